@@ -1,0 +1,19 @@
+# pv_add_library(name SOURCES ... [DEPS ...])  — one library per folder.
+function(pv_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# pv_add_test(name SOURCES ... [DEPS ...]) — a GoogleTest program registered with CTest.
+function(pv_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "PV_BACKEND=headless;PV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
