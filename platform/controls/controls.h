@@ -1,0 +1,6 @@
+#pragma once
+// The standard controls: messages and structures, the control window classes, and the
+// framework's wrappers of them.
+
+#include "platform/controls/ctldefs.h"
+#include "platform/controls/ctlwnd.h"
