@@ -1,0 +1,801 @@
+#pragma once
+// CGXGridCore: the engine of every grid. It is not a window itself: a host (grid window, grid
+// view, record view) joins it to a window and a parameter object and maps the window's
+// messages onto the operations below. Nearly every operation is virtual so that record grids
+// and hosts override single steps. Optional behaviour lives in feature objects (gxfeature.h).
+//
+// The implementation is split by concern, one file each: gxgrid.cpp (the object), gxstyles.cpp
+// (style composition and storage), gxsize.cpp (sizes, zoom, coordinates, hit tests),
+// gxfontcache.cpp (fonts of the drawing), gxdraw.cpp (drawing), gxscroll.cpp (scrolling),
+// gxcurcell.cpp (current cell and keys), gxmouse.cpp (mouse), gxmsgs.cpp (window messages),
+// gxstruct.cpp (structure operations and feature forwarders), gxfind.cpp (find and selection).
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/core/gxfeature.h"
+#include "grid/core/gxparam.h"
+#include "grid/core/gxrange.h"
+#include "grid/core/gxstyle.h"
+#include "platform/base/collections.h"
+#include "platform/base/geometry.h"
+
+class CDC;
+class CWnd;
+class CFont;
+class CBrush;
+class CPen;
+class CCmdUI;
+class CDocument;
+class CScrollBar;
+class CGXControl;
+class CGXLongOperation;
+struct CGXLibraryData;
+struct CPrintInfo;
+struct MSG;
+
+// Redraw flags of grid changes: 0 no redraw, any other value invalidates, 2 also updates the
+// window at once. Scroll position changes may scroll the window contents instead (GX_SMART).
+enum : UINT { GX_NOREDRAW = 0, GX_INVALIDATE = 1, GX_UPDATENOW = 2, GX_SMART = 4 };
+
+// Command mode of an undoable change: an ordinary change, an internal one that records nothing,
+// or the replay of an undo or a redo.
+enum GXCmdType : int { gxDo = 0, gxRollback = 1, gxUndo = 2, gxRedo = 3 };
+
+// Hit kinds of a point in the grid (HitTest).
+enum GXHitKind : int {
+    GX_NOHIT = 0,
+    GX_VERTLINE = 1,       // column border: resize this column
+    GX_HORZLINE = 2,       // row border: resize this row
+    GX_CELLHIT = 3,        // data cell
+    GX_HEADERHIT = 4,      // header cell
+    GX_SELEDGEHIT = 5,     // selection frame
+    GX_FILLHANDLEHIT = 6,  // fill handle
+    GX_VERTHIDDEN = 7,     // border of hidden columns
+    GX_HORZHIDDEN = 8,     // border of hidden rows
+};
+
+// Bits of the parameter object's row- and column-resize masks as the hit test reads them.
+enum : WORD {
+    GX_TRACK_INDIVIDUAL = 0x01,
+    GX_TRACK_EXTHITTEST = 0x02,
+    GX_TRACK_NOTHEADER = 0x08,
+    GX_TRACK_ALL = 0x04,  // resize anywhere, not only in the headers
+};
+
+// Private messages of the grid window.
+enum : UINT {
+    WM_GX_QUERYCELL = 0x790,
+    WM_GX_TABNAME = 0x791,
+    WM_GX_VALIDATE = 0x792,
+    WM_GX_RECORDNAV = 0x7A3,
+};
+
+// The cell-tip provider interface of the controls (text and bitmap tips).
+class CGXCellTipBase;
+
+class CGXGridCore {
+public:
+    CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
+    CGXGridCore(const CGXGridCore&) = delete;
+    CGXGridCore& operator=(const CGXGridCore&) = delete;
+
+    // ---- The object: links, parameter object, initialisation -------------------------------
+    virtual ~CGXGridCore();
+    virtual void SetPrinting(BOOL bPrint, BOOL bClientToRect = FALSE);
+    virtual void SetDocumentModified(BOOL bModified = TRUE);
+    virtual void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void UpdateAllViewsOfDocument(CWnd* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    virtual void Initialize();
+    virtual void Activate(BOOL bActivate);
+    virtual BOOL SendHint(CObject* pHint);
+
+    // A null param creates a new CGXGridParam. The previous object is deleted when owned.
+    void AttachParam(CGXGridParam* pParam, BOOL bOwn = TRUE);
+    CGXGridParam* GetParam() const { return m_pParam; }
+    CGXGridParam* ParamObject() const { return m_pParam; }
+    BOOL IsParamOwned() const { return m_bOwnParam; }
+    CWnd* GetGridWnd() const { return m_pGridWnd; }
+    void SetGridWnd(CWnd* pWnd, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
+    CDocument* GetDocument() const { return m_pDocument; }
+    BOOL IsInitialized() const { return m_bInitDone; }
+    BOOL IsPrinting() const { return m_bPrinting; }
+    CGXLibraryData* GetAppData() const { return m_pAppData; }
+    CGXStylesMap* GetStylesMap() const { return m_pParam ? m_pParam->GetStylesMap() : nullptr; }
+    CGXProperties* GetProperties() const { return m_pParam ? m_pParam->GetProperties() : nullptr; }
+    CGXData* GetData() const { return m_pParam ? m_pParam->GetData() : nullptr; }
+    // The page rectangle while printing, else the override, else the client rectangle.
+    CRect GetDrawingArea() const;
+    void SetDrawingAreaOverride(const CRect* pRect);
+    void EnableUpdateHints(BOOL b = TRUE) { m_bHintsEnabled = b; }
+    BOOL IsUpdateHintsEnabled() const { return m_bHintsEnabled; }
+    BOOL GetTrackingState(int& nMode, ROWCOL& nRowCol) const;
+    CWnd* FindRegisteredParent() const;
+    // The grid deletes the object (a feature object or anything else) with itself.
+    template <class T>
+    void AddImpToDeleteList(T* p)
+    {
+        if (p)
+            m_deleteList.push_front([p] { delete p; });
+    }
+    size_t GetDeleteListCount() const { return m_deleteList.size(); }
+    void AddPlugin(CGXPluginComponent* pPlugin);
+    const std::vector<CGXPluginComponent*>& GetPlugins() const { return m_plugins; }
+
+    // ---- Styles: composition, caches and storage --------------------------------------------
+    virtual BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride, int nType = 0,
+                                   CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType);
+    // New array of copies of the stored styles, row by row; null entries where none is stored.
+    virtual CObArray* CollectRangeStyles(const CGXCellRange& range, int nType, CGXLongOperation* pOp);
+    virtual const CGXStyle& GetCellStyleCached(ROWCOL nRow, ROWCOL nCol);
+    virtual void ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bApplyStandard = TRUE);
+    virtual BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType);
+    virtual void RedrawRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
+                             BOOL bSendHint);
+    virtual CGXStyle* NewScratchStyle();
+    virtual void RecycleStyle(CGXStyle* pStyle);
+    virtual BOOL ChangeStylesMap(const CGXStylesMap& map, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL OnStylesMapChanged(UINT flags, BOOL bSendHint);
+    virtual BOOL ChangeProperties(const CGXProperties& props, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL RedrawWithHint(UINT flags, BOOL bSendHint);
+    virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = gxOverride, UINT flags = GX_UPDATENOW,
+                                 int ctCmd = gxDo);
+    virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags, BOOL bSendHint);
+    virtual BOOL StoreCellDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags = GX_UPDATENOW,
+                                      const CGXStyle* pStyle = nullptr);
+    // The control of a control id (0: the default control), made by the factory on first use.
+    virtual CGXControl* GetRegisteredControl(WORD nID);
+    virtual BOOL SetValueRange(const CGXCellRange& range, LPCTSTR pszValue, int mt = gxOverride, int nType = 0,
+                               UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    BOOL SetRangeValueText(const CGXCellRange& range, LPCTSTR pszValue, int mt, int nType, UINT flags)
+    {
+        return SetValueRange(range, pszValue, mt, nType, flags);
+    }
+    BOOL StoreValueText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags = GX_UPDATENOW,
+                        const CGXStyle* pStyle = nullptr)
+    {
+        return StoreCellDisplayText(nRow, nCol, pszText, flags, pStyle);
+    }
+    BOOL SetStyleRange(const CGXCellRange& range, const CGXStyle& style, int mt = gxOverride, int nType = 0,
+                       UINT flags = GX_UPDATENOW)
+    {
+        return ApplyStyleToRange(range, &style, mt, nType, nullptr, flags, gxDo);
+    }
+    CGXStyle* LookupStandardStyle();
+    CGXStyle* LookupRowHeaderStyle();
+    CGXStyle* LookupColumnHeaderStyle();
+    // Throws CNotSupportedException for an unknown id.
+    CGXStyle& LookupBaseStyle(WORD wStyleId);
+    BOOL ModifyStandardStyle(const CGXStyle& style, int mt = gxOverride, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    BOOL ModifyRowHeaderStyle(const CGXStyle& style, int mt = gxOverride, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    BOOL ModifyColumnHeaderStyle(const CGXStyle& style, int mt = gxOverride, UINT flags = GX_UPDATENOW,
+                                 int ctCmd = gxDo);
+    const CString& CellValueText(ROWCOL nRow, ROWCOL nCol);
+    const CString& StoredCellValueText(ROWCOL nRow, ROWCOL nCol);
+    // Replaces (and deletes) a control registered under the id.
+    void RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault = FALSE, BOOL bRegisterName = TRUE);
+    // Tells the data store that a range changes, unless a range store already did.
+    void AnnounceRangeToData(const CGXCellRange& range);
+    size_t GetRecycledStyleCount() const { return m_freeStyles.size(); }
+    size_t GetCachedStyleCount() const { return m_styleCache.size(); }
+
+    // ---- Structure: counts, rows and columns, frozen and header rows, sorting --------------
+    virtual BOOL SetRowCount(ROWCOL nRows, UINT flags = GX_UPDATENOW);
+    virtual BOOL SetColCount(ROWCOL nCols, UINT flags = GX_UPDATENOW);
+    virtual ROWCOL RowCount();
+    virtual ROWCOL ColCount();
+    virtual BOOL StoreRowCount(ROWCOL nRows);
+    virtual BOOL StoreColCount(ROWCOL nCols);
+    virtual void UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint);
+    virtual void UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint);
+    virtual BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL MoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL MoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeights = nullptr, CObArray* pCellsArray = nullptr,
+                            CObArray* pRowsArray = nullptr, ROWCOL nColCount = 0, UINT flags = GX_UPDATENOW,
+                            int ctCmd = gxDo);
+    virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths = nullptr, CObArray* pCellsArray = nullptr,
+                            CObArray* pColsArray = nullptr, ROWCOL nRowCount = 0, UINT flags = GX_UPDATENOW,
+                            int ctCmd = gxDo);
+    virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
+    virtual BOOL StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce = FALSE);
+    virtual BOOL StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce = FALSE);
+    virtual BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, BOOL bForce = FALSE);
+    virtual BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, BOOL bForce = FALSE);
+    virtual void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual void UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual void UpdateRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights, UINT flags, BOOL bCreateHint);
+    virtual void UpdateRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths, UINT flags, BOOL bCreateHint);
+    virtual void UpdateMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, UINT flags, BOOL bCreateHint);
+    virtual void UpdateMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, UINT flags, BOOL bCreateHint);
+    virtual BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual ROWCOL FrozenRows();
+    virtual ROWCOL FrozenCols();
+    virtual ROWCOL HeaderRows();
+    virtual ROWCOL HeaderCols();
+    virtual BOOL StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows);
+    virtual BOOL StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols);
+    virtual void OnFrozenRowsChanged(ROWCOL nOldFrozenRows, ROWCOL nOldHeaderRows);
+    virtual void OnFrozenColsChanged(ROWCOL nOldFrozenCols, ROWCOL nOldHeaderCols);
+    virtual BOOL SortRows(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
+    virtual BOOL SortCols(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
+    virtual void GetSortKey(ROWCOL nRowCol, ROWCOL nKey, const GXSortInfo& info, CString& sKey, BOOL bRows);
+    virtual BOOL MoveDataRows(const CGXCellRange& range, const CDWordArray& order, UINT flags = GX_UPDATENOW,
+                              int ctCmd = gxDo);
+    virtual BOOL MoveDataCols(const CGXCellRange& range, const CDWordArray& order, UINT flags = GX_UPDATENOW,
+                              int ctCmd = gxDo);
+    virtual BOOL StoreMoveDataRows(const CGXCellRange& range, const CDWordArray& order);
+    virtual BOOL StoreMoveDataCols(const CGXCellRange& range, const CDWordArray& order);
+    virtual void UpdateMoveDataRows(const CGXCellRange& range, UINT flags, BOOL bCreateHint);
+    virtual void UpdateMoveDataCols(const CGXCellRange& range, UINT flags, BOOL bCreateHint);
+    virtual BOOL CanSortRows(const CGXCellRange& range);
+    virtual BOOL CanSortCols(const CGXCellRange& range);
+    virtual BOOL SortRowsByHeader(ROWCOL nCol);
+    virtual BOOL SetTopRow(ROWCOL nRow, UINT flags = GX_SMART, BOOL bCreateHint = FALSE);
+    virtual BOOL SetLeftCol(ROWCOL nCol, UINT flags = GX_SMART, BOOL bCreateHint = FALSE);
+    virtual BOOL CanDragRows(ROWCOL nFirst, ROWCOL nLast);
+    virtual BOOL CanDragCols(ROWCOL nFirst, ROWCOL nLast);
+    virtual BOOL CanDropRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+    virtual BOOL CanDropCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+    virtual BOOL CanStartMouseSelectionRows(ROWCOL nRow);
+    virtual BOOL CanStartMouseSelectionCols(ROWCOL nCol);
+    virtual BOOL ConfirmDropRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+    virtual BOOL ConfirmDropCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+    virtual BOOL CanStartFill(const CGXCellRange& range);
+    virtual BOOL CanFillRange(const CGXCellRange& source, const CGXCellRange& target);
+    BOOL IsInFrozenRows(ROWCOL nRow);
+    BOOL IsInFrozenCols(ROWCOL nCol);
+    void RedrawHeaders();
+    // Formula support: forwarded to the data store, which does nothing in a plain store.
+    BOOL RecalcAndRefresh(BOOL bRefresh = TRUE, CString* pErrorText = nullptr, BOOL bSendHint = TRUE);
+    void RequestRecalc(int nValue);
+
+    // ---- Sizes, zoom and coordinates ----------------------------------------------------------
+    virtual BOOL SetRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, const int* anHeights = nullptr,
+                               UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL SetColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, const int* anWidths = nullptr,
+                              UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL ChangeDefaultRowHeight(int nHeight, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL ChangeDefaultColWidth(int nWidth, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual int RowHeight(ROWCOL nRow);
+    virtual int ColWidth(ROWCOL nCol);
+    virtual int DefaultRowHeight();
+    virtual int DefaultColWidth();
+    virtual BOOL HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide = TRUE, BOOL* abHideArray = nullptr,
+                          UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE, BOOL* abHideArray = nullptr,
+                          UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL StoreHideRow(ROWCOL nRow, BOOL bHide);
+    virtual BOOL StoreHideCol(ROWCOL nCol, BOOL bHide);
+    virtual BOOL IsRowHidden(ROWCOL nRow);
+    virtual BOOL IsColHidden(ROWCOL nCol);
+    virtual BOOL SetDefaultRowHeight(int nHeight);
+    virtual BOOL SetDefaultColWidth(int nWidth);
+    virtual BOOL StoreColWidth(ROWCOL nCol, int nWidth);
+    virtual BOOL StoreRowHeight(ROWCOL nRow, int nHeight);
+    virtual void OnColWidthsChanged(ROWCOL nFromCol, ROWCOL nToCol, int* anOldWidths, UINT flags, BOOL bCreateHint);
+    virtual void OnRowHeightsChanged(ROWCOL nFromRow, ROWCOL nToRow, int* anOldHeights, UINT flags, BOOL bCreateHint);
+    virtual int VertFontUnit();
+    virtual int HorzFontUnit();
+    virtual int HitTest(CPoint point, ROWCOL* pnRow = nullptr, ROWCOL* pnCol = nullptr, CRect* pRectHit = nullptr);
+    virtual int HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint point, const CRect& rectCell);
+    virtual BOOL OnStartTracking(ROWCOL nRow, ROWCOL nCol, int nTrackingMode, CPoint point);
+    virtual BOOL OnMoveTracking(ROWCOL nRow, ROWCOL nCol, int nTrackingMode, CPoint point);
+    virtual BOOL OnEndTracking(ROWCOL nRow, ROWCOL nCol, int nTrackingMode, CPoint point);
+    virtual void OnCancelTracking();
+    virtual BOOL CanResizeRow(ROWCOL nRow);
+    virtual BOOL CanResizeCol(ROWCOL nCol);
+    virtual BOOL AcceptRowHeight(ROWCOL nRow, int nHeight);
+    virtual BOOL AcceptColWidth(ROWCOL nCol, int nWidth);
+    virtual void SetZoom(int nZoom, UINT flags = GX_UPDATENOW);
+    virtual void SetReadOnly(BOOL bReadOnly = TRUE);
+    virtual int ZoomPercent();
+    virtual BOOL IsReadOnly();
+    virtual BOOL StoreZoom(int nZoom, BOOL bCreateHint = TRUE);
+    virtual BOOL StoreReadOnly(BOOL bReadOnly);
+    virtual void OnZoomChanged(int nOldZoom, UINT flags);
+    virtual void OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint);
+    BOOL HasUserResizeFeature() const { return m_pUserResizeCellsImp != nullptr; }
+    int GetZoom() { return ZoomPercent(); }
+    void FillRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int* anHeights);
+    void FillColWidths(ROWCOL nFromCol, ROWCOL nToCol, int* anWidths);
+    int SumRowHeights(ROWCOL nFromRow, ROWCOL nToRow, int nLimit = 0);
+    int SumColWidths(ROWCOL nFromCol, ROWCOL nToCol, int nLimit = 0);
+    int ViewRowsHeightSum(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    int ViewColsWidthSum(ROWCOL nFromIndex, ROWCOL nToIndex, int nLimit = 0);
+    ROWCOL RowToViewIndex(ROWCOL nRow);
+    ROWCOL ColToViewIndex(ROWCOL nCol);
+    ROWCOL ViewIndexToRow(ROWCOL nIndex);
+    ROWCOL ViewIndexToCol(ROWCOL nIndex);
+    // The view index under y (x), GX_INVALID beyond the last row (column); optionally its edge.
+    ROWCOL ViewRowAtY(int y, int* pTop = nullptr);
+    ROWCOL ViewColAtX(int x, int* pLeft = nullptr);
+    int RowTopY(ROWCOL nRow);
+    int ColLeftX(ROWCOL nCol);
+    ROWCOL LastRowInRect(const CRect& rect);
+    ROWCOL LastColInRect(const CRect& rect);
+    ROWCOL LastRowInRectEx(const CRect& rect, BOOL& bLastRowVisible);
+    ROWCOL LastColInRectEx(const CRect& rect, BOOL& bLastColVisible);
+    void LastCellInRect(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol);
+    ROWCOL LastVisibleRow();
+    ROWCOL LastVisibleCol();
+    CRect CellToRect(ROWCOL nRow, ROWCOL nCol);
+    CRect CoveredRangeToRect(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+    CRect SpannedCellToRect(ROWCOL nRow, ROWCOL nCol);
+    CRect SpannedRangeToRect(const CGXCellRange& range);
+    CRect RangeToRect(const CGXCellRange& range, BOOL bWide = FALSE);
+    int AreaBelowRow(ROWCOL nRow);
+    int AreaRightOfCol(ROWCOL nCol);
+    // Sizes in pixels from and to the stored unit.
+    LONG PixelsToStoredHeight(int nPixels);
+    LONG PixelsToStoredWidth(int nPixels);
+    int StoredToPixelsHeight(LONG nStored);
+    int StoredToPixelsWidth(LONG nStored);
+    // Forgets the cached running sizes and last visible row and column.
+    void ResetSizeCaches();
+    BOOL GetLimitRowHeightToWindow() const { return m_bLimitRowHeight; }
+    void SetLimitRowHeightToWindow(BOOL b) { m_bLimitRowHeight = b; }
+    void SetLimitColWidthToWindow(BOOL b) { m_bLimitColWidth = b; }
+
+    // ---- Private messages ---------------------------------------------------------------------
+    virtual LRESULT OnGridRecordNav(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnGridValidate(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnGridQueryCell(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnGridTabName(WPARAM wParam, LPARAM lParam);
+    virtual void NotifyGridListeners();
+
+    // ---- Selection and spans -------------------------------------------------------------------
+    virtual BOOL GetSelectedRanges(CGXRangeList& list, BOOL bIncludeCurrentCell = FALSE);
+    virtual void SetSelection(const CGXCellRange* pRange, UINT flags = GX_UPDATENOW);
+    virtual void ClearRangeSelection(UINT flags = GX_UPDATENOW);
+    virtual BOOL CopySelectionRanges(CGXRangeList& list);
+    virtual ROWCOL CollectSelectedRows(CDWordArray& rows, BOOL bIncludeCurrent = TRUE);
+    virtual ROWCOL CollectSelectedCols(CDWordArray& cols, BOOL bIncludeCurrent = TRUE);
+    virtual BOOL SelectedRowIntervals(CDWordArray& firsts, CDWordArray& lasts);
+    virtual BOOL SelectedColIntervals(CDWordArray& firsts, CDWordArray& lasts);
+    virtual BOOL OnStartSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual BOOL OnMoveSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual BOOL OnEndSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual BOOL LockExcelLikeFrame(BOOL bHide);
+    virtual void UpdateExcelLikeFrame(const CGXCellRange& range, UINT flags);
+    virtual void DrawExcelLikeFrame(CDC* pDC);
+    virtual BOOL CanSelectRange(const CGXCellRange& range, UINT flags = 0);
+    virtual BOOL OnStartFill(ROWCOL nRow, ROWCOL nCol);
+    virtual void HideFillHandle();
+    virtual BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
+    virtual BOOL SetCoveredCellsRowCol(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                                       UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL StoreCoveredCellsRowCol(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, BOOL bSet);
+    virtual void QueueFloatCellsRange(const CGXCellRange& range, int nDirection = -1);
+    virtual BOOL ResolveFloatCells(const CGXCellRange& range, BOOL b1 = TRUE, BOOL b2 = FALSE, BOOL b3 = FALSE);
+    virtual BOOL FloatSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
+    virtual void RefloatAfterStore(ROWCOL nRow, ROWCOL nCol);
+    virtual void RedrawFloatSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint);
+    virtual void QueueMergeCellsRange(const CGXCellRange& range, int nDirection = -1);
+    virtual BOOL ResolveMergeCells(const CGXCellRange& range, BOOL b1 = TRUE, BOOL b2 = FALSE, BOOL b3 = FALSE);
+    virtual BOOL MergeSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
+    virtual void RemergeAfterStore(ROWCOL nRow, ROWCOL nCol);
+    virtual void RedrawMergeSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint);
+    virtual BOOL GetFloatCellsMode();
+    virtual BOOL GetMergeCellsMode();
+    // The covering, merged or floating span that holds the cell; false when none.
+    virtual BOOL SpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
+    virtual void PrepareSpannedDrawing(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+
+    // ---- Find, replace and undo ------------------------------------------------------------------
+    virtual void OnTextNotFound(LPCTSTR pszFind);
+    virtual void FindReplaceDialog(BOOL bFind);
+    virtual BOOL FindText(BOOL bSetCell = TRUE);
+    virtual BOOL SearchCells(const void* pParams);
+    virtual BOOL FindAgain();
+    virtual LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    virtual BOOL Undo();
+    virtual BOOL Redo();
+    virtual void BeginTransaction(LPCTSTR pszName);
+    virtual void CommitTransaction();
+    virtual void Rollback();
+    virtual BOOL CanUndo(CCmdUI* pCmdUI);
+    virtual BOOL CanRedo(CCmdUI* pCmdUI);
+    virtual void AddCommand(CGXCommand* pCmd, int ctCmd);
+    virtual void RemoveCommand(int ctCmd);
+    virtual void OnCellsChanged(ROWCOL nRow, ROWCOL nCol, BOOL bFlag);
+    virtual BOOL ExecuteCommand(CGXCommand* pCmd, int ctCmd);
+    virtual BOOL SetAdvancedUndo(BOOL bAdvanced);
+    virtual CObject* GetAdvancedUndoInfo();
+    virtual BOOL UndoAdvanced(CObject* pInfo, BOOL b1, BOOL b2);
+    virtual void CleanAdvancedUndo();
+
+    // ---- Scrolling ----------------------------------------------------------------------------
+    virtual BOOL ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode = 2, BOOL bUpdate = TRUE);
+    virtual BOOL ScrollCells(int nDirection, ROWCOL nCount, UINT flags = GX_SMART);
+    virtual void UpdateScrollBars(BOOL bRedraw = TRUE, BOOL bOnlyIfDimChanged = FALSE);
+    virtual void SetScrollBarMode(int nBar, int nMode, BOOL bRedraw = TRUE);
+    virtual int GetScrollBarMode(int nBar);
+    virtual BOOL ScrollWithHint(int nDirection, ROWCOL nCount, UINT flags, BOOL bCreateHint);
+    virtual void ScrollWindowContents(int dx, int dy, const CRect* pRect);
+    virtual BOOL CanChangeTopRow(ROWCOL nRow);
+    virtual BOOL CanChangeLeftCol(ROWCOL nCol);
+    virtual void SetGridScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    virtual int GetGridScrollPos(int nBar);
+    virtual void SetGridScrollRange(int nBar, int nMin, int nMax, BOOL bRedraw = TRUE);
+    virtual void GetGridScrollRange(int nBar, int& nMin, int& nMax);
+    virtual void StartAutoScroll(BOOL bVert, BOOL bHorz, int nDirection = -1);
+    virtual void LockScrollBars(BOOL bLock);
+    ROWCOL GetTopRow() const { return m_nTopRow; }
+    ROWCOL GetLeftCol() const { return m_nLeftCol; }
+
+    // ---- Current cell and keys -------------------------------------------------------------------
+    virtual BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A);
+    virtual BOOL StoreCurrentCellEdit(BOOL bSave = TRUE, UINT flags = GX_UPDATENOW, BOOL bCreateHint = TRUE);
+    virtual BOOL FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection);
+    virtual BOOL ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags = 0);
+    virtual BOOL MoveCurrentCell(int nDirection, UINT nCount = 1, BOOL bSelect = FALSE);
+    virtual BOOL ReleaseCurrentCell(BOOL bCommit = TRUE);
+    virtual void HideCurrentCellControl();
+    virtual void SetWarningText(LPCTSTR pszText);
+    virtual void ShowWarningText(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL MoveCurrentCellBy(int nRows, int nCols, UINT flags = 0);
+    // The control notifications, called with the control's cell.
+    virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnModifyCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnCancelEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnCanceledEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnLeftCell(ROWCOL nRow, ROWCOL nCol, ROWCOL nNewRow, ROWCOL nNewCol);
+    virtual BOOL OnDeleteCell(ROWCOL nRow, ROWCOL nCol);
+    virtual void MouseOverCell(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnMouseEnterCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL ValidateCellChange(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL ScrollBy(int nRows, int nCols);
+    virtual BOOL OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnMiddleCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnRightCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnLeftCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnMiddleCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnRightCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    virtual BOOL OnCellButtonClicked(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnInitCurrentCell(ROWCOL nRow, ROWCOL nCol);
+    virtual BOOL OnLeftCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual BOOL OnMiddleCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual BOOL OnRightCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+    virtual CGXControl* ControlOfCell(ROWCOL nRow, ROWCOL nCol);
+    // Called by a control's InitForCell: remembers the cell, tells OnChangedCurrentCell of a new one.
+    void OnControlInitialized(ROWCOL nRow, ROWCOL nCol);
+    virtual void OnChangedCurrentCell(ROWCOL nRow, ROWCOL nCol);
+    BOOL IsCurrentCellAt(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrinting = FALSE) const;
+    BOOL QueryCurrentCell(ROWCOL& nRow, ROWCOL& nCol) const;
+    BOOL QueryCurrentCellRef(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrinting = FALSE) const;
+    BOOL IsCurrentCellControlActive();
+    CGXControl* CurrentCellControl();
+    BOOL CurrentCellText(CString& sText);
+    BOOL DeactivateCurrentCell(BOOL bStore = TRUE, BOOL bUnused = FALSE);
+    BOOL IsChangingCurrentCell() const { return m_bLockCurrentCell; }
+    // Drops the cached style of the current cell (and with bControl its remembered control).
+    void ResetCurrentCellStyle(BOOL bControl = TRUE);
+
+    // ---- Clipboard ----------------------------------------------------------------------------
+    virtual BOOL Copy();
+    virtual BOOL Paste();
+    virtual BOOL Cut();
+    virtual BOOL Clear(BOOL bStylesOnly = FALSE);
+    virtual BOOL CopyRange(const CGXRangeList& list);
+    virtual BOOL CutRange(const CGXRangeList& list, BOOL bStylesOnly = FALSE);
+    virtual BOOL ClearCells(const CGXRangeList& list, BOOL bStylesOnly = FALSE);
+    virtual BOOL CopyRangesAsText(const CGXRangeList& list);
+    virtual BOOL CopyRangesAsStyles(const CGXRangeList& list);
+    virtual BOOL CanCopy();
+    virtual BOOL CanCut();
+    virtual BOOL CanPaste();
+    // One-range wrappers over the list operations.
+    BOOL CopyRange(const CGXCellRange& range);
+    BOOL CutRange(const CGXCellRange& range, BOOL bStylesOnly = FALSE);
+
+    // ---- Drawing --------------------------------------------------------------------------------
+    virtual void Redraw(UINT flags = GX_UPDATENOW, BOOL bCreateHint = FALSE);
+    virtual void RedrawCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, UINT flags = GX_UPDATENOW,
+                             BOOL bCreateHint = FALSE);
+    virtual void RedrawRect(const CRect& rect, UINT flags = GX_UPDATENOW);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Record grids complete their row count here before a move to the last row or column.
+    virtual void EnsureCountComplete();
+    virtual void OnGridDraw(CDC* pDC);
+    virtual void OnGridPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void RedrawCurrentCell(UINT flags = GX_UPDATENOW);
+    virtual void RefreshCurrentCell();
+    virtual void DrawRange(ROWCOL nTopIndex, ROWCOL nLeftIndex, ROWCOL nBottomIndex, ROWCOL nRightIndex, CDC* pDC);
+    virtual void DrawCellContent(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect, const CGXStyle& style);
+    virtual void DrawBrushRect(CDC* pDC, const CRect& rect, const CGXPackedBrush& brush);
+    virtual void DrawBorderLine(CDC* pDC, const CRect& rect, int nBorder, const CGXPackedPen& pen);
+    virtual void DrawStyleBorders(CDC* pDC, const CRect& rect, const CGXStyle& style);
+    virtual void DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nType);
+    virtual void DrawPatternLine(CDC* pDC, const CRect& rect, int nType, UINT flags);
+    virtual void InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect);
+    virtual void MarkEditHeaders(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect);
+    // A cell's rectangle less its borders (and the grid lines with bGridLines).
+    virtual CRect CellInnerRect(const CRect& rect, const CGXStyle& style, BOOL bGridLines = TRUE);
+    virtual CSize AddBorderSize(const CSize& size, const CGXStyle& style);
+    virtual void DrawGridLineMarker(CDC* pDC, int x, int y, int cx, int cy, int nKind, int nIndex, int nMode);
+    virtual void FreeGdiCache();
+    virtual void ComputeFontUnits();
+    virtual void SetGridCursor(UINT nIDCursor);
+    virtual UINT CursorForPoint(CPoint point);
+    virtual void ForceCursor(UINT nIDCursor);
+    void SetCursorResource(UINT nIDCursor) { SetGridCursor(nIDCursor); }
+    // The cached font of a packed font at the grid's zoom, made on first use.
+    CFont* LookupFont(const CGXFont& font);
+    CBrush* LookupBrush(const CGXPackedBrush& brush);
+    CPen* LookupPen(const CGXPackedPen& pen);
+    // Selects the style's font (the Standard style's where the style has none) at the zoom;
+    // answers the DC's previous font.
+    CFont* SelectStyleFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
+    CDC* GetMeasureDC();
+    void ReleaseMeasureDC();
+    BOOL ExchangeResizingFlag(BOOL bResizing);
+    void AdjustPrintMargins(CRect& rect);
+    void DrawPrintHeaderFooter(CDC* pDC, CPrintInfo* pInfo);
+    void SubtractMargins(CDC* pDC, CPrintInfo* pInfo) { (void)pDC; (void)pInfo; }
+    CRect GridLineRect(int nType, int nIndex);
+    size_t GetCachedFontCount() const { return m_fontCache.size(); }
+    int IsDrawing() const { return m_nDrawingNesting; }
+    // Whether cells paint their own background in the running pass.
+    BOOL IsPaintingBackground() const;
+
+    // ---- Window messages --------------------------------------------------------------------------
+    // Each answers whether it handled the message; the host falls back to default processing.
+    virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual BOOL OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnGridSize(UINT nType, int cx, int cy);
+    virtual BOOL OnGridMouseMove(UINT flags, CPoint point);
+    virtual void OnGridShowWindow(BOOL bShow, UINT nStatus);
+    virtual BOOL OnGridLButtonDblClk(UINT flags, CPoint point);
+    virtual BOOL OnGridLButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridLButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnGridMButtonDblClk(UINT flags, CPoint point);
+    virtual BOOL OnGridMButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridMButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnGridRButtonDblClk(UINT flags, CPoint point);
+    virtual BOOL OnGridRButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridRButtonUp(UINT flags, CPoint point);
+    virtual HBRUSH OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    virtual void OnGridDestroy();
+    virtual void OnGridCancelMode();
+    virtual int OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnGridWinIniChange(LPCTSTR pszSection);
+    virtual void OnGridSysColorChange();
+    virtual UINT OnGridGetDlgCode();
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    virtual void OnGridKillFocus(CWnd* pNewWnd);
+    virtual void OnGridSetFocus(CWnd* pOldWnd);
+    virtual BOOL OnGridPreTranslateMessage(MSG* pMsg);
+    virtual BOOL OnGridPluginMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    virtual void OnGridTimer(UINT_PTR nIDEvent);
+    virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridKeyUp(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridCharText(LPCTSTR pszText, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridDeadChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysKeyUp(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual BOOL OnGridSysDeadChar(UINT nChar, UINT nRepCnt, UINT flags);
+    virtual void ShowScrollBar(int nBar, BOOL bShow = TRUE);
+
+    // ---- Feature objects (null until installed; see gxfeature.h) -----------------------------
+    CGXGridPrintImp* m_pPrintImp = nullptr;
+    CGXGridSortImp* m_pSortImp = nullptr;
+    CGXGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
+    CGXDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
+    CGXGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+    CGXGridMergeCellsImp* m_pMergeCellsImp = nullptr;
+    CGXCommandFactory* m_pUndoImp = nullptr;
+    CGXGridUpdateHintImp* m_pUpdateHintImp = nullptr;
+    CGXGridResizeToFitImp* m_pResizeToFitImp = nullptr;
+    CGXGridHideCellsImp* m_pHideCellsImp = nullptr;
+    CGXGridFindReplaceImp* m_pFindReplaceImp = nullptr;
+    CGXGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
+    CGXGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
+    CGXGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
+    CGXGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
+    CGXGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
+    CGXGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
+    CGXGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
+    CGXGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
+    CGXGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
+    CGXGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
+    CGXGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
+    CGXGridCutPasteImp* m_pCutPasteImp = nullptr;
+    CGXGridClearCellsImp* m_pClearCellsImp = nullptr;
+    CGXGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
+    CGXCalcSizeImp* m_pCalcSizeImp = nullptr;
+    // Installs the fill object; an owned one is deleted with the grid.
+    void SetExcelLikeFillImp(CGXGridExcelLikeFillImp* p, BOOL bOwn = TRUE);
+    // Forwarders of the resize-to-fit feature.
+    BOOL ResizeRowHeightsToFit(const CGXCellRange& range, UINT flags = GX_UPDATENOW, UINT nFlags2 = 0);
+    BOOL ResizeColWidthsToFit(const CGXCellRange& range, UINT flags = GX_UPDATENOW, UINT nFlags2 = 0);
+
+    // ---- Plain members read by the features, hosts and later grids ----------------------------
+    // Links.
+    CGXLibraryData* m_pAppData = nullptr;
+    CWnd* m_pGridWnd = nullptr;
+    CDocument* m_pDocument = nullptr;
+    BOOL m_bIsViewContext = FALSE;
+    BOOL m_bHintsEnabled = FALSE;
+    int m_nGridId = 0;  // hints addressed to another id are ignored
+    // The splitter pane that holds the grid's view (set when the window is sized).
+    CWnd* m_pSplitterWnd = nullptr;
+    int m_nSplitterRow = 0;
+    int m_nSplitterCol = 0;
+    BOOL m_bFirstSplitterRow = TRUE;
+    BOOL m_bFirstSplitterCol = TRUE;
+
+    // Current cell.
+    ROWCOL m_nCurrentRow = 0;
+    ROWCOL m_nCurrentCol = 0;
+    BOOL m_bHasCurrentCell = FALSE;
+    BOOL m_bLockCurrentCell = FALSE;  // set while the current cell changes
+    CString m_sWarningText;
+    // A current cell requested while a command runs (moved to when it ends).
+    BOOL m_bPendingCurrentCell = FALSE;
+    BOOL m_bPendingSetCurrent = FALSE;
+    ROWCOL m_nPendingRow = 0;
+    ROWCOL m_nPendingCol = 0;
+    // Remembered by a control's InitForCell.
+    ROWCOL m_nLastInitRow = ROWCOL(-1);
+    ROWCOL m_nLastInitCol = ROWCOL(-1);
+
+    // Scroll position.
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrintTopRow = 1;
+    ROWCOL m_nPrintLeftCol = 1;
+
+    // Mouse tracking.
+    BOOL m_bTracking = FALSE;
+    int m_nTrackingMode = 0;
+    ROWCOL m_nTrackRow = 0;
+    ROWCOL m_nTrackCol = 0;
+    BOOL m_bMouseCaptured = FALSE;
+    BOOL m_bAutoScroll = FALSE;
+    BOOL m_bAutoScrollVert = TRUE;
+    BOOL m_bAutoScrollHorz = TRUE;
+    int m_nAutoScrollDirection = -1;
+    UINT m_nAutoScrollKey = 0;
+    BOOL m_bDragEnded = FALSE;
+    // State word: 0x0002 mouse selecting, 0x0080 click on the anchor cell, 0x0200 fill drag.
+    WORD m_wStateFlags = 0;
+
+    // Undo, transactions and their texts.
+    BOOL m_bExecutingBlock = FALSE;
+    CString m_sTransactionName;
+    CString m_sUndoMenuFormat;
+    CString m_sRedoMenuFormat;
+
+    // Find.
+    ROWCOL m_nFindStartRow = 0;
+    BOOL m_bFindCanceled = FALSE;
+
+    // Clipboard: option word, separators (empty means TAB), last copied block size, style-store selector.
+    DWORD m_nClipboardFlags = 0;
+    CString m_sCopySeparator;
+    CString m_sPasteSeparator;
+    ROWCOL m_nCopiedRows = 0;
+    ROWCOL m_nCopiedCols = 0;
+    int m_nStyleStoreType = 0;
+
+    // Options read by the core; the parameter object holds the archived ones.
+    BOOL m_bDragDropOption = FALSE;
+    BOOL m_bFocusFrame = FALSE;
+    WORD m_nNoFeedback = 0;  // range operations give no progress feedback when non-zero
+    int m_nDefaultType = 0;  // type selector used when a caller passes 0
+
+    // System metrics read at construction.
+    int m_cyBorder = 1;
+    int m_cxBorder = 1;
+    int m_cyFrame = 4;
+    int m_cxFrame = 4;
+
+    // Printing.
+    BOOL m_bPrinting = FALSE;
+    CRect m_rectPage;
+    int m_nPrintVertUnit = 0;
+    int m_nPrintHorzUnit = 0;
+
+    // Style composition state.
+    BOOL m_bCacheCurrentCell = TRUE;
+    BOOL m_bCommittingCurrentCell = FALSE;
+    BOOL m_bValueOnly = FALSE;
+    BOOL m_bInRangeStore = FALSE;
+    BOOL m_bNoAnnounce = FALSE;  // suppresses range announcements to the data store
+    const CGXStyle* m_pOldStyleOverride = nullptr;
+
+    // The zoom in percent.
+    int m_nZoom = 100;
+    // The class of the cell data object Initialize creates.
+    const CRuntimeClass* m_pDataClass = RUNTIME_CLASS(CGXData);
+
+    // Hit margin: a border is hit within half of it, an edge test near the left or top uses a quarter.
+    static constexpr int kHitMargin = 8;
+    static constexpr ROWCOL GX_INVALID = ROWCOL(-1);
+
+protected:
+    // Style parts of FreeGdiCache; the drawing caches are the drawing's.
+    void FreeStyleCache();
+    void FreeDrawingGdiObjects();
+    void FreeFontCache();
+    // Makes sure the cached base-style pointers are fresh.
+    void RefreshBaseStylePointers();
+    // Measures the font units of the Standard style's font (the fallbacks without one).
+    void MeasureFontUnits(int& nVert, int& nHorz);
+    void DeleteControls();
+    // Drops what refers to the parameter object held so far (caches, grid map entry).
+    void DetachParamCaches();
+
+    // Parameter object.
+    CGXGridParam* m_pParam = nullptr;
+    BOOL m_bOwnParam = FALSE;
+    BOOL m_bInitDone = FALSE;
+
+    // Scratch styles and the free list of recycled styles (at most kMaxRecycledStyles + 1 kept).
+    static constexpr size_t kMaxRecycledStyles = 500;
+    std::unique_ptr<CGXStyle> m_pStyleScratch1;
+    std::unique_ptr<CGXStyle> m_pStyleScratch2;
+    std::unique_ptr<CGXStyle> m_pStyleValue;
+    const CRuntimeClass* m_pStyleClass = nullptr;
+    std::list<CGXStyle*> m_freeStyles;
+    CGXStyle* m_pStyleStandard = nullptr;
+    CGXStyle* m_pStyleRowHeader = nullptr;
+    CGXStyle* m_pStyleColHeader = nullptr;
+    // Composed styles by cell; the current cell's styles are kept apart.
+    std::unordered_map<uint64_t, CGXStyle*> m_styleCache;
+    std::unique_ptr<CGXStyle> m_pCurrentCellStyle;
+    CGXControl* m_pCurrentCellControl = nullptr;
+    std::vector<CGXStyle*> m_currentCellStyles;
+
+    // Control registry.
+    std::map<WORD, CGXControl*> m_controls;
+    CGXControl* m_pDefaultControl = nullptr;
+    WORD m_nLastControlId = 0;
+    CGXControl* m_pLastControl = nullptr;
+
+    // Font units (0 until measured) and the cached sizes.
+    int m_nVertFontUnit = 0;
+    int m_nHorzFontUnit = 0;
+    ROWCOL m_nCacheLastVisibleRow = GX_INVALID;
+    ROWCOL m_nCacheLastVisibleCol = GX_INVALID;
+    BOOL m_bLimitRowHeight = TRUE;
+    BOOL m_bLimitColWidth = TRUE;
+
+    // Drawing: GDI caches, nesting, measuring DC, drawing-area override.
+    std::unordered_map<uint64_t, std::unique_ptr<CFont>> m_fontCache;
+    std::map<uint64_t, std::unique_ptr<CBrush>> m_brushCache;
+    std::map<uint64_t, std::unique_ptr<CPen>> m_penCache;
+    int m_nDrawingNesting = 0;
+    CDC* m_pMeasureDC = nullptr;
+    BOOL m_bResizing = FALSE;
+    BOOL m_bDrawOwnBackground = TRUE;
+    BOOL m_bDrawingAreaOverride = FALSE;
+    CRect m_rectDrawingArea;
+    UINT m_nCursorId = 0;
+    UINT m_nForcedCursorId = 0;
+
+    // Plug-ins and the objects deleted with the grid.
+    std::vector<CGXPluginComponent*> m_plugins;
+    std::list<std::function<void()>> m_deleteList;
+    BOOL m_bOwnExcelLikeFillImp = FALSE;
+};
+
+// The key of a cell in the grid's per-cell maps.
+inline uint64_t GXCellKey(ROWCOL nRow, ROWCOL nCol) { return (uint64_t(nRow) << 32) | nCol; }
