@@ -1,0 +1,72 @@
+// Feeds arbitrary bytes to the reader of "GridSettings.dat". The first byte picks how the rest
+// is used: as the file itself, XOR-ed over a valid file, or appended to a cut-off valid file;
+// the last two reach the deep parts of the parameter object's record at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/core/gxobjfile.h"
+#include "grid/core/gxparam.h"
+#include "grid/core/gxserial.h"
+#include "grid/core/gxstyle.h"
+#include "grid/core/gxstymap.h"
+#include "platform/base/CArchive.h"
+
+namespace {
+
+// A parameter object with something in every part: styles, sizes, ranges, texts.
+std::vector<BYTE> ValidFile()
+{
+    CGXGridParam param;
+    param.m_sText = "Directory";
+    param.m_nFrozenRows = 1;
+    param.m_RowHeights.SetAt(3, 2000);
+    param.m_ColWidths.SetAt(2, 4000);
+    param.m_SelRects.AddRange(CGXCellRange(1, 1, 4, 3));
+    auto* pMap = new CGXStylesMap;
+    pMap->CreateStandardStyles();
+    pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE).SetHorizontalAlignment(2));
+    param.SetStylesMap(pMap, TRUE);
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        ar.WriteObject(&param);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(size_t(mem.GetLength()));
+    mem.SeekToBegin();
+    mem.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<BYTE> valid = [] {
+        GXInstallDocSerializeImp();
+        return ValidFile();
+    }();
+    if (size == 0)
+        return 0;
+    std::vector<BYTE> input;
+    const uint8_t mode = data[0] % 3;
+    ++data, --size;
+    if (mode == 0) {
+        input.assign(data, data + size);
+    } else if (mode == 1) {
+        input = valid;
+        for (size_t i = 0; i < size && i < input.size(); ++i)
+            input[i] ^= data[i];
+    } else {
+        const size_t keep = size ? data[0] * valid.size() / 256 : valid.size();
+        input.assign(valid.begin(), valid.begin() + ptrdiff_t(keep));
+        input.insert(input.end(), data, data + size);
+    }
+    CMemFile file(input.data(), UINT(input.size()));
+    std::unique_ptr<CObject> pObject(ReadObjectFromArchive(file, RUNTIME_CLASS(CGXGridParam)));
+    return 0;
+}
