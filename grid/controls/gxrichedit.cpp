@@ -959,6 +959,9 @@ BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
 
 BOOL CGXRichEditCtrl::OnWndChar(UINT nChar, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // A character is a key press too: text that arrives without its key-down (an input method,
+    // a typed-in script) must grow the row after a click just the same.
+    s_bLockResize = FALSE;
     result = 0;
     const BOOL bReadOnlyWnd = (m_pWnd->GetStyle() & ES_READONLY) != 0;
     if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd)

@@ -182,14 +182,15 @@ BOOL CGXGridHideCellsImp::HideCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLa
     return Hide(*pGrid, kCols, nFirst, nLast, bHide, abHide, flags, ctCmd);
 }
 
-// Only the panes of a splitter's first pane row show the header rows; a printout leaves out
-// row 0 when its settings exclude row headers.
+// Only the panes of a splitter's first pane row show the header rows. A printout leaves out the
+// column titles (row 0) when its settings exclude column headers, and the row headers (column 0)
+// when they exclude row headers: a record grid drops its record marks but keeps its titles.
 BOOL CGXGridHideCellsImp::IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow)
 {
     if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterRow && !pGrid->IsPrinting() && nRow <= pGrid->HeaderRows())
         return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
-    if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders)
+    if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders)
         return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
     return p && GXGetHiddenBit(p->m_abHiddenRows, nRow);
@@ -199,7 +200,7 @@ BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
     if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterCol && !pGrid->IsPrinting() && nCol <= pGrid->HeaderCols())
         return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
-    if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders)
+    if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders)
         return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
     return p && GXGetHiddenBit(p->m_abHiddenCols, nCol);

@@ -85,6 +85,31 @@ CString FormatNumber(long n)
 
 // ---- Pagination ----
 
+CRect GXPrintFrameRect(const CRect& block, BOOL bNearSideLines)
+{
+    // Near-side lines leave the block's last pixel row and column without a line: the frame takes their place.
+    CRect frame = block;
+    if (bNearSideLines) {
+        frame.right -= 1;
+        frame.bottom -= 1;
+    }
+    return frame;
+}
+
+namespace {
+
+void DrawFrame(CDC* pDC, const CRect& r)
+{
+    const COLORREF black = RGB(0, 0, 0);
+    const int w = kFrameWidth, o = kFrameOverhang;
+    pDC->FillSolidRect(r.left - o, r.top - w, r.Width() + 2 * o, w, black);
+    pDC->FillSolidRect(r.left - o, r.bottom, r.Width() + 2 * o, w, black);
+    pDC->FillSolidRect(r.left - w, r.top - o, w, r.Height() + 2 * o, black);
+    pDC->FillSolidRect(r.right, r.top - o, w, r.Height() + 2 * o, black);
+}
+
+}  // namespace
+
 void GXPaginate(ROWCOL nFirst, ROWCOL nLast, int nAvail, const std::function<int(ROWCOL)>& size,
                 const CDWordArray* pBreaks, std::vector<ROWCOL>& starts)
 {
@@ -213,22 +238,33 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
     m_nScreenColPage = PageOf(m_colStarts, nScreenLeft);
 }
 
-BOOL CGXGridPrintImp::ExtendRows(CGXGridCore* pGrid, const CRect& page)
+BOOL CGXGridPrintImp::ExtendPages(CGXGridCore* pGrid, const CRect& page)
 {
-    if (m_bPrintSelection || m_rowStarts.size() < 2)
+    if (m_bPrintSelection || m_rowStarts.size() < 2 || m_colStarts.size() < 2)
         return FALSE;
-    const ROWCOL nRows = pGrid->RowCount();
-    if (nRows < m_rowStarts.back())
-        return FALSE;
-    // The last page may now hold fewer rows than it can: paginate again from its start.
-    m_rowStarts.pop_back();
-    const ROWCOL nFrom = m_rowStarts.back();
-    auto rowHeight = [pGrid](ROWCOL n) { return pGrid->RowHeight(n); };
-    const int nAvail = page.Height() - SumSizes(rowHeight, 0, pGrid->FrozenRows());
     const CGXProperties* pProps = pGrid->GetProperties();
-    const CDWordArray* pBreaks = pProps && pProps->m_awArray2.GetSize() ? &pProps->m_awArray2 : nullptr;
-    GXPaginate(nFrom, nRows, nAvail, rowHeight, pBreaks, m_rowStarts);
-    return TRUE;
+    auto rowHeight = [pGrid](ROWCOL n) { return pGrid->RowHeight(n); };
+    auto colWidth = [pGrid](ROWCOL n) { return pGrid->ColWidth(n); };
+    struct Axis {
+        std::vector<ROWCOL>& starts;
+        ROWCOL nCount, nFrozen;
+        int nPage;
+        std::function<int(ROWCOL)> size;
+        const CDWordArray* pBreaks;
+    };
+    BOOL bChanged = FALSE;
+    for (Axis a : {Axis {m_rowStarts, pGrid->RowCount(), pGrid->FrozenRows(), page.Height(), rowHeight,
+                         pProps && pProps->m_awArray2.GetSize() ? &pProps->m_awArray2 : nullptr},
+                   Axis {m_colStarts, pGrid->ColCount(), pGrid->FrozenCols(), page.Width(), colWidth,
+                         pProps && pProps->m_awArray1.GetSize() ? &pProps->m_awArray1 : nullptr}}) {
+        if (a.nCount < a.starts.back())
+            continue;
+        // The last page may now hold fewer rows (columns) than it can: paginate again from its start.
+        a.starts.pop_back();
+        GXPaginate(a.starts.back(), a.nCount, a.nPage - SumSizes(a.size, 0, a.nFrozen), a.size, a.pBreaks, a.starts);
+        bChanged = TRUE;
+    }
+    return bChanged;
 }
 
 void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
@@ -239,6 +275,8 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
     pGrid->PrepareDC(pDC, pInfo);
     m_rowStarts.clear();
     m_colStarts.clear();
+    // A pending edit belongs in the printout; the control's window does not.
+    pGrid->DeactivateCurrentCell(TRUE);
     // Printing draws from its own top row: the screen's stays where it was.
     pGrid->SetPrinting(TRUE);
     CGXGridParam* pParam = pGrid->GetParam();
@@ -255,6 +293,9 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
     pGrid->m_rectPage = pInfo->m_rectDraw;
 
     m_bPrintSelection = pInfo->m_pPD && pInfo->m_pPD->PrintSelection();
+    // A record grid knows only the records fetched so far: every page's total must be the last one.
+    if (!m_bPrintSelection)
+        pGrid->EnsureCountComplete();
     Paginate(pGrid, pGrid->m_rectPage);
     const UINT nCount = GetPageCount();
     pInfo->SetMaxPage(std::max<UINT>(1, nCount));
@@ -287,10 +328,11 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
         return;
     }
     if (!m_bPrintSelection) {
-        // A record grid fetches the records this page and the next need; it may find more.
+        // A record grid fetches the records this page and the next need; it may find more, and a
+        // grid may have grown by columns too.
         const int nRowHeight = std::max(1, pGrid->DefaultRowHeight());
         pGrid->PrepareRows(block.top + ROWCOL(kRowsAhead * std::max(0, page.Height()) / nRowHeight));
-        if (ExtendRows(pGrid, page)) {
+        if (ExtendPages(pGrid, page)) {
             pInfo->SetMaxPage(GetPageCount());
             GetPageBlock(pGrid, pInfo->m_nCurPage, block);
         }
@@ -316,14 +358,8 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     pGrid->m_rectPage = rect;
 
     pGrid->PrintHeaderFooter(pDC, pInfo);
-    if (pProps && pProps->m_bPrintFrame) {
-        const COLORREF black = RGB(0, 0, 0);
-        const int w = kFrameWidth, o = kFrameOverhang;
-        pDC->FillSolidRect(rect.left - o, rect.top - w, cx + 2 * o, w, black);
-        pDC->FillSolidRect(rect.left - o, rect.bottom, cx + 2 * o, w, black);
-        pDC->FillSolidRect(rect.left - w, rect.top - o, w, cy + 2 * o, black);
-        pDC->FillSolidRect(rect.right, rect.top - o, w, cy + 2 * o, black);
-    }
+    if (pProps && pProps->m_bPrintFrame)
+        DrawFrame(pDC, GXPrintFrameRect(rect, pGrid->GetParam()->m_nGridLineStyle == 0));
     {
         const int nSaved = pDC->SaveDC();
         pDC->IntersectClipRect(&page);

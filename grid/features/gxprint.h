@@ -26,8 +26,8 @@ public:
 
 private:
     void Paginate(CGXGridCore* pGrid, const CRect& page);
-    // Appends the row pages after the last start when a record grid grew while printing.
-    BOOL ExtendRows(CGXGridCore* pGrid, const CRect& page);
+    // Appends the row (column) pages after the last start when the grid grew while printing.
+    BOOL ExtendPages(CGXGridCore* pGrid, const CRect& page);
 
     std::vector<ROWCOL> m_rowStarts;
     std::vector<ROWCOL> m_colStarts;
@@ -59,5 +59,7 @@ public:
 };
 
 void GXInstallHeaderFooterImp();
+// The rectangle the print frame surrounds: the printed block, one unit smaller with near-side grid lines.
+CRect GXPrintFrameRect(const CRect& block, BOOL bNearSideLines);
 // The printable page of the device in the grid's logical units (screen pixels).
 CRect GXPrintPageRect(CDC* pDC);

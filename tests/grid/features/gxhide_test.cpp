@@ -134,14 +134,27 @@ TEST_F(HideTest, HeaderRowsHideInLowerPanesAndPrintouts)
 
     CGXProperties* pProps = m_grid->GetProperties();
     ASSERT_NE(pProps, nullptr);
-    pProps->m_bPrintRowHeaders = FALSE;
-    EXPECT_FALSE(m_grid->IsRowHidden(0)) << "the screen shows them";
-    m_grid->SetPrinting(TRUE);
-    EXPECT_TRUE(m_grid->IsRowHidden(0));
-    EXPECT_FALSE(m_grid->IsRowHidden(1));
-    EXPECT_FALSE(m_grid->IsColHidden(0));
-    m_grid->SetPrinting(FALSE);
-    pProps->m_bPrintRowHeaders = TRUE;
+    // The row headers are column 0 and the column headers row 0: a printout without row headers
+    // still has its column titles (a record grid prints so).
+    struct Case {
+        BOOL bRowHeaders, bColHeaders;
+        bool bRow0Hidden, bCol0Hidden;
+    };
+    for (const Case& c : {Case {FALSE, TRUE, false, true}, Case {TRUE, FALSE, true, false},
+                          Case {FALSE, FALSE, true, true}, Case {TRUE, TRUE, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "row headers " << c.bRowHeaders << ", column headers " << c.bColHeaders);
+        pProps->m_bPrintRowHeaders = c.bRowHeaders;
+        pProps->m_bPrintColHeaders = c.bColHeaders;
+        EXPECT_FALSE(m_grid->IsRowHidden(0)) << "the screen shows them";
+        EXPECT_FALSE(m_grid->IsColHidden(0)) << "the screen shows them";
+        m_grid->SetPrinting(TRUE);
+        EXPECT_EQ(bool(m_grid->IsRowHidden(0)), c.bRow0Hidden);
+        EXPECT_EQ(bool(m_grid->IsColHidden(0)), c.bCol0Hidden);
+        EXPECT_FALSE(m_grid->IsRowHidden(1));
+        EXPECT_FALSE(m_grid->IsColHidden(1));
+        m_grid->SetPrinting(FALSE);
+    }
+    pProps->m_bPrintRowHeaders = pProps->m_bPrintColHeaders = TRUE;
 }
 
 }  // namespace

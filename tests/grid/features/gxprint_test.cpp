@@ -21,12 +21,21 @@ class PagedGrid : public CGXGridCore {
 public:
     using CGXGridCore::CGXGridCore;
     ROWCOL m_nGrowTo = 0;
+    ROWCOL m_nGrowColsTo = 0;
     ROWCOL m_nAskedUpTo = 0;
+    ROWCOL m_nCountTo = 0;  // where counting all records takes the row count
     void PrepareRows(ROWCOL nRow) override
     {
         m_nAskedUpTo = std::max(m_nAskedUpTo, nRow);
         if (m_nGrowTo > RowCount())
             SetRowCount(m_nGrowTo, GX_NOREDRAW);
+        if (m_nGrowColsTo > ColCount())
+            SetColCount(m_nGrowColsTo, GX_NOREDRAW);
+    }
+    void EnsureCountComplete() override
+    {
+        if (m_nCountTo > RowCount())
+            SetRowCount(m_nCountTo, GX_NOREDRAW);
     }
 };
 
@@ -219,6 +228,73 @@ TEST_F(PrintTest, ARecordGridGrowsWhilePrinting)
     m_grid->OnPrint(&m_dc, &info);
     EXPECT_FALSE(info.m_bContinuePrinting) << "the last page";
     End(info);
+}
+
+TEST_F(PrintTest, AGridThatGrewByColumnsGetsItsColumnPages)
+{
+    m_grid->SetColWidths(1, 4, RoomX() / 4);
+    m_grid->SetDefaultColWidth(RoomX() / 4);
+    CPrintInfo info;
+    Begin(info);
+    ASSERT_EQ(Imp().GetColStarts(), Starts({1, 5}));
+    m_grid->m_nGrowColsTo = 10;
+    info.m_nCurPage = 1;
+    m_grid->OnPrint(&m_dc, &info);
+    EXPECT_EQ(Imp().GetColStarts(), Starts({1, 5, 9, 11}));
+    EXPECT_EQ(info.GetMaxPage(), 3u);
+    EXPECT_TRUE(info.m_bContinuePrinting);
+    info.m_nCurPage = 3;
+    m_grid->OnPrint(&m_dc, &info);
+    EXPECT_FALSE(info.m_bContinuePrinting) << "the last column page";
+    End(info);
+}
+
+// A record grid that has fetched only its first screen: the page total must count every record
+// from the first page on, not grow while the pages come out.
+TEST_F(PrintTest, TheRecordsAreCountedBeforePaginating)
+{
+    m_grid->SetRowHeights(1, 10, RoomY() / 10);
+    m_grid->SetDefaultRowHeight(RoomY() / 10);
+    m_grid->m_nCountTo = 45;
+    CPrintInfo info;
+    Begin(info);
+    EXPECT_EQ(m_grid->RowCount(), 45u);
+    EXPECT_EQ(info.GetMaxPage(), 5u);
+    EXPECT_NE(info.m_strPageDesc.Find(" / 5"), -1) << info.m_strPageDesc.str();
+    End(info);
+
+    // Printing the selection counts nothing: the selected block is all it prints.
+    m_grid->m_nCountTo = 90;
+    CPrintInfo selection;
+    selection.m_pPD->m_pd.Flags |= PD_SELECTION;
+    Begin(selection);
+    EXPECT_EQ(m_grid->RowCount(), 45u);
+    End(selection);
+}
+
+TEST_F(PrintTest, PrintingStoresAndClosesTheCellBeingEdited)
+{
+    ASSERT_TRUE(m_grid->PlaceCurrentCell(2, 2));
+    ASSERT_TRUE(m_grid->OnGridChar('n', 1, 0) || m_grid->ProcessKeyMessage(WM_CHAR, 'n', 1));
+    ASSERT_TRUE(m_grid->IsCurrentCellControlActive());
+    CPrintInfo info;
+    Begin(info);
+    EXPECT_FALSE(m_grid->IsCurrentCellControlActive());
+    EXPECT_STREQ(m_grid->StoredCellValueText(2, 2), "n") << "the typed text is in the printout";
+    End(info);
+}
+
+TEST_F(PrintTest, TheFrameIsOneUnitSmallerForNearSideLines)
+{
+    const CRect block(100, 50, 400, 300);
+    struct Case {
+        BOOL bNear;
+        CRect frame;
+    };
+    for (const Case& c : {Case {TRUE, CRect(100, 50, 399, 299)}, Case {FALSE, block}}) {
+        SCOPED_TRACE(c.bNear ? "near" : "far");
+        EXPECT_EQ(GXPrintFrameRect(block, c.bNear), c.frame);
+    }
 }
 
 TEST_F(PrintTest, ATinyDefaultRowHeightDividesByOne)

@@ -135,6 +135,7 @@ public:
         if (!bKeyed)
             m_textFields.clear();
         CGXDaoRecordView::OnInitialUpdate();
+        InstallIntelliMousePlugin();  // the wheel, as in the viewer
         // Only now: a read-only grid would refuse its own header set-up.
         SetReadOnly(TRUE);
     }
@@ -152,13 +153,21 @@ public:
         return TRUE;
     }
 
-    // What the tests read: the first record's row as shown, and where the current cell ends.
+    // What the tests read: the first record's row as shown, the header borders, and where the
+    // current cell ends.
     void PrintFirstRecord()
     {
         std::printf("first record:");
         for (ROWCOL nCol = 1, n = std::min<ROWCOL>(ColCount(), 3); nCol <= n; ++nCol)
             std::printf(" [%s]", LPCTSTR(CellValueText(1, nCol)));
         std::printf("\n");
+        // Where a script grips the header borders to resize the first columns.
+        for (ROWCOL nCol = 0, n = std::min<ROWCOL>(ColCount(), 4); nCol <= n; ++nCol) {
+            const CRect r = CellToRect(0, nCol);
+            CPoint pt(r.right - 1, r.CenterPoint().y);
+            ClientToScreen(&pt);
+            std::printf("border %u at %d %d width %d\n", unsigned(nCol), int(pt.x), int(pt.y), ColWidth(nCol));
+        }
         std::fflush(stdout);
     }
 

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/gdi/gdi.h"
 
 namespace fs = std::filesystem;
 
@@ -45,13 +48,13 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
 
-    // Runs pvgrid headless with the script; answers its exit status.
-    int Run(const std::string& args, const std::string& script)
+    // Runs pvgrid headless with the script, in the folder (where a print goes); answers its exit status.
+    int Run(const std::string& args, const std::string& script, const fs::path& cwd = fs::path())
     {
         const fs::path scriptFile = s_root / "script.txt";
         std::ofstream(scriptFile) << script;
         fs::remove(Boxes());
-        const std::string cmd = "env PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" +
+        const std::string cmd = (cwd.empty() ? "" : "cd '" + cwd.string() + "' && ") + "env PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" +
                                 Boxes().string() + "' timeout 120 '" + PVGRID_BIN + "' " + args + " > '" +
                                 Out().string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
@@ -102,6 +105,121 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(current (\d+),2 of \d+ rows)"))) << out;
     EXPECT_GT(std::stoi(m[1]), 1);
+}
+
+std::string Shell(const std::string& cmd)
+{
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The words of the header row on a page rendered at screen resolution: below the frame's top
+// line, in the header's grey, each run of dark pixels that is not a grid line. -1 when the row
+// under the frame is not a header row.
+int HeaderWords(const fs::path& png)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -1;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    const int w = info.bmWidth, h = info.bmHeight;
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
+    auto level = [&](int x, int y) {
+        const uint32_t v = px[size_t(y) * size_t(w) + size_t(x)];
+        return int(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) / 3;
+    };
+    auto darkRun = [&](int y) {
+        int best = 0;
+        for (int x = 0, run = 0; x < w; ++x)
+            best = std::max(best, run = level(x, y) < 100 ? run + 1 : 0);
+        return best;
+    };
+    int y = 0;
+    while (y < h && darkRun(y) < 300)
+        ++y;
+    while (y < h && darkRun(y) >= 300)
+        ++y;
+    constexpr int kBand = 12;
+    if (y + kBand > h)
+        return -1;
+    int grey = 0, all = 0, words = 0;
+    for (int x = 0, gap = 99; x < w; ++x) {
+        int dark = 0;
+        for (int r = y + 2; r < y + kBand; ++r) {
+            const int l = level(x, r);
+            dark += l < 100;
+            grey += l >= 150 && l <= 230;
+            ++all;
+        }
+        const bool text = dark > 0 && dark < kBand - 2;
+        if (text && gap > 6)
+            ++words;
+        gap = text ? 0 : gap + 1;
+    }
+    return grey * 4 < all ? -1 : words;
+}
+
+// File > Print of a record grid whose first columns were narrowed on the screen: the first page
+// holds the first four columns side by side at their screen widths under their titles, the
+// names whole, and every page numbers itself out of the true total.
+TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
+{
+    if (Shell("command -v pdftotext").empty() || Shell("command -v pdftoppm").empty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string folder = "'" + (s_root / "sample").string() + "'";
+    ASSERT_EQ(Run(folder, "quit\n"), 0) << ReadAll(Out());
+    const std::string layout = ReadAll(Out());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(layout, m, std::regex(R"(first record: \[\d+\] \[([^\]]+)\])"))) << layout;
+    const std::string firstName = m[1];
+    int x[5] = {}, y = 0, width[5] = {};
+    for (int c = 0; c <= 4; ++c) {
+        ASSERT_TRUE(std::regex_search(layout, m, std::regex("border " + std::to_string(c) + R"( at (\d+) (\d+) width (\d+))")))
+            << layout;
+        x[c] = std::stoi(m[1]);
+        y = std::stoi(m[2]);
+        width[c] = std::stoi(m[3]);
+    }
+    // Entry and Last Name narrowed to 150 pixels each, by their header borders.
+    constexpr int kNarrow = 150;
+    const int d2 = std::max(0, width[2] - kNarrow), d4 = std::max(0, width[4] - kNarrow);
+    std::ostringstream script;
+    script << "drag " << x[2] << ' ' << y << ' ' << x[2] - d2 << ' ' << y << "\nwait 50\n"
+           << "drag " << x[4] - d2 << ' ' << y << ' ' << x[4] - d2 - d4 << ' ' << y << "\nwait 50\n"
+           << "key P ctrl\nwait 100\nkey RETURN\nwait 200\nquit\n";
+    const fs::path dir = s_root / "print";
+    fs::create_directories(dir);
+    ASSERT_EQ(Run(folder, script.str(), dir), 0) << ReadAll(Out());
+    EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
+    const fs::path pdf = dir / "pvgrid.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << ReadAll(Out());
+
+    const std::string bytes = ReadAll(pdf);
+    ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(/Count (\d+))")));
+    const std::string nPages = m[1];
+    auto pageText = [&](const std::string& n) {
+        return Shell("pdftotext -layout -f " + n + " -l " + n + " '" + pdf.string() + "' -");
+    };
+    const std::string first = pageText("1"), last = pageText(nPages);
+    EXPECT_TRUE(std::regex_search(first, std::regex("_IKEY +Entry +_IEntry +Last Name"))) << first;
+    EXPECT_NE(first.find(firstName), std::string::npos) << "the name whole: " << first;
+    EXPECT_NE(first.find("1/" + nPages), std::string::npos) << "the total from the first page on: " << first;
+    EXPECT_NE(last.find(nPages + "/" + nPages), std::string::npos) << last;
+
+    ASSERT_EQ(std::system(("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()), 0);
+    fs::path png = dir / "page-1.png";
+    for (const char* name : {"page-01.png", "page-001.png", "page-0001.png"})
+        if (!fs::exists(png))
+            png = dir / name;
+    EXPECT_GE(HeaderWords(png), 4) << "the titles of four columns side by side under the frame";
 }
 
 TEST_F(PvGridE2E, AMissingFolderShowsOneMessageAndFails)

@@ -179,6 +179,7 @@ int RunObjectsDemo()
     CGXDaoGrid& grid = *demo.grid;
     grid.SetRecordset(demo.rs.get());
     grid.Initialize();
+    grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.DaoParamObject()->m_bPlainBinaryCells = FALSE;
     grid.SetColWidths(kObjCol, kObjCol, 200);
     grid.Redraw();

@@ -131,6 +131,7 @@ int runTabs()
         if (bGrid) {
             auto* pGrid = static_cast<DemoGrid*>(pSheet.get());
             pGrid->Initialize();
+            pGrid->InstallIntelliMousePlugin();  // the wheel, as in the viewer
             pGrid->SetScrollBarMode(SB_BOTH, 1, TRUE);
             pGrid->SetRowCount(i == kGridTabs[0] ? 120 : 40);
             pGrid->SetColCount(i == kGridTabs[0] ? 12 : 30);

@@ -115,6 +115,7 @@ int RunCombosDemo()
     GetClientRect(frame, &rc);
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(rc), CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.SetRowCount(kKindCount);
     grid.SetColCount(kCellCol);
     grid.SetColWidths(1, 1, 110);

@@ -39,6 +39,7 @@ int RunFormulaDemo()
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(rc),
                   CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.SetRowCount(kRows);
     grid.SetColCount(kCols);
     grid.SetColWidths(1, kCols, 80);

@@ -75,6 +75,7 @@ int RunMaskedDemo()
     GetClientRect(frame, &rc);
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(rc), CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.SetRowCount(kKindCount);
     grid.SetColCount(kCellCol);
     grid.SetColWidths(1, 1, 110);

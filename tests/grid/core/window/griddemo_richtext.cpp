@@ -72,6 +72,7 @@ int RunRichTextDemo()
     GetClientRect(frame, &rc);
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(rc), CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     const Row rows[] = {
         {"Bold", "A bold remark", CGXStyle().SetFont(CGXFont().SetBold(TRUE))},
         {"Coloured", "In dark red, and larger", CGXStyle().SetTextColor(RGB(170, 0, 0)).SetFont(CGXFont().SetSize(12))},

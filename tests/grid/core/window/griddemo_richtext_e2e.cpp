@@ -85,4 +85,26 @@ TEST(GridDemoRichTextE2E, TypedLinesGrowTheRowAndAreStoredAsRtf)
         fs::remove_all(dir);
 }
 
+// A click into the empty auto-sizing cell and one long typed line, committed with Enter: the
+// row has grown to the wrapped lines at the first edit, not only at a second one.
+TEST(GridDemoRichTextE2E, ALongFirstTextGrowsTheRowAtOnce)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-richgrow-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto p = Named(RunRichText(dir, "quit\n"));
+    ASSERT_EQ(p.count("AutoSize"), 1u);
+    const int nDefault = std::atoi(p["default"].c_str());
+    const std::string text = "A long remark typed into the auto-sizing cell, long enough to wrap onto a second line";
+    const fs::path shot = dir / "grown.png";
+    const std::string out = RunRichText(dir, "click " + p["AutoSize"] + "\nchar " + text + "\nkey ENTER\nwait 50\n" +
+                                                 "screenshot " + shot.string() + "\nquit\n");
+    EXPECT_NE(out.find("\"" + text + "\""), std::string::npos) << out;
+    const size_t at = out.find("cell AutoSize: height ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_GT(std::atoi(out.c_str() + at + 22), nDefault + 5) << out;
+    EXPECT_GT(fs::file_size(shot), 1000u);
+    if (!std::getenv("PV_KEEP_E2E"))
+        fs::remove_all(dir);
+}
+
 }  // namespace
