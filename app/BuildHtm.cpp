@@ -92,13 +92,20 @@ CString resolveSettingsPath(const CString& strDataPath, const CString& strStored
 // when the file cannot be opened or read.
 bool readTemplate(const CString& path, std::string& text)
 {
+    // A template is a page's worth of text; anything far larger is not one.
+    constexpr size_t kMaxTemplate = 16u << 20;
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText))
         return false;
     try {
+        if (file.GetLength() > kMaxTemplate)
+            return false;
         CString line;
-        while (file.ReadString(line))
+        while (file.ReadString(line)) {
             text += line.str();
+            if (text.size() > kMaxTemplate)
+                return false;
+        }
     } catch (const CException&) {
         return false;
     }

@@ -3,11 +3,11 @@
 #include <stb/stb_image.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/surface.h"
+#include "platform/sys/fileio.h"
 
 using namespace pvgdi;
 
@@ -65,15 +65,9 @@ BOOL CBitmap::PvLoadImageMemory(const void* data, size_t size)
 BOOL CBitmap::PvLoadImageFile(LPCTSTR lpszPath)
 {
     if (!lpszPath) return FALSE;
-    std::ifstream f(lpszPath, std::ios::binary);
-    if (!f) return FALSE;
-    f.seekg(0, std::ios::end);
-    const std::streamoff len = f.tellg();
-    if (len <= 0 || size_t(len) > kMaxImageFile) return FALSE;
-    f.seekg(0);
-    std::vector<char> buf(static_cast<size_t>(len));
-    if (!f.read(buf.data(), len)) return FALSE;
-    return PvLoadImageMemory(buf.data(), buf.size());
+    std::string bytes;
+    if (pvsys::readWholeFile(lpszPath, bytes, kMaxImageFile) != 0 || bytes.empty()) return FALSE;
+    return PvLoadImageMemory(bytes.data(), bytes.size());
 }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource)

@@ -78,7 +78,8 @@ std::string osPath(std::string_view path)
 int readWholeFile(const std::string& path, std::string& out, size_t limit)
 {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a FIFO without a writer cannot hold the open forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
     struct stat st {};
@@ -87,10 +88,12 @@ int readWholeFile(const std::string& path, std::string& out, size_t limit)
         ::close(fd);
         return e;
     }
-    if (S_ISDIR(st.st_mode)) {
+    // Only regular files: a device or FIFO has no end to read up to.
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return EISDIR;
+        return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > limit) {
         ::close(fd);
         return EFBIG;

@@ -73,6 +73,13 @@ TEST_F(FileTest, OpenModesAndFailures)
     EXPECT_FALSE(f.Open(Path("missing/x.txt").c_str(), CFile::modeCreate | CFile::modeWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_FALSE(f.Open("", CFile::modeRead, &e));
+    // Nor is a FIFO without a writer (opening one would wait for ever) or a device.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(f.Open(Path("fifo").c_str(), CFile::modeRead | CFile::shareDenyNone, &e));
+    EXPECT_EQ(e.m_cause, CFileException::genericException);
+    EXPECT_FALSE(f.Open("/dev/zero", CFile::modeRead, &e));
+    CStdioFile text;
+    EXPECT_FALSE(text.Open(Path("fifo").c_str(), CFile::modeRead | CFile::typeText, &e));
 
     try {
         CFile thrown(Path("nope").c_str(), CFile::modeRead);

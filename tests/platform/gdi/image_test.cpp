@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stb/stb_image_write.h>
 
@@ -103,6 +105,15 @@ TEST_F(Images, BadInputFailsCleanly)
 {
     CBitmap bm;
     EXPECT_FALSE(bm.PvLoadImageFile("/nonexistent/file.png"));
+    // A photo path naming a FIFO or a device fails at once instead of waiting or reading for ever.
+    char dir[] = "/tmp/pvfifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/photo.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(bm.PvLoadImageFile(fifo.c_str()));
+    std::remove(fifo.c_str());
+    rmdir(dir);
+    EXPECT_FALSE(bm.PvLoadImageFile("/dev/zero"));
     EXPECT_FALSE(bm.PvLoadImageMemory("not an image", 12));
     EXPECT_FALSE(bm.PvLoadImageMemory(nullptr, 10));
     // A truncated PNG header claiming a huge image.

@@ -31,3 +31,36 @@ TEST(FindPathNoCase, MatchesEachNameCaseBlind)
     }
     std::filesystem::remove_all(cd);
 }
+
+// Only regular files are read: a FIFO without a writer or a device has no end, and reading one
+// would hang the program or exhaust its memory.
+TEST(ReadWholeFile, ReadsRegularFilesWithinTheLimit)
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pvread-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/small") << "abc";
+    std::ofstream(dir + "/large") << std::string(100, 'x');
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"regular file", dir + "/small", 0, "abc"},
+        {"larger than the limit", dir + "/large", EFBIG, ""},
+        {"missing", dir + "/none", ENOENT, ""},
+        {"folder", dir, EISDIR, ""},
+        {"FIFO without a writer", dir + "/fifo", ENODEV, ""},
+        {"endless device", "/dev/zero", ENODEV, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "stale";
+        EXPECT_EQ(pvsys::readWholeFile(c.path, text, 10), c.error);
+        EXPECT_EQ(text, c.text);
+    }
+    std::filesystem::remove_all(dir);
+}
