@@ -6,6 +6,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/html/htmlpage.h"
 #include "platform/sys/fileio.h"
+#include "platform/sys/privatefiles.h"
 #include "platform/sys/shell.h"
 #include "platform/ui/commdlg.h"
 
@@ -457,21 +458,21 @@ HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
         return pages > 0 ? S_OK : E_FAIL;
     }
     if (nCmd == OLECMDID_PRINTPREVIEW) {
-        // The same pages in a temporary PDF, opened with the desktop's viewer.
-        const char* tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/pvpreview-XXXXXX.pdf";
-        const int fd = mkstemps(path.data(), 4);
-        if (fd < 0)
+        // The same pages in a temporary PDF, opened with the desktop's viewer. The page may
+        // hold deciphered text: the file is private and goes at exit.
+        const std::string path = pvsys::createPrivateTempFile("pvpreview", ".pdf");
+        if (path.empty())
             return E_FAIL;
-        close(fd);
         PvPrinterSettings s = CPrintDialog::PvSettings();
         s.outputPath = path.c_str();
         HDC hdc = PvCreatePdfPrinterDC(s);
         const int pages = PrintTo(hdc, docName);
         if (hdc)
             DeleteDC(hdc);
-        if (pages == 0)
+        if (pages == 0) {
+            pvsys::removePrivateTempFile(path);
             return E_FAIL;
+        }
         ShellExecute(m_hWnd, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         return S_OK;
     }

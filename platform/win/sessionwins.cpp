@@ -1,5 +1,7 @@
-// The session's window list: one line per top-level window, "pid<TAB>class<TAB>title", with
-// backslash, tab and line breaks escaped.
+// The session's window list: one line per top-level window, "pid<TAB>class<TAB>title digest",
+// with backslash, tab and line breaks escaped. Titles name people ("Notes for ..."), so the file
+// holds only a salted digest of each: enough to answer "is there a window of this title", and no
+// name on disk.
 
 #include "platform/win/sessionwins.h"
 
@@ -10,8 +12,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <signal.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +61,37 @@ std::string unescape(std::string_view s)
     return out;
 }
 
+uint64_t fnv1a(uint64_t salt, std::string_view s)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    for (int i = 0; i < 8; ++i) mix(static_cast<unsigned char>(salt >> (8 * i)));
+    for (char c : s) mix(static_cast<unsigned char>(c));
+    return h;
+}
+
+// "<salt><digest>", 32 hex digits.
+std::string titleDigest(std::string_view title)
+{
+    static std::mt19937_64 gen { std::random_device {}() };
+    const uint64_t salt = gen();
+    char buf[33];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(salt),
+                  static_cast<unsigned long long>(fnv1a(salt, title)));
+    return buf;
+}
+
+bool digestMatches(const std::string& digest, std::string_view title)
+{
+    if (digest.size() != 32 || digest.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+    const uint64_t salt = std::strtoull(digest.substr(0, 16).c_str(), nullptr, 16);
+    const uint64_t hash = std::strtoull(digest.substr(16).c_str(), nullptr, 16);
+    return fnv1a(salt, title) == hash;
+}
+
 bool alive(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
@@ -91,6 +127,21 @@ std::vector<Entry> ownWindows()
     return out;
 }
 
+// The lines as written: each title replaced by its digest.
+std::vector<Entry> digested(std::vector<Entry> entries)
+{
+    for (Entry& e : entries) e.title = titleDigest(e.title);
+    return entries;
+}
+
+// This process's windows compared by class and title, the digests' salts aside.
+std::string signature(const std::vector<Entry>& entries)
+{
+    std::string out;
+    for (const Entry& e : entries) out += e.cls + '\0' + e.title + '\0';
+    return out;
+}
+
 std::string serialize(const std::vector<Entry>& entries)
 {
     std::string out;
@@ -118,6 +169,8 @@ void rewrite(const std::vector<Entry>& own)
         return;
     }
     const std::string out = serialize(kept);
+    // Private to the user, as the registry folder it lives in; the rename keeps the mode.
+    ::chmod(path.c_str(), 0600);
     if (out != text) pvsys::writeFileAtomic(path, out);
 }
 
@@ -139,9 +192,9 @@ std::string SessionWindowsFile()
 void PublishSessionWindows()
 {
     const std::vector<Entry> own = ownWindows();
-    const std::string lines = serialize(own);
+    const std::string lines = signature(own);
     if (lines == g_published) return;
-    rewrite(own);
+    rewrite(digested(own));
     g_published = lines;
     if (!g_exitHook) {
         g_exitHook = true;
@@ -157,7 +210,7 @@ HWND FindSessionWindow(LPCTSTR cls, LPCTSTR name)
     for (const Entry& e : parse(text)) {
         if (e.pid == self || !alive(e.pid)) continue;
         if (cls && PvCompareNoCase(e.cls, cls) != 0) continue;
-        if (name && e.title != name) continue;
+        if (name && !digestMatches(e.title, name)) continue;
         // Local handles are multiples of 16; this one never names a window here.
         return reinterpret_cast<HWND>((uintptr_t(e.pid) << 4) | 1);
     }

@@ -104,7 +104,11 @@ TEST_F(SessionWindows, FindsAnotherProcessesWindowUntilItDies)
     std::ifstream in(pvwin::SessionWindowsFile());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("ParavelSetupWnd"), std::string::npos) << text;
-    EXPECT_NE(text.find("Mine, renamed"), std::string::npos) << text;
+    // Our line is there, but a title names people: only its digest is on disk, for this user.
+    EXPECT_NE(text.find("WinTestPlain"), std::string::npos) << text;
+    EXPECT_EQ(text.find("renamed"), std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::status(pvwin::SessionWindowsFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // With no window left, nothing of ours remains.
     DestroyWindow(mine);

@@ -1,0 +1,27 @@
+#pragma once
+// Files that hold deciphered text (a printed page, a preview) live only in a folder no other
+// user can enter, are created 0600, and do not outlive the process that made them: they are
+// removed at exit, and those of a process that was killed at the next start. Core dumps,
+// which would hold the same text, are turned off.
+
+#include <string>
+
+namespace pvsys {
+
+// $XDG_RUNTIME_DIR/paravel when that is set, else <TMPDIR or /tmp>/paravel-<uid>; created
+// 0700. Empty when the folder cannot be made, or exists but is not a folder of this user's
+// that only this user can enter.
+std::string privateTempFolder();
+
+// Creates "<folder>/<prefix>-<pid>-XXXXXX<suffix>" (0600, empty) and answers its path, or
+// empty on failure. The file is removed at exit unless removePrivateTempFile removed it first.
+std::string createPrivateTempFile(const std::string& prefix, const std::string& suffix);
+void removePrivateTempFile(const std::string& path);
+
+// Removes the private temporary files of processes that are no longer running.
+void removeStalePrivateTempFiles();
+
+// No core file for this process: it would hold whatever was deciphered.
+void disableCoreDumps();
+
+} // namespace pvsys

@@ -1,0 +1,130 @@
+// Files that hold deciphered text: private to the user, gone when their process ends, and
+// swept at the next start when it was killed.
+
+#include "platform/sys/privatefiles.h"
+
+#include "sys_test_util.h"
+
+#include <signal.h>
+#include <algorithm>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class PrivateFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "pvpriv-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        m_dir = tmpl;
+        if (const char* r = std::getenv("XDG_RUNTIME_DIR")) m_runtime = r;
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_runtime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    static mode_t modeOf(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+    }
+    std::string m_dir, m_runtime;
+};
+
+} // namespace
+
+TEST_F(PrivateFiles, CreatedForTheUserAloneAndRemovedAtExit)
+{
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string path = pvsys::createPrivateTempFile("pvpreview", ".pdf");
+        (void)!write(pipeFd[1], path.c_str(), path.size());
+        std::exit(0);  // normal exit: the file goes
+    }
+    close(pipeFd[1]);
+    char buf[4096] = {};
+    const ssize_t n = read(pipeFd[0], buf, sizeof buf - 1);
+    close(pipeFd[0]);
+    waitpid(child, nullptr, 0);
+    const std::string path(buf, n > 0 ? size_t(n) : 0);
+    ASSERT_EQ(path.rfind(m_dir + "/paravel/pvpreview-" + std::to_string(child) + "-", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), ".pdf");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(modeOf(m_dir + "/paravel"), 0700u);
+
+    // In this process: 0600, there until removed.
+    const std::string mine = pvsys::createPrivateTempFile("pvpreview", ".pdf");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(modeOf(mine), 0600u);
+    pvsys::removePrivateTempFile(mine);
+    EXPECT_FALSE(std::filesystem::exists(mine));
+}
+
+TEST_F(PrivateFiles, StaleFilesOfKilledProcessesAreSwept)
+{
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        pvsys::createPrivateTempFile("pvpreview", ".pdf");
+        raise(SIGKILL);  // no exit handler runs
+    }
+    waitpid(killed, nullptr, 0);
+    const std::string folder = pvsys::privateTempFolder();
+    ASSERT_EQ(folder, m_dir + "/paravel");
+    const std::string live = pvsys::createPrivateTempFile("pvpreview", ".pdf");
+    std::ofstream(folder + "/notes.txt") << "not ours to judge";
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(names().size(), 3u);
+    pvsys::removeStalePrivateTempFiles();
+    const std::vector<std::string> expected = [&] {
+        std::vector<std::string> v { live, folder + "/notes.txt" };
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    EXPECT_EQ(names(), expected);
+    pvsys::removePrivateTempFile(live);
+}
+
+TEST_F(PrivateFiles, FolderOfAnotherKindIsRefused)
+{
+    // A link planted where the folder belongs is not followed.
+    std::filesystem::create_directory(m_dir + "/elsewhere");
+    std::filesystem::create_directory_symlink(m_dir + "/elsewhere", m_dir + "/paravel");
+    EXPECT_EQ(pvsys::privateTempFolder(), "");
+    EXPECT_EQ(pvsys::createPrivateTempFile("pvpreview", ".pdf"), "");
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir + "/elsewhere"));
+}
+
+TEST(CoreDumps, TurnedOffForTheProcess)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pvsys::disableCoreDumps();
+        struct rlimit rl {};
+        getrlimit(RLIMIT_CORE, &rl);
+        std::_Exit(rl.rlim_cur == 0 && rl.rlim_max == 0 && prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
