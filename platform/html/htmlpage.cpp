@@ -1,6 +1,7 @@
 // The page container: litehtml asks, platform/gdi draws and measures.
 
 #include "platform/html/htmlpage.h"
+#include "platform/html/nesting.h"
 
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
@@ -545,7 +546,9 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_base = address;
     m_container->m_title.Empty();
     m_container->m_doc.reset();
-    m_container->m_doc = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &m_container->m_context);
+    // The layout engine recurses once per level: a page too deep for it is flattened first.
+    const std::string limited = LimitNesting(html);
+    m_container->m_doc = litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
 }
 
 int Page::Layout(int width, int height)

@@ -1,0 +1,565 @@
+#include "platform/html/nesting.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
+
+namespace pvhtml {
+
+namespace {
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isVoid(std::string_view n)
+{
+    return isOneOf(n, { "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
+                        "input", "keygen", "link", "meta", "param", "source", "track", "wbr" });
+}
+
+// Elements whose content is text up to their own end tag: they never hold elements.
+bool isRawText(std::string_view n)
+{
+    return isOneOf(n, { "script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title" });
+}
+
+bool isFormatting(std::string_view n)
+{
+    return isOneOf(n, { "a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u" });
+}
+
+// Where the parser stops re-opening formatting elements.
+bool isMarker(std::string_view n)
+{
+    return isOneOf(n, { "applet", "caption", "html", "marquee", "object", "td", "th", "template" });
+}
+
+bool isHeading(std::string_view n)
+{
+    return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6';
+}
+
+bool isSpecial(std::string_view n)
+{
+    return isHeading(n) ||
+           isOneOf(n, { "address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote",
+                        "body", "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div",
+                        "dl", "dt", "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset",
+                        "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li", "link",
+                        "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
+                        "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "source",
+                        "style", "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead",
+                        "title", "tr", "track", "ul", "wbr", "xmp" });
+}
+
+bool closesParagraph(std::string_view n)
+{
+    return isHeading(n) ||
+           isOneOf(n, { "address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                        "fieldset", "figcaption", "figure", "footer", "form", "header", "hgroup", "hr", "listing",
+                        "main", "menu", "nav", "ol", "p", "plaintext", "pre", "section", "summary", "table", "ul",
+                        "xmp", "li", "dd", "dt" });
+}
+
+bool isScopeBoundary(std::string_view n)
+{
+    return isOneOf(n, { "applet", "caption", "html", "table", "td", "th", "marquee", "object", "template" });
+}
+
+bool isTablePart(std::string_view n)
+{
+    return isOneOf(n, { "caption", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr" });
+}
+
+struct Entry {
+    std::string name;
+    std::string attrs;       // raw attribute text: formatting elements alike in it are "the same"
+    bool reopen = true;      // a formatting element the parser would re-open once closed
+    bool marker = false;     // closing it forgets the formatting elements opened inside it
+};
+
+class Limiter {
+public:
+    Limiter(std::string_view html, size_t maxDepth) : m_in(html), m_max(maxDepth) {}
+
+    std::string Run()
+    {
+        m_out.reserve(m_in.size());
+        size_t pos = 0;
+        while (pos < m_in.size()) {
+            const size_t lt = m_in.find('<', pos);
+            if (lt == std::string_view::npos) {
+                text(pos, m_in.size());
+                break;
+            }
+            if (lt > pos)
+                text(pos, lt);
+            pos = markup(lt);
+        }
+        return m_dropped ? std::move(m_out) : std::string(m_in);
+    }
+
+private:
+    // ---- Tokens ----
+
+    void text(size_t from, size_t to)
+    {
+        reopenFormatting();
+        m_out.append(m_in.substr(from, to - from));
+    }
+
+    // One piece of markup at `lt`; answers where the text after it starts. Where this reading
+    // and the parser's could differ, it sees more tags than the parser, never fewer.
+    size_t markup(size_t lt)
+    {
+        const size_t n = m_in.size();
+        if (m_in.compare(lt, 4, "<!--") == 0)
+            return copy(lt, commentEnd(lt + 4));
+        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
+            return copy(lt, plainEnd(lt + 2));
+        const bool endTag = lt + 1 < n && m_in[lt + 1] == '/';
+        const size_t nameStart = lt + (endTag ? 2 : 1);
+        if (nameStart >= n || !isAlpha(m_in[nameStart])) {
+            if (endTag)  // "</>" and "</ ..." are dropped by the parser, whole
+                return copy(lt, plainEnd(nameStart));
+            text(lt, lt + 1);  // a '<' that starts no tag is text
+            return lt + 1;
+        }
+        size_t i = nameStart;
+        while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>')
+            ++i;
+        const std::string name = lower(m_in.substr(nameStart, i - nameStart));
+        const size_t end = tagEnd(i);
+        const std::string_view attrs = m_in.substr(i, end - i);
+        if (endTag) {
+            closeTag(name, lt, end);
+            return end;
+        }
+        return openTag(name, attrs, lt, end);
+    }
+
+    // Just past "-->" (or "--!>") of a comment whose text starts at `from`; "<!-->" and
+    // "<!--->" are whole comments.
+    size_t commentEnd(size_t from) const
+    {
+        const size_t n = m_in.size();
+        if (m_in.compare(from, 1, ">") == 0)
+            return from + 1;
+        if (m_in.compare(from, 2, "->") == 0)
+            return from + 2;
+        for (size_t i = m_in.find("--", from); i != std::string_view::npos; i = m_in.find("--", i + 1)) {
+            if (m_in.compare(i + 2, 1, ">") == 0)
+                return i + 3;
+            if (m_in.compare(i + 2, 2, "!>") == 0)
+                return i + 4;
+        }
+        return n;
+    }
+
+    // Just past the first '>' from `from`, or the end of the page.
+    size_t plainEnd(size_t from) const
+    {
+        const size_t gt = m_in.find('>', from);
+        return gt == std::string_view::npos ? m_in.size() : gt + 1;
+    }
+
+    // Just past the '>' that ends a tag whose attributes start at `from` (a quoted value may
+    // hold '>'), or the end of the page.
+    size_t tagEnd(size_t from) const
+    {
+        const size_t n = m_in.size();
+        size_t i = from;
+        auto skipSpace = [&] {
+            while (i < n && isSpace(m_in[i]))
+                ++i;
+        };
+        while (i < n) {
+            skipSpace();
+            if (i >= n)
+                break;
+            if (m_in[i] == '>')
+                return i + 1;
+            if (m_in[i] == '/') {
+                ++i;
+                continue;
+            }
+            // A name (its first character may be '='), then perhaps "=" and a value.
+            ++i;
+            while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>' && m_in[i] != '=')
+                ++i;
+            skipSpace();
+            if (i >= n || m_in[i] != '=')
+                continue;
+            ++i;
+            skipSpace();
+            if (i >= n)
+                break;
+            const char c = m_in[i];
+            if (c == '"' || c == '\'') {
+                const size_t close = m_in.find(c, i + 1);
+                if (close == std::string_view::npos)
+                    return n;
+                i = close + 1;
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                while (i < n && !isSpace(m_in[i]) && m_in[i] != '>')
+                    ++i;
+            }
+        }
+        return n;
+    }
+
+    size_t copy(size_t from, size_t to)
+    {
+        m_out.append(m_in.substr(from, to - from));
+        return to;
+    }
+
+    size_t openTag(const std::string& name, std::string_view attrs, size_t lt, size_t end)
+    {
+        const size_t n = m_in.size();
+        if (name == "frameset")
+            m_frameset = true;
+        const bool certain = !uncertain();
+        if (name == "plaintext" && certain) {  // everything after it is text
+            m_out.append(m_in.substr(lt));
+            return n;
+        }
+        if (isRawText(name) && !certain) {
+            m_maybeRawUntil = name;
+        } else if (isRawText(name)) {
+            reopenFormatting();
+            const size_t close = name == "script" ? scriptEnd(end) : findEndTag(name, end);
+            return copy(lt, close);
+        }
+        if ((name == "html" || name == "head" || name == "body") && certain)  // merged into the one there is
+            return copy(lt, end);
+        if (certain)
+            impliedEnds(name);
+        // Blocks start before the waiting formatting elements are re-opened; phrasing inside them.
+        if (!isSpecial(name) || isOneOf(name, { "applet", "area", "br", "button", "embed", "img", "input", "keygen",
+                                                 "marquee", "object", "select", "wbr", "xmp" }))
+            reopenFormatting();
+        if (isVoid(name) && certain)  // in SVG or MathML "image" or "frame" may hold elements
+            return copy(lt, end);
+        if (depth() >= m_max) {
+            ++m_droppedTags[name];
+            m_dropped = true;
+            return end;
+        }
+        if (isFormatting(name))
+            noahsArk(name, attrs);
+        m_open.push_back(Entry { name, std::string(attrs) });
+        if (certain && isMarker(name)) {
+            m_open.back().marker = true;
+            m_reopen.push_back(Entry { std::string(), std::string() });
+        }
+        return copy(lt, end);
+    }
+
+    void closeTag(const std::string& name, size_t lt, size_t end)
+    {
+        if (auto it = m_droppedTags.find(name); it != m_droppedTags.end() && it->second > 0) {
+            --it->second;
+            return;
+        }
+        copy(lt, end);
+        if (!m_maybeRawUntil.empty()) {
+            if (name == m_maybeRawUntil)
+                m_maybeRawUntil.clear();
+            return;
+        }
+        if (name == "html" || name == "body" || name == "br" || m_frameset)
+            return;
+        // A list box ends only its own parts.
+        if (name != "select" && name != "option" && name != "optgroup" &&
+            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "select"; }))
+            return;
+        if (isFormatting(name)) {
+            closeFormatting(name);
+            return;
+        }
+        const size_t at = findOpen(name);
+        if (at == kNone)
+            return;
+        // A table's part outside any table was ignored when it opened, and is so when it ends.
+        if (isTablePart(name) &&
+            std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.name == "table"; }))
+            return;
+        if (name == "form")  // the form alone closes; what it holds stays open
+            m_open.erase(m_open.begin() + long(at));
+        else
+            popTo(at);
+    }
+
+    // The end of a raw text element's content: the start of its own end tag, or the page's end.
+    size_t findEndTag(const std::string& name, size_t from) const
+    {
+        for (size_t i = m_in.find("</", from); i != std::string_view::npos; i = m_in.find("</", i + 2)) {
+            const std::string candidate = lower(m_in.substr(i + 2, name.size()));
+            const size_t after = i + 2 + name.size();
+            if (candidate == name && (after >= m_in.size() || isSpace(m_in[after]) || m_in[after] == '/' ||
+                                      m_in[after] == '>'))
+                return i;
+        }
+        return m_in.size();
+    }
+
+    // In SVG or MathML, in a list box, a template or after a frameset the parser reads tags by
+    // other rules: there a start tag closes nothing, and raw text is read as markup that opens
+    // but never closes, whichever way the parser takes it.
+    bool uncertain() const
+    {
+        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) {
+                   return e.name == "svg" || e.name == "math" || e.name == "select" || e.name == "template";
+               });
+    }
+
+    // The end of a script's text: "<!--" hides a "<script" whose "</script>" ends nothing.
+    size_t scriptEnd(size_t from) const
+    {
+        auto tagAt = [&](size_t i, std::string_view tag) {
+            const size_t after = i + tag.size();
+            return lower(m_in.substr(i, tag.size())) == tag &&
+                   (after >= m_in.size() || isSpace(m_in[after]) || m_in[after] == '/' || m_in[after] == '>');
+        };
+        enum { Data, Escaped, DoubleEscaped } state = Data;
+        for (size_t i = from; i < m_in.size(); ++i) {
+            if (m_in[i] == '-' && m_in.compare(i, 3, "-->") == 0 && state != Data) {
+                state = Data;
+                i += 2;
+            } else if (m_in[i] != '<') {
+                continue;
+            } else if (state == Data && m_in.compare(i, 4, "<!--") == 0) {
+                state = Escaped;
+                i += 3;
+            } else if (state != DoubleEscaped && tagAt(i, "</script")) {
+                return i;
+            } else if (state == Escaped && tagAt(i, "<script")) {
+                state = DoubleEscaped;
+            } else if (state == DoubleEscaped && tagAt(i, "</script")) {
+                state = Escaped;
+            }
+        }
+        return m_in.size();
+    }
+
+    // ---- The tree the parser would build ----
+
+    static constexpr size_t kNone = size_t(-1);
+
+    // Open elements and the formatting elements waiting to be re-opened, which the parser puts
+    // back on the stack before the next content.
+    size_t depth() const { return m_open.size() + m_reopenCount; }
+
+    // The open element the end tag `name` would close, or kNone when the parser ignores it.
+    size_t findOpen(const std::string& name) const
+    {
+        const bool special = isSpecial(name);
+        for (size_t i = m_open.size(); i-- > 0;) {
+            const std::string& e = m_open[i].name;
+            if (e == name)
+                return i;
+            if (!special && isSpecial(e))
+                return kNone;
+            if (isTablePart(name) || name == "table") {
+                if (e == "table" || e == "html" || e == "template")
+                    return kNone;
+            } else if (isScopeBoundary(e) || (name == "li" && (e == "ol" || e == "ul")) ||
+                       (name == "p" && e == "button")) {
+                return kNone;
+            }
+        }
+        return kNone;
+    }
+
+    // Pops the open elements from index `at` up; formatting ones wait to be re-opened, unless a
+    // marker among the popped ones ends their reach.
+    void popTo(size_t at)
+    {
+        std::vector<Entry> waiting;
+        for (size_t i = m_open.size(); i-- > at;) {
+            Entry& e = m_open[i];
+            if (e.marker) {
+                waiting.clear();
+                clearToMarker();
+            } else if (isFormatting(e.name) && e.reopen) {
+                waiting.push_back(std::move(e));
+            }
+        }
+        m_open.resize(at);
+        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+            addReopen(std::move(*it));
+    }
+
+    void closeFormatting(const std::string& name)
+    {
+        for (size_t i = m_open.size(); i-- > 0;) {
+            if (m_open[i].name == name) {
+                bool specialAbove = false;
+                for (size_t j = i + 1; j < m_open.size(); ++j)
+                    specialAbove = specialAbove || isSpecial(m_open[j].name);
+                if (!specialAbove) {
+                    m_open[i].reopen = false;
+                    popTo(i);
+                } else {
+                    // The parser closes the element and leaves the block above it open.
+                    m_open.erase(m_open.begin() + long(i));
+                }
+                return;
+            }
+            if (isScopeBoundary(m_open[i].name))
+                break;
+        }
+        // Not open: the parser forgets a waiting one.
+        for (size_t i = m_reopen.size(); i-- > 0;) {
+            if (m_reopen[i].name.empty())
+                break;
+            if (m_reopen[i].name == name) {
+                m_reopen.erase(m_reopen.begin() + long(i));
+                --m_reopenCount;
+                return;
+            }
+        }
+    }
+
+    void impliedEnds(const std::string& name)
+    {
+        auto closeSame = [&](std::initializer_list<std::string_view> same) {
+            for (size_t i = m_open.size(); i-- > 0;) {
+                const std::string& e = m_open[i].name;
+                if (isOneOf(e, same)) {
+                    popTo(i);
+                    return;
+                }
+                if (isSpecial(e) && e != "address" && e != "div" && e != "p")
+                    return;
+            }
+        };
+        if (name == "li")
+            closeSame({ "li" });
+        else if (name == "dd" || name == "dt")
+            closeSame({ "dd", "dt" });
+        if (closesParagraph(name))
+            if (const size_t at = findOpen("p"); at != kNone)
+                popTo(at);
+        if (isHeading(name) && !m_open.empty() && isHeading(m_open.back().name))
+            popTo(m_open.size() - 1);
+        if (name == "a" || name == "nobr") {
+            closeFormatting(name);
+        } else if (name == "button") {
+            if (const size_t at = findOpen(name); at != kNone)
+                popTo(at);
+        } else if (name == "option" || name == "optgroup") {
+            if (!m_open.empty() && m_open.back().name == "option")
+                popTo(m_open.size() - 1);
+            if (name == "optgroup" && !m_open.empty() && m_open.back().name == "optgroup")
+                popTo(m_open.size() - 1);
+        } else if (name == "tr" || name == "td" || name == "th" || name == "tbody" || name == "thead" ||
+                   name == "tfoot") {
+            // Back to the row (cells), the table body (rows) or the table (bodies); outside a
+            // table the parser ignores them.
+            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "table"; }))
+                return;
+            for (size_t i = m_open.size(); i-- > 0;) {
+                const std::string& e = m_open[i].name;
+                const bool stop = e == "table" || e == "template" || e == "html" ||
+                                  ((name == "tr" || name == "td" || name == "th") &&
+                                   (e == "tbody" || e == "thead" || e == "tfoot")) ||
+                                  ((name == "td" || name == "th") && e == "tr");
+                if (stop) {
+                    popTo(i + 1);
+                    return;
+                }
+            }
+        }
+    }
+
+    // The parser keeps at most three alike formatting elements to re-open; the earliest goes.
+    void noahsArk(const std::string& name, std::string_view attrs)
+    {
+        int alike = 0;
+        for (const Entry& e : m_reopen)
+            alike += e.name == name && e.attrs == attrs;
+        for (const Entry& e : m_open)
+            alike += e.reopen && e.name == name && e.attrs == attrs;
+        if (alike < 3)
+            return;
+        for (size_t i = 0; i < m_reopen.size(); ++i)
+            if (m_reopen[i].name == name && m_reopen[i].attrs == attrs) {
+                m_reopen.erase(m_reopen.begin() + long(i));
+                --m_reopenCount;
+                return;
+            }
+        for (Entry& e : m_open)
+            if (e.reopen && e.name == name && e.attrs == attrs) {
+                e.reopen = false;
+                return;
+            }
+    }
+
+    void addReopen(Entry e)
+    {
+        m_reopen.push_back(std::move(e));
+        ++m_reopenCount;
+    }
+
+    void clearToMarker()
+    {
+        while (!m_reopen.empty()) {
+            const bool marker = m_reopen.back().name.empty();
+            if (!marker)
+                --m_reopenCount;
+            m_reopen.pop_back();
+            if (marker)
+                return;
+        }
+    }
+
+    // Before content, the waiting formatting elements are open again.
+    void reopenFormatting()
+    {
+        size_t first = m_reopen.size();
+        while (first > 0 && !m_reopen[first - 1].name.empty())
+            --first;
+        for (size_t i = first; i < m_reopen.size(); ++i)
+            m_open.push_back(std::move(m_reopen[i]));
+        m_reopenCount -= m_reopen.size() - first;
+        m_reopen.resize(first);
+    }
+
+    static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+    static std::string lower(std::string_view s)
+    {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return out;
+    }
+
+    std::string_view m_in;
+    size_t m_max;
+    std::string m_out;
+    bool m_dropped = false;
+    std::vector<Entry> m_open;
+    std::vector<Entry> m_reopen;  // waiting formatting elements; an empty name is a marker
+    size_t m_reopenCount = 0;     // the waiting ones, markers aside
+    std::unordered_map<std::string, size_t> m_droppedTags;
+    bool m_frameset = false;
+    std::string m_maybeRawUntil;  // end tags wait for this one's
+};
+
+} // namespace
+
+std::string LimitNesting(std::string_view html, size_t maxDepth)
+{
+    return Limiter(html, maxDepth).Run();
+}
+
+} // namespace pvhtml

@@ -1,0 +1,137 @@
+// Deep pages: the tree the HTML parser builds from a limited page stays within a small multiple
+// of the limit however the page nests (measured with the parser the layout engine uses), pages
+// within the limit pass unchanged, and a deep page lays out and draws.
+
+#include "htmltest.h"
+
+#include "platform/html/nesting.h"
+
+#include <gumbo.h>
+
+#include <utility>
+#include <vector>
+
+using namespace htmltest;
+
+namespace {
+
+// The depth of the element tree the parser builds (walked without recursion).
+size_t treeDepth(const std::string& html)
+{
+    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    size_t deepest = 0;
+    std::vector<std::pair<const GumboNode*, size_t>> todo { { out->root, 1 } };
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, depth);
+        const GumboVector* children = node->type == GUMBO_NODE_ELEMENT    ? &node->v.element.children
+                                      : node->type == GUMBO_NODE_TEMPLATE ? &node->v.element.children
+                                                                          : nullptr;
+        for (unsigned i = 0; children && i < children->length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children->data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
+                todo.emplace_back(child, depth + 1);
+        }
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, out);
+    return deepest;
+}
+
+std::string repeat(const std::string& piece, int n)
+{
+    std::string out;
+    out.reserve(piece.size() * size_t(n));
+    for (int i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// Each piece numbered, so that formatting elements differ and none is merged with another.
+std::string numbered(const char* format, int n)
+{
+    std::string out;
+    char buf[128];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, format, i);
+        out += buf;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Nesting, DeepPagesBuildShallowTrees)
+{
+    // Tables add up to two implied levels for every two counted.
+    const size_t bound = 2 * pvhtml::kMaxNesting + 8;
+    const int n = 3000;
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const Case cases[] = {
+        { "nested div", repeat("<div>", n) },
+        { "nested b, then text", repeat("<b>", n) + "x" },
+        { "unknown elements from a template", repeat("<IF>x", n) },
+        { "self-closing div", repeat("<div/>", n) },
+        { "cells in tables", repeat("<div><table><td>", n) },
+        { "rows in tables", repeat("<table><tr><td>x", n) },
+        { "span end tag stopped by a block", repeat("<span><div></span>", n) },
+        { "li end tag stopped by a list", repeat("<li><ul></li>", n) },
+        { "form end closes the form alone", repeat("<form><div></form>", n) },
+        { "misnested formatting closed across a block", numbered("<b id=%d><div></b></div>x", n) },
+        { "misnested formatting inside a paragraph", numbered("<b id=%d><p>x</b>y</p><i>", n) },
+        { "distinct fonts left open", numbered("<p><font face=f%d>x", n) },
+        { "a quote inside an unquoted value", "<div a=b='>" + repeat("<div>", n) },
+        { "a spaced quoted value", "<div a= \"x>\">" + repeat("<div>", n) },
+        { "comment ended by --!>", "<!-- x --!>" + repeat("<div>", n) },
+        { "style inside svg holds elements", "<svg><style>" + repeat("<div>", n) },
+        { "select holding elements", "<select>" + repeat("<div><option>", n) },
+        { "headings", repeat("<h1><div>", n) },
+        { "marquee markers", numbered("<marquee><i class=c%d>", n) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string limited = pvhtml::LimitNesting(c.html);
+        EXPECT_LE(treeDepth(limited), bound);
+        // Tags go, text stays.
+        EXPECT_EQ(std::count(limited.begin(), limited.end(), 'x'), std::count(c.html.begin(), c.html.end(), 'x'));
+    }
+}
+
+TEST(Nesting, PagesWithinTheLimitPassUnchanged)
+{
+    const int n = 2000;  // far more elements than the limit, none of them deep
+    const std::string cases[] = {
+        repeat("<p>x", n),
+        repeat("<li>x", n),
+        "<table>" + repeat("<tr><td>x<td>y", n) + "</table>",
+        repeat("<a href=x>x", n),
+        repeat("<p><font face=x>x", n),  // the parser keeps three alike fonts to re-open
+        repeat("<div><b>x</b></div>", n),
+        repeat("<b><p>x</b>y</p>", n),  // misnested, re-opened and closed again
+        "<script>" + repeat("<div>", n) + "</script>",
+        "<textarea>" + repeat("<div>", n) + "</TEXTAREA >",
+        "<!--" + repeat("<div>", n) + "-->",
+        repeat("<div>", int(pvhtml::kMaxNesting) - 2) + "x",
+        "<html><body bgcolor=\"#fff\"><img src=\"a>b.png\"><br/>text</body></html>",
+    };
+    for (const std::string& html : cases) {
+        SCOPED_TRACE(html.substr(0, 40));
+        EXPECT_TRUE(pvhtml::LimitNesting(html) == html);
+    }
+}
+
+TEST(Nesting, DeepPageLaysOutAndDraws)
+{
+    setenv("PV_BACKEND", "headless", 1);
+    PvResetWindowSystem();
+    for (const char* open : { "<div>", "<b>", "<IF>" }) {
+        SCOPED_TRACE(open);
+        Canvas canvas(200, 100);
+        canvas.draw("<body leftmargin=0 topmargin=0 text=red>" + repeat(open, 20000) + "<font size=7>MMMM</font>");
+        // The text past the limit is still shown.
+        EXPECT_TRUE(canvas.any(CRect(0, 0, 200, 100), reddish));
+    }
+}
