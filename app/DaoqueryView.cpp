@@ -1049,10 +1049,10 @@ BOOL CDaoqueryView::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCo
 
 // ---- The typed-text jump and records by key ----
 
-std::string CDaoqueryView::UpperRowText(ROWCOL nRow, ROWCOL nCol)
+std::string CDaoqueryView::RowText(ROWCOL nRow, ROWCOL nCol)
 {
     PrepareRows(nRow);
-    return PvUpperCase(CellValueText(nRow, nCol).str());
+    return CellValueText(nRow, nCol).str();
 }
 
 ROWCOL CDaoqueryView::JumpColumn()
@@ -1086,7 +1086,8 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     const BOOL bOldLock = ExchangeUpdateLock(TRUE);
     const ROWCOL nCol = JumpColumn();
     const BOOL bDescending = !IsSortAscending();
-    const std::string typed = PvUpperCase(strText.str());
+    const std::string typed = strText.str();
+    const PvTextOrder order = m_pDatabase ? m_pDatabase->GetTextOrder() : PvTextOrder::Collated;
     const long nRows = m_nTotalRecords;
     ROWCOL nCurRow = 0, nCurCol = 0;
     long low = 1, high = nRows;
@@ -1095,7 +1096,7 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     // Halving over the rows, which stand in the order of the column's ranks: the rows are
     // compared as they are ordered, apostrophes and hyphens included.
     while (low < high - 1) {
-        if (JumpRowIsBelow(UpperRowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending)) {
+        if (JumpRowIsBelow(order, RowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending)) {
             low = probe;
             probe = (high + probe) / 2;
         } else {
@@ -1103,7 +1104,7 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
             probe = (probe + low) / 2;
         }
     }
-    if (nRows > 0 && probe < nRows && JumpRowIsBelow(UpperRowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending))
+    if (nRows > 0 && probe < nRows && JumpRowIsBelow(order, RowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending))
         ++probe;
     const ROWCOL nRow = HeaderRows() + ROWCOL(probe);
     PrepareRows(nRow);

@@ -115,8 +115,8 @@ protected:
     static void ReadOldHiddenColumns(CByteArray& hidden, ROWCOL nLastCol);
     // The column the typed-text jump searches, sorted by it first when it is not yet.
     ROWCOL JumpColumn();
-    // The shown text of a row in upper case (rows up to it fetched first).
-    std::string UpperRowText(ROWCOL nRow, ROWCOL nCol);
+    // The shown text of a row (rows up to it fetched first).
+    std::string RowText(ROWCOL nRow, ROWCOL nCol);
 
     afx_msg void OnFirstEntry();
     afx_msg void OnLastEntry();

@@ -146,9 +146,9 @@ long ColumnAfterMove(long nCol, unsigned long nFrom, unsigned long nTo, unsigned
     return nCol;
 }
 
-bool JumpRowIsBelow(const std::string& strRowUpper, const std::string& strTypedUpper, BOOL bDescending)
+bool JumpRowIsBelow(PvTextOrder order, const std::string& strRow, const std::string& strTyped, BOOL bDescending)
 {
     if (!bDescending)
-        return strRowUpper < strTypedUpper;
-    return strRowUpper.compare(0, strTypedUpper.size(), strTypedUpper) > 0;
+        return PvCompareInOrder(order, strRow, strTyped) < 0;
+    return PvComparePrefixInOrder(order, strRow, strTyped) > 0;
 }

@@ -4,6 +4,7 @@
 // count, column widths and the row bands.
 
 #include "platform/base/CString.h"
+#include "platform/base/textcase.h"
 
 #include <string>
 
@@ -56,7 +57,7 @@ CString RankSortTerm(const CString& strRankField, BOOL bDescending);
 // The column a sort names after columns nFrom..nTo moved so that nFrom stands at nDest; other
 // columns shift to make room.
 long ColumnAfterMove(long nCol, unsigned long nFrom, unsigned long nTo, unsigned long nDest);
-// The typed-text jump's test: whether a row whose shown text is strRowUpper lies before the
-// rows the upper-cased typed text leads to. Rows stand in rank order, which is byte order of
-// the upper-cased text; a descending order compares the row's prefix of the typed length.
-bool JumpRowIsBelow(const std::string& strRowUpper, const std::string& strTypedUpper, BOOL bDescending);
+// The typed-text jump's test: whether a row whose shown text is strRow lies before the rows the
+// typed text leads to. Rows stand in rank order, which is the order the database's ranks were
+// built in; a descending order compares the row's leading part that the typed text spans.
+bool JumpRowIsBelow(PvTextOrder order, const std::string& strRow, const std::string& strTyped, BOOL bDescending);

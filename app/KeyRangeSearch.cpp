@@ -41,6 +41,7 @@ BOOL CKeyRangeSearch::Open(const CString& strTable)
         pSet->Open(pTableDef.get(), dbOpenTable);
         m_pTableDef = std::move(pTableDef);
         m_pSet = std::move(pSet);
+        m_order = m_pDatabase->GetTextOrder();
         return TRUE;
     } catch (const CDaoException& e) {
         AfxMessageBox("Database error while beginning a search of the directory! Cannot open table " + strTable + ".\n" +
@@ -80,7 +81,7 @@ BOOL CKeyRangeSearch::SeekRank(const char* pszComparison, long nRank, long& nFou
     return TRUE;
 }
 
-std::string CKeyRangeSearch::ReadUpper(const CString& strField)
+std::string CKeyRangeSearch::ReadValue(const CString& strField)
 {
     CString stored;
     try {
@@ -93,7 +94,7 @@ std::string CKeyRangeSearch::ReadUpper(const CString& strField)
         m_pCipher->Decrypt(stored, plain);
     else
         plain = stored;
-    return PvUpperCase(plain.str());
+    return plain.str();
 }
 
 // Ranks stand for values one to one, so halving over rank values finds a place in the value
@@ -117,8 +118,8 @@ BOOL CKeyRangeSearch::FindBoundary(const CString& strField, const std::function<
             hi = mid; // no rank between mid and hi
             continue;
         }
-        Probe p{found, ReadUpper(strField)};
-        if (pred(p.upper)) {
+        Probe p{found, ReadValue(strField)};
+        if (pred(p.value)) {
             lo = (long long)found + 1;
             b.lastTrue = std::move(p);
             b.hasTrue = true;
@@ -143,8 +144,6 @@ BOOL CKeyRangeSearch::Search(const CString& strField, const std::function<bool(c
 
 namespace {
 
-bool StartsWith(const std::string& value, const std::string& prefix) { return value.compare(0, prefix.size(), prefix) == 0; }
-
 // The first record at or above the text, signed by whether it matches; past every value the
 // greatest, negative; 0 for no records.
 long SignedFirstAtOrAbove(bool hasFalse, long falseRank, bool matches, bool hasTrue, long trueRank)
@@ -158,54 +157,54 @@ long SignedFirstAtOrAbove(bool hasFalse, long falseRank, bool matches, bool hasT
 
 long CKeyRangeSearch::FindLowerBound(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v < text; }, false, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, b.firstFalse.upper == text, b.hasTrue, b.lastTrue.rank);
+    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
     return nRank;
 }
 
 long CKeyRangeSearch::FindUpperBound(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v < text; }, true, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, b.firstFalse.upper == text, b.hasTrue, b.lastTrue.rank);
+    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, true, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
     return nRank;
 }
 
 long CKeyRangeSearch::FindPrefixLowerBound(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v < text; }, false, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, StartsWith(b.firstFalse.upper, text), b.hasTrue, b.lastTrue.rank);
+    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, ComparePrefix(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
     return nRank;
 }
 
 long CKeyRangeSearch::FindPrefixUpperBound(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v.compare(0, text.size(), text) <= 0; }, false, b))
+    if (Search(strField, [&](const std::string& v) { return ComparePrefix(v, text) <= 0; }, false, b))
         nRank = b.hasTrue ? b.lastTrue.rank : 0;
     return nRank;
 }
 
 long CKeyRangeSearch::FindLastAtOrBelow(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v <= text; }, true, b))
+    if (Search(strField, [&](const std::string& v) { return Compare(v, text) <= 0; }, true, b))
         nRank = b.hasTrue ? b.lastTrue.rank : 0;
     return nRank;
 }
 
 long CKeyRangeSearch::FindFirstAtOrAbove(const CString& strField, const CString& strText, long& nRank)
 {
-    const std::string text = PvUpperCase(strText.str());
+    const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return v < text; }, false, b))
+    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
         nRank = b.hasFalse ? b.firstFalse.rank : 0;
     return nRank;
 }

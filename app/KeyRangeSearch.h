@@ -2,10 +2,11 @@
 // CKeyRangeSearch: turns a typed value into the sort rank of a field. The directory's texts are
 // stored enciphered, so the database cannot compare them with what the user typed; every
 // searchable field has a rank column ("_I" + field, indexed under that name) whose order is the
-// byte order of the upper-cased values. A search halves over the ranks of one table, reading and
+// program's ordering rule over the values (older files: the byte order of the upper-cased values). A search halves over the ranks of one table, reading and
 // deciphering one record per step through the rank index.
 
 #include "platform/base/CString.h"
+#include "platform/base/textcase.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ public:
 private:
     struct Probe {
         long rank = 0;
-        std::string upper;  // the deciphered value, upper-cased
+        std::string value;  // the deciphered value
     };
     struct Boundary {
         bool hasTrue = false, hasFalse = false;
@@ -68,11 +69,18 @@ private:
     void UseIndex(const CString& strField);
     // The record with the least rank >= nRank ("> =") or the greatest <= nRank; FALSE when none.
     BOOL SeekRank(const char* pszComparison, long nRank, long& nFound);
-    std::string ReadUpper(const CString& strField);
+    std::string ReadValue(const CString& strField);
+    // The values compared in the order the table's ranks were built in.
+    int Compare(const std::string& value, const std::string& text) const { return PvCompareInOrder(m_order, value, text); }
+    int ComparePrefix(const std::string& value, const std::string& text) const
+    {
+        return PvComparePrefixInOrder(m_order, value, text);
+    }
     void ReportFailure(long nError, bool bUpperBoundText);
 
     std::unique_ptr<CDaoTableDef> m_pTableDef;
     std::unique_ptr<CDaoRecordset> m_pSet;
     CString m_strIndex;
     BOOL m_bFailed = FALSE;
+    PvTextOrder m_order = PvTextOrder::Collated;
 };

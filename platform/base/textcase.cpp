@@ -1,6 +1,10 @@
 #include "platform/base/textcase.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 namespace {
 
@@ -191,17 +195,45 @@ int sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
 
 } // namespace
 
-int PvCollateNoCase(std::string_view a, std::string_view b)
+int PvLegacyCollateNoCase(std::string_view a, std::string_view b)
 {
     if (int r = sign(primaryKey(a).compare(primaryKey(b))))
         return r;
     return sign(secondaryKey(a).compare(secondaryKey(b)));
 }
 
-std::string PvCollationKeyNoCase(std::string_view text)
+namespace {
+
+// One collator per thread: a collator's state is not shared between threads. Null when the
+// library's data cannot be loaded; the legacy rule then stands in rather than failing.
+UCollator* rootCollator()
 {
-    // Code points as three big-endian bytes each keep the order of the keys compared above; the
-    // zero triple after the primary part sorts a shorter primary first.
+    struct Holder {
+        UCollator* collator = nullptr;
+        Holder()
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            collator = ucol_open("", &status);
+            if (U_FAILURE(status)) {
+                ucol_close(collator);
+                collator = nullptr;
+                return;
+            }
+            ucol_setStrength(collator, UCOL_PRIMARY);
+        }
+        ~Holder() { ucol_close(collator); }
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
+    };
+    thread_local Holder holder;
+    return holder.collator;
+}
+
+// The legacy rule's key, where the collation library cannot be loaded: code points as three
+// big-endian bytes each keep the order of the keys compared above; the zero triple after the
+// primary part sorts a shorter primary first.
+std::string legacyKey(std::string_view text)
+{
     std::string out;
     auto append = [&out](const std::u32string& key) {
         for (char32_t cp : key) {
@@ -216,4 +248,73 @@ std::string PvCollationKeyNoCase(std::string_view text)
     out.append(3, '\0');
     append(secondaryKey(text));
     return out;
+}
+
+// The primary sort key without its closing zero byte; invalid UTF-8 reads as U+FFFD.
+std::string rootKey(UCollator* collator, std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCharIterator it;
+    uiter_setUTF8(&it, text.data(), int32_t(std::min<size_t>(text.size(), INT32_MAX)));
+    std::string key;
+    uint32_t state[2] = {0, 0};
+    char buffer[256];
+    for (;;) {
+        const int32_t n = ucol_nextSortKeyPart(collator, &it, state, reinterpret_cast<uint8_t*>(buffer),
+                                               int32_t(sizeof buffer), &status);
+        if (U_FAILURE(status) || n <= 0)
+            break;
+        key.append(buffer, size_t(n));
+        if (n < int32_t(sizeof buffer))
+            break;
+    }
+    while (!key.empty() && key.back() == '\0')
+        key.pop_back();
+    return key;
+}
+
+} // namespace
+
+int PvCollateNoCase(std::string_view a, std::string_view b)
+{
+    UCollator* collator = rootCollator();
+    if (!collator)
+        return PvLegacyCollateNoCase(a, b);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collator, a.data(), int32_t(std::min<size_t>(a.size(), INT32_MAX)),
+                                                b.data(), int32_t(std::min<size_t>(b.size(), INT32_MAX)), &status);
+    if (U_FAILURE(status))
+        return sign(rootKey(collator, a).compare(rootKey(collator, b)));
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+std::string PvCollationKeyNoCase(std::string_view text)
+{
+    if (UCollator* collator = rootCollator())
+        return rootKey(collator, text);
+    return legacyKey(text);
+}
+
+int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix)
+{
+    // Primary keys are sequences of letter weights, so a text starting with the prefix has a
+    // key starting with the prefix's key, and cutting keys keeps their order.
+    const std::string prefixKey = PvCollationKeyNoCase(prefix);
+    const std::string textKey = PvCollationKeyNoCase(text);
+    return sign(std::string_view(textKey).substr(0, prefixKey.size()).compare(prefixKey));
+}
+
+int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b)
+{
+    if (order == PvTextOrder::Collated)
+        return PvCollateNoCase(a, b);
+    return sign(PvUpperCase(a).compare(PvUpperCase(b)));
+}
+
+int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix)
+{
+    if (order == PvTextOrder::Collated)
+        return PvCollatePrefixNoCase(text, prefix);
+    const std::string upper = PvUpperCase(text), upperPrefix = PvUpperCase(prefix);
+    return sign(std::string_view(upper).substr(0, upperPrefix.size()).compare(upperPrefix));
 }

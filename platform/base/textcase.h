@@ -20,14 +20,30 @@ void PvLowerCaseInPlace(char* text, size_t length);
 // For matching (equal or not); for ordering text a person reads, use PvCollateNoCase.
 int PvCompareNoCase(std::string_view a, std::string_view b);
 
-// The program's one ordering rule for text shown to people: case-blind, with accented
-// letters beside their base letter ("Ébert" between "Eber" and "Ecker", "ß" as "ss",
-// "Æ" as "ae"); where two texts differ only by accents, the plain letter comes first.
-// Texts that differ only by case compare equal. Returns -1, 0 or 1.
+// The program's one ordering rule for text shown to people: the Unicode root collation at the
+// strength that ignores case and accents. Letters stand beside their base letters ("Łukasz"
+// between "Lucas" and "Lydia", "Øyvind" between "Owen" and "Oz"), "ß" reads as "ss" and "æ" as
+// "ae". Texts that differ only by case or accents compare equal, so a stable sort keeps their
+// order. Returns -1, 0 or 1.
 int PvCollateNoCase(std::string_view a, std::string_view b);
 // A key whose plain byte order is PvCollateNoCase's order: made once per text where many texts
 // are sorted, instead of a comparison that reads both texts again each time.
 std::string PvCollationKeyNoCase(std::string_view text);
+// Compares the leading part of text that corresponds to prefix with prefix: 0 when text starts
+// with prefix under the rule ("Strauß" starts with "STRAUS"). Ordered like PvCollateNoCase.
+int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix);
+
+// Files written before the rule above ordered text in one of two older ways, which their stored
+// indexes and sort ranks still follow; a search over them must compare the way they were built.
+enum class PvTextOrder {
+    UpperCaseBytes, // sort ranks: byte order of PvUpperCase
+    Collated,       // PvCollateNoCase
+};
+int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b);
+int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix);
+// The order of text indexes stored under the collation name NOCASE: case-blind, base letters
+// from a table of Latin letters, accents breaking ties.
+int PvLegacyCollateNoCase(std::string_view a, std::string_view b);
 
 inline char PvUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 inline char PvLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }

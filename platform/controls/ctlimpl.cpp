@@ -156,13 +156,9 @@ HBRUSH ParentCtlColor(HWND h, HDC hdc, UINT msg)
     return reinterpret_cast<HBRUSH>(r);
 }
 
-// The text's first characters, as many as the prefix has, must collate equal to it.
 bool BeginsWithNoCase(const std::string& text, const std::string& prefix)
 {
-    size_t end = 0;
-    for (size_t i = 0; i < prefix.size() && end < text.size(); i = size_t(NextChar(prefix, int(i))))
-        end = size_t(NextChar(text, int(end)));
-    return PvCollateNoCase(std::string_view(text).substr(0, end), prefix) == 0;
+    return PvCollatePrefixNoCase(text, prefix) == 0;
 }
 
 int NextChar(const std::string& s, int i)

@@ -148,13 +148,24 @@ void JetLikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, pvjet::JetLike(std::string_view(p ? p : "", size_t(pn)), std::string_view(v ? v : "", size_t(vn))));
 }
 
-// Text columns are declared NOCASE; the engine's own NOCASE folds ASCII letters only, so
-// it is replaced by the program's one rule for comparing and ordering text.
-int CollateNoCase(void*, int na, const void* a, int nb, const void* b)
+// Text columns are declared with the program's one rule for ordering text. Files written
+// before it declared NOCASE, and their indexes were built in the older order: NOCASE keeps
+// that order (the engine's own folds ASCII letters only), so those indexes still find rows.
+int CollateText(void*, int na, const void* a, int nb, const void* b)
 {
     return PvCollateNoCase(std::string_view(static_cast<const char*>(a), size_t(na)),
                            std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
+
+int CollateLegacyNoCase(void*, int na, const void* a, int nb, const void* b)
+{
+    return PvLegacyCollateNoCase(std::string_view(static_cast<const char*>(a), size_t(na)),
+                                 std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+// PRAGMA user_version of the files this engine creates: 2 since text has been ordered by the
+// program's one rule; the files written before carry 1.
+constexpr int kRootTextOrderVersion = 2;
 
 bool HasPlainHeader(const std::string& path)
 {
@@ -439,6 +450,20 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (m_pWorkspace) m_pWorkspace->PvAttach(this);
 }
 
+PvTextOrder CDaoDatabase::GetTextOrder() const
+{
+    if (!m_pConn || !m_pConn->db)
+        return PvTextOrder::Collated;
+    pvdao::Stmt st;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_pConn->db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
+        return PvTextOrder::Collated;
+    st.reset(raw);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return PvTextOrder::Collated;
+    return sqlite3_column_int(st, 0) >= kRootTextOrderVersion ? PvTextOrder::Collated : PvTextOrder::UpperCaseBytes;
+}
+
 void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool create)
 {
     const std::string& path = conn.path;
@@ -458,14 +483,15 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         }
         if (withKey && !key.empty() && (rc = sqlite3_key(conn.db, key.data(), int(key.size()))) != SQLITE_OK)
             pvdao::ThrowSqlite(conn.db, rc, path);
-        sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateNoCase, nullptr);
+        sqlite3_create_collation_v2(conn.db, pvjet::kTextCollation, SQLITE_UTF8, nullptr, CollateText, nullptr);
+        sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateLegacyNoCase, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
     };
     openConnection(true);
     if (create) {
         // Writing the header makes the file a keyed database now, not on first use.
-        conn.Exec("PRAGMA user_version = 1", "CREATE DATABASE");
+        conn.Exec("PRAGMA user_version = " + std::to_string(kRootTextOrderVersion), "CREATE DATABASE");
         if (!key.empty() && HasPlainHeader(path))
             PvThrowDaoError(JET_ERR_RESERVED, "The database engine could not encrypt '" + path + "'.");
     }

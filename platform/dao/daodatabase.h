@@ -3,6 +3,7 @@
 // value is its key. An exclusive open holds an advisory lock on the file until Close.
 
 #include "platform/dao/daoexcept.h"
+#include "platform/base/textcase.h"
 
 #include <memory>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     BOOL CanUpdate() const;
     CString GetName() const { return m_strName; }
     CString GetConnect() const { return m_strConnect; }
+
+    // The order the file's text was ranked and indexed in when it was written: files from
+    // before the program's one ordering rule keep the older one.
+    PvTextOrder GetTextOrder() const;
 
     short GetTableDefCount();
     void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);

@@ -246,7 +246,7 @@ Translation Translate(std::string_view jet)
                     k = j + 2;
                     prev = &toks[k];
                 }
-                o += " COLLATE NOCASE";
+                o += std::string(" COLLATE ") + kTextCollation;
                 continue;
             }
         }

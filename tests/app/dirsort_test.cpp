@@ -24,17 +24,17 @@ protected:
         lastCol = ROWCOL(view->GetColumnIndex("Last Name"));
         ASSERT_GT(lastCol, 0u);
     }
-    // Every last name upper-cased, in rank order.
+    // Every last name as its collation key, in rank order.
     static std::vector<std::string> sortedLastNames()
     {
         const auto& d = school().data;
         std::vector<std::string> names;
         for (const auto& row : d.rows)
-            names.push_back(PvUpperCase(row[d.FieldIndex("Last Name")]));
+            names.push_back(PvCollationKeyNoCase(row[d.FieldIndex("Last Name")]));
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string upperAt(ROWCOL row, ROWCOL col) { return PvUpperCase(view->CellValueText(row, col).str()); }
+    std::string keyAt(ROWCOL row, ROWCOL col) { return PvCollationKeyNoCase(view->CellValueText(row, col).str()); }
     ROWCOL currentRow()
     {
         ROWCOL row = 0, col = 0;
@@ -69,7 +69,7 @@ TEST_F(DirectorySortTest, HeaderClicksSortByRankAndReverse)
         EXPECT_EQ(currentRow(), 1u);
         EXPECT_STREQ(pane(2), "2000 Total Records");
         for (ROWCOL r = 1; r < 40; ++r) {
-            const std::string a = upperAt(r, lastCol), b = upperAt(r + 1, lastCol);
+            const std::string a = keyAt(r, lastCol), b = keyAt(r + 1, lastCol);
             EXPECT_TRUE(c.ascending ? a <= b : a >= b) << r << ": " << a << " / " << b;
         }
     }
@@ -91,13 +91,13 @@ TEST_F(DirectorySortTest, ColumnWithoutRankIsNotSorted)
     ASSERT_TRUE(view->RunQuery("SELECT [_IKEY], [Last Name] AS Nick FROM Data ORDER BY [_ILast Name]"));
     const ROWCOL nick = ROWCOL(view->GetColumnIndex("Nick"));
     ASSERT_GT(nick, 0u);
-    const std::string top = upperAt(1, nick);
+    const std::string top = keyAt(1, nick);
     view->HeaderButtonSort(nick);
     ASSERT_EQ(boxes.entries().size(), 1u);
     EXPECT_EQ(boxes.entries()[0].text,
               "Error! Unable to sort this column, [Nick] was not found in the directory database.");
     EXPECT_EQ(view->GetSortedColumn(), -1);
-    EXPECT_EQ(upperAt(1, nick), top) << "the rows stay as they were";
+    EXPECT_EQ(keyAt(1, nick), top) << "the rows stay as they were";
 }
 
 TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
@@ -140,7 +140,7 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
     MsgBoxLog boxes;
     const std::vector<std::string> names = sortedLastNames();
     auto firstAtOrAfter = [&](const std::string& typed) {
-        return ROWCOL(std::lower_bound(names.begin(), names.end(), PvUpperCase(typed)) - names.begin()) + 1;
+        return ROWCOL(std::lower_bound(names.begin(), names.end(), PvCollationKeyNoCase(typed)) - names.begin()) + 1;
     };
     const char* texts[] = {"O'Neil", "Smithe", "Smith-Jones", "O", "S", "Smi", "a", "\xC5\x81uczak", "van der Berg", "Ab", "zzzz"};
     for (const char* text : texts) {
@@ -149,10 +149,10 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
         const ROWCOL want = firstAtOrAfter(text);
         EXPECT_EQ(currentRow(), want);
         if (std::string(text) != "zzzz") {
-            EXPECT_EQ(upperAt(currentRow(), lastCol).rfind(PvUpperCase(text), 0), 0u) << upperAt(currentRow(), lastCol);
+            EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvCollationKeyNoCase(text), 0), 0u) << keyAt(currentRow(), lastCol);
         }
         if (want > 1) {
-            EXPECT_LT(upperAt(want - 1, lastCol), PvUpperCase(text));
+            EXPECT_LT(keyAt(want - 1, lastCol), PvCollationKeyNoCase(text));
         }
         EXPECT_EQ(view->GetSortedColumn(), long(lastCol));
     }
@@ -171,11 +171,11 @@ TEST_F(DirectorySortTest, DescendingJumpComparesThePrefix)
     std::reverse(names.begin(), names.end());
     for (const char* text : {"Sm", "O'", "B", "Z"}) {
         SCOPED_TRACE(text);
-        const std::string typed = PvUpperCase(text);
+        const std::string typed = PvCollationKeyNoCase(text);
         const auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n.compare(0, typed.size(), typed) <= 0; });
         view->ScrollToEntry(text);
         EXPECT_EQ(currentRow(), ROWCOL(it - names.begin()) + 1);
-        EXPECT_EQ(upperAt(currentRow(), lastCol).rfind(typed, 0), 0u);
+        EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(typed, 0), 0u);
         EXPECT_FALSE(view->IsSortAscending()) << "the sorted column keeps its direction";
     }
 }

@@ -9,6 +9,8 @@
 #include "tests/app/msgbox_log.h"
 
 #include <gtest/gtest.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -49,12 +51,28 @@ protected:
         for (long i = 0; i < 1000; ++i)
             many.push_back({"N" + std::to_string(100000 + i), i + 2});
         rankTable(db, "Many", "Name", many);
+        // Ranks in the program's order: letters beside their base letters, accents ignored.
+        rankTable(db, "Letters", "Name", {{"Lucas", 2}, {"\xC5\x81ukasz", 3}, {"Lydia", 4}, {"M\xC3\xBCller", 5},
+                                          {"muller", 5}, {"Zoe", 6}});
         db.Close();
+        // A file written before that order: its ranks follow the upper-cased bytes, Ł after Z.
+        s_legacyPath = new std::string(std::filesystem::temp_directory_path() / ("pv_keyrange_old_" + std::to_string(::getpid()) + ".db"));
+        std::filesystem::remove(*s_legacyPath);
+        CDaoDatabase old;
+        old.Create(s_legacyPath->c_str());
+        rankTable(old, "Letters", "Name", {{"Lucas", 2}, {"Lydia", 3}, {"Zoe", 4}, {"\xC5\x81ukasz", 5}});
+        old.Close();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(s_legacyPath->c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
     }
     static void TearDownTestSuite()
     {
         std::filesystem::remove(*s_path);
+        std::filesystem::remove(*s_legacyPath);
         delete s_path;
+        delete s_legacyPath;
     }
     static void rankTable(CDaoDatabase& db, const std::string& table, const std::string& field,
                           const std::vector<std::pair<std::string, long>>& rows)
@@ -92,11 +110,13 @@ protected:
     }
 
     static std::string* s_path;
+    static std::string* s_legacyPath;
     CDaoDatabase m_db;
     CountingCipher cipher;
     CKeyRangeSearch search;
 };
 std::string* KeyRangeTest::s_path = nullptr;
+std::string* KeyRangeTest::s_legacyPath = nullptr;
 
 enum Variant { kLower, kUpper, kPrefixUpper, kPrefixLower, kLastAtOrBelow, kFirstAtOrAbove };
 
@@ -177,6 +197,44 @@ TEST_F(KeyRangeTest, ProbesStayLogarithmic)
     long rank = 0;
     EXPECT_EQ(search.FindLowerBound("Name", "N100500", rank), 502);
     EXPECT_EQ(search.FindPrefixUpperBound("Name", "N1005", rank), 601);
+}
+
+// Lucas 2, Łukasz 3, Lydia 4, Müller/muller 5, Zoe 6.
+TEST_F(KeyRangeTest, SearchesFollowTheOrderingRule)
+{
+    ASSERT_TRUE(search.Open("Letters"));
+    struct Case {
+        Variant variant;
+        const char* text;
+        long rank;
+    };
+    const Case cases[] = {
+        {kLower, "lukasz", 3},      {kLower, "\xC5\x81UKASZ", 3}, {kLower, "MULLER", 5},  {kUpper, "m\xC3\xBCller", 5},
+        {kPrefixLower, "LU", 2},    {kPrefixUpper, "\xC5\x82u", 3}, {kPrefixLower, "ly", 4}, {kPrefixUpper, "L", 4},
+        {kLastAtOrBelow, "Lz", 4},  {kFirstAtOrAbove, "\xC3\x98", 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
+}
+
+// A file whose ranks were built in the older order is searched in that order, or halving would
+// miss its records.
+TEST_F(KeyRangeTest, OlderFilesAreSearchedInTheirOwnOrder)
+{
+    CDaoDatabase old;
+    old.Open(s_legacyPath->c_str());
+    EXPECT_EQ(old.GetTextOrder(), PvTextOrder::UpperCaseBytes);
+    EXPECT_EQ(m_db.GetTextOrder(), PvTextOrder::Collated) << "files written now carry the program's order";
+    CKeyRangeSearch legacy;
+    legacy.m_pDatabase = &old;
+    legacy.m_pCipher = &cipher;
+    ASSERT_TRUE(legacy.Open("Letters"));
+    EXPECT_EQ(find(legacy, kLower, "Name", "\xC5\x81ukasz"), 5);
+    EXPECT_EQ(find(legacy, kPrefixLower, "Name", "\xC5\x81"), 5);
+    EXPECT_EQ(find(legacy, kPrefixUpper, "Name", "L"), 3);
+    EXPECT_EQ(find(legacy, kLower, "Name", "Zoe"), 4);
+    legacy.Close();
+    old.Close();
 }
 
 TEST_F(KeyRangeTest, FailuresAreToldOnce)

@@ -88,13 +88,13 @@ protected:
                 return a.GetAt(i)->m_values;
         return {};
     }
-    // How many sample people have a last name starting with the text (upper-cased).
+    // How many sample people have a last name starting with the text.
     static long peopleStartingWith(const std::string& prefix)
     {
         const auto& d = school().data;
         long n = 0;
         for (const auto& row : d.rows)
-            n += PvUpperCase(row[d.FieldIndex("Last Name")]).rfind(prefix, 0) == 0;
+            n += PvCollatePrefixNoCase(row[d.FieldIndex("Last Name")], prefix) == 0;
         return n;
     }
 };
@@ -298,7 +298,7 @@ TEST_F(SearchDialogTest, FrameSearchRunsTheStatement)
     EXPECT_EQ(view->GetTotalRecords(), expected);
     const ROWCOL last = ROWCOL(view->GetColumnIndex("Last Name"));
     for (ROWCOL r = 1; r <= ROWCOL(expected); ++r)
-        EXPECT_EQ(PvUpperCase(view->CellValueText(r, last).str()).rfind("SM", 0), 0u) << r;
+        EXPECT_EQ(PvCollatePrefixNoCase(view->CellValueText(r, last).str(), "SM"), 0) << r;
     const CString query = doc->m_strQuery;
     EXPECT_NE(query.Find("ORDER BY Data.[_I"), -1) << query.str();
     EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(1)) << "the first result is shown";

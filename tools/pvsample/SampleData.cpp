@@ -30,23 +30,25 @@ size_t TextTable::FieldIndex(const std::string& field) const
 std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
 {
     const size_t n = table.rows.size();
-    std::vector<std::string> upper(n);
+    // Values equal under the ordering rule (differing only by case or accents) share a rank,
+    // so that a range of ranks is a range of values as the search compares them.
+    std::vector<std::string> key(n);
     for (size_t i = 0; i < n; ++i)
-        upper[i] = PvUpperCase(table.rows[i][field]);
+        key[i] = PvCollationKeyNoCase(table.rows[i][field]);
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return upper[a] < upper[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
 
     std::vector<int32_t> rank(n, 1);
     int32_t next = 1;
     const std::string* previous = nullptr;
     for (size_t i : order) {
-        if (upper[i].empty())
+        if (table.rows[i][field].empty())
             continue;
-        if (!previous || *previous != upper[i])
+        if (!previous || *previous != key[i])
             ++next;
         rank[i] = next;
-        previous = &upper[i];
+        previous = &key[i];
     }
     return rank;
 }

@@ -42,8 +42,8 @@ struct TextTable {
     void AddRow(int32_t key, std::vector<std::string> values) { keys.push_back(key); rows.push_back(std::move(values)); }
 };
 
-// Dense ranks of one column: equal upper-cased values share a rank; values in upper-cased
-// byte order get 2, 3, ...; an empty value gets 1.
+// Dense ranks of one column: values equal under the ordering rule share a rank; values in
+// that order get 2, 3, ...; an empty value gets 1.
 std::vector<int32_t> RankColumn(const TextTable& table, size_t field);
 
 struct School {

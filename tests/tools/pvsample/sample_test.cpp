@@ -80,15 +80,16 @@ SamplePaths* SampleInstallation::s_paths = nullptr;
 
 } // namespace
 
-TEST(SampleData, RanksFollowUpperCasedValuesAndShareEqualOnes)
+TEST(SampleData, RanksFollowTheOrderingRuleAndShareEqualOnes)
 {
     TextTable t;
     t.fields = { { "F", true } };
-    const char* values[] = { "b", "A", "", "a", "B", "c", "\xC3\xA9", "Z", "\xC3\x89" };
+    // b, A, (empty), a, B, c, é, Z, É, Ł, e
+    const char* values[] = { "b", "A", "", "a", "B", "c", "\xC3\xA9", "Z", "\xC3\x89", "\xC5\x81", "e" };
     for (const char* v : values)
         t.AddRow(1, { v });
     const std::vector<int32_t> ranks = RankColumn(t, 0);
-    const std::vector<int32_t> expected = { 3, 2, 1, 2, 3, 4, 6, 5, 6 };
+    const std::vector<int32_t> expected = { 3, 2, 1, 2, 3, 4, 5, 7, 5, 6, 5 };
     EXPECT_EQ(ranks, expected);
 }
 
@@ -312,7 +313,7 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
         for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
             CString plain;
             cipher.Decrypt(CString(text(rs.GetFieldValue(c.field))), plain);
-            const std::string upper = PvUpperCase(plain.view());
+            const std::string upper = PvCollationKeyNoCase(plain.view());
             const long rank = number(rs.GetFieldValue((std::string("_I") + c.field).c_str()));
             if (upper.empty()) {
                 ++empty;
