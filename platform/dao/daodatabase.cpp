@@ -148,9 +148,9 @@ void JetLikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, pvjet::JetLike(std::string_view(p ? p : "", size_t(pn)), std::string_view(v ? v : "", size_t(vn))));
 }
 
-// Text columns are declared with the program's one rule for ordering text. Files written
-// before it declared NOCASE, and their indexes were built in the older order: NOCASE keeps
-// that order (the engine's own folds ASCII letters only), so those indexes still find rows.
+// Text columns are declared NOCASE. The engine's own NOCASE folds ASCII letters only, so it
+// is replaced by the program's one rule for ordering text; files written before that rule
+// keep the order their indexes were built in, or those indexes would no longer find rows.
 int CollateText(void*, int na, const void* a, int nb, const void* b)
 {
     return PvCollateNoCase(std::string_view(static_cast<const char*>(a), size_t(na)),
@@ -166,6 +166,14 @@ int CollateLegacyNoCase(void*, int na, const void* a, int nb, const void* b)
 // PRAGMA user_version of the files this engine creates: 2 since text has been ordered by the
 // program's one rule; the files written before carry 1.
 constexpr int kRootTextOrderVersion = 2;
+
+int UserVersion(sqlite3* db)
+{
+    pvdao::Stmt st;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st.st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int(st, 0);
+}
 
 bool HasPlainHeader(const std::string& path)
 {
@@ -452,16 +460,7 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
 
 PvTextOrder CDaoDatabase::GetTextOrder() const
 {
-    if (!m_pConn || !m_pConn->db)
-        return PvTextOrder::Collated;
-    pvdao::Stmt st;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_pConn->db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
-        return PvTextOrder::Collated;
-    st.reset(raw);
-    if (sqlite3_step(st) != SQLITE_ROW)
-        return PvTextOrder::Collated;
-    return sqlite3_column_int(st, 0) >= kRootTextOrderVersion ? PvTextOrder::Collated : PvTextOrder::UpperCaseBytes;
+    return m_pConn ? m_pConn->textOrder : PvTextOrder::Collated;
 }
 
 void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool create)
@@ -483,8 +482,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         }
         if (withKey && !key.empty() && (rc = sqlite3_key(conn.db, key.data(), int(key.size()))) != SQLITE_OK)
             pvdao::ThrowSqlite(conn.db, rc, path);
-        sqlite3_create_collation_v2(conn.db, pvjet::kTextCollation, SQLITE_UTF8, nullptr, CollateText, nullptr);
-        sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateLegacyNoCase, nullptr);
+        sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
     };
@@ -511,6 +509,10 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     }
     if ((rc & 0xff) == SQLITE_BUSY) ThrowExclusive();
     if (rc != SQLITE_OK) pvdao::ThrowSqlite(conn.db, rc, path);
+    if (!create && UserVersion(conn.db) < kRootTextOrderVersion) {
+        conn.textOrder = PvTextOrder::UpperCaseBytes;
+        sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateLegacyNoCase, nullptr);
+    }
 
     // A read-only file (no write permission for anyone, as the read-only attribute, which
     // holds for administrators too), or a file or folder we may not write, makes a read-only

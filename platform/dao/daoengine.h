@@ -5,6 +5,8 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "platform/base/textcase.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +49,8 @@ public:
     std::string path;
     bool readOnly = false;
     bool exclusive = false;
+    // The order the file's text indexes and sort ranks were built in.
+    PvTextOrder textOrder = PvTextOrder::Collated;
     // Bumped by every change made through this connection; cached rows older than it are
     // re-read before they are shown again.
     uint64_t generation = 1;

@@ -1192,7 +1192,7 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark()
 namespace {
 
 const char* const kExprWords[] = {"AND", "OR", "NOT", "LIKE", "BETWEEN", "IN", "IS", "NULL", "TRUE", "FALSE", "MOD", "ESCAPE",
-                                  "GLOB", "CASE", "WHEN", "THEN", "ELSE", "END", "COLLATE", "CAST", "AS", "NOCASE", pvjet::kTextCollation, "XOR", "EQV"};
+                                  "GLOB", "CASE", "WHEN", "THEN", "ELSE", "END", "COLLATE", "CAST", "AS", "NOCASE", "XOR", "EQV"};
 
 bool IsExprWord(const std::string& w)
 {
@@ -1257,9 +1257,9 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
                                                        "' as a valid field name or expression.");
         // Text compares without regard to case whichever way the row is reached: a bound
         // value has no collation of its own.
-        jet += " ?" + std::to_string(f + 1) + " COLLATE " + pvjet::kTextCollation + " ";
+        jet += " ?" + std::to_string(f + 1) + " COLLATE NOCASE ";
         if (m.fromTable[size_t(f)])
-            onTable += " " + pvjet::QuoteName(m.table) + "." + pvjet::QuoteName(m.fields[size_t(f)].origin) + " COLLATE " + pvjet::kTextCollation + " ";
+            onTable += " " + pvjet::QuoteName(m.table) + "." + pvjet::QuoteName(m.fields[size_t(f)].origin) + " COLLATE NOCASE ";
         else tableOnly = false;
         if (std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
         k = last;

@@ -246,7 +246,7 @@ Translation Translate(std::string_view jet)
                     k = j + 2;
                     prev = &toks[k];
                 }
-                o += std::string(" COLLATE ") + kTextCollation;
+                o += " COLLATE NOCASE";
                 continue;
             }
         }

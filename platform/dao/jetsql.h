@@ -10,10 +10,6 @@
 
 namespace pvjet {
 
-// The collation new text columns are declared with: the program's ordering rule. Files written
-// before it declare NOCASE, which keeps the older rule so that their stored indexes stay valid.
-inline constexpr char kTextCollation[] = "ROOTNOCASE";
-
 enum class TokKind { Space, Word, Bracket, String, Number, Date, Punct };
 
 struct Token {

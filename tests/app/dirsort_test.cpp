@@ -140,7 +140,9 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
     MsgBoxLog boxes;
     const std::vector<std::string> names = sortedLastNames();
     auto firstAtOrAfter = [&](const std::string& typed) {
-        return ROWCOL(std::lower_bound(names.begin(), names.end(), PvCollationKeyNoCase(typed)) - names.begin()) + 1;
+        // Past every name: the last row.
+        const auto at = std::lower_bound(names.begin(), names.end(), PvCollationKeyNoCase(typed));
+        return ROWCOL(std::min<size_t>(size_t(at - names.begin()), names.size() - 1)) + 1;
     };
     const char* texts[] = {"O'Neil", "Smithe", "Smith-Jones", "O", "S", "Smi", "a", "\xC5\x81uczak", "van der Berg", "Ab", "zzzz"};
     for (const char* text : texts) {

@@ -206,7 +206,7 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
     const Case cases[] = {
         {.name = "prefix, case-blind", .msg = LB_FINDSTRING, .key = "ER", .expect = 5},
         {.name = "prefix with its accent", .msg = LB_FINDSTRING, .key = "\xc3\xa9l", .expect = 2},
-        {.name = "an accent is not its base letter", .msg = LB_FINDSTRING, .key = "el", .expect = LB_ERR},
+        {.name = "an accent is ignored as case is", .msg = LB_FINDSTRING, .key = "el", .expect = 2},
         {.name = "exact, case-blind", .msg = LB_FINDSTRINGEXACT, .key = "\xc3\x89MILE", .expect = 3},
         {.name = "exact is not a prefix", .msg = LB_FINDSTRINGEXACT, .key = "Em", .expect = LB_ERR},
     };
@@ -218,12 +218,14 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
     // Letters typed together search for all of them; the same letter again steps on.
     SetFocus(lb);
     type("em");
-    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 4) << "\"em\" finds emma, not Ed";
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 3) << "\"em\" finds \u00c9mile, not Ed";
     PvSetTestClock(GetTickCount() + 5000);
     type("e");
-    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 5) << "after a pause a new search starts after the selection";
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 4) << "after a pause a new search starts after the selection";
     type("e");
-    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1) << "the same letter again steps to the next, wrapping round";
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 5) << "the same letter again steps to the next";
+    type("e");
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1) << "and wraps round";
     PvClearTestClock();
 
     // The combo box's sorted list follows the same rule.
@@ -235,7 +237,7 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
         SendMessage(cb, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
         order += std::string(buf) + " ";
     }
-    EXPECT_EQ(order, "A \xc3\xa1 b c ");
+    EXPECT_EQ(order, "\xc3\xa1 A b c ") << "equal letters stay in the order they came";
 }
 
 // LBS_EXTENDEDSEL: a click selects one, Shift stretches from the anchor, Ctrl toggles, a drag spans.

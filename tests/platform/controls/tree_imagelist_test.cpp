@@ -212,7 +212,7 @@ TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
             order += textOf(c) + " ";
         return order;
     };
-    EXPECT_EQ(kids(root), "a b E \xc3\xa9 f ");
+    EXPECT_EQ(kids(root), "a b \xc3\xa9 E f ") << "equal letters stay in the order they came";
     HTREEITEM other = add(TVI_ROOT, "other", 0);
     for (const char* s : {"\xc3\x89t\xc3\xa9", "zeta", "Eta", "alpha"}) add(other, s, 0);
     SendMessage(t, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(other));

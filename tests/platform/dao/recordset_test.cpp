@@ -361,24 +361,25 @@ TEST_F(RecordsetTest, TextComparesWithoutCaseForEveryLetterAlike)
             SCOPED_TRACE(q);
             EXPECT_TRUE(rs.FindFirst("name = 'MÜLLER'"));
             EXPECT_EQ(Num(rs.GetFieldValue("id")), 2);
-            EXPECT_FALSE(rs.FindNext("name = 'MÜLLER'"));  // the accent still counts
+            EXPECT_TRUE(rs.FindNext("name = 'MÜLLER'"));  // accents are ignored as case is
+            EXPECT_EQ(Num(rs.GetFieldValue("id")), 3);
             EXPECT_TRUE(rs.FindFirst("name = 'éBERT' AND name LIKE 'ÉB*'"));
             EXPECT_EQ(Num(rs.GetFieldValue("id")), 5);
-            EXPECT_TRUE(rs.FindFirst("name > 'MULLER' AND name < 'MUM'"));
+            EXPECT_FALSE(rs.FindFirst("name > 'MULLER' AND name < 'MUM'"));
+            EXPECT_TRUE(rs.FindFirst("name >= 'MULLER' AND name < 'MUM'"));
             EXPECT_EQ(Num(rs.GetFieldValue("id")), 2);
         }
     }
     // the statement's own comparisons and its order follow the same rule
     CDaoRecordset rs(&m_db);
-    rs.Open(dbOpenSnapshot, "SELECT * FROM People WHERE name = 'müller' OR name = 'EBERT' ORDER BY name");
-    ASSERT_FALSE(rs.IsEOF());
-    EXPECT_EQ(Str(rs.GetFieldValue("name")), "Müller");
-    rs.MoveNext();
-    EXPECT_TRUE(rs.IsEOF());
-    rs.Open(dbOpenSnapshot, "SELECT * FROM People ORDER BY name");
+    rs.Open(dbOpenSnapshot, "SELECT * FROM People WHERE name = 'muller' OR name = 'EBERTZ' ORDER BY name, id");
+    std::string found;
+    for (; !rs.IsEOF(); rs.MoveNext()) found += Str(rs.GetFieldValue("name")).GetString() + std::string("|");
+    EXPECT_EQ(found, "Müller|Muller|");
+    rs.Open(dbOpenSnapshot, "SELECT * FROM People ORDER BY name, id");
     std::string order;
     for (; !rs.IsEOF(); rs.MoveNext()) order += Str(rs.GetFieldValue("name")).GetString() + std::string("|");
-    EXPECT_EQ(order, "Eber|Ébert|Ecker|Muller|Müller|Mum|");
+    EXPECT_EQ(order, "Eber|Ébert|Ecker|Müller|Muller|Mum|");
 }
 
 // A dynaset over a whole table with no order of its own runs in rowid order, whatever index
