@@ -177,6 +177,7 @@ protected:
         ROWCOL nRow = 0, nCol = 0;
         if (QueryCurrentCell(nRow, nCol))
             std::printf("current %u,%u of %u rows\n", unsigned(nRow), unsigned(nCol), unsigned(RowCount()));
+        std::printf("top row %u\n", unsigned(GetTopRow()));
         std::fflush(stdout);
         CGXDaoRecordView::OnDestroy();
     }

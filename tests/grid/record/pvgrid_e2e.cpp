@@ -222,6 +222,19 @@ TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
     EXPECT_GE(HeaderWords(png), 4) << "the titles of four columns side by side under the frame";
 }
 
+// Two wheel notches toward the user over the records scroll them six rows, as in the viewer.
+TEST_F(PvGridE2E, TheWheelScrollsTheRecords)
+{
+    const fs::path shot = s_root / "wheeled.png";
+    ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'",
+                  "wheel 500 400 -2\nwait 50\nscreenshot " + shot.string() + "\nquit\n"),
+              0)
+        << ReadAll(Out());
+    const std::string out = ReadAll(Out());
+    EXPECT_NE(out.find("top row 7\n"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 TEST_F(PvGridE2E, AMissingFolderShowsOneMessageAndFails)
 {
     EXPECT_NE(Run("'" + (s_root / "missing").string() + "'", "quit\n"), 0);

@@ -118,6 +118,47 @@ int TipBackgroundPixels(const fs::path& png)
     return n;
 }
 
+// The pixels in which two screenshots differ; -1 when either cannot be read or they differ in size.
+int DifferingPixels(const fs::path& a, const fs::path& b)
+{
+    std::vector<uint32_t> px[2];
+    LONG width[2] = {}, height[2] = {};
+    const fs::path files[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        CBitmap bm;
+        if (!bm.PvLoadImageFile(files[i].c_str()))
+            return -1;
+        BITMAP info {};
+        bm.GetBitmap(&info);
+        width[i] = info.bmWidth;
+        height[i] = info.bmHeight;
+        px[i].resize(size_t(info.bmWidth) * size_t(info.bmHeight));
+        bm.GetBitmapBits(DWORD(px[i].size() * 4), px[i].data());
+    }
+    if (width[0] != width[1] || height[0] != height[1])
+        return -1;
+    int n = 0;
+    for (size_t k = 0; k < px[0].size(); ++k)
+        n += (px[0][k] & 0xFFFFFF) != (px[1][k] & 0xFFFFFF);
+    return n;
+}
+
+// The demo's other windows take the wheel as the viewer does: two notches over the selection
+// window's grid scroll its rows.
+TEST(GridDemoE2E, TheSelectionWindowScrollsWithTheWheel)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-wheel-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path before = dir / "before.png", after = dir / "after.png", scriptFile = dir / "script.txt";
+    std::ofstream(scriptFile) << "screenshot " << before.string() << "\nwheel 250 200 -2\nwait 50\nscreenshot "
+                              << after.string() << "\nquit\n";
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' '" + PV_GRIDDEMO_PATH +
+                            "' select > '" + (dir / "out.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_GT(DifferingPixels(before, after), 1000) << "the rows moved up";
+    fs::remove_all(dir);
+}
+
 // Resting on the cut-off text shows it whole in a tip; two wheel notches toward the user
 // scroll six rows and take the tip away, leaving no trace of it.
 TEST(GridDemoE2E, TipOverACutOffTextAndTheWheelScrollsItAway)
