@@ -403,12 +403,12 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
             field.InflateRect(0, m_nButtonMargin);
     }
 
-    // 7. Room below for the list's lines; the field's height into the window.
-    const int nLine = m_nTextHeight + 2 * m_nButtonMargin + 2;
+    // 7. Room below for the list's lines; the field's height into the window. The entries keep
+    // the list's own line height, as every other combo list of the grid does: the room is
+    // counted in those lines.
     const int nLines = std::max(1, std::min(m_pWnd->GetCount(), int(kMaxListLines)));
     m_pWnd->SetItemHeight(-1, UINT(std::max(1, IsNewLook() ? nFieldHeight : nFieldHeight + m_nButtonMargin)));
-    if (!IsOwnerDrawn())
-        m_pWnd->SetItemHeight(0, UINT(std::min(255, nLine)));
+    const int nLine = IsOwnerDrawn() ? m_nTextHeight + 2 * m_nButtonMargin + 2 : std::max(1, m_pWnd->GetItemHeight(0));
     CRect rectWnd = field;
     rectWnd.bottom += nLines * nLine;
     m_pWnd->MoveWindow(rectWnd, FALSE);

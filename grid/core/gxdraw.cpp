@@ -833,8 +833,8 @@ void CGXGridCore::FreeDrawingGdiObjects()
         ReleaseMeasureDC();
         m_brushCache.clear();
         m_penCache.clear();
-        // Fonts are made at the zoom of their first use; a pass starts from the zoom of now.
-        FreeFontCache();
+        // The fonts stay: they are keyed by their zoom, and an active cell's window still draws
+        // with the one it was given (a freed one would leave it painting in the system font).
     }
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/gdi/gdi.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,6 +120,52 @@ TEST(GridDemoCombosE2E, EachKindOpensPicksAndCommits)
 // The system combo box cells: opened by a click, Alt+Down and the button, picks by keys and by
 // the mouse, typing that completes, Esc, Enter and Tab; the list box cell only visited keeps its
 // value; a screenshot with the multi-column list dropped under its title strip.
+// Dark (text) pixels in a band of a screenshot: x from x0 to x1, y from y0 to y1.
+int DarkPixels(const fs::path& png, int x0, int y0, int x1, int y1)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -1;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y)
+        for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
+            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
+            n += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 3 * 100;
+        }
+    return n;
+}
+
+// Every combo list of the grid shows its entries at about one text line each: the system combo
+// cells no longer at 22 pixels. The editable multi-column cell keeps "Apple" in its edit part,
+// in the cell's font, while its list is open with "1 Apple Red" selected.
+TEST(GridDemoCombosE2E, OpenListsShowTextLinesAndTheSelectedEntry)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-combolines-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto p = Spots(RunCombos(dir, "quit\n"));
+    std::string script;
+    for (const char* name : {"Combo", "Tabbed", "WndCombo", "WndList", "WndTabbedList"})
+        script += "click " + At(p[std::string("button") + name]) + "\nwait 50\nkey ESCAPE\n";
+    const fs::path open = dir / "open.png";
+    script += "click " + At(p["buttonWndTabbed"]) + "\nwait 50\nscreenshot " + open.string() + "\nkey ESCAPE\nquit\n";
+    auto lists = Spots(RunCombos(dir, script));
+    const int nCombo = lists["listCombo"].step;
+    ASSERT_GT(nCombo, 0);
+    for (const char* name : {"listTabbed", "listWndCombo", "listWndList", "listWndTabbed", "listWndTabbedList"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(lists.count(name), 1u);
+        EXPECT_LE(std::abs(lists[name].step - nCombo), 1) << "one text line, as the grid's own combo list";
+    }
+    // The first entry, "1 Apple Red", is the selected one: drawn in the highlight.
+    const Spot first = lists["listWndTabbed"];
+    EXPECT_GT(DarkPixels(open, first.x - 60, first.y - 4, first.x + 60, first.y + 4), 400);
+    fs::remove_all(dir);
+}
+
 TEST(GridDemoCombosE2E, SystemComboCellsOpenPickAndCommit)
 {
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-wndcombos-" + std::to_string(::getpid()));

@@ -182,3 +182,33 @@ TEST_F(DrawTest, OneFontForManyCellsIsOneGdiFont)
 }
 
 }  // namespace
+
+namespace {
+
+// The window of an active cell holds the font the grid gave it between two grid paints: freeing
+// the drawing objects after a pass or a stored value must leave that font alive (a deleted one
+// made a combo cell's edit part paint in the system font), and a zoom gets fonts of its own size.
+TEST_F(DrawTest, AFontGivenToAWindowOutlivesTheDrawingCaches)
+{
+    CTestGridWnd& grid = MakeGrid(20, 5);
+    CGXFont font;
+    font.SetSize(10);
+    CFont* pFont = grid.LookupFont(font);
+    ASSERT_NE(pFont, nullptr);
+    const HGDIOBJ hFont = pFont->GetSafeHandle();
+    DrawAll(grid.CellToRect(3, 2));
+    grid.FreeGdiCache();
+    grid.SetValueRange(CGXCellRange(2, 2), "stored");
+    EXPECT_EQ(GetObjectType(hFont), DWORD(OBJ_FONT));
+    EXPECT_EQ(grid.LookupFont(font), pFont) << "the same font, not a second one";
+
+    LOGFONT normal {}, zoomed {};
+    pFont->GetLogFont(&normal);
+    grid.SetZoom(150);
+    CFont* pZoomed = grid.LookupFont(font);
+    ASSERT_NE(pZoomed, nullptr);
+    pZoomed->GetLogFont(&zoomed);
+    EXPECT_GT(std::abs(zoomed.lfHeight), std::abs(normal.lfHeight)) << "the zoomed font is larger";
+}
+
+}  // namespace
