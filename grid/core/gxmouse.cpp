@@ -70,10 +70,8 @@ void CGXGridCore::PrepareTrackingCapture(ROWCOL nRow, ROWCOL nCol)
 {
     if (HasMouseCapture())
         return;
-    if (m_bAutoScroll) {
-        m_bAutoScrollVert = nRow > FrozenRows();
-        m_bAutoScrollHorz = nCol > FrozenCols();
-    }
+    if (m_bAutoScroll)
+        StartAutoScroll(nRow > FrozenRows(), nCol > FrozenCols());
     CaptureMouse();
 }
 

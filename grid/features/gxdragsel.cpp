@@ -87,10 +87,9 @@ BOOL CGXGridUserDragSelectRangeImp::OnDragMouseDown(CGXGridCore* pGrid, UINT, CP
         m_nMode = kNone;
         return FALSE;
     }
-    if (pGrid->m_bAutoScroll) {
-        pGrid->m_bAutoScrollVert = m_nMode == kRows && pGrid->FrozenRows() < m_nFirst;
-        pGrid->m_bAutoScrollHorz = m_nMode == kCols && pGrid->FrozenCols() < m_nFirst;
-    }
+    if (pGrid->m_bAutoScroll)
+        pGrid->StartAutoScroll(m_nMode == kRows && pGrid->FrozenRows() < m_nFirst,
+                               m_nMode == kCols && pGrid->FrozenCols() < m_nFirst);
     pGrid->CaptureMouse();
     return TRUE;
 }

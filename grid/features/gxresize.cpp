@@ -362,11 +362,7 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
         return;
     const Axis& a = Current();
     CGXGridParam* pParam = pGrid->GetParam();
-    DestroyLine();
-    if (m_bInverted) {
-        Invert(pGrid, m_nLine);
-        m_bInverted = FALSE;
-    }
+    RemoveLines(pGrid);
     if (m_bLive || m_bPreview)
         RestoreStart(pGrid);
     const int nMin = int(std::min<DWORD>(pParam->*a.minSize, 0x7FFF));
@@ -374,9 +370,12 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
     const ROWCOL nIndex = m_nIndex;
     const BOOL bChange = m_bMoved && std::abs(m_nLine - m_nOrigin) > 1 && (pGrid->*a.accept)(nIndex, nSize);
     const BOOL bMark = m_bMarkHeader;
+    // A live or preview drag left the new size on the screen while the stored size went back:
+    // scrolling the window by the change would move what is already in place a second time.
+    const BOOL bDrawnAhead = (m_bLive || m_bPreview) && m_bMoved;
     Finish(pGrid);
     CDWordArray firsts, lasts;
-    const UINT flags = GX_UPDATENOW;
+    const UINT flags = bDrawnAhead ? GX_INVALIDATE : GX_UPDATENOW;
     if (!bChange) {
         RedrawFrom(pGrid, TRUE);
     } else if ((pParam->*a.testFlags)(kAll) && nIndex != 0) {
@@ -419,11 +418,7 @@ void CGXGridUserResizeCellsImp::CancelResize(CGXGridCore* pGrid)
 {
     if (!pGrid->m_bUserResizing)
         return;
-    DestroyLine();
-    if (m_bInverted) {
-        Invert(pGrid, m_nLine);
-        m_bInverted = FALSE;
-    }
+    RemoveLines(pGrid);
     const BOOL bRestore = m_bLive || m_bPreview;
     const BOOL bMark = m_bMarkHeader;
     if (bRestore)
@@ -472,6 +467,17 @@ void CGXGridUserResizeCellsImp::Invert(CGXGridCore* pGrid, int nPos)
     CClientDC dc(pWnd);
     const CRect rect = LineRect(nPos);
     dc.InvertRect(&rect);
+}
+
+// The inverted line goes first: the line window's place is painted afresh when the window
+// goes, and inverting there afterwards would leave a line behind.
+void CGXGridUserResizeCellsImp::RemoveLines(CGXGridCore* pGrid)
+{
+    if (m_bInverted) {
+        Invert(pGrid, m_nLine);
+        m_bInverted = FALSE;
+    }
+    DestroyLine();
 }
 
 void CGXGridUserResizeCellsImp::DestroyLine()

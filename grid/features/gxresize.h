@@ -43,6 +43,7 @@ private:
     const Axis& Current() const;
     void Invert(CGXGridCore* pGrid, int nPos);
     void DestroyLine();
+    void RemoveLines(CGXGridCore* pGrid);
     void RestoreStart(CGXGridCore* pGrid);
     void StoreLive(CGXGridCore* pGrid, int nSize);
     void RedrawFrom(CGXGridCore* pGrid, BOOL bWholeLine);

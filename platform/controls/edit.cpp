@@ -348,17 +348,31 @@ struct EditCtl : Control {
             if (li < firstLine) setFirstLine(li);
             else if (li >= firstLine + vis) setFirstLine(li - vis + 1);
         }
-        if (!wraps()) {
-            RECT fr = fmtRect();
-            int avail = std::max<LONG>(1, fr.right - fr.left);
+        RECT fr = fmtRect();
+        // A window not sized yet shows nothing: the caret is brought into view once it has a size,
+        // so that text which fits is not left scrolled by a caret placed before.
+        if (!wraps() && fr.right - fr.left > 1) {
+            int avail = fr.right - fr.left;
             const Line& l = lines[size_t(li)];
             int cx = span(l.start, caret);
             int old = xOff;
             if (cx - xOff > avail - 1) xOff = cx - avail + std::max(1, avail / 4);
             else if (cx < xOff) xOff = std::max(0, cx - avail / 4);
+            if (xOff > 0 && visibleLinesFit(avail)) xOff = 0;
             if (xOff != old) InvalidateRect(h, nullptr, TRUE);
         }
         placeCaret();
+    }
+
+    // Whether every line on view fits the width: then nothing is scrolled out to the left.
+    bool visibleLinesFit(int avail)
+    {
+        const int last = multi() ? std::min(int(lines.size()), firstLine + visibleLines()) : 1;
+        for (int i = multi() ? firstLine : 0; i < last; ++i) {
+            const Line& l = lines[size_t(i)];
+            if (span(l.start, l.start + l.len) > avail - 1) return false;
+        }
+        return true;
     }
 
     void placeCaret()

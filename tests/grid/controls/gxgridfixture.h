@@ -15,6 +15,7 @@
 #include "grid/core/gxstate.h"
 #include "platform/win/pvwin.h"
 #include "platform/win/win.h"
+#include "tests/grid/core/window/wndpixels.h"
 
 class GXTestHostWnd : public CWnd {
 public:
@@ -129,22 +130,11 @@ protected:
 
     // The window's pixels over its top-left nWidth x nHeight (every nStep-th column) once the
     // pending paints are done, and the same after the whole window was painted again: drawing
-    // outside the paint pass must leave what a full repaint leaves.
-    std::vector<COLORREF> WindowPixels(int nWidth, int nHeight, int nStep = 1)
-    {
-        PvPumpMessages();
-        CClientDC dc(&m_wnd);
-        std::vector<COLORREF> v;
-        for (int y = 0; y < nHeight; ++y)
-            for (int x = 0; x < nWidth; x += nStep)
-                v.push_back(dc.GetPixel(x, y));
-        return v;
-    }
+    // outside the paint pass must leave what a full repaint leaves (LeftAsRepaint checks it).
+    std::vector<COLORREF> WindowPixels(int nWidth, int nHeight, int nStep = 1) { return WndPixels(m_wnd, nWidth, nHeight, nStep); }
     std::vector<COLORREF> RepaintedPixels(int nWidth, int nHeight, int nStep = 1)
     {
-        m_wnd.Invalidate(FALSE);
-        m_wnd.UpdateWindow();
-        return WindowPixels(nWidth, nHeight, nStep);
+        return WndRepaintedPixels(m_wnd, nWidth, nHeight, nStep);
     }
 
     void SetStyle(ROWCOL r, ROWCOL c, const CGXStyle& style) { m_grid->SetStyleRange(CGXCellRange(r, c), style); }

@@ -45,6 +45,7 @@ protected:
     void Select(const CGXCellRange& r) { m_grid->SetSelection(&r); }
     std::vector<COLORREF> Pixels() { return WindowPixels(620, 300, 1); }
     std::vector<COLORREF> Repainted() { return RepaintedPixels(620, 300, 1); }
+    ::testing::AssertionResult AsRepainted() { return LeftAsRepaint(m_wnd, 620, 300, 1); }
 };
 
 TEST_F(FillTest, TheHandleIsHitAtTheFramesCorner)
@@ -202,13 +203,13 @@ TEST_F(FillTest, PixelsEqualARepaintAfterFrameChangesAndAFill)
     EXPECT_NE(framed, before) << "the frame shows";
     EXPECT_EQ(framed, Repainted());
     Select(CGXCellRange(4, 3, 6, 4));
-    EXPECT_EQ(Pixels(), Repainted()) << "the old frame is undone exactly";
+    EXPECT_TRUE(AsRepainted()) << "the old frame is undone exactly";
     const CGXCellRange rows = CGXCellRange().SetRows(5, 6);
     Select(rows);
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
     const CGXCellRange cols = CGXCellRange().SetCols(2);
     Select(cols);
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
     Select(CGXCellRange(2, 1, 3, 1));
     // While dragging, the double focus rectangle comes and goes exactly.
     const std::vector<COLORREF> still = Pixels();
@@ -222,13 +223,13 @@ TEST_F(FillTest, PixelsEqualARepaintAfterFrameChangesAndAFill)
     EXPECT_EQ(V(6, 1), "a");
     EXPECT_EQ(V(7, 1), "b");
     EXPECT_EQ(V(8, 1), "");
-    EXPECT_EQ(Pixels(), Repainted()) << "after the fill";
+    EXPECT_TRUE(AsRepainted()) << "after the fill";
     // Hiding the frame takes it away; showing brings it back.
     EXPECT_FALSE(m_grid->LockExcelLikeFrame(TRUE));
     const std::vector<COLORREF> hidden = Pixels();
     EXPECT_EQ(hidden, Repainted());
     EXPECT_TRUE(m_grid->LockExcelLikeFrame(FALSE));
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
     EXPECT_NE(Pixels(), hidden);
 }
 
@@ -239,7 +240,7 @@ TEST_F(FillTest, ACancelDrawsNoTargetAndFillsNothing)
     m_grid->OnGridLButtonDown(MK_LBUTTON, Handle(2, 1));
     m_grid->OnGridMouseMove(MK_LBUTTON, Mid(5, 1));
     m_wnd.SendMessage(WM_CANCELMODE);
-    EXPECT_EQ(Pixels(), Repainted()) << "the target's rectangle is gone";
+    EXPECT_TRUE(AsRepainted()) << "the target's rectangle is gone";
     m_grid->OnGridLButtonUp(0, Mid(5, 1));
     EXPECT_EQ(V(4, 1), "");
 }

@@ -99,6 +99,7 @@ public:
     }
     std::vector<COLORREF> Pixels() { return WindowPixels(620, 200, 2); }
     std::vector<COLORREF> Repainted() { return RepaintedPixels(620, 200, 2); }
+    ::testing::AssertionResult AsRepainted() { return LeftAsRepaint(m_wnd, 620, 200, 2); }
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ TEST_F(MoveTest, DraggingSelectedColumnHeaders)
         EXPECT_EQ(UndoSteps(), c.steps);
         EXPECT_FALSE(m_grid->HasMouseCapture());
         EXPECT_EQ(Grid().ForcedCursor(), 0u) << "the cursor is the grid's again";
-        EXPECT_EQ(Pixels(), Repainted()) << "the line left nothing behind";
+        EXPECT_TRUE(AsRepainted()) << "the line left nothing behind";
         if (c.steps) {
             EXPECT_EQ(UndoMenuText(), "Undo Move Columns");
             ASSERT_TRUE(m_grid->Undo());
@@ -171,7 +172,7 @@ TEST_F(MoveTest, RefusedDropsShowTheirCursorAndMoveNothing)
     m_grid->OnGridCancelMode();
     m_grid->OnGridLButtonUp(0, ColDrop(6));
     EXPECT_EQ(ColOrder(), "1 2 3 4 5 6 7 8");
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
 
     // Ctrl on a selected header selects (removes it), never drags.
     SelectCols(2, 4);
@@ -360,5 +361,5 @@ TEST_F(MoveTest, MarkedHeadersOfTheCurrentCell)
     for (ROWCOL r : {3u, 5u})
         EXPECT_TRUE(PvIsRectInvalid(m_wnd.GetSafeHwnd(), m_grid->CellToRect(r, 0))) << "row header " << r;
     EXPECT_FALSE(PvIsRectInvalid(m_wnd.GetSafeHwnd(), m_grid->CellToRect(8, 0)));
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
 }

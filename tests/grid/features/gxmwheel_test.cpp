@@ -418,3 +418,85 @@ TEST_F(AutoScrollTest, KeyboardDragRepeatsItsKeyUntilStopped)
         m_grid.reset();
     }
 }
+
+// A mouse drag held beyond an edge scrolls that way, and the selection (or the dragged rows'
+// drop place) follows: the press itself starts auto-scrolling, as every grid has it.
+TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
+{
+    struct Case {
+        const char* name;
+        ROWCOL nTop, nLeft;    // scrolled there first
+        ROWCOL nRow, nCol;     // the cell pressed (column 0: its row header, the row selected first)
+        CPoint held;           // where the pointer is held, in the grid's client coordinates
+        bool bDown, bRight;    // which way it must scroll
+        bool bVert;
+    };
+    const Case cases[] = {
+        {"below", 1, 1, 3, 2, CPoint(300, 460), true, false, true},
+        {"above", 500, 1, 505, 2, CPoint(300, -40), false, false, true},
+        {"right", 1, 1, 3, 2, CPoint(660, 200), false, true, false},
+        {"left", 1, 20, 3, 22, CPoint(-40, 200), false, false, false},
+        {"dragging a selected row below", 1, 1, 4, 0, CPoint(300, 460), true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestGridWnd& grid = MakeGrid(1000, 40, 600, 400, WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+        grid.SetTopRow(c.nTop);
+        grid.SetLeftCol(c.nLeft);
+        if (c.nCol == 0)
+            grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetRows(c.nRow, c.nRow));
+        grid.UpdateWindow();
+        const ROWCOL nTop = grid.GetTopRow(), nLeft = grid.GetLeftCol();
+        const ROWCOL nLastRow = grid.LastVisibleRow(), nLastCol = grid.LastVisibleCol();
+        const CPoint press = GridScreenPoint(grid.CellToRect(c.nRow, c.nCol).CenterPoint());
+        PvInputMouseMove(press.x, press.y);
+        PvInputMouseButton(PV_BUTTON_LEFT, true);
+        PvPumpMessages();
+        const CPoint held = GridScreenPoint(c.held);
+        PvInputMouseMove(held.x, held.y);
+        PvPumpMessages();
+        Ticks(150);
+        ASSERT_TRUE(Auto().IsRunning());
+        if (c.bVert) {
+            EXPECT_EQ(grid.GetLeftCol(), nLeft);
+            if (c.bDown)
+                EXPECT_GT(grid.GetTopRow(), nTop + 10);
+            else
+                EXPECT_LT(grid.GetTopRow(), nTop - 10);
+        } else {
+            EXPECT_EQ(grid.GetTopRow(), nTop);
+            if (c.bRight)
+                EXPECT_GT(grid.GetLeftCol(), nLeft + 3);
+            else
+                EXPECT_LT(grid.GetLeftCol(), nLeft - 3);
+        }
+        if (c.nCol != 0) {
+            // The selection runs from the pressed cell to the cells scrolled in.
+            CGXRangeList& sel = grid.GetParam()->m_SelRects;
+            ASSERT_FALSE(sel.IsEmpty());
+            const CGXCellRange& r = *static_cast<CGXCellRange*>(sel.GetTail());
+            if (c.bVert && c.bDown)
+                EXPECT_GT(r.bottom, nLastRow);
+            else if (c.bVert)
+                EXPECT_LT(r.top, nTop);
+            else if (c.bRight)
+                EXPECT_GT(r.right, nLastCol);
+            else
+                EXPECT_LT(r.left, nLeft);
+        }
+        // Back inside the cells it stops scrolling; the release ends it.
+        const CPoint inside = GridScreenPoint(CPoint(300, 200));
+        PvInputMouseMove(inside.x, inside.y);
+        PvPumpMessages();
+        Ticks(5);
+        const ROWCOL nStoppedTop = grid.GetTopRow(), nStoppedLeft = grid.GetLeftCol();
+        Ticks(50);
+        EXPECT_EQ(grid.GetTopRow(), nStoppedTop);
+        EXPECT_EQ(grid.GetLeftCol(), nStoppedLeft);
+        PvInputMouseButton(PV_BUTTON_LEFT, false);
+        PvPumpMessages();
+        EXPECT_FALSE(Auto().IsRunning());
+        EXPECT_TRUE(grid.m_bDragEnded);
+        m_grid.reset();
+    }
+}

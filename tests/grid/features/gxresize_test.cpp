@@ -67,6 +67,7 @@ public:
     // The window's pixels over the headers and the first rows.
     std::vector<COLORREF> Pixels() { return WindowPixels(600, 120, 1); }
     std::vector<COLORREF> Repainted() { return RepaintedPixels(600, 120, 1); }
+    ::testing::AssertionResult AsRepainted() { return LeftAsRepaint(m_wnd, 600, 120, 1); }
 };
 
 TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
@@ -138,7 +139,7 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
         EXPECT_FALSE(m_grid->m_bUserResizing);
         EXPECT_EQ(Widths(), expected);
         EXPECT_EQ(UndoSteps(), c.nSteps);
-        EXPECT_EQ(Pixels(), Repainted()) << "nothing left of the line or the preview";
+        EXPECT_TRUE(AsRepainted()) << "nothing left of the line or the preview";
         if (c.nSteps) {
             ASSERT_TRUE(m_grid->Undo());
             EXPECT_EQ(Widths(), before) << "Undo restores";
@@ -164,7 +165,7 @@ TEST_F(ResizeTest, CancelRestoresAndDoubleClicks)
             Up(CPoint(p.x + 30, p.y));
             EXPECT_EQ(Widths(), before);
             EXPECT_EQ(UndoSteps(), 0);
-            EXPECT_EQ(Pixels(), Repainted());
+            EXPECT_TRUE(AsRepainted());
         }
     }
 
@@ -201,7 +202,85 @@ TEST_F(ResizeTest, RowBorderDragsAndHides)
     Up(CPoint(p.x, r.top - 30));
     EXPECT_TRUE(m_grid->IsRowHidden(2));
     EXPECT_EQ(UndoSteps(), 2);
-    EXPECT_EQ(Pixels(), Repainted());
+    EXPECT_TRUE(AsRepainted());
+}
+
+}  // namespace
+
+#include "tests/grid/core/window/gridwnd_fixture.h"
+
+namespace {
+
+// Header borders dragged with the mouse in a grid window with every feature: the screen after
+// each gesture, its undo and its redo must be what painting the whole window again gives, so
+// the headers and the cells stand on the same widths and hidden flags.
+class ResizeWindowTest : public GridWindowTest {
+protected:
+    // The whole client area: the headers and every cell row shown.
+    ::testing::AssertionResult AsRepainted() { return LeftAsRepaint(*m_grid, 600, 400); }
+    void Drag(CPoint from, CPoint to)
+    {
+        m_grid->ClientToScreen(&from);
+        m_grid->ClientToScreen(&to);
+        PvInputMouseMove(from.x, from.y);
+        PvInputMouseButton(PV_BUTTON_LEFT, true);
+        PvPumpMessages();
+        for (int i = 1; i <= 4; ++i) {
+            PvInputMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+            PvPumpMessages();
+        }
+        PvInputMouseButton(PV_BUTTON_LEFT, false);
+        PvPumpMessages();
+    }
+};
+
+TEST_F(ResizeWindowTest, HeadersAndCellsAgreeAfterDragsUndoAndRedo)
+{
+    struct Case {
+        const char* name;
+        WORD nFlags;  // the resize options of both directions
+        ROWCOL nCols;  // 5 fit the window: no scroll range changes to repaint everything
+        ROWCOL nFrozenCols, nLeftCol, nTopRow;
+        bool bRows;
+        int nDelta;  // from the far border of line 2 (of the first line scrolled in)
+    };
+    const Case cases[] = {
+        {"a column 20 px wider", 178, 5, 0, 1, 1, false, 20},
+        {"a column dragged 97 px left is hidden", 178, 5, 0, 1, 1, false, -97},
+        {"a row 20 px taller", 178, 5, 0, 1, 1, true, 20},
+        {"a row dragged above its top is hidden", 178, 5, 0, 1, 1, true, -40},
+        {"scrolled down, with a frozen column", 178, 5, 1, 1, 30, false, 25},
+        {"scrolled right, with frozen columns", 178, 20, 2, 6, 30, false, 25},
+        {"live", 178 | 0x100, 5, 0, 1, 1, false, 30},
+        {"neither preview nor line window", 0x02, 5, 0, 1, 1, false, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestGridWnd& grid = MakeGrid(200, c.nCols, 600, 400, WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+        grid.GetParam()->SetColResizeFlags(c.nFlags);
+        grid.GetParam()->SetRowResizeFlags(c.nFlags);
+        grid.SetFrozenCols(c.nFrozenCols);
+        grid.SetLeftCol(c.nLeftCol);
+        grid.SetTopRow(c.nTopRow);
+        grid.GetParam()->ClearUndoList();
+        grid.UpdateWindow();
+        const ROWCOL n = c.bRows ? grid.GetTopRow() + 1 : grid.GetLeftCol() + 1;
+        const CRect r = c.bRows ? grid.CellToRect(n, 0) : grid.CellToRect(0, n);
+        const CPoint from = c.bRows ? CPoint(r.CenterPoint().x, r.bottom - 1) : CPoint(r.right - 1, r.CenterPoint().y);
+        const CPoint to = c.bRows ? CPoint(from.x, from.y + c.nDelta) : CPoint(from.x + c.nDelta, from.y);
+        const int nBefore = c.bRows ? grid.RowHeight(n) : grid.ColWidth(n);
+        Drag(from, to);
+        const int nAfter = c.bRows ? grid.RowHeight(n) : grid.ColWidth(n);
+        EXPECT_EQ(nAfter, std::max(0, nBefore + c.nDelta));
+        EXPECT_TRUE(AsRepainted()) << "after the drag";
+        ASSERT_TRUE(grid.Undo());
+        EXPECT_EQ(c.bRows ? grid.RowHeight(n) : grid.ColWidth(n), nBefore);
+        EXPECT_TRUE(AsRepainted()) << "after Undo";
+        ASSERT_TRUE(grid.Redo());
+        EXPECT_EQ(c.bRows ? grid.RowHeight(n) : grid.ColWidth(n), nAfter);
+        EXPECT_TRUE(AsRepainted()) << "after Redo";
+        m_grid.reset();
+    }
 }
 
 }  // namespace

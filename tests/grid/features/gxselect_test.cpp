@@ -75,6 +75,7 @@ public:
     }
     std::vector<COLORREF> Pixels() { return WindowPixels(620, 200, 2); }
     std::vector<COLORREF> Repainted() { return RepaintedPixels(620, 200, 2); }
+    ::testing::AssertionResult AsRepainted() { return LeftAsRepaint(m_wnd, 620, 200, 2); }
 };
 
 TEST_F(SelectTest, ClicksDragsAndKeys)
@@ -136,7 +137,7 @@ TEST_F(SelectTest, ClicksDragsAndKeys)
         m_grid->GetParam()->SetActivateCellFlags(c.activate);
         c.act(*this);
         EXPECT_EQ(Sel(), c.expect);
-        EXPECT_EQ(Pixels(), Repainted()) << "the change repainted exactly";
+        EXPECT_TRUE(AsRepainted()) << "the change repainted exactly";
     }
 }
 
