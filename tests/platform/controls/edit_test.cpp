@@ -242,3 +242,38 @@ TEST_F(CtlTest, EditWrapsIncrementallyAsAFreshLayoutWould)
     SetWindowText(fresh, text(e).c_str());
     EXPECT_EQ(lineStarts(e), lineStarts(fresh));
 }
+
+// A caret placed while the window has no size yet scrolls nothing: once sized, text that fits
+// shows from its first character, as a window sized first shows it; a window that grows until
+// its text fits scrolls back too.
+TEST_F(CtlTest, TextThatFitsIsNeverLeftScrolled)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        int cxFirst;  // the width the caret is placed at
+    };
+    const Case cases[] = {
+        {"single line, placed before sizing", ES_AUTOHSCROLL, 0},
+        {"multi-line, placed before sizing", ES_MULTILINE | ES_AUTOHSCROLL, 0},
+        {"single line, grown until it fits", ES_AUTOHSCROLL, 30},
+        {"multi-line, grown until it fits", ES_MULTILINE | ES_AUTOHSCROLL, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND sized = make(WC_EDIT, "R11C6 and more", c.style, 10, 10, 200, 20, 30);
+        HWND e = make(WC_EDIT, "R11C6 and more", c.style, 10, 40, c.cxFirst, c.cxFirst ? 20 : 0, 31);
+        SetFocus(e);
+        SendMessage(e, EM_SETSEL, 9, 9);
+        SendMessage(e, EM_SCROLLCARET, 0, 0);
+        MoveWindow(e, 10, 40, 200, 20, TRUE);
+        for (int i : {0, 9}) {
+            const LRESULT want = SendMessage(sized, EM_POSFROMCHAR, WPARAM(i), 0);
+            const LRESULT got = SendMessage(e, EM_POSFROMCHAR, WPARAM(i), 0);
+            EXPECT_EQ(short(LOWORD(got)), short(LOWORD(want))) << "character " << i;
+        }
+        EXPECT_EQ(sel(e), std::make_pair(9, 9));
+        DestroyWindow(e);
+        DestroyWindow(sized);
+    }
+}
