@@ -1,5 +1,6 @@
 // The standard controls with large contents, on the headless desktop: a sorted list box filled
-// with 100,000 items, and one keystroke in a 320 KB wrapped paragraph of a multi-line edit.
+// with 100,000 items, one keystroke in a 320 KB wrapped paragraph of a multi-line edit, and one at
+// the end of a long line that scrolls.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,34 @@ void KeystrokeInLongWrappedParagraph(benchmark::State& state)
     }
 }
 BENCHMARK(KeystrokeInLongWrappedParagraph)->Unit(benchmark::kMicrosecond);
+
+// One character typed at the end of a 2,000-character line in a 200-pixel auto-scrolling edit,
+// and in a 300-pixel multi-line edit of 5,000 such lines (no wrapping): each keystroke scrolls
+// the caret into view and checks whether the lines shown fit.
+void KeystrokeAtTheEndOfALongLine(benchmark::State& state)
+{
+    Desktop desk;
+    const bool multi = state.range(0) != 0;
+    std::string line;
+    for (int i = 0; line.size() < 2000; ++i) line += "word" + std::to_string(i % 100) + " ";
+    std::string text = line;
+    for (int i = 1; multi && i < 5000; ++i) text += "\r\n" + line;
+    HWND e = desk.make(WC_EDIT, ES_AUTOHSCROLL | (multi ? ES_MULTILINE | WS_VSCROLL : 0), multi ? 300 : 200, multi ? 300 : 20);
+    SendMessage(e, EM_LIMITTEXT, 0, 0);
+    SetWindowText(e, text.c_str());
+    SetFocus(e);
+    const size_t at = multi ? text.size() / 2 / (line.size() + 2) * (line.size() + 2) + line.size() : text.size();
+    SendMessage(e, EM_SETSEL, WPARAM(at), LPARAM(at));
+    PvPumpMessages();
+    bool add = true;
+    for (auto _ : state) {
+        SendMessage(e, WM_CHAR, add ? 'x' : '\b', 1);
+        PvPumpMessages();
+        add = !add;
+    }
+    state.SetLabel(multi ? "multi-line, 5,000 lines" : "single line");
+}
+BENCHMARK(KeystrokeAtTheEndOfALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

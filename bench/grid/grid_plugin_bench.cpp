@@ -2,7 +2,7 @@
 // a wheel notch down and back up (3 rows each, with the repaint of what they uncover) beside
 // the same scroll through the scroll bar; a mouse move within a cell with the cell-tip plug-in
 // beside one without it; and a move to another cell while a tip shows (measure, prepare, show
-// and paint the tip at once).
+// and paint the tip at once); one auto-scroll tick of a selection held below the grid.
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +137,38 @@ void BM_MoveReplacesTip(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_MoveReplacesTip)->Unit(benchmark::kMicrosecond);
+
+// A selection held below the grid: one auto-scroll tick at full speed (8 rows), with the
+// selection following the pointer and the repaint of what scrolled in; the grid back at row
+// 50,000 each 500 ticks.
+void BM_AutoScrollTick(benchmark::State& state)
+{
+    Window w(FALSE);
+    CPoint press(w.grid->CellToRect(w.grid->GetTopRow() + 2, 3).CenterPoint());
+    CPoint below(kWidth / 2, kHeight + 60);
+    w.grid->ClientToScreen(&press);
+    w.grid->ClientToScreen(&below);
+    PvInputMouseMove(press.x, press.y);
+    PvInputMouseButton(PV_BUTTON_LEFT, true);
+    PvInputMouseMove(below.x, below.y);
+    PvPumpMessages();
+    PvAdvanceTime(2000);  // up to full speed
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 500 == 0) {
+            state.PauseTiming();
+            w.grid->SetTopRow(50000, GX_INVALIDATE);
+            w.grid->UpdateWindow();
+            state.ResumeTiming();
+        }
+        PvAdvanceTime(10);
+        w.grid->UpdateWindow();
+    }
+    PvInputMouseButton(PV_BUTTON_LEFT, false);
+    PvPumpMessages();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AutoScrollTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
