@@ -162,7 +162,6 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
             p = lineEnd;
             bBreak = p < end;
         } else {
-            bool bMoreLinesFit = nLines + 1 < nLimit;
             int nWords = 0;
             const char* q = p;
             while (q < end && *q == ' ')  // leading blanks belong to the line
@@ -185,8 +184,10 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
                     lineEnd = q;
                     continue;
                 }
-                if (nWords > 0 && bMoreLinesFit) {
-                    lineEnd = q;  // the word goes to the next line
+                if (nWords > 0) {
+                    // The word goes to the next line, or out of sight on the last one: a line
+                    // that shows words shows them whole.
+                    lineEnd = q;
                 } else {
                     // Cut at the last character that still fits, at least one character.
                     const char* c = nWords > 0 ? q : lineStart + CharLen(lineStart, end);

@@ -59,6 +59,21 @@ TEST(GXDrawingAndFormatting, LineBreaking)
         EXPECT_EQ(l.Line(text, 0), "aa ");
         EXPECT_EQ(l.Line(text, 1), "bb");
     }
+    {  // the last line that fits ends before a word that overflows it: no word cut mid-way
+        const char* text = "aa bb aa bb aa";
+        CRect r(0, 0, Width(dc, "aa bb a"), h * 2);
+        Lines l = Break(dc, text, r, wrap);
+        ASSERT_EQ(l.n, 2);
+        EXPECT_EQ(l.Line(text, 0), "aa bb ");
+        EXPECT_EQ(l.Line(text, 1), "aa bb ");
+        // ... while a single word too long for it is still cut where the width ends
+        const char* longWord = "aa bbbbbbbbbbbbbbbb";
+        Lines one = Break(dc, longWord, CRect(0, 0, Width(dc, "aa b"), h * 2), wrap);
+        ASSERT_EQ(one.n, 2);
+        EXPECT_EQ(one.Line(longWord, 0), "aa ");
+        EXPECT_LT(one.lengths[1], 16);
+        EXPECT_GT(one.lengths[1], 0);
+    }
     {  // CR LF, CR and LF each end a line; a break at the end leaves an empty line
         const char* text = "ab\r\ncd\ref\n";
         CRect r(0, 0, 500, h * 10);

@@ -88,6 +88,14 @@ public:
         ClientToScreen(&center);
         std::printf("%s %u,%u at %d %d\n", name, unsigned(nRow), unsigned(nCol), int(center.x), int(center.y));
     }
+    // The screen rectangle a covered area is drawn in.
+    void PrintSpanOnScreen(const char* name, ROWCOL nRow, ROWCOL nCol)
+    {
+        CRect rect = SpannedCellToRect(nRow, nCol);
+        ClientToScreen(&rect);
+        std::printf("%s %u,%u from %d %d to %d %d\n", name, unsigned(nRow), unsigned(nCol), int(rect.left),
+                    int(rect.top), int(rect.right), int(rect.bottom));
+    }
     // Where the fill handle of a selection ending at the cell lies: its bottom-right corner.
     void PrintHandleOnScreen(ROWCOL nRow, ROWCOL nCol)
     {
@@ -263,6 +271,7 @@ int main(int argc, char** argv)
     grid.PrintCellOnScreen("cell", 50006, 2);
     grid.PrintCellOnScreen("cell", 50010, 2);
     grid.PrintHandleOnScreen(50002, 2);
+    grid.PrintSpanOnScreen("note", 50008, 6);
     std::fflush(stdout);
 
     MSG msg;

@@ -143,6 +143,45 @@ int DifferingPixels(const fs::path& a, const fs::path& b)
     return n;
 }
 
+// The rightmost near-black pixel column in [x0, x1) x [y0, y1) of a screenshot; -1 when none.
+int RightmostDark(const fs::path& png, int x0, int y0, int x1, int y1)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -2;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
+    int found = -1;
+    for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y)
+        for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
+            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
+            if (((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 3 * 80)
+                found = std::max(found, x);
+        }
+    return found;
+}
+
+// The covered note at zoom 150 needs three lines and has room for two: the second line ends
+// with a whole word, short of the area's right edge, instead of a word cut at the edge.
+TEST(GridDemoE2E, AWrappedCoveredNoteShowsWholeWords)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-note-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "note.png";
+    const std::string out = RunDemo(dir, "wait 50\nscreenshot " + shot.string() + "\nquit\n", dir / "boxes.log");
+    int l = 0, t = 0, r = 0, b = 0;
+    const size_t at = out.find("note 50008,6 from ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "note 50008,6 from %d %d to %d %d", &l, &t, &r, &b), 4) << out;
+    // The lower line of text, inside the area's borders.
+    const int right = RightmostDark(shot, l + 2, t + (b - t) / 2 + 2, r - 3, b - 2);
+    ASSERT_GT(right, l) << "the second line has text";
+    EXPECT_LT(right, r - 25) << "the line stops after a whole word, not at the edge";
+    fs::remove_all(dir);
+}
+
 // The demo's other windows take the wheel as the viewer does: two notches over the selection
 // window's grid scroll its rows.
 TEST(GridDemoE2E, TheSelectionWindowScrollsWithTheWheel)
