@@ -163,6 +163,9 @@ TEST(GridDemoCombosE2E, OpenListsShowTextLinesAndTheSelectedEntry)
     // The first entry, "1 Apple Red", is the selected one: drawn in the highlight.
     const Spot first = lists["listWndTabbed"];
     EXPECT_GT(DarkPixels(open, first.x - 60, first.y - 4, first.x + 60, first.y + 4), 400);
+    // The edit part over the cell, left of the button: the text column of the selected entry.
+    const Spot cell = p["WndTabbed"], button = p["buttonWndTabbed"];
+    EXPECT_GT(DarkPixels(open, cell.x - 90, cell.y - 6, button.x - 12, cell.y + 6), 60) << "the edit part is not blank";
     fs::remove_all(dir);
 }
 
