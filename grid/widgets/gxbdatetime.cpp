@@ -382,12 +382,13 @@ CString CGXBDTListGadget::GetText() const
 
 void CGXBDTListGadget::Measure(CDC* pDC)
 {
+    // As wide as the name it shows (a long date reads "Thursday, March 15", not padded to the
+    // widest name); as tall as the tallest, so that the line does not move.
     CSize size(0, pDC->GetTextExtent("0", 1).cy);
-    for (const CString& s : m_entries) {
-        const CSize e = pDC->GetTextExtent(s);
-        size.cx = std::max(size.cx, e.cx);
-        size.cy = std::max(size.cy, e.cy);
-    }
+    for (const CString& s : m_entries)
+        size.cy = std::max(size.cy, pDC->GetTextExtent(s).cy);
+    const CString sText = GetText();
+    size.cx = sText.IsEmpty() ? pDC->GetTextExtent("0", 1).cx : pDC->GetTextExtent(sText).cx;
     m_rect.right = m_rect.left + size.cx + kFieldMargin;
     m_rect.bottom = m_rect.top + size.cy;
 }
@@ -896,11 +897,19 @@ BOOL CGXBDateTimeCtrl::SetDateTime(const COleDateTime& dt)
 
 void CGXBDateTimeCtrl::UpdateGadgetValues(int nKinds)
 {
+    BOOL bNameChanged = FALSE;
     for (const auto& g : m_gadgets) {
         if (g->GetKind() > 0 && (g->GetKind() & nKinds)) {
-            g->SetValue(shownValue(g->GetKind(), m_dt));
+            const int nValue = shownValue(g->GetKind(), m_dt);
+            bNameChanged = bNameChanged || (g->GetValue() != nValue && dynamic_cast<CGXBDTListGadget*>(g.get()));
+            g->SetValue(nValue);
             InvalidateGadget(g.get());
         }
+    }
+    // A name field takes the width of its name: the fields after it move.
+    if (bNameChanged && m_hWnd) {
+        LayoutGadgets(nullptr);
+        Invalidate(FALSE);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "grid/core/gxlibdata.h"
 #include "grid/widgets/gxbcalendar.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/locale.h"
 #include "platform/sys/system.h"
 #include "platform/ui/afxres.h"
@@ -534,6 +535,46 @@ TEST_F(DateTimeTest, ASettingChangeTakesTheNewLocaleFormat)
     ctrl.SendMessage(WM_SETTINGCHANGE);
     EXPECT_EQ(Shown(ctrl), "15.03.2001");
     EXPECT_EQ(CurrentKind(ctrl), GXBDT_MONTH) << "the field being edited stays current";
+}
+
+// A name field is as wide as the name it shows, so a long date reads "Thursday, March 15, 2001"
+// without blanks around the names; stepping to a longer name moves the fields after it.
+TEST_F(DateTimeTest, NameFieldsTakeTheWidthOfTheirName)
+{
+    Ctrl ctrl;
+    Make(ctrl, nullptr, T(2001, 3, 15));
+    ctrl.SetFormatType(CGXBDateTimeCtrl::FormatLongDate);
+    ASSERT_EQ(Shown(ctrl), "Thursday, March 15, 2001");
+    CClientDC dc(&ctrl);
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(ctrl.GetFont());
+    auto widthOf = [&](const char* s) { return dc.GetTextExtent(s).cx; };
+    auto nameGadget = [&](int nKind) -> const CGXBDTGadget* {
+        for (int i = ctrl.GetFixedCount(); i < int(ctrl.GetGadgets().size()); ++i)
+            if (ctrl.GetGadget(i)->GetKind() == nKind)
+                return ctrl.GetGadget(i);
+        return nullptr;
+    };
+    const CGXBDTGadget* pWeekday = nameGadget(GXBDT_WEEKDAY);
+    const CGXBDTGadget* pMonth = nameGadget(GXBDT_MONTHNAME);
+    ASSERT_NE(pWeekday, nullptr);
+    ASSERT_NE(pMonth, nullptr);
+    const int nMargin = pWeekday->GetRect().Width() - widthOf("Thursday");
+    EXPECT_GE(nMargin, 0);
+    EXPECT_LT(nMargin, widthOf("y")) << "no room for the longer \"Wednesday\"";
+    EXPECT_EQ(pMonth->GetRect().Width() - widthOf("March"), nMargin) << "\"March\", not \"September\"";
+
+    // Up on the month: April, a wider name; the fields after it follow it.
+    ctrl.FirstEditableGadget();
+    Type("{RIGHT}{UP}");
+    ASSERT_EQ(Shown(ctrl), "Sunday, April 15, 2001");
+    EXPECT_EQ(pMonth->GetRect().Width() - widthOf("April"), nMargin);
+    const CGXBDTGadget* pNext = nullptr;
+    for (int i = ctrl.GetFixedCount(); i + 1 < int(ctrl.GetGadgets().size()); ++i)
+        if (ctrl.GetGadget(i) == pMonth)
+            pNext = ctrl.GetGadget(i + 1);
+    ASSERT_NE(pNext, nullptr);
+    EXPECT_EQ(pNext->GetRect().left, pMonth->GetRect().right);
 }
 
 TEST_F(DateTimeTest, FieldsScrollToKeepTheCurrentOneVisible)

@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/gdi/gdi.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,6 +48,50 @@ std::map<std::string, std::string> Positions(const std::string& out)
             at[line.substr(0, p)] = line.substr(p + 4);
     }
     return at;
+}
+
+// The widest blank between the text columns of a line of a screenshot: from x0 to x1 on the rows
+// y0 to y1, a column is text when some but not all of its pixels are dark (a frame is all dark).
+int WidestBlank(const fs::path& png, int x0, int x1, int y0, int y1)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -1;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
+    int last = -1, widest = -1;
+    for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
+        int dark = 0, all = 0;
+        for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y, ++all) {
+            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
+            dark += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 300;
+        }
+        if (dark == 0 || dark == all)
+            continue;
+        if (last >= 0)
+            widest = std::max(widest, x - last - 1);
+        last = x;
+    }
+    return widest;
+}
+
+// The read-only long date reads "Thursday, March 15, 2001": its names are as wide as they are,
+// so no blank in the line is wider than a word space and a little.
+TEST(WidgetDemoE2E, TheLongDateShowsNamesWithoutPadding)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-widgetdemo-longdate-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "longdate.png";
+    auto at = Positions(RunCalendarDemo(dir, "screenshot " + shot.string() + "\nquit\n"));
+    ASSERT_TRUE(at.count("readonly"));
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(at["readonly"].c_str(), "%d %d", &x, &y), 2);
+    const int blank = WidestBlank(shot, x - 40, x + 220, y - 6, y + 6);
+    EXPECT_GE(blank, 2) << "the words are apart";
+    EXPECT_LE(blank, 10) << "no padding around \"Thursday\" or \"March\"";
+    fs::remove_all(dir);
 }
 
 TEST(WidgetDemoE2E, CalendarAndDateTimeControlsTakeScriptedInput)
