@@ -1,6 +1,7 @@
 #include "app/AppTable.h"
 
 #include "app/Config.h"
+#include "app/DirectoryFault.h"
 #include "platform/dao/dao.h"
 #include "platform/win/win.h"
 
@@ -57,7 +58,7 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
             return;
         if (pLastShown)
             *pLastShown = text;
-        AfxMessageBox(text, kBoxStyle);
+        DirectoryFaultBox(text, kBoxStyle);
     };
     CDaoTableDef table(&db);
     CDaoRecordset rs(&db);

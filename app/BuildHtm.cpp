@@ -2,7 +2,9 @@
 
 #include "app/AppTable.h"
 #include "app/Cipher.h"
+#include "app/Config.h"
 #include "app/DetailsTemplate.h"
+#include "app/DirectoryFault.h"
 #include "platform/base/CFile.h"
 #include "platform/dao/dao.h"
 #include "platform/win/win.h"
@@ -154,9 +156,16 @@ public:
 
     void Report(const std::string& text, bool plainBox) override
     {
-        if (!plainBox)
+        if (!m_builder.IsLocalMode()) {
+            m_builder.ReportError(CString(text)); // a web server must never wait on a box
+            return;
+        }
+        // These faults come from the directory database: a damaged one is told once.
+        if (PvIsDatabaseDamaged(GetDatabasePath()))
+            ReportDirectoryDamaged();
+        else if (!plainBox)
             m_builder.ReportError(CString(text));
-        else if (m_builder.IsLocalMode()) // a web server must never wait on a box
+        else
             ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK); // no icon, the system's caption
     }
 

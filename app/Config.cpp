@@ -2,6 +2,7 @@
 
 #include "platform/base/CFile.h"
 #include "platform/sys/profile.h"
+#include "platform/sys/registry.h"
 #include "platform/win/win.h"
 #include "resources/resource.h"
 
@@ -30,6 +31,14 @@ CString rootMessage(const CString& keyPath)
 {
     return "This program has not been properly installed!\nRegistry root " + keyPath +
            " does not exist.\nPlease re-install the program and try again.\nThis program will shut down.";
+}
+
+// The registry itself could not be read: saying the key is missing would send the user
+// looking for a setting when the file that holds them all is damaged or unreadable.
+CString registryProblemMessage(const std::string& problem)
+{
+    return "This program's settings could not be read: the " + CString(problem.c_str()) +
+           ".\nPlease re-install the program and try again.\nThis program will shut down.";
 }
 
 CString keyMessage(const CString& keyPath, const CString& valueName)
@@ -95,7 +104,8 @@ BOOL loadProgramKey()
     try {
         OpenRegistryKey(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &main.key);
     } catch (const CRegException&) {
-        AfxMessageBox(rootMessage(keyPath), MB_OK);
+        const std::string problem = PvRegLastProblem();
+        AfxMessageBox(problem.empty() ? rootMessage(keyPath) : registryProblemMessage(problem), MB_OK);
         return FALSE;
     }
     try {
@@ -146,6 +156,10 @@ BOOL loadBrowserVersion()
     try {
         OpenRegistryKey(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &browser.key);
     } catch (const CRegException&) {
+        if (const std::string problem = PvRegLastProblem(); !problem.empty()) {
+            AfxMessageBox(registryProblemMessage(problem), MB_OK);
+            return FALSE;
+        }
         AfxMessageBox("Internet Explorer version 5.0 is not installed!\nRegistry root " + keyPath +
                       " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut down.", MB_OK);
         return FALSE;

@@ -5,6 +5,7 @@
 
 #include "app/Config.h"
 #include "app/DirectoryDialogs.h"
+#include "app/DirectoryFault.h"
 #include "app/DirectoryQuery.h"
 #include "app/FrameCommands.h"
 #include "app/PaneViews.h"
@@ -372,7 +373,8 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         ExchangeUpdateLock(bOldLock);
         Redraw(GX_INVALIDATE);
         SetPaneText(2, kNoRecordsFound);
-        AfxMessageBox(kNoMatchText, MB_ICONINFORMATION);
+        // A damaged directory is no search that found nothing.
+        DirectoryFaultBox(kNoMatchText, MB_ICONINFORMATION);
         return FALSE;
     } catch (const CViewerAbort&) {
         // The user gave up on the database and the frame has closed with this view: nothing
@@ -522,6 +524,11 @@ void CDaoqueryView::ApplyFixedColumnWidths()
         if (nFixed > 0)
             SetColWidths(nCol, nCol, RowUnitsToPixels(nFixed, HorzFontUnit()), nullptr, GX_NOREDRAW, gxRollback);
     }
+}
+
+void CDaoqueryView::ShowDaoError(const CDaoException& e)
+{
+    DirectoryFaultBox(e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString(), MB_ICONEXCLAMATION);
 }
 
 BOOL CDaoqueryView::ColumnValueText(CString& sText, ROWCOL nCol)
@@ -707,7 +714,8 @@ void CDaoqueryView::OnUpdateZoomInOut(CCmdUI* pCmdUI)
 
 void CDaoqueryView::OnUpdateZoom100(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bSettingsPending); }
 
-void CDaoqueryView::OnNoEntriesMessage() { AfxMessageBox(kNoEntriesText, MB_ICONINFORMATION); }
+// The first query failed: a damaged directory is told as that, not as a search without results.
+void CDaoqueryView::OnNoEntriesMessage() { DirectoryFaultBox(kNoEntriesText, MB_ICONINFORMATION); }
 
 // ---- Drawing and messages ----
 

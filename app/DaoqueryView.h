@@ -79,6 +79,7 @@ public:
     BOOL Cut() override { return FALSE; }
     void ReloadFromRecordset() override;
     BOOL ColumnValueText(CString& sText, ROWCOL nCol) override;
+    void ShowDaoError(const CDaoException& e) override;
     WORD DescribeFieldColumn(const CDaoFieldInfo& info, CString& sHeader, long& nWidth) override;
 
 protected:

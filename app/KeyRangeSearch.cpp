@@ -4,6 +4,7 @@
 
 #include "app/AppTable.h"
 #include "app/Cipher.h"
+#include "app/DirectoryFault.h"
 #include "platform/base/textcase.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/winapp.h"
@@ -44,9 +45,9 @@ BOOL CKeyRangeSearch::Open(const CString& strTable)
         m_order = m_pDatabase->GetTextOrder();
         return TRUE;
     } catch (const CDaoException& e) {
-        AfxMessageBox("Database error while beginning a search of the directory! Cannot open table " + strTable + ".\n" +
-                          kCdHint + "  " + kPersists + JetErrorSuffix(e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0),
-                      MB_ICONEXCLAMATION);
+        DirectoryFaultBox("Database error while beginning a search of the directory! Cannot open table " + strTable + ".\n" +
+                              kCdHint + "  " + kPersists + JetErrorSuffix(e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0),
+                          MB_ICONEXCLAMATION);
         m_bFailed = TRUE;
         return FALSE;
     }
@@ -57,7 +58,7 @@ void CKeyRangeSearch::ReportFailure(long nError, bool bUpperBoundText)
     // The two texts differ by one letter, as they always have.
     const CString head = bUpperBoundText ? "Database error while beginning a search of the directory!  "
                                          : "Database error while begining a search of the directory!  ";
-    AfxMessageBox(head + kCdHint + "\n " + kPersists + JetErrorSuffix(nError), MB_ICONEXCLAMATION);
+    DirectoryFaultBox(head + kCdHint + "\n " + kPersists + JetErrorSuffix(nError), MB_ICONEXCLAMATION);
     m_bFailed = TRUE;
 }
 

@@ -376,7 +376,11 @@ void CMainFrame::RunSearch(BOOL bFirst)
         m_pQueryView->RunQuery(kDirectoryQuery);
     ShowGridRowDetails();
     CSearchDirectoryDlg dlg(this);
-    doc->GetDefaultSort(dlg.m_strSort);
+    try {
+        doc->GetDefaultSort(dlg.m_strSort);
+    } catch (const CViewerAbort&) {
+        return; // the directory cannot be read; the user has been told
+    }
     dlg.m_pCipher = doc->GetCipher();
     dlg.m_pDatabase = &doc->m_database;
     dlg.m_strCaption = bFirst ? "Search Directory" : "Continue Search Directory";

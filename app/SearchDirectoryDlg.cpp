@@ -3,6 +3,7 @@
 #include "app/SearchDirectoryDlg.h"
 
 #include "app/AppTable.h"
+#include "app/DirectoryFault.h"
 #include "platform/base/textcase.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/winapp.h"
@@ -157,7 +158,7 @@ BOOL CLookupComboBox::FillFromTable(CDaoDatabase* pDatabase, const CString& strT
     try {
         tableDef.Open(strTable);
     } catch (const CDaoException& e) {
-        AfxMessageBox(kInitError + CString("Unable to open table ") + strTable +
+        DirectoryFaultBox(kInitError + CString("Unable to open table ") + strTable +
                           ".\nMake sure the Paravel CD is in the CD-Rom Drive.  If the problem persists, re-install the "
                           "Paravel program, or read Help for information on technical support." + JetErrorSuffix(JetError(e)),
                       MB_ICONEXCLAMATION);
@@ -179,7 +180,7 @@ BOOL CLookupComboBox::FillFromTable(CDaoDatabase* pDatabase, const CString& strT
             SetItemData(nItem, DWORD_PTR(m_actual.size() - 1));
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
+        DirectoryFaultBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
                           (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
                       MB_ICONEXCLAMATION);
     } catch (const COleException&) {
@@ -281,7 +282,7 @@ BOOL CSearchDirectoryDlg::OnInitDialog()
             pCriteria->SetItemDataPtr(nItem, pField);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
+        DirectoryFaultBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
                           (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
                       MB_ICONEXCLAMATION);
     } catch (const COleException&) {

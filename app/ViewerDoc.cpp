@@ -4,8 +4,11 @@
 #include "app/BlowfishCipher.h"
 #include "app/CipherKey.h"
 #include "app/Config.h"
+#include "app/DirectoryFault.h"
 #include "app/DirectoryKey.h"
 #include "grid/core/gxparam.h"
+
+#include <string_view>
 
 namespace {
 
@@ -58,17 +61,20 @@ void CViewerDoc::DeleteContents()
 BOOL CViewerDoc::OpenDirectoryDatabase()
 {
     for (;;) {
+        if (m_bUnreadable)
+            throw CViewerAbort();
         if (m_database.IsOpen()) {
             InitCipherKey();
+            if (!m_bKeyed)
+                AbandonUnreadableDirectory();
             return TRUE;
         }
         try {
             m_database.Open(GetDatabasePath(), TRUE, FALSE, kDirectoryConnect);
+            m_bKeyChecked = FALSE;
             // Key the cipher at once, so nothing can be deciphered with an unkeyed cipher
-            // whichever caller opens the database first. A fault is reported by the next
-            // keying, which every reader of the directory runs first, and only once.
-            InitCipherKey(TRUE);
-            return TRUE;
+            // whichever caller opens the database first.
+            InitCipherKey();
         } catch (const CDaoException& e) {
             if (m_database.IsOpen())
                 m_database.Close();
@@ -88,16 +94,97 @@ BOOL CViewerDoc::OpenDirectoryDatabase()
                 g_startupAbandoned = TRUE; // the frame is still being built: start-up ends quietly
             throw CViewerAbort();
         }
+        // Without a key that reads the directory, what the program would show are ciphered
+        // bytes as names: nothing of it opens.
+        if (!m_bKeyed)
+            AbandonUnreadableDirectory();
+        return TRUE;
     }
 }
 
-void CViewerDoc::InitCipherKey(BOOL bQuiet)
+void CViewerDoc::InitCipherKey()
 {
+    // A fault of these rows is told as the unreadable directory it makes, not in the table's
+    // own words: the default sort reads the same rows and would tell it again.
     CString values[2];
-    if (!ReadApplicationValues(m_database, GetDatabasePath(), kCipherKeyRows, 2, values, kSortTexts, &m_strSortFault, bQuiet))
+    if (!ReadApplicationValues(m_database, GetDatabasePath(), kCipherKeyRows, 2, values, kSortTexts, &m_strSortFault, TRUE))
         return;
     m_pCipher->SetKey(DeriveCipherKey(values[0], values[1]));
-    m_bKeyed = TRUE;
+    if (!m_bKeyChecked) {
+        m_bKeyChecked = TRUE;
+        m_bKeyed = KeyDeciphersDirectory();
+    }
+}
+
+namespace {
+
+// Deciphered record text is UTF-8 without control characters; a wrong key gives random bytes,
+// which almost never are.
+bool IsPlainText(const CString& text)
+{
+    const std::string_view s = text.view();
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2))
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if (((unsigned char)s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL CViewerDoc::KeyDeciphersDirectory()
+{
+    // The text fields of the first records: enough values that a wrong key cannot pass by
+    // chance, few enough to cost nothing. A directory without table Data or records has no
+    // values to go by; the directory view reports that in its own words.
+    constexpr int kRecordsTried = 4;
+    int tried = 0, deciphered = 0;
+    try {
+        CDaoRecordset rs(&m_database);
+        rs.Open(dbOpenSnapshot, "SELECT * FROM Data");
+        for (int n = 0; n < kRecordsTried && !rs.IsEOF(); ++n, rs.MoveNext()) {
+            for (short i = 0; i < rs.GetFieldCount(); ++i) {
+                CDaoFieldInfo info;
+                rs.GetFieldInfo(i, info);
+                if (info.m_strName.Find("_i") >= 0 || info.m_strName.Find("_I") >= 0)
+                    continue; // ranks and the key are stored as they are
+                const COleVariant value = rs.GetFieldValue(i);
+                if (value.vt != VT_BSTR)
+                    continue;
+                const CString stored = VariantText(value);
+                if (stored.IsEmpty())
+                    continue;
+                CString plain;
+                m_pCipher->Decrypt(stored, plain);
+                ++tried;
+                if (!plain.IsEmpty() && IsPlainText(plain))
+                    ++deciphered;
+            }
+        }
+    } catch (const CException&) {
+        // what was read so far decides
+    }
+    // One damaged value must not lock the user out of a directory the key reads.
+    return tried == 0 || deciphered * 2 > tried;
+}
+
+void CViewerDoc::AbandonUnreadableDirectory()
+{
+    m_bUnreadable = TRUE;
+    if (m_recordset.IsOpen())
+        m_recordset.Close();
+    if (m_database.IsOpen())
+        m_database.Close();
+    ReportDirectoryDamaged();
+    throw CViewerAbort();
 }
 
 void CViewerDoc::GetDefaultSort(CString& strSort)

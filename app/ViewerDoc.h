@@ -38,6 +38,9 @@ public:
 
     CCipher* GetCipher() const { return m_pCipher.get(); }
     BOOL IsCipherKeyed() const { return m_bKeyed; }
+    // TRUE once the directory proved unreadable (no key, or a key that deciphers nothing): the
+    // user has been told, and every operation on the directory ends at once.
+    BOOL IsDirectoryUnreadable() const { return m_bUnreadable; }
 
     CDaoDatabase m_database;
     CDaoRecordset m_recordset;
@@ -48,11 +51,18 @@ public:
     CString m_strSort; // the sort of the directory view's last query
 
 protected:
-    void InitCipherKey(BOOL bQuiet = FALSE);
+    void InitCipherKey();
 
 private:
+    // Whether the keyed cipher turns the directory's stored texts into text.
+    BOOL KeyDeciphersDirectory();
+    // Tells the user once, lets go of the database and abandons the operation.
+    [[noreturn]] void AbandonUnreadableDirectory();
+
     std::unique_ptr<CCipher> m_pCipher;
     BOOL m_bKeyed = FALSE;
+    BOOL m_bKeyChecked = FALSE; // the key was tried on the directory since the database opened
+    BOOL m_bUnreadable = FALSE;
     BOOL m_bKeepDatabase = FALSE; // while OnNewDocument runs: the session keeps the database
     // The last message each reader of table Application showed: the keying and the default
     // sort read the same rows, and one fault is reported once.

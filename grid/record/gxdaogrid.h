@@ -85,7 +85,8 @@ protected:
     void ForgetPosition();
     // The field behind a column, or a not-supported exception with the unbound-field warning.
     short BoundField(ROWCOL nCol);
-    void ShowDaoError(const CDaoException& e);
+    // Tells the user of an engine error in the engine's words; a host may tell it its own way.
+    virtual void ShowDaoError(const CDaoException& e);
 
     CDaoRecordset* m_pRecordset = nullptr;
     COleVariant m_varBookmark;

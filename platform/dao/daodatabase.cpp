@@ -185,6 +185,15 @@ bool HasPlainHeader(const std::string& path)
     return n == 16 && std::memcmp(buf, "SQLite format 3", 16) == 0;
 }
 
+// A keyed file is whole pages of the cipher's page size (1024 bytes, or a multiple of it);
+// anything else was cut short or grown by damage, whatever the key.
+bool WholePages(const std::string& path)
+{
+    constexpr off_t kCipherPageSize = 1024;
+    struct stat sb;
+    return stat(path.c_str(), &sb) == 0 && sb.st_size >= kCipherPageSize && sb.st_size % kCipherPageSize == 0;
+}
+
 }  // namespace
 
 namespace pvdao {
@@ -416,6 +425,9 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
         if (stat(path.c_str(), &sb) == 0) PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
     } else if (stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
+    } else if (sb.st_size == 0) {
+        // The engine would take an empty file for a new, empty database: it is a lost one.
+        PvThrowDatabaseDamaged(path);
     }
 
     auto hold = std::make_unique<pvdao::LockHold>();
@@ -508,6 +520,10 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         rc = probe();
     }
     if ((rc & 0xff) == SQLITE_BUSY) ThrowExclusive();
+    // A keyed file opened without its password, or with another, reads like one whose first page
+    // is damaged; a file that is not whole pages is damage whatever the password.
+    if ((rc & 0xff) == SQLITE_NOTADB && !create && WholePages(path))
+        PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
     if (rc != SQLITE_OK) pvdao::ThrowSqlite(conn.db, rc, path);
     if (!create && UserVersion(conn.db) < kRootTextOrderVersion) {
         conn.textOrder = PvTextOrder::UpperCaseBytes;

@@ -210,10 +210,13 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: PvThrowDaoError(JET_ERR_LOCKED, "Could not update; currently locked.");
     case SQLITE_READONLY: PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
-    case SQLITE_NOTADB: PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
-    case SQLITE_CORRUPT:
-        PvThrowDaoError(JET_ERR_CORRUPT, std::string("Cannot open database '") + (db ? sqlite3_db_filename(db, "main") : "") +
-                                             "'.  It may not be a database that your application recognizes, or the file may be corrupt.");
+    // Once the first page has been read with the key, a page that does not decipher is damage,
+    // not a wrong password (the open tells those apart itself).
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        PvThrowDatabaseDamaged(file ? file : "");
+    }
     case SQLITE_FULL: PvThrowDaoError(JET_ERR_DISK_FULL, "Not enough space on disk.");
     case SQLITE_IOERR: PvThrowDaoError(JET_ERR_DISK_IO, "Disk or network error.");
     case SQLITE_NOMEM:

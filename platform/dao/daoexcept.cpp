@@ -1,5 +1,11 @@
 #include "platform/dao/daoexcept.h"
 
+#include "platform/dao/daoengine.h"
+
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
 CDaoException::CDaoException() : m_pErrorInfo(&m_errorInfo) {}
 
 CDaoException::CDaoException(long lErrorCode, const CString& strDescription) : m_pErrorInfo(&m_errorInfo)
@@ -43,6 +49,39 @@ void AfxThrowDaoException(int nAfxDaoError, SCODE scode)
 void PvThrowDaoError(long lErrorCode, const std::string& description)
 {
     throw CDaoException(lErrorCode, CString(description));
+}
+
+namespace {
+
+// By device and inode, so that the names a program gives a file and the engine's own agree.
+std::set<std::pair<dev_t, ino_t>>& DamagedFiles()
+{
+    static std::set<std::pair<dev_t, ino_t>> files;
+    return files;
+}
+
+} // namespace
+
+void PvThrowDatabaseDamaged(const std::string& path)
+{
+    struct stat sb;
+    if (!path.empty() && stat(path.c_str(), &sb) == 0)
+        DamagedFiles().insert({sb.st_dev, sb.st_ino});
+    PvThrowDaoError(JET_ERR_CORRUPT, "Cannot open database '" + path +
+                                         "'.  It may not be a database that your application recognizes, or the file may be corrupt.");
+}
+
+bool PvIsDatabaseDamaged(LPCTSTR lpszPath)
+{
+    const std::string path = pvdao::ToSqlitePath(lpszPath);
+    struct stat sb;
+    return !DamagedFiles().empty() && !path.empty() && stat(path.c_str(), &sb) == 0 &&
+           DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
+}
+
+void PvForgetDamagedDatabases()
+{
+    DamagedFiles().clear();
 }
 
 CDaoIndexInfo& CDaoIndexInfo::operator=(const CDaoIndexInfo& o)

@@ -144,6 +144,14 @@ private:
 [[noreturn]] void AfxThrowDaoException(int nAfxDaoError = NO_AFX_DAO_ERROR, SCODE scode = 0);
 // Raises an engine error: the Jet number and its description.
 [[noreturn]] void PvThrowDaoError(long lErrorCode, const std::string& description);
+// Raises JET_ERR_CORRUPT for a file the engine found damaged, and remembers the file: a caller
+// that reports a fault long after the exception was handled can still tell damage from other
+// trouble (PvIsDatabaseDamaged).
+[[noreturn]] void PvThrowDatabaseDamaged(const std::string& path);
+// Whether the engine has found the file damaged in this process (the same file under any name).
+bool PvIsDatabaseDamaged(LPCTSTR lpszPath);
+// Forgets every damaged file, for tests that damage and repair files in one process.
+void PvForgetDamagedDatabases();
 
 // Information records
 class CDaoFieldInfo {

@@ -128,6 +128,12 @@ TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
         {5, 6, 7, 1, 7},  // a block from after it moves before it
         {5, 7, 8, 9, 5},  // a move beyond it leaves it
         {-1, 1, 2, 3, -1},
+        // The sorted column just after the block, and just before it.
+        {4, 2, 3, 5, 2},  // the block moves right past it: it steps left by the block's width
+        {4, 2, 3, 3, 2},  // the block moves one place right, over it
+        {4, 2, 3, 1, 4},  // the block moves left: it stays
+        {6, 4, 5, 2, 6},
+        {3, 4, 5, 2, 5},  // just before a block that moves left over it
     };
     for (const Move& m : moves)
         EXPECT_EQ(ColumnAfterMove(m.sorted, m.from, m.to, m.dest), m.after) << m.sorted << " " << m.from << ".." << m.to << "->" << m.dest;

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -254,6 +255,8 @@ TEST_F(KeyRangeTest, FailuresAreToldOnce)
     EXPECT_EQ(search.FindLowerBound("Nick", "A", rank), 77) << "the rank as it stood";
     EXPECT_TRUE(search.Failed());
     ASSERT_EQ(boxes.entries().size(), 1u);
+    const std::string first = boxes.entries()[0].text;
+    const long noIndexError = std::atol(first.c_str() + first.rfind("Number ") + 7);
     EXPECT_EQ(boxes.entries()[0].text.rfind("Database error while begining a search of the directory!  Make sure the "
                                             "Paravel CD is in the CD-Rom Drive.\n If the problem persists, re-install the "
                                             "Paravel program, or read Help for information on technical support.\n(Jet "
@@ -261,6 +264,29 @@ TEST_F(KeyRangeTest, FailuresAreToldOnce)
                                             0),
               0u)
         << boxes.entries()[0].text;
+    // Each variant's own text: only the upper-bound search spells "beginning" right.
+    struct TextCase {
+        Variant variant;
+        const char* head;
+    };
+    const TextCase texts[] = {
+        {kLower, "Database error while begining a search of the directory!  "},
+        {kUpper, "Database error while beginning a search of the directory!  "},
+        {kPrefixUpper, "Database error while begining a search of the directory!  "},
+        {kPrefixLower, "Database error while begining a search of the directory!  "},
+    };
+    for (const TextCase& t : texts) {
+        SCOPED_TRACE(t.variant);
+        ASSERT_TRUE(search.Open("Data"));
+        boxes.clear();
+        EXPECT_EQ(find(search, t.variant, "Nick", "A"), 12345) << "the rank as it stood";
+        ASSERT_EQ(boxes.entries().size(), 1u);
+        EXPECT_EQ(boxes.entries()[0].text,
+                  std::string(t.head) + "Make sure the Paravel CD is in the CD-Rom Drive.\n If the problem persists, "
+                  "re-install the Paravel program, or read Help for information on technical support.\n(Jet Error "
+                  "Number " + std::to_string(noIndexError) + ")");
+        EXPECT_EQ(boxes.entries()[0].icon, "warning");
+    }
     // The statement stops at the first failure: one message, no statement.
     boxes.clear();
     criterion("Name", "Data", "Name", {"Smith"});

@@ -4,12 +4,15 @@
 #include "app/CipherKey.h"
 #include "app/DirectoryKey.h"
 #include "app/Config.h"
+#include "app/DirectoryFault.h"
 #include "platform/win/pvwin.h"
 #include "tests/app/msgbox_log.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,15 +36,32 @@ protected:
     void TearDown() override
     {
         PvSetMessageBoxObserver(nullptr);
+        PvResetDirectoryFaults();
         fs::remove_all(dir);
         ResetConfiguration();
     }
 
-    // A directory database with table Application and one enciphered value in table Data.
-    void makeDatabase(std::initializer_list<Row> rows, bool withTable = true)
+    // A directory database with table Application and, when given, table Data with the stored
+    // values of a Last Name field.
+    void makeDatabase(const std::vector<Row>& rows, bool withTable = true, const std::vector<std::string>& data = {})
     {
         CDaoDatabase db;
         db.Create(path.c_str(), CString(dbLangGeneral) + kDirectoryConnect);
+        if (!data.empty()) {
+            db.Execute("CREATE TABLE Data ([_IKEY] LONG, [Last Name] TEXT(50), [_ILast Name] LONG)");
+            long key = 0;
+            for (const std::string& stored : data) {
+                ++key;
+                CString sql;
+                // The stored form is printable; a quote in it is doubled inside the literal.
+                std::string quoted;
+                for (char ch : stored)
+                    quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                sql.Format("INSERT INTO Data ([_IKEY], [Last Name], [_ILast Name]) VALUES (%ld, \"%s\", %ld)", key,
+                           quoted.c_str(), key + 1);
+                db.Execute(sql);
+            }
+        }
         if (withTable) {
             db.Execute("CREATE TABLE Application ([Key] TEXT(50), [Value] TEXT(255))");
             for (const Row& r : rows) {
@@ -104,26 +124,104 @@ TEST_F(ViewerDocTest, ApplicationValues)
 
 TEST_F(ViewerDocTest, MissingRowsGiveDefaultsAndOneMessageEach)
 {
-    makeDatabase({{"DefaultSort2", "First Name"}, {"DefaultSort1", "Last Name"}, {"Footnote", ""}});
+    makeDatabase({{"DefaultSort1", "Last Name"}, {"DefaultSort2", "First Name"}, {"Footnote", ""}});
     CViewerDoc doc;
-    doc.OpenDirectoryDatabase(); // cannot key: DefaultSort2 precedes DefaultSort1
-    EXPECT_FALSE(doc.IsCipherKeyed());
-    EXPECT_TRUE(boxes.entries().empty()); // the keying on opening reports nothing yet
+    ASSERT_TRUE(doc.OpenDirectoryDatabase());
+    EXPECT_TRUE(doc.IsCipherKeyed());
 
     EXPECT_STREQ(doc.GetAppTitle(), "Paravel");
+    EXPECT_STREQ(doc.GetAppTitle(), "Paravel");
     EXPECT_FALSE(doc.GetFootnote()); // empty footnote: false without a message
-    CString sort = "x";
-    doc.GetDefaultSort(sort);
-    EXPECT_TRUE(sort.IsEmpty());
-    doc.GetDefaultSort(sort);
-    // Every call keys again and the default sort reads the same rows: the fault is told once.
     std::vector<std::string> texts;
     for (const auto& e : boxes.entries())
         texts.push_back(e.text);
     const std::vector<std::string> want = {
-        "Error! The table named Application does not contain an entry for DefaultSort2",
         "Error while reading title! The table named Application does not contain an entry for AppTitle"};
-    EXPECT_EQ(texts, want);
+    EXPECT_EQ(texts, want) << "the same fault is told once";
+}
+
+namespace {
+
+// Stored texts of table Data, enciphered with the key two Application values give.
+std::vector<std::string> storedNames(const char* sort1, const char* sort2, std::initializer_list<const char*> names)
+{
+    CBlowfishCipher cipher;
+    cipher.SetKey(DeriveCipherKey(sort1, sort2));
+    std::vector<std::string> stored;
+    for (const char* name : names) {
+        CString text;
+        cipher.Encrypt(name, text);
+        stored.push_back(text.str());
+    }
+    return stored;
+}
+
+const std::initializer_list<const char*> kNames = {"O'Neil", "Abbott", "\xC5\x81uczak", "Smith-Jones"};
+
+} // namespace
+
+// Without the rows that key the cipher, or with rows whose key deciphers none of the stored
+// names, the directory is unreadable: one message, the database let go, and every later
+// operation on the directory ends quietly, so no ciphered bytes ever reach the screen.
+TEST_F(ViewerDocTest, AnUnreadableDirectoryIsToldOnceAndOpensNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        bool withTable;
+        std::vector<std::string> data; // the stored Last Name values of table Data
+    };
+    const Case cases[] = {
+        {"DefaultSort2 before DefaultSort1", {{"DefaultSort2", "First Name"}, {"DefaultSort1", "Last Name"}, {"AppTitle", "T"}}, true, {}},
+        {"no DefaultSort2", {{"DefaultSort1", "Last Name"}, {"AppTitle", "T"}}, true, {}},
+        {"no table Application", {}, false, {}},
+        {"another installation's key", kFullTable, true, storedNames("Surname", "Given Name", kNames)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        boxes.clear();
+        PvResetDirectoryFaults();
+        makeDatabase(c.rows, c.withTable, c.data);
+        CViewerDoc doc;
+        EXPECT_THROW(doc.OpenDirectoryDatabase(), CViewerAbort);
+        EXPECT_TRUE(doc.IsDirectoryUnreadable());
+        EXPECT_FALSE(doc.IsCipherKeyed());
+        EXPECT_FALSE(doc.m_database.IsOpen()) << "the database is let go";
+        EXPECT_FALSE(PvStartupAbandoned()) << "the program goes on without the directory";
+        EXPECT_THROW(doc.OpenDirectoryDatabase(), CViewerAbort);
+        EXPECT_THROW(doc.GetAppTitle(), CViewerAbort);
+        EXPECT_FALSE(doc.GetFootnote());
+        CString sort = "x";
+        EXPECT_THROW(doc.GetDefaultSort(sort), CViewerAbort);
+        const auto entries = boxes.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].text, DirectoryDamagedText().str());
+        EXPECT_EQ(entries[0].text.rfind("Cannot open database '" + path + "'.  It may not be a database", 0), 0u);
+        EXPECT_EQ(entries[0].icon, "warning");
+    }
+}
+
+// The right key reads the stored names, one damaged value among them included; a directory
+// without records has nothing to go by and opens.
+TEST_F(ViewerDocTest, TheRightKeyOpensTheDirectory)
+{
+    std::vector<std::string> oneDamaged = storedNames("Last Name", "First Name", kNames);
+    oneDamaged[1] = storedNames("x", "y", {"Abbott"})[0];
+    const std::vector<std::string> cases[] = {storedNames("Last Name", "First Name", kNames), oneDamaged, {}};
+    for (const auto& data : cases) {
+        SCOPED_TRACE(data.size());
+        fs::remove(path);
+        makeDatabase(kFullTable, true, data);
+        CViewerDoc doc;
+        ASSERT_TRUE(doc.OpenDirectoryDatabase());
+        EXPECT_TRUE(doc.IsCipherKeyed());
+        EXPECT_FALSE(doc.IsDirectoryUnreadable());
+        CString sort;
+        doc.GetDefaultSort(sort);
+        EXPECT_STREQ(sort, "Data.[_ILast Name], Data.[_IFirst Name]");
+    }
+    EXPECT_TRUE(boxes.entries().empty());
 }
 
 TEST_F(ViewerDocTest, NewDocumentKeepsTheDatabaseHeld)
@@ -142,19 +240,6 @@ TEST_F(ViewerDocTest, NewDocumentKeepsTheDatabaseHeld)
     }
     doc.DeleteContents(); // closing the document lets go of it
     EXPECT_FALSE(doc.m_database.IsOpen());
-}
-
-TEST_F(ViewerDocTest, NoApplicationTable)
-{
-    makeDatabase({}, false);
-    CViewerDoc doc;
-    CString sort = "x";
-    doc.GetDefaultSort(sort);
-    EXPECT_TRUE(sort.IsEmpty());
-    EXPECT_STREQ(doc.GetAppTitle(), "Paravel");
-    EXPECT_FALSE(doc.GetFootnote());
-    for (const auto& e : boxes.entries())
-        EXPECT_NE(e.text.find("unable to open the table named Application in the directory database " + path), std::string::npos);
 }
 
 TEST_F(ViewerDocTest, DatabaseInUseRetryAfterReleaseSucceeds)

@@ -1,5 +1,7 @@
 // Starts the viewer as a user would, headless, and reads what it showed.
 #include "tests/app/msgbox_log.h"
+#include "app/DirectoryKey.h"
+#include "platform/dao/dao.h"
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
 #include "tests/grid/gxrefstream.h"
@@ -85,6 +87,42 @@ TEST_F(ParavelE2E, SampleInstallationStartsAndQuitsCleanly)
 }
 
 namespace {
+
+Bytes readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& p, const Bytes& b)
+{
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+std::string fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// How many pixels of a screenshot's rectangle are dark (text, ticks, lines).
+int darkPixels(const fs::path& png, const CRect& rc)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -1;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
+    int n = 0;
+    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
+        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
+            const uint32_t p = all[size_t(y) * size_t(info.bmWidth) + size_t(x)];
+            n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x180;
+        }
+    return n;
+}
 
 const char kMainKey[] = "HKCU\\SOFTWARE\\Morlow Systems, Inc.\\Paravel\\3.0\\main";
 const char kBrowserKey[] = "HKLM\\Software\\Microsoft\\Internet Explorer";
@@ -253,18 +291,30 @@ TEST_F(ParavelSampleE2E, DirectoryPaneKeepsItsLayoutAcrossRuns)
     // E-Mail its eighth item.
     std::ofstream(root / "first.txt") << "wait 1000\nkey F5\nscreenshot " << (root / "hints.png").string()
                                       << "\nkey ENTER\nwait 300\nscreenshot " << (root / "grid.png").string()
-                                      << "\nclick 730 313 right\nwait 300\nclick 770 481\nwait 300\nquit\n";
+                                      << "\nclick 730 313 right\nwait 300\nscreenshot " << (root / "menu.png").string()
+                                      << "\nclick 770 481\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "first.txt").string() + "'"), 0);
     EXPECT_TRUE(fs::exists(root / "hints.png"));
     EXPECT_TRUE(fs::exists(root / "grid.png"));
+    // E-Mail lies right of the pane's visible columns: its tick in the column menu is where the
+    // user sees it shown or hidden.
+    const CRect emailTick(736, 473, 755, 490), telephoneTick(736, 496, 755, 510);
+    EXPECT_GT(darkPixels(root / "menu.png", emailTick), 0) << "E-Mail is shown before the Hide";
     ASSERT_TRUE(fs::exists(settings));
     const auto firstSize = fs::file_size(settings);
+    const RefGridSettings first = RefReadGridSettings(readBytes(settings));
 
     std::ofstream(root / "second.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nscreenshot "
-                                       << (root / "again.png").string() << "\nquit\n";
+                                       << (root / "again.png").string() << "\nclick 730 313 right\nwait 300\nscreenshot "
+                                       << (root / "menu2.png").string() << "\nkey ESC\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "second.txt").string() + "'"), 0);
-    EXPECT_TRUE(fs::exists(root / "again.png"));
+    EXPECT_TRUE(fileBytes(root / "again.png") == fileBytes(root / "grid.png")) << "the visible columns are as they were";
+    EXPECT_EQ(darkPixels(root / "menu2.png", emailTick), 0) << "E-Mail is hidden in the next run";
+    EXPECT_EQ(darkPixels(root / "menu2.png", telephoneTick), darkPixels(root / "menu.png", telephoneTick))
+        << "Telephone stays shown";
+    EXPECT_GT(darkPixels(root / "menu2.png", telephoneTick), 0);
     EXPECT_EQ(fs::file_size(settings), firstSize); // the same layout, written again
+    EXPECT_EQ(RefReadGridSettings(readBytes(settings)).hiddenCols, first.hiddenCols);
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -419,12 +469,6 @@ CPoint activeCaptionCorner(const fs::path& png)
     return CPoint(-1, -1);
 }
 
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 // Show Details Page on two rows: each opens a pop-up with the person's page, the second 12
@@ -466,17 +510,6 @@ TEST_F(ParavelSampleE2E, OneWheelNotchScrollsTheDirectoryThreeRows)
 }
 
 namespace {
-
-Bytes readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const Bytes& b)
-{
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 std::vector<DWORD> hiddenCols(const RefGridSettings& g)
 {
@@ -811,4 +844,162 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
     const auto first = regionOf(menu, kFavoritesPopup), second = regionOf(again, kFavoritesPopup);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "the menu built at start-up shows what the first run left";
+}
+
+namespace {
+
+// A text as the message-box log writes it inside its JSON string.
+std::string logged(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string damagedNotice(const fs::path& database)
+{
+    return logged("Cannot open database '" + database.string() +
+                  "'.  It may not be a database that your application recognizes, or the file may be corrupt.\n"
+                  "The directory database is damaged or belongs to another installation.  Please re-install the Paravel "
+                  "program.  If the problem persists, read Help for information on technical support.\n"
+                  "(Jet Error Number 3049)");
+}
+
+// Runs statements on the sample's directory database, with its password.
+bool changeDirectory(const fs::path& database, const std::vector<std::string>& statements)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(database.c_str(), TRUE, FALSE, kDirectoryConnect);
+        for (const std::string& sql : statements)
+            db.Execute(sql.c_str());
+        db.Close();
+        return true;
+    } catch (const CDaoException& e) {
+        ADD_FAILURE() << e.m_pErrorInfo->m_strDescription.str();
+        return false;
+    }
+}
+
+// A run that shows the directory, the first person's details and the last row, and ends.
+const char kBrowseTheDirectory[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey F2\nwait 300\nkey END ctrl\nwait 300\n"
+                                   "key F2\nwait 300\n";
+
+} // namespace
+
+// A directory whose cipher key cannot be derived, or whose key deciphers none of its names,
+// is one message and an empty directory pane: no ciphered bytes are shown as names.
+TEST_F(ParavelSampleE2E, UnreadableDirectoryIsOneMessageAndShowsNoNames)
+{
+    const fs::path database = root / "sample" / "Data" / "Directory.mdb";
+    const fs::path kept = root / "Directory.kept";
+    fs::copy_file(database, kept);
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;
+    };
+    const Case cases[] = {
+        {"no DefaultSort2 row", {"DELETE FROM [Application] WHERE [Key] = 'DefaultSort2'"}},
+        {"no Application table", {"DROP TABLE [Application]"}},
+        {"another installation's key", {"UPDATE [Application] SET [Value] = 'First Name' WHERE [Key] = 'DefaultSort1'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::copy_file(kept, database, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(changeDirectory(database, c.change));
+        fs::remove(root / "boxes.log");
+        const fs::path start = root / "start.png", shot = root / "browsed.png";
+        std::ofstream(root / "script.txt") << "wait 1500\nscreenshot " << start.string() << "\n"
+                                           << kBrowseTheDirectory << "screenshot " << shot.string() << "\nquit\n";
+        ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+        const auto lines = boxes();
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+        EXPECT_NE(lines[0].find("\"text\": \"" + damagedNotice(database) + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("\"icon\": \"warning\""), std::string::npos) << lines[0];
+        // Directory, details and last row asked for: the screen is the home page as it was.
+        ASSERT_TRUE(fs::exists(shot));
+        EXPECT_TRUE(fileBytes(shot) == fileBytes(start)) << "something of the directory opened";
+    }
+}
+
+// One bit flipped in one page of the directory database: whatever the page held, the user is
+// told at most once, and then in words that say the file is damaged.
+TEST_F(ParavelSampleE2E, ADamagedPageIsToldOnce)
+{
+    const fs::path database = root / "sample" / "Data" / "Directory.mdb";
+    const Bytes kept = readBytes(database);
+    constexpr size_t kPage = 1024; // the cipher's page
+    const size_t pages = kept.size() / kPage;
+    ASSERT_GE(pages, 8u);
+    int told = 0;
+    // Pages spread over the file past the first (whose damage the opening reports): tables,
+    // indexes and records alike.
+    for (size_t page : {pages / 8, pages / 4, pages / 2, pages * 3 / 4, pages - 1}) {
+        SCOPED_TRACE(page);
+        Bytes damaged = kept;
+        damaged[page * kPage + 1000] ^= 0x10;
+        writeBytes(database, damaged);
+        fs::remove(root / "boxes.log");
+        std::ofstream(root / "script.txt") << kBrowseTheDirectory << "key F3\nwait 300\nkey ESC\nwait 300\nquit\n";
+        EXPECT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" +
+                                       (root / "script.txt").string() + "'"),
+                  0);
+        const auto lines = boxes();
+        ASSERT_LE(lines.size(), 1u) << lines.back();
+        // Damage in the pages that opening reads is the opening's own message, with the
+        // engine's number for a damaged file; any later damage is the notice.
+        const std::string atOpen = logged("Error! Unable to open directory database " + database.string() +
+                                          ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the "
+                                          "drive.\nIf this path is to your hard drive, please re-install this program and "
+                                          "try again.\n(Jet Error Number 3049)");
+        for (const std::string& line : lines)
+            EXPECT_TRUE(line.find("\"text\": \"" + damagedNotice(database) + "\"") != std::string::npos ||
+                        line.find("\"text\": \"" + atOpen + "\"") != std::string::npos)
+                << line;
+        told += int(lines.size());
+    }
+    EXPECT_GT(told, 0) << "no damaged page was ever read";
+    writeBytes(database, kept);
+}
+
+// An empty database file and a damaged registry file each say what happened, once.
+TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
+{
+    const fs::path database = root / "sample" / "Data" / "Directory.mdb";
+    const Bytes kept = readBytes(database);
+    writeBytes(database, {});
+    run(PARAVEL_BIN, "PV_MSGBOX_ANSWERS=cancel");
+    auto lines = boxes();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"text\": \"" +
+                            logged("Error! Unable to open directory database " + database.string() +
+                                   ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
+                                   "If this path is to your hard drive, please re-install this program and try again.\n"
+                                   "(Jet Error Number 3049)") + "\""),
+              std::string::npos)
+        << lines[0];
+    writeBytes(database, kept);
+
+    fs::remove(root / "boxes.log");
+    std::vector<fs::path> hives;
+    for (const auto& entry : fs::directory_iterator(root / "registry"))
+        if (entry.is_regular_file())
+            hives.push_back(entry.path());
+    ASSERT_FALSE(hives.empty());
+    for (const fs::path& hive : hives)
+        std::ofstream(hive, std::ios::app) << "\n\x01 not a registry line\n[";
+    run(PARAVEL_BIN);
+    lines = boxes();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"text\": \"This program's settings could not be read: the registry file "), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find(" is damaged ("), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("does not exist"), std::string::npos) << lines[0];
 }

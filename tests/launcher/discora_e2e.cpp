@@ -1,14 +1,18 @@
 // discora as a user meets it: copied onto a "CD" beside its Discora.ini, with the registry
 // written by pvreg, starting a program whose path holds a blank.
+#include "platform/gdi/dc.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -119,8 +123,13 @@ TEST_F(DiscoraEndToEnd, NotInstalledStartsSetupAndReportsAFailedStart)
 TEST_F(DiscoraEndToEnd, StartsTheViewerOfTheSampleInstallation)
 {
     ASSERT_EQ(run(quoteShell(PV_PVSAMPLE_EXE) + " " + quoteShell((root / "sample").string()) + " --people 50 --register > /dev/null"), 0);
+    // The registered program is the viewer itself, run through a shell that records how it
+    // ended: a viewer that crashes cannot pass for one that started.
+    const fs::path viewer = root / "Program Files" / "Paravel" / "viewer";
+    writeFile(viewer, "#!/bin/sh\n" + quoteShell(PV_PARAVEL_EXE) + " \"$@\"\necho $? > \"$0.status.tmp\" && mv \"$0.status.tmp\" \"$0.status\"\n");
+    fs::permissions(viewer, fs::perms::owner_all);
     const char* appPaths = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\paravel";
-    ASSERT_EQ(pvreg(std::string("set ") + quoteShell(appPaths) + " '' " + quoteShell(PV_PARAVEL_EXE)), 0);
+    ASSERT_EQ(pvreg(std::string("set ") + quoteShell(appPaths) + " '' " + quoteShell(viewer.string())), 0);
     writeFile(root / "cd" / "Discora.ini",
         "[Application]\r\nRegKey=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\paravel\r\nStart=1\r\n");
     // The viewer runs headless, quits when it first goes idle and leaves a screenshot at exit.
@@ -131,12 +140,21 @@ TEST_F(DiscoraEndToEnd, StartsTheViewerOfTheSampleInstallation)
     EXPECT_EQ(discora(""), 0);
     // The start itself must not have been refused.
     EXPECT_EQ(readFile(root / "msgbox.log").find("Discora could not start"), std::string::npos);
-    // A viewer that draws writes its exit screenshot; then it found its whole installation
-    // without a single complaint.
-    if (waitForFile(root / "viewer.png", 100)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(readFile(root / "msgbox.log"), "");
-    }
+    // The viewer ran to its normal end, found its whole installation without a single
+    // complaint, and drew its main window: toolbar, panes and bars, not an empty desktop.
+    ASSERT_TRUE(waitForFile(viewer.string() + ".status", 1200));
+    EXPECT_EQ(readFile(viewer.string() + ".status"), "0\n");
+    EXPECT_EQ(readFile(root / "msgbox.log"), "");
+    CBitmap shot;
+    ASSERT_TRUE(shot.PvLoadImageFile((root / "viewer.png").c_str()));
+    BITMAP info {};
+    shot.GetBitmap(&info);
+    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
+    shot.GetBitmapBits(DWORD(pixels.size() * 4), pixels.data());
+    std::set<uint32_t> colours;
+    for (uint32_t p : pixels)
+        colours.insert(p & 0xFFFFFF);
+    EXPECT_GE(colours.size(), 16u) << "the screenshot shows no window";
 }
 
 TEST_F(DiscoraEndToEnd, FileNamesAreMatchedAsOnACd)

@@ -1,5 +1,7 @@
 #include "grid/core/gxgrid.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "grid/core/gxlibdata.h"
@@ -111,8 +113,17 @@ namespace {
 // registers: a program has them, not only a test.
 TEST(GXGridLibrary, InitialisationRegistersTheLibraryTexts)
 {
+    // Other tests of this program initialise the library too: look at a fresh process (the
+    // threadsafe style runs the child as a new copy of the program, not a fork of this one).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CString text;
+            std::exit(text.LoadString(52768) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "nothing registers the texts before the initialisation";
     CString s;
-    EXPECT_FALSE(s.LoadString(52768)) << "nothing registers the texts before the initialisation";
     InitGridLibrary(nullptr);
     struct Case {
         UINT id;

@@ -54,8 +54,22 @@ TEST(CellRange, Intersection)
         {Cells(1, 1, 2, 2), Cells(3, 3, 8, 8), Invalid(gxCells, 3, 3, 2, 2)},
         {Table(), Cells(1, 2, 3, 4), Cells(1, 2, 3, 4)},
         {Rows(1, 2), Table(), Rows(1, 2)},
+        // Ranges that share one row or one column at an edge, and ranges one apart.
+        {Cells(1, 1, 5, 5), Cells(5, 2, 9, 4), Cells(5, 2, 5, 4)},
+        {Cells(5, 2, 9, 4), Cells(1, 1, 5, 5), Cells(5, 2, 5, 4)},
+        {Cells(1, 1, 5, 5), Cells(2, 5, 4, 9), Cells(2, 5, 4, 5)},
+        {Cells(2, 5, 4, 9), Cells(1, 1, 5, 5), Cells(2, 5, 4, 5)},
+        {Cells(1, 1, 5, 5), Cells(5, 5, 9, 9), Cells(5, 5, 5, 5)},
+        {Rows(2, 4), Rows(4, 9), Rows(4, 4)},
+        {Cols(2, 4), Cols(4, 9), Cols(4, 4)},
+        {Rows(3, 3), Cells(1, 2, 8, 6), Cells(3, 2, 3, 6)},
+        {Cols(3, 3), Cells(1, 2, 8, 6), Cells(1, 3, 8, 3)},
+        {Cells(1, 1, 5, 5), Cells(6, 1, 9, 5), Invalid(gxCells, 6, 1, 5, 5)},
+        {Cells(1, 1, 5, 5), Cells(1, 6, 5, 9), Invalid(gxCells, 1, 6, 5, 5)},
+        {Rows(2, 4), Rows(5, 9), Invalid(gxRows, 5, 0, 4, 0)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
         CGXCellRange r;
         EXPECT_EQ(r.IntersectOf(c.a, c.b), c.want.IsValid());
         if (c.want.IsValid())

@@ -113,6 +113,119 @@ TEST_F(FillTest, DraggingBackInsideClearsWhatIsGivenUp)
     EXPECT_EQ(V(5, 1), "");
 }
 
+// A 2 x 2 source at rows 3-4, columns 3-4 dragged by its handle in each direction: the half of
+// the cell under the pointer decides whether that cell joins the target, and the fill repeats
+// the source from the side it grows away from.
+TEST_F(FillTest, DragsInEachDirectionTakeTheCellByItsHalf)
+{
+    enum Half { kNear, kFar }; // the half of the pointer's cell nearer to or farther from the source
+    struct Case {
+        const char* name;
+        ROWCOL row, col; // the cell under the pointer
+        bool vertical;   // the drag runs along rows (up or down), else along columns
+        Half half;
+        CGXCellRange want;
+    };
+    const Case cases[] = {
+        {"down, lower half", 7, 4, true, kFar, CGXCellRange(3, 3, 7, 4)},
+        {"down, upper half", 7, 4, true, kNear, CGXCellRange(3, 3, 6, 4)},
+        {"right, right half", 4, 6, false, kFar, CGXCellRange(3, 3, 4, 6)},
+        {"right, left half", 4, 6, false, kNear, CGXCellRange(3, 3, 4, 5)},
+        {"up, upper half", 1, 3, true, kFar, CGXCellRange(1, 3, 4, 4)},
+        {"up, lower half", 1, 3, true, kNear, CGXCellRange(2, 3, 4, 4)},
+        {"left, left half", 3, 1, false, kFar, CGXCellRange(3, 1, 4, 4)},
+        {"left, right half", 3, 1, false, kNear, CGXCellRange(3, 2, 4, 4)},
+    };
+    const char* const source[2][2] = {{"a", "b"}, {"c", "d"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ROWCOL r = 1; r <= 9; ++r)
+            for (ROWCOL col = 1; col <= 9; ++col)
+                Put(r, col, "");
+        for (ROWCOL r = 0; r < 2; ++r)
+            for (ROWCOL col = 0; col < 2; ++col)
+                Put(3 + r, 3 + col, source[r][col]);
+        Select(CGXCellRange(3, 3, 4, 4));
+        const CRect cell = m_grid->CellToRect(c.row, c.col);
+        const bool growsBack = c.row < 3 || c.col < 3; // up or left
+        // A quarter into the cell from the side named by the half.
+        const bool farSide = (c.half == kFar) != growsBack;
+        CPoint pt = cell.CenterPoint();
+        if (c.vertical)
+            pt.y = farSide ? cell.bottom - cell.Height() / 4 : cell.top + cell.Height() / 4;
+        else
+            pt.x = farSide ? cell.right - cell.Width() / 4 : cell.left + cell.Width() / 4;
+        DragHandle(4, 4, pt);
+        ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
+        const CGXCellRange got = *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+        EXPECT_TRUE(got == c.want) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
+        // The source stays; the cells added repeat it from the target's top and left edges;
+        // every cell outside the target stays empty.
+        for (ROWCOL r = 1; r <= 9; ++r)
+            for (ROWCOL col = 1; col <= 9; ++col) {
+                std::string want;
+                if (r >= 3 && r <= 4 && col >= 3 && col <= 4) {
+                    want = source[r - 3][col - 3];
+                } else if (c.want.IsCellInRange(r, col)) {
+                    const ROWCOL dr = (r + 2 * 9 - c.want.top) % 2, dc = (col + 2 * 9 - c.want.left) % 2;
+                    want = source[dr][dc];
+                }
+                EXPECT_EQ(V(r, col), want) << "cell " << r << "," << col;
+            }
+    }
+}
+
+// Ties between two directions go to the vertical one, above and below alike.
+TEST_F(FillTest, ATieBetweenDirectionsGoesVertical)
+{
+    struct Case {
+        const char* name;
+        int sx, sy; // the pointer's step beyond the source's corner, equal in both directions
+        bool down;
+    };
+    const Case cases[] = {{"below right", 1, 1, true}, {"above left", -1, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(3, 3, "t");
+        Put(4, 4, "u");
+        Select(CGXCellRange(3, 3, 4, 4));
+        const CRect rect = m_grid->RangeToRect(CGXCellRange(3, 3, 4, 4));
+        const int d = rect.Height() / 2;
+        const CPoint corner = c.down ? CPoint(rect.right, rect.bottom) : CPoint(rect.left, rect.top);
+        DragHandle(4, 4, CPoint(corner.x + c.sx * d, corner.y + c.sy * d));
+        ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
+        const CGXCellRange got = *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+        EXPECT_EQ(got.left, 3u);
+        EXPECT_EQ(got.right, 4u) << "no column joined";
+        if (c.down)
+            EXPECT_GT(got.bottom, 4u);
+        else
+            EXPECT_LT(got.top, 3u);
+        m_grid->GetParam()->ClearUndoList();
+    }
+}
+
+// Dragging back inside nearer the bottom edge than the right one gives up columns: the kept
+// columns and everything outside the source stay as they were.
+TEST_F(FillTest, ShrinkingByColumnsClearsOnlyTheColumnsGivenUp)
+{
+    for (ROWCOL r = 2; r <= 5; ++r)
+        for (ROWCOL c = 1; c <= 5; ++c)
+            Put(r, c, "k");
+    Select(CGXCellRange(2, 1, 5, 4));
+    DragHandle(5, 4, Mid(5, 2));
+    for (ROWCOL r = 2; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(V(r, 1), "k");
+        EXPECT_EQ(V(r, 2), "k") << "the pointer's column is kept";
+        EXPECT_EQ(V(r, 3), "");
+        EXPECT_EQ(V(r, 4), "");
+        EXPECT_EQ(V(r, 5), "k") << "outside the source";
+    }
+    EXPECT_EQ(V(1, 3), "");
+    EXPECT_EQ(V(6, 3), "");
+}
+
 TEST_F(FillTest, AWholeColumnOrFrozenStartDoesNothing)
 {
     Put(2, 2, "c");

@@ -255,3 +255,69 @@ TEST_F(DaoTest, ReadOnlyFileAndAnotherProgramsWrite)
     EXPECT_EQ(third.PvConnection(), again.PvConnection()) << "the writable connection is the one shared now";
     EXPECT_EQ(db.PvConnection() == again.PvConnection(), false);
 }
+
+// Damage is told as damage (3049), never as a wrong password, and the file is remembered as
+// damaged under any of its names: an empty file, one cut short, and a page that does not
+// decipher once the database is open.
+TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
+{
+    PvForgetDamagedDatabases();
+    std::string statements = "INSERT INTO T VALUES ('";
+    statements += std::string(3000, 'x') + "')";
+    const std::string path = MakeDb("dir.mdb", {"CREATE TABLE T (x TEXT)", statements.c_str(), statements.c_str(),
+                                                statements.c_str(), statements.c_str()});
+    std::vector<char> whole;
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            whole.insert(whole.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    ASSERT_GE(whole.size(), 4u * 1024u);
+    auto write = [&](const std::vector<char>& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        bool opens; // the first page is whole: the damage shows when the page is read
+    };
+    // The second page is the table's root: its scrambled head is a b-tree page no longer.
+    std::vector<char> rootPage = whole;
+    rootPage[1024 + 3] ^= 0x10;
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"cut short", std::vector<char>(whole.begin(), whole.begin() + 1500), false},
+        {"the table's page damaged", rootPage, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PvForgetDamagedDatabases();
+        write(c.bytes);
+        CDaoDatabase db;
+        long error = DaoErrorOf([&] { db.Open(path.c_str(), FALSE, FALSE, kTestKey); });
+        if (c.opens) {
+            EXPECT_EQ(error, 0);
+            EXPECT_FALSE(PvIsDatabaseDamaged(path.c_str()));
+            error = DaoErrorOf([&] {
+                CDaoRecordset rs(&db);
+                rs.Open(dbOpenSnapshot, "SELECT * FROM T");
+                while (!rs.IsEOF()) {
+                    rs.GetFieldValue(0);
+                    rs.MoveNext();
+                }
+            });
+        }
+        EXPECT_EQ(error, JET_ERR_CORRUPT);
+        EXPECT_TRUE(PvIsDatabaseDamaged(path.c_str()));
+        EXPECT_TRUE(PvIsDatabaseDamaged((m_dir + "/./dir.mdb").c_str())) << "the same file by another name";
+        EXPECT_FALSE(PvIsDatabaseDamaged(PathOf("other.mdb").c_str()));
+    }
+    write(whole);
+    PvForgetDamagedDatabases();
+}

@@ -3,6 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+
+namespace {
+
+DWORD monotonicTicks()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<DWORD>(static_cast<unsigned long long>(ts.tv_sec) * 1000u + static_cast<unsigned long long>(ts.tv_nsec) / 1000000u);
+}
+
+} // namespace
 
 TEST(SystemClock, TestClockDrivesTickCountAndSleep)
 {
@@ -14,9 +26,12 @@ TEST(SystemClock, TestClockDrivesTickCountAndSleep)
     EXPECT_EQ(GetTickCount(), 0x10u + 1500u);
     PvClearTestClock();
     EXPECT_FALSE(PvTestClockActive());
-    DWORD a = GetTickCount();
-    Sleep(2);
-    EXPECT_GE(static_cast<DWORD>(GetTickCount() - a), 1u);
+    // Back on the system's monotonic clock: a reading lies between two readings of it taken
+    // around it (32-bit differences, so a wrap in between does no harm).
+    const DWORD before = monotonicTicks();
+    const DWORD ticks = GetTickCount();
+    const DWORD after = monotonicTicks();
+    EXPECT_LE(static_cast<DWORD>(ticks - before), static_cast<DWORD>(after - before));
 }
 
 TEST(SystemMetrics, ScreenFromEnvironmentAndClassicValues)
