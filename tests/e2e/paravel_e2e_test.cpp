@@ -359,8 +359,10 @@ TEST_F(ParavelSampleE2E, HomePageLinkAndBack)
 // of the same page to the desktop's viewer.
 TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
 {
-    const fs::path opened = root / "opened.log", opener = root / "opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\n";
+    // The preview holds a person's page, so the program removes it at exit: the opener keeps a copy.
+    const fs::path opened = root / "opened.log", opener = root / "opener.sh", copy = root / "preview-copy.pdf";
+    std::ofstream(opener) << "#!/bin/sh\ncp \"$1\" '" << copy.string() << "'\necho \"$@\" >> '"
+                          << opened.string() << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
     // Screen points: the toolbar's Print Media page and Print Preview buttons.
     std::ofstream(root / "script.txt") << "wait 1500\nclick 211 94\nwait 300\nkey ENTER\nwait 300\nclick 374 94\nwait 1000\nquit\n";
@@ -385,11 +387,11 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
             ::usleep(20 * 1000);
     }
     ASSERT_NE(line.find(".pdf"), std::string::npos) << line;
-    std::ifstream preview(line, std::ios::binary);
+    std::ifstream preview(copy, std::ios::binary);
     std::string head(4, '\0');
     preview.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
-    fs::remove(line);
+    EXPECT_FALSE(fs::exists(line)) << "the preview outlived the program";
 }
 
 // Show All, the Hints closed, a click on the fifth row: the details page below is that person's
