@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +27,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// How many pixels of a screenshot's rectangle are dark (text, ticks, lines).
+int darkPixels(const fs::path& png, const CRect& rc)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return -1;
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
+    int n = 0;
+    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
+        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
+            const uint32_t p = all[size_t(y) * size_t(info.bmWidth) + size_t(x)];
+            n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x180;
+        }
+    return n;
+}
 
 class ParavelE2E : public ::testing::Test {
 protected:
@@ -83,7 +103,12 @@ TEST_F(ParavelE2E, SampleInstallationStartsAndQuitsCleanly)
     std::ofstream(script) << "wait 1000\nscreenshot " << shot.string() << "\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + script.string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(fs::exists(shot));
+    // The main window stands active with the sample's title (a caption of active colour with
+    // its text) and the home page's heading and links in the pane below the bars.
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_GT(darkPixels(shot, CRect(4, 2, 1200, 22)), 20000) << "no active caption";
+    EXPECT_GT(darkPixels(shot, CRect(20, 130, 900, 180)), 500) << "no heading on the home page";
+    EXPECT_GT(darkPixels(shot, CRect(60, 230, 400, 390)), 500) << "no links on the home page";
 }
 
 namespace {
@@ -103,25 +128,6 @@ std::string fileBytes(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// How many pixels of a screenshot's rectangle are dark (text, ticks, lines).
-int darkPixels(const fs::path& png, const CRect& rc)
-{
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
-    int n = 0;
-    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
-        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
-            const uint32_t p = all[size_t(y) * size_t(info.bmWidth) + size_t(x)];
-            n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x180;
-        }
-    return n;
 }
 
 const char kMainKey[] = "HKCU\\SOFTWARE\\Morlow Systems, Inc.\\Paravel\\3.0\\main";
@@ -449,6 +455,32 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     EXPECT_TRUE(fs::exists(found));
     EXPECT_TRUE(fs::exists(letter));
     EXPECT_NE(panePixels(found), panePixels(letter)) << "the letter jump showed another person";
+
+    // The result rows: the sample's people whose last name starts with "Sm" and who take part
+    // in the first activity of the list (the value the dialog offers first). "Sm*" read as
+    // "from Sm on" would add the names after them.
+    const pvsample::School school = pvsample::MakeSchool(200, 1);
+    std::set<int32_t> takesPart;
+    for (size_t i = 0; i < school.activities.rows.size(); ++i)
+        if (school.activities.rows[i][0] == school.activityNames.at(0))
+            takesPart.insert(school.activities.keys[i]);
+    const size_t last = school.data.FieldIndex("Last Name");
+    int startsWithSm = 0, fromSmOn = 0;
+    for (size_t i = 0; i < school.data.rows.size(); ++i) {
+        if (!takesPart.count(school.data.keys[i]))
+            continue;
+        const std::string name = PvUpperCase(school.data.rows[i][last]);
+        startsWithSm += name.rfind("SM", 0) == 0;
+        fromSmOn += name >= "SM";
+    }
+    ASSERT_GT(startsWithSm, 0);
+    ASSERT_GT(fromSmOn, startsWithSm) << "the sample cannot tell the two readings apart";
+    // Rows of the grid at 1280 x 1024: the first row's middle at y 139, one row every 16 pixels;
+    // a row is shown when its Entry cell holds text.
+    int shown = 0;
+    while (shown < 22 && darkPixels(found, CRect(325, 134 + 16 * shown, 490, 145 + 16 * shown)) > 5)
+        ++shown;
+    EXPECT_EQ(shown, startsWithSm);
 }
 
 namespace {

@@ -175,8 +175,14 @@ protected:
     afx_msg void OnDestroy()
     {
         ROWCOL nRow = 0, nCol = 0;
-        if (QueryCurrentCell(nRow, nCol))
+        if (QueryCurrentCell(nRow, nCol)) {
             std::printf("current %u,%u of %u rows\n", unsigned(nRow), unsigned(nCol), unsigned(RowCount()));
+            // The current cell's text and the one above it in the same column, as shown (each
+            // copied: the grid answers both in one buffer).
+            const CString text = CellValueText(nRow, nCol);
+            const CString above = nRow > 1 ? CellValueText(nRow - 1, nCol) : CString();
+            std::printf("current text [%s] above [%s]\n", LPCTSTR(text), LPCTSTR(above));
+        }
         std::printf("top row %u\n", unsigned(GetTopRow()));
         std::fflush(stdout);
         CGXDaoRecordView::OnDestroy();

@@ -100,11 +100,16 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
     EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
     EXPECT_TRUE(fs::exists(found));
     EXPECT_TRUE(fs::exists(preview));
-    // Sorted by name, the first Haddad whose first name starts with G, in the Entry column.
+    // Sorted by name, the first Haddad whose first name starts with G, in the Entry column: the
+    // entry above it is no match.
     const std::string out = ReadAll(Out());
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(current (\d+),2 of \d+ rows)"))) << out;
     EXPECT_GT(std::stoi(m[1]), 1);
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(current text \[([^\]]*)\] above \[([^\]]*)\])"))) << out;
+    EXPECT_EQ(std::string(m[1]).rfind("Haddad, G", 0), 0u) << m[1];
+    EXPECT_EQ(std::string(m[2]).find("Haddad, G"), std::string::npos) << m[2];
+    EXPECT_NE(std::string(m[2]), "") << "the entry above is shown";
 }
 
 std::string Shell(const std::string& cmd)

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,50 @@ std::string RunDemo(const fs::path& dir, const std::string& script)
                             out.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return ReadAll(out);
+}
+
+// Dark pixels (text, frames) and white ones in a rectangle of a screenshot; -1 when unreadable.
+std::pair<int, int> DarkAndWhite(const fs::path& png, const CRect& rc)
+{
+    CBitmap bm;
+    if (!bm.PvLoadImageFile(png.c_str()))
+        return {-1, -1};
+    BITMAP info {};
+    bm.GetBitmap(&info);
+    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
+    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
+    int dark = 0, white = 0;
+    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
+        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
+            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF;
+            dark += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 0x180;
+            white += v == 0xFFFFFF;
+        }
+    return {dark, white};
+}
+
+// Headless, with no script, the demo paints its window, writes the screenshot at its first idle
+// and ends by itself: the English edit shows its amount on white, the read-only one its amount
+// on grey, and the calculator its display.
+TEST(WidgetDemo, HeadlessScreenshot)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-widgetdemo-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "widgetdemo.png", out = dir / "out.txt";
+    const std::string cmd = "PV_BACKEND=headless PV_SCREENSHOT='" + shot.string() + "' '" + PV_WIDGETDEMO_PATH +
+                            "' currency > '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // "english at x y": the edit's left end and middle; the German edit lies 40 pixels lower.
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(ReadAll(out).c_str(), "english at %d %d", &x, &y), 2) << ReadAll(out);
+    const auto english = DarkAndWhite(shot, CRect(x, y - 8, x + 190, y + 8));
+    EXPECT_GT(english.first, 30) << "the English amount";
+    const auto german = DarkAndWhite(shot, CRect(x, y + 32, x + 170, y + 48));
+    EXPECT_GT(german.first, 30) << "the German amount";
+    EXPECT_GT(german.second, 1000) << "the German edit's white interior";
+    const auto calculator = DarkAndWhite(shot, CRect(x + 230, y - 8, x + 390, y + 8));
+    EXPECT_GT(calculator.first, 10) << "the calculator's display";
+    fs::remove_all(dir);
 }
 
 TEST(WidgetDemoE2E, TypedEditsAndTheCalculatorReachTheValue)
