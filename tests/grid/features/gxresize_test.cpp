@@ -279,6 +279,15 @@ TEST_F(ResizeWindowTest, HeadersAndCellsAgreeAfterDragsUndoAndRedo)
         ASSERT_TRUE(grid.Redo());
         EXPECT_EQ(c.bRows ? grid.RowHeight(n) : grid.ColWidth(n), nAfter);
         EXPECT_TRUE(AsRepainted()) << "after Redo";
+        if (nAfter == 0) {
+            // A double click on the border where the hidden line lies shows it again.
+            CPoint border = c.bRows ? CPoint(from.x, r.top - 1) : CPoint(r.left - 1, from.y);
+            grid.ClientToScreen(&border);
+            PvInputClick(border.x, border.y, PV_BUTTON_LEFT, true);
+            PvPumpMessages();
+            EXPECT_EQ(c.bRows ? grid.RowHeight(n) : grid.ColWidth(n), nBefore);
+            EXPECT_TRUE(AsRepainted()) << "after the double click";
+        }
         m_grid.reset();
     }
 }
