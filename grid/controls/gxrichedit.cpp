@@ -28,8 +28,9 @@ constexpr DWORD kOptions = ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSC
 constexpr int kOffScreen = 30000;
 // They hold whole cell values, whatever the editing limit is.
 constexpr long kAuxLimit = 16L << 20;
-// A position past any text: the caret goes to the end.
-constexpr long kTextEnd = LONG_MAX;
+// A position past any text: the caret goes to the end. It travels as a 32-bit LONG, in which
+// LONG_MAX would arrive as -1, "leave the caret where it is".
+constexpr long kTextEnd = INT32_MAX;
 // Style alignment values.
 constexpr DWORD kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2;
 constexpr LONG kBoldWeight = 700, kNormalWeight = 400;

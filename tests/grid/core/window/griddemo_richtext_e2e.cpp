@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,25 @@ TEST(GridDemoRichTextE2E, ALongFirstTextGrowsTheRowAtOnce)
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_GT(std::atoi(out.c_str() + at + 22), nDefault + 5) << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
+    if (!std::getenv("PV_KEEP_E2E"))
+        fs::remove_all(dir);
+}
+
+// The cell reached by the arrow key, not by a click: the first typed character starts the edit
+// and the rest follow it, in the order typed.
+TEST(GridDemoRichTextE2E, TypingIntoACellReachedByKeysKeepsTheOrder)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-richkeys-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto p = Named(RunRichText(dir, "quit\n"));
+    ASSERT_EQ(p.count("AutoSize"), 1u);
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(p["AutoSize"].c_str(), "%d %d", &x, &y), 2);
+    // The "Kind" cell left of it: half the rich text column (320) and half its own (90) away.
+    const std::string kind = std::to_string(x - 160 - 45) + " " + std::to_string(y);
+    const std::string out =
+        RunRichText(dir, "click " + kind + "\nkey RIGHT\nchar Typed in order\nkey ENTER\nquit\n");
+    EXPECT_NE(out.find("cell AutoSize: height 16 rtf yes \"Typed in order\""), std::string::npos) << out;
     if (!std::getenv("PV_KEEP_E2E"))
         fs::remove_all(dir);
 }
