@@ -26,6 +26,8 @@
 #include "grid/record/gxdaogrid.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoengine.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/view.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -237,6 +239,46 @@ void BM_DaoGridFirstScreenWarm(benchmark::State& state)
     wnd.DestroyWindow();
 }
 BENCHMARK(BM_DaoGridFirstScreenWarm)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// Printing begins over a grid that has fetched only its first screen: every record is counted
+// and the pages laid out, so that each page knows the total. The grid and the printer are set up
+// once; each iteration re-opens the recordset so that the count starts from the first block.
+void BM_DaoGridBeginPrinting(benchmark::State& state)
+{
+    const std::string& path = DbPath(int(state.range(0)));
+    CWnd wnd;
+    MakeGridWindow(wnd);
+    CDaoDatabase db;
+    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    PvPrinterSettings settings;
+    settings.outputPath = (std::filesystem::temp_directory_path() / "pv-bench-daoprint.pdf").c_str();
+    CDC dc;
+    PvCreatePdfPrinterDC(dc, settings);
+    dc.m_bPrinting = TRUE;
+    UINT nPages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, kQueries[0]);
+        CGXDaoGrid grid(&wnd);
+        grid.SetRecordset(&rs);
+        grid.Initialize();
+        state.ResumeTiming();
+        CPrintInfo info;
+        grid.OnBeginPrinting(&dc, &info);
+        nPages = info.GetMaxPage();
+        grid.OnEndPrinting(&dc, &info);
+        state.PauseTiming();
+        rs.Close();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = nPages;
+    dc.DeleteDC();
+    std::filesystem::remove(settings.outputPath.str());
+    db.Close();
+    wnd.DestroyWindow();
+}
+BENCHMARK(BM_DaoGridBeginPrinting)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
