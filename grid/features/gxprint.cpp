@@ -66,6 +66,15 @@ ROWCOL NextBreak(const CDWordArray* pBreaks, INT_PTR& i, ROWCOL nAfter)
     return i < pBreaks->GetSize() ? ROWCOL(pBreaks->GetAt(i)) : kNone;
 }
 
+// The manual row (column) breaks of the properties, or none.
+const CDWordArray* ManualBreaks(const CGXProperties* pProps, BOOL bRows)
+{
+    if (!pProps)
+        return nullptr;
+    const CDWordArray& breaks = bRows ? pProps->m_awArray2 : pProps->m_awArray1;
+    return breaks.GetSize() ? &breaks : nullptr;
+}
+
 UINT PageOf(const std::vector<ROWCOL>& starts, ROWCOL n)
 {
     if (starts.size() < 2)
@@ -212,8 +221,8 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
     range.right = std::max(std::min(range.right, nCols), range.left);
 
     const CGXProperties* pProps = pGrid->GetProperties();
-    const CDWordArray* pColBreaks = pProps && pProps->m_awArray1.GetSize() ? &pProps->m_awArray1 : nullptr;
-    const CDWordArray* pRowBreaks = pProps && pProps->m_awArray2.GetSize() ? &pProps->m_awArray2 : nullptr;
+    const CDWordArray* pColBreaks = ManualBreaks(pProps, FALSE);
+    const CDWordArray* pRowBreaks = ManualBreaks(pProps, TRUE);
     struct Axis {
         std::vector<ROWCOL>& starts;
         ROWCOL first, last;
@@ -254,9 +263,9 @@ BOOL CGXGridPrintImp::ExtendPages(CGXGridCore* pGrid, const CRect& page)
     };
     BOOL bChanged = FALSE;
     for (Axis a : {Axis {m_rowStarts, pGrid->RowCount(), pGrid->FrozenRows(), page.Height(), rowHeight,
-                         pProps && pProps->m_awArray2.GetSize() ? &pProps->m_awArray2 : nullptr},
+                         ManualBreaks(pProps, TRUE)},
                    Axis {m_colStarts, pGrid->ColCount(), pGrid->FrozenCols(), page.Width(), colWidth,
-                         pProps && pProps->m_awArray1.GetSize() ? &pProps->m_awArray1 : nullptr}}) {
+                         ManualBreaks(pProps, FALSE)}}) {
         if (a.nCount < a.starts.back())
             continue;
         // The last page may now hold fewer rows (columns) than it can: paginate again from its start.

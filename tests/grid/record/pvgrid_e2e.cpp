@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/gdi/gdi.h"
+#include "../e2epixels.h"
 
 namespace fs = std::filesystem;
 
@@ -112,35 +112,16 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
     EXPECT_NE(std::string(m[2]), "") << "the entry above is shown";
 }
 
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 // The words of the header row on a page rendered at screen resolution: below the frame's top
 // line, in the header's grey, each run of dark pixels that is not a grid line. -1 when the row
 // under the frame is not a header row.
 int HeaderWords(const fs::path& png)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
+    E2EPixels img;
+    if (!img.Load(png))
         return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    const int w = info.bmWidth, h = info.bmHeight;
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
-    auto level = [&](int x, int y) {
-        const uint32_t v = px[size_t(y) * size_t(w) + size_t(x)];
-        return int(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) / 3;
-    };
+    const int w = img.width, h = img.height;
+    auto level = [&](int x, int y) { return img.Level(x, y); };
     auto darkRun = [&](int y) {
         int best = 0;
         for (int x = 0, run = 0; x < w; ++x)
@@ -177,7 +158,7 @@ int HeaderWords(const fs::path& png)
 // names whole, and every page numbers itself out of the true total.
 TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
 {
-    if (Shell("command -v pdftotext").empty() || Shell("command -v pdftoppm").empty())
+    if (E2EShell("command -v pdftotext").empty() || E2EShell("command -v pdftoppm").empty())
         GTEST_SKIP() << "poppler-utils is not installed";
     const std::string folder = "'" + (s_root / "sample").string() + "'";
     ASSERT_EQ(Run(folder, "quit\n"), 0) << ReadAll(Out());
@@ -211,7 +192,7 @@ TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
     ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(/Count (\d+))")));
     const std::string nPages = m[1];
     auto pageText = [&](const std::string& n) {
-        return Shell("pdftotext -layout -f " + n + " -l " + n + " '" + pdf.string() + "' -");
+        return E2EShell("pdftotext -layout -f " + n + " -l " + n + " '" + pdf.string() + "' -");
     };
     const std::string first = pageText("1"), last = pageText(nPages);
     EXPECT_TRUE(std::regex_search(first, std::regex("_IKEY +Entry +_IEntry +Last Name"))) << first;

@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/gdi/gdi.h"
+#include "../e2epixels.h"
 
 namespace fs = std::filesystem;
 
@@ -54,20 +54,14 @@ std::map<std::string, std::string> Positions(const std::string& out)
 // y0 to y1, a column is text when some but not all of its pixels are dark (a frame is all dark).
 int WidestBlank(const fs::path& png, int x0, int x1, int y0, int y1)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
+    E2EPixels img;
+    if (!img.Load(png))
         return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
     int last = -1, widest = -1;
-    for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
+    for (int x = std::max(0, x0); x < std::min(x1, img.width); ++x) {
         int dark = 0, all = 0;
-        for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y, ++all) {
-            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
-            dark += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 300;
-        }
+        for (int y = std::max(0, y0); y < std::min(y1, img.height); ++y, ++all)
+            dark += img.Level(x, y) < 100;
         if (dark == 0 || dark == all)
             continue;
         if (last >= 0)

@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/gdi/gdi.h"
+#include "../../e2epixels.h"
 
 namespace fs = std::filesystem;
 
@@ -123,19 +123,13 @@ TEST(GridDemoCombosE2E, EachKindOpensPicksAndCommits)
 // Dark (text) pixels in a band of a screenshot: x from x0 to x1, y from y0 to y1.
 int DarkPixels(const fs::path& png, int x0, int y0, int x1, int y1)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
+    E2EPixels img;
+    if (!img.Load(png))
         return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
     int n = 0;
-    for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y)
-        for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
-            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
-            n += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 3 * 100;
-        }
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += img.Inside(x, y) && img.Level(x, y) < 100;
     return n;
 }
 

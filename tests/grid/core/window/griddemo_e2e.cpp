@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/gdi/gdi.h"
+#include "../../e2epixels.h"
 
 namespace fs = std::filesystem;
 
@@ -176,63 +176,40 @@ namespace {
 // The screenshot's pixels (0x00RRGGBB) that have the colour of a tip's background.
 int TipBackgroundPixels(const fs::path& png)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
+    E2EPixels img;
+    if (!img.Load(png))
         return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
     const COLORREF c = GetSysColor(COLOR_INFOBK);
     const uint32_t want = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
     int n = 0;
-    for (uint32_t v : px)
-        n += (v & 0xFFFFFF) == want;
+    for (uint32_t v : img.px)
+        n += v == want;
     return n;
 }
 
 // The pixels in which two screenshots differ; -1 when either cannot be read or they differ in size.
 int DifferingPixels(const fs::path& a, const fs::path& b)
 {
-    std::vector<uint32_t> px[2];
-    LONG width[2] = {}, height[2] = {};
-    const fs::path files[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        CBitmap bm;
-        if (!bm.PvLoadImageFile(files[i].c_str()))
-            return -1;
-        BITMAP info {};
-        bm.GetBitmap(&info);
-        width[i] = info.bmWidth;
-        height[i] = info.bmHeight;
-        px[i].resize(size_t(info.bmWidth) * size_t(info.bmHeight));
-        bm.GetBitmapBits(DWORD(px[i].size() * 4), px[i].data());
-    }
-    if (width[0] != width[1] || height[0] != height[1])
+    E2EPixels one, two;
+    if (!one.Load(a) || !two.Load(b) || one.width != two.width || one.height != two.height)
         return -1;
     int n = 0;
-    for (size_t k = 0; k < px[0].size(); ++k)
-        n += (px[0][k] & 0xFFFFFF) != (px[1][k] & 0xFFFFFF);
+    for (size_t k = 0; k < one.px.size(); ++k)
+        n += one.px[k] != two.px[k];
     return n;
 }
 
 // The rightmost near-black pixel column in [x0, x1) x [y0, y1) of a screenshot; -1 when none.
 int RightmostDark(const fs::path& png, int x0, int y0, int x1, int y1)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
+    E2EPixels img;
+    if (!img.Load(png))
         return -2;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
     int found = -1;
-    for (int y = std::max(0, y0); y < std::min<int>(y1, info.bmHeight); ++y)
-        for (int x = std::max(0, x0); x < std::min<int>(x1, info.bmWidth); ++x) {
-            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)];
-            if (((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 3 * 80)
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (img.Inside(x, y) && img.Level(x, y) < 80)
                 found = std::max(found, x);
-        }
     return found;
 }
 
@@ -353,17 +330,6 @@ TEST(GridDemoE2E, HeaderDoubleClickSortsTheScoresAndCtrlZTakesItBack)
         fs::remove_all(dir);
 }
 
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 // Printed straight to a PDF file: the page tree counts the pages the demo printed, every page
 // repeats the column headers and the frozen row, and the footer numbers the pages.
@@ -372,16 +338,16 @@ TEST(GridDemoE2E, PrintsToAPdfInPages)
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-print-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path pdf = dir / "demo.pdf";
-    const std::string out = Shell("PV_BACKEND=headless '" + std::string(PV_GRIDDEMO_PATH) + "' print '" + pdf.string() + "'");
+    const std::string out = E2EShell("PV_BACKEND=headless '" + std::string(PV_GRIDDEMO_PATH) + "' print '" + pdf.string() + "'");
     unsigned nPages = 0;
     ASSERT_EQ(std::sscanf(out.c_str(), "pages %u", &nPages), 1) << out;
     EXPECT_GT(nPages, 4u);
     const std::string bytes = ReadAll(pdf);
     EXPECT_NE(bytes.find("/Count " + std::to_string(nPages)), std::string::npos);
-    if (Shell("command -v pdftotext").empty())
+    if (E2EShell("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils is not installed";
     auto pageText = [&](unsigned n) {
-        return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf.string() + "' -");
+        return E2EShell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf.string() + "' -");
     };
     const std::string first = pageText(1), second = pageText(2), fourth = pageText(4);
     EXPECT_NE(first.find("Grid demo"), std::string::npos) << "the grid's name heads the page";
