@@ -318,13 +318,15 @@ TEST_F(PrintTest, HeaderAndFooterTokens)
     CPrintInfo info;
     info.SetMaxPage(4);
     info.m_nCurPage = 2;
-    char year[8];
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    std::strftime(year, sizeof year, "%Y", &local);
-    char full[256];
-    std::strftime(full, sizeof full, "%c", &local);
+    // The clock may pass a second (or a year) while a case runs: its text is taken before and after.
+    auto nowAs = [](const char* pszFormat) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        char buf[256];
+        return std::string(buf, std::strftime(buf, sizeof buf, pszFormat, &local));
+    };
+    const std::string kYear = "<year>", kFull = "<%c>";  // stand for the year and the "%c" text
     struct Case {
         const char* text;
         long firstPage;
@@ -334,18 +336,28 @@ TEST_F(PrintTest, HeaderAndFooterTokens)
         {"$P/$N", -1, "2/4"},
         {"Page $P", 10, "Page 11"},
         {"$p of $n", -1, "2 of 4"},
-        {"$D{%Y}", -1, year},
-        {"$D", -1, full},
+        {"$D{%Y}", -1, kYear},
+        {"$D", -1, kFull},
         {"[$F]", -1, "[]"},
         {"$R", -1, "Grade 7"},
-        {"$D{%Y", -1, std::string(full) + "{%Y"},
+        {"$D{%Y", -1, kFull + "{%Y"},
         {"$$P ß", -1, "$2 ß"},
+    };
+    auto expand = [&](std::string text, const std::string& year, const std::string& full) {
+        for (size_t at; (at = text.find(kYear)) != std::string::npos;)
+            text.replace(at, kYear.size(), year);
+        for (size_t at; (at = text.find(kFull)) != std::string::npos;)
+            text.replace(at, kFull.size(), full);
+        return text;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Props().m_nFirstPage = c.firstPage;
+        const std::string before = expand(c.expected, nowAs("%Y"), nowAs("%c"));
         handler.DrawHeaderFooter(&Props(), &m_dc, &info, nullptr, m_grid->GetParam());
-        EXPECT_EQ(std::string(handler.ExpandTokens(&Props(), c.text)), c.expected);
+        const std::string got(handler.ExpandTokens(&Props(), c.text));
+        const std::string after = expand(c.expected, nowAs("%Y"), nowAs("%c"));
+        EXPECT_TRUE(got == before || got == after) << got << " is neither " << before << " nor " << after;
     }
 }
 
