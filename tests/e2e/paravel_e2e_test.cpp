@@ -1008,8 +1008,9 @@ TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
 {
     const fs::path database = root / "sample" / "Data" / "Directory.mdb";
     const Bytes kept = readBytes(database);
-    writeBytes(database, {});
-    run(PARAVEL_BIN, "PV_MSGBOX_ANSWERS=cancel");
+    std::ofstream(database, std::ios::binary | std::ios::trunc).close();
+    ASSERT_EQ(fs::file_size(database), 0u);
+    EXPECT_EQ(run(PARAVEL_BIN, "PV_MSGBOX_ANSWERS=cancel"), 0);
     auto lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"text\": \"" +
@@ -1029,7 +1030,7 @@ TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
     ASSERT_FALSE(hives.empty());
     for (const fs::path& hive : hives)
         std::ofstream(hive, std::ios::app) << "\n\x01 not a registry line\n[";
-    run(PARAVEL_BIN);
+    EXPECT_EQ(run(PARAVEL_BIN), 0);
     lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"text\": \"This program's settings could not be read: the registry file "), std::string::npos)

@@ -279,7 +279,8 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
     auto write = [&](const std::vector<char>& bytes) {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     };
     struct Case {
