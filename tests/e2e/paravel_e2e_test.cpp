@@ -1,5 +1,6 @@
 // Starts the viewer as a user would, headless, and reads what it showed.
 #include "tests/app/msgbox_log.h"
+#include "tests/grid/e2epixels.h"
 #include "app/DirectoryKey.h"
 #include "platform/dao/dao.h"
 #include "platform/base/textcase.h"
@@ -31,20 +32,7 @@ namespace {
 // How many pixels of a screenshot's rectangle are dark (text, ticks, lines).
 int darkPixels(const fs::path& png, const CRect& rc)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return -1;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
-    int n = 0;
-    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
-        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
-            const uint32_t p = all[size_t(y) * size_t(info.bmWidth) + size_t(x)];
-            n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x180;
-        }
-    return n;
+    return E2ECount(E2EPixelsIn(png, rc), E2EIsDark);
 }
 
 class ParavelE2E : public ::testing::Test {

@@ -2,6 +2,7 @@
 // What the end-to-end tests read back from the programs they run: a command's output, and the
 // pixels of a screenshot or of a rendered page.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -52,3 +53,24 @@ struct E2EPixels {
         return int(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) / 3;
     }
 };
+
+// The pixels of a rectangle of a PNG, cut to the picture, row by row; empty when it cannot be read.
+inline std::vector<uint32_t> E2EPixelsIn(const std::filesystem::path& png, const CRect& rc)
+{
+    E2EPixels shot;
+    std::vector<uint32_t> out;
+    if (!shot.Load(png))
+        return out;
+    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), shot.height); ++y)
+        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), shot.width); ++x)
+            out.push_back(shot.At(x, y));
+    return out;
+}
+
+// Text, ticks, lines and active captions are dark; interiors and faces are not.
+inline bool E2EIsDark(uint32_t v) { return ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 0x180; }
+
+inline int E2ECount(const std::vector<uint32_t>& px, bool (*pred)(uint32_t))
+{
+    return int(std::count_if(px.begin(), px.end(), pred));
+}

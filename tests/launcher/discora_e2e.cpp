@@ -1,6 +1,6 @@
 // discora as a user meets it: copied onto a "CD" beside its Discora.ini, with the registry
 // written by pvreg, starting a program whose path holds a blank.
-#include "platform/gdi/dc.h"
+#include "tests/grid/e2epixels.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +145,9 @@ TEST_F(DiscoraEndToEnd, StartsTheViewerOfTheSampleInstallation)
     ASSERT_TRUE(waitForFile(viewer.string() + ".status", 1200));
     EXPECT_EQ(readFile(viewer.string() + ".status"), "0\n");
     EXPECT_EQ(readFile(root / "msgbox.log"), "");
-    CBitmap shot;
-    ASSERT_TRUE(shot.PvLoadImageFile((root / "viewer.png").c_str()));
-    BITMAP info {};
-    shot.GetBitmap(&info);
-    std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
-    shot.GetBitmapBits(DWORD(pixels.size() * 4), pixels.data());
-    std::set<uint32_t> colours;
-    for (uint32_t p : pixels)
-        colours.insert(p & 0xFFFFFF);
+    const std::vector<uint32_t> pixels = E2EPixelsIn(root / "viewer.png", CRect(0, 0, 4096, 4096));
+    ASSERT_FALSE(pixels.empty());
+    const std::set<uint32_t> colours(pixels.begin(), pixels.end());
     EXPECT_GE(colours.size(), 16u) << "the screenshot shows no window";
 }
 

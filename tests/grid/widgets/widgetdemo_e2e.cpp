@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gdi/gdi.h"
+#include "tests/grid/e2epixels.h"
 
 namespace fs = std::filesystem;
 
@@ -36,24 +36,11 @@ std::string RunDemo(const fs::path& dir, const std::string& script)
     return ReadAll(out);
 }
 
-// Dark pixels (text, frames) and white ones in a rectangle of a screenshot; -1 when unreadable.
+// Dark pixels (text, frames) and white ones in a rectangle of a screenshot.
 std::pair<int, int> DarkAndWhite(const fs::path& png, const CRect& rc)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return {-1, -1};
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
-    int dark = 0, white = 0;
-    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
-        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x) {
-            const uint32_t v = px[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF;
-            dark += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 0x180;
-            white += v == 0xFFFFFF;
-        }
-    return {dark, white};
+    const std::vector<uint32_t> px = E2EPixelsIn(png, rc);
+    return {E2ECount(px, E2EIsDark), E2ECount(px, [](uint32_t v) { return v == 0xFFFFFF; })};
 }
 
 // Headless, with no script, the demo paints its window, writes the screenshot at its first idle

@@ -100,32 +100,6 @@ TEST(GridDemoE2E, CtrlZTakesTypedTextBackAndCtrlRBringsItAgain)
         fs::remove_all(dir);
 }
 
-// The screenshot's pixels in a rectangle (0x00RRGGBB, row by row); empty when it cannot be read.
-std::vector<uint32_t> PixelsIn(const fs::path& png, const CRect& rc)
-{
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return {};
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> px(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
-    std::vector<uint32_t> out;
-    for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), int(info.bmHeight)); ++y)
-        for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), int(info.bmWidth)); ++x)
-            out.push_back(px[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF);
-    return out;
-}
-
-int CountIf(const std::vector<uint32_t>& px, bool (*pred)(uint32_t))
-{
-    int n = 0;
-    for (uint32_t v : px)
-        n += pred(v);
-    return n;
-}
-
-bool IsDark(uint32_t v) { return ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 0x180; }
 bool IsWhite(uint32_t v) { return v == 0xFFFFFF; }
 bool IsFace(uint32_t v) { return v == 0xC0C0C0; }
 
@@ -156,18 +130,18 @@ TEST(GridDemo, HeadlessScreenshot)
                             out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string printed = ReadAll(out);
-    const std::vector<uint32_t> cell = PixelsIn(shot, AroundPoint(printed, "cell 50001,2", 40, 7));
+    const std::vector<uint32_t> cell = E2EPixelsIn(shot, AroundPoint(printed, "cell 50001,2", 40, 7));
     ASSERT_FALSE(cell.empty()) << printed;
-    EXPECT_GT(CountIf(cell, IsDark), 20) << "the cell's text";
-    EXPECT_GT(CountIf(cell, IsWhite), int(cell.size()) / 2) << "the cell's white interior";
-    const std::vector<uint32_t> header = PixelsIn(shot, AroundPoint(printed, "header 0,7", 40, 7));
+    EXPECT_GT(E2ECount(cell, E2EIsDark), 20) << "the cell's text";
+    EXPECT_GT(E2ECount(cell, IsWhite), int(cell.size()) / 2) << "the cell's white interior";
+    const std::vector<uint32_t> header = E2EPixelsIn(shot, AroundPoint(printed, "header 0,7", 40, 7));
     ASSERT_FALSE(header.empty()) << printed;
-    EXPECT_GT(CountIf(header, IsDark), 20) << "the column's title";
-    EXPECT_GT(CountIf(header, IsFace), int(header.size()) / 2) << "the header's face colour";
+    EXPECT_GT(E2ECount(header, E2EIsDark), 20) << "the column's title";
+    EXPECT_GT(E2ECount(header, IsFace), int(header.size()) / 2) << "the header's face colour";
     // Rows 50003-50006 of columns 2-4 are selected at start: row 50004 lies two rows below 50002.
     const CRect one = AroundPoint(printed, "cell 50001,2", 40, 7), two = AroundPoint(printed, "cell 50002,2", 40, 7);
-    const std::vector<uint32_t> selected = PixelsIn(shot, two + CPoint(0, 2 * (two.top - one.top)));
-    EXPECT_GT(CountIf(selected, IsDark), int(selected.size()) / 2) << "the selection's inverted cells";
+    const std::vector<uint32_t> selected = E2EPixelsIn(shot, two + CPoint(0, 2 * (two.top - one.top)));
+    EXPECT_GT(E2ECount(selected, E2EIsDark), int(selected.size()) / 2) << "the selection's inverted cells";
     fs::remove_all(dir);
 }
 
