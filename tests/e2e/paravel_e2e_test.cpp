@@ -694,14 +694,8 @@ int favoritesIn(const fs::path& custom, long key)
 
 uint32_t pixelAt(const fs::path& png, int x, int y)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return 0;
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
-    return all[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF;
+    const std::vector<uint32_t> px = E2EPixelsIn(png, CRect(x, y, x + 1, y + 1));
+    return px.empty() ? 0 : px[0];
 }
 
 const char kSampleNote[] = "Met at the open house; ask about the volunteer list.";
@@ -798,18 +792,7 @@ std::vector<std::string> favoritesIn(const fs::path& custom)
 // The pixels of a rectangle of a screenshot.
 std::vector<uint32_t> regionOf(const fs::path& png, const CRect& rc)
 {
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return {};
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
-    std::vector<uint32_t> out;
-    for (int y = rc.top; y < rc.bottom && y < info.bmHeight; ++y)
-        for (int x = rc.left; x < rc.right && x < info.bmWidth; ++x)
-            out.push_back(all[size_t(y) * size_t(info.bmWidth) + size_t(x)]);
-    return out;
+    return E2EPixelsIn(png, rc);
 }
 
 // Screen points at 1280 x 1024: the directory's seventh row (John Adams in the 200-person
