@@ -1,7 +1,8 @@
 // The directory pane over sample installations of 10,000 and 100,000 people, phase by phase:
 // the keyed open of the database, the frame's start-up with the view's initial update, Show All,
 // and the first paint of a 1600 x 600 pane; beside raw SQLite on the same file and statement:
-// the keyed open, the first screen of 60 rows in the default order, and count(*).
+// the keyed open, the first screen of 60 rows in the default order, and count(*). And Ctrl+End
+// and Ctrl+Home with the hidden edge columns against the same keys with every column shown.
 
 #include "app/MainFrm.h" // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
@@ -19,12 +20,15 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,85 @@ void BM_DirectoryPane(benchmark::State& state)
     ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_DirectoryPane)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Resident memory now, in MB.
+double ResidentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Ctrl+End then Ctrl+Home on a fresh Show All, with the directory's hidden edge columns as the
+// program hides them, against the same keys with every column shown (the anchor); and what
+// resident memory grew by over the keys.
+void BM_DirectoryCtrlEnd(benchmark::State& state)
+{
+    const int people = int(state.range(0));
+    const pvsample::SamplePaths& paths = InstallationOf(people);
+    if (!UseBenchInstallation(paths))
+        std::abort();
+    PrepareBenchWindows();
+    std::filesystem::remove(paths.dataPath + "GridSettings.dat");
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = OpenBenchFrame(tmpl);
+    CDaoqueryView* view = frame ? frame->m_pQueryView : nullptr;
+    if (!view) {
+        state.SkipWithError("no directory view");
+        return;
+    }
+    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CString sort;
+    view->GetViewerDoc()->GetDefaultSort(sort);
+    double hiddenEnd = 0, hiddenHome = 0, shownEnd = 0, shownHome = 0, hiddenGrowth = 0, shownGrowth = 0;
+    int hiddenCols = 0;
+    auto keys = [&](double& end, double& home, double& growth) {
+        view->RunQuery(ShowAllQuery(sort));
+        view->UpdateWindow();
+        const double before = ResidentMb();
+        auto t0 = Clock::now();
+        view->MoveCurrentCellBy(12, 1);
+        view->UpdateWindow();
+        end += Ms(Clock::now() - t0);
+        t0 = Clock::now();
+        view->MoveCurrentCellBy(11, 1);
+        view->UpdateWindow();
+        home += Ms(Clock::now() - t0);
+        growth += ResidentMb() - before;
+    };
+    for (auto _ : state) {
+        keys(hiddenEnd, hiddenHome, hiddenGrowth);
+        std::vector<ROWCOL> hidden;
+        for (ROWCOL c = 1; c <= view->ColCount(); ++c)
+            if (view->IsColHidden(c))
+                hidden.push_back(c);
+        hiddenCols = int(hidden.size());
+        for (ROWCOL c : hidden)
+            view->HideCols(c, c, FALSE, nullptr, GX_NOREDRAW);
+        keys(shownEnd, shownHome, shownGrowth);
+        for (ROWCOL c : hidden)
+            view->HideCols(c, c, TRUE, nullptr, GX_NOREDRAW);
+    }
+    const double n = double(state.iterations());
+    state.counters["hidden_cols"] = hiddenCols;
+    state.counters["end_hidden_ms"] = hiddenEnd / n;
+    state.counters["home_hidden_ms"] = hiddenHome / n;
+    state.counters["end_shown_ms"] = shownEnd / n;
+    state.counters["home_shown_ms"] = shownHome / n;
+    state.counters["end_ratio"] = shownEnd > 0 ? hiddenEnd / shownEnd : 0;
+    state.counters["home_ratio"] = shownEnd > 0 ? hiddenHome / shownEnd : 0;
+    state.counters["rss_growth_hidden_mb"] = hiddenGrowth / n;
+    state.counters["rss_growth_shown_mb"] = shownGrowth / n;
+    frame->SendMessage(WM_CLOSE);
+    PumpBenchMessages();
+    tmpl.reset();
+    ::unsetenv("PV_REGISTRY_DIR");
+}
+BENCHMARK(BM_DirectoryCtrlEnd)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -35,6 +35,19 @@ void BM_CtrlEndCtrlHome(benchmark::State& state)
 }
 BENCHMARK(BM_CtrlEndCtrlHome)->Arg(1000)->Arg(100000);
 
+// The same with the first and last columns hidden: the walk along a hidden column ends at once.
+void BM_CtrlEndCtrlHomeHiddenEdgeColumns(benchmark::State& state)
+{
+    BigGrid g(ROWCOL(state.range(0)));
+    g.grid->HideCols(1, 1);
+    g.grid->HideCols(12, 12);
+    for (auto _ : state) {
+        g.grid->MoveCurrentCell(12, 1, TRUE);
+        g.grid->MoveCurrentCell(11, 1, TRUE);
+    }
+}
+BENCHMARK(BM_CtrlEndCtrlHomeHiddenEdgeColumns)->Arg(1000)->Arg(100000);
+
 // Shift+Ctrl+End: the selection reaches the last row and only the visible cells that changed are
 // repainted; Ctrl+Home and a cleared selection bring it back for the next round.
 void BM_ShiftCtrlEndSelects(benchmark::State& state)

@@ -363,15 +363,22 @@ BOOL CGXGridCore::FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection
     ROWCOL r = nRow, c = nCol;
     if (r < nFirstRow || c < nFirstCol || r > nRows || c > nCols)
         return FALSE;
+    // A walk along a hidden column or row can land nowhere: end it before it reads every cell
+    // (in a record grid, every record) on the way.
+    if (((nDirection == 1 || nDirection == 3) && ColWidth(c) <= 0)
+        || ((nDirection == 2 || nDirection == 4) && RowHeight(r) <= 0))
+        return FALSE;
     for (;;) {
-        const CGXStyle& style = GetCellStyleCached(r, c);
-        const BOOL bEnabled = !style.GetIncludeEnabled() || style.GetEnabled();
         CGXCellRange covered;
         const BOOL bCovered = GetCoveredCellsRowCol(r, c, covered) && (covered.top != r || covered.left != c);
-        if (bEnabled && !bCovered && RowHeight(r) > 0 && ColWidth(c) > 0) {
-            nRow = r;
-            nCol = c;
-            return TRUE;
+        // The style is composed only for a cell that could be the answer.
+        if (!bCovered && RowHeight(r) > 0 && ColWidth(c) > 0) {
+            const CGXStyle& style = GetCellStyleCached(r, c);
+            if (!style.GetIncludeEnabled() || style.GetEnabled()) {
+                nRow = r;
+                nCol = c;
+                return TRUE;
+            }
         }
         // Step on, jumping over a covering range to its edge.
         switch (nDirection) {

@@ -78,3 +78,32 @@ TEST_F(DaoMoveTest, InsertedAndRemovedColumnsLeaveTheOthersOnTheirFields)
 }
 
 }  // namespace
+
+// Ctrl+End and Ctrl+Home with the edge columns hidden turn to the next shown column at once:
+// on 100,000 records they read the fields near the landing cell, not one field of every record.
+TEST_F(DaoMoveTest, CtrlEndAndHomeWithHiddenEdgeColumnsReadOnlyNearTheLandingCell)
+{
+    MakeDb({DataTable(), FillData(100000)});
+    auto& rs = OpenRecordset<CCountingRecordset>("SELECT * FROM Data");
+    CGXDaoGrid& grid = MakeGrid(&rs);
+    ASSERT_EQ(grid.ColCount(), 4u);
+    ASSERT_TRUE(grid.HideCols(1, 1));
+    ASSERT_TRUE(grid.HideCols(4, 4));
+    Paint();
+    const long nScreen = long(grid.LastVisibleRow() - grid.GetTopRow() + 1) * 4;
+
+    rs.m_nFieldReads = 0;
+    ASSERT_TRUE(Key(VK_END, true));
+    EXPECT_LE(rs.m_nFieldReads, nScreen);
+    EXPECT_TRUE(Param().m_bLastRecordSeen);
+    EXPECT_EQ(grid.m_nCurrentRow, grid.RowCount());
+    EXPECT_EQ(grid.m_nCurrentCol, 3u);
+    Paint();
+    EXPECT_EQ(Text(100000, 3), "First100000");
+
+    rs.m_nFieldReads = 0;
+    ASSERT_TRUE(Key(VK_HOME, true));
+    EXPECT_LE(rs.m_nFieldReads, nScreen);
+    EXPECT_EQ(grid.m_nCurrentRow, 1u);
+    EXPECT_EQ(grid.m_nCurrentCol, 2u);
+}
