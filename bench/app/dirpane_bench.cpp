@@ -167,8 +167,18 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
     view->GetViewerDoc()->GetDefaultSort(sort);
     double hiddenEnd = 0, hiddenHome = 0, shownEnd = 0, shownHome = 0, hiddenGrowth = 0, shownGrowth = 0;
     int hiddenCols = 0;
-    auto keys = [&](double& end, double& home, double& growth) {
+    // The view hides its columns again at each query: the anchor shows them after it.
+    auto keys = [&](bool bShowAll, double& end, double& home, double& growth) {
         view->RunQuery(ShowAllQuery(sort));
+        std::vector<ROWCOL> hidden;
+        for (ROWCOL c = 1; c <= view->ColCount(); ++c)
+            if (view->IsColHidden(c))
+                hidden.push_back(c);
+        hiddenCols = int(hidden.size());
+        if (bShowAll)
+            for (ROWCOL c : hidden)
+                view->HideCols(c, c, FALSE, nullptr, GX_NOREDRAW);
+        view->Invalidate();
         view->UpdateWindow();
         const double before = ResidentMb();
         auto t0 = Clock::now();
@@ -180,19 +190,13 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
         view->UpdateWindow();
         home += Ms(Clock::now() - t0);
         growth += ResidentMb() - before;
+        if (bShowAll)
+            for (ROWCOL c : hidden)
+                view->HideCols(c, c, TRUE, nullptr, GX_NOREDRAW);
     };
     for (auto _ : state) {
-        keys(hiddenEnd, hiddenHome, hiddenGrowth);
-        std::vector<ROWCOL> hidden;
-        for (ROWCOL c = 1; c <= view->ColCount(); ++c)
-            if (view->IsColHidden(c))
-                hidden.push_back(c);
-        hiddenCols = int(hidden.size());
-        for (ROWCOL c : hidden)
-            view->HideCols(c, c, FALSE, nullptr, GX_NOREDRAW);
-        keys(shownEnd, shownHome, shownGrowth);
-        for (ROWCOL c : hidden)
-            view->HideCols(c, c, TRUE, nullptr, GX_NOREDRAW);
+        keys(false, hiddenEnd, hiddenHome, hiddenGrowth);
+        keys(true, shownEnd, shownHome, shownGrowth);
     }
     const double n = double(state.iterations());
     state.counters["hidden_cols"] = hiddenCols;
