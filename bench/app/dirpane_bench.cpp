@@ -154,10 +154,9 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
     if (!UseBenchInstallation(paths))
         std::abort();
     PrepareBenchWindows();
-    std::filesystem::remove(paths.dataPath + "GridSettings.dat");
     std::unique_ptr<CSingleDocTemplate> tmpl;
-    CMainFrame* frame = OpenBenchFrame(tmpl);
-    CDaoqueryView* view = frame ? frame->m_pQueryView : nullptr;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
     if (!view) {
         state.SkipWithError("no directory view");
         return;

@@ -136,10 +136,9 @@ void BM_LetterJump(benchmark::State& state)
     PrepareBenchWindows();
     double first = 0, again = 0;
     for (auto _ : state) {
-        std::filesystem::remove(paths.dataPath + "GridSettings.dat");
         std::unique_ptr<CSingleDocTemplate> tmpl;
-        CMainFrame* frame = OpenBenchFrame(tmpl);
-        CDaoqueryView* view = frame ? frame->m_pQueryView : nullptr;
+        CMainFrame* frame = nullptr;
+        CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
         if (!view) {
             state.SkipWithError("no directory view");
             break;

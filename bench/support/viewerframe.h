@@ -59,3 +59,14 @@ inline CMainFrame* OpenBenchFrame(std::unique_ptr<CSingleDocTemplate>& tmpl)
     CView* pView = pDoc ? pDoc->GetNextView(pos) : nullptr;
     return pView ? dynamic_cast<CMainFrame*>(pView->GetParentFrame()) : nullptr;
 }
+
+// The directory view of a frame opened on the installation without saved grid settings, or null.
+inline CDaoqueryView* OpenBenchView(std::unique_ptr<CSingleDocTemplate>& tmpl, const pvsample::SamplePaths& paths,
+                                    CMainFrame** ppFrame = nullptr)
+{
+    std::filesystem::remove(paths.dataPath + "GridSettings.dat");
+    CMainFrame* frame = OpenBenchFrame(tmpl);
+    if (ppFrame)
+        *ppFrame = frame;
+    return frame ? frame->m_pQueryView : nullptr;
+}
