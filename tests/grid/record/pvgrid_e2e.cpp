@@ -199,6 +199,10 @@ TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
     EXPECT_NE(first.find(firstName), std::string::npos) << "the name whole: " << first;
     EXPECT_NE(first.find("1/" + nPages), std::string::npos) << "the total from the first page on: " << first;
     EXPECT_NE(last.find(nPages + "/" + nPages), std::string::npos) << last;
+    // Page 2 holds the next columns of the same records, under their own titles.
+    const std::string second = pageText("2");
+    EXPECT_NE(second.find("_ILast Name"), std::string::npos) << second;
+    EXPECT_NE(second.find("2/" + nPages), std::string::npos) << second;
 
     ASSERT_EQ(std::system(("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()), 0);
     fs::path png = dir / "page-1.png";
