@@ -95,6 +95,16 @@ public:
     virtual void ResetError() {}
     virtual BOOL GetLastError(CString&) { return FALSE; }
 
+    // Named ranges, kept by a store with an engine. SetRangeName given what DeleteRangeName
+    // recorded puts the deleted name back with the formulas that used it.
+    virtual BOOL SetRangeName(LPCTSTR, const CGXCellRange&, CObject* /*undo info*/) { return FALSE; }
+    virtual BOOL GetRangeName(LPCTSTR, CGXCellRange&) const { return FALSE; }
+    virtual BOOL DeleteRangeName(LPCTSTR, CObject*& pUndoInfo, BOOL /*record*/)
+    {
+        pUndoInfo = nullptr;
+        return FALSE;
+    }
+
     BOOL StoreValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType = 0, CGXStyle* pStyle = nullptr);
 
     // The stored style of a cell (or base style for nType -1), null when none.

@@ -75,6 +75,14 @@ BOOL CGXGridCore::FindAgain()
     m_pFindReplaceImp->FindAgain(this, TRUE);
     return TRUE;
 }
+BOOL CGXGridCore::Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase)
+{
+    return m_pFindReplaceImp ? m_pFindReplaceImp->Replace(this, pszFind, pszReplace, bDown, bMatchCase) : FALSE;
+}
+BOOL CGXGridCore::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase)
+{
+    return m_pFindReplaceImp ? m_pFindReplaceImp->ReplaceAll(this, pszFind, pszReplace, bMatchCase) : FALSE;
+}
 LRESULT CGXGridCore::OnFindReplace(WPARAM, LPARAM lParam)
 {
     if (m_pFindReplaceImp)

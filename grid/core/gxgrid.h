@@ -213,6 +213,11 @@ public:
     virtual BOOL RedrawWithHint(UINT flags, BOOL bSendHint);
     virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = gxOverride, UINT flags = GX_UPDATENOW,
                                  int ctCmd = gxDo);
+    // Named ranges of the cell store (a formula sheet keeps them); each change is undoable. A
+    // SetRangeName given the record of a deletion puts the name back with the formulas using it.
+    virtual BOOL SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo = nullptr,
+                              UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
     virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags, BOOL bSendHint);
     virtual BOOL StoreCellDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags = GX_UPDATENOW,
                                       const CGXStyle* pStyle = nullptr);
@@ -493,6 +498,10 @@ public:
     virtual BOOL SearchCells(ROWCOL& nRow, ROWCOL& nCol, BOOL bSetCell = TRUE);
     // Repeats the last search from the current cell; FALSE when no search could run.
     virtual BOOL FindAgain();
+    // The dialog's Replace (the current cell, then on along the column) and Replace All (the
+    // current column from the current row down); a record grid writes its records as it goes.
+    virtual BOOL Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase);
+    virtual BOOL ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase);
     virtual LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     virtual BOOL Undo();
     virtual BOOL Redo();

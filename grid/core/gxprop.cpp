@@ -5,6 +5,7 @@
 #include "grid/core/gxcolor.h"
 #include "grid/core/gxserial.h"
 #include "grid/core/gxstate.h"
+#include "platform/gdi/devblocks.h"
 #include "platform/sys/system.h"
 
 IMPLEMENT_SERIAL(CGXPrintDevice, CObject, 1)
@@ -36,6 +37,33 @@ BOOL CGXPrintDevice::CompareDeviceData(const BYTE* pNames, DWORD nNames, const B
         return v.size() == n && (n == 0 || std::memcmp(v.data(), p, n) == 0);
     };
     return same(m_names, pNames, nNames) && same(m_mode, pMode, nMode);
+}
+
+void CGXPrintDevice::GetDeviceDataOf(HGLOBAL hNames, HGLOBAL hMode, std::vector<BYTE>& names, std::vector<BYTE>& mode)
+{
+    names = PvGlobalBytes(hNames);
+    mode = PvGlobalBytes(hMode);
+}
+
+void CGXPrintDevice::CopyDeviceHandles(HGLOBAL hNames, HGLOBAL hMode)
+{
+    std::vector<BYTE> names, mode;
+    GetDeviceDataOf(hNames, hMode, names, mode);
+    CreateDeviceHandles(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size()));
+}
+
+BOOL CGXPrintDevice::CompareDeviceHandles(HGLOBAL hNames, HGLOBAL hMode) const
+{
+    std::vector<BYTE> names, mode;
+    GetDeviceDataOf(hNames, hMode, names, mode);
+    return CompareDeviceData(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size()));
+}
+
+void CGXPrintDevice::EnsureDevice()
+{
+    if (!HasDevice())
+        if (CGXAbstractPrintDeviceImp* imp = GXGetAppData()->m_pPrintDeviceImp)
+            imp->TakeDefaultPrinter(*this);
 }
 
 void CGXPrintDevice::Assign(const CGXPrintDevice& other)

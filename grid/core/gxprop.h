@@ -25,6 +25,14 @@ public:
     void CreateDeviceHandles(const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode);
     void FreeDeviceHandles();
     void GetDeviceData(std::vector<BYTE>& names, std::vector<BYTE>& mode) const { names = m_names; mode = m_mode; }
+    // The set-up takes copies of the blocks of two global handles (either may be null).
+    void CopyDeviceHandles(HGLOBAL hNames, HGLOBAL hMode);
+    // The blocks two global handles hold; none for a null or stale handle.
+    static void GetDeviceDataOf(HGLOBAL hNames, HGLOBAL hMode, std::vector<BYTE>& names, std::vector<BYTE>& mode);
+    // CompareDeviceData with the blocks of two global handles.
+    BOOL CompareDeviceHandles(HGLOBAL hNames, HGLOBAL hMode) const;
+    // A set-up without a printer takes the default one (through the printer service).
+    void EnsureDevice();
     // Equal when both sizes and all bytes agree; two missing blocks are equal.
     BOOL CompareDeviceData(const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode) const;
     BOOL HasDevice() const { return !m_names.empty(); }

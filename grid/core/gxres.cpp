@@ -73,6 +73,10 @@ const PvStringResource kGridLibraryTexts[] = {
     {20060, "No Edit\nFixed Year\nFixed Month\nFixed Day\nFixed Hour\nFixed Minute\nFixed Second"},
     {20061, "No Validation\t0\nTime\t1\nDate\t2\nDate and Time\t3"},
     {20062, "Time\t0\nShortDate\t1\nLongDate\t2\nCustom\t3\nDateTime\t4"},
+    // Number formats, one name per line in the order of their codes (0 to 22).
+    {20066, "Default\nScientific\nFixed\nGeneral\nDollars\nComma\nHex\nLogic\nDD-MMM-YY\nDD-MMM\nMMM-YY\n"
+            "MM/DD/YY\nHidden\nHH:MM:SS\nPercent\nText\nDD.MM.YYYY\nYYYY-MM-DD\nMM/DD/YY HH:MM\nUser1\nUser2\n"
+            "User3\nUser4"},
     // Currency cell layouts.
     {20065, "$1\n1$\n$ 1\n1 $\n(1$)"},
     {20064, "($1)\n-$1\n$-1\n$1-\n(1$)\n-1$\n1-$\n1$-\n-1 $\n-$ 1\n$ 1-"},

@@ -173,6 +173,8 @@ public:
     virtual void ApplyToApp(const CGXPrintDevice& dev) = 0;
     // The print set-up dialog on the set-up; on OK the set-up takes the chosen printer.
     virtual BOOL PrintSetup(CGXPrintDevice& dev) = 0;
+    // The set-up takes the default printer; FALSE when there is none.
+    virtual BOOL TakeDefaultPrinter(CGXPrintDevice& dev) = 0;
 };
 
 struct CGXLibraryData {

@@ -39,6 +39,45 @@ BOOL CGXGridCore::IsUndoRecording(int ctCmd) const
     return m_pUndoImp && ctCmd != gxRollback && m_pParam && m_pParam->IsEnableUndo();
 }
 
+// ---- Named ranges ----
+
+BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo, UINT flags, int ctCmd)
+{
+    CGXData* pData = GetData();
+    if (!pData || !pszName || IsReadOnlyLocked())
+        return FALSE;
+    CGXCellRange old;
+    const BOOL bHad = pData->GetRangeName(pszName, old);
+    if (!pData->SetRangeName(pszName, range, pUndoInfo))
+        return FALSE;
+    SetDocumentModified(TRUE);
+    // Formulas that use the name show other values.
+    if (flags && m_pParam && !m_pParam->m_bLockRedraw)
+        Redraw(flags, FALSE);
+    if (IsUndoRecording(ctCmd))
+        AddCommand(m_pUndoImp->CreateSetRangeNameCmd(pszName, bHad, old), ctCmd);
+    return TRUE;
+}
+
+BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, UINT flags, int ctCmd)
+{
+    CGXData* pData = GetData();
+    CGXCellRange old;
+    if (!pData || !pszName || IsReadOnlyLocked() || !pData->GetRangeName(pszName, old))
+        return FALSE;
+    const BOOL bRecord = IsUndoRecording(ctCmd);
+    CObject* pInfo = nullptr;
+    if (!pData->DeleteRangeName(pszName, pInfo, bRecord))
+        return FALSE;
+    std::unique_ptr<CObject> info(pInfo);
+    SetDocumentModified(TRUE);
+    if (flags && m_pParam && !m_pParam->m_bLockRedraw)
+        Redraw(flags, FALSE);
+    if (bRecord)
+        AddCommand(m_pUndoImp->CreateDeleteRangeNameCmd(pszName, old, info.release()), ctCmd);
+    return TRUE;
+}
+
 // ---- Counts ----
 
 BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)

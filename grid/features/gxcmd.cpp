@@ -222,5 +222,13 @@ BOOL CGXChangeBaseStyleCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 }
 
 
-BOOL CGXSetRangeNameCmd::Execute(CGXGridCore*, int) { return FALSE; }
-BOOL CGXDeleteRangeNameCmd::Execute(CGXGridCore*, int) { return FALSE; }
+BOOL CGXSetRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return m_bHadRange ? pGrid->SetRangeName(m_sName, m_range, nullptr, kRedraw, ctCmd)
+                       : pGrid->DeleteRangeName(m_sName, kRedraw, ctCmd);
+}
+
+BOOL CGXDeleteRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->SetRangeName(m_sName, m_range, m_pExtra.get(), kRedraw, ctCmd);
+}

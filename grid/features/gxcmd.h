@@ -243,7 +243,8 @@ class CGXMoveCellsCmd : public CGXCommand {
     std::unique_ptr<CObject> m_pUndoInfo;
 };
 
-// Range names belong to the formula engine's grid; recorded now, executed once it lands.
+// Takes back a change of a range name: sets the former range again, or deletes a name that was
+// new. A deletion is taken back by putting the name back with what the extra object recorded.
 class CGXSetRangeNameCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXSetRangeNameCmd, 20188)
     CGXSetRangeNameCmd(LPCTSTR pszName, BOOL bHadRange, const CGXCellRange& range)

@@ -194,11 +194,11 @@ void CGXGridFindReplaceImp::OnFindReplaceMessage(CGXGridCore* pGrid, CFindReplac
     if (pDialog->FindNext()) {
         FindNext(pGrid, pDialog->GetFindString(), pDialog->SearchDown(), pDialog->MatchCase());
     } else if (pDialog->ReplaceCurrent()) {
-        Replace(pGrid, pDialog->GetFindString(), pDialog->GetReplaceString(), pDialog->SearchDown(),
-                pDialog->MatchCase());
+        pGrid->Replace(pDialog->GetFindString(), pDialog->GetReplaceString(), pDialog->SearchDown(),
+                       pDialog->MatchCase());
     } else if (pDialog->ReplaceAll()) {
         st.m_bTransaction = TRUE;
-        ReplaceAll(pGrid, pDialog->GetFindString(), pDialog->GetReplaceString(), pDialog->MatchCase());
+        pGrid->ReplaceAll(pDialog->GetFindString(), pDialog->GetReplaceString(), pDialog->MatchCase());
     }
 }
 

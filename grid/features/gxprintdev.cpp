@@ -98,6 +98,15 @@ BOOL CGXPrintDeviceImp::PrintSetup(CGXPrintDevice& dev)
     return result == IDOK;
 }
 
+BOOL CGXPrintDeviceImp::TakeDefaultPrinter(CGXPrintDevice& dev)
+{
+    CPrintDialog dlg(TRUE, PD_RETURNDEFAULT);
+    if (!dlg.GetDefaults() || !dlg.m_pd.hDevNames)
+        return FALSE;
+    dev.CopyDeviceHandles(dlg.m_pd.hDevNames, dlg.m_pd.hDevMode);
+    return dev.HasDevice();
+}
+
 void GXInstallPrintDeviceImp()
 {
     CGXLibraryData* d = GXGetAppData();

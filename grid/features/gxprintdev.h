@@ -13,6 +13,7 @@ public:
     BOOL CreateHandleCopies(const CGXPrintDevice& dev, HGLOBAL& hNames, HGLOBAL& hMode) override;
     void ApplyToApp(const CGXPrintDevice& dev) override;
     BOOL PrintSetup(CGXPrintDevice& dev) override;
+    BOOL TakeDefaultPrinter(CGXPrintDevice& dev) override;
 };
 
 // Installs the service once; a second call does nothing.

@@ -240,7 +240,7 @@ bool HasReferences(const GXFormula& f)
 {
     for (const GXNode& n : f.nodes)
         if (n.kind == gxNodeCell || n.kind == gxNodeRange || n.kind == gxNodeNamedCell ||
-            n.kind == gxNodeNamedRange || n.kind == gxNodeCall)
+            n.kind == gxNodeNamedRange || n.kind == gxNodeCall || n.kind == gxNodeCurrent)
             return true;
     return false;
 }

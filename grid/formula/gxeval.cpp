@@ -13,7 +13,7 @@ namespace {
 
 // Error codes the evaluator raises or stores.
 enum {
-    kErrEmptyCell = 60, kErrMath = 70, kErrInvalidRef = 89, kErrAndOperand = 91, kErrBadCellRef = 110,
+    kErrNotFinite = 40, kErrEmptyCell = 60, kErrMath = 70, kErrInvalidRef = 89, kErrAndOperand = 91, kErrBadCellRef = 110,
     kErrRemainderZero = 122, kErrNotNumeric = 128, kErrErrorCell = 133, kErrIntRange = 136,
     kErrMixedTypes = 140, kErrRangeOperands = 141, kErrRangeResult = 149, kErrTextTooLong = 150,
     kErrUnresolvedName = 283, kErrInternal = 284,
@@ -424,7 +424,15 @@ int ResultKind(int handle, GXValue& v)
 {
     Deref(handle, v, false);
     switch (v.type) {
-    case gxvNumber: return gxValNumber;
+    case gxvNumber:
+        // An overflow is no number to show; negative zero is zero.
+        if (!std::isfinite(v.number)) {
+            v = GXValue::Error(kErrNotFinite);
+            return gxError;
+        }
+        if (v.number == 0)
+            v.number = 0;
+        return gxValNumber;
     case gxvText: return gxLongText;
     case gxvRange: v = GXValue::Error(kErrRangeResult); return gxError;
     case gxvNotAvailable: return gxNotAvailable;

@@ -65,3 +65,7 @@ void gx_error_message(int handle, GXCell* cell);
 bool gx_name_range(const GXName* entry, GXRange* range);
 // The reference of a cell, range, named-cell or named-range node; false for other nodes.
 bool gx_node_reference(const GXNode& node, GXRange* range);
+// What a "#" node of a cell's formula refers to: 0 nothing (not such a node, or a place off the
+// sheet), 1 the one cell its written offsets name, 2 anywhere (an offset is computed): the range
+// is then the whole sheet.
+int gx_current_reference(const GXCell* cell, const GXNode& node, GXRange* range);

@@ -47,7 +47,8 @@ int EngineCol(ROWCOL c) { return c < 1 ? 0 : int(c - 1); }
 std::string Number(double d)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14g", d);
+    // Negative zero is zero.
+    std::snprintf(buf, sizeof buf, "%.14g", d == 0 ? 0.0 : d);
     return buf;
 }
 
@@ -251,7 +252,8 @@ GXCell* gx_cell_from_image(int handle, const GXCellImage& img)
 CGXUndoEngineCellsInfo::CGXUndoEngineCellsInfo(const CGXUndoEngineCellsInfo& other)
     : CObject(), old_cells(other.old_cells), new_cells(other.new_cells), range(other.range),
       recalc_needed(other.recalc_needed), whole(other.whole ? std::make_unique<GXSheetImage>(*other.whole) : nullptr),
-      expected(other.expected), captured(other.captured)
+      expected(other.expected), captured(other.captured),
+      named_entry(other.named_entry ? std::make_unique<std::pair<std::string, GXRange>>(*other.named_entry) : nullptr)
 {
 }
 
@@ -760,14 +762,19 @@ BOOL CGXFormulaSheet::GetExpressionRowCol(ROWCOL nRow, ROWCOL nCol, std::string&
     return TRUE;
 }
 
-BOOL CGXFormulaSheet::EvaluateExpression(ROWCOL nRow, const std::string& text, std::string& out)
+BOOL CGXFormulaSheet::ParseExpression(const std::string& text, GXFormula& formula)
+{
+    formula = GXFormula {};
+    return gx_parse_formula(m_nSheet, text.c_str(), &formula) && formula.root >= 0;
+}
+
+BOOL CGXFormulaSheet::EvaluateCompiled(ROWCOL nRow, const GXFormula& formula, std::string& out)
 {
     out.clear();
-    GXFormula f;
-    if (!gx_parse_formula(m_nSheet, text.c_str(), &f) || f.root < 0)
+    if (formula.root < 0 || size_t(formula.root) >= formula.nodes.size())
         return FALSE;
-    GXValue v = gx_eval_expression(m_nSheet, EngineRow(nRow), 0, f, f.root);
-    gx_deref(v);
+    GXValue v = gx_eval_expression(m_nSheet, EngineRow(nRow), 0, formula, formula.root);
+    gx_result_to_cell_value(v);
     switch (v.type) {
     case gxvNumber: out = Number(v.number); break;
     case gxvText: out = v.text; break;
@@ -778,17 +785,38 @@ BOOL CGXFormulaSheet::EvaluateExpression(ROWCOL nRow, const std::string& text, s
     return TRUE;
 }
 
+BOOL CGXFormulaSheet::EvaluateExpression(ROWCOL nRow, const std::string& text, std::string& out)
+{
+    out.clear();
+    GXFormula f;
+    if (!ParseExpression(text, f))
+        return FALSE;
+    return EvaluateCompiled(nRow, f, out);
+}
+
 // ---- Named ranges ----
 
-BOOL CGXFormulaSheet::SetRangeName(const std::string& name, const CGXCellRange& range)
+BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo)
 {
+    if (!pszName)
+        return FALSE;
     GXRange r;
-    if (!EngineRange(range, r))
-        return FALSE;
-    if (range.top == range.bottom && range.left == range.right)
-        gx_make_range(&r, r.Top(), r.Left(), 0, 0, GX_MAKE_SINGLE);
-    if (!gx_define_name(m_nSheet, name.c_str(), r))
-        return FALSE;
+    const auto* pInfo = dynamic_cast<const CGXUndoEngineCellsInfo*>(pUndoInfo);
+    if (pInfo && pInfo->named_entry) {
+        // A deleted name comes back as it was, and so do the formulas that used it.
+        if (!gx_define_name(m_nSheet, pInfo->named_entry->first.c_str(), pInfo->named_entry->second))
+            return FALSE;
+        IterationScope bracket(m_nSheet);
+        for (const GXCellImage& img : pInfo->old_cells)
+            RestoreCell(img);
+    } else {
+        if (!EngineRange(range, r))
+            return FALSE;
+        if (range.top == range.bottom && range.left == range.right)
+            gx_make_range(&r, r.Top(), r.Left(), 0, 0, GX_MAKE_SINGLE);
+        if (!gx_define_name(m_nSheet, pszName, r))
+            return FALSE;
+    }
     const int nOldManual = gx_get_manual_recalc(m_nSheet);
     gx_set_manual_recalc(m_nSheet, 0);
     Recalc(FALSE);
@@ -796,19 +824,46 @@ BOOL CGXFormulaSheet::SetRangeName(const std::string& name, const CGXCellRange& 
     return TRUE;
 }
 
-BOOL CGXFormulaSheet::GetRangeName(const std::string& name, CGXCellRange& range) const
+BOOL CGXFormulaSheet::GetRangeName(LPCTSTR pszName, CGXCellRange& range) const
 {
     GXRange r;
-    if (!gx_find_name(m_nSheet, name.c_str(), &r) || !gx_normalize_range(&r))
+    if (!pszName || !gx_find_name(m_nSheet, pszName, &r) || !gx_normalize_range(&r))
         return FALSE;
     const int bottom = r.Single() ? r.Top() : r.Bottom(), right = r.Single() ? r.Left() : r.Right();
     range = CGXCellRange(ROWCOL(r.Top()), ROWCOL(r.Left() + 1), ROWCOL(bottom), ROWCOL(right + 1));
     return TRUE;
 }
 
-BOOL CGXFormulaSheet::DeleteRangeName(const std::string& name)
+BOOL CGXFormulaSheet::DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL bRecord)
 {
-    return gx_delete_name(m_nSheet, name.c_str()) != 0;
+    pUndoInfo = nullptr;
+    GXRange r;
+    GXName* entry = pszName ? gx_find_name(m_nSheet, pszName, &r) : nullptr;
+    GXSheet* s = gx_sheet(m_nSheet);
+    if (!entry || !s)
+        return FALSE;
+    std::unique_ptr<CGXUndoEngineCellsInfo> pInfo;
+    if (bRecord) {
+        pInfo = std::make_unique<CGXUndoEngineCellsInfo>();
+        pInfo->named_entry = std::make_unique<std::pair<std::string, GXRange>>(entry->name, r);
+        GXPoolIter it;
+        gx_pool_iter_init(&s->pools[1], &it);
+        while (GXCell* c = gx_pool_iter_next(&it))
+            if (c->Stored() && c->formula
+                && std::any_of(c->formula->nodes.begin(), c->formula->nodes.end(),
+                               [&](const GXNode& n) { return n.named == entry; }))
+                pInfo->old_cells.push_back(gx_cell_image(c));
+    }
+    // The uses were taken above: the engine keeps no snapshots of its own.
+    const int nOldRecording = s->undo_recording;
+    s->undo_recording = 0;
+    const int bDeleted = gx_delete_name(m_nSheet, pszName);
+    s->undo_recording = nOldRecording;
+    if (!bDeleted)
+        return FALSE;
+    Recalc(FALSE);
+    pUndoInfo = pInfo.release();
+    return TRUE;
 }
 
 // ---- Constraints ----

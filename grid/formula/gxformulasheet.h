@@ -75,6 +75,8 @@ public:
     std::unique_ptr<GXSheetImage> whole;  // the sheet before a structure change
     Expected expected;                    // whole waits for this change when its kind is set
     std::set<std::pair<int, int>> captured;  // places already in old_cells
+    // A deleted name: its text and range (engine coordinates); old_cells hold its uses.
+    std::unique_ptr<std::pair<std::string, GXRange>> named_entry;
 };
 
 class CGXFormulaSheet : public CGXData {
@@ -131,6 +133,9 @@ public:
     void GetValueText(GXCell* cell, std::string& out);
     void GetExpressionText(GXCell* cell, std::string& out) const;
     BOOL EvaluateExpression(ROWCOL nRow, const std::string& text, std::string& out);
+    // A parsed formula's display text at the row (engine column 0); FALSE for an error value.
+    BOOL EvaluateCompiled(ROWCOL nRow, const GXFormula& formula, std::string& out);
+    BOOL ParseExpression(const std::string& text, GXFormula& formula);
     BOOL NeedsRecalc(ROWCOL nRow, ROWCOL nCol) const;
     GXCell* SetCellChanged(ROWCOL nRow, ROWCOL nCol, BOOL bOn);
     void AddRecalcRange(const CGXCellRange& range);
@@ -139,9 +144,17 @@ public:
     BOOL GetLastError(std::string& out);
 
     // ---- Named ranges (grid coordinates) ----
-    BOOL SetRangeName(const std::string& name, const CGXCellRange& range);
-    BOOL GetRangeName(const std::string& name, CGXCellRange& range) const;
-    BOOL DeleteRangeName(const std::string& name);
+    BOOL SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo) override;
+    BOOL GetRangeName(LPCTSTR pszName, CGXCellRange& range) const override;
+    // With bRecord, pUndoInfo receives the name and the formulas that used it, as they were.
+    BOOL DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL bRecord) override;
+    BOOL SetRangeName(const std::string& name, const CGXCellRange& range) { return SetRangeName(name.c_str(), range, nullptr); }
+    BOOL GetRangeName(const std::string& name, CGXCellRange& range) const { return GetRangeName(name.c_str(), range); }
+    BOOL DeleteRangeName(const std::string& name)
+    {
+        CObject* pInfo = nullptr;
+        return DeleteRangeName(name.c_str(), pInfo, FALSE);
+    }
 
     // ---- Options ----
     BOOL SetIterationLimit(int n) { return gx_set_iterations(m_nSheet, n); }

@@ -1,6 +1,7 @@
 #include "grid/formula/gxname.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -324,6 +325,49 @@ bool gx_node_reference(const GXNode& n, GXRange* range)
     if (n.kind == gxNodeNamedCell || n.kind == gxNodeNamedRange)
         return gx_name_range(static_cast<const GXName*>(n.named), range);
     return false;
+}
+
+namespace {
+// An offset the formula writes as a number, signs allowed; false for one it computes.
+bool WrittenOffset(const GXFormula& f, int at, long long& out)
+{
+    out = 0;
+    bool negative = false;
+    for (;;) {
+        if (at < 0)
+            return true;
+        if (size_t(at) >= f.nodes.size())
+            return false;
+        const GXNode& n = f.nodes[size_t(at)];
+        if (n.kind == gxNodeOperator && (n.op == 2 || n.op == 3)) {
+            negative = negative != (n.op == 3);
+            at = n.next;
+            continue;
+        }
+        if (n.kind != gxNodeNumber)
+            return false;
+        const double d = std::trunc(n.number);
+        if (!(std::fabs(d) < 1e9))
+            return false;
+        out = negative ? -(long long)d : (long long)d;
+        return true;
+    }
+}
+}  // namespace
+
+int gx_current_reference(const GXCell* cell, const GXNode& n, GXRange* range)
+{
+    if (n.kind != gxNodeCurrent || !cell || !cell->formula)
+        return 0;
+    long long dr = 0, dc = 0;
+    if (!WrittenOffset(*cell->formula, n.row_offset, dr) || !WrittenOffset(*cell->formula, n.col_offset, dc)) {
+        gx_make_range(range, 1, 0, GX_MAX_ROW, GX_MAX_COL, 0);
+        return 2;
+    }
+    const long long row = cell->row + dr, col = cell->column + dc;
+    if (row < 1 || row > GX_MAX_ROW || col < 0 || col > GX_MAX_COL)
+        return 0;
+    return gx_make_range(range, int(row), int(col), 0, 0, GX_MAKE_SINGLE) ? 1 : 0;
 }
 
 int gx_define_name(int handle, const char* name, const GXRange& range)

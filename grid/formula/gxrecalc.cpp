@@ -45,7 +45,7 @@ void GXDepIndex::ForEachReference(const GXCell* cell, Fn&& fn)
         return;
     for (const GXNode& n : cell->formula->nodes) {
         GXRange r;
-        if (gx_node_reference(n, &r))
+        if (gx_node_reference(n, &r) || gx_current_reference(cell, n, &r))
             fn(Plain(r));
     }
 }
@@ -342,7 +342,8 @@ private:
                 if ((i >= f.skipLo && i <= f.skipHi) || (n.flags & GX_NODE_NODEP))
                     continue;
                 GXRange r;
-                if (!gx_node_reference(n, &r))
+                // A "#" whose offset is computed is ordered by the cells of its offset only.
+                if (!gx_node_reference(n, &r) && gx_current_reference(f.cell, n, &r) != 1)
                     continue;
                 if (Places(Plain(r)) == 1) {
                     c = gx_find_cell(handle_, r.Top(), r.Left());
@@ -554,7 +555,7 @@ int gx_cell_is_affected(int handle, GXCell* cell)
     if (cell->formula)
         for (const GXNode& n : cell->formula->nodes) {
             GXRange ref;
-            if (!gx_node_reference(n, &ref))
+            if (!gx_node_reference(n, &ref) && !gx_current_reference(cell, n, &ref))
                 continue;
             for (const GXRange& r : s->changed)
                 hit = hit || gx_ranges_overlap(Plain(ref), r);

@@ -56,8 +56,17 @@ void CGXBrowseParam::CopyBrowseSettings(const CGXBrowseParam& other)
 
 CGXRecSetInfo* CGXBrowseParam::GetRecSetInfo()
 {
-    if (!m_pRecSetInfo)
-        m_pRecSetInfo = std::make_unique<CGXRecSetInfo>();
+    return m_pRecSetInfo ? m_pRecSetInfo.get() : CreateRecSetInfo(nullptr);
+}
+
+CGXRecSetInfo* CGXBrowseParam::CreateRecSetInfo(CRuntimeClass* pClass)
+{
+    std::unique_ptr<CGXRecSetInfo> pInfo;
+    if (pClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CGXRecSetInfo)))
+        pInfo.reset(static_cast<CGXRecSetInfo*>(pClass->CreateObject()));
+    if (!pInfo)
+        pInfo = std::make_unique<CGXRecSetInfo>();
+    m_pRecSetInfo = std::move(pInfo);
     return m_pRecSetInfo.get();
 }
 

@@ -43,7 +43,11 @@ public:
     // The grid parameter part and the browse options; record state, orders and the edit buffer
     // stay as they are.
     virtual void CopyBrowseSettings(const CGXBrowseParam& other);
+    // The record-set information, made on first use by CreateRecSetInfo.
     CGXRecSetInfo* GetRecSetInfo();
+    // Makes (replacing any held) the record-set information as an object of the class, or a plain
+    // CGXRecSetInfo for null or a class that is no record-set information or cannot be created.
+    virtual CGXRecSetInfo* CreateRecSetInfo(CRuntimeClass* pClass = nullptr);
     // A fresh buffer of nFields entries: nothing modified, no texts, no blobs.
     void ResetEditBuffer(size_t nFields);
 

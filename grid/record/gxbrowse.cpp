@@ -3,7 +3,9 @@
 #include "grid/record/gxbrowse.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "grid/core/gxctrl.h"
@@ -28,6 +30,27 @@ enum : int {
 constexpr UINT kIdsBinary = 20133;
 // The row header column is as wide as a marker and its frame.
 constexpr int kRowHeaderWidth = 22;
+
+// Locks drawing for a block; the caller redraws what changed once.
+class CBrowseRedrawLock {
+public:
+    explicit CBrowseRedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
+    {
+        if (m_p)
+            m_p->m_bLockRedraw = TRUE;
+    }
+    ~CBrowseRedrawLock()
+    {
+        if (m_p)
+            m_p->m_bLockRedraw = m_bOld;
+    }
+    CBrowseRedrawLock(const CBrowseRedrawLock&) = delete;
+    CBrowseRedrawLock& operator=(const CBrowseRedrawLock&) = delete;
+
+private:
+    CGXGridParam* m_p;
+    DWORD m_bOld;
+};
 
 }  // namespace
 
@@ -281,11 +304,31 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
         DiscardRecordEdit();
         return bResult;
     }
-    const BOOL bUpdateNow = p->m_bUpdateEachChange || p->m_bUpdateAfterStore;
+    const BOOL bAfterStore = p->m_bUpdateAfterStore;
     p->m_bUpdateAfterStore = 0;
-    if (bUpdateNow) {
+    if (p->m_bUpdateEachChange || bAfterStore) {
         CString sError;
         if (!UpdateRecord(&sError)) {
+            // The change the record refused is dropped: the cell shows the record's text again,
+            // and a Replace All goes on with the next record.
+            if (m_pGridWnd)
+                m_pGridWnd->SendMessage(WM_CANCELMODE);
+            if (k >= 0 && size_t(k) < p->m_EditBuffer.size()) {
+                CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
+                e.bModified = FALSE;
+                e.sText.Empty();
+                e.pBlob.reset();
+            }
+            if (std::none_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(),
+                             [](const CGXBrowseEditEntry& e) { return e.bModified; }))
+                DiscardRecordEdit();
+            if (IsCurrentCellAt(nRow, nCol)) {
+                ResetCurrentCellStyle();
+                if (CGXControl* pControl = CurrentCellControl()) {
+                    pControl->InitForCell(nRow, nCol);
+                    pControl->Refresh();
+                }
+            }
             SetWarningText(sError);
             return FALSE;
         }
@@ -477,32 +520,98 @@ BOOL CGXBrowserGrid::Undo()
     return CGXGridCore::Undo();
 }
 
+// ---- Find and replace ----
+
+BOOL CGXBrowserGrid::Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase)
+{
+    CGXBrowseParam* p = BrowseParam();
+    if (!p || !CanUpdate())
+        return CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
+    ROWCOL nRow = 0, nCol = 0;
+    const BOOL bHadCell = QueryCurrentCell(nRow, nCol);
+    p->m_bUpdateAfterStore = 1;
+    const BOOL bFound = CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
+    // An active control took the replacement into its text; when the current cell did not move
+    // on, its store is what writes the record.
+    CGXControl* pControl = bHadCell && IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
+    if (p->m_bUpdateAfterStore && pControl && pControl->IsModified())
+        StoreCurrentCellEdit(TRUE);
+    p->m_bUpdateAfterStore = 0;
+    return bFound;
+}
+
+BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase)
+{
+    GridFindReplaceState& st = GridFindReplaceState::Get();
+    CGXBrowseParam* p = BrowseParam();
+    ROWCOL nRow = 0, nCol = 0;
+    if (!p || !m_pFindReplaceImp || !CanUpdate() || RowCount() == 0 || ColCount() == 0
+        || !QueryCurrentCell(nRow, nCol)) {
+        st.m_bTransaction = FALSE;
+        return FALSE;
+    }
+    // The walk runs inside this grid's own transaction, with no undo: the records are written.
+    st.m_bTransaction = FALSE;
+    const BOOL bOldUndo = p->IsEnableUndo();
+    const DWORD bOldAppend = p->m_bAllowAppend;
+    p->EnableUndo(FALSE);
+    p->m_bUpdateEachChange = 1;
+    // Without an append row the walk ends at the last record: a replace in the append row would
+    // add a record, and the walk would meet it again.
+    p->m_bAllowAppend = 0;
+    // A pending change the record refuses stays with the user to correct: no walk over it.
+    CString sError;
+    if (!StoreCurrentCellEdit(TRUE) || (p->m_nEditMode != gxNoEdit && !UpdateRecord(&sError))) {
+        p->m_bUpdateEachChange = 0;
+        p->m_bAllowAppend = bOldAppend;
+        p->EnableUndo(bOldUndo);
+        if (!sError.IsEmpty()) {
+            SetWarningText(sError);
+            ShowWarningText(nRow, nCol);
+        }
+        return FALSE;
+    }
+    BOOL bReplaced = FALSE;
+    {
+        CBrowseRedrawLock lock(m_pParam);
+        BeginTransaction(GXGetLibraryState().m_astrTexts[gxTextReplaceAll]);
+        try {
+            bReplaced = m_pFindReplaceImp->ReplaceAll(this, pszFind, pszReplace, bMatchCase);
+            if (p->m_nEditMode != gxNoEdit && !UpdateRecord(&sError)) {
+                // A refused record keeps none of its replacements.
+                DiscardRecordEdit();
+                SetWarningText(sError);
+            }
+            p->m_bUpdateEachChange = 0;
+            CommitTransaction();
+            Requery();
+        } catch (const CDaoException& e) {
+            p->m_bUpdateEachChange = 0;
+            DiscardRecordEdit();
+            Rollback();
+            Requery();
+            AfxMessageBox(e.m_pErrorInfo ? LPCTSTR(e.m_pErrorInfo->m_strDescription) : "", MB_ICONEXCLAMATION);
+            bReplaced = FALSE;
+        } catch (const CException&) {
+            // A cancelled walk takes back what it wrote.
+            p->m_bUpdateEachChange = 0;
+            DiscardRecordEdit();
+            Rollback();
+            Requery();
+            bReplaced = FALSE;
+        }
+    }
+    p->m_bUpdateEachChange = 0;
+    p->m_bAllowAppend = bOldAppend;
+    p->EnableUndo(bOldUndo);
+    FreeGdiCache();
+    UpdateScrollBars();
+    Redraw(GX_INVALIDATE);
+    PlaceCurrentCell(std::min(nRow, RowCount()), nCol);
+    return bReplaced;
+}
+
 // ---- Clipboard ----
-
-namespace {
-
-// Locks drawing for a block; the caller redraws what changed once.
-class CBrowseRedrawLock {
-public:
-    explicit CBrowseRedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
-    {
-        if (m_p)
-            m_p->m_bLockRedraw = TRUE;
-    }
-    ~CBrowseRedrawLock()
-    {
-        if (m_p)
-            m_p->m_bLockRedraw = m_bOld;
-    }
-    CBrowseRedrawLock(const CBrowseRedrawLock&) = delete;
-    CBrowseRedrawLock& operator=(const CBrowseRedrawLock&) = delete;
-
-private:
-    CGXGridParam* m_p;
-    DWORD m_bOld;
-};
-
-}  // namespace
 
 // A cut or a plain paste aims at one cell: the current one, with no selection or a selection of it.
 BOOL CGXBrowserGrid::HasSingleCellTarget()
@@ -803,6 +912,118 @@ BOOL CGXBrowserGrid::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestC
         return FALSE;
     if (CGXBrowseParam* p = BrowseParam())
         MoveOrderEntries(p->m_ColOrder, nFromCol, nToCol, nDestCol);
+    return TRUE;
+}
+
+// ---- Sorting ----
+
+namespace {
+
+// Entry i names the offset of the line that goes to offset i: every offset once.
+bool IsOrderOf(const CDWordArray& order)
+{
+    std::vector<bool> seen(size_t(order.GetSize()));
+    for (INT_PTR i = 0; i < order.GetSize(); ++i) {
+        if (order[i] >= seen.size() || seen[order[i]])
+            return false;
+        seen[order[i]] = true;
+    }
+    return true;
+}
+
+// Lines from nFirst take the entries of the lines the permutation names; what lies before stays
+// identity (0), however the array was filled before.
+BOOL WriteSortedOrder(CDWordArray& entries, ROWCOL nFirst, const CDWordArray& order,
+                      const std::function<ROWCOL(ROWCOL)>& indexOf, BOOL bResetBefore)
+{
+    if (!IsOrderOf(order) || uint64_t(nFirst) + uint64_t(order.GetSize()) > uint64_t(GX_MAXROWCOL_UNKNOWN))
+        return FALSE;
+    std::vector<DWORD> mapped(size_t(order.GetSize()));
+    for (size_t i = 0; i < mapped.size(); ++i)
+        mapped[i] = DWORD(indexOf(nFirst + order[INT_PTR(i)]));
+    if (entries.GetSize() < INT_PTR(nFirst) + order.GetSize())
+        entries.SetSize(INT_PTR(nFirst) + order.GetSize());
+    if (bResetBefore)
+        for (INT_PTR i = 0; i < INT_PTR(nFirst); ++i)
+            entries[i] = 0;
+    for (size_t i = 0; i < mapped.size(); ++i)
+        entries[INT_PTR(nFirst) + INT_PTR(i)] = mapped[i];
+    return TRUE;
+}
+
+bool KeysWithin(const CGXSortInfoArray& keys, ROWCOL nCount)
+{
+    for (int i = 0; i < keys.GetSize(); ++i)
+        if (keys[i].nRC > nCount)
+            return false;
+    return keys.GetSize() > 0;
+}
+
+}  // namespace
+
+BOOL CGXBrowserGrid::SortRows(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags)
+{
+    CGXBrowseParam* p = BrowseParam();
+    if (!p)
+        return CGXGridCore::SortRows(range, sortInfo, flags);
+    if (!KeysWithin(sortInfo, ColCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord()))
+        return FALSE;
+    // Every record takes part, and only records.
+    PrepareRows(GX_INVALID);
+    ROWCOL nRecords = RecordCount();
+    if (nRecords == GX_MAXROWCOL_UNKNOWN)
+        nRecords = ROWCOL(p->m_nLastFetchedRecord + 1);
+    const ROWCOL nLast = HeaderRows() + nRecords;
+    const BOOL bWhole = range.IsTable() || range.IsCols();
+    const ROWCOL nTop = bWhole ? HeaderRows() + 1 : std::max(range.top, HeaderRows() + 1);
+    const ROWCOL nBottom = bWhole ? nLast : std::min(range.bottom, nLast);
+    if (nTop > nBottom)
+        return FALSE;
+    return CGXGridCore::SortRows(CGXCellRange().SetRows(nTop, nBottom), sortInfo, flags);
+}
+
+BOOL CGXBrowserGrid::SortCols(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags)
+{
+    CGXBrowseParam* p = BrowseParam();
+    if (!p)
+        return CGXGridCore::SortCols(range, sortInfo, flags);
+    if (!KeysWithin(sortInfo, RowCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord()))
+        return FALSE;
+    const BOOL bWhole = range.IsTable() || range.IsRows();
+    const ROWCOL nLeft = bWhole ? HeaderCols() + 1 : std::max(range.left, HeaderCols() + 1);
+    const ROWCOL nRight = bWhole ? ColCount() : std::min(range.right, ColCount());
+    if (nLeft > nRight)
+        return FALSE;
+    return CGXGridCore::SortCols(CGXCellRange().SetCols(nLeft, nRight), sortInfo, flags);
+}
+
+BOOL CGXBrowserGrid::StoreMoveDataRows(const CGXCellRange& range, const CDWordArray& order)
+{
+    return BrowseParam() ? ApplySortedRowOrder(range, order) : CGXGridCore::StoreMoveDataRows(range, order);
+}
+
+BOOL CGXBrowserGrid::StoreMoveDataCols(const CGXCellRange& range, const CDWordArray& order)
+{
+    return BrowseParam() ? ApplySortedColOrder(range, order) : CGXGridCore::StoreMoveDataCols(range, order);
+}
+
+BOOL CGXBrowserGrid::ApplySortedRowOrder(const CGXCellRange& range, const CDWordArray& order)
+{
+    CGXBrowseParam* p = BrowseParam();
+    if (!p || !WriteSortedOrder(p->m_RowOrder, range.top, order, [this](ROWCOL n) { return RowOrderIndex(n); }, FALSE))
+        return FALSE;
+    CGXGridCore::StoreMoveDataRows(range, order);
+    return TRUE;
+}
+
+BOOL CGXBrowserGrid::ApplySortedColOrder(const CGXCellRange& range, const CDWordArray& order)
+{
+    CGXBrowseParam* p = BrowseParam();
+    if (!p || !WriteSortedOrder(p->m_ColOrder, range.left, order, [this](ROWCOL n) { return ColOrderIndex(n); }, TRUE))
+        return FALSE;
+    // Header texts and the fields' column styles go with their fields.
+    CGXGridCore::StoreMoveDataCols(range, order);
+    FreeGdiCache();
     return TRUE;
 }
 

@@ -99,6 +99,15 @@ public:
     BOOL StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce = FALSE) override;
     BOOL StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, BOOL bForce = FALSE) override;
     BOOL StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, BOOL bForce = FALSE) override;
+    // Sorting reorders the records (fields) the lines show; the append row never takes part. An
+    // edit that cannot be written, or a key outside the grid, refuses the sort.
+    BOOL SortRows(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW) override;
+    BOOL SortCols(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW) override;
+    BOOL StoreMoveDataRows(const CGXCellRange& range, const CDWordArray& order) override;
+    BOOL StoreMoveDataCols(const CGXCellRange& range, const CDWordArray& order) override;
+    // Take the sorted permutation of the lines from the range's first line into the order array.
+    virtual BOOL ApplySortedRowOrder(const CGXCellRange& range, const CDWordArray& order);
+    virtual BOOL ApplySortedColOrder(const CGXCellRange& range, const CDWordArray& order);
     BOOL CanSelectRange(const CGXCellRange& range, UINT flags = 0) override;
     BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A) override;
     BOOL ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags = 0) override;
@@ -108,6 +117,10 @@ public:
     BOOL OnLeftCell(ROWCOL nRow, ROWCOL nCol, ROWCOL nNewRow, ROWCOL nNewCol) override;
     void OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) override;
     BOOL Undo() override;
+    // A replace writes the record of the cell it changed at once; Replace All walks the records
+    // only (never the append row), writes each change as it is made, and runs in one transaction.
+    BOOL Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase) override;
+    BOOL ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase) override;
     // The clipboard works on records: cut and a plain paste go through the current cell's control.
     BOOL CanCut() override;
     BOOL Cut() override;

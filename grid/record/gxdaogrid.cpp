@@ -545,6 +545,8 @@ void CGXDaoGrid::PrepareDrawRecords()
         m_pRecordset->SetCacheSize(p->m_nCacheSize);
         m_pRecordset->FillCache();
     } catch (const CDaoException&) {
+        // The cache only saves reads: rows are read one by one, and the next paint tries again.
+        p->m_nCacheTopRow = -1;
     }
 }
 
@@ -730,6 +732,7 @@ BOOL CGXDaoGrid::ReadCellValue(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL b
                 pColumn = ColumnBaseStyle(nCol);  // the store may have replaced it
             }
         } catch (const CDaoException&) {
+            // A default that cannot be read gives the append row none; it is not asked again.
         }
     }
 
@@ -848,6 +851,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
             bSaved = TRUE;
         }
     } catch (const CDaoException&) {
+        // Without a bookmark the former position is not restored: the next move finds its place.
     }
     BOOL bEditing = FALSE;
     try {
@@ -875,6 +879,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
             try {
                 rs->CancelUpdate();
             } catch (const CDaoException&) {
+                // Nothing was written either way; the write's own error is the one to report.
             }
         if (pErrorText)
             *pErrorText = e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString();
@@ -885,6 +890,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
             try {
                 rs->CancelUpdate();
             } catch (const CDaoException&) {
+                // Nothing was written either way; the store's warning text says why.
             }
         if (pErrorText)
             pErrorText->Empty();
@@ -909,6 +915,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
                     Redraw(GX_INVALIDATE);
             }
         } catch (const CDaoException&) {
+            // The record is written; its row shows it in its place from the next re-query on.
         }
     }
     ForgetPosition();
@@ -916,6 +923,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
         try {
             rs->SetBookmark(saved);
         } catch (const CDaoException&) {
+            // The saved record is gone; the position was forgotten above, so the next move syncs.
         }
     return TRUE;
 }
@@ -946,6 +954,10 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
     if (bTrans)
         pDb->m_pWorkspace->BeginTrans();
     ROWCOL nFirstDeleted = GX_INVALID;
+    BOOL bDeleted = FALSE, bRolledBack = FALSE;
+    // A rolled-back delete leaves every record where it was: the rows show them as before.
+    CDWordArray oldOrder;
+    oldOrder.Copy(p->m_RowOrder);
     try {
         std::vector<long> indexes;
         for (INT_PTR i = 0; i < firsts.GetSize(); ++i) {
@@ -963,6 +975,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
             try {
                 m_pRecordset->MovePrev();
             } catch (const CDaoException&) {
+                // The first record has no previous one; the next delete places the recordset itself.
             }
             const DWORD nDeletedRow = DWORD(*it + long(HeaderRows()) + 1);
             for (INT_PTR i = 0; i < order.GetSize(); ++i)
@@ -977,19 +990,27 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         if (bTrans)
             pDb->m_pWorkspace->CommitTrans();
         ClearRangeSelection(GX_NOREDRAW);
+        bDeleted = TRUE;
     } catch (const CDaoException& e) {
-        if (bTrans)
+        if (bTrans) {
             pDb->m_pWorkspace->Rollback();
+            p->m_RowOrder.Copy(oldOrder);
+            bRolledBack = TRUE;
+        }
         ShowDaoError(e);
     } catch (const CException&) {
-        if (bTrans)
+        if (bTrans) {
             pDb->m_pWorkspace->Rollback();
+            p->m_RowOrder.Copy(oldOrder);
+            bRolledBack = TRUE;
+        }
     }
     ForgetPosition();
     p->m_nLastFetchedRecord = -1;
     p->m_bLastRecordSeen = 0;
     p->m_nCacheTopRow = -1;
-    if (m_pRecordset->IsBOF() && m_pRecordset->IsEOF())
+    // The recordset has let go of the records the rollback brought back: it reads them again.
+    if (bRolledBack || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()))
         Requery();
     const ROWCOL nRow = nFirstDeleted == GX_INVALID ? HeaderRows() + 1 : nFirstDeleted;
     PrepareRows(nRow);
@@ -1001,7 +1022,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         PlaceCurrentCell(std::min(nRow, RowCount()), m_nCurrentCol > HeaderCols() ? m_nCurrentCol : HeaderCols() + 1);
     }
     Redraw(GX_INVALIDATE);
-    return TRUE;
+    return bDeleted;
 }
 
 BOOL CGXDaoGrid::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortInfo, UINT)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/exceptions.h"
@@ -145,6 +147,33 @@ TEST(GXGridLibrary, InitialisationRegistersTheLibraryTexts)
     EXPECT_NO_THROW(map.RegisterControl(52512));
     EXPECT_NO_THROW(map.AddUserAttribute(51019));
     EXPECT_STREQ(GXGetLibraryState().m_astrTexts[gxTextGenUndo], "Generating undo information ...");
+}
+
+// The Format list names each number format, one line per code.
+TEST(GXNumberFormatting, TheFormatListNamesEveryCode)
+{
+    GXRegisterLibraryStrings();
+    CString list;
+    ASSERT_TRUE(list.LoadString(20066));
+    std::vector<CString> names;
+    for (int from = 0;;) {
+        const int at = list.Find('\n', from);
+        names.push_back(list.Mid(from, at < 0 ? list.GetLength() - from : at - from));
+        if (at < 0)
+            break;
+        from = at + 1;
+    }
+    ASSERT_EQ(names.size(), 23u);
+    struct Case {
+        unsigned code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "Default"}, {1, "Scientific"}, {3, "General"}, {4, "Dollars"}, {6, "Hex"}, {7, "Logic"},
+        {8, "DD-MMM-YY"}, {12, "Hidden"}, {13, "HH:MM:SS"}, {18, "MM/DD/YY HH:MM"}, {19, "User1"}, {22, "User4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names[c.code], c.name) << "format " << c.code;
 }
 
 }  // namespace

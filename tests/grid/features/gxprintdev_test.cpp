@@ -118,3 +118,55 @@ TEST(GXPrintDevice, DamagedBlocksGiveNoDC)
 }
 
 } // namespace
+
+TEST(GXPrintDevice, HandlesAreCopiedReadAndComparedByTheirBytes)
+{
+    Install();
+    const auto names = PvMakeDevNames(Landscape()), mode = PvMakeDevMode(Landscape());
+    HGLOBAL hNames = PvGlobalCopy(names.data(), names.size()), hMode = PvGlobalCopy(mode.data(), mode.size());
+    HGLOBAL hStale = PvGlobalCopy(names.data(), names.size());
+    GlobalFree(hStale);
+    struct Case {
+        const char* what;
+        HGLOBAL names, mode;
+        size_t nNames, nMode;
+    };
+    const Case cases[] = {
+        {"both handles", hNames, hMode, names.size(), mode.size()},
+        {"names only", hNames, nullptr, names.size(), 0},
+        {"no handles", nullptr, nullptr, 0, 0},
+        {"a freed handle reads as none", hStale, hMode, 0, mode.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> n, m;
+        CGXPrintDevice::GetDeviceDataOf(c.names, c.mode, n, m);
+        EXPECT_EQ(n.size(), c.nNames);
+        EXPECT_EQ(m.size(), c.nMode);
+        CGXPrintDevice pd;
+        pd.CopyDeviceHandles(c.names, c.mode);
+        EXPECT_EQ(pd.HasDevice(), c.nNames != 0);
+        EXPECT_TRUE(pd.CompareDeviceHandles(c.names, c.mode));
+        // The device keeps copies: the handles may go.
+        EXPECT_EQ(pd.CompareDeviceHandles(hNames, hMode), c.nNames != 0 && c.nMode != 0);
+    }
+    GlobalFree(hNames);
+    GlobalFree(hMode);
+}
+
+TEST(GXPrintDevice, EnsureDeviceTakesTheDefaultPrinterOnlyWhenNoneIsHeld)
+{
+    Install();
+    CGXPrintDevice none;
+    none.EnsureDevice();
+    ASSERT_TRUE(none.HasDevice());
+    std::vector<BYTE> n, m;
+    none.GetDeviceData(n, m);
+    EXPECT_FALSE(m.empty());
+    // A printer of its own stays.
+    const auto names = PvMakeDevNames(Landscape()), mode = PvMakeDevMode(Landscape());
+    CGXPrintDevice own;
+    SetBlocks(own, names, mode);
+    own.EnsureDevice();
+    EXPECT_TRUE(own.CompareDeviceData(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size())));
+}

@@ -169,6 +169,101 @@ TEST(FormulaSheet, ChangedPrecedentRecalculates)
     EXPECT_EQ(v, "7");
 }
 
+// "#" names a cell by its offsets from the formula's own cell: those cells are its precedents.
+TEST(FormulaSheet, CurrentCellOffsetsArePrecedents)
+{
+    struct Case {
+        ROWCOL row, col;
+        const char* formula;
+    };
+    const Case cases[] = {
+        {1, 3, "=#{-2}"},               // C1: A1
+        {2, 3, "=#{-2,-1}+0*B1"},       // C2: A1, with a reference of its own
+        {1, 4, "=#{B1-3}"},             // D1: A1 through an offset computed from B1
+        {3, 1, "=#{+0,-(2)}"},          // A3: A1, signs and brackets on the offset
+    };
+    for (const BOOL bForce : {FALSE, TRUE}) {
+        SCOPED_TRACE(bForce ? "forced recalculation" : "recalculation");
+        CGXFormulaSheet sheet;
+        sheet.SetValueRowCol(1, 1, "10");
+        sheet.SetValueRowCol(1, 2, "0");
+        for (const Case& c : cases)
+            ASSERT_TRUE(sheet.SetValueRowCol(c.row, c.col, c.formula)) << c.formula;
+        for (const char* value : {"100", "7"}) {
+            sheet.SetValueRowCol(1, 1, value);
+            sheet.Recalc(bForce);
+            for (const Case& c : cases) {
+                std::string v;
+                sheet.GetValueRowCol(c.row, c.col, v);
+                EXPECT_EQ(v, value) << c.formula;
+            }
+        }
+    }
+}
+
+TEST(FormulaSheet, NonFiniteResultsAreErrorsAndNegativeZeroIsZero)
+{
+    struct Case {
+        const char* formula;
+        const char* value;
+        bool ieee;  // the message names the floating exception
+    };
+    const Case cases[] = {
+        {"=1e308*10", "Error!", true},
+        {"=1e308*10-1e308*10", "Error!", true},
+        {"=-1e308*10", "Error!", true},
+        {"=-0", "0", false},
+        {"=0*-1", "0", false},
+        {"=A2*-1", "0", false},
+        {"=1/4", "0.25", false},
+    };
+    CGXFormulaSheet sheet;
+    sheet.SetValueRowCol(2, 1, "0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        sheet.ResetError();
+        ASSERT_TRUE(sheet.SetValueRowCol(1, 3, c.formula));
+        std::string v, message;
+        sheet.GetValueRowCol(1, 3, v);
+        EXPECT_EQ(v, c.value);
+        const BOOL bMessage = sheet.GetLastError(message);
+        EXPECT_EQ(bMessage && message.find("IEEE Floating Exception (Infinity or NaN)") != std::string::npos, c.ieee)
+            << message;
+        std::string out;
+        EXPECT_EQ(sheet.EvaluateExpression(1, c.formula, out), !c.ieee);
+        EXPECT_EQ(out, c.value);
+    }
+    // A negative zero stored as a number shows as 0 too.
+    sheet.SetNumberRowCol(3, 1, -0.0);
+    std::string v;
+    sheet.GetValueRowCol(3, 1, v);
+    EXPECT_EQ(v, "0");
+}
+
+TEST(FormulaSheet, ParsedExpressionsEvaluateAtARow)
+{
+    CGXFormulaSheet sheet;
+    sheet.SetValueRowCol(1, 1, "100");
+    sheet.SetValueRowCol(2, 1, "7");
+    GXFormula f;
+    ASSERT_TRUE(sheet.ParseExpression("=#{0}+1", f));
+    struct Case {
+        ROWCOL row;
+        const char* value;
+    };
+    for (const Case& c : {Case {1, "101"}, Case {2, "8"}}) {
+        std::string out;
+        EXPECT_TRUE(sheet.EvaluateCompiled(c.row, f, out));
+        EXPECT_EQ(out, c.value) << "row " << c.row;
+    }
+    ASSERT_TRUE(sheet.ParseExpression("=1e308*10", f));
+    std::string out;
+    EXPECT_FALSE(sheet.EvaluateCompiled(1, f, out));
+    EXPECT_EQ(out, "Error!");
+    EXPECT_FALSE(sheet.ParseExpression("=1+", f));
+    EXPECT_FALSE(sheet.EvaluateCompiled(1, f, out));
+}
+
 TEST(FormulaSheet, MadeByRuntimeClass)
 {
     CObject* p = RUNTIME_CLASS(CGXFormulaSheet)->CreateObject();

@@ -5,9 +5,49 @@
 #include "grid/record/gxrowhdr.h"
 #include "tests/grid/core/gxtesthelp.h"
 
+// A record-set information of an application's own, made by its class.
+class CTestRecSetInfo : public CGXRecSetInfo {
+    DECLARE_DYNCREATE(CTestRecSetInfo)
+};
+IMPLEMENT_DYNCREATE(CTestRecSetInfo, CGXRecSetInfo)
+// Derived, but without dynamic creation.
+class CFixedRecSetInfo : public CGXRecSetInfo {
+    DECLARE_DYNAMIC(CFixedRecSetInfo)
+};
+IMPLEMENT_DYNAMIC(CFixedRecSetInfo, CGXRecSetInfo)
+
 namespace {
 
 using RecordParamTest = RecordGridTest;
+
+TEST(RecordParamRecSetInfo, CreatedByItsClassOrPlain)
+{
+    struct Case {
+        const char* what;
+        CRuntimeClass* pClass;
+        CRuntimeClass* pMade;
+    };
+    const Case cases[] = {
+        {"no class", nullptr, RUNTIME_CLASS(CGXRecSetInfo)},
+        {"a derived class", RUNTIME_CLASS(CTestRecSetInfo), RUNTIME_CLASS(CTestRecSetInfo)},
+        {"a class that is no record-set information", RUNTIME_CLASS(CGXStyle), RUNTIME_CLASS(CGXRecSetInfo)},
+        {"a class without dynamic creation", RUNTIME_CLASS(CFixedRecSetInfo), RUNTIME_CLASS(CGXRecSetInfo)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGXBrowseParam param;
+        param.GetRecSetInfo()->m_sText1 = "before";
+        CGXRecSetInfo* pInfo = param.CreateRecSetInfo(c.pClass);
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_EQ(pInfo->GetRuntimeClass(), c.pMade);
+        // The new object replaces the one held, and is the one handed out from now on.
+        EXPECT_EQ(param.GetRecSetInfo(), pInfo);
+        EXPECT_EQ(pInfo->m_sText1, "");
+    }
+    // Without a call, the first use makes a plain one.
+    CGXBrowseParam param;
+    EXPECT_EQ(param.GetRecSetInfo()->GetRuntimeClass(), RUNTIME_CLASS(CGXRecSetInfo));
+}
 
 // Whether the rectangle of the DC holds a pixel of the colour.
 bool HasColor(CRecordingDC& dc, const CRect& rect, COLORREF color)

@@ -209,6 +209,60 @@ TEST_F(FormulaGridTest, StructureChangesUndoToTheSameSheet)
     }
 }
 
+// Named ranges through the grid: set, redefine and delete, each taken back and done again, with
+// the value and text of the formula that uses the name after every step.
+TEST_F(FormulaGridTest, RangeNameChangesAreUndoneAndRedone)
+{
+    Fill();  // "top" names A1:B1 (1 and 10); A9 is =SUM(top)
+    struct Step {
+        const char* what;
+        std::function<BOOL(CGXGridCore&)> change;
+        const char* value;    // A9 afterwards
+        const char* formula;  // the text of A9 afterwards
+        bool pair;            // whether "pair" is a name afterwards
+    };
+    const Step steps[] = {
+        {"set a new name", [](CGXGridCore& g) { return g.SetRangeName("pair", CGXCellRange(2, 1, 2, 2)); }, "11",
+         "=SUM(top)", true},
+        {"redefine a name", [](CGXGridCore& g) { return g.SetRangeName("top", CGXCellRange(3, 1, 3, 2)); }, "33",
+         "=SUM(top)", true},
+        // Its uses keep the cells it named last.
+        {"delete a name", [](CGXGridCore& g) { return g.DeleteRangeName("top"); }, "33", "=SUM(A3..B3)", true},
+        {"delete the new name", [](CGXGridCore& g) { return g.DeleteRangeName("pair"); }, "33", "=SUM(A3..B3)", false},
+    };
+    CGXCellRange r;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        const std::string beforeValue = Shown(9, 1), beforeFormula = Formula(9, 1);
+        const bool beforePair = m_grid->GetData()->GetRangeName("pair", r);
+        ASSERT_TRUE(st.change(*m_grid));
+        EXPECT_EQ(Shown(9, 1), st.value);
+        EXPECT_EQ(Formula(9, 1), st.formula);
+        EXPECT_EQ(m_grid->GetData()->GetRangeName("pair", r) != FALSE, st.pair);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(m_grid->Undo());
+            EXPECT_EQ(Shown(9, 1), beforeValue);
+            EXPECT_EQ(Formula(9, 1), beforeFormula);
+            EXPECT_EQ(m_grid->GetData()->GetRangeName("pair", r) != FALSE, beforePair);
+            ASSERT_TRUE(m_grid->Redo());
+            EXPECT_EQ(Shown(9, 1), st.value);
+            EXPECT_EQ(Formula(9, 1), st.formula);
+            EXPECT_EQ(m_grid->GetData()->GetRangeName("pair", r) != FALSE, st.pair);
+        }
+    }
+    // Undone all the way back, "top" names A1:B1 again.
+    while (m_grid->Undo()) {
+    }
+    EXPECT_EQ(Shown(9, 1), "11");
+    EXPECT_EQ(Formula(9, 1), "=SUM(top)");
+    ASSERT_TRUE(m_grid->GetData()->GetRangeName("top", r));
+    EXPECT_EQ(r, CGXCellRange(1, 1, 1, 2));
+    // A name the sheet does not hold cannot be deleted, and records nothing.
+    const INT_PTR nUndo = m_grid->GetParam()->GetUndoList().GetCount();
+    EXPECT_FALSE(m_grid->DeleteRangeName("nothing"));
+    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), nUndo);
+}
+
 // The settings file's fuzz target starts from a parameter object whose data is a formula sheet
 // (behind a first byte 0: the bytes as they are). PV_WRITE_GRID_SEEDS=1 writes it afresh.
 TEST_F(FormulaGridTest, AGridSettingsFileWithAFormulaSheetLoadsAndSeedsTheFuzzTarget)

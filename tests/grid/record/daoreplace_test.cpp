@@ -1,0 +1,108 @@
+// Replace and Replace All in a DAO grid write exactly the replaced records, at once.
+
+#include <filesystem>
+
+#include "grid/core/gxgrid.h"
+#include "recgrid_fixture.h"
+
+namespace {
+
+class DaoReplaceTest : public RecordGridTest {
+protected:
+    // A fresh database with N (Id, Name) = (1, 'ax'), (2, 'bx'), (3, 'cx') under a new grid.
+    CGXDaoGrid& Fresh(int nType)
+    {
+        m_wnd.m_pGrid = nullptr;
+        m_grid.reset();
+        if (m_wnd.GetSafeHwnd())
+            m_wnd.DestroyWindow();
+        m_recordsets.clear();
+        if (m_db)
+            m_db->Close();
+        m_db.reset();
+        std::filesystem::remove(m_dir + "/test.mdb");
+        MakeDb({"CREATE TABLE N (Id LONG, Name TEXT(10), Num LONG, Code TEXT(3))",
+                "INSERT INTO N VALUES (1, 'ax', 12, 'ax'), (2, 'bx', 22, 'bxx'), (3, 'cx', 32, 'cx')"});
+        return MakeGrid(&OpenRecordset("SELECT Id, Name, Num, Code FROM N ORDER BY Id", nType));
+    }
+    // Every row of the table in Id order, "Id:Name" joined by commas; a NULL Id shows as "-".
+    CString Rows() { return DbText("SELECT group_concat(coalesce(Id, '-') || ':' || Name, ',') FROM (SELECT * FROM N ORDER BY Id)"); }
+};
+
+TEST_F(DaoReplaceTest, ReplaceAndReplaceAllWriteExactlyTheReplacedRecords)
+{
+    enum Mode { appendOn, appendOff, readOnly };
+    struct Case {
+        Mode mode;
+        bool all;
+        ROWCOL startRow;
+        BOOL result;
+        const char* rows;
+    };
+    const Case cases[] = {
+        // Replace in the last record: written at once, no record added below it, and no further
+        // occurrence found (FALSE).
+        {appendOn, false, 3, FALSE, "1:ax,2:bx,3:cy"},
+        {appendOff, false, 3, FALSE, "1:ax,2:bx,3:cy"},
+        {readOnly, false, 3, FALSE, "1:ax,2:bx,3:cx"},
+        // Replace in the first record: written, and the next occurrence is found.
+        {appendOn, false, 1, TRUE, "1:ay,2:bx,3:cx"},
+        // Replace All walks the records only, whatever the append row.
+        {appendOn, true, 1, TRUE, "1:ay,2:by,3:cy"},
+        {appendOff, true, 1, TRUE, "1:ay,2:by,3:cy"},
+        {appendOn, true, 2, TRUE, "1:ax,2:by,3:cy"},
+        {readOnly, true, 1, FALSE, "1:ax,2:bx,3:cx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.all ? " Replace All" : " Replace") << " from row "
+                                        << c.startRow);
+        CGXDaoGrid& grid = Fresh(c.mode == readOnly ? dbOpenSnapshot : dbOpenDynaset);
+        grid.SetAllowAppend(c.mode == appendOn);
+        ASSERT_TRUE(grid.PlaceCurrentCell(c.startRow, 2));
+        const ROWCOL nRows = grid.RowCount();
+        const BOOL b = c.all ? grid.ReplaceAll("x", "y", FALSE) : grid.Replace("x", "y", TRUE, FALSE);
+        EXPECT_EQ(b, c.result);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(DbText("SELECT COUNT(*) FROM N"), "3");
+        EXPECT_EQ(grid.RowCount(), nRows);
+        EXPECT_EQ(Param().m_bAllowAppend, c.mode == appendOn ? 1u : 0u);
+        EXPECT_EQ(Param().m_bUpdateEachChange, 0u);
+        EXPECT_EQ(Param().m_bUpdateAfterStore, 0u);
+        EXPECT_EQ(grid.EditMode(), gxNoEdit);
+        for (ROWCOL r = 1; r <= 3; ++r) {
+            EXPECT_EQ(Text(r, 2), CString(c.rows).Mid(int(r - 1) * 5 + 2, 2)) << "row " << r;
+        }
+        if (c.mode == appendOn) {
+            EXPECT_EQ(Text(4, 2), "");
+        }
+    }
+}
+
+TEST_F(DaoReplaceTest, AReplaceTheFieldRefusesWritesNothingAndReplaceAllGoesOnPastIt)
+{
+    CGXDaoGrid& grid = Fresh(dbOpenDynaset);
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 3));
+    // "1x" is no number: the record keeps 12, and the refusal is shown.
+    grid.Replace("2", "x", TRUE, FALSE);
+    EXPECT_EQ(DbText("SELECT Num FROM N WHERE Id = 1"), "12");
+    EXPECT_EQ(Text(1, 3), "12");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "The value \"1x\" is not valid for the field \"Num\".");
+    EXPECT_EQ(Param().m_bUpdateAfterStore, 0u);
+    // The refused text stays in the cell for the user to correct; Replace All does not start over it.
+    EXPECT_FALSE(grid.ReplaceAll("x", "yy", FALSE));
+    EXPECT_EQ(Rows(), "1:ax,2:bx,3:cx");
+    EXPECT_EQ(Param().m_bUpdateEachChange, 0u);
+    EXPECT_EQ(Param().m_bAllowAppend, 1u);
+    // Once it is cancelled, Replace All writes every record the field takes ("byyyy" is too long).
+    grid.StoreCurrentCellEdit(FALSE);
+    EXPECT_EQ(grid.EditMode(), gxNoEdit);
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 4));
+    EXPECT_TRUE(grid.ReplaceAll("x", "yy", FALSE));
+    EXPECT_EQ(DbText("SELECT group_concat(Code, ',') FROM (SELECT * FROM N ORDER BY Id)"), "ayy,bxx,cyy");
+    EXPECT_EQ(DbText("SELECT group_concat(Num, ',') FROM (SELECT * FROM N ORDER BY Id)"), "12,22,32");
+    EXPECT_EQ(Text(2, 4), "bxx");
+    EXPECT_EQ(grid.EditMode(), gxNoEdit);
+}
+
+}  // namespace
