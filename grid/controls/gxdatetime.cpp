@@ -23,6 +23,7 @@ namespace {
 constexpr double kLowestDate = -657434;   // 1 January 100
 constexpr double kHighestDate = 2958465;  // 31 December 9999
 constexpr UINT kGadgetText = DT_SINGLELINE | DT_CENTER | DT_EXTERNALLEADING | DT_NOPREFIX;
+constexpr LPCTSTR kNotADate = "'%1' is not a valid date!";
 
 BOOL IsKeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -354,12 +355,20 @@ BOOL CGXDateTimeCtrl::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const C
     // The text captive reads it: the current cell's window keeps what is being edited.
     COleDateTime dt;
     double d = 0;
+    // A refused text says why, for whoever shows the grid's warning.
+    auto refuse = [&] {
+        CString sWarning;
+        const LPCTSTR pszText = sText;
+        AfxFormatStrings(sWarning, kNotADate, &pszText, 1);
+        m_pGrid->SetWarningText(sWarning);
+        return FALSE;
+    };
     if (ReadNumber(sText, d)) {
         if (!ValueToDate(sText, TRUE, dt))
-            return FALSE;
+            return refuse();
     } else if (bForce || !dt.ParseDateTime(sText) || dt.GetStatus() != COleDateTime::valid) {
         if (bForce || !FieldsToDate(sText, style, dt))
-            return FALSE;
+            return refuse();
     }
     if (!m_pTextCaptive->SetDateTime(dt))
         return FALSE;
@@ -820,8 +829,10 @@ void CGXDateTimeCtrl::ReplaceSelection(LPCTSTR pszText)
     if (!m_bInit || IsCellReadOnly())
         return;
     CString s = pszText ? pszText : "";
-    if (!ConvertDisplayText(s, m_nRow, m_nCol, GetCellStyle()))
+    if (!ConvertDisplayText(s, m_nRow, m_nCol, GetCellStyle())) {
+        m_pGrid->ShowWarningText(m_nRow, m_nCol);
         return;
+    }
     if (m_bActive && HasWindow() && !s.IsEmpty()) {
         m_pWnd->SetDateTime(COleDateTime(DATE(std::atof(s))));
         SetModified(TRUE);

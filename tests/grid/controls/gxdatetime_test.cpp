@@ -7,6 +7,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/locale.h"
 
+#include <string>
+
 namespace {
 
 class DateCellTest : public CellCtlFixture {
@@ -138,8 +140,11 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
         CGXStyle style;
         style.SetControl(GX_IDS_CTRL_DATETIME).SetValue("7").SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "1");
         SetStyle(3, 2, style);
+        m_grid->SetWarningText("");
         EXPECT_EQ(m_grid->StoreValueText(3, 2, c.text), c.ok);
         EXPECT_STREQ(Value(3, 2), c.stored);
+        // A refused text says why.
+        EXPECT_STREQ(m_grid->m_sWarningText, c.ok ? "" : (std::string("'") + c.text + "' is not a valid date!").c_str());
     }
     EXPECT_EQ(double(DATE(Wnd()->GetDateTime())), dEditing);
 
@@ -151,6 +156,7 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
     EXPECT_STREQ(Value(3, 2), "2.5");
     EXPECT_STREQ(Shown(3, 2), "1/1/1900");
     EXPECT_FALSE(m_grid->StoreValueText(3, 2, "1/2/2001"));
+    EXPECT_STREQ(m_grid->m_sWarningText, "'1/2/2001' is not a valid date!");
 }
 
 TEST_F(DateCellTest, DeleteStoresAnEmptyValue)
