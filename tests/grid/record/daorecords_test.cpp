@@ -1,7 +1,5 @@
 // Deleting records and sorting the lines of record grids.
 
-#include <filesystem>
-
 #include "grid/core/gxgrid.h"
 #include "grid/record/gxbrowse.h"
 #include "recgrid_fixture.h"
@@ -10,20 +8,6 @@ namespace {
 
 class DaoRecordsTest : public RecordGridTest {
 protected:
-    CGXDaoGrid& Fresh(std::initializer_list<std::string> statements, const char* sql, int nType = dbOpenDynaset)
-    {
-        m_wnd.m_pGrid = nullptr;
-        m_grid.reset();
-        if (m_wnd.GetSafeHwnd())
-            m_wnd.DestroyWindow();
-        m_recordsets.clear();
-        if (m_db)
-            m_db->Close();
-        m_db.reset();
-        std::filesystem::remove(m_dir + "/test.mdb");
-        MakeDb(statements);
-        return MakeGrid(&OpenRecordset(sql, nType));
-    }
     // The texts of a row of the grid from column 1 on, joined by commas.
     CString RowText(ROWCOL nRow)
     {
@@ -57,8 +41,8 @@ TEST_F(DaoRecordsTest, DeleteAnswersWhetherTheRecordsWentAndARollbackKeepsEveryR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         s_boxes.clear();
-        CGXDaoGrid& grid = c.keep ? Fresh({kTable, kRows, kKeep}, "SELECT * FROM N ORDER BY Id", c.nType)
-                                  : Fresh({kTable, kRows}, "SELECT * FROM N ORDER BY Id", c.nType);
+        CGXDaoGrid& grid = c.keep ? FreshGrid({kTable, kRows, kKeep}, "SELECT * FROM N ORDER BY Id", c.nType)
+                                  : FreshGrid({kTable, kRows}, "SELECT * FROM N ORDER BY Id", c.nType);
         CDWordArray firsts, lasts;
         firsts.Add(c.first);
         lasts.Add(c.last);
@@ -91,15 +75,10 @@ TEST_F(DaoRecordsTest, SortingColumnsReordersTheFieldsTheColumnsShow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CGXDaoGrid& grid = Fresh({"CREATE TABLE S (z TEXT(5), a TEXT(5), m TEXT(5))", "INSERT INTO S VALUES ('1', '2', '3')"},
+        CGXDaoGrid& grid = FreshGrid({"CREATE TABLE S (z TEXT(5), a TEXT(5), m TEXT(5))", "INSERT INTO S VALUES ('1', '2', '3')"},
                                  "SELECT * FROM S");
         CGXSortInfoArray keys;
-        keys.SetSize(1);
-        keys[0] = GXSortInfo {};
-        keys[0].nRC = c.keyRow;
-        keys[0].sortType = 1;
-        keys[0].sortOrder = c.order;
-        EXPECT_EQ(grid.SortCols(CGXCellRange().SetTable(), keys), c.result);
+        EXPECT_EQ(grid.SortCols(CGXCellRange().SetTable(), SortKey(keys, c.keyRow, c.order)), c.result);
         EXPECT_EQ(RowText(0), c.headers);
         EXPECT_EQ(RowText(1), c.values);
         // An edit of a sorted column goes to the field it shows.
@@ -149,12 +128,7 @@ TEST_F(DaoRecordsTest, SortingRowsOfABrowserGridLeavesTheAppendRowLast)
         }
         ASSERT_EQ(grid.RowCount(), 4u);  // three records and the append row
         CGXSortInfoArray keys;
-        keys.SetSize(1);
-        keys[0] = GXSortInfo {};
-        keys[0].nRC = c.keyCol;
-        keys[0].sortType = 1;
-        keys[0].sortOrder = c.order;
-        EXPECT_EQ(grid.SortRows(CGXCellRange().SetTable(), keys), c.result);
+        EXPECT_EQ(grid.SortRows(CGXCellRange().SetTable(), SortKey(keys, c.keyCol, c.order)), c.result);
         CString column;
         for (ROWCOL r = 1; r <= 4; ++r) {
             column += (r > 1 ? "," : "") + grid.CellValueText(r, 1);

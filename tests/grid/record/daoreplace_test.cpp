@@ -1,7 +1,5 @@
 // Replace and Replace All in a DAO grid write exactly the replaced records, at once.
 
-#include <filesystem>
-
 #include "grid/core/gxgrid.h"
 #include "recgrid_fixture.h"
 
@@ -12,18 +10,9 @@ protected:
     // A fresh database with N (Id, Name) = (1, 'ax'), (2, 'bx'), (3, 'cx') under a new grid.
     CGXDaoGrid& Fresh(int nType)
     {
-        m_wnd.m_pGrid = nullptr;
-        m_grid.reset();
-        if (m_wnd.GetSafeHwnd())
-            m_wnd.DestroyWindow();
-        m_recordsets.clear();
-        if (m_db)
-            m_db->Close();
-        m_db.reset();
-        std::filesystem::remove(m_dir + "/test.mdb");
-        MakeDb({"CREATE TABLE N (Id LONG, Name TEXT(10), Num LONG, Code TEXT(3))",
-                "INSERT INTO N VALUES (1, 'ax', 12, 'ax'), (2, 'bx', 22, 'bxx'), (3, 'cx', 32, 'cx')"});
-        return MakeGrid(&OpenRecordset("SELECT Id, Name, Num, Code FROM N ORDER BY Id", nType));
+        return FreshGrid({"CREATE TABLE N (Id LONG, Name TEXT(10), Num LONG, Code TEXT(3))",
+                          "INSERT INTO N VALUES (1, 'ax', 12, 'ax'), (2, 'bx', 22, 'bxx'), (3, 'cx', 32, 'cx')"},
+                         "SELECT Id, Name, Num, Code FROM N ORDER BY Id", nType);
     }
     // Every row of the table in Id order, "Id:Name" joined by commas; a NULL Id shows as "-".
     CString Rows() { return DbText("SELECT group_concat(coalesce(Id, '-') || ':' || Name, ',') FROM (SELECT * FROM N ORDER BY Id)"); }

@@ -67,6 +67,15 @@ protected:
 
     void TearDown() override
     {
+        CloseAll();
+        PvSetMessageBoxObserver(nullptr);
+        std::filesystem::remove_all(m_dir);
+        PvResetWindowSystem();
+    }
+
+    // The grid, its window, the recordsets and the database go, as at the end of a test.
+    void CloseAll()
+    {
         m_wnd.m_pGrid = nullptr;
         m_grid.reset();
         if (m_wnd.GetSafeHwnd())
@@ -75,9 +84,26 @@ protected:
         if (m_db)
             m_db->Close();
         m_db.reset();
-        PvSetMessageBoxObserver(nullptr);
-        std::filesystem::remove_all(m_dir);
-        PvResetWindowSystem();
+    }
+
+    // A new grid over a new database: for a table of cases that each start afresh.
+    CGXDaoGrid& FreshGrid(std::initializer_list<std::string> statements, const char* sql, int nType = dbOpenDynaset)
+    {
+        CloseAll();
+        std::filesystem::remove(m_dir + "/test.mdb");
+        MakeDb(statements);
+        return MakeGrid(&OpenRecordset(sql, nType));
+    }
+
+    // The keys become one sort key on a row or column.
+    static const CGXSortInfoArray& SortKey(CGXSortInfoArray& keys, DWORD nRC, DWORD nOrder, DWORD nType = 1)
+    {
+        keys.SetSize(1);
+        keys[0] = GXSortInfo {};
+        keys[0].nRC = nRC;
+        keys[0].sortType = nType;
+        keys[0].sortOrder = nOrder;
+        return keys;
     }
 
     // A keyed database holding the statements' tables, kept open by the test.
