@@ -99,6 +99,29 @@ void BM_ChainChangeHead(benchmark::State& state)
 }
 BENCHMARK(BM_ChainChangeHead)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same chain written with the current-cell notation: A2 = #{0,-1}+1, ... A change near the
+// tail must cost what it reaches there too.
+void MakeCurrentChain(int h, int n)
+{
+    gx_set_number_cell(h, 1, 0, 1);
+    for (int r = 2; r <= n; ++r)
+        gx_set_formula_cell(h, r, 0, "=#{0,-1}+1");
+    gx_recalc_sheet_forced(h);
+}
+
+void BM_CurrentChainChangeTail(benchmark::State& state)
+{
+    Sheet s;
+    int n = int(state.range(0));
+    MakeCurrentChain(s.h, n);
+    double v = 0;
+    for (auto _ : state) {
+        gx_set_number_cell(s.h, n - 1, 0, ++v);
+        gx_recalc_sheet(s.h);
+    }
+}
+BENCHMARK(BM_CurrentChainChangeTail)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_BlockFull(benchmark::State& state)
 {
     Sheet s;
