@@ -236,15 +236,6 @@ void SetTextValue(GXCell* c, const std::string& text)
     }
 }
 
-bool HasReferences(const GXFormula& f)
-{
-    for (const GXNode& n : f.nodes)
-        if (n.kind == gxNodeCell || n.kind == gxNodeRange || n.kind == gxNodeNamedCell ||
-            n.kind == gxNodeNamedRange || n.kind == gxNodeCall || n.kind == gxNodeCurrent)
-            return true;
-    return false;
-}
-
 // Moves an extent edge past emptied rows or columns; false when none is left.
 bool ShrinkEdge(const std::vector<uint32_t>& counts, int base, int& low, int& high, int index)
 {
@@ -351,6 +342,15 @@ GXCell* gx_find_cell(int handle, int row, int column, int* bucket)
     return nullptr;
 }
 
+bool gx_formula_has_references(const GXFormula& f)
+{
+    for (const GXNode& n : f.nodes)
+        if (n.kind == gxNodeCell || n.kind == gxNodeRange || n.kind == gxNodeNamedCell ||
+            n.kind == gxNodeNamedRange || n.kind == gxNodeCall || n.kind == gxNodeCurrent)
+            return true;
+    return false;
+}
+
 int gx_set_formula_cell(int handle, int row, int column, const char* text, const GXGivenValue* value)
 {
     GXSheet* s = gx_sheet(handle);
@@ -367,7 +367,7 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
         c = NewCell(s, 0, row, column, gxNumber, gxValNumber);
         c->value.number = root->number;
     } else {
-        bool refs = HasReferences(*f);
+        bool refs = gx_formula_has_references(*f);
         c = NewCell(s, refs ? 1 : 0, row, column, refs ? gxFormulaRefs : gxFormulaPlain, gxEmpty);
         c->formula = f.release();
         c->stamp = s->recalc_stamp;

@@ -173,6 +173,9 @@ struct GXGivenValue {
     std::string text;
 };
 int gx_set_formula_cell(int handle, int row, int column, const char* text, const GXGivenValue* value = nullptr);
+// Whether a formula's value depends on cells ("#" included) or on function calls: it is then
+// recalculated; otherwise it is evaluated once.
+bool gx_formula_has_references(const GXFormula& f);
 int gx_set_number_cell(int handle, int row, int column, double number);
 int gx_set_text_cell(int handle, int row, int column, const char* text);
 // Typed text: stored as given, whole (no escapes decoded).

@@ -1406,6 +1406,9 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
         if (type == gxFormulaRefs || type == gxFormulaPlain) {
             auto f = std::make_unique<GXFormula>();
             if (gx_parse_formula(scratch.m_nSheet, formulaText.c_str(), f.get())) {
+                // A file may call a formula plain that depends on cells (older files did so for "#").
+                if (type == gxFormulaPlain && gx_formula_has_references(*f))
+                    img.flags = (img.flags & ~0xFu) | uint32_t(gxFormulaRefs);
                 img.formula = std::move(f);
                 for (GXNode& n : img.formula->nodes)
                     n.named = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "grid/core/gxformat.h"
@@ -391,6 +392,34 @@ TEST(FormulaSheetArchive, LongFormulaAndTextsRoundTripWhole)
     back.GetExpressionRowCol(1, 1, e);
     EXPECT_EQ(e, LongFormula()) << "stays a formula, whole";
     EXPECT_EQ(DumpSheet(back), DumpSheet(sheet));
+}
+
+// A file that calls a "#" formula plain (as files written before did) loads it as one that
+// depends on cells: it follows its cell.
+TEST(FormulaSheetArchive, APlainCurrentCellFormulaLoadsAsDependingOnCells)
+{
+    CGXFormulaSheet sheet;
+    ASSERT_TRUE(sheet.SetValueRowCol(1, 1, "10"));
+    ASSERT_TRUE(sheet.SetValueRowCol(1, 3, "=#{-2}"));
+    Bytes bytes = StoreSheet(sheet);
+    // The cell record: 1, type, kind, a byte of flags, then row 1 and engine column 2.
+    const BYTE head[] = {1, BYTE(gxFormulaRefs), BYTE(gxValNumber)}, place[] = {1, 0, 0, 0, 2, 0, 0, 0};
+    size_t at = 0;
+    while (at + 12 <= bytes.size()
+           && !(std::equal(std::begin(head), std::end(head), bytes.begin() + long(at))
+                && std::equal(std::begin(place), std::end(place), bytes.begin() + long(at) + 4)))
+        ++at;
+    ASSERT_LE(at + 12, bytes.size());
+    bytes[at + 1] = BYTE(gxFormulaPlain);
+    CGXFormulaSheet back;
+    ASSERT_TRUE(LoadSheet(back, bytes));
+    for (const char* value : {"100", "7"}) {
+        back.SetValueRowCol(1, 1, value);
+        back.Recalc(FALSE);
+        std::string v;
+        back.GetValueRowCol(1, 3, v);
+        EXPECT_EQ(v, value);
+    }
 }
 
 TEST(FormulaSheetArchive, DamagedArchivesAreRefusedWithNothingHalfLoaded)
