@@ -1,7 +1,7 @@
-// The directory search over sample installations of 10,000 and 100,000 people: the statement of
+// The directory search over sample installations of up to 100,000 people: the statement of
 // three conditions (Last Name "Sm*", a Section, an Activity) built by key-range searches over the
-// enciphered tables, with the decrypt calls each search makes; and the typed-text jump of the
-// directory pane, on a fresh query and again.
+// enciphered tables, with the decrypt calls each search makes; Find Now to a filled pane; and the
+// typed-text jump of the directory pane, on a fresh query and again.
 
 #include "app/MainFrm.h" // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
@@ -126,6 +126,61 @@ void BM_SearchStatement(benchmark::State& state)
     ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_SearchStatement)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Find Now on a Section most people share (alone, and with an Activity), from the statement's run
+// to a painted pane and its count, against the key-range probes that built the statement (the
+// anchor), in the same run.
+void BM_FindNowSection(benchmark::State& state)
+{
+    const int people = int(state.range(0));
+    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+    UseInstallation(paths);
+    PrepareBenchWindows();
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
+    if (!view) {
+        state.SkipWithError("no directory view");
+        return;
+    }
+    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CSearchFieldArray::Instance().RemoveAll();
+    const pvsample::School school = pvsample::MakeSchool(100, 1);
+    Criterion("Section", "Data", "Section", school.sections.front().c_str());
+    if (state.range(1))
+        Criterion("Activity", "activities", "Activity", "Chess Club");
+    CViewerDoc* doc = view->GetViewerDoc();
+    double probes = 0, run = 0;
+    long found = 0;
+    for (auto _ : state) {
+        CString select, from, where;
+        auto t0 = Clock::now();
+        {
+            CKeyRangeSearch search;
+            search.m_pDatabase = &doc->m_database;
+            search.m_pCipher = doc->GetCipher();
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+        }
+        probes += Ms(Clock::now() - t0);
+        t0 = Clock::now();
+        view->RunQuery(select + from + where);
+        view->Invalidate();
+        view->UpdateWindow();
+        run += Ms(Clock::now() - t0);
+        found = view->GetTotalRecords();
+    }
+    const double n = double(state.iterations());
+    state.counters["probes_ms"] = probes / n;
+    state.counters["find_now_ms"] = run / n;
+    state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
+    state.counters["found"] = double(found);
+    CSearchFieldArray::Instance().RemoveAll();
+    frame->SendMessage(WM_CLOSE);
+    PumpBenchMessages();
+    tmpl.reset();
+    ::unsetenv("PV_REGISTRY_DIR");
+}
+BENCHMARK(BM_FindNowSection)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A letter jump right after Show All (the rows read up to the jump), and a second one.
 void BM_LetterJump(benchmark::State& state)
