@@ -143,3 +143,33 @@ void KeystrokeInLongRichText(benchmark::State& state)
 BENCHMARK(KeystrokeInLongRichText)->Arg(8 * 1024)->Arg(60 * 1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// A tree view filled with TVI_SORT under one parent, in sorted and in shuffled order.
+void SortedTreeInserts(benchmark::State& state)
+{
+    Desktop desk;
+    const std::vector<std::string> items = names(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        HWND tv = desk.make(WC_TREEVIEW, TVS_HASBUTTONS | WS_VSCROLL, 200, 400);
+        state.ResumeTiming();
+        for (const std::string& s : items) {
+            TVINSERTSTRUCT ins {};
+            ins.hParent = TVI_ROOT;
+            ins.hInsertAfter = TVI_SORT;
+            ins.item.mask = TVIF_TEXT;
+            ins.item.pszText = const_cast<char*>(s.c_str());
+            SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins));
+        }
+        PvPumpMessages();
+        state.PauseTiming();
+        DestroyWindow(tv);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(SortedTreeInserts)->Args({10000, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -394,9 +394,8 @@ struct ComboCtl : Control {
             return DefWindowProc(h, msg, wp, lp);
         case WM_CHAR: {
             if (!dropList() || wp < 32) return 0;
-            // Typing a letter selects the next item that begins with it.
-            char s[2] = {char(wp), 0};
-            int i = int(L(LB_FINDSTRING, WPARAM(cur()), reinterpret_cast<LPARAM>(s)));
+            // Letters typed in quick succession reach the item that begins with all of them.
+            int i = int(SendMessage(list, PVM_LISTTYPEAHEAD, wp, 0));
             if (i >= 0) selectByUser(i);
             return 0;
         }

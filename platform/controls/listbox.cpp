@@ -649,6 +649,7 @@ struct ListBoxCtl : Control {
             return MAKELONG(i, outside ? 1 : 0);
         }
         case PVM_LISTSELECT: select(int(wp), false); return 0;
+        case PVM_LISTTYPEAHEAD: return wp < 32 || !hasStrings() ? -1 : typeAhead(UINT(wp));
         default: return DefWindowProc(h, msg, wp, lp);
         }
     }

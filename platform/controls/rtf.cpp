@@ -485,27 +485,32 @@ std::string WriteRtf(const Doc& doc)
         out += " ";
         cur = -1;
     };
+    auto useFormat = [&](int f) {
+        if (f == cur) return;
+        const CharFmt& cf = doc.formats[size_t(f)];
+        size_t fi = size_t(std::find(faces.begin(), faces.end(), cf.face) - faces.begin());
+        out += "\\plain\\f" + std::to_string(fi) + "\\fs" + std::to_string(std::max(1, cf.twips / 10));
+        if (cf.bold) out += "\\b";
+        if (cf.italic) out += "\\i";
+        if (cf.underline) out += "\\ul";
+        if (cf.strike) out += "\\strike";
+        if (!cf.autoColor) out += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), cf.color) - colors.begin() + 1);
+        out += " ";
+        cur = f;
+    };
     startPara(0);
     while (k < doc.text.size()) {
         int f = k < doc.fmt.size() && doc.fmt[k] < doc.formats.size() ? doc.fmt[k] : 0;
         if (doc.text[k] == '\n') {
+            // The paragraph mark has a format of its own; without it a reader gives the mark the
+            // format of the text before it (a bold blue title makes its mark bold and blue).
+            useFormat(f);
             out += "\\par\n";
             ++k;
             startPara(++para);
             continue;
         }
-        if (f != cur) {
-            const CharFmt& cf = doc.formats[size_t(f)];
-            size_t fi = size_t(std::find(faces.begin(), faces.end(), cf.face) - faces.begin());
-            out += "\\plain\\f" + std::to_string(fi) + "\\fs" + std::to_string(std::max(1, cf.twips / 10));
-            if (cf.bold) out += "\\b";
-            if (cf.italic) out += "\\i";
-            if (cf.underline) out += "\\ul";
-            if (cf.strike) out += "\\strike";
-            if (!cf.autoColor) out += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), cf.color) - colors.begin() + 1);
-            out += " ";
-            cur = f;
-        }
+        useFormat(f);
         size_t j = k;
         while (j < doc.text.size() && doc.text[j] != '\n' && (j < doc.fmt.size() ? doc.fmt[j] : 0) == cur) ++j;
         writeEscaped(out, doc.text.substr(k, j - k));

@@ -234,7 +234,8 @@ struct TreeCtl : Control {
         HTREEITEM after = ins->hInsertAfter;
         if (after == TVI_FIRST) v.insert(v.begin(), it);
         else if (after == TVI_SORT) {
-            auto pos = std::find_if(v.begin(), v.end(), [&](_TREEITEM* o) { return before(it, o); });
+            // Binary search, after its equals: loading a large sorted tree stays n log n.
+            auto pos = std::upper_bound(v.begin(), v.end(), it, [&](_TREEITEM* a, _TREEITEM* o) { return before(a, o); });
             v.insert(pos, it);
         } else if (after == TVI_LAST || !after) v.push_back(it);
         else {

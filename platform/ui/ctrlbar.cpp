@@ -175,6 +175,7 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONUP()
     ON_WM_TIMER()
     ON_WM_CAPTURECHANGED()
@@ -627,6 +628,10 @@ void CToolBar::OnLButtonDown(UINT, CPoint pt)
     InvalidateRect(ButtonRect(i));
     UpdateWindow();
 }
+
+// The bar's class asks for double clicks (the status bar needs them); a button takes the second
+// click of a pair as a click of its own, so that Back, Back goes back twice.
+void CToolBar::OnLButtonDblClk(UINT nFlags, CPoint pt) { OnLButtonDown(nFlags, pt); }
 
 void CToolBar::OnLButtonUp(UINT, CPoint pt)
 {

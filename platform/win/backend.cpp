@@ -379,6 +379,7 @@ bool PvRunScriptLine(const char* line)
     return !g_lineFailed;
 }
 const char* PvBackendName() { return CurrentBackend().name(); }
+void PvPresentNow() { CurrentBackend().presentNow(); }
 bool PvIsHeadless() { return HeadlessMode(); }
 
 void PvSetMainWindow(HWND h) { g_main = h; }

@@ -629,7 +629,8 @@ static void caretChanged()
     in.caretBlinkOff = false;
     if (in.caretOwner) {
         HWND top = TopLevelOf(in.caretOwner);
-        if (top) CurrentBackend().present(top);
+        const RECT caretOnly {0, 0, 0, 0}; // the back end redraws where the caret was and is
+        if (top) CurrentBackend().present(top, &caretOnly);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace pvwin {
 
@@ -103,9 +103,15 @@ Region intersectBoth(const Region& x, const Region& y)
 }
 
 // DCs handed out by BeginPaint, GetDC and GetWindowDC; each is freed once, by EndPaint or ReleaseDC.
-std::unordered_set<HDC>& DCs()
+// Each remembers the part of its top-level window it may have drawn on, so that only that part is
+// shown again when it is freed.
+struct DCArea {
+    HWND top = nullptr;
+    RECT rc {};   // window coordinates of top
+};
+std::unordered_map<HDC, DCArea>& DCs()
 {
-    static std::unordered_set<HDC> m;
+    static std::unordered_map<HDC, DCArea> m;
     return m;
 }
 
@@ -195,7 +201,9 @@ HDC makeDC(HWND h, bool client, const Region* limit)
         }
     }
     HDC hdc = dc->Detach();
-    DCs().insert(hdc);
+    DCArea area;
+    if (surf && !vis.empty()) area = DCArea {TopLevelOf(h), RectOffset(vis.bounds(), origin.x, origin.y)};
+    DCs().emplace(hdc, area);
     return hdc;
 }
 
@@ -203,8 +211,10 @@ void freeDC(HDC hdc)
 {
     auto it = DCs().find(hdc);
     if (it == DCs().end()) return;
+    DCArea area = it->second;
     DCs().erase(it);
     ::DeleteDC(hdc);
+    if (area.top && W(area.top) && !RectEmpty(area.rc)) CurrentBackend().present(area.top, &area.rc);
 }
 
 void invalidateClient(Wnd* w, const RECT* r, bool erase)
@@ -257,8 +267,7 @@ bool findRec(HWND h, HWND* out)
         if (w->update.empty() && !w->internalPaint && w->ncDirty) {
             // Only the frame is stale: redraw it right here, no WM_PAINT needed.
             w->ncDirty = false;
-            Send(h, WM_NCPAINT, 1, 0);
-            if (W(h)) CurrentBackend().present(TopLevelOf(h));
+            Send(h, WM_NCPAINT, 1, 0); // what it draws is shown when its DC is freed
         } else {
             *out = h;
             return true;
@@ -399,23 +408,33 @@ cairo_surface_t* ComposeDesktop()
     return out;
 }
 
-// A top-level window's picture with the caret, for a back end that shows windows one by one.
-cairo_surface_t* ComposeWindow(HWND top)
+void ComposeWindowParts(HWND top, cairo_surface_t* target, const std::vector<RECT>& rects)
 {
-    Wnd* t = W(top);
-    if (!t) return nullptr;
     POINT o;
-    cairo_surface_t* s = SurfaceFor(top, &o);
-    if (!s) return nullptr;
-    int cx = cairo_image_surface_get_width(s), cy = cairo_image_surface_get_height(s);
-    cairo_surface_t* out = PvCreateWindowSurface(cx, cy);
-    cairo_t* cr = cairo_create(out);
+    cairo_surface_t* s = W(top) ? SurfaceFor(top, &o) : nullptr;
+    if (!s || rects.empty()) return;
+    cairo_surface_flush(s);
+    cairo_t* cr = cairo_create(target);
+    for (const RECT& r : rects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
     cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    if (Input().caretOwner && TopLevelOf(Input().caretOwner) == top) drawCaret(out, WindowOrigin(top));
-    cairo_surface_flush(out);
-    return out;
+    if (Input().caretOwner && TopLevelOf(Input().caretOwner) == top) drawCaret(target, WindowOrigin(top));
+    cairo_surface_flush(target);
+}
+
+bool CaretRectIn(HWND top, RECT* out)
+{
+    InputState& in = Input();
+    if (!in.caretOwner || in.caretHide > 0 || in.caretBlinkOff || TopLevelOf(in.caretOwner) != top ||
+        !IsVisibleDeep(in.caretOwner))
+        return false;
+    POINT o = ClientOrigin(in.caretOwner), t = WindowOrigin(top);
+    int x = o.x - t.x + in.caretPos.x, y = o.y - t.y + in.caretPos.y;
+    *out = RECT {x, y, x + std::max(1, in.caretW), y + std::max(1, in.caretH)};
+    return true;
 }
 
 } // namespace pvwin
@@ -627,11 +646,10 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps)
     return hdc;
 }
 
-BOOL EndPaint(HWND h, const PAINTSTRUCT* ps)
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
 {
     if (!ps) return FALSE;
-    freeDC(ps->hdc);
-    if (HWND top = TopLevelOf(h)) CurrentBackend().present(top);
+    freeDC(ps->hdc); // shows what was painted
     return TRUE;
 }
 
@@ -644,7 +662,7 @@ HDC GetDC(HWND h)
         CDC dc;
         dc.PvAttachLazySurface([] { return ComposeDesktop(); });
         HDC hdc = dc.Detach();
-        DCs().insert(hdc);
+        DCs().emplace(hdc, DCArea {});
         return hdc;
     }
     if (!W(h)) return nullptr;
@@ -658,12 +676,10 @@ HDC GetWindowDC(HWND h)
     return makeDC(h, false, nullptr);
 }
 
-int ReleaseDC(HWND h, HDC hdc)
+int ReleaseDC(HWND, HDC hdc)
 {
     if (DCs().find(hdc) == DCs().end()) return 0;
-    freeDC(hdc);
-    if (h && W(h))
-        if (HWND top = TopLevelOf(h)) CurrentBackend().present(top);
+    freeDC(hdc); // shows what was drawn
     return 1;
 }
 
@@ -710,6 +726,10 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
             cairo_destroy(c);
             cairo_surface_destroy(copy);
             cairo_surface_mark_dirty(surf);
+            if (HWND top = TopLevelOf(h)) {
+                RECT moved = RectOffset(dst.bounds(), origin.x, origin.y);
+                CurrentBackend().present(top, &moved);
+            }
         }
         for (const RECT& d : dst.rects()) exposed.subtract(d);
         // Pending repaints move with the pixels they belong to.
@@ -761,7 +781,6 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
                 rgn->CombineRgn(rgn, &part, RGN_OR);
             }
         }
-    if (HWND top = TopLevelOf(h)) CurrentBackend().present(top);
     return exposed.empty() ? NULLREGION : SIMPLEREGION;
 }
 

@@ -56,6 +56,10 @@ int PvPumpMessages();
 // pumping messages in between.
 void PvAdvanceTime(DWORD ms);
 
+// Benchmarks: shows what changed on the display now, as the loop does before it waits (the
+// SDL2 back end; nothing headless).
+void PvPresentNow();
+
 // ---- Screenshots ----
 // Writes the desktop (every visible top-level and pop-up window, in z-order) as a PNG file.
 bool PvWriteScreenshot(const char* path);

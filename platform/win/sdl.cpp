@@ -1,9 +1,12 @@
 // The SDL2 back end: each visible top-level window is a borderless native window at its desktop
-// position showing the window's image; SDL events become raw input; windows are redrawn when
-// their image changes, and the loop sleeps in SDL_WaitEventTimeout until an event or a timer.
+// position showing the window's image; SDL events become raw input; only the parts of a window
+// that changed are shown again; the loop sleeps until an event or a timer. On X11 it sleeps on
+// the X connection itself: SDL's own wait wakes itself with a request to a window that may have
+// just been destroyed.
 
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
+#include "platform/win/x11link.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/system.h"
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace pvwin {
 
@@ -86,10 +90,15 @@ SDL_SystemCursor sdlCursorFor(uintptr_t id)
     }
 }
 
+class SdlBackend;
+SdlBackend* g_sdl = nullptr;
+
 class SdlBackend : public Backend {
 public:
+    SdlBackend() { g_sdl = this; }
     ~SdlBackend() override
     {
+        g_sdl = nullptr;
         for (auto& [h, w] : m_windows) SDL_DestroyWindow(w);
         for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
         SDL_Quit();
@@ -109,10 +118,10 @@ public:
         bool show = w && IsTopLevel(w) && (w->style & WS_VISIBLE) && !w->minimized;
         if (!show) {
             if (it != m_windows.end()) {
+                forget(h, it->second);
                 SDL_DestroyWindow(it->second);
                 m_windows.erase(it);
             }
-            m_dirty.erase(h);
             return;
         }
         int cx = std::max<LONG>(1, w->rc.right - w->rc.left), cy = std::max<LONG>(1, w->rc.bottom - w->rc.top);
@@ -129,24 +138,35 @@ public:
             }
             m_windows[h] = sw;
             m_byId[SDL_GetWindowID(sw)] = h;
+            if (unsigned long xw = x11::Attach(sw)) m_byXid[xw] = h;
             SDL_ShowWindow(sw);
-            if (Input().active == h) giveInputFocus(sw);
+            if (Input().active == h) giveInputFocus(h, sw);
+            m_dirty[h].all = true;
         } else {
             SDL_Window* sw = it->second;
-            if (SDL_GetWindowFlags(sw) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(sw);
+            if (SDL_GetWindowFlags(sw) & SDL_WINDOW_MINIMIZED) {
+                SDL_RestoreWindow(sw);
+                m_dirty[h].all = true;
+            }
             int x, y, ox, oy;
             SDL_GetWindowPosition(sw, &x, &y);
             if (x != w->rc.left || y != w->rc.top) SDL_SetWindowPosition(sw, w->rc.left, w->rc.top);
             SDL_GetWindowSize(sw, &ox, &oy);
-            if (ox != cx || oy != cy) SDL_SetWindowSize(sw, cx, cy);
-            SDL_SetWindowTitle(sw, w->text.c_str());
+            if (ox != cx || oy != cy) {
+                // A new size is a new picture; a move alone keeps it (the desktop exposes what it must).
+                SDL_SetWindowSize(sw, cx, cy);
+                m_dirty[h].all = true;
+            }
+            if (const char* t = SDL_GetWindowTitle(sw); !t || w->text != t) SDL_SetWindowTitle(sw, w->text.c_str());
         }
-        m_dirty.insert(h);
     }
 
-    void present(HWND top) override
+    void present(HWND top, const RECT* rc) override
     {
-        if (top) m_dirty.insert(top);
+        if (!top) return;
+        Damage& d = m_dirty[top];
+        if (!rc) d.all = true;
+        else if (!d.all && rc->right > rc->left && rc->bottom > rc->top) d.add(*rc);
     }
 
     void setCursor(HCURSOR c) override
@@ -185,8 +205,10 @@ public:
     {
         flush();
         DWORD budget = 0;
-        bool hasBudget = TimeBudget(&budget);
-        if (hasBudget) timeout = std::min(timeout, budget);
+        if (TimeBudget(&budget)) timeout = std::min(timeout, budget);
+        // A script's wait that has already passed (the step before it took longer) lets the
+        // next line run now: the script's clock never waits for outside events.
+        else if (ScriptedRun() && !ScriptExhausted()) timeout = 0;
         // The caret blinks on its own clock; only its window is redrawn.
         InputState& in = Input();
         bool caretShown = in.caretOwner && in.caretHide == 0 && IsWindowVisible(in.caretOwner);
@@ -196,7 +218,8 @@ public:
             if (since >= GetCaretBlinkTime()) {
                 in.caretBlinkOff = !in.caretBlinkOff;
                 m_lastBlink = now;
-                present(TopLevelOf(in.caretOwner));
+                const RECT caretOnly {0, 0, 0, 0};
+                present(TopLevelOf(in.caretOwner), &caretOnly);
                 flush();
                 since = 0;
             }
@@ -205,11 +228,12 @@ public:
             in.caretBlinkOff = false;
             m_lastBlink = now;
         }
-        // A little slack keeps timers from firing early; the caret and repaints need no spinning.
         int ms = timeout == 0xFFFFFFFF ? -1 : int(std::min<DWORD>(timeout, 0x7FFFFFFF));
         SDL_Event e;
-        int got = ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms);
-        if (got) {
+        if (x11::Attached()) {
+            x11::WaitReadable(ms);
+            poll();
+        } else if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) {
             handle(e);
             poll();
         }
@@ -217,49 +241,186 @@ public:
         return true;
     }
 
+    void presentNow() override { flush(); }
+
+    // A native box of SDL's own held the desktop's focus: the active window takes it back.
+    void focusTakenAway() { m_focusGiven = nullptr; }
+
+    // Shows what changed of each window since the last time: the damaged parts and the caret's
+    // old and new places, copied once from the window's picture into the native window.
     void flush()
     {
-        std::set<HWND> dirty;
+        syncInputFocus();
+        std::map<HWND, Damage> dirty;
         dirty.swap(m_dirty);
-        for (HWND h : dirty) {
+        // A caret that left a window, or moved in it, is wiped where it was drawn.
+        for (const auto& [h, rc] : m_caretShown) {
+            RECT now {};
+            bool same = CaretRectIn(h, &now) && now.left == rc.left && now.top == rc.top && now.right == rc.right &&
+                        now.bottom == rc.bottom;
+            if (!same) dirty.try_emplace(h);
+        }
+        for (auto& [h, d] : dirty) {
             auto it = m_windows.find(h);
-            if (it == m_windows.end()) continue;
-            cairo_surface_t* img = ComposeWindow(h);
-            if (!img) continue;
-            SDL_Surface* target = SDL_GetWindowSurface(it->second);
-            if (target) {
-                SDL_Surface* src = SDL_CreateRGBSurfaceFrom(cairo_image_surface_get_data(img), cairo_image_surface_get_width(img),
-                                                            cairo_image_surface_get_height(img), 32,
-                                                            cairo_image_surface_get_stride(img), 0x00FF0000, 0x0000FF00,
-                                                            0x000000FF, 0);
-                if (src) {
-                    SDL_BlitSurface(src, nullptr, target, nullptr);
-                    SDL_FreeSurface(src);
-                }
-                SDL_UpdateWindowSurface(it->second);
+            if (it == m_windows.end() || !W(h)) continue;
+            SDL_Window* sw = it->second;
+            SDL_Surface* target = SDL_GetWindowSurface(sw);
+            if (!target) continue;
+            std::vector<RECT> parts;
+            RECT whole {0, 0, target->w, target->h};
+            if (d.all) parts.push_back(whole);
+            else parts = d.rects;
+            RECT caret {};
+            bool caretNow = CaretRectIn(h, &caret);
+            auto was = m_caretShown.find(h);
+            if (was != m_caretShown.end()) parts.push_back(was->second);
+            if (caretNow) {
+                parts.push_back(caret);
+                m_caretShown[h] = caret;
+            } else if (was != m_caretShown.end()) {
+                m_caretShown.erase(was);
             }
-            PvDestroyWindowSurface(img);
+            std::vector<SDL_Rect> shown;
+            for (const RECT& r : parts) {
+                RECT c = RectIntersect(r, whole);
+                if (!RectEmpty(c)) shown.push_back(SDL_Rect {c.left, c.top, c.right - c.left, c.bottom - c.top});
+            }
+            if (shown.empty()) continue;
+            if (shown.size() > kMaxParts) {
+                // Many small parts cost more one by one than their bounds at once.
+                RECT b = RectIntersect(boundsOf(parts), whole);
+                shown.assign(1, SDL_Rect {b.left, b.top, b.right - b.left, b.bottom - b.top});
+            }
+            std::vector<RECT> clip;
+            for (const SDL_Rect& r : shown) clip.push_back(RECT {r.x, r.y, r.x + r.w, r.y + r.h});
+            compose(h, target, clip);
+            SDL_UpdateWindowSurfaceRects(sw, shown.data(), int(shown.size()));
         }
     }
 
 private:
+    // What of a window must be shown again: all of it, or a few rectangles (window coordinates).
+    struct Damage {
+        bool all = false;
+        std::vector<RECT> rects;
+        void add(const RECT& r)
+        {
+            for (RECT& o : rects)
+                if (r.left >= o.left && r.top >= o.top && r.right <= o.right && r.bottom <= o.bottom) return;
+            if (rects.size() >= kMaxParts) {
+                // Past a few parts the bounds serve; a window never grows an unbounded list.
+                RECT b = boundsOf(rects);
+                rects.assign(1, boundsOf(std::vector<RECT> {b, r}));
+                return;
+            }
+            rects.push_back(r);
+        }
+    };
+    static constexpr size_t kMaxParts = 32;
+
     std::map<HWND, SDL_Window*> m_windows;
     std::map<Uint32, HWND> m_byId;
-    std::set<HWND> m_dirty;
+    std::map<unsigned long, HWND> m_byXid;
+    std::map<HWND, Damage> m_dirty;
+    std::map<HWND, RECT> m_caretShown;   // where the caret was last drawn on a native window
+    HWND m_focusGiven = nullptr;          // the window last given the desktop's keyboard focus
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
+
+    static RECT boundsOf(const std::vector<RECT>& rs)
+    {
+        RECT b {0, 0, 0, 0};
+        bool first = true;
+        for (const RECT& r : rs) {
+            if (RectEmpty(r)) continue;
+            if (first) b = r;
+            else b = RECT {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+            first = false;
+        }
+        return b;
+    }
+
+    void forget(HWND h, SDL_Window* sw)
+    {
+        m_byId.erase(SDL_GetWindowID(sw));
+        for (auto it = m_byXid.begin(); it != m_byXid.end();)
+            it = it->second == h ? m_byXid.erase(it) : std::next(it);
+        m_dirty.erase(h);
+        m_caretShown.erase(h);
+        if (m_focusGiven == h) m_focusGiven = nullptr;
+    }
+
+    // Copies the parts into the native window's pixels; straight in when they are laid out as
+    // the picture is (32-bit xRGB, as X11 gives), else through a picture of the window's size.
+    static void compose(HWND h, SDL_Surface* target, const std::vector<RECT>& parts)
+    {
+        const SDL_PixelFormat* f = target->format;
+        bool sameLayout = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (sameLayout) {
+            cairo_surface_t* dst = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
+                                                                      CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+            ComposeWindowParts(h, dst, parts);
+            cairo_surface_destroy(dst);
+        } else {
+            cairo_surface_t* img = PvCreateWindowSurface(target->w, target->h);
+            ComposeWindowParts(h, img, parts);
+            SDL_Surface* src = SDL_CreateRGBSurfaceFrom(cairo_image_surface_get_data(img), target->w, target->h, 32,
+                                                        cairo_image_surface_get_stride(img), 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            if (src) {
+                for (const RECT& r : parts) {
+                    SDL_Rect sr {r.left, r.top, r.right - r.left, r.bottom - r.top};
+                    SDL_Rect dr = sr;
+                    SDL_BlitSurface(src, &sr, target, &dr);
+                }
+                SDL_FreeSurface(src);
+            }
+            PvDestroyWindowSurface(img);
+            return;
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    }
 
     static bool isPopupMenu(const Wnd* w)
     {
         return (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->exStyle & WS_EX_TOPMOST);
     }
 
-    // Without a window manager nobody else gives a window the keyboard: the active window
-    // takes it when shown, and any window that may be activated takes it on a click.
-    static void giveInputFocus(SDL_Window* sw)
+    // Without a window manager nobody else gives a window the keyboard: the window the platform
+    // makes active takes the desktop's keyboard focus (with one, the raise asks it to activate).
+    void giveInputFocus(HWND h, SDL_Window* sw)
     {
+        m_focusGiven = h;
         SDL_RaiseWindow(sw);
         SDL_SetWindowInputFocus(sw);
+    }
+
+    // The active window changed since the keyboard focus was last given (a splash, dialog, box or
+    // pop-up went away, or another window was activated): its native window takes the focus.
+    void syncInputFocus()
+    {
+        HWND active = Input().active;
+        if (!active || active == m_focusGiven) return;
+        Wnd* w = W(active);
+        auto it = m_windows.find(active);
+        if (!w || isPopupMenu(w) || it == m_windows.end() || w->minimized) return;
+        giveInputFocus(active, it->second);
+    }
+
+    // The desktop offers a window the focus (a click or its window manager): an enabled window
+    // becomes the active one; a disabled owner hands it to the active window (its modal dialog).
+    void focusOffered(HWND h)
+    {
+        Wnd* w = W(h);
+        if (!w || isPopupMenu(w)) return;
+        if (IsWindowEnabled(h)) {
+            m_focusGiven = h;
+            if (GetActiveWindow() != h) SetActiveWindow(h);
+            return;
+        }
+        m_focusGiven = nullptr;
+        syncInputFocus();
     }
 
     HWND hwndOf(Uint32 id)
@@ -296,7 +457,7 @@ private:
                     break;
                 }
                 auto it = m_windows.find(h);
-                if (w && !isPopupMenu(w) && IsWindowEnabled(h) && it != m_windows.end()) giveInputFocus(it->second);
+                if (w && !isPopupMenu(w) && IsWindowEnabled(h) && it != m_windows.end()) giveInputFocus(h, it->second);
             }
             POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
             PvInputMouseMove(p.x, p.y);
@@ -325,15 +486,22 @@ private:
             if (!h) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-            case SDL_WINDOWEVENT_EXPOSED: m_dirty.insert(h); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // On X11 the expose events themselves name the part to show again.
+                if (!x11::Attached()) m_dirty[h].all = true;
+                break;
             case SDL_WINDOWEVENT_RESTORED:
                 if (Wnd* w = W(h); w && w->minimized) ShowWindow(h, SW_RESTORE);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: {
-                // A menu taking the focus must leave its owner's caption active and its
-                // tracking (capture) alone.
+            // A menu taking the focus must leave its owner's caption active and its tracking
+            // (capture) alone.
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focusOffered(h); break;
+            case SDL_WINDOWEVENT_TAKE_FOCUS: {
+                // The window manager asks the window to take the focus itself.
                 Wnd* w = W(h);
-                if (w && !isPopupMenu(w) && GetActiveWindow() != h && IsWindowEnabled(h)) SetActiveWindow(h);
+                auto it = m_windows.find(h);
+                if (w && IsWindowEnabled(h) && !isPopupMenu(w) && it != m_windows.end()) giveInputFocus(h, it->second);
+                focusOffered(h);
                 break;
             }
             case SDL_WINDOWEVENT_FOCUS_LOST: CancelCaptureOf(h); break;
@@ -347,11 +515,21 @@ private:
                 Wnd* w = W(h);
                 if (w && (w->rc.right - w->rc.left != e.window.data1 || w->rc.bottom - w->rc.top != e.window.data2))
                     SetWindowPos(h, nullptr, 0, 0, e.window.data1, e.window.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                m_dirty.insert(h);
+                m_dirty[h].all = true;
                 break;
             }
             default: break;
             }
+            break;
+        }
+        case SDL_SYSWMEVENT: {
+            unsigned long xw = 0;
+            int x, y, cx, cy;
+            if (!x11::ExposeArea(e.syswm.msg, &xw, &x, &y, &cx, &cy)) break;
+            auto it = m_byXid.find(xw);
+            if (it == m_byXid.end()) break;
+            RECT r {x, y, x + cx, y + cy};
+            present(it->second, &r);
             break;
         }
         case SDL_QUIT: {
@@ -369,6 +547,10 @@ private:
 
 std::unique_ptr<Backend> CreateSdlBackend()
 {
+    // X shared memory shows a window's changed parts cheaply; SDL's default, software OpenGL on
+    // most desktops without a GPU driver, costs a full frame and threads. SDL_FRAMEBUFFER_ACCELERATION
+    // in the environment still chooses.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return nullptr;
@@ -429,6 +611,7 @@ int SdlMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     int answer = set->ids[def < size_t(n) ? def : 0];
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) answer = pressed;
+    if (g_sdl) g_sdl->focusTakenAway();
     if (disabled && IsWindow(top)) EnableWindow(top, TRUE);
     if (top && IsWindow(top)) SetActiveWindow(top);
     if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);

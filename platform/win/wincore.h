@@ -187,7 +187,10 @@ struct Backend {
     virtual bool wait(DWORD timeoutMs) = 0;
     virtual void poll() {}
     virtual void windowChanged(HWND) {}   // shown, hidden, moved, resized, destroyed
-    virtual void present(HWND) {}         // a top-level window's pixels changed
+    // A top-level window's pixels changed: those of rcWindow (window coordinates), or all of them
+    // when it is null. An empty rectangle only asks for the caret to be shown again.
+    virtual void present(HWND, const RECT* /*rcWindow*/) {}
+    virtual void presentNow() {}           // shows what present() collected
     virtual void setCursor(HCURSOR) {}
     virtual bool clipboardText(std::string*) { return false; }
     virtual void setClipboardText(const std::string&) {}
@@ -202,7 +205,12 @@ bool ScriptedRun();
 // A PV_SCRIPT run whose every line has run and whose last wait has passed.
 bool ScriptExhausted();
 void ResetMessageBoxes();
-cairo_surface_t* ComposeWindow(HWND top);
+// Copies the parts `rects` (window coordinates) of a top-level window's picture into `target`, a
+// surface of the window's size, and draws the caret over them; for a back end that shows windows
+// one by one. The caret's rectangle must be among the parts.
+void ComposeWindowParts(HWND top, cairo_surface_t* target, const std::vector<RECT>& rects);
+// Where the caret shows on a top-level window now (window coordinates); false when it does not.
+bool CaretRectIn(HWND top, RECT* out);
 
 // Idle handling: the script runner and the screenshots hook in here.
 bool OnIdle();          // true when it produced something to do

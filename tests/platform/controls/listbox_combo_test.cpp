@@ -238,6 +238,21 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
         order += std::string(buf) + " ";
     }
     EXPECT_EQ(order, "\xc3\xa1 A b c ") << "equal letters stay in the order they came";
+
+    // A closed drop-down list takes typed letters as its list does: all of them, accents too.
+    HWND dl = make(WC_COMBOBOX, nullptr, CBS_DROPDOWNLIST | CBS_SORT, 200, 120, 150, 100, 24);
+    for (const char* s : {"Gamma", "Good morning", "Golf", "\xc3\x89t\xc3\xa9", "Echo"})
+        SendMessage(dl, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SetFocus(dl);
+    PvSetTestClock(GetTickCount() + 5000);
+    type("go");
+    EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 3) << "\"go\" reaches Golf, not the first G";
+    type("od");
+    EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 4) << "\"good\" reaches Good morning";
+    PvSetTestClock(GetTickCount() + 5000);
+    type("\xc3\xa9");
+    EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 1) << "a typed accent reaches its word";
+    PvClearTestClock();
 }
 
 // LBS_EXTENDEDSEL: a click selects one, Shift stretches from the anchor, Ctrl toggles, a drag spans.

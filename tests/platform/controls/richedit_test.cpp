@@ -202,6 +202,34 @@ TEST_F(CtlTest, RichEditFontSizesRoundToPixels)
     }
 }
 
+// A bold coloured title whose paragraph mark is plain keeps its plain mark through save and reload.
+TEST(Rtf, ParagraphMarkKeepsItsOwnFormat)
+{
+    const char* src = "{\\rtf1\\ansi{\\colortbl ;\\red0\\green0\\blue255;}\\pard{\\b\\cf1 Title}\\par\\pard Body\\par}";
+    Doc d = pvrtf::ReadRtf(src, CharFmt {});
+    ASSERT_EQ(d.text, "Title\nBody");
+    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt {});
+    ASSERT_EQ(back.text, d.text);
+    ASSERT_TRUE(back.consistent());
+    struct Case {
+        const char* name;
+        size_t at;
+        bool bold, autoColor;
+    };
+    const Case cases[] = {
+        {.name = "title", .at = 0, .bold = true, .autoColor = false},
+        {.name = "title's mark", .at = 5, .bold = false, .autoColor = true},
+        {.name = "body", .at = 6, .bold = false, .autoColor = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CharFmt& f = back.formats[back.fmt[c.at]];
+        EXPECT_EQ(f.bold, c.bold);
+        EXPECT_EQ(f.autoColor, c.autoColor);
+        EXPECT_TRUE(f == d.formats[d.fmt[c.at]]);
+    }
+}
+
 TEST(Rtf, CharactersBeyondTheBasicPlaneRoundTrip)
 {
     Doc d = pvrtf::ReadPlain("a\xf0\x9f\x98\x80 \xf0\x9d\x84\x9e z", CharFmt {});

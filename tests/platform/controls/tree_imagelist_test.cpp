@@ -217,6 +217,10 @@ TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
     for (const char* s : {"\xc3\x89t\xc3\xa9", "zeta", "Eta", "alpha"}) add(other, s, 0);
     SendMessage(t, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(other));
     EXPECT_EQ(kids(other), "alpha Eta \xc3\x89t\xc3\xa9 zeta ");
+    // Sorted inserts place an item after its equals (case-blind), in any arrival order.
+    HTREEITEM third = add(TVI_ROOT, "third", 0);
+    for (const char* s : {"m", "A", "z", "a", "b", "M", "\xc3\xa0", "zz", "0"}) add(third, s, 0, TVI_SORT);
+    EXPECT_EQ(kids(third), "0 A a \xc3\xa0 b m M z zz ");
 
     // Keys: numpad * opens everything below the selection, Backspace goes to the parent.
     HTREEITEM deep = add(root, "z", 0);

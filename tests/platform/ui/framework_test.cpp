@@ -2,6 +2,8 @@
 
 #include "ui_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 const UINT IDR_TEST = 300;
@@ -313,6 +315,18 @@ TEST_F(FrameworkTest, ToolbarClickSendsItsCommand)
     PvInputClick(r.CenterPoint().x, r.CenterPoint().y);
     Pump();
     EXPECT_TRUE(g_trace.empty());
+}
+
+// Two quick clicks on a button are two commands (Back, Back), not one click and a dropped double click.
+TEST_F(FrameworkTest, ToolbarTakesADoubleClickAsTwoClicks)
+{
+    CRect r;
+    frame->m_wndToolBar.GetItemRect(0, &r);
+    frame->m_wndToolBar.ClientToScreen(&r);
+    g_trace.clear();
+    PvInputClick(r.CenterPoint().x, r.CenterPoint().y, PV_BUTTON_LEFT, /*doubleClick*/ true);
+    Pump();
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "view"), 2);
 }
 
 TEST_F(FrameworkTest, ToolbarShowsTipAndFlyByText)

@@ -98,4 +98,21 @@ TEST(ScriptEndToEnd, RunsUnderXvfbWithTheSdlBackEnd)
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
+// A wait that has passed before the loop sleeps (here one of no time at all; in life a step that
+// took longer than the wait after it) lets the next line run: nothing else will ever wake the
+// program on an X server where nobody moves the mouse.
+TEST(ScriptEndToEnd, PassedWaitNeverWaitsForXEvents)
+{
+    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("pvwin-clock-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "wait 300\nwait 0\nwait 0\nquit\n";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 30 xvfb-run -a -s '-screen 0 1024x768x24' env PV_BACKEND=sdl "
+                      "PV_SCRIPT='" + (dir / "script.txt").string() + "' '" + PV_WINDEMO_PATH + "' > '" +
+                      (dir / "out.txt").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << "the program did not end by itself: " << readAll(dir / "out.txt");
+    fs::remove_all(dir);
+}
+
 } // namespace

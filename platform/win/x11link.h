@@ -1,0 +1,27 @@
+#pragma once
+// What the SDL2 back end needs of the X connection beneath SDL, kept apart so that Xlib's
+// macros never meet the window system's names. Every call is a no-op when SDL does not
+// run on X11.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace pvwin::x11 {
+
+// Remembers SDL's X connection from one of its windows and installs the error handler; answers
+// the window's X id (0 when the window is not an X11 one).
+unsigned long Attach(SDL_Window* window);
+bool Attached();
+
+// Returns once SDL has an event, the X connection has something to read, timeoutMs (-1: no
+// limit) has passed, or a signal has arrived; SDL_PollEvent then takes what there is.
+void WaitReadable(int timeoutMs);
+
+// The area an Expose event names: its X window and rectangle. False for any other event.
+bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y, int* cx, int* cy);
+
+// How many X protocol errors were logged and survived.
+int ErrorCount();
+
+} // namespace pvwin::x11
