@@ -6,8 +6,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <cairo.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +269,46 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
     EXPECT_EQ(xErrors(), "");
     EXPECT_EQ(readAll(root / "boxes.log"), "");
     EXPECT_TRUE(fs::exists(root / "exit.png"));
+    XCloseDisplay(d);
+}
+
+// Only the parts that changed are sent to the X server: after paging, a wheel notch, typing in
+// the Scroll To box and a dialog come and gone, the screen shows exactly what the program drew.
+TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    const fs::path shot = root / "drawn.png";
+    std::ofstream(root / "script.txt") << "wait 1500\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
+                                       << "key PGDN\nwait 100\nkey PGDN\nwait 100\nkey PGUP\nwait 100\n"
+                                       << "wheel 700 300 -2\nwait 200\nclick 170 60\nchar Co\nwait 300\n"
+                                       << "key F3\nwait 300\nkey ESCAPE\nwait 500\n"
+                                       << "screenshot " << shot.string() << "\nwait 4000\nquit\n";
+    start(env(x.display()) + "PV_SCRIPT='" + (root / "script.txt").string() + "'");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 60000)) << readAll(root / "out.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the picture written whole, the screen caught up
+    cairo_surface_t* drawn = cairo_image_surface_create_from_png(shot.c_str());
+    ASSERT_EQ(cairo_surface_status(drawn), CAIRO_STATUS_SUCCESS);
+    const int cx = cairo_image_surface_get_width(drawn), cy = cairo_image_surface_get_height(drawn);
+    XImage* screen = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap);
+    ASSERT_NE(screen, nullptr);
+    cairo_surface_flush(drawn);
+    const unsigned char* data = cairo_image_surface_get_data(drawn);
+    const int stride = cairo_image_surface_get_stride(drawn);
+    long differ = 0;
+    for (int y = 0; y < cy; ++y)
+        for (int px = 0; px < cx; ++px) {
+            uint32_t want = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[px] & 0xFFFFFF;
+            if ((XGetPixel(screen, px, y) & 0xFFFFFF) != want) ++differ;
+        }
+    // The caret may blink between the picture and the look at the screen: a few pixels at most.
+    EXPECT_LT(differ, 64) << "of " << cx * cy << " pixels";
+    XDestroyImage(screen);
+    cairo_surface_destroy(drawn);
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
     XCloseDisplay(d);
 }
 

@@ -250,8 +250,8 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
     type("od");
     EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 4) << "\"good\" reaches Good morning";
     PvSetTestClock(GetTickCount() + 5000);
-    type("\xc3\xa9");
-    EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 1) << "a typed accent reaches its word";
+    type("\xc3\xa9t");
+    EXPECT_EQ(SendMessage(dl, CB_GETCURSEL, 0, 0), 1) << "letters with an accent reach their word";
     PvClearTestClock();
 }
 
