@@ -583,8 +583,7 @@ INT_PTR CDialog::DoModal()
     // The owner is the top-level window of the parent (or the main window); it is disabled while
     // the dialog runs, and gets the activation back afterwards.
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND hOwner = parent && parent->m_hWnd ? parent->m_hWnd : nullptr;
-    while (hOwner && (::GetWindowLong(hOwner, GWL_STYLE) & WS_CHILD)) hOwner = ::GetParent(hOwner);
+    HWND hOwner = PvModalOwner(parent ? parent->m_hWnd : nullptr);
     // Whatever mode the active window is in (a drag, a tracking loop) ends before the dialog shows.
     if (HWND active = ::GetActiveWindow()) ::SendMessage(active, WM_CANCELMODE, 0, 0);
     // Whatever leaves this function, an exception included, gives the owner its input back.
@@ -593,10 +592,15 @@ INT_PTR CDialog::DoModal()
         HWND owner;
         bool enable = false;
         const PvDialogTemplate* t;
+        void releaseOwner()
+        {
+            if (enable && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+            enable = false;
+        }
         ~OwnerGuard()
         {
             dlg->m_lpDialogTemplate = t;
-            if (enable && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+            releaseOwner();
             if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
             if (dlg->m_hWnd) dlg->DestroyWindow();
             if (dlg->m_hFont) {
@@ -624,6 +628,9 @@ INT_PTR CDialog::DoModal()
             if (m_nFlags & WF_CONTINUEMODAL) RunModalLoop(0);
         }
         result = m_nModalResult;
+        // The owner takes its input back before the dialog hides, or the activation would pass
+        // to whatever window comes next.
+        guard.releaseOwner();
         if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return result;

@@ -112,7 +112,6 @@ protected:
     HMENU m_hMenuAlt = nullptr;
     BOOL m_bMenuUpdatePending = FALSE;
     HWND m_hWndMenuBar = nullptr;
-    int m_nCloseRetries = 0;
     std::vector<CControlBar*> m_listControlBars;
     std::string m_strCreateTitle;
     friend class CControlBar;

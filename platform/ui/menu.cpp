@@ -1060,7 +1060,7 @@ BOOL PvMenuBarPreTranslate(HWND hFrame, MSG* pMsg)
     static bool altAlone = false;
     HWND bar = GetDlgItem(hFrame, AFX_IDW_MENUBAR);
     HMENU menu = GetMenu(hFrame);
-    if (!bar || !menu || !IsWindowVisible(bar) || g_tracker) return FALSE;
+    if (!bar || !menu || !IsWindowVisible(bar) || g_tracker || !IsWindowEnabled(hFrame)) return FALSE;
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
         if (pMsg->wParam == VK_MENU) {
@@ -1142,6 +1142,8 @@ int CopyAcceleratorTable(HACCEL h, LPACCEL dst, int n)
 int TranslateAccelerator(HWND hWnd, HACCEL h, LPMSG msg)
 {
     if (!msg || !hWnd) return 0;
+    // A window behind a modal box runs no commands, whichever window the key was typed in.
+    if (!IsWindowEnabled(hWnd)) return 0;
     auto it = Accels().find(reinterpret_cast<uintptr_t>(h));
     if (it == Accels().end()) return 0;
     bool keyMsg = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;

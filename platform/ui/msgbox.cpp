@@ -236,9 +236,7 @@ void layout(Box& b, HWND owner, CRect* window)
     if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
     else over = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     int wx = over.left + (over.Width() - wr.Width()) / 2, wy = over.top + (over.Height() - wr.Height()) / 3;
-    wx = std::max(0, std::min(wx, GetSystemMetrics(SM_CXSCREEN) - wr.Width()));
-    wy = std::max(0, std::min(wy, GetSystemMetrics(SM_CYSCREEN) - wr.Height()));
-    *window = CRect(wx, wy, wx + wr.Width(), wy + wr.Height());
+    *window = PvFitOverOwner(CRect(wx, wy, wx + wr.Width(), wy + wr.Height()), owner);
 }
 
 } // namespace
@@ -261,8 +259,7 @@ int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
     box.buttons = buttonsOf(type);
     size_t def = (type & MB_DEFMASK) >> 8;
     box.focus = def < box.buttons.size() ? int(def) : 0;
-    HWND owner = hOwner;
-    while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    HWND owner = PvModalOwner(hOwner);
     if (!owner) owner = GetActiveWindow();
     HWND focus = GetFocus();
     if (HWND active = GetActiveWindow()) SendMessage(active, WM_CANCELMODE, 0, 0);
@@ -302,7 +299,13 @@ int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
     SetFocus(h);
     g_box = &box;
     MSG m;
+    PvModalLoop loop(h);
     while (!box.done && IsWindow(h)) {
+        if (loop.MustEnd()) {
+            // The program is closing: the box's WM_CLOSE has given its cancel answer where it has one.
+            if (!box.done) box.result = box.buttons[size_t(box.focus)].id;
+            break;
+        }
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(int(m.wParam));
             if (int id = cancelId(&box)) box.result = id;

@@ -196,8 +196,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (!pMsg) return FALSE;
     CWnd* main = m_pMainWnd;
     if (CWnd::WalkPreTranslateTree(main ? main->m_hWnd : nullptr, pMsg)) return TRUE;
-    // Keys typed in another top-level window (a modeless dialog) still reach the frame's accelerators.
-    if (main && main->m_hWnd && pMsg->hwnd && ::IsWindow(pMsg->hwnd)) {
+    // Keys typed in another top-level window (a modeless dialog) still reach the frame's
+    // accelerators, unless a modal box has disabled the frame.
+    if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && pMsg->hwnd && ::IsWindow(pMsg->hwnd)) {
         HWND top = pMsg->hwnd;
         while (top && (::GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
         if (top != main->m_hWnd) return main->PreTranslateMessage(pMsg);

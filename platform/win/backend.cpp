@@ -302,6 +302,8 @@ Backend& CurrentBackend()
         if (!PvTestClockActive()) PvSetTestClock(kHeadlessClockStart);
     }
     g_headless = std::strcmp(b->name(), "headless") == 0;
+    // SDL turns the signal into its quit event itself.
+    if (g_headless) InstallTerminateHandler();
     RegisterBuiltinClasses();
     loadScript();
     g_initialising = false;
@@ -405,6 +407,7 @@ void PvResetWindowSystem()
     ResetInput();
     ResetClipboard();
     ResetMessageBoxes();
+    ResetModalLoops();
     g_main = nullptr;
     g_budget = Budget {};
     g_script.closeSent = false;

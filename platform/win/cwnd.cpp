@@ -551,7 +551,13 @@ int CWnd::RunModalLoop(DWORD)
 {
     m_nFlags |= WF_CONTINUEMODAL;
     HWND h = m_hWnd;
+    PvModalLoop loop(h);
     while (ContinueModal()) {
+        if (loop.MustEnd()) {
+            // The program is closing: a dialog that would not cancel itself is cancelled.
+            if (ContinueModal()) EndModalLoop(IDCANCEL);
+            break;
+        }
         if (!AfxPumpMessage()) {
             ::PostQuitMessage(0); // the outer loop must still see the quit
             return -1;
@@ -753,10 +759,9 @@ void CWnd::CenterWindow(CWnd* alt)
         x = p.x;
         y = p.y;
     } else {
-        RECT work;
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        x = std::max<int>(work.left, std::min<int>(x, work.right - w));
-        y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+        RECT fit = PvFitOverOwner(RECT {x, y, x + w, y + h}, ref);
+        x = fit.left;
+        y = fit.top;
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -198,7 +198,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return MA_ACTIVATE;
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) SetFocus(h);
+        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && Input().focusTarget != h) SetFocus(h);
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == h) ReleaseCapture();

@@ -89,7 +89,7 @@ void cookMouse(const Raw& r)
     } else { // wheel: to the focus window, with screen coordinates
         HWND target = in.focus ? in.focus : in.active;
         if (!target) target = HitWindow(pt, true);
-        if (!target) return;
+        if (!target || !EnabledReceiver(target)) return;
         WPARAM wp = MAKEWPARAM(mouseKeyFlags(), r.delta);
         PostInput(MSG {target, WM_MOUSEWHEEL, wp, MAKELPARAM(pt.x, pt.y), r.time, pt});
         return;
@@ -109,15 +109,15 @@ void cookMouse(const Raw& r)
             target = p;
         }
         if (!IsWindow(target)) return;
-        // A disabled control leaves the mouse to its parent; a disabled top-level window (one
-        // behind a modal box) lets nothing through but the beep.
-        while (!IsWindowEnabled(target)) {
-            HWND p = (GetWindowLong(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-            if (!p) {
-                if (r.kind == RawKind::Button && r.down) MessageBeep(0);
-                return;
-            }
-            target = p;
+        // A disabled top-level window (one behind a modal box) lets nothing through but the
+        // beep, whatever lies inside it; a disabled control leaves the mouse to its parent.
+        HWND enabled = EnabledReceiver(target);
+        if (!enabled) {
+            if (r.kind == RawKind::Button && r.down) MessageBeep(0);
+            return;
+        }
+        if (enabled != target) {
+            target = enabled;
             hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
             if (!IsWindow(target)) return;
             if (hit == HTTRANSPARENT) hit = HTCLIENT;
@@ -200,7 +200,7 @@ void cookKey(const Raw& r)
         target = in.active;
         sys = true; // with no focus window the active window hears every key as a system key
     }
-    if (!target) return;
+    if (!target || !EnabledReceiver(target)) return; // nothing types into a window behind a modal box
     LPARAM lp = 1 | (LPARAM(r.code & 0xFF) << 16);
     if (isExtendedKey(r.code)) lp |= LPARAM(1) << 24;
     if (alt) lp |= LPARAM(1) << 29;
@@ -210,6 +210,24 @@ void cookKey(const Raw& r)
     PostInput(MSG {target, msg, r.code, lp, r.time, in.cursor});
 }
 } // namespace
+
+HWND EnabledReceiver(HWND h)
+{
+    // The outermost disabled window on the way up decides: input goes to its parent, and nowhere
+    // when it is the top-level window itself.
+    HWND receiver = h;
+    for (HWND c = h; c; c = GetParent(c)) {
+        Wnd* w = W(c);
+        if (!w) return nullptr;
+        bool child = w->style & WS_CHILD;
+        if (w->style & WS_DISABLED) {
+            if (!child) return nullptr;
+            receiver = w->parent;
+        }
+        if (!child) break;
+    }
+    return receiver;
+}
 
 InputState& Input()
 {
@@ -447,25 +465,27 @@ HWND SetActiveWindow(HWND h) { return activate(h, false); }
 HWND SetFocus(HWND h)
 {
     InputState& in = Input();
-    HWND old = in.focus;
     if (h && !IsWindow(h)) return nullptr;
     if (h && !focusable(h)) return nullptr;
     if (h) {
         HWND top = TopLevelOf(h);
         if (top != in.active) {
+            // The window's activation must not take the focus on the way: it goes straight to h.
+            HWND savedTarget = in.focusTarget;
+            in.focusTarget = top;
             activate(top, true);
+            in.focusTarget = savedTarget;
             if (!IsWindow(h) || !focusable(h)) return nullptr;
-            old = in.focus;
         }
     }
-    if (h == in.focus) return old;
-    if (old && IsWindow(old)) {
-        Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-        if (h && !IsWindow(h)) return nullptr;
-    }
+    HWND old = in.focus;
+    if (h == old) return old;
+    // The focus has moved before the loser hears of it: a handler that moves it again wins, and
+    // one that destroys its own window finds no focus left in it to move.
     in.focus = h;
+    if (old && IsWindow(old)) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     if (old && !IsWindow(old)) old = nullptr;
-    if (h) Send(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (h && in.focus == h && IsWindow(h)) Send(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 

@@ -199,7 +199,7 @@ int MessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
         if (g_impl) return g_impl(hOwner, text, caption, type);
         return SdlMessageBox(hOwner, text, caption, type);
     }
-    HWND owner = hOwner ? TopLevelOf(hOwner) : GetActiveWindow();
+    HWND owner = hOwner ? PvModalOwner(hOwner) : GetActiveWindow();
     if (hOwner && !owner && IsWindow(hOwner)) owner = hOwner;
     HWND focus = GetFocus();
     HWND active = GetActiveWindow();

@@ -72,6 +72,11 @@ LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     Wnd* w = W(h);
     if (!w || !w->proc) return 0;
+    if (msg == WM_CLOSE && IsTopLevel(w) && ModalLoopOver(h)) {
+        // Beneath a modal box: the box's loop ends before this window hears the close.
+        PvRequestClose(h);
+        return 0;
+    }
     WNDPROC p = w->proc;
     ++Q().sendDepth;
     LRESULT r = p(h, msg, wp, lp);
@@ -161,7 +166,10 @@ namespace pvwin {
 bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withInput)
 {
     Backend& be = CurrentBackend();
-    if (withInput) be.poll();
+    if (withInput) {
+        be.poll();
+        CheckTerminateRequest();
+    }
     Queue& q = Q();
     MSG m {};
     bool got = takeFrom(q.posted, &m, filter, lo, hi, remove);

@@ -82,3 +82,31 @@ void PvSetMessageBoxObserver(PvMessageBoxObserver observer);
 typedef void (*PvIdleHook)();
 void PvSetIdleHook(PvIdleHook hook);
 
+
+// ---- Modal loops and closing from outside ----
+// Every modal loop (a dialog's, a message box's) runs inside one of these. A close of a window
+// that owns a running box (the window manager's close, SIGTERM, any WM_CLOSE) ends the loops
+// first, innermost first, and then closes the window with WM_CLOSE.
+class PvModalLoop {
+public:
+    explicit PvModalLoop(HWND hWnd);
+    ~PvModalLoop();
+    PvModalLoop(const PvModalLoop&) = delete;
+    PvModalLoop& operator=(const PvModalLoop&) = delete;
+    // True when the loop must end now; its window has already been sent WM_CLOSE once.
+    bool MustEnd();
+
+private:
+    HWND m_hWnd;
+    bool m_bAsked = false;
+};
+// Closes a top-level window as the desktop's close button would, ending any modal loops first.
+void PvRequestClose(HWND hWnd);
+// The owner a new modal box should have when opened over hWnd: hWnd's top-level window, or, when
+// a modal box already runs over that window, the active box above it, so that the activation
+// comes back to that box when the new one ends.
+HWND PvModalOwner(HWND hWnd);
+// Where a box of the given window rectangle, centred over its owner, may stand: inside the work
+// area, and below the owner's caption when it would cover it and there is room, so that the
+// owner stays recognisable beneath the box.
+RECT PvFitOverOwner(const RECT& wanted, HWND hOwner);

@@ -534,7 +534,7 @@ private:
         }
         case SDL_QUIT: {
             HWND main = PvGetMainWindow();
-            if (main) PostMessage(main, WM_CLOSE, 0, 0);
+            if (main) PvRequestClose(main);
             else PostQuitMessage(0);
             break;
         }

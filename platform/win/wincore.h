@@ -130,6 +130,12 @@ bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withI
 int PumpForModalBox();
 void OnWindowDestroyed(HWND h);  // drops timers, queued messages, focus, capture
 
+// Modal loops and the close request (modal.cpp)
+bool ModalLoopOver(HWND h);      // a modal loop runs for a window h owns, directly or not
+void ResetModalLoops();
+void InstallTerminateHandler();  // SIGTERM asks the main window to close, as the desktop's close would
+void CheckTerminateRequest();    // acts on a SIGTERM received since the last call
+
 // Input and focus state
 struct InputState {
     HWND focus = nullptr;
@@ -152,8 +158,12 @@ struct InputState {
     DWORD lastDownTime = 0;
     POINT lastDownPt {};
     bool nativeText = false;  // the back end delivers typed text itself (no WM_CHAR from printable keys)
+    HWND focusTarget = nullptr; // a top-level window SetFocus activates on its way into one of its children
 };
 InputState& Input();
+// Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor
+// inside the top-level window; null when that top-level window is disabled.
+HWND EnabledReceiver(HWND h);
 void CancelCaptureOf(HWND topOrAny); // WM_CANCELMODE to the capture window when it lies in this tree
 void MoveFocusOffTree(HWND tree);    // the focus inside a window going away goes to its parent
 void ParentNotify(HWND child, UINT event, LPARAM lp); // WM_PARENTNOTIFY to the ancestors

@@ -818,8 +818,9 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
         << "click 813 457\nwait 300\nchar Tennis Team\nkey RETURN\nwait 300\nclick 813 388\nwait 300\n"
         << kOpenFavoritesMenu << "screenshot " << added.string() << "\nkey ESCAPE\nwait 200\n"
         << kOpenFavoritesMenu << "click 228 80\nwait 500\n"
-        // Expand Tennis Team, move John Adams to "Favorites".
-        << "click 446 494\nwait 200\nclick 530 511\nclick 795 441\nwait 300\nclick 476 453\nclick 813 388\nwait 300\n"
+        // Expand Tennis Team, move John Adams to "Favorites" (the folder picker stands below
+        // Organize Favorites' caption).
+        << "click 446 494\nwait 200\nclick 530 511\nclick 795 441\nwait 300\nclick 476 467\nclick 813 402\nwait 300\n"
         // Rename the emptied folder, delete School Website.
         << "click 512 494\nclick 795 410\nwait 300\nchar Racket Club's\nkey RETURN\nwait 300\n"
         << "click 519 461\nclick 795 472\nwait 300\nscreenshot " << organized.string() << "\nclick 795 633\nwait 300\n"

@@ -196,6 +196,59 @@ TEST_F(DialogTest, ClosingTheOwnerFirstEndsTheModalDialog)
     EXPECT_FALSE(::IsWindow(frame));
 }
 
+TEST_F(DialogTest, ClosingTheOwnerUnderNestedDialogsEndsEachInnermostFirst)
+{
+    // A dialog opened from another and named after the frame: the close ends the inner one, then
+    // the outer one, then the frame, and each DoModal returns before its owner goes.
+    HWND frame = owner->m_hWnd;
+    std::vector<std::string> ended;
+    TestDlg outer(owner);
+    outer.m_onInit = [&](CDialog*) {
+        TestDlg inner(owner);
+        inner.m_onInit = [&](CDialog*) { ::PostMessage(frame, WM_CLOSE, 0, 0); };
+        EXPECT_EQ(inner.DoModal(), IDCANCEL);
+        EXPECT_TRUE(::IsWindow(outer.m_hWnd));
+        ended.push_back("inner");
+    };
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    ended.push_back("outer");
+    EXPECT_TRUE(::IsWindow(frame));
+    Pump();
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(ended, (std::vector<std::string> {"inner", "outer"}));
+}
+
+TEST_F(DialogTest, NestedDialogGivesTheActivationBackToTheDialogItWasOpenedFrom)
+{
+    // Whatever parent the inner dialog is given, the frame behind the outer one cannot take the
+    // activation: the outer dialog gets it back, so its keys work again.
+    struct Case {
+        const char* name;
+        bool parentIsFrame;
+    };
+    for (const Case c : {Case {"parent frame", true}, Case {"no parent", false}}) {
+        SCOPED_TRACE(c.name);
+        HWND outerWnd = nullptr, activeAfter = nullptr, ownerOfInner = nullptr;
+        TestDlg outer(owner);
+        outer.m_onInit = [&](CDialog* d) {
+            outerWnd = d->m_hWnd;
+            ::SetActiveWindow(outerWnd);
+            TestDlg inner(c.parentIsFrame ? owner : nullptr);
+            inner.m_onInit = [&](CDialog* i) {
+                ownerOfInner = ::GetWindow(i->m_hWnd, GW_OWNER);
+                i->EndDialog(IDCANCEL);
+            };
+            inner.DoModal();
+            activeAfter = ::GetActiveWindow();
+            d->EndDialog(IDOK);
+        };
+        EXPECT_EQ(outer.DoModal(), IDOK);
+        EXPECT_EQ(ownerOfInner, outerWnd);
+        EXPECT_EQ(activeAfter, outerWnd);
+        EXPECT_EQ(::GetActiveWindow(), owner->m_hWnd);
+    }
+}
+
 TEST_F(DialogTest, MissingTemplateFails)
 {
     CDialog dlg(9999, owner);

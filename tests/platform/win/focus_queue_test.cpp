@@ -200,7 +200,7 @@ const TraceCase kFocusCases[] = {
          EXPECT_EQ(GetFocus(), w.A);
      },
      {"E KILLFOCUS A", "A SETFOCUS E"}},
-    {"FocusIntoAnotherTopLevelWindowMovesThroughItsActivationWithBothHandles",
+    {"FocusIntoAnotherTopLevelWindowActivatesItAndGoesStraightToTheChild",
      [](TraceTest&, const Windows& w) {
          ShowWindow(w.P, SW_SHOWNA);
          SetFocus(w.E);
@@ -209,7 +209,53 @@ const TraceCase kFocusCases[] = {
          SetFocus(w.PE);
          EXPECT_EQ(GetActiveWindow(), w.P);
      },
-     {"A ACTIVATE off P", "P ACTIVATE on A", "E KILLFOCUS P", "P SETFOCUS E", "P KILLFOCUS PE", "PE SETFOCUS P"}},
+     {"A ACTIVATE off P", "P ACTIVATE on A", "E KILLFOCUS PE", "PE SETFOCUS E"}},
+    // A handler of WM_KILLFOCUS runs after the focus has moved: what it does to the focus wins.
+    {"KillFocusHandlerThatDestroysItsWindowEndsWithoutRecursion",
+     [](TraceTest&, const Windows& w) { SetFocus(w.E); },
+     [](TraceTest& t, const Windows& w) {
+         t.extra = [&w](HWND h, UINT m, WPARAM, LPARAM) {
+             if (h == w.E && m == WM_KILLFOCUS) DestroyWindow(w.E);
+         };
+         SetFocus(w.D);
+         EXPECT_FALSE(IsWindow(w.E));
+         EXPECT_EQ(GetFocus(), w.D);
+     },
+     {"E KILLFOCUS D", "V PARENTNOTIFY destroy E", "A PARENTNOTIFY destroy E", "E DESTROY", "D SETFOCUS 0"}},
+    {"KillFocusHandlerThatTakesTheFocusBackKeepsIt",
+     [](TraceTest&, const Windows& w) { SetFocus(w.E); },
+     [](TraceTest& t, const Windows& w) {
+         t.extra = [&w, once = false](HWND h, UINT m, WPARAM, LPARAM) mutable {
+             if (h == w.E && m == WM_KILLFOCUS && !once) {
+                 once = true;
+                 SetFocus(w.E);
+             }
+         };
+         SetFocus(w.D);
+         EXPECT_EQ(GetFocus(), w.E);
+     },
+     {"E KILLFOCUS D", "D KILLFOCUS E", "E SETFOCUS D"}},
+    {"KillFocusHandlerThatShowsAMessageBoxShowsItOnce",
+     [](TraceTest&, const Windows& w) { SetFocus(w.E); },
+     [](TraceTest& t, const Windows& w) {
+         t.extra = [&w](HWND h, UINT m, WPARAM, LPARAM) {
+             if (h == w.E && m == WM_KILLFOCUS) MessageBox(w.A, "Text", "Caption", MB_OK);
+         };
+         SetFocus(w.D);
+         EXPECT_EQ(GetFocus(), w.D);
+     },
+     {"E KILLFOCUS D", "A CANCELMODE", "A CANCELMODE", "D KILLFOCUS 0", "A ENABLE 0", "A ACTIVATE off 0", "A ENABLE 1",
+      "A ACTIVATE on 0", "A SETFOCUS 0", "A KILLFOCUS D", "D SETFOCUS A", "D SETFOCUS E"}},
+    {"KillFocusHandlerThatSendsTheFocusToAThirdWindowWins",
+     [](TraceTest&, const Windows& w) { SetFocus(w.E); },
+     [](TraceTest& t, const Windows& w) {
+         t.extra = [&w](HWND h, UINT m, WPARAM, LPARAM) {
+             if (h == w.E && m == WM_KILLFOCUS) SetFocus(w.D);
+         };
+         SetFocus(w.V);
+         EXPECT_EQ(GetFocus(), w.D);
+     },
+     {"E KILLFOCUS V", "V KILLFOCUS D", "D SETFOCUS V"}},
     {"ActivatingBackMovesTheFocusFromThePopupWithItsHandle",
      [](TraceTest&, const Windows& w) {
          ShowWindow(w.P, SW_SHOWNA);
