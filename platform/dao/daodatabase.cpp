@@ -30,8 +30,18 @@ struct FileLock {
     int users;
     bool exclusive;
 };
-std::mutex g_lockMutex;
-std::vector<FileLock> g_locks;
+// Made on first use and never destroyed: a database opened by a static object's constructor,
+// or closed by one's destructor late in the program's exit, still finds the table.
+std::mutex& LockMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::vector<FileLock>& Locks()
+{
+    static auto* v = new std::vector<FileLock>;
+    return *v;
+}
 
 std::string HostName()
 {
@@ -58,8 +68,8 @@ void AcquireLock(const std::string& path, bool exclusive, dev_t& dev, ino_t& ino
 {
     struct stat sb;
     if (stat(path.c_str(), &sb) != 0) PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
-    std::lock_guard<std::mutex> guard(g_lockMutex);
-    for (FileLock& l : g_locks) {
+    std::lock_guard<std::mutex> guard(LockMutex());
+    for (FileLock& l : Locks()) {
         if (l.dev == sb.st_dev && l.ino == sb.st_ino) {
             if (l.exclusive) ThrowExclusive();
             if (exclusive) ThrowInUse(path);
@@ -80,19 +90,20 @@ void AcquireLock(const std::string& path, bool exclusive, dev_t& dev, ino_t& ino
         if (sharedElsewhere) ThrowInUse(path);
         ThrowExclusive();
     }
-    g_locks.push_back({sb.st_dev, sb.st_ino, fd, 1, exclusive});
+    Locks().push_back({sb.st_dev, sb.st_ino, fd, 1, exclusive});
     dev = sb.st_dev;
     ino = sb.st_ino;
 }
 
 void ReleaseLock(dev_t dev, ino_t ino)
 {
-    std::lock_guard<std::mutex> guard(g_lockMutex);
-    for (size_t i = 0; i < g_locks.size(); ++i) {
-        if (g_locks[i].dev == dev && g_locks[i].ino == ino) {
-            if (--g_locks[i].users == 0) {
-                close(g_locks[i].fd);
-                g_locks.erase(g_locks.begin() + long(i));
+    std::lock_guard<std::mutex> guard(LockMutex());
+    std::vector<FileLock>& locks = Locks();
+    for (size_t i = 0; i < locks.size(); ++i) {
+        if (locks[i].dev == dev && locks[i].ino == ino) {
+            if (--locks[i].users == 0) {
+                close(locks[i].fd);
+                locks.erase(locks.begin() + long(i));
             }
             return;
         }
@@ -214,7 +225,12 @@ struct SharedConnection {
     bool readOnly;
     std::weak_ptr<pvdao::Connection> conn;
 };
-std::vector<SharedConnection> g_shared;  // guarded by g_lockMutex
+// Guarded by the lock table's mutex; made and kept as the lock table.
+std::vector<SharedConnection>& SharedConnections()
+{
+    static auto* v = new std::vector<SharedConnection>;
+    return *v;
+}
 
 // The engine opens a file that refuses writing read-only, and the connection stays so after the
 // file takes writes again; a database opened for writing then gets a connection of its own.
@@ -231,10 +247,11 @@ bool StaleReadOnly(const pvdao::Connection& c)
 
 std::shared_ptr<pvdao::Connection> FindShared(dev_t dev, ino_t ino, const std::string& key, bool readOnly)
 {
-    std::lock_guard<std::mutex> guard(g_lockMutex);
-    g_shared.erase(std::remove_if(g_shared.begin(), g_shared.end(), [](const SharedConnection& s) { return s.conn.expired(); }),
-                   g_shared.end());
-    for (const SharedConnection& s : g_shared) {
+    std::lock_guard<std::mutex> guard(LockMutex());
+    std::vector<SharedConnection>& shared = SharedConnections();
+    shared.erase(std::remove_if(shared.begin(), shared.end(), [](const SharedConnection& s) { return s.conn.expired(); }),
+                 shared.end());
+    for (const SharedConnection& s : shared) {
         if (s.dev != dev || s.ino != ino || s.key != key || s.readOnly != readOnly)
             continue;
         std::shared_ptr<pvdao::Connection> conn = s.conn.lock();
@@ -246,8 +263,8 @@ std::shared_ptr<pvdao::Connection> FindShared(dev_t dev, ino_t ino, const std::s
 
 void AddShared(dev_t dev, ino_t ino, const std::string& key, bool readOnly, const std::shared_ptr<pvdao::Connection>& c)
 {
-    std::lock_guard<std::mutex> guard(g_lockMutex);
-    g_shared.push_back({dev, ino, key, readOnly, c});
+    std::lock_guard<std::mutex> guard(LockMutex());
+    SharedConnections().push_back({dev, ino, key, readOnly, c});
 }
 
 }  // namespace

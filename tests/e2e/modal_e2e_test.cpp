@@ -1,7 +1,7 @@
 // The viewer under a modal dialog, driven as a user would: nothing reaches the window beneath the
 // dialog, closing the program ends the dialog first and saves what Exit saves, and the activation
 // comes back to the window a nested dialog was opened from.
-#include "platform/gdi/dc.h"
+#include "tests/grid/e2epixels.h"
 
 #include <gtest/gtest.h>
 
@@ -76,25 +76,13 @@ protected:
     fs::path root;
 };
 
-std::vector<uint32_t> pixels(const std::string& png)
-{
-    CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return {};
-    BITMAP info {};
-    bm.GetBitmap(&info);
-    std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
-    bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
-    return all;
-}
-
 // Both pictures were written and show the same pixels.
 ::testing::AssertionResult samePicture(const std::string& a, const std::string& b)
 {
-    const auto pa = pixels(a), pb = pixels(b);
-    if (pa.empty() || pb.empty())
-        return ::testing::AssertionFailure() << "missing picture " << (pa.empty() ? a : b);
-    if (pa != pb)
+    E2EPixels pa, pb;
+    if (!pa.Load(a) || !pb.Load(b))
+        return ::testing::AssertionFailure() << "missing picture " << (pa.px.empty() ? a : b);
+    if (pa.px != pb.px)
         return ::testing::AssertionFailure() << a << " and " << b << " differ";
     return ::testing::AssertionSuccess();
 }
