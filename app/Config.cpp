@@ -1,6 +1,7 @@
 #include "app/Config.h"
 
 #include "platform/base/CFile.h"
+#include "platform/html/htmlpage.h"
 #include "platform/sys/profile.h"
 #include "platform/sys/registry.h"
 #include "platform/win/win.h"
@@ -269,6 +270,33 @@ void WriteGridHintSetting(int flag)
 }
 
 CString GetDatabasePath() { return g_config.databasePath; }
+namespace {
+
+// The file of a page address: without a place in the page.
+std::string PageFileOf(const std::string& address) { return address.substr(0, address.find('#')); }
+
+} // namespace
+
+CString ResolvePageLink(const CString& link)
+{
+    if (link.IsEmpty() || g_config.dataPath.IsEmpty())
+        return link;
+    std::string base = g_config.dataPath.str();
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
+        base.pop_back();
+    const std::string inData = pvhtml::ResolveAddress(base + "\\", link.str());
+    if (inData == link.str())
+        return link; // an address or an absolute path
+    // The data folder first; then the installation folder that holds it, beside the media.
+    const size_t up = base.find_last_of("\\/");
+    if (up != std::string::npos && !FileOpensForReading(PageFileOf(inData).c_str())) {
+        const std::string inInstallation = pvhtml::ResolveAddress(base.substr(0, up + 1), link.str());
+        if (FileOpensForReading(PageFileOf(inInstallation).c_str()))
+            return CString(inInstallation.c_str());
+    }
+    return CString(inData.c_str());
+}
+
 CString GetDataPath() { return g_config.dataPath; }
 CString GetMediaPath() { return g_config.mediaPath; }
 CString GetCustomPath() { return g_config.customPath; }

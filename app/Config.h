@@ -33,6 +33,10 @@ CString GetIEVersion();
 double BrowserVersionNumber(const CString& version);
 int GetGridHint();
 CString GetHomePagePath();
+// A page named by an outline entry, a favorite or a link: a relative name ("Media\\x.htm") is
+// below the data folder, wherever the program was started from; addresses and absolute paths
+// are kept.
+CString ResolvePageLink(const CString& link);
 void WriteGridHintSetting(int flag);
 
 // The program's key below HKEY_CURRENT_USER.

@@ -621,9 +621,13 @@ long CDaoqueryView::GetCurrentRecordKey()
 void CDaoqueryView::ShowDetailsOfCurrentRow()
 {
     const long nKey = GetCurrentRecordKey();
-    if (nKey <= 0)
+    CMainFrame* pFrame = GetMainFrame();
+    if (nKey <= 0) {
+        if (pFrame && (m_bPlaceholder || m_nTotalRecords <= 0))
+            pFrame->ForgetRecordDetails();
         return;
-    if (CMainFrame* pFrame = GetMainFrame())
+    }
+    if (pFrame)
         pFrame->ShowRecordDetails(nKey, TRUE);
 }
 

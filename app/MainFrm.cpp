@@ -354,6 +354,19 @@ void CMainFrame::ShowRecordDetails(long nKey, BOOL bPush)
         m_pNavigateView->m_bDetailsHistory = TRUE;
 }
 
+void CMainFrame::ForgetRecordDetails()
+{
+    m_nCurrentKey = -1;
+    m_lists.SetCurrentRecord(0);
+    if (m_pMediaView && m_pMediaView->IsDetailsPageShown()) {
+        m_pMediaView->m_lRecordKey = 0;
+        m_pMediaView->m_strPageText.Empty();
+        m_pMediaView->LoadHtmlText();
+        m_pMediaView->m_bDetailsPageShown = FALSE;
+    }
+    SetNotesIndicator(m_wndStatusBar, m_hNotesIcon, FALSE);
+}
+
 BOOL CMainFrame::RecordHasNotes(long nKey)
 {
     return ::RecordHasNotes(GetCustomPath(), nKey);
@@ -372,8 +385,12 @@ void CMainFrame::RunSearch(BOOL bFirst)
     auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument());
     if (!m_pQueryView || !doc)
         return;
-    if (m_pQueryView->IsSettingsPending())
-        m_pQueryView->RunQuery(kDirectoryQuery);
+    // The directory behind the dialog stands in its default order, as after Show All.
+    if (m_pQueryView->IsSettingsPending()) {
+        CString sort;
+        doc->GetDefaultSort(sort);
+        m_pQueryView->RunQuery(ShowAllQuery(sort));
+    }
     ShowGridRowDetails();
     CSearchDirectoryDlg dlg(this);
     try {

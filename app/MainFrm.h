@@ -50,6 +50,8 @@ public:
     // Shows the current row's details; -1 (and nothing else) when there is no current row.
     long ShowGridRowDetails();
     void ShowRecordDetails(long nKey, BOOL bPush);
+    // The grid holds no row the shown details page belongs to: the page goes.
+    void ForgetRecordDetails();
     void ShowSelectedRowDetails() { ShowGridRowDetails(); }
     void ShowAllEntries() { OnShowAll(); }
     // The directory's jump to the first entry starting with the text, and that person's details.

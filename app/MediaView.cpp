@@ -129,6 +129,11 @@ void CMediaView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTa
     } else if (url.Left(6) == "fjc://") {
         cancel = TRUE;
         JumpToEntry(url.Mid(6));
+    } else if (const CString resolved = ResolvePageLink(url); !cancel && resolved != url) {
+        // A relative link of a page built in memory names a file below the data folder, not
+        // below the folder the program was started from.
+        cancel = TRUE;
+        Navigate2(resolved, 0, nullptr, nullptr, nullptr, 0);
     }
     CHtmlView::OnBeforeNavigate2(lpszURL, nFlags, lpszTargetFrameName, baPostedData, lpszHeaders, &cancel);
     if (pbCancel)

@@ -339,8 +339,8 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
         CWaitCursor wait;
         frame->SwitchLayout(ID_LAYOUT_HOME);
         if (frame->m_pMediaView)
-            frame->m_pMediaView->Navigate2(type == "Media" ? GetMediaPath() + link : link, 0, nullptr, nullptr,
-                                           nullptr, 0);
+            frame->m_pMediaView->Navigate2(type == "Media" ? GetMediaPath() + link : ResolvePageLink(link), 0, nullptr,
+                                           nullptr, nullptr, 0);
         if (type == "Media") {
             frame->m_wndSplitter2.SetRowInfo(0, 0, 0);
             frame->m_wndSplitter2.RecalcLayout();
@@ -348,7 +348,7 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
     } else if (type == "Web") {
         // A link is a page to show, never a program to run.
         const bool opened = !PvNamesProgram(link) &&
-                            reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", link, nullptr, nullptr,
+                            reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", ResolvePageLink(link), nullptr, nullptr,
                                                                    SW_SHOWMINNOACTIVE)) > 32;
         if (!opened)
             AfxMessageBox("Unable to find " + link, MB_ICONINFORMATION);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -259,4 +260,34 @@ TEST_F(ConfigTest, OverlongRegistryValueCountsAsMissing)
     auto entries = boxes.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(entries[0].text.find("\\DataPath does not exist."), std::string::npos);
+}
+
+// A page named relative to the installation is found from any working folder: first below the
+// data folder, then below the installation folder that holds it.
+TEST(ResolvePageLink, RelativeNamesAreBelowTheInstallation)
+{
+    const fs::path root = fs::temp_directory_path() / ("pv_links_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    touch(root / "Media" / "athletics.htm");
+    touch(root / "Data" / "notes.htm");
+    PvSetOutlinePathsForTest((root.string() + "/Data/").c_str(), "");
+    struct Case {
+        const char* name;
+        std::string link, expected;
+    };
+    const Case cases[] = {
+        {"beside the data folder, Windows separators", "Media\\athletics.htm", root.string() + "/Media\\athletics.htm"},
+        {"in the data folder", "notes.htm", root.string() + "/Data\\notes.htm"},
+        {"found nowhere: the data folder's name", "gone.htm", root.string() + "/Data\\gone.htm"},
+        {"an address stays", "http://example.org/a.htm", "http://example.org/a.htm"},
+        {"an absolute path stays", "/srv/page.htm", "/srv/page.htm"},
+        {"a drive path stays", "C:\\pages\\a.htm", "C:\\pages\\a.htm"},
+        {"empty stays empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResolvePageLink(c.link.c_str()).str(), c.expected);
+    }
+    ResetConfiguration();
+    fs::remove_all(root);
 }
