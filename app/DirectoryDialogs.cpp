@@ -63,6 +63,7 @@ void CSaveResultsDlg::DoDataExchange(CDataExchange* pDX)
 BEGIN_MESSAGE_MAP(CHintsDlg, CDialog)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDC_HINTS_CHECK, OnHintCheck)
 END_MESSAGE_MAP()
@@ -87,9 +88,8 @@ int CHintsDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-void CHintsDlg::OnPaint()
+void CHintsDlg::DrawPicture(CDC& dc)
 {
-    CPaintDC dc(this);
     if (!LoadPicture())
         return;
     CDC mem;
@@ -98,6 +98,20 @@ void CHintsDlg::OnPaint()
     CBitmap* pOld = mem.SelectObject(&m_bitmap);
     dc.BitBlt(0, 0, m_size.cx, m_size.cy, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
+}
+
+void CHintsDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    DrawPicture(dc);
+}
+
+// The texts and the check box paint the picture under themselves through this.
+LRESULT CHintsDlg::OnPrintClient(WPARAM wParam, LPARAM lParam)
+{
+    if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam)); pDC && (lParam & PRF_CLIENT))
+        DrawPicture(*pDC);
+    return 0;
 }
 
 // The texts, the buttons and the dialog let the picture show through.

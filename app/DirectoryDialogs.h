@@ -47,12 +47,14 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnHintCheck();
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL LoadPicture();
+    void DrawPicture(CDC& dc);
     CBitmap m_bitmap;
     CSize m_size;
 };

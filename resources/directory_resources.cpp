@@ -5,8 +5,11 @@
 
 #include "platform/controls/ctldefs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
 #include "platform/win/pvwin.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -43,8 +46,10 @@ const PvDialogItemTemplate kHintsItems[] = {
     {"BUTTON", "Do not show this hint again", IDC_HINTS_CHECK, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 122, 150, 10},
     {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 196, 119, 50, 14},
 };
+// The Hints dialog's inside, in dialog units; its picture is drawn to this size.
+constexpr int kHintsDialogCx = 256, kHintsDialogCy = 142;
 const PvDialogTemplate kHints = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 256, 142, "Hints", nullptr, 0, kHintsItems,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, kHintsDialogCx, kHintsDialogCy, "Hints", nullptr, 0, kHintsItems,
     std::size(kHintsItems),
 };
 
@@ -93,27 +98,42 @@ void paintPleaseWait(CDC& dc)
 }
 
 // The Hints picture lies under the dialog's texts: a light ground with a small banded list in
-// the corner, drawn in its own colours.
-constexpr int kHintsCx = 520, kHintsCy = 320;
+// the corner, drawn in its own colours. It is as big as the dialog's inside in the dialog's
+// font, so that it neither leaves a margin nor loses its right edge.
+CSize hintsPictureSize()
+{
+    RECT r {0, 0, kHintsDialogCx, kHintsDialogCy};
+    const CSize base = PvDialogBaseUnits();
+    return CSize(r.right * base.cx / 4, r.bottom * base.cy / 8);
+}
 
 void paintHints(CDC& dc)
 {
-    for (int y = 0; y < kHintsCy; ++y) {
-        const int t = y * 40 / kHintsCy;
-        dc.FillSolidRect(0, y, kHintsCx, 1, RGB(250 - t, 250 - t / 2, 255));
+    const CSize size = hintsPictureSize();
+    const int cx = int(size.cx), cy = int(size.cy);
+    for (int y = 0; y < cy; ++y) {
+        const int t = y * 40 / std::max(1, cy);
+        dc.FillSolidRect(0, y, cx, 1, RGB(250 - t, 250 - t / 2, 255));
     }
-    const int left = 336, top = 40, cols[] = {0, 50, 110, 160};
-    dc.FillSolidRect(left, top, 160, 14, RGB(192, 192, 192));
-    for (int c : cols)
-        dc.FillSolidRect(left + c, top, 1, 14, RGB(128, 128, 128));
+    // The list stands right of the texts (which end at 160 dialog units), clear of the edge.
+    constexpr int kTextsEnd = 165, kMargin = 10, kWidest = 160, kRow = 12, kHead = 14;
+    const int left = cx * kTextsEnd / kHintsDialogCx, top = 40;
+    const int width = std::min(kWidest, cx - left - kMargin);
+    if (width < 40)
+        return;
+    dc.FillSolidRect(left, top, width, kHead, RGB(192, 192, 192));
+    for (int c : {0, width * 5 / 16, width * 11 / 16, width})
+        dc.FillSolidRect(left + c, top, 1, kHead, RGB(128, 128, 128));
     for (int r = 0; r < 9; ++r) {
         const COLORREF band = (r / 3) % 2 ? RGB(224, 224, 224) : RGB(255, 255, 255);
-        dc.FillSolidRect(left, top + 14 + r * 12, 160, 12, band);
-        dc.FillSolidRect(left + 6, top + 18 + r * 12, 30 + (r * 7) % 12, 3, RGB(90, 90, 110));
-        dc.FillSolidRect(left + 56, top + 18 + r * 12, 40 - (r * 5) % 14, 3, RGB(90, 90, 110));
+        dc.FillSolidRect(left, top + kHead + r * kRow, width, kRow, band);
+        dc.FillSolidRect(left + 6, top + 18 + r * kRow, (30 + (r * 7) % 12) * width / kWidest, 3, RGB(90, 90, 110));
+        dc.FillSolidRect(left + width * 5 / 16 + 6, top + 18 + r * kRow, (40 - (r * 5) % 14) * width / kWidest, 3,
+                         RGB(90, 90, 110));
     }
-    dc.FillSolidRect(left, top + 14 + 4 * 12, 160, 12, RGB(24, 56, 128));
-    dc.FrameRect(CRect(left - 1, top - 1, left + 161, top + 14 + 9 * 12 + 1), CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
+    dc.FillSolidRect(left, top + kHead + 4 * kRow, width, kRow, RGB(24, 56, 128));
+    dc.FrameRect(CRect(left - 1, top - 1, left + width + 1, top + kHead + 9 * kRow + 1),
+                 CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
 }
 
 } // namespace
@@ -122,7 +142,13 @@ bool PvDirectoryPicture(UINT nID, int& cx, int& cy, void (*&pfnPaint)(CDC&))
 {
     switch (nID) {
     case IDB_PLEASE_WAIT: cx = cy = 32; pfnPaint = &paintPleaseWait; return true;
-    case IDB_HINTS: cx = kHintsCx; cy = kHintsCy; pfnPaint = &paintHints; return true;
+    case IDB_HINTS: {
+        const CSize size = hintsPictureSize();
+        cx = int(size.cx);
+        cy = int(size.cy);
+        pfnPaint = &paintHints;
+        return true;
+    }
     default: return false;
     }
 }

@@ -23,8 +23,10 @@ fi
 
 shot="$root/paravel-screenshot.png"
 echo "demo: no display; running the viewer headless, screenshot in $shot"
-# Let the splash screen's time pass, take the picture, then close the window as a user would.
+# As a first-time user: let the splash screen's time pass, show the whole directory (F5), close
+# the Hints box, take the picture of the outline, the directory and a person's page, then close
+# the window.
 script="$root/build/demo-script.txt"
-printf 'wait 1000\nscreenshot %s\nquit\n' "$shot" > "$script"
+printf 'wait 1000\nkey F5\nwait 1000\nkey ESCAPE\nwait 800\nscreenshot %s\nquit\n' "$shot" > "$script"
 PV_BACKEND=headless PV_SCRIPT="$script" build/app/paravel
 [ -f "$shot" ] && echo "demo: screenshot written to $shot"

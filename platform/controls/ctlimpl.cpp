@@ -156,6 +156,29 @@ HBRUSH ParentCtlColor(HWND h, HDC hdc, UINT msg)
     return reinterpret_cast<HBRUSH>(r);
 }
 
+void FillCtlBackground(HWND h, HDC hdc, const RECT& rc, HBRUSH br)
+{
+    CDC* dc = CDC::FromHandle(hdc);
+    if (!br || !dc)
+        return;
+    LOGBRUSH lb {};
+    const CBrush* brush = CBrush::FromHandle(br);
+    if (!brush || !brush->GetLogBrush(&lb) || lb.lbStyle != BS_NULL) {
+        dc->FillRect(&rc, CBrush::FromHandle(br));
+        return;
+    }
+    HWND parent = GetParent(h);
+    if (!parent)
+        return;
+    POINT at {0, 0};
+    MapWindowPoints(h, parent, &at, 1);
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(&rc);
+    dc->OffsetViewportOrg(-at.x, -at.y);
+    SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), PRF_CLIENT);
+    dc->RestoreDC(saved);
+}
+
 bool BeginsWithNoCase(const std::string& text, const std::string& prefix)
 {
     return PvCollatePrefixNoCase(text, prefix) == 0;

@@ -74,6 +74,10 @@ void NotifyParent(HWND h, int code);
 LRESULT NotifyParentNM(HWND h, NMHDR* nm, UINT code);
 // Asks the parent for the control's colours; the answer brush, or the default one.
 HBRUSH ParentCtlColor(HWND h, HDC hdc, UINT msg);
+// Fills a control's background with the brush its parent answered. The hollow brush means the
+// parent's own painting shows through: the parent is asked to paint its client under the
+// control first (WM_PRINTCLIENT into the control's DC, moved to the parent's origin).
+void FillCtlBackground(HWND h, HDC hdc, const RECT& rc, HBRUSH br);
 HFONT DefaultFont();
 // The process's clipboard. Text is UTF-8; each block is stored with a closing zero.
 struct ClipFormat {

@@ -48,7 +48,7 @@ struct StaticCtl : Control {
             SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
             return;
         }
-        if (br) dc->FillRect(&rc, CBrush::FromHandle(br));
+        FillCtlBackground(h, hdc, rc, br);
         if (type == SS_BITMAP) {
             CBitmap* bm = image ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(image)) : nullptr;
             BITMAP info {};
@@ -199,7 +199,7 @@ struct ButtonCtl : Control {
             return;
         }
         // Check boxes and radio buttons: the box, then the text beside it.
-        if (br) dc->FillRect(&rc, CBrush::FromHandle(br));
+        FillCtlBackground(h, hdc, rc, br);
         int box = 13;
         bool left = (st & BS_LEFTTEXT) != 0;
         RECT boxR {left ? rc.right - box : 0, (rc.bottom - box) / 2, 0, 0};

@@ -371,7 +371,7 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
         ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + (root / "page.txt").string() + "'").c_str()), 0);
         std::ifstream in(root / "page.txt");
         const std::string text((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_NE(text.find("Browse the directory on the left"), std::string::npos) << text;
+        EXPECT_NE(text.find("Press F5 to show the whole directory"), std::string::npos) << text;
     }
     std::string line;
     for (int i = 0; i < 100 && line.empty(); ++i) {
@@ -392,7 +392,7 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
 // (its printout names them), and no message box comes up on the way.
 TEST_F(ParavelSampleE2E, ClickedRowShowsThatPersonsDetails)
 {
-    // Rows stand in the default order: last name, then first name, by rank (upper-cased bytes),
+    // Rows stand in the default order: last name, then first name, by rank (the ordering rule),
     // records of equal names in key order.
     const pvsample::School school = pvsample::MakeSchool(200, 1);
     const auto& d = school.data;
@@ -401,8 +401,8 @@ TEST_F(ParavelSampleE2E, ClickedRowShowsThatPersonsDetails)
         order[i] = i;
     const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::pair(PvUpperCase(d.rows[a][last]), PvUpperCase(d.rows[a][first])) <
-               std::pair(PvUpperCase(d.rows[b][last]), PvUpperCase(d.rows[b][first]));
+        return std::pair(PvCollationKeyNoCase(d.rows[a][last]), PvCollationKeyNoCase(d.rows[a][first])) <
+               std::pair(PvCollationKeyNoCase(d.rows[b][last]), PvCollationKeyNoCase(d.rows[b][first]));
     });
     const std::string person = d.rows[order[4]][first] + " " + d.rows[order[4]][last];
 
@@ -1009,4 +1009,118 @@ TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
         << lines[0];
     EXPECT_NE(lines[0].find(" is damaged ("), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("does not exist"), std::string::npos) << lines[0];
+
+// ---- The first minutes of a new user, the program started from a folder other than the
+// installation ----
+
+namespace {
+
+long countColour(const fs::path& png, const CRect& rc, uint32_t colour)
+{
+    long n = 0;
+    for (uint32_t px : regionOf(png, rc))
+        n += (px & 0xFFFFFF) == colour;
+    return n;
+}
+
+// At 1280 x 1024: the details pane below the directory (left of its scroll bar), the directory
+// and the outline.
+const CRect kDetailsPane(310, 560, 1250, 950);
+const CRect kDirectoryPane(310, 115, 1250, 500);
+const CRect kOutlinePane(5, 110, 280, 330);
+// The Hints picture's highlighted row.
+constexpr uint32_t kHintsBand = 0x183880;
+
+std::string fromRoot() { return std::string("sh -c \"cd / && exec '") + PARAVEL_BIN + "'\""; }
+
+} // namespace
+
+// The "Athletics" favorite names its page relative to the installation ("Media\athletics.htm"):
+// the page opens with its navy heading, not the page that cannot be displayed.
+TEST_F(ParavelSampleE2E, RelativeFavoriteOpensFromAnyFolder)
+{
+    const fs::path shot = root / "athletics.png";
+    // Screen point: the Favorites menu's "Athletics".
+    std::ofstream(root / "script.txt") << "wait 1500\n" << kOpenFavoritesMenu << "click 194 174\nwait 800\nscreenshot "
+                                       << shot.string() << "\nquit\n";
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_GT(countColour(shot, CRect(20, 130, 600, 190), 0x003366), 50) << "the Athletics page's heading";
+}
+
+// F3 as the first command: the directory behind the dialog, and after Cancel, stands in its
+// default order, as after F5: the same first person's page below it.
+TEST_F(ParavelSampleE2E, SearchFirstShowsTheDirectoryInItsDefaultOrder)
+{
+    const fs::path searched = root / "searched.png", shown = root / "shown.png";
+    std::ofstream(root / "search.txt") << "wait 1000\nkey F3\nwait 500\nkey ENTER\nwait 500\nkey ESCAPE\nwait 500\n"
+                                       << "screenshot " << searched.string() << "\nquit\n";
+    std::ofstream(root / "show.txt") << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot " << shown.string()
+                                     << "\nquit\n";
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "search.txt").string() + "'"), 0);
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "show.txt").string() + "'"), 0);
+    EXPECT_TRUE(boxes().empty());
+    const auto a = regionOf(searched, kDetailsPane), b = regionOf(shown, kDetailsPane);
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the same first person as after Show All";
+}
+
+// A search that finds nobody leaves "No Records Found" and no person's page below it.
+TEST_F(ParavelSampleE2E, EmptySearchShowsNoPreviousPage)
+{
+    const fs::path before = root / "before.png", after = root / "after.png";
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot " << before.string()
+                                       << "\nkey F3\nwait 300\nkey DOWN\nkey ENTER\nchar Zzyzx\nkey ENTER\nkey TAB\nkey TAB\n"
+                                       << "key TAB\nkey TAB\nkey ENTER\nwait 800\nscreenshot " << after.string() << "\nquit\n";
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    const auto lines = boxes();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"text\": \"No records were found that match your search.\""), std::string::npos) << lines[0];
+    const long area = kDetailsPane.Width() * kDetailsPane.Height();
+    EXPECT_LT(countColour(before, kDetailsPane, 0xFFFFFF), area) << "a person's page was shown";
+    EXPECT_EQ(countColour(after, kDetailsPane, 0xFFFFFF), area) << "and is gone";
+}
+
+// The Hints box: its texts stand on its picture, not on white boxes, and the picture's list
+// ends inside the box, framed.
+TEST_F(ParavelSampleE2E, HintsTextsStandOnTheirPicture)
+{
+    const fs::path shot = root / "hints.png";
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F3\nwait 800\nscreenshot " << shot.string()
+                                       << "\nkey ENTER\nwait 300\nkey ESCAPE\nwait 300\nquit\n";
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    const CPoint caption = activeCaptionCorner(shot);
+    ASSERT_GE(caption.x, 0) << "the Hints box is shown";
+    // The first text's line, from the box's left edge to past its text.
+    EXPECT_EQ(countColour(shot, CRect(caption.x + 8, caption.y + 30, caption.x + 340, caption.y + 44), 0xFFFFFF), 0);
+    const auto band = regionOf(shot, CRect(caption.x, caption.y, caption.x + 600, caption.y + 200));
+    int bandEnd = -1, row = -1;
+    for (size_t i = 0; i < band.size(); ++i)
+        if ((band[i] & 0xFFFFFF) == kHintsBand) {
+            row = int(i / 600);
+            bandEnd = std::max(bandEnd, int(i % 600));
+        }
+    ASSERT_GE(row, 0) << "the picture's list is shown";
+    const uint32_t frame = band[size_t(row) * 600 + size_t(bandEnd) + 1] & 0xFFFFFF;
+    const uint32_t beyond = band[size_t(row) * 600 + size_t(bandEnd) + 4] & 0xFFFFFF;
+    EXPECT_EQ(frame, 0x000000u) << "the list's frame";
+    EXPECT_EQ(beyond & 0xFF, 0xFFu) << "then the picture's light ground";
+    EXPECT_LT(beyond >> 16, 0xFFu) << "then the picture's light ground";
+}
+
+// The demo's picture without a display: after F5 and the Hints box closed, the outline, the
+// directory and a person's page.
+TEST_F(ParavelSampleE2E, DemoShowsTheViewerAtWork)
+{
+    const fs::path shot = root / "demo.png";
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 1000\nkey ESCAPE\nwait 800\nscreenshot " << shot.string()
+                                       << "\nquit\n";
+    ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(countColour(shot, kDirectoryPane, kHintsBand) + countColour(shot, kDetailsPane, kHintsBand), 0)
+        << "the Hints box is closed";
+    EXPECT_GT(countColour(shot, kOutlinePane, 0x000000), 100) << "the outline's names";
+    EXPECT_GT(countColour(shot, kDirectoryPane, 0x000000), 2000) << "the directory's rows";
+    EXPECT_LT(countColour(shot, kDetailsPane, 0xFFFFFF), kDetailsPane.Width() * kDetailsPane.Height() * 9 / 10)
+        << "a person's page";
 }

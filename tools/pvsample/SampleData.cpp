@@ -85,6 +85,25 @@ const char* const kFirstNames[] = {
     "Will", "Ximena", "Zara", "Ben", "Cara", "Dev", "Elif", "Finn", "Gia", "Hugo", "Ivy",
     "Mary", "John", "\xC5\x81ucja",
 };
+// More names, drawn only for a person whose full name is taken already, so that the people of
+// a sample keep their names and repeats become rare.
+const char* const kMoreLastNames[] = {
+    "Alvarez", "Bauer", "Bennett", "Bianchi", "Carter", "Castillo", "Chen", "Clarke", "Costa", "Dalton",
+    "Diaz", "Edwards", "Fischer", "Fontaine", "Foster", "Gallagher", "Gupta", "Hansen", "Hayes", "Hoffmann",
+    "Hughes", "Ibrahim", "Jackson", "Kapoor", "Keller", "Kowalczyk", "Lambert", "Lindqvist", "Lopez", "Mahmoud",
+    "Marsh", "Mendes", "Morgan", "Murphy", "Nilsson", "Novotn\xC3\xBD", "O'Connor", "Ortiz", "Pereira", "Petrov",
+    "Price", "Ramirez", "Reid", "Richter", "Russo", "Sato", "Schultz", "Shah", "Sorensen", "Sullivan",
+    "Thompson", "Torres", "Turner", "Vasquez", "Wagner", "Watanabe", "Weber", "Whitaker", "Wong", "\xC3\x98stergaard",
+};
+const char* const kMoreFirstNames[] = {
+    "Adele", "Ahmed", "Alice", "Amara", "Anton", "Aria", "Arjun", "Beatriz", "Caleb", "Camille",
+    "Daniel", "Diego", "Eli", "Elena", "Emil", "Esther", "Felix", "Freya", "Gabriel", "Hana",
+    "Hannah", "Ines", "Isaac", "Jonas", "Julia", "Kenji", "Lara", "Leo", "Lina", "Malik",
+    "Mateo", "Nadia", "Nina", "Oscar", "Paul", "Rafael", "Rosa", "Sofia", "Tariq", "Tess",
+    "Tom\xC3\xA1s", "Valentina", "Victor", "Wren", "Yara", "Yusuf", "Zo\xC3\xA9", "\xC3\x85sa", "Ingrid", "Rohan",
+};
+constexpr int kNameTries = 12;
+
 const char* const kStreets[] = { "Oak Street", "Maple Avenue", "Cedar Lane", "Elm Court", "Birch Road",
     "Willow Way", "Pine Street", "Aspen Drive", "Hawthorne Blvd", "Lakeview Terrace" };
 const char* const kCities[] = { "Westbrook", "Millfield", "Ashford", "Riverton", "Cl\xC3\xA9ment Falls",
@@ -175,12 +194,23 @@ School MakeSchool(int people, uint64_t seed)
     s.photos.name = "Photos";
     s.photos.fields = { { "Photo", false } };
 
+    // Full names given so far, and the draws that replace a repeated one.
+    std::unordered_set<std::string> fullNames;
+    Rng nameRng(seed ^ 0x5EED5EEDULL);
+    auto pickAny = [&](const auto& first, const auto& more) -> std::string {
+        const uint32_t n = uint32_t(std::size(first) + std::size(more)), i = nameRng.Below(n);
+        return i < std::size(first) ? first[i] : more[i - std::size(first)];
+    };
     // Addresses already given: a second person of the same name gets a number after it.
     std::unordered_set<std::string> mailUsed;
     std::unordered_map<std::string, int> mailSuffix;
     for (int32_t key = 1; key <= people; ++key) {
-        const std::string last = rng.Pick(kLastNames);
-        const std::string first = rng.Pick(kFirstNames);
+        std::string last = rng.Pick(kLastNames);
+        std::string first = rng.Pick(kFirstNames);
+        for (int t = 0; t < kNameTries && !fullNames.insert(last + ", " + first).second; ++t) {
+            last = pickAny(kLastNames, kMoreLastNames);
+            first = pickAny(kFirstNames, kMoreFirstNames);
+        }
         const uint32_t roll = rng.Below(100);
         const char* section = roll < 78 ? "Students" : roll < 92 ? "Faculty" : roll < 98 ? "Staff" : "Administration";
         const bool student = section[0] == 'S' && section[1] == 't' && section[2] == 'u';

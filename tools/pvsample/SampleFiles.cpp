@@ -2,6 +2,7 @@
 
 #include "platform/controls/imagelist.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,31 +114,130 @@ std::string EncodeBmp(int width, int height, const std::vector<uint32_t>& pixels
     return s;
 }
 
-std::string DrawBitmap(int width, int height, uint32_t seed, bool portrait)
+namespace {
+
+uint32_t blend(uint32_t a, uint32_t b, int t, int of)
 {
-    Rng rng(seed);
-    auto colour = [&](uint32_t lo, uint32_t span) {
-        return (lo + rng.Below(span)) << 16 | (lo + rng.Below(span)) << 8 | (lo + rng.Below(span));
+    auto ch = [&](int shift) {
+        const int x = int((a >> shift) & 0xFF), y = int((b >> shift) & 0xFF);
+        return uint32_t(x + (y - x) * t / std::max(1, of)) << shift;
     };
-    const uint32_t ground = colour(120, 120), skin = 0xC09070 + rng.Below(0x30) * 0x010101, cloth = colour(0, 200);
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height), ground);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t& c = pixels[size_t(y) * size_t(width) + size_t(x)];
-            if (portrait) {
-                const int dx = x - width / 2, dy = y - height * 2 / 5;
-                const int rx = width / 4, ry = height / 5;
-                if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry)
-                    c = skin;
-                else if (y > height * 7 / 10 && std::abs(dx) < width * (y - height / 2) / height)
-                    c = cloth;
-            } else if (((x / 8) + (y / 8)) % 2) {
-                c = cloth;
-            }
+    return ch(16) | ch(8) | ch(0);
+}
+
+bool inEllipse(int x, int y, int cx, int cy, int rx, int ry)
+{
+    const long dx = x - cx, dy = y - cy;
+    return dx * dx * long(ry) * ry + dy * dy * long(rx) * rx <= long(rx) * rx * long(ry) * ry;
+}
+
+// A school portrait: a studio backdrop, shoulders in a shirt, a face, hair of one of a few
+// cuts; skin, hair, shirt, backdrop and cut all follow from the seed, so neighbours differ.
+std::vector<uint32_t> portrait(int w, int h, uint32_t seed)
+{
+    Rng rng(seed * 0x9E3779B1ULL + 17);
+    static const uint32_t kBackdrops[][2] = { { 0x8FA7C4, 0x4A6487 }, { 0xB9B4A8, 0x6F6A60 }, { 0x9DB8A2, 0x4E6B55 },
+        { 0xC4B59A, 0x7D6A4C }, { 0xA9A9B8, 0x5A5A6E } };
+    static const uint32_t kSkins[] = { 0xF1D3BC, 0xE8B996, 0xD29E76, 0xB7805A, 0x8D5A3C, 0x6B4129 };
+    static const uint32_t kHair[] = { 0x1E1A18, 0x3B2A1E, 0x5A3A22, 0x8A6236, 0xC89F5E, 0x9A4A22, 0x8C8C8C };
+    static const uint32_t kShirts[] = { 0x1F3A6B, 0x7A1F2B, 0x2F5D3A, 0x3C3C44, 0xE8E4DA, 0x5B4A7A, 0x2A6F8F, 0x9C6B2F };
+    const auto& backdrop = kBackdrops[rng.Below(uint32_t(std::size(kBackdrops)))];
+    const uint32_t skin = kSkins[rng.Below(uint32_t(std::size(kSkins)))];
+    const uint32_t hair = kHair[rng.Below(uint32_t(std::size(kHair)))];
+    const uint32_t shirt = kShirts[rng.Below(uint32_t(std::size(kShirts)))];
+    const int cut = int(rng.Below(4)); // 0 short, 1 long, 2 bun, 3 cropped
+    const bool glasses = rng.Chance(20);
+    const int faceCx = w / 2 + int(rng.Below(5)) - 2, faceCy = h * 2 / 5 + int(rng.Below(3)) - 1;
+    const int faceRx = w / 5 + int(rng.Below(3)), faceRy = h / 5 + int(rng.Below(3));
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - w / 2, dy = y - h / 2;
+            uint32_t c = blend(backdrop[0], backdrop[1], dx * dx + dy * dy, w * w / 4 + h * h / 4);
+            const bool shoulders = y > faceCy + faceRy && inEllipse(x, y, w / 2, h + h / 8, w / 2 - 2, h / 3);
+            const bool longHair = cut == 1 && y > faceCy - faceRy && y < faceCy + faceRy * 3 / 2
+                && std::abs(x - faceCx) <= faceRx + 3;
+            const bool bun = cut == 2 && inEllipse(x, y, faceCx, faceCy - faceRy - 3, faceRx / 2 + 1, 4);
+            const bool crown = cut != 3 ? inEllipse(x, y, faceCx, faceCy - faceRy / 3, faceRx + 2, faceRy + 1) && y < faceCy - faceRy / 3
+                                        : inEllipse(x, y, faceCx, faceCy - faceRy / 2, faceRx + 1, faceRy / 2 + 1) && y < faceCy - faceRy / 2;
+            if (longHair || bun)
+                c = hair;
+            if (shoulders)
+                c = shirt;
+            if (shoulders && std::abs(x - w / 2) < 3 && y < faceCy + faceRy + 8)
+                c = skin; // the neck and collar opening
+            if (inEllipse(x, y, faceCx, faceCy, faceRx, faceRy))
+                c = blend(skin, 0x000000, std::abs(x - faceCx), faceRx * 8);
+            if (crown)
+                c = hair;
+            const int eyeY = faceCy - 1;
+            if (y == eyeY && (std::abs(x - (faceCx - faceRx / 2)) <= 1 || std::abs(x - (faceCx + faceRx / 2)) <= 1))
+                c = 0x2A2320;
+            if (glasses && (y == eyeY - 2 || y == eyeY + 2) && std::abs(std::abs(x - faceCx) - faceRx / 2) <= 3)
+                c = 0x202020;
+            if (y == faceCy + faceRy / 2 && std::abs(x - faceCx) <= faceRx / 3)
+                c = blend(skin, 0x7A2E2E, 1, 2);
+            px[size_t(y) * size_t(w) + size_t(x)] = c;
         }
     }
-    return EncodeBmp(width, height, pixels);
+    return px;
 }
+
+// The school's crest: a navy shield with a gold border, a gold chevron and an open book, on
+// the white of the page.
+std::vector<uint32_t> crest(int w, int h)
+{
+    const uint32_t kPage = 0xFFFFFF, kNavy = 0x1F3A6B, kGold = 0xD4A92A, kBook = 0xF4EEDC;
+    std::vector<uint32_t> px(size_t(w) * size_t(h), kPage);
+    const int cx = w / 2;
+    auto inside = [&](int x, int y, int inset) {
+        // straight sides down to two thirds, then a point at the bottom
+        const int top = inset, bottom = h - 1 - inset, bend = h * 2 / 3;
+        if (y < top || y > bottom)
+            return false;
+        const int half = cx - inset;
+        if (y <= bend)
+            return std::abs(x - cx) <= half;
+        return std::abs(x - cx) <= half * (bottom - y) / std::max(1, bottom - bend);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t& c = px[size_t(y) * size_t(w) + size_t(x)];
+            if (!inside(x, y, 1))
+                continue;
+            c = inside(x, y, 3) ? kNavy : kGold;
+            if (c == kNavy) {
+                const int chevron = h / 3 + std::abs(x - cx) * 2 / 3;
+                if (y >= h / 2 - std::abs(x - cx) / 2 && y <= h / 2 - std::abs(x - cx) / 2 + 3 && chevron > 0)
+                    c = kGold;
+                const bool book = y >= h / 6 + 2 && y <= h / 6 + 9 && std::abs(x - cx) <= w / 4;
+                if (book)
+                    c = (x == cx || y == h / 6 + 9) ? kGold : kBook;
+            }
+        }
+    return px;
+}
+
+// A plain page with a faint grain, so the page reads as paper and not as a pattern.
+std::vector<uint32_t> paper(int w, int h, uint32_t seed)
+{
+    Rng rng(seed);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (uint32_t& c : px) {
+        const uint32_t d = rng.Below(4);
+        c = (0xFC - d) << 16 | (0xFA - d) << 8 | (0xF4 - d);
+    }
+    return px;
+}
+
+} // namespace
+
+std::string DrawBitmap(int width, int height, uint32_t seed, bool portraitPicture)
+{
+    return EncodeBmp(width, height, portraitPicture ? portrait(width, height, seed) : paper(width, height, seed));
+}
+
+std::string DrawCrest(int width, int height) { return EncodeBmp(width, height, crest(width, height)); }
 
 namespace {
 
@@ -237,12 +337,12 @@ void WriteSampleFiles(const SamplePaths& p, const School& school)
         "Copyright \\'a9 2026 " + school.name + ". For the use of its families, students and staff only.\\par }\r\n");
 
     writeFile(p.mediaPath + "site.css", "body { font-family: sans-serif; }\nh1 { color: #003366; }\n");
-    writeFile(p.mediaPath + "crest.bmp", DrawBitmap(40, 48, 7, false));
+    writeFile(p.mediaPath + "crest.bmp", DrawCrest(40, 48));
     writeFile(p.mediaPath + "paper.bmp", DrawBitmap(16, 16, 11, false));
     writeFile(p.mediaPath + "home.htm",
         page("Welcome to the " + school.name + " Directory",
             "<IMG SRC=\"crest.bmp\" ALT=\"Crest\" ALIGN=\"left\">\n"
-            "<P>Browse the directory on the left, or press F3 to search it.</P>\n<UL>\n"
+            "<P>Press F5 to show the whole directory, or F3 to search it.</P>\n<UL>\n"
             "<LI><A HREF=\"calendar.htm\">School calendar</A>\n"
             "<LI><A HREF=\"athletics.htm\">Athletics</A>\n"
             "<LI><A HREF=\"about.htm\">About the school</A>\n"

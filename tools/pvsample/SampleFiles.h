@@ -17,9 +17,11 @@ void WriteSampleFiles(const SamplePaths& paths, const School& school);
 // A 24-bit BMP of 0xRRGGBB pixels, row by row from the top.
 std::string EncodeBmp(int width, int height, const std::vector<uint32_t>& pixels);
 
-// A 24-bit BMP of the given size, drawn from the seed: a head and shoulders on a coloured
-// ground, or a plain pattern when portrait is false.
+// A 24-bit BMP of the given size, drawn from the seed: a school portrait that differs person
+// to person, or a faint paper grain when portrait is false.
 std::string DrawBitmap(int width, int height, uint32_t seed, bool portrait);
+// The school's crest.
+std::string DrawCrest(int width, int height);
 
 // The details template, in lines as stored (the builder joins them without separators).
 extern const char* const kDetailsTemplate[];

@@ -85,9 +85,10 @@ private:
     CDaoDatabase m_db;
 };
 
-// Text fields are declared as a directory's designer would size them: 50 characters where every
-// stored value fits, else 255. The grid sizes its columns from this, so 255 everywhere would give
-// columns a screen wide. Enciphered values take 10 characters per 8 bytes.
+// Text fields are declared as a school's database designer would size them: the smallest of the
+// usual sizes that holds every stored value (a class year in 10, a name in 30). The grid sizes its
+// columns from this, so generous sizes would push the columns off the screen. Enciphered values
+// take 10 characters per 8 bytes.
 long storedFieldSize(const TextTable& t, size_t f, bool enciphered)
 {
     size_t longest = 0;
@@ -95,7 +96,10 @@ long storedFieldSize(const TextTable& t, size_t f, bool enciphered)
         const size_t n = row[f].size();
         longest = std::max(longest, enciphered ? 10 * ((n + 7) / 8) : size_t(PvUtf8CharCount(row[f].data(), n)));
     }
-    return longest <= 50 ? 50 : 255;
+    for (long size : {10L, 20L, 30L, 40L, 50L, 100L})
+        if (longest <= size_t(size))
+            return size;
+    return 255;
 }
 
 // A keyed text table: _IKEY, then each field (enciphered unless plain) with its rank column;
