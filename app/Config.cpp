@@ -270,6 +270,7 @@ void WriteGridHintSetting(int flag)
 }
 
 CString GetDatabasePath() { return g_config.databasePath; }
+
 namespace {
 
 // The file of a page address: without a place in the page.
@@ -279,8 +280,8 @@ std::string PageFileOf(const std::string& address) { return address.substr(0, ad
 
 CString ResolvePageLink(const CString& link)
 {
-    if (link.IsEmpty() || g_config.dataPath.IsEmpty())
-        return link;
+    if (link.IsEmpty() || link[0] == '#' || g_config.dataPath.IsEmpty())
+        return link; // nothing, or a place in the page shown
     std::string base = g_config.dataPath.str();
     while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
         base.pop_back();

@@ -20,26 +20,22 @@ std::vector<std::string> names(size_t n)
     return out;
 }
 
-void BM_CollateTwoNames(benchmark::State& state)
+// Two names of a list compared by one rule, as a sort or a search compares them.
+void compareTwoNames(benchmark::State& state, int (*compare)(std::string_view, std::string_view))
 {
     const auto list = names(64);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PvCollateNoCase(list[i % 64], list[(i + 7) % 64]));
+        benchmark::DoNotOptimize(compare(list[i % 64], list[(i + 7) % 64]));
         ++i;
     }
 }
+
+void BM_CollateTwoNames(benchmark::State& state) { compareTwoNames(state, PvCollateNoCase); }
 BENCHMARK(BM_CollateTwoNames);
 
-void BM_LegacyCollateTwoNames(benchmark::State& state)
-{
-    const auto list = names(64);
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(PvLegacyCollateNoCase(list[i % 64], list[(i + 7) % 64]));
-        ++i;
-    }
-}
+// The older rule, which the indexes of older files keep.
+void BM_LegacyCollateTwoNames(benchmark::State& state) { compareTwoNames(state, PvLegacyCollateNoCase); }
 BENCHMARK(BM_LegacyCollateTwoNames);
 
 void BM_CollationKey(benchmark::State& state)

@@ -283,6 +283,7 @@ TEST(ResolvePageLink, RelativeNamesAreBelowTheInstallation)
         {"an absolute path stays", "/srv/page.htm", "/srv/page.htm"},
         {"a drive path stays", "C:\\pages\\a.htm", "C:\\pages\\a.htm"},
         {"empty stays empty", "", ""},
+        {"a place in the shown page stays", "#top", "#top"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
