@@ -457,9 +457,9 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     for (size_t i = 0; i < school.data.rows.size(); ++i) {
         if (!takesPart.count(school.data.keys[i]))
             continue;
-        const std::string name = PvUpperCase(school.data.rows[i][last]);
-        startsWithSm += name.rfind("SM", 0) == 0;
-        fromSmOn += name >= "SM";
+        const std::string& name = school.data.rows[i][last];
+        startsWithSm += PvCollatePrefixNoCase(name, "SM") == 0;
+        fromSmOn += PvCollateNoCase(name, "SM") >= 0;
     }
     ASSERT_GT(startsWithSm, 0);
     ASSERT_GT(fromSmOn, startsWithSm) << "the sample cannot tell the two readings apart";
