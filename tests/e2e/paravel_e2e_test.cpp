@@ -276,24 +276,24 @@ TEST_F(ParavelSampleE2E, UnansweredRetryBoxEndsTheRun)
     EXPECT_EQ(first.release(), 0);
 }
 
-// F5 shows the Hints and then the directory; the column menu hides E-Mail, and the layout file
+// F5 shows the Hints and then the directory; the column menu hides Zip, and the layout file
 // brings it back hidden in the next run. Nothing along the way is a message box.
 TEST_F(ParavelSampleE2E, DirectoryPaneKeepsItsLayoutAcrossRuns)
 {
     const fs::path settings = root / "sample" / "Data" / "GridSettings.dat";
     // The grid lies right of the outline and above the HTML pane; the menu opens at the click,
-    // E-Mail its eighth item.
+    // Zip its last (twelfth) item.
     std::ofstream(root / "first.txt") << "wait 1000\nkey F5\nscreenshot " << (root / "hints.png").string()
                                       << "\nkey ENTER\nwait 300\nscreenshot " << (root / "grid.png").string()
                                       << "\nclick 730 313 right\nwait 300\nscreenshot " << (root / "menu.png").string()
-                                      << "\nclick 770 481\nwait 300\nquit\n";
+                                      << "\nclick 770 568\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "first.txt").string() + "'"), 0);
     EXPECT_TRUE(fs::exists(root / "hints.png"));
     EXPECT_TRUE(fs::exists(root / "grid.png"));
-    // E-Mail lies right of the pane's visible columns: its tick in the column menu is where the
+    // Zip lies right of the pane's visible columns: its tick in the column menu is where the
     // user sees it shown or hidden.
-    const CRect emailTick(736, 473, 755, 490), telephoneTick(736, 496, 755, 510);
-    EXPECT_GT(darkPixels(root / "menu.png", emailTick), 0) << "E-Mail is shown before the Hide";
+    const CRect zipTick(736, 561, 755, 578), cityTick(736, 540, 755, 554);
+    EXPECT_GT(darkPixels(root / "menu.png", zipTick), 0) << "Zip is shown before the Hide";
     ASSERT_TRUE(fs::exists(settings));
     const auto firstSize = fs::file_size(settings);
     const RefGridSettings first = RefReadGridSettings(readBytes(settings));
@@ -302,11 +302,13 @@ TEST_F(ParavelSampleE2E, DirectoryPaneKeepsItsLayoutAcrossRuns)
                                        << (root / "again.png").string() << "\nclick 730 313 right\nwait 300\nscreenshot "
                                        << (root / "menu2.png").string() << "\nkey ESC\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "second.txt").string() + "'"), 0);
-    EXPECT_TRUE(fileBytes(root / "again.png") == fileBytes(root / "grid.png")) << "the visible columns are as they were";
-    EXPECT_EQ(darkPixels(root / "menu2.png", emailTick), 0) << "E-Mail is hidden in the next run";
-    EXPECT_EQ(darkPixels(root / "menu2.png", telephoneTick), darkPixels(root / "menu.png", telephoneTick))
-        << "Telephone stays shown";
-    EXPECT_GT(darkPixels(root / "menu2.png", telephoneTick), 0);
+    // The rows' text, above the scroll bar (whose thumb tells there is one column fewer).
+    const CRect rows(300, 110, 1250, 515);
+    EXPECT_EQ(darkPixels(root / "again.png", rows), darkPixels(root / "grid.png", rows)) << "the visible columns are as they were";
+    EXPECT_EQ(darkPixels(root / "menu2.png", zipTick), 0) << "Zip is hidden in the next run";
+    EXPECT_EQ(darkPixels(root / "menu2.png", cityTick), darkPixels(root / "menu.png", cityTick))
+        << "City stays shown";
+    EXPECT_GT(darkPixels(root / "menu2.png", cityTick), 0);
     EXPECT_EQ(fs::file_size(settings), firstSize); // the same layout, written again
     EXPECT_EQ(RefReadGridSettings(readBytes(settings)).hiddenCols, first.hiddenCols);
     EXPECT_TRUE(boxes().empty());
@@ -634,11 +636,11 @@ TEST_F(ParavelSampleE2E, ColumnsSizedAndMovedByMouseKeepTheirPlaceAcrossRuns)
     std::ofstream(root / "plain.txt") << show << "quit\n";
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "plain.txt").string() + "'"), 0);
     const RefGridSettings plain = RefReadGridSettings(readBytes(settings));
-    // Column 4 is "Last Name": its border lies at x 768 on the header row, its face at 640; the
-    // left edge of "Class" two visible columns further right at 1218 once it is wider. The pause
+    // Column 4 is "Last Name": its border lies at x 606 on the header row, its face at 560; the
+    // left edge of "Class" two visible columns further right at 894 once it is wider. The pause
     // after the click keeps the press that starts the drag from being a double click.
-    std::ofstream(root / "moved.txt") << show << "drag 768 122 808 122\nwait 200\nclick 640 122\nwait 800\n"
-                                      << "drag 640 122 1218 122\nwait 300\nscreenshot "
+    std::ofstream(root / "moved.txt") << show << "drag 606 122 646 122\nwait 200\nclick 560 122\nwait 800\n"
+                                      << "drag 560 122 894 122\nwait 300\nscreenshot "
                                       << (root / "moved.png").string() << "\nquit\n";
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "moved.txt").string() + "'"), 0);
     const RefGridSettings moved = RefReadGridSettings(readBytes(settings));
@@ -1009,6 +1011,7 @@ TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
         << lines[0];
     EXPECT_NE(lines[0].find(" is damaged ("), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("does not exist"), std::string::npos) << lines[0];
+}
 
 // ---- The first minutes of a new user, the program started from a folder other than the
 // installation ----

@@ -103,6 +103,9 @@ const char* const kMoreFirstNames[] = {
     "Tom\xC3\xA1s", "Valentina", "Victor", "Wren", "Yara", "Yusuf", "Zo\xC3\xA9", "\xC3\x85sa", "Ingrid", "Rohan",
 };
 constexpr int kNameTries = 12;
+// Every so many people one shares the full name of someone before, as namesakes do in a real
+// school: sorting and searching must keep them apart.
+constexpr int32_t kNamesakeEvery = 150;
 
 const char* const kStreets[] = { "Oak Street", "Maple Avenue", "Cedar Lane", "Elm Court", "Birch Road",
     "Willow Way", "Pine Street", "Aspen Drive", "Hawthorne Blvd", "Lakeview Terrace" };
@@ -210,6 +213,11 @@ School MakeSchool(int people, uint64_t seed)
         for (int t = 0; t < kNameTries && !fullNames.insert(last + ", " + first).second; ++t) {
             last = pickAny(kLastNames, kMoreLastNames);
             first = pickAny(kFirstNames, kMoreFirstNames);
+        }
+        if (key % kNamesakeEvery == 0) {
+            const auto& earlier = s.data.rows[size_t(key / 3)];
+            last = earlier[1];
+            first = earlier[2];
         }
         const uint32_t roll = rng.Below(100);
         const char* section = roll < 78 ? "Students" : roll < 92 ? "Faculty" : roll < 98 ? "Staff" : "Administration";
