@@ -183,6 +183,9 @@ public:
 // With no loader installed, LoadBitmap fails.
 using PvBitmapResourceLoader = std::function<bool(UINT nID, LPCTSTR lpszName, std::vector<BYTE>& out)>;
 void PvSetBitmapResourceLoader(PvBitmapResourceLoader loader);
+// The pixel size an image file's bytes declare; FALSE when the decoder cannot read them, or
+// must not be given them.
+BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight);
 
 // Maps a face name onto the installed family that renders it ("Arial" -> "DejaVu Sans").
 CString PvResolveFontFamily(LPCTSTR lpszFaceName, BYTE nPitchAndFamily = 0);

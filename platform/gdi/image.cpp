@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -21,6 +22,45 @@ PvBitmapResourceLoader& loader()
 
 constexpr size_t kMaxImageFile = 64u << 20;
 
+// The JPEG decoder copies a Huffman table's code lengths into room for 256 codes without
+// checking the count the file declares. A table declaring more cannot be valid (a byte has 256
+// values), so such files are refused before the decoder sees them.
+bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
+{
+    if (size < 2 || p[0] != 0xFF || p[1] != 0xD8) return true;  // not a JPEG
+    size_t pos = 2;
+    while (pos + 1 < size) {
+        if (p[pos] != 0xFF) {  // entropy-coded data of a scan: on to the next marker
+            ++pos;
+            continue;
+        }
+        const unsigned char marker = p[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;  // stuffed byte, or a marker without a length
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (pos + 4 > size) return true;
+        const size_t length = (size_t(p[pos + 2]) << 8) | p[pos + 3];
+        const size_t end = std::min(size, pos + 2 + length);
+        if (marker == 0xC4) {
+            for (size_t t = pos + 4; t + 17 <= end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += p[t + i];
+                if (codes > 256) return false;
+                t += 17 + codes;
+            }
+        }
+        if (length < 2) return false;
+        pos += 2 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PvSetBitmapResourceLoader(PvBitmapResourceLoader l)
@@ -28,11 +68,18 @@ void PvSetBitmapResourceLoader(PvBitmapResourceLoader l)
     loader() = std::move(l);
 }
 
-BOOL CBitmap::PvLoadImageMemory(const void* data, size_t size)
+BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight)
 {
     if (!data || size == 0 || size > kMaxImageFile) return FALSE;
+    if (!jpegHuffmanTablesFit(static_cast<const unsigned char*>(data), size)) return FALSE;
+    int n = 0;
+    return stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), pWidth, pHeight, &n) != 0;
+}
+
+BOOL CBitmap::PvLoadImageMemory(const void* data, size_t size)
+{
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n)) return FALSE;
+    if (!PvImageFileSize(data, size, &w, &h)) return FALSE;
     if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || long(w) * h > (1L << 24)) return FALSE;  // 64 MB decoded
     // The decoder's 16-bit PNM path reads past its own buffer on short files; no photo of ours
     // is a 16-bit PNM, so refuse those rather than risk it.

@@ -3,6 +3,7 @@
 #include "tests/grid/e2epixels.h"
 #include "app/DirectoryKey.h"
 #include "platform/dao/dao.h"
+#include "tests/e2e/e2e_fixture.h"
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
 #include "tests/grid/gxrefstream.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using e2e::ParavelE2E;
+using e2e::ParavelSampleE2E;
 
 namespace {
 
@@ -35,38 +38,6 @@ int darkPixels(const fs::path& png, const CRect& rc)
     return E2ECount(E2EPixelsIn(png, rc), E2EIsDark);
 }
 
-class ParavelE2E : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("pv_e2e_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "registry");
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    // Runs a command with the test's registry and message-box log; answers its exit status.
-    int run(const std::string& command, const std::string& extraEnv = "")
-    {
-        const std::string line = "env PV_BACKEND=headless PV_REGISTRY_DIR='" + (root / "registry").string() +
-                                 "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() + "' " + extraEnv + " timeout 120 " +
-                                 command + " >'" + (root / "out.txt").string() + "' 2>&1";
-        int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(root / "boxes.log");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    fs::path root;
-};
 
 } // namespace
 
@@ -122,15 +93,6 @@ const char kMainKey[] = "HKCU\\SOFTWARE\\Morlow Systems, Inc.\\Paravel\\3.0\\mai
 const char kBrowserKey[] = "HKLM\\Software\\Microsoft\\Internet Explorer";
 const char kInUse[] = "Another program is currently using the directory database.  Please close all programs and try again.";
 
-class ParavelSampleE2E : public ParavelE2E {
-protected:
-    void SetUp() override
-    {
-        ParavelE2E::SetUp();
-        ASSERT_EQ(run(std::string(PVSAMPLE_BIN) + " '" + (root / "sample").string() + "' --people 200 --register"), 0);
-    }
-    int pvreg(const std::string& args) { return run(std::string(PVREG_BIN) + " " + args); }
-};
 
 // Starts the program in the background; it stops at its script's screenshot into a pipe until
 // the test reads the pipe, so it holds whatever it opened at start-up meanwhile.
@@ -355,16 +317,17 @@ TEST_F(ParavelSampleE2E, HomePageLinkAndBack)
 // of the same page to the desktop's viewer.
 TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
 {
-    // The preview holds a person's page, so the program removes it at exit: the opener keeps a copy.
-    const fs::path opened = root / "opened.log", opener = root / "opener.sh", copy = root / "preview-copy.pdf";
-    std::ofstream(opener) << "#!/bin/sh\ncp \"$1\" '" << copy.string() << "'\necho \"$@\" >> '"
-                          << opened.string() << "'\n";
+    // The viewer the desktop opens the preview with keeps a copy, as a viewer has the file open.
+    const fs::path opened = root / "opened.log", opener = root / "opener.sh", shown = root / "shown.pdf";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\ncp \"$1\" '" << shown.string()
+                          << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
+    fs::create_directories(root / "run");
     // Screen points: the toolbar's Print Media page and Print Preview buttons.
     std::ofstream(root / "script.txt") << "wait 1500\nclick 211 94\nwait 300\nkey ENTER\nwait 300\nclick 374 94\nwait 1000\nquit\n";
     const std::string program = "sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"";
     ASSERT_EQ(run(program, "PV_SCREEN=1280x1024 PV_SHELL_OPENER='" + opener.string() + "' PV_SCRIPT='" +
-                               (root / "script.txt").string() + "'"),
+                               (root / "script.txt").string() + "' XDG_RUNTIME_DIR='" + (root / "run").string() + "'"),
               0);
     EXPECT_TRUE(boxes().empty());
     const fs::path pdf = root / "Paravel.pdf";
@@ -383,30 +346,21 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
             ::usleep(20 * 1000);
     }
     ASSERT_NE(line.find(".pdf"), std::string::npos) << line;
-    std::ifstream preview(copy, std::ios::binary);
+    // The preview holds the page's text: it lived in the user's private folder and went at exit.
+    EXPECT_EQ(line.rfind((root / "run" / "paravel").string() + "/", 0), 0u) << line;
+    EXPECT_FALSE(fs::exists(line));
+    std::ifstream preview(shown, std::ios::binary);
     std::string head(4, '\0');
     preview.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
-    EXPECT_FALSE(fs::exists(line)) << "the preview outlived the program";
 }
 
 // Show All, the Hints closed, a click on the fifth row: the details page below is that person's
 // (its printout names them), and no message box comes up on the way.
 TEST_F(ParavelSampleE2E, ClickedRowShowsThatPersonsDetails)
 {
-    // Rows stand in the default order: last name, then first name, by rank (the ordering rule),
-    // records of equal names in key order.
-    const pvsample::School school = pvsample::MakeSchool(200, 1);
-    const auto& d = school.data;
-    std::vector<size_t> order(d.rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::pair(PvCollationKeyNoCase(d.rows[a][last]), PvCollationKeyNoCase(d.rows[a][first])) <
-               std::pair(PvCollationKeyNoCase(d.rows[b][last]), PvCollationKeyNoCase(d.rows[b][first]));
-    });
-    const std::string person = d.rows[order[4]][first] + " " + d.rows[order[4]][last];
+    // Rows stand in the default order: last name, then first name, by the ordering rule.
+    const std::string person = e2e::PersonInRow(4);
 
     const fs::path shot = root / "details.png";
     // Screen points: the fifth row's Entry cell, then the toolbar's Print Details Page button.

@@ -114,6 +114,12 @@ TEST_F(Images, BadInputFailsCleanly)
     std::remove(fifo.c_str());
     rmdir(dir);
     EXPECT_FALSE(bm.PvLoadImageFile("/dev/zero"));
+    // A JPEG Huffman table declaring more codes than a table holds (16 lengths of 255 codes).
+    std::string dht = std::string("\xFF\xD8\xFF\xC4\x01\x3F\x00", 7) + std::string(16, '\xFF') + std::string(300, '\x01') +
+                      std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00\xFF\xD9", 15);
+    int w = 0, h = 0;
+    EXPECT_FALSE(PvImageFileSize(dht.data(), dht.size(), &w, &h));
+    EXPECT_FALSE(bm.PvLoadImageMemory(dht.data(), dht.size()));
     EXPECT_FALSE(bm.PvLoadImageMemory("not an image", 12));
     EXPECT_FALSE(bm.PvLoadImageMemory(nullptr, 10));
     // A truncated PNG header claiming a huge image.

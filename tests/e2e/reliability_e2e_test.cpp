@@ -1,0 +1,212 @@
+// The viewer on damaged copies of a sample: pages nested tens of thousands deep, photos that are
+// FIFOs or devices, and no deciphered name left on disk after a killed or a normal session.
+#include "tests/e2e/e2e_fixture.h"
+#include "tools/pvsample/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using e2e::ParavelSampleE2E;
+
+namespace {
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeAll(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string repeat(const std::string& piece, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// The printed page's text (empty when nothing was printed).
+std::string printedText(const fs::path& pdf, const fs::path& txt)
+{
+    if (!fs::exists(pdf) || std::system(("pdftotext '" + pdf.string() + "' '" + txt.string() + "'").c_str()) != 0)
+        return {};
+    return readAll(txt);
+}
+
+// Screen points: the toolbar's Print Media Page and Print Details Page buttons, and the fifth
+// row's Entry cell once Show All has filled the directory.
+const char kPrintMediaPage[] = "wait 1500\nclick 211 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
+const char kPrintFifthPersonsDetails[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 500\n"
+                                         "click 188 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
+
+class ReliabilityE2E : public ParavelSampleE2E {
+protected:
+    // Runs the viewer in the test's folder (where it prints) with the script.
+    int runScript(const std::string& script, const std::string& extraEnv = "")
+    {
+        writeAll(root / "script.txt", script);
+        fs::remove(root / "Paravel.pdf");
+        const std::string program = "sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"";
+        return run(program, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "' " + extraEnv);
+    }
+    fs::path data() const { return root / "sample" / "Data"; }
+    fs::path media() const { return root / "sample" / "Media"; }
+};
+
+} // namespace
+
+// A home page 20,000 elements deep and a details template with 20,000 nested conditional blocks:
+// both pages show, and print, their text.
+TEST_F(ReliabilityE2E, DeeplyNestedPagesShowTheirText)
+{
+    std::string home = readAll(media() / "home.htm");
+    const size_t body = home.find("<BODY>");
+    ASSERT_NE(body, std::string::npos);
+    home.insert(body + 6, repeat("<div>", 10000) + repeat("<b>", 10000));
+    writeAll(media() / "home.htm", home);
+    std::string details = readAll(data() / "dyntemplate.det");
+    const size_t firstBlock = details.find("<IF>");
+    ASSERT_NE(firstBlock, std::string::npos);
+    details.insert(firstBlock, repeat("<IF>", 20000));
+    writeAll(data() / "dyntemplate.det", details);
+
+    ASSERT_EQ(runScript(kPrintMediaPage), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    const std::string media = printedText(root / "Paravel.pdf", root / "media.txt");
+    EXPECT_NE(media.find("Welcome to the Westbrook Academy Directory"), std::string::npos) << media;
+
+    ASSERT_EQ(runScript(kPrintFifthPersonsDetails), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    ASSERT_TRUE(fs::exists(root / "Paravel.pdf"));
+    const std::string page = printedText(root / "Paravel.pdf", root / "details.txt");
+    EXPECT_NE(page.find(e2e::PersonInRow(4)), std::string::npos) << page;
+}
+
+// Photos that are FIFOs without a writer, or a device with no end: the details page shows without
+// them, at once.
+TEST_F(ReliabilityE2E, PhotosThatAreNotFilesLeaveThePageWithoutThem)
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(media() / "photos")) {
+        const fs::path photo = e.path();
+        fs::remove(photo);
+        if (n++ % 2 == 0)
+            ASSERT_EQ(::mkfifo(photo.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", photo);
+    }
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(runScript(kPrintFifthPersonsDetails), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    ASSERT_TRUE(fs::exists(root / "Paravel.pdf"));
+    const std::string page = printedText(root / "Paravel.pdf", root / "details.txt");
+    EXPECT_NE(page.find(e2e::PersonInRow(4)), std::string::npos) << page;
+}
+
+namespace {
+
+// Every file under the folder whose bytes hold one of the names.
+std::vector<std::string> filesNaming(const fs::path& folder, const std::vector<std::string>& names)
+{
+    std::vector<std::string> found;
+    if (!fs::exists(folder))
+        return found;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string bytes = readAll(e.path());
+        for (const std::string& name : names)
+            if (bytes.find(name) != std::string::npos) {
+                found.push_back(e.path().string() + ": " + name);
+                break;
+            }
+    }
+    return found;
+}
+
+} // namespace
+
+// A session killed with SIGKILL while a person's notes window and a preview of their details are
+// open, then one that ends normally: no file outside the installation holds a deciphered name,
+// and the killed session's preview is gone once the next one has started.
+TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
+{
+    const pvsample::School school = pvsample::MakeSchool(200, 1);
+    const auto& d = school.data;
+    const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
+    std::vector<std::string> names;
+    for (const auto& row : d.rows)
+        names.push_back(row[first] + " " + row[last]);
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "run");
+    const fs::path opened = root / "opened.log", opener = root / "opener.sh";
+    writeAll(opener, "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const std::string env = "TMPDIR='" + (root / "tmp").string() + "' XDG_RUNTIME_DIR='" + (root / "run").string() +
+                            "' PV_SHELL_OPENER='" + opener.string() + "'";
+    // Show All, a person's details, Print Preview of them, then their notes window, and a
+    // screenshot into a pipe where the first run stays until it is killed.
+    const fs::path held = root / "held.fifo", shown = root / "shown.png";
+    ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+    const std::string session = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 500\n"
+                                "click 374 94\nwait 1000\nclick 289 94\nwait 500\nscreenshot " +
+                                shown.string() + "\nscreenshot " + held.string() + "\nquit\n";
+    writeAll(root / "script.txt", session);
+    const std::string line = "cd '" + root.string() + "' && exec env PV_BACKEND=headless PV_REGISTRY_DIR='" +
+                             (root / "registry").string() + "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() +
+                             "' PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "' " + env + " '" +
+                             PARAVEL_BIN + "' >/dev/null 2>&1";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 1200 && !fs::exists(shown); ++i)
+        ::usleep(50 * 1000);
+    ASSERT_TRUE(fs::exists(shown)) << "the session never reached its notes window";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::string preview = [&] {
+        std::string l;
+        std::ifstream in(opened);
+        std::getline(in, l);
+        return l;
+    }();
+    ASSERT_NE(preview.find(".pdf"), std::string::npos) << preview;
+    EXPECT_EQ(preview.rfind((root / "run" / "paravel").string() + "/", 0), 0u) << preview;
+    EXPECT_EQ(fs::status(preview).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // Killed: the window list stays behind, with a line for the frame and the notes window
+    // (whose title names the person); only the private preview may still hold a name.
+    const std::string windows = readAll(root / "registry" / "session-windows");
+    EXPECT_GE(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
+    for (const fs::path& folder : { root / "registry", root / "tmp" })
+        EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
+
+    // The next session starts, sweeps the killed one's preview, and ends normally.
+    fs::remove(held);
+    ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 500\nclick 374 94\n"
+                        "wait 1000\nclick 289 94\nwait 500\nquit\n",
+                        env),
+              0);
+    EXPECT_FALSE(fs::exists(preview)) << "the killed session's preview was left";
+    for (const fs::path& folder : { root / "registry", root / "tmp", root / "run" })
+        EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
