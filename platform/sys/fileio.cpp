@@ -43,7 +43,7 @@ void removeStaleTemps(const std::string& path)
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+        if (pid > 0 && !processRunning(pid))
             ::unlink((folder + "/" + std::string(name)).c_str());
     }
     ::closedir(d);
@@ -65,6 +65,22 @@ int writeAll(int fd, std::string_view data)
 }
 
 } // namespace
+
+bool processRunning(int pid)
+{
+    if (pid <= 0)
+        return false;
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return false;
+    // A zombie answers the signal test; its state in /proc ("pid (name) Z ...") says it is gone.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    std::string stat;
+    if (readWholeFile(path, stat, 4096) != 0)
+        return true;
+    const size_t paren = stat.rfind(')');
+    return !(paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+}
 
 std::string osPath(std::string_view path)
 {

@@ -15,6 +15,9 @@ std::string osPath(std::string_view path);
 // kept as given (the path then does not exist).
 std::string findPathNoCase(const std::string& path);
 
+// Whether a process is still running; one that was killed and waits to be reaped is not.
+bool processRunning(int pid);
+
 // Reads the whole file. Returns 0, or an errno value (ENOENT when missing, EFBIG when the
 // file is larger than `limit`).
 int readWholeFile(const std::string& path, std::string& out, size_t limit);

@@ -111,7 +111,7 @@ void removeStalePrivateTempFiles()
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         const pid_t pid = ownerOf(name);
-        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+        if (pid > 0 && pid != ::getpid() && !processRunning(pid))
             ::unlink((folder + "/" + name).c_str());
     }
     ::closedir(d);

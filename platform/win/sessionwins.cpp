@@ -94,7 +94,7 @@ bool digestMatches(const std::string& digest, std::string_view title)
 
 bool alive(pid_t pid)
 {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+    return pvsys::processRunning(pid);
 }
 
 // Damaged lines are skipped: the file is only ever a hint.

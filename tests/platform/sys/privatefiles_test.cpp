@@ -82,7 +82,9 @@ TEST_F(PrivateFiles, StaleFilesOfKilledProcessesAreSwept)
         pvsys::createPrivateTempFile("pvpreview", ".pdf");
         raise(SIGKILL);  // no exit handler runs
     }
-    waitpid(killed, nullptr, 0);
+    // Not reaped yet: a zombie has ended as much as a reaped process.
+    siginfo_t info {};
+    ASSERT_EQ(waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0);
     const std::string folder = pvsys::privateTempFolder();
     ASSERT_EQ(folder, m_dir + "/paravel");
     const std::string live = pvsys::createPrivateTempFile("pvpreview", ".pdf");
@@ -101,6 +103,7 @@ TEST_F(PrivateFiles, StaleFilesOfKilledProcessesAreSwept)
         return v;
     }();
     EXPECT_EQ(names(), expected);
+    waitpid(killed, nullptr, 0);
     pvsys::removePrivateTempFile(live);
 }
 
