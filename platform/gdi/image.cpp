@@ -27,8 +27,11 @@ constexpr size_t kMaxImageFile = 64u << 20;
 // values), so such files are refused before the decoder sees them.
 bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
 {
-    if (size < 2 || p[0] != 0xFF || p[1] != 0xD8) return true;  // not a JPEG
-    size_t pos = 2;
+    // The decoder takes fill bytes (0xFF) before a marker, the first one included.
+    size_t pos = 0;
+    while (pos < size && p[pos] == 0xFF) ++pos;
+    if (pos == 0 || pos >= size || p[pos] != 0xD8) return true;  // not a JPEG
+    ++pos;
     while (pos + 1 < size) {
         if (p[pos] != 0xFF) {  // entropy-coded data of a scan: on to the next marker
             ++pos;
@@ -46,13 +49,16 @@ bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
         if (marker == 0xD9) return true;
         if (pos + 4 > size) return true;
         const size_t length = (size_t(p[pos + 2]) << 8) | p[pos + 3];
-        const size_t end = std::min(size, pos + 2 + length);
         if (marker == 0xC4) {
-            for (size_t t = pos + 4; t + 17 <= end;) {
+            // As the decoder reads them: table after table for the segment's length, bytes past
+            // the end of the file reading as 0.
+            auto at = [&](size_t i) { return i < size ? size_t(p[i]) : 0; };
+            for (long left = long(length) - 2, t = long(pos + 4); left > 0;) {
                 size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i) codes += p[t + i];
+                for (size_t i = 1; i <= 16; ++i) codes += at(size_t(t) + i);
                 if (codes > 256) return false;
-                t += 17 + codes;
+                left -= long(17 + codes);
+                t += long(17 + codes);
             }
         }
         if (length < 2) return false;

@@ -120,6 +120,9 @@ TEST_F(Images, BadInputFailsCleanly)
     int w = 0, h = 0;
     EXPECT_FALSE(PvImageFileSize(dht.data(), dht.size(), &w, &h));
     EXPECT_FALSE(bm.PvLoadImageMemory(dht.data(), dht.size()));
+    // ... and one whose second table's lengths run past the end of the file (read as zeros).
+    const std::string pastEnd = std::string("\xFF\xD8\xFF\xC4\x01\xA2\x00", 7) + std::string(16, '\0') + "\x00\xB7\xFE";
+    EXPECT_FALSE(PvImageFileSize(pastEnd.data(), pastEnd.size(), &w, &h));
     EXPECT_FALSE(bm.PvLoadImageMemory("not an image", 12));
     EXPECT_FALSE(bm.PvLoadImageMemory(nullptr, 10));
     // A truncated PNG header claiming a huge image.
