@@ -30,7 +30,11 @@ if [ -f fuzz/CMakeLists.txt ]; then
       mkdir -p "$corpus"
       extra+=("$corpus" "$f.seeds")
     fi
-    if ! "$f" -max_total_time=20 -rss_limit_mb=2048 "${extra[@]}" >"build-fuzz/$(basename "$f").log" 2>&1; then
+    # Crash files stay in the build tree; one input running past the time limit fails the run.
+    artifacts="build-fuzz/$(basename "$f").artifacts/"
+    mkdir -p "$artifacts"
+    if ! "$f" -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" "${extra[@]}" \
+        >"build-fuzz/$(basename "$f").log" 2>&1; then
       echo "fuzz target $(basename "$f") failed:"; tail -n 30 "build-fuzz/$(basename "$f").log"
       fuzz_failed=$((fuzz_failed + 1))
     fi

@@ -3,8 +3,6 @@
 
 #include "platform/gdi/gdi.h"
 
-#include <stb/stb_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) return 0;
     // A few bytes can describe millions of pixels: decoding them proves nothing more and would
     // slow every run to a crawl; the loader bounds larger pictures by its size guard.
-    int w = 0, h = 0, n = 0;
-    if (stbi_info_from_memory(data, int(size), &w, &h, &n) && int64_t(w) * h > (1 << 18)) return 0;
+    int w = 0, h = 0;
+    if (PvImageFileSize(data, size, &w, &h) && int64_t(w) * h > (1 << 18)) return 0;
     CBitmap bm;
     if (bm.PvLoadImageMemory(data, size)) {
         BITMAP info {};

@@ -1,0 +1,23 @@
+#pragma once
+// A page laid out and drawn on a 320 x 200 image, as the HTML pane shows it.
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/html/htmlpage.h"
+
+#include <string>
+
+inline void DrawPage(const std::string& html, const char* address)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(320, 200, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    pvhtml::Page page;
+    page.Load(html, address);
+    page.Layout(320, 200);
+    page.Draw(&dc, 0, 0, CRect(0, 0, 320, 200));
+    page.LinkAt(10, 10);
+    dc.SelectObject(old);
+}
