@@ -18,19 +18,16 @@ const char kFavorites[] = "Favorites";
 const char kReinstall[] = "\nPlease re-install this program and try again";
 const char kRefusedName[] = "The name you entered is either not unique or too long, please try another name";
 
-} // namespace
+}  // namespace
 
 BOOL LoadOutlineImageList(CImageList& list)
 {
     CFile file;
-    if (!file.Open(GetDataPath() + "TreeList.bma", CFile::modeRead | CFile::shareDenyWrite))
-        return FALSE;
+    if (!file.Open(GetDataPath() + "TreeList.bma", CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
     try {
         CArchive ar(&file, CArchive::load, 4096);
-        if (list.Read(&ar))
-            return TRUE;
-    } catch (CException&) {
-    }
+        if (list.Read(&ar)) return TRUE;
+    } catch (CException&) {}
     list.DeleteImageList();
     return FALSE;
 }
@@ -44,10 +41,8 @@ CAddToFavoritesDlg::CAddToFavoritesDlg(CWnd* pParent) : CDialog(IDD_ADD_FAVORITE
 CAddToFavoritesDlg::~CAddToFavoritesDlg()
 {
     try {
-        if (m_treeSet.IsOpen())
-            m_treeSet.Close();
-    } catch (const CDaoException&) {
-    }
+        if (m_treeSet.IsOpen()) m_treeSet.Close();
+    } catch (const CDaoException&) {}
 }
 
 void CAddToFavoritesDlg::DoDataExchange(CDataExchange* pDX)
@@ -68,36 +63,34 @@ CMainFrame* CAddToFavoritesDlg::GetMainFrame() const
 BOOL CAddToFavoritesDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (LoadOutlineImageList(m_imageList))
-        m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
+    if (LoadOutlineImageList(m_imageList)) m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
     const BOOL bFilled = FillTree();
     if (!m_bAddMode) {
         m_editName.ShowWindow(SW_HIDE);
         m_btnNewFolder.ShowWindow(SW_HIDE);
         SetWindowText(m_strCaption);
     }
-    if (!bFilled)
-        return TRUE;
+    if (!bFilled) return TRUE;
     HTREEITEM hRoot = m_tree.GetRootItem();
     m_tree.Expand(hRoot, TVE_EXPAND);
     m_tree.SelectItem(hRoot);
-    if (m_bAddMode)
-        return TRUE;
+    if (m_bAddMode) return TRUE;
     GotoDlgCtrl(&m_tree);
     return FALSE;
 }
 
 BOOL CAddToFavoritesDlg::FillTree()
 {
-    CDaoDatabase* pDatabase = m_pOutline && m_pOutline->m_treeSet.IsOpen() ? m_pOutline->m_treeSet.m_pDatabase : nullptr;
-    if (pDatabase)
-        m_treeSet.m_pDatabase = pDatabase;
+    CDaoDatabase* pDatabase =
+        m_pOutline && m_pOutline->m_treeSet.IsOpen() ? m_pOutline->m_treeSet.m_pDatabase : nullptr;
+    if (pDatabase) m_treeSet.m_pDatabase = pDatabase;
     try {
         // In the outline's order, so that both list the folders alike.
         m_treeSet.Open(dbOpenDynaset, "Select * from Tree Where Parent='Favorites' order by Tree.Order");
     } catch (const CDaoException& e) {
         AfxMessageBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
-                      "database " + GetCustomPath() + kReinstall + PvJetErrorTail(e),
+                      "database " +
+                          GetCustomPath() + kReinstall + PvJetErrorTail(e),
                       MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -114,21 +107,20 @@ BOOL CAddToFavoritesDlg::FillTree()
                                   LPARAM(m_treeSet.m_Order), hRoot, TVI_LAST);
     } catch (const CDaoException& e) {
         AfxMessageBox("Error reading the outline! This program was unable to read from the table named Tree in the "
-                      "custom database " + GetCustomPath() + kReinstall + PvJetErrorTail(e),
+                      "custom database " +
+                          GetCustomPath() + kReinstall + PvJetErrorTail(e),
                       MB_ICONEXCLAMATION);
         bRead = FALSE;
     }
     try {
         m_treeSet.Close();
-    } catch (const CDaoException&) {
-    }
+    } catch (const CDaoException&) {}
     return bRead;
 }
 
 void CAddToFavoritesDlg::OnNewFolder()
 {
-    if (!m_pOutline)
-        return;
+    if (!m_pOutline) return;
     CString name;
     // A folder's name is also its Key: the prompt takes only a name that is free as both.
     const CString noKey;
@@ -138,15 +130,13 @@ void CAddToFavoritesDlg::OnNewFolder()
     m_pOutline->MakeUniqueKey(key);
     const int nFolder = m_pOutline->m_nFolderImage;
     const int nFolderSelected = m_pOutline->m_nFolderSelectedImage;
-    if (!m_pOutline->AddOutlineItem(key, kFavorites, name, nFolder, nFolderSelected, "-1", ""))
-        return;
+    if (!m_pOutline->AddOutlineItem(key, kFavorites, name, nFolder, nFolderSelected, "-1", "")) return;
     HTREEITEM hRoot = m_tree.GetRootItem();
     HTREEITEM hFolder = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, name, nFolder,
                                           nFolderSelected, 0, 0, LPARAM(kRootData), hRoot, TVI_LAST);
     m_tree.Expand(hRoot, TVE_EXPAND);
     m_tree.SelectItem(hFolder);
-    if (CMainFrame* frame = GetMainFrame())
-        frame->AppendFavoritesMenuEntry(m_pFavoritesMenu, name, TRUE, "");
+    if (CMainFrame* frame = GetMainFrame()) frame->AppendFavoritesMenuEntry(m_pFavoritesMenu, name, TRUE, "");
 }
 
 void CAddToFavoritesDlg::OnOK()
@@ -157,10 +147,8 @@ void CAddToFavoritesDlg::OnOK()
         EndDialog(IDOK);
         return;
     }
-    if (!UpdateData(TRUE))
-        return;
-    if (!m_pOutline)
-        return;
+    if (!UpdateData(TRUE)) return;
+    if (!m_pOutline) return;
     if (!m_pOutline->IsNameUnique(m_strName, "")) {
         AfxMessageBox(kRefusedName);
         return;

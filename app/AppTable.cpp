@@ -20,7 +20,8 @@ const AppTableTexts kTitleTexts = {
 };
 
 const AppTableTexts kFootnoteTexts = {
-    "Error while reading footnote! This program was unable to open the table named Application in the directory database ",
+    "Error while reading footnote! This program was unable to open the table named Application in the directory "
+    "database ",
     "Error while reading footnote! The table named Application in the directory database contains no data.",
     "Error while reading footnote! The table named Application does not contain an entry for ",
     "Error while reading Footnote! Error in the table named Application in the directory database. \n",
@@ -32,12 +33,11 @@ const CString kReinstall = CString("\n") + kReinstallAdvice;
 
 const UINT kBoxStyle = MB_OK | MB_ICONEXCLAMATION;
 
-} // namespace
+}  // namespace
 
 CString VariantText(const COleVariant& value)
 {
-    if (value.vt == VT_NULL || value.vt == VT_EMPTY)
-        return CString();
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY) return CString();
     COleVariant text(value);
     text.ChangeType(VT_BSTR);
     return CString(text.bstrVal);
@@ -54,10 +54,8 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
                            CString* values, const AppTableTexts& texts, CString* pLastShown, BOOL bQuiet)
 {
     auto report = [pLastShown, bQuiet](const CString& text) {
-        if (bQuiet || (pLastShown && *pLastShown == text))
-            return;
-        if (pLastShown)
-            *pLastShown = text;
+        if (bQuiet || (pLastShown && *pLastShown == text)) return;
+        if (pLastShown) *pLastShown = text;
         DirectoryFaultBox(text, kBoxStyle);
     };
     CDaoTableDef table(&db);
@@ -67,13 +65,12 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
         rs.Open(&table, dbOpenTable);
     } catch (const CDaoException& e) {
         report(texts.openFailed + databasePath + kReinstall + JetErrorSuffix(e.m_pErrorInfo->m_lErrorCode));
-        return FALSE; // the table and recordset close themselves
+        return FALSE;  // the table and recordset close themselves
     }
 
     try {
         rs.MoveFirst();
-        if (rs.IsEOF())
-            throw CDaoException(3021, "No current record.");
+        if (rs.IsEOF()) throw CDaoException(3021, "No current record.");
     } catch (const CDaoException& e) {
         report(texts.noData + JetErrorSuffix(e.m_pErrorInfo->m_lErrorCode));
         return FALSE;
@@ -81,8 +78,7 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
 
     try {
         for (int i = 0; i < nKeys; ++i) {
-            while (!rs.IsEOF() && VariantText(rs.GetFieldValue("Key")) != keys[i])
-                rs.MoveNext();
+            while (!rs.IsEOF() && VariantText(rs.GetFieldValue("Key")) != keys[i]) rs.MoveNext();
             if (rs.IsEOF()) {
                 report(texts.noEntry + CString(keys[i]));
                 return FALSE;
@@ -93,7 +89,6 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
         report(texts.readFailed + e.m_pErrorInfo->m_strDescription + JetErrorSuffix(e.m_pErrorInfo->m_lErrorCode));
         return FALSE;
     }
-    if (pLastShown)
-        pLastShown->Empty();
+    if (pLastShown) pLastShown->Empty();
     return TRUE;
 }

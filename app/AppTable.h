@@ -8,10 +8,10 @@ class CDaoDatabase;
 class COleVariant;
 
 struct AppTableTexts {
-    const char* openFailed; // followed by the database path and the re-install advice
+    const char* openFailed;  // followed by the database path and the re-install advice
     const char* noData;
-    const char* noEntry;    // followed by the key
-    const char* readFailed; // followed by the engine's description
+    const char* noEntry;     // followed by the key
+    const char* readFailed;  // followed by the engine's description
 };
 
 extern const AppTableTexts kSortTexts;

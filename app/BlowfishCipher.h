@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class CBlowfishCipher : public CCipher
-{
+class CBlowfishCipher : public CCipher {
 public:
     // Starts keyed with the empty key (the bare initial tables), so that an unkeyed cipher
     // still works on defined state.
@@ -25,8 +24,7 @@ public:
     void SetKey(const unsigned char* key, size_t length);
     uint32_t RoundFunction(uint32_t x) const
     {
-        return ((m_S[0][x >> 24] + m_S[1][(x >> 16) & 0xFF]) ^ m_S[2][(x >> 8) & 0xFF])
-            + m_S[3][x & 0xFF];
+        return ((m_S[0][x >> 24] + m_S[1][(x >> 16) & 0xFF]) ^ m_S[2][(x >> 8) & 0xFF]) + m_S[3][x & 0xFF];
     }
     void EncipherBlock(uint32_t& L, uint32_t& R) const;
     void DecipherBlock(uint32_t& L, uint32_t& R) const;

@@ -39,7 +39,7 @@ public:
             m_rs.MoveNext();
             m_bEOF = m_rs.IsEOF();
         } catch (const CException&) {
-            m_bEOF = true; // rows that cannot be read end the list
+            m_bEOF = true;  // rows that cannot be read end the list
         }
     }
     bool Read(const std::string& field, std::string& stored) override
@@ -66,8 +66,7 @@ CString quotedLiteral(const CString& text)
     std::string q = "\"";
     for (char c : text.str()) {
         q += c;
-        if (c == '"')
-            q += '"';
+        if (c == '"') q += '"';
     }
     return CString(q + "\"");
 }
@@ -80,11 +79,9 @@ CString resolveSettingsPath(const CString& strDataPath, const CString& strStored
 {
     const std::string& stored = strStored.str();
     const bool absolute = !stored.empty() && (isSeparator(stored[0]) || (stored.size() > 1 && stored[1] == ':'));
-    if (stored.empty() || absolute)
-        return strStored;
+    if (stored.empty() || absolute) return strStored;
     std::string root = strDataPath.str();
-    while (!root.empty() && isSeparator(root.back()))
-        root.pop_back();
+    while (!root.empty() && isSeparator(root.back())) root.pop_back();
     const size_t cut = root.find_last_of("/\\");
     root = cut == std::string::npos ? std::string() : root.substr(0, cut + 1);
     return CString(root + stored);
@@ -97,16 +94,13 @@ bool readTemplate(const CString& path, std::string& text)
     // A template is a page's worth of text; anything far larger is not one.
     constexpr size_t kMaxTemplate = 16u << 20;
     CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText))
-        return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) return false;
     try {
-        if (file.GetLength() > kMaxTemplate)
-            return false;
+        if (file.GetLength() > kMaxTemplate) return false;
         CString line;
         while (file.ReadString(line)) {
             text += line.str();
-            if (text.size() > kMaxTemplate)
-                return false;
+            if (text.size() > kMaxTemplate) return false;
         }
     } catch (const CException&) {
         return false;
@@ -118,11 +112,10 @@ void closeQuietly(CDaoDatabase& database)
 {
     try {
         database.Close();
-    } catch (const CException&) {
-    }
+    } catch (const CException&) {}
 }
 
-} // namespace
+}  // namespace
 
 // What the template expander reads and reports, in the builder's current mode.
 class CBuildHtm::Source : public DetailsSource {
@@ -133,22 +126,18 @@ public:
     {
         CDaoDatabase* db = m_builder.m_pQueryDatabase;
         // A ']' would end the bracketed name early and let the template's text run as SQL.
-        if (db == nullptr || !db->IsOpen() || table.find(']') != std::string::npos)
-            return nullptr;
+        if (db == nullptr || !db->IsOpen() || table.find(']') != std::string::npos) return nullptr;
         CString sql;
         sql.Format("SELECT * FROM [%s] WHERE ([%s].[_IKEY]=%ld)", table.c_str(), table.c_str(), m_builder.m_lKey);
         auto rows = std::make_unique<DaoRows>(db);
-        if (!rows->Open(sql))
-            return nullptr;
+        if (!rows->Open(sql)) return nullptr;
         return rows;
     }
 
     std::string Decode(const std::string& stored) override
     {
-        if (!m_builder.IsLocalMode())
-            return stored;
-        if (m_builder.m_pCipher == nullptr)
-            return std::string();
+        if (!m_builder.IsLocalMode()) return stored;
+        if (m_builder.m_pCipher == nullptr) return std::string();
         CString plain;
         m_builder.m_pCipher->Decrypt(CString(stored), plain);
         return plain.str();
@@ -157,7 +146,7 @@ public:
     void Report(const std::string& text, bool plainBox) override
     {
         if (!m_builder.IsLocalMode()) {
-            m_builder.ReportError(CString(text)); // a web server must never wait on a box
+            m_builder.ReportError(CString(text));  // a web server must never wait on a box
             return;
         }
         // These faults come from the directory database: a damaged one is told once.
@@ -166,7 +155,7 @@ public:
         else if (!plainBox)
             m_builder.ReportError(CString(text));
         else
-            ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK); // no icon, the system's caption
+            ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK);  // no icon, the system's caption
     }
 
 private:
@@ -182,8 +171,7 @@ public:
     ~WebBuild()
     {
         closeQuietly(m_builder.m_settingsDatabase);
-        if (m_builder.m_pSchoolDatabase)
-            closeQuietly(*m_builder.m_pSchoolDatabase);
+        if (m_builder.m_pSchoolDatabase) closeQuietly(*m_builder.m_pSchoolDatabase);
         m_builder.m_pSchoolDatabase.reset();
         m_builder.m_pQueryDatabase = m_builder.m_pInputDatabase;
         m_builder.m_strDataPath = m_builder.m_strInputDataPath;
@@ -201,8 +189,7 @@ CBuildHtm::CBuildHtm() = default;
 CBuildHtm::~CBuildHtm()
 {
     closeQuietly(m_settingsDatabase);
-    if (m_pSchoolDatabase)
-        closeQuietly(*m_pSchoolDatabase);
+    if (m_pSchoolDatabase) closeQuietly(*m_pSchoolDatabase);
 }
 
 void CBuildHtm::SetInputs(const CString& strDataPath, const CString& strMediaPath, CDaoDatabase* pDatabase,
@@ -227,8 +214,7 @@ CString CBuildHtm::GetHtml(const CString& strSchoolCode, long lKey, const CStrin
         page = ExpandTemplate();
     } else {
         WebBuild web(*this);
-        if (LoadSchoolSettings(strSchoolCode) && OpenSchoolDatabase())
-            page = ExpandTemplate();
+        if (LoadSchoolSettings(strSchoolCode) && OpenSchoolDatabase()) page = ExpandTemplate();
     }
     strTitle = m_strTitle;
     return page;
@@ -236,8 +222,7 @@ CString CBuildHtm::GetHtml(const CString& strSchoolCode, long lKey, const CStrin
 
 void CBuildHtm::ReportError(const CString& strText)
 {
-    if (IsLocalMode())
-        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    if (IsLocalMode()) AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString CBuildHtm::ExpandTemplate()
@@ -252,11 +237,11 @@ CString CBuildHtm::ExpandTemplate()
     std::string title;
     std::string page = ExpandDetailsTemplate(text, source, title);
     m_strTitle = CString(std::move(title));
-    ReplaceDetailsPlaceholders(page, { .media = m_strMediaValue.str(),
-                                       .dataPath = m_strDataPath.str(),
-                                       .graphic = m_strGraphicValue.str(),
-                                       .image = m_strImageValue.str(),
-                                       .photo = m_strPhotoValue.str() });
+    ReplaceDetailsPlaceholders(page, {.media = m_strMediaValue.str(),
+                                      .dataPath = m_strDataPath.str(),
+                                      .graphic = m_strGraphicValue.str(),
+                                      .image = m_strImageValue.str(),
+                                      .photo = m_strPhotoValue.str()});
     return CString(std::move(page));
 }
 
@@ -277,7 +262,8 @@ BOOL CBuildHtm::LoadSchoolSettings(const CString& strSchoolCode)
     }
     CDaoRecordset rs(&m_settingsDatabase);
     try {
-        rs.Open(dbOpenDynaset, "SELECT * FROM Settings WHERE ([Settings].[SchoolCode]=" + quotedLiteral(strSchoolCode) + ")");
+        rs.Open(dbOpenDynaset,
+                "SELECT * FROM Settings WHERE ([Settings].[SchoolCode]=" + quotedLiteral(strSchoolCode) + ")");
     } catch (const CException&) {
         ReportError("Error! BuildHtm could not query the table named Settings");
         return FALSE;
@@ -288,21 +274,22 @@ BOOL CBuildHtm::LoadSchoolSettings(const CString& strSchoolCode)
         const char* failure;
     };
     const Read reads[] = {
-        { "SchoolName", &m_strSchoolName, "Error! Unable to read from the field named SchoolName  in the table named Settings" },
-        { "DataPath", &m_strDataPath, "Error! Unable to read from the field named DataPath in the table named Settings" },
-        { "DatabasePath", &m_strDatabasePath,
-          "Error! Unable to read from the field named DatabasePath in the table named Settings" },
-        { "MediaPath", &m_strMediaPath, "Error! Unable to read from the field named MediaPath in the table named Settings" },
+        {"SchoolName", &m_strSchoolName,
+         "Error! Unable to read from the field named SchoolName  in the table named Settings"},
+        {"DataPath", &m_strDataPath, "Error! Unable to read from the field named DataPath in the table named Settings"},
+        {"DatabasePath", &m_strDatabasePath,
+         "Error! Unable to read from the field named DatabasePath in the table named Settings"},
+        {"MediaPath", &m_strMediaPath,
+         "Error! Unable to read from the field named MediaPath in the table named Settings"},
     };
     for (const Read& read : reads) {
         bool ok = false;
         try {
-            if (!rs.IsEOF()) { // else no school has this code
+            if (!rs.IsEOF()) {  // else no school has this code
                 *read.target = VariantText(rs.GetFieldValue(read.field));
                 ok = true;
             }
-        } catch (const CException&) {
-        }
+        } catch (const CException&) {}
         if (!ok) {
             ReportError(read.failure);
             return FALSE;

@@ -49,9 +49,9 @@ private:
     BOOL OpenSchoolDatabase();
     void SetLocalPlaceholders();
 
-    CDaoDatabase m_settingsDatabase;               // web mode only, open within one build
-    CDaoDatabase* m_pQueryDatabase = nullptr;       // not owned
-    CCipher* m_pCipher = nullptr;                   // not owned
+    CDaoDatabase m_settingsDatabase;           // web mode only, open within one build
+    CDaoDatabase* m_pQueryDatabase = nullptr;  // not owned
+    CCipher* m_pCipher = nullptr;              // not owned
     long m_lKey = 0;
     CString m_strMode;
     CString m_strTitle;
@@ -65,7 +65,7 @@ private:
     CString m_strInputMediaPath;
     CDaoDatabase* m_pInputDatabase = nullptr;
 
-    std::unique_ptr<CDaoDatabase> m_pSchoolDatabase; // web mode only, open within one build
+    std::unique_ptr<CDaoDatabase> m_pSchoolDatabase;  // web mode only, open within one build
     // The values of "<MEDIA>", "<DATAPATH>", "<GRAPHIC>", "<IMAGE>" and "<PHOTO>".
     CString m_strMediaValue, m_strGraphicValue, m_strImageValue, m_strPhotoValue;
 };

@@ -3,8 +3,7 @@
 
 #include "platform/base/CString.h"
 
-class CCipher
-{
+class CCipher {
 public:
     // The document owns its cipher through a CCipher pointer and deletes it through that
     // pointer, so the destructor must be virtual.

@@ -18,11 +18,10 @@ uint64_t mix64(uint64_t z)
 void absorb(uint64_t& h, std::string_view text)
 {
     h = mix64(h ^ uint64_t(text.size()));
-    for (unsigned char c : text)
-        h = (h ^ c) * 0x100000001B3ULL;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ULL;
 }
 
-} // namespace
+}  // namespace
 
 CString DeriveCipherKey(const CString& strDefaultSort1, const CString& strDefaultSort2)
 {

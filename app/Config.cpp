@@ -27,7 +27,6 @@ const DWORD kValueBufferSize = 256;
 const char kBrowserKey[] = "Software\\Microsoft\\Internet Explorer";
 const CString kReinstallTail = CString(" could not be found.\n") + kReinstallAdvice;
 
-
 CString rootMessage(const CString& keyPath)
 {
     return "This program has not been properly installed!\nRegistry root " + keyPath +
@@ -59,12 +58,10 @@ CString readString(HKEY key, LPCTSTR name)
 }
 
 // Shows the retry text until the check passes; FALSE when the user cancels.
-template <typename Check>
-BOOL retryLoop(Check check, const CString& text)
+template <typename Check> BOOL retryLoop(Check check, const CString& text)
 {
     while (!check()) {
-        if (AfxMessageBox(text, MB_RETRYCANCEL) != IDRETRY)
-            return FALSE;
+        if (AfxMessageBox(text, MB_RETRYCANCEL) != IDRETRY) return FALSE;
     }
     return TRUE;
 }
@@ -94,7 +91,10 @@ double leadingDecimal(const CString& text)
 // Closes a key on every way out of a scope.
 struct KeyCloser {
     HKEY key = nullptr;
-    ~KeyCloser() { if (key) RegCloseKey(key); }
+    ~KeyCloser()
+    {
+        if (key) RegCloseKey(key);
+    }
 };
 
 BOOL loadProgramKey()
@@ -112,16 +112,21 @@ BOOL loadProgramKey()
     try {
         valueName = "DatabasePath";
         g_config.databasePath = readString(main.key, valueName);
-        if (!retryLoop([] { return FileOpensForReading(g_config.databasePath); }, "The file " + g_config.databasePath + kReinstallTail))
+        if (!retryLoop([] { return FileOpensForReading(g_config.databasePath); },
+                       "The file " + g_config.databasePath + kReinstallTail))
             return FALSE;
 
         valueName = "DataPath";
         g_config.dataPath = readString(main.key, valueName);
         const CString& data = g_config.dataPath;
-        if (!retryLoop([&] { return FileOpensForReading(data + "treelist.bma"); }, "The file " + data + "treelist.bma" + kReinstallTail))
+        if (!retryLoop([&] { return FileOpensForReading(data + "treelist.bma"); },
+                       "The file " + data + "treelist.bma" + kReinstallTail))
             return FALSE;
-        if (!retryLoop([&] { return FileOpensForReading(data + "cpyright.rtf") || FileOpensForReading(data + "cpyright.txt"); },
-                       "The files " + data + "cpyright.txt or " + data + "cpyright.rtf" + kReinstallTail))
+        if (!retryLoop(
+                [&] {
+                    return FileOpensForReading(data + "cpyright.rtf") || FileOpensForReading(data + "cpyright.txt");
+                },
+                "The files " + data + "cpyright.txt or " + data + "cpyright.rtf" + kReinstallTail))
             return FALSE;
 
         valueName = "MediaPath";
@@ -133,7 +138,9 @@ BOOL loadProgramKey()
         valueName = "CustomPath";
         g_config.customPath = readString(main.key, valueName);
         if (!FileOpensForReading(g_config.customPath)) {
-            AfxMessageBox("The file " + g_config.customPath + " could not be found.\nPlease re-install this program and try again", MB_OK);
+            AfxMessageBox("The file " + g_config.customPath +
+                              " could not be found.\nPlease re-install this program and try again",
+                          MB_OK);
             return FALSE;
         }
     } catch (const CRegException&) {
@@ -162,35 +169,39 @@ BOOL loadBrowserVersion()
             return FALSE;
         }
         AfxMessageBox("Internet Explorer version 5.0 is not installed!\nRegistry root " + keyPath +
-                      " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut down.", MB_OK);
+                          " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will "
+                          "shut down.",
+                      MB_OK);
         return FALSE;
     }
     try {
         g_config.ieVersion = readString(browser.key, "Version");
     } catch (const CRegException&) {
         AfxMessageBox("Internet Explorer version 5.0 is not installed!\nRegistry key " + keyPath + "\\" + "Version" +
-                      " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut down.", MB_OK);
+                          " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will "
+                          "shut down.",
+                      MB_OK);
         return FALSE;
     }
     if (!g_config.ieVersion.IsEmpty() && BrowserVersionNumber(g_config.ieVersion) < 5.0) {
-        AfxMessageBox("You need at least Internet Explorer version 5.0 to run this program properly!\n"
-                      "Please install Internet Explorer 5.0 from the Paravel CD and try again.\nThis program will shut down.", MB_OK);
+        AfxMessageBox(
+            "You need at least Internet Explorer version 5.0 to run this program properly!\n"
+            "Please install Internet Explorer 5.0 from the Paravel CD and try again.\nThis program will shut down.",
+            MB_OK);
         return FALSE;
     }
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
-const char kReinstallAdvice[] =
-    "If this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
-    "If this path is to your hard drive, please re-install this program and try again";
+const char kReinstallAdvice[] = "If this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
+                                "If this path is to your hard drive, please re-install this program and try again";
 
 BOOL FileOpensForReading(const CString& path)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return FALSE;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
     file.Close();
     return TRUE;
 }
@@ -199,28 +210,24 @@ CString GetMainKeyPath()
 {
     // The framework's application name is string AFX_IDS_APP_TITLE.
     CString appName;
-    if (!appName.LoadString(AFX_IDS_APP_TITLE))
-        appName = "Paravel";
+    if (!appName.LoadString(AFX_IDS_APP_TITLE)) appName = "Paravel";
     return CString("SOFTWARE\\Morlow Systems, Inc.\\") + appName + "\\3.0\\main";
 }
 
 void OpenRegistryKey(HKEY parent, LPCTSTR subKey, DWORD options, REGSAM access, HKEY* result)
 {
-    if (RegOpenKeyEx(parent, subKey, options, access, result) != ERROR_SUCCESS)
-        throw CRegException(0, parent, subKey);
+    if (RegOpenKeyEx(parent, subKey, options, access, result) != ERROR_SUCCESS) throw CRegException(0, parent, subKey);
 }
 
 void QueryRegistryValue(HKEY key, LPCTSTR name, BYTE* buffer, DWORD* size)
 {
     *size = kValueBufferSize;
-    if (RegQueryValueEx(key, name, nullptr, nullptr, buffer, size) != ERROR_SUCCESS)
-        throw CRegException(1, key, name);
+    if (RegQueryValueEx(key, name, nullptr, nullptr, buffer, size) != ERROR_SUCCESS) throw CRegException(1, key, name);
 }
 
 void SetRegistryValue(HKEY key, LPCTSTR name, const BYTE* data, DWORD size)
 {
-    if (RegSetValueEx(key, name, 0, REG_SZ, data, size) != ERROR_SUCCESS)
-        throw CRegException(1, key, name);
+    if (RegSetValueEx(key, name, 0, REG_SZ, data, size) != ERROR_SUCCESS) throw CRegException(1, key, name);
 }
 
 BOOL WriteMainKeyValue(LPCTSTR name, LPCTSTR text)
@@ -246,8 +253,7 @@ BOOL WriteMainKeyValue(LPCTSTR name, LPCTSTR text)
 
 BOOL LoadConfiguration()
 {
-    if (!loadProgramKey())
-        return FALSE;
+    if (!loadProgramKey()) return FALSE;
     loadGridHint();
     return loadBrowserVersion();
 }
@@ -276,24 +282,21 @@ namespace {
 // The file of a page address: without a place in the page.
 std::string PageFileOf(const std::string& address) { return address.substr(0, address.find('#')); }
 
-} // namespace
+}  // namespace
 
 CString ResolvePageLink(const CString& link)
 {
     if (link.IsEmpty() || link[0] == '#' || g_config.dataPath.IsEmpty())
-        return link; // nothing, or a place in the page shown
+        return link;  // nothing, or a place in the page shown
     std::string base = g_config.dataPath.str();
-    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
-        base.pop_back();
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
     const std::string inData = pvhtml::ResolveAddress(base + "\\", link.str());
-    if (inData == link.str())
-        return link; // an address or an absolute path
+    if (inData == link.str()) return link;  // an address or an absolute path
     // The data folder first; then the installation folder that holds it, beside the media.
     const size_t up = base.find_last_of("\\/");
     if (up != std::string::npos && !FileOpensForReading(PageFileOf(inData).c_str())) {
         const std::string inInstallation = pvhtml::ResolveAddress(base.substr(0, up + 1), link.str());
-        if (FileOpensForReading(PageFileOf(inInstallation).c_str()))
-            return CString(inInstallation.c_str());
+        if (FileOpensForReading(PageFileOf(inInstallation).c_str())) return CString(inInstallation.c_str());
     }
     return CString(inData.c_str());
 }
@@ -305,10 +308,7 @@ CString GetIEVersion() { return g_config.ieVersion; }
 double BrowserVersionNumber(const CString& version) { return leadingDecimal(version.Left(4)); }
 int GetGridHint() { return g_config.gridHint; }
 
-void PvSetDatabasePathForTest(const CString& path)
-{
-    g_config.databasePath = path;
-}
+void PvSetDatabasePathForTest(const CString& path) { g_config.databasePath = path; }
 
 void PvSetOutlinePathsForTest(const CString& dataPath, const CString& customPath)
 {
@@ -316,7 +316,4 @@ void PvSetOutlinePathsForTest(const CString& dataPath, const CString& customPath
     g_config.customPath = customPath;
 }
 
-void ResetConfiguration()
-{
-    g_config = Configuration();
-}
+void ResetConfiguration() { g_config = Configuration(); }

@@ -1,6 +1,6 @@
 // The directory pane.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/Config.h"
@@ -50,18 +50,16 @@ long KeyOfText(const CString& text)
 {
     CString t = text;
     t.Trim();
-    if (t.IsEmpty() || t.GetLength() > 10)
-        return -1;
+    if (t.IsEmpty() || t.GetLength() > 10) return -1;
     long v = 0;
     for (int i = 0; i < t.GetLength(); ++i) {
-        if (t[i] < '0' || t[i] > '9')
-            return -1;
+        if (t[i] < '0' || t[i] > '9') return -1;
         v = v * 10 + (t[i] - '0');
     }
     return v > 0 ? v : -1;
 }
 
-} // namespace
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CDaoqueryView, CGXDaoRecordView)
     ON_COMMAND(ID_RECORD_FIRST, OnFirstEntry)
@@ -83,10 +81,7 @@ END_MESSAGE_MAP()
 
 CDaoqueryView::CDaoqueryView() = default;
 
-CDaoqueryView::~CDaoqueryView()
-{
-    SaveGridSettings();
-}
+CDaoqueryView::~CDaoqueryView() { SaveGridSettings(); }
 
 CViewerDoc* CDaoqueryView::GetViewerDoc() const { return dynamic_cast<CViewerDoc*>(CGXView::GetDocument()); }
 
@@ -113,15 +108,13 @@ void CDaoqueryView::ShowFootnoteOrReady()
         return;
     }
     CMainFrame* pFrame = GetMainFrame();
-    if (!pFrame || !pFrame->m_wndStatusBar.m_hWnd)
-        return;
+    if (!pFrame || !pFrame->m_wndStatusBar.m_hWnd) return;
     UINT nID = 0, nStyle = 0;
     int cx = 0;
     pFrame->m_wndStatusBar.GetPaneInfo(0, nID, nStyle, cx);
     if (nStyle != (SBPS_NOBORDERS | SBPS_STRETCH) || cx != kReadyPaneWidth)
         pFrame->m_wndStatusBar.SetPaneInfo(0, nID, SBPS_NOBORDERS | SBPS_STRETCH, kReadyPaneWidth);
-    if (pFrame->m_wndStatusBar.GetPaneText(0) != "Ready")
-        pFrame->m_wndStatusBar.SetPaneText(0, "Ready");
+    if (pFrame->m_wndStatusBar.GetPaneText(0) != "Ready") pFrame->m_wndStatusBar.SetPaneText(0, "Ready");
 }
 
 // ---- Initial update and the view's own query ----
@@ -138,13 +131,11 @@ void CDaoqueryView::OnInitialUpdate()
         pDoc->m_pGridParam = new CGXDaoParam;
         bFirstSetup = TRUE;
     }
-    if (pDoc)
-        AttachParam(pDoc->m_pGridParam, FALSE);
+    if (pDoc) AttachParam(pDoc->m_pGridParam, FALSE);
     if (pDoc) {
         m_pDatabase = &pDoc->m_database;
         SetRecordset(&pDoc->m_recordset);
-        if (!OpenQuery())
-            SetRecordset(nullptr);
+        if (!OpenQuery()) SetRecordset(nullptr);
     }
     m_bBlankPaint = FALSE;
     if (m_pPleaseWait) {
@@ -158,8 +149,7 @@ void CDaoqueryView::OnInitialUpdate()
     EnableUpdateHints(FALSE);
     InstallCellTipPlugin(nullptr, FALSE, FALSE, kCellTipDelay);
     CGXGridParam* pParam = GetParam();
-    if (pParam)
-        pParam->EnableUndo(FALSE);
+    if (pParam) pParam->EnableUndo(FALSE);
     if (bFirstSetup && pParam) {
         ApplyFixedColumnWidths();
         CGXStyle standard;
@@ -188,8 +178,7 @@ void CDaoqueryView::OnInitialUpdate()
     }
     SetAllowAppend(FALSE);
     SetReadOnly(TRUE);
-    if (pParam)
-        pParam->EnableUndo(FALSE);
+    if (pParam) pParam->EnableUndo(FALSE);
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol)
         if (!IsColHidden(nCol)) {
             PlaceCurrentCell(HeaderRows() + 1, nCol);
@@ -197,8 +186,7 @@ void CDaoqueryView::OnInitialUpdate()
         }
     // The footnote is read from the open database only: a user who gave up on it at start-up
     // is not asked again.
-    if (pDoc && pDoc->m_database.IsOpen() && !PvStartupAbandoned())
-        pDoc->GetFootnote();
+    if (pDoc && pDoc->m_database.IsOpen() && !PvStartupAbandoned()) pDoc->GetFootnote();
     ShowFootnoteOrReady();
     ApplyFixedColumnWidths();
     ResetSortState();
@@ -209,8 +197,7 @@ BOOL CDaoqueryView::OpenQuery()
     CViewerDoc* pDoc = GetViewerDoc();
     CDaoRecordset* pSet = GetRecordset();
     // A user who gave up on the database while the frame was made is not asked again.
-    if (!pDoc || !pSet || PvStartupAbandoned())
-        return FALSE;
+    if (!pDoc || !pSet || PvStartupAbandoned()) return FALSE;
     try {
         pDoc->OpenDirectoryDatabase();
         CString defaultSort;
@@ -221,8 +208,7 @@ BOOL CDaoqueryView::OpenQuery()
         if (pSet->IsOpen() && statement.Find(pSet->GetSQL()) == 0 && !pSet->GetSQL().IsEmpty()) {
             m_nTotalRecords = CountStatementRecords(m_pDatabase, base);
         } else {
-            if (pSet->IsOpen())
-                pSet->Close();
+            if (pSet->IsOpen()) pSet->Close();
             CGXDaoParam* pParam = DaoParamObject();
             if (pParam) {
                 CGXRecSetInfo* pInfo = pParam->GetRecSetInfo();
@@ -235,11 +221,9 @@ BOOL CDaoqueryView::OpenQuery()
             pSet->m_pDatabase = m_pDatabase;
             if (!m_pPleaseWait) {
                 m_pPleaseWait = std::make_unique<CPleaseWaitDlg>();
-                if (!m_pPleaseWait->Create(this))
-                    m_pPleaseWait.reset();
+                if (!m_pPleaseWait->Create(this)) m_pPleaseWait.reset();
             }
-            if (!OpenAndCount(*pSet, base))
-                return FALSE;
+            if (!OpenAndCount(*pSet, base)) return FALSE;
             pDoc->m_strSort = pSet->m_strSort;
         }
         SetPaneText(2, TotalRecordsText(m_nTotalRecords));
@@ -261,8 +245,7 @@ BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement
 {
     set.Open(AFX_DAO_USE_DEFAULT_TYPE, strStatement);
     set.SetLockingMode(FALSE);
-    if (!set.IsOpen())
-        return FALSE;
+    if (!set.IsOpen()) return FALSE;
     // The count of the same statement is what moving to the last record learns, without
     // reading a sorted keyset to its end; a result without records is a failure.
     m_nTotalRecords = CountStatementRecords(m_pDatabase, strStatement);
@@ -270,20 +253,17 @@ BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement
         set.MoveLast();
         m_nTotalRecords = set.GetRecordCount();
     }
-    if (m_nTotalRecords == 0)
-        PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
+    if (m_nTotalRecords == 0) PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
     return TRUE;
 }
 
 BOOL CDaoqueryView::OpenBlank()
 {
     CDaoRecordset* pSet = GetRecordset();
-    if (!pSet)
-        return FALSE;
+    if (!pSet) return FALSE;
     m_nTotalRecords = 0;
     try {
-        if (pSet->IsOpen())
-            pSet->Close();
+        if (pSet->IsOpen()) pSet->Close();
         pSet->m_strSort.Empty();
         pSet->m_strFilter.Empty();
         pSet->m_pDatabase = m_pDatabase;
@@ -291,8 +271,7 @@ BOOL CDaoqueryView::OpenBlank()
         return pSet->IsOpen();
     } catch (const CDaoException&) {
         // Not even the Blank table: the grid stays empty over a closed recordset.
-        if (pSet->IsOpen())
-            pSet->Close();
+        if (pSet->IsOpen()) pSet->Close();
         return FALSE;
     }
 }
@@ -302,13 +281,10 @@ BOOL CDaoqueryView::OpenBlank()
 BOOL CDaoqueryView::RunQuery(const CString& strStatement)
 {
     CViewerDoc* pDoc = GetViewerDoc();
-    if (!pDoc)
-        return FALSE;
-    if (!GetRecordset())
-        SetRecordset(&pDoc->m_recordset);
+    if (!pDoc) return FALSE;
+    if (!GetRecordset()) SetRecordset(&pDoc->m_recordset);
     CDaoRecordset* pSet = GetRecordset();
-    if (!m_pDatabase)
-        m_pDatabase = &pDoc->m_database;
+    if (!m_pDatabase) m_pDatabase = &pDoc->m_database;
     BOOL bOldLock = FALSE;
     BOOL bLocked = FALSE;
     try {
@@ -319,12 +295,10 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         pSet->m_strSort.Empty();
         pSet->m_strFilter.Empty();
         CString statement = strStatement, sort;
-        if (SplitOrderBy(statement, sort))
-            pSet->m_strSort = sort;
+        if (SplitOrderBy(statement, sort)) pSet->m_strSort = sort;
         pSet->m_pDatabase = m_pDatabase;
         CPleaseWaitDlg wait;
-        if (!wait.Create(this))
-            AfxMessageBox("Dialog is not created");
+        if (!wait.Create(this)) AfxMessageBox("Dialog is not created");
         pDoc->OpenDirectoryDatabase();
         OpenAndCount(*pSet, statement);
         wait.Close();
@@ -356,12 +330,10 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         pDoc->m_strSort = pSet->m_strSort;
         return pSet->IsOpen();
     } catch (const CDaoException&) {
-        if (!bLocked)
-            bOldLock = ExchangeUpdateLock(TRUE);
+        if (!bLocked) bOldLock = ExchangeUpdateLock(TRUE);
         // Without the Blank table the grid lets go of the closed recordset, which it would
         // otherwise try to open again on its own and report in the engine's words.
-        if (!OpenBlank())
-            SetRecordset(nullptr);
+        if (!OpenBlank()) SetRecordset(nullptr);
         ReloadFromRecordset();
         // The grid shows the placeholder, or nothing at all when the Blank table failed too:
         // neither is a layout to keep.
@@ -391,10 +363,8 @@ BOOL CDaoqueryView::RequeryAllEntries(BOOL bKeepWidths)
         if (bKeepWidths) {
             const ROWCOL nCols = ColCount();
             m_savedWidths.assign(size_t(nCols), 0);
-            if (nCols > 0)
-                FillColWidths(1, nCols, m_savedWidths.data());
-            if (const CGXDaoParam* pDao = DaoParamObject())
-                order.Copy(pDao->m_ColOrder);
+            if (nCols > 0) FillColWidths(1, nCols, m_savedWidths.data());
+            if (const CGXDaoParam* pDao = DaoParamObject()) order.Copy(pDao->m_ColOrder);
         }
         const BOOL bOk = RunQuery(kDirectoryQuery);
         if (bKeepWidths) {
@@ -480,10 +450,8 @@ int CDaoqueryView::GetColumnIndex(const CString& strField)
     const CString name = FieldOfMenuText(strField);
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol) {
         CString field = FieldNameOfCol(nCol);
-        if (field == "DATA._IKEY")
-            field = kRecordKeyField;
-        if (field == name)
-            return int(nCol);
+        if (field == "DATA._IKEY") field = kRecordKeyField;
+        if (field == name) return int(nCol);
     }
     return -1;
 }
@@ -491,27 +459,23 @@ int CDaoqueryView::GetColumnIndex(const CString& strField)
 BOOL CDaoqueryView::IsHiddenName(const CString& strField) const
 {
     for (INT_PTR i = 0; i < m_hiddenNames.GetSize(); ++i)
-        if (m_hiddenNames[i] == strField)
-            return TRUE;
+        if (m_hiddenNames[i] == strField) return TRUE;
     return FALSE;
 }
 
 void CDaoqueryView::ToggleColumn(const CString& strField)
 {
     const int nCol = GetColumnIndex(strField);
-    if (nCol < 0)
-        return;
+    if (nCol < 0) return;
     const CString name = FieldOfMenuText(strField);
     const BOOL bOldLock = ExchangeUpdateLock(TRUE);
     if (IsColHidden(ROWCOL(nCol))) {
         HideCols(ROWCOL(nCol), ROWCOL(nCol), FALSE, nullptr, GX_NOREDRAW);
         for (INT_PTR i = m_hiddenNames.GetSize() - 1; i >= 0; --i)
-            if (m_hiddenNames[i] == name)
-                m_hiddenNames.RemoveAt(i);
+            if (m_hiddenNames[i] == name) m_hiddenNames.RemoveAt(i);
     } else {
         HideCols(ROWCOL(nCol), ROWCOL(nCol), TRUE, nullptr, GX_NOREDRAW);
-        if (!IsHiddenName(name))
-            m_hiddenNames.Add(name);
+        if (!IsHiddenName(name)) m_hiddenNames.Add(name);
     }
     ExchangeUpdateLock(bOldLock);
     Redraw(GX_INVALIDATE);
@@ -533,11 +497,9 @@ void CDaoqueryView::ShowDaoError(const CDaoException& e)
 
 BOOL CDaoqueryView::ColumnValueText(CString& sText, ROWCOL nCol)
 {
-    if (!CGXDaoRecordView::ColumnValueText(sText, nCol))
-        return FALSE;
+    if (!CGXDaoRecordView::ColumnValueText(sText, nCol)) return FALSE;
     const short k = FieldIndexOfCol(nCol);
-    if (k < 0 || size_t(k) >= m_rankField.size() || m_rankField[size_t(k)])
-        return TRUE;
+    if (k < 0 || size_t(k) >= m_rankField.size() || m_rankField[size_t(k)]) return TRUE;
     CViewerDoc* pDoc = GetViewerDoc();
     if (CCipher* pCipher = pDoc ? pDoc->GetCipher() : nullptr) {
         CString plain;
@@ -550,8 +512,7 @@ BOOL CDaoqueryView::ColumnValueText(CString& sText, ROWCOL nCol)
 BOOL CDaoqueryView::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType)
 {
     const BOOL bStored = CGXDaoRecordView::FetchStoredStyle(nRow, nCol, style, mt, nType);
-    if (nType != 0 || nRow <= HeaderRows() || nCol <= HeaderCols())
-        return bStored;
+    if (nType != 0 || nRow <= HeaderRows() || nCol <= HeaderCols()) return bStored;
     const COLORREF band = IsShadedBandRow(nRow - HeaderRows()) ? GXSYSCOLOR(COLOR_SCROLLBAR) : RGB(255, 255, 255);
     style.SetInteriorColor(band).SetBorders(gxBorderAll, CGXPackedPen(PS_SOLID, 1, band));
     return TRUE;
@@ -562,8 +523,7 @@ BOOL CDaoqueryView::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, 
 BOOL CDaoqueryView::CanSelectRange(const CGXCellRange& range, UINT flags)
 {
     if (range.IsCols()) {
-        if (range.right > range.left)
-            return FALSE;
+        if (range.right > range.left) return FALSE;
     } else if (range.IsTable() || range.bottom > range.top) {
         return FALSE;
     }
@@ -583,8 +543,7 @@ BOOL CDaoqueryView::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     // GX_INVALID clears the current cell (a reload starts that way); any other target must lie
     // inside the grid's data.
     if (nRow != GX_INVALID || nCol != GX_INVALID) {
-        if (nRow == 0 || nCol == 0 || nRow > RowCount() || nCol > ColCount())
-            return FALSE;
+        if (nRow == 0 || nCol == 0 || nRow > RowCount() || nCol > ColCount()) return FALSE;
         const CString field = FieldNameOfCol(nCol);
         SetPaneText(1, field.IsEmpty() || field.Find("_I") == 0 ? CString() : "Current Column: " + field);
     }
@@ -597,11 +556,9 @@ BOOL CDaoqueryView::OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags)
         HeaderButtonSort(nCol);
         return TRUE;
     }
-    if (nRow <= HeaderRows())
-        return CGXDaoRecordView::OnLeftCellClick(nRow, nCol, flags);
+    if (nRow <= HeaderRows()) return CGXDaoRecordView::OnLeftCellClick(nRow, nCol, flags);
     const int nKeyCol = GetColumnIndex(kRecordKeyField);
-    if (nKeyCol > 0 && KeyOfText(CellValueText(nRow, ROWCOL(nKeyCol))) <= 0)
-        return FALSE;
+    if (nKeyCol > 0 && KeyOfText(CellValueText(nRow, ROWCOL(nKeyCol))) <= 0) return FALSE;
     return CGXDaoRecordView::OnLeftCellClick(nRow, nCol, flags);
 }
 
@@ -610,11 +567,9 @@ BOOL CDaoqueryView::OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags)
 long CDaoqueryView::GetCurrentRecordKey()
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!QueryCurrentCell(nRow, nCol) || nRow <= HeaderRows())
-        return -1;
+    if (!QueryCurrentCell(nRow, nCol) || nRow <= HeaderRows()) return -1;
     const int nKeyCol = GetColumnIndex(kRecordKeyField);
-    if (nKeyCol < 0)
-        return -1;
+    if (nKeyCol < 0) return -1;
     return KeyOfText(CellValueText(nRow, ROWCOL(nKeyCol)));
 }
 
@@ -623,12 +578,10 @@ void CDaoqueryView::ShowDetailsOfCurrentRow()
     const long nKey = GetCurrentRecordKey();
     CMainFrame* pFrame = GetMainFrame();
     if (nKey <= 0) {
-        if (pFrame && (m_bPlaceholder || m_nTotalRecords <= 0))
-            pFrame->ForgetRecordDetails();
+        if (pFrame && (m_bPlaceholder || m_nTotalRecords <= 0)) pFrame->ForgetRecordDetails();
         return;
     }
-    if (pFrame)
-        pFrame->ShowRecordDetails(nKey, TRUE);
+    if (pFrame) pFrame->ShowRecordDetails(nKey, TRUE);
 }
 
 void CDaoqueryView::ShowCurrentRowDetails()
@@ -644,18 +597,15 @@ void CDaoqueryView::GoToEntry(ROWCOL nRow)
     QueryCurrentCell(nCurRow, nCol);
     // The rows up to the target are fetched first: a row not yet read is no row of the grid.
     PrepareRows(nRow);
-    if (PlaceCurrentCell(nRow, nCol))
-        ShowDetailsOfCurrentRow();
+    if (PlaceCurrentCell(nRow, nCol)) ShowDetailsOfCurrentRow();
 }
 
 void CDaoqueryView::StepEntries(long nDelta)
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!QueryCurrentCell(nRow, nCol))
-        nRow = HeaderRows();
+    if (!QueryCurrentCell(nRow, nCol)) nRow = HeaderRows();
     const long nTarget = long(nRow) + nDelta;
-    if (nTarget <= long(HeaderRows()))
-        return;
+    if (nTarget <= long(HeaderRows())) return;
     GoToEntry(ROWCOL(nTarget));
 }
 
@@ -672,8 +622,7 @@ BOOL CDaoqueryView::IsDetailsPageShown() const
 
 void CDaoqueryView::OnKeyEntry(UINT nID)
 {
-    if (!IsDetailsPageShown())
-        return;
+    if (!IsDetailsPageShown()) return;
     SetFocus();
     switch (nID) {
     case ID_KEY_DOWN: OnNextEntry(); break;
@@ -742,8 +691,7 @@ void CDaoqueryView::OnDraw(CDC* pDC)
 void CDaoqueryView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     GridOrDefault(OnGridLButtonDown(nFlags, point));
-    if (m_hWnd)
-        ShowDetailsOfCurrentRow();
+    if (m_hWnd) ShowDetailsOfCurrentRow();
 }
 
 void CDaoqueryView::OnRButtonDown(UINT, CPoint point)
@@ -755,9 +703,8 @@ void CDaoqueryView::OnRButtonDown(UINT, CPoint point)
 
 void CDaoqueryView::OnContextMenu(CWnd*, CPoint point)
 {
-    if (!m_columnMenu.GetSafeHmenu() || m_columnMenu.GetMenuItemCount() == 0)
-        return;
-    if (point.x == -1 && point.y == -1) { // from the keyboard: at the window's corner
+    if (!m_columnMenu.GetSafeHmenu() || m_columnMenu.GetMenuItemCount() == 0) return;
+    if (point.x == -1 && point.y == -1) {  // from the keyboard: at the window's corner
         point = CPoint(0, 0);
         ClientToScreen(&point);
     }
@@ -766,7 +713,8 @@ void CDaoqueryView::OnContextMenu(CWnd*, CPoint point)
         CString text;
         m_columnMenu.GetMenuString(nID, text, MF_BYCOMMAND);
         const int nCol = GetColumnIndex(text);
-        m_columnMenu.CheckMenuItem(nID, MF_BYCOMMAND | (nCol > 0 && !IsColHidden(ROWCOL(nCol)) ? MF_CHECKED : MF_UNCHECKED));
+        m_columnMenu.CheckMenuItem(nID,
+                                   MF_BYCOMMAND | (nCol > 0 && !IsColHidden(ROWCOL(nCol)) ? MF_CHECKED : MF_UNCHECKED));
     }
     m_columnMenu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
@@ -774,8 +722,7 @@ void CDaoqueryView::OnContextMenu(CWnd*, CPoint point)
 void CDaoqueryView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     // The grid moves when the thumb is released, not while it is dragged.
-    if (nSBCode == SB_THUMBTRACK)
-        return;
+    if (nSBCode == SB_THUMBTRACK) return;
     GridOrDefault(OnGridVScroll(nSBCode, nPos, pScrollBar));
 }
 
@@ -793,8 +740,7 @@ BOOL CDaoqueryView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
                 pCmdUI->SetCheck(nCol > 0 && !IsColHidden(ROWCOL(nCol)));
                 return TRUE;
             }
-            if (!pHandlerInfo)
-                ToggleColumn(text);
+            if (!pHandlerInfo) ToggleColumn(text);
             return TRUE;
         }
     }
@@ -810,42 +756,35 @@ void CDaoqueryView::RestoreColumnOrder(const CDWordArray& order)
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= nCount && INT_PTR(nCol) < order.GetSize(); ++nCol) {
         const ROWCOL nWanted = order[INT_PTR(nCol)] ? ROWCOL(order[INT_PTR(nCol)]) : nCol;
         ROWCOL nAt = nCol;
-        while (nAt <= nCount && ColOrderIndex(nAt) != nWanted)
-            ++nAt;
-        if (nAt <= nCount && nAt != nCol)
-            StoreMoveCols(nAt, nAt, nCol, FALSE);
+        while (nAt <= nCount && ColOrderIndex(nAt) != nWanted) ++nAt;
+        if (nAt <= nCount && nAt != nCol) StoreMoveCols(nAt, nAt, nCol, FALSE);
     }
 }
 
 BOOL CDaoqueryView::LoadGridSettings()
 {
     CFile file;
-    if (!file.Open(GridSettingsPath(), CFile::modeRead | CFile::shareDenyWrite) || file.GetLength() == 0)
-        return FALSE;
-    std::unique_ptr<CGXDaoParam> pLoaded(static_cast<CGXDaoParam*>(ReadObjectFromArchive(file, RUNTIME_CLASS(CGXDaoParam))));
+    if (!file.Open(GridSettingsPath(), CFile::modeRead | CFile::shareDenyWrite) || file.GetLength() == 0) return FALSE;
+    std::unique_ptr<CGXDaoParam> pLoaded(
+        static_cast<CGXDaoParam*>(ReadObjectFromArchive(file, RUNTIME_CLASS(CGXDaoParam))));
     file.Close();
-    if (!pLoaded)
-        return FALSE;
+    if (!pLoaded) return FALSE;
     // The file keeps a layout; the records and their count are this recordset's. Column-order
     // entries the recordset has no field for are dropped, the widths of its fields are kept.
     const ROWCOL nLastCol = HeaderCols() + ROWCOL(m_fieldNames.size());
     CDWordArray& order = pLoaded->m_ColOrder;
-    if (order.GetSize() > INT_PTR(nLastCol) + 1)
-        order.SetSize(INT_PTR(nLastCol) + 1);
+    if (order.GetSize() > INT_PTR(nLastCol) + 1) order.SetSize(INT_PTR(nLastCol) + 1);
     for (INT_PTR i = 0; i < order.GetSize(); ++i)
-        if (order[i] > nLastCol)
-            order[i] = 0;
+        if (order[i] > nLastCol) order[i] = 0;
     std::vector<std::pair<ROWCOL, LONG>> widths;
     for (ROWCOL nCol = 0; nCol <= nLastCol; ++nCol) {
         LONG nStored = 0;
-        if (pLoaded->m_ColWidths.Lookup(nCol, nStored))
-            widths.emplace_back(nCol, nStored);
+        if (pLoaded->m_ColWidths.Lookup(nCol, nStored)) widths.emplace_back(nCol, nStored);
     }
-    if (!pLoaded->m_pRecordStyle)
-        pLoaded->m_pRecordStyle = std::make_unique<CGXStyle>();
+    if (!pLoaded->m_pRecordStyle) pLoaded->m_pRecordStyle = std::make_unique<CGXStyle>();
     pLoaded->m_bAllowAppend = 0;
     pLoaded->EnableUndo(FALSE);
-    pLoaded->SetReadOnly(TRUE); // the directory is never edited, whatever layout the file kept
+    pLoaded->SetReadOnly(TRUE);  // the directory is never edited, whatever layout the file kept
     ReadOldHiddenColumns(pLoaded->m_abHiddenCols, nLastCol);
     // The reload shows the fields in their own order; the file's order is put back afterwards.
     CDWordArray savedOrder;
@@ -855,7 +794,8 @@ BOOL CDaoqueryView::LoadGridSettings()
     // The names of the columns the file hides, before the reload shows every column afresh.
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= nLastCol; ++nCol) {
         const CString name = FieldNameOfCol(nCol);
-        if (GXGetHiddenBit(pParam->m_abHiddenCols, nCol) && !name.IsEmpty() && !IsRankColumnName(name) && !IsHiddenName(name))
+        if (GXGetHiddenBit(pParam->m_abHiddenCols, nCol) && !name.IsEmpty() && !IsRankColumnName(name) &&
+            !IsHiddenName(name))
             m_hiddenNames.Add(name);
     }
     ReloadFromRecordset();
@@ -864,13 +804,11 @@ BOOL CDaoqueryView::LoadGridSettings()
     savedSelection.Assign(pParam->m_SelRects);
     RestoreColumnOrder(savedOrder);
     pParam->m_SelRects.Assign(savedSelection);
-    for (const auto& [nCol, nStored] : widths)
-        pParam->m_ColWidths.SetAt(nCol, nStored);
+    for (const auto& [nCol, nStored] : widths) pParam->m_ColWidths.SetAt(nCol, nStored);
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol) {
         const CString name = FieldNameOfCol(nCol);
         if (IsColHidden(nCol) && !IsRankColumnName(name)) {
-            if (!IsHiddenName(name))
-                m_hiddenNames.Add(name);
+            if (!IsHiddenName(name)) m_hiddenNames.Add(name);
             HideCols(nCol, nCol, TRUE, nullptr, GX_NOREDRAW);
         }
     }
@@ -884,22 +822,18 @@ BOOL CDaoqueryView::LoadGridSettings()
 // columns it meant.
 void CDaoqueryView::ReadOldHiddenColumns(CByteArray& hidden, ROWCOL nLastCol)
 {
-    if (hidden.GetSize() <= INT_PTR(nLastCol / 8) + 1)
-        return;
+    if (hidden.GetSize() <= INT_PTR(nLastCol / 8) + 1) return;
     for (INT_PTR i = 0; i < hidden.GetSize(); ++i)
-        if (hidden[i] > 1)
-            return;
+        if (hidden[i] > 1) return;
     CByteArray bits;
     for (INT_PTR i = 0; i < hidden.GetSize() && i <= INT_PTR(nLastCol); ++i)
-        if (hidden[i])
-            GXSetHiddenBit(bits, ROWCOL(i), TRUE);
+        if (hidden[i]) GXSetHiddenBit(bits, ROWCOL(i), TRUE);
     hidden.Copy(bits);
 }
 
 void CDaoqueryView::SaveGridSettings()
 {
-    if (m_bSettingsPending || m_bPlaceholder || !GetParam())
-        return;
+    if (m_bSettingsPending || m_bPlaceholder || !GetParam()) return;
     WriteObjectToFile(GetParam(), GridSettingsPath());
 }
 
@@ -931,19 +865,17 @@ void CDaoqueryView::ResetSortState()
 {
     SetSortState(-1, TRUE);
     // Header clicks sort the directory; a layout loaded from the file keeps that too.
-    if (CGXGridParam* pParam = GetParam())
-        pParam->m_bSortRowsOnDblClk = TRUE;
+    if (CGXGridParam* pParam = GetParam()) pParam->m_bSortRowsOnDblClk = TRUE;
 }
 
 void CDaoqueryView::HeaderButtonSort(ROWCOL nCol)
 {
-    if (nCol == 0 || nCol > ColCount())
-        return;
+    if (nCol == 0 || nCol > ColCount()) return;
     CGXSortInfoArray keys;
     keys.SetSize(1);
     keys[0] = GXSortInfo{};
     keys[0].nRC = DWORD(nCol);
-    keys[0].sortType = 3; // the values decide; the view orders by rank in any case
+    keys[0].sortType = 3;  // the values decide; the view orders by rank in any case
     const BOOL bReverse = GetSortedColumn() == long(nCol) && IsSortAscending();
     keys[0].sortOrder = bReverse ? gxSortDescending : gxSortAscending;
     const BOOL bOldLock = ExchangeUpdateLock(TRUE);
@@ -960,8 +892,7 @@ BOOL CDaoqueryView::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortIn
 BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
 {
     CDaoRecordset* pSet = GetRecordset();
-    if (!pSet || !pSet->IsOpen() || keys.GetSize() == 0)
-        return FALSE;
+    if (!pSet || !pSet->IsOpen() || keys.GetSize() == 0) return FALSE;
     const BOOL bOldLock = ExchangeUpdateLock(TRUE);
     MoveCurrentCell(kMoveFirstRow);
     StoreCurrentCellEdit(TRUE);
@@ -1002,8 +933,7 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
         SetPaneText(2, TotalRecordsText(m_nTotalRecords));
         ShowFootnoteOrReady();
     }
-    if (CViewerDoc* pDoc = GetViewerDoc())
-        pDoc->m_strSort = sort;
+    if (CViewerDoc* pDoc = GetViewerDoc()) pDoc->m_strSort = sort;
     const ROWCOL nCol = ROWCOL(keys[0].nRC);
     SetSortState(long(nCol), keys[0].sortOrder != gxSortDescending);
     Redraw(GX_INVALIDATE);
@@ -1016,15 +946,13 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
 // The click of a double click on a header sorted already; the double click adds nothing.
 BOOL CDaoqueryView::OnLeftCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
-    if (nRow == 0 && nCol > HeaderCols())
-        return TRUE;
+    if (nRow == 0 && nCol > HeaderCols()) return TRUE;
     return CGXDaoRecordView::OnLeftCellDoubleClick(nRow, nCol, flags);
 }
 
 BOOL CDaoqueryView::OnCellButtonClicked(ROWCOL nRow, ROWCOL nCol)
 {
-    if (nRow != 0 || nCol == 0)
-        return CGXDaoRecordView::OnCellButtonClicked(nRow, nCol);
+    if (nRow != 0 || nCol == 0) return CGXDaoRecordView::OnCellButtonClicked(nRow, nCol);
     HeaderButtonSort(nCol);
     return TRUE;
 }
@@ -1033,29 +961,24 @@ BOOL CDaoqueryView::OnLeftCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 {
     // A header cell never becomes current here, so the grid would not track a press on it: the
     // view tracks it and takes a release over the same header as its click.
-    if (flags & kCellDown)
-        m_nPressedHeaderCol = nRow == 0 && nCol > HeaderCols() ? nCol : 0;
-    if (m_nPressedHeaderCol == 0)
-        return CGXDaoRecordView::OnLeftCellMouse(nRow, nCol, flags, point);
+    if (flags & kCellDown) m_nPressedHeaderCol = nRow == 0 && nCol > HeaderCols() ? nCol : 0;
+    if (m_nPressedHeaderCol == 0) return CGXDaoRecordView::OnLeftCellMouse(nRow, nCol, flags, point);
     if (flags & kCellUp) {
         const ROWCOL nPressed = m_nPressedHeaderCol;
         m_nPressedHeaderCol = 0;
         ROWCOL nHitRow = GX_INVALID, nHitCol = GX_INVALID;
         HitTest(point, &nHitRow, &nHitCol);
-        if (nHitRow == 0 && nHitCol == nPressed)
-            OnLeftCellClick(0, nPressed, flags);
+        if (nHitRow == 0 && nHitCol == nPressed) OnLeftCellClick(0, nPressed, flags);
     }
     return TRUE;
 }
 
 BOOL CDaoqueryView::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, BOOL bForce)
 {
-    if (!CGXDaoRecordView::StoreMoveCols(nFromCol, nToCol, nDestCol, bForce))
-        return FALSE;
+    if (!CGXDaoRecordView::StoreMoveCols(nFromCol, nToCol, nDestCol, bForce)) return FALSE;
     // The sort keeps naming the field it sorted, wherever that column went.
     const long nSorted = GetSortedColumn();
-    if (nSorted > 0)
-        SetSortState(ColumnAfterMove(nSorted, nFromCol, nToCol, nDestCol), IsSortAscending());
+    if (nSorted > 0) SetSortState(ColumnAfterMove(nSorted, nFromCol, nToCol, nDestCol), IsSortAscending());
     return TRUE;
 }
 
@@ -1074,14 +997,12 @@ ROWCOL CDaoqueryView::JumpColumn()
     const CString name = nCol > 0 && nCol <= ColCount() ? FieldNameOfCol(nCol) : CString();
     const BOOL bAccepted = nCol > 0 && nCol <= ColCount() && name.Find("_I") != 0;
     if (bAccepted) {
-        if (long(nCol) != GetSortedColumn())
-            OnLeftCellClick(0, nCol, 0);
+        if (long(nCol) != GetSortedColumn()) OnLeftCellClick(0, nCol, 0);
         return nCol;
     }
     const long nSorted = GetSortedColumn();
     CDaoRecordset* pSet = GetRecordset();
-    if (nSorted > 0 && pSet && pSet->IsOpen() && nSorted <= long(pSet->GetFieldCount()))
-        return ROWCOL(nSorted);
+    if (nSorted > 0 && pSet && pSet->IsOpen() && nSorted <= long(pSet->GetFieldCount())) return ROWCOL(nSorted);
     for (nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol)
         if (!IsColHidden(nCol)) {
             OnLeftCellClick(0, nCol, 0);
@@ -1092,8 +1013,7 @@ ROWCOL CDaoqueryView::JumpColumn()
 
 void CDaoqueryView::ScrollToEntry(const CString& strText)
 {
-    if (m_bSettingsPending)
-        RunQuery(kDirectoryQuery);
+    if (m_bSettingsPending) RunQuery(kDirectoryQuery);
     CWaitCursor wait;
     const BOOL bOldLock = ExchangeUpdateLock(TRUE);
     const ROWCOL nCol = JumpColumn();
@@ -1116,7 +1036,8 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
             probe = (probe + low) / 2;
         }
     }
-    if (nRows > 0 && probe < nRows && JumpRowIsBelow(order, RowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending))
+    if (nRows > 0 && probe < nRows &&
+        JumpRowIsBelow(order, RowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending))
         ++probe;
     const ROWCOL nRow = HeaderRows() + ROWCOL(probe);
     PrepareRows(nRow);
@@ -1131,31 +1052,26 @@ long CDaoqueryView::GoToRecordKey(const CString& strKey)
 {
     const int nKeyCol = GetColumnIndex(kRecordKeyField);
     CDaoRecordset* pSet = GetRecordset();
-    if (nKeyCol < 0 || !pSet || !pSet->IsOpen())
-        return -1;
+    if (nKeyCol < 0 || !pSet || !pSet->IsOpen()) return -1;
     // Sorted by key, in the direction it has when it is sorted already: a second click would
     // reverse the rows at every lookup.
-    if (GetSortedColumn() != nKeyCol)
-        OnLeftCellClick(0, ROWCOL(nKeyCol), 0);
+    if (GetSortedColumn() != nKeyCol) OnLeftCellClick(0, ROWCOL(nKeyCol), 0);
     CString key = strKey;
     key.Trim();
     char* end = nullptr;
     const long nKey = std::strtol(key, &end, 10);
-    if (key.IsEmpty() || !end || *end != '\0')
-        return -1;
+    if (key.IsEmpty() || !end || *end != '\0') return -1;
     CString criteria;
     criteria.Format("[%s] = %ld", static_cast<LPCTSTR>(FieldNameOfCol(ROWCOL(nKeyCol))), nKey);
     long nPosition = -1;
     try {
-        if (pSet->FindFirst(criteria))
-            nPosition = pSet->GetAbsolutePosition();
+        if (pSet->FindFirst(criteria)) nPosition = pSet->GetAbsolutePosition();
     } catch (const CDaoException&) {
         nPosition = -1;
     }
     // The recordset moved under the grid: the grid finds its place again by its bookmark.
     ForgetPosition();
-    if (nPosition < 0)
-        return -1;
+    if (nPosition < 0) return -1;
     const ROWCOL nRow = HeaderRows() + ROWCOL(nPosition) + 1;
     PrepareRows(nRow);
     PlaceCurrentCell(nRow, ROWCOL(nKeyCol));

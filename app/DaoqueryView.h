@@ -143,7 +143,7 @@ protected:
     BOOL m_bEmptyNotice = FALSE;
     BOOL m_bPlaceholder = FALSE;
     std::unique_ptr<CPleaseWaitDlg> m_pPleaseWait;
-    CDaoDatabase* m_pDatabase = nullptr; // the document's
+    CDaoDatabase* m_pDatabase = nullptr;  // the document's
     std::vector<int> m_savedWidths;
     long m_nTotalRecords = 0;
     // Filled while a reload describes its columns: the field names by field index, and which

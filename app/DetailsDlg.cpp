@@ -1,6 +1,6 @@
 // The details pop-up: placement, the page taken from the HTML pane, its buttons and its end.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DetailsDlg.h"
 
 #include "app/FavoritesMenu.h"
@@ -19,7 +19,7 @@ constexpr int kCascadeStepY = 18;
 constexpr int kButtonBand = 35;  // the buttons' band below the page
 constexpr int kKeyC = 67;        // no copying out of the page
 const char kFavoritesPrompt[] = "Paravel will add this page to your Favorites List...";
-} // namespace
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CDetailsDlg, CDialog)
     ON_MESSAGE(WM_PV_CTLEVENT, OnControlEvent)
@@ -52,8 +52,7 @@ CDetailsDlg* CDetailsDlg::CreatePopup(CWnd* pParent)
 {
     auto pDlg = std::make_unique<CDetailsDlg>(pParent);
     if (!pDlg->Create(IDD_DETAILS_POPUP, pParent)) {
-        if (pDlg->m_hWnd)
-            pDlg->DestroyWindow();
+        if (pDlg->m_hWnd) pDlg->DestroyWindow();
         return nullptr;
     }
     pDlg->m_bAutoDelete = TRUE;
@@ -80,8 +79,7 @@ BOOL CDetailsDlg::OnInitDialog()
 void CDetailsDlg::PlaceCascaded()
 {
     CMainFrame* frame = GetMainFrame();
-    if (!frame)
-        return;
+    if (!frame) return;
     CRect rc;
     GetWindowRect(&rc);
     MoveWindow(CascadedPopupRect(rc, frame->m_lists.m_rcCascadeBase, frame->m_lists.m_nPopupCascade), TRUE);
@@ -98,15 +96,13 @@ void CDetailsDlg::SetRecordKey(long nKey)
         m_strPageText = frame->m_pMediaView->m_strPageText;
         m_strPageTitle = frame->m_pMediaView->m_strPageTitle;
     }
-    if (m_bBlankComplete && !m_bPageLoaded)
-        LoadPage();
+    if (m_bBlankComplete && !m_bPageLoaded) LoadPage();
 }
 
 LRESULT CDetailsDlg::OnControlEvent(WPARAM wParam, LPARAM lParam)
 {
     const auto* e = reinterpret_cast<const PvControlEvent*>(lParam);
-    if (!e || int(wParam) != IDC_BROWSER)
-        return 0;
+    if (!e || int(wParam) != IDC_BROWSER) return 0;
     if (e->dispid == DISPID_DOCUMENTCOMPLETE)
         OnDocumentComplete(e->url);
     else if (e->dispid == DISPID_NAVIGATECOMPLETE2)
@@ -116,19 +112,16 @@ LRESULT CDetailsDlg::OnControlEvent(WPARAM wParam, LPARAM lParam)
 
 void CDetailsDlg::OnDocumentComplete(LPCTSTR)
 {
-    if (m_bPageLoaded)
-        return;
+    if (m_bPageLoaded) return;
     m_bBlankComplete = TRUE;
-    if (m_bKeySet)
-        LoadPage();
+    if (m_bKeySet) LoadPage();
 }
 
 void CDetailsDlg::LoadPage()
 {
     LPDISPATCH document = m_browser.GetDocument();
     LoadHtmlIntoDocument(document, m_strPageText);
-    if (document)
-        document->Release();
+    if (document) document->Release();
     SetWindowText(m_strPageTitle);
     m_bPageLoaded = TRUE;
 }
@@ -136,8 +129,7 @@ void CDetailsDlg::LoadPage()
 void CDetailsDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (!m_bPageLoaded || !m_browser.m_hWnd)
-        return;
+    if (!m_bPageLoaded || !m_browser.m_hWnd) return;
     m_browser.SetWidth(cx);
     m_browser.SetHeight(std::max(0, cy - kButtonBand));
 }
@@ -145,25 +137,21 @@ void CDetailsDlg::OnSize(UINT nType, int cx, int cy)
 void CDetailsDlg::OnKillFocus(CWnd* pNewWnd)
 {
     CDialog::OnKillFocus(pNewWnd);
-    if (CMainFrame* frame = GetMainFrame())
-        frame->SetLastActiveWindow(this);
+    if (CMainFrame* frame = GetMainFrame()) frame->SetLastActiveWindow(this);
 }
 
 // No context menu, no copying and no tabbing through the page's links.
 BOOL CDetailsDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONDBLCLK)
-        return TRUE;
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == kKeyC || pMsg->wParam == VK_TAB))
-        return TRUE;
+    if (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONDBLCLK) return TRUE;
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == kKeyC || pMsg->wParam == VK_TAB)) return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CDetailsDlg::OnAddToFavorites()
 {
     CMainFrame* frame = GetMainFrame();
-    if (!frame)
-        return;
+    if (!frame) return;
     CString caption;
     GetWindowText(caption);
     caption.TrimLeft(' ');
@@ -184,8 +172,7 @@ void CDetailsDlg::OnAddToFavorites()
 void CDetailsDlg::OnNotes()
 {
     CMainFrame* frame = GetMainFrame();
-    if (!frame)
-        return;
+    if (!frame) return;
     CString caption;
     GetWindowText(caption);
     frame->OpenNotesWindow(m_nRecordKey, caption, this);
@@ -198,8 +185,7 @@ void CDetailsDlg::OnPrint() { m_browser.ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DON
 void CDetailsDlg::OnCancel()
 {
     if (CMainFrame* frame = GetMainFrame()) {
-        if (!frame->StoreNotesWindows(this))
-            return;
+        if (!frame->StoreNotesWindows(this)) return;
         frame->RemoveFromWindowList(this, FALSE);
     }
     DestroyWindow();
@@ -208,8 +194,6 @@ void CDetailsDlg::OnCancel()
 // Also reached when the window goes by other means (Close All, the frame's end).
 void CDetailsDlg::PostNcDestroy()
 {
-    if (CMainFrame* frame = GetMainFrame())
-        frame->RemoveFromWindowList(this, FALSE);
-    if (m_bAutoDelete)
-        delete this;
+    if (CMainFrame* frame = GetMainFrame()) frame->RemoveFromWindowList(this, FALSE);
+    if (m_bAutoDelete) delete this;
 }

@@ -47,7 +47,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    void OnOK() override {}   // no default button: Enter leaves the page up
+    void OnOK() override {}  // no default button: Enter leaves the page up
     void OnCancel() override;
     void PostNcDestroy() override;
 
@@ -74,6 +74,6 @@ private:
     BOOL m_bKeySet = FALSE;
     BOOL m_bBlankComplete = FALSE;
     BOOL m_bAutoDelete = FALSE;
-    CString m_strPageText;    // the pane's page and title when the key was set
+    CString m_strPageText;  // the pane's page and title when the key was set
     CString m_strPageTitle;
 };

@@ -11,8 +11,8 @@ constexpr size_t npos = string_view::npos;
 
 constexpr string_view kHtmlEnd = "</HTML>";
 // Section tags in the order of their priority: the first "<UL>" wins over a nearer "<UR>".
-constexpr std::array<string_view, 4> kOpeners = { "<UL>", "<UR>", "<LL>", "<LR>" };
-constexpr std::array<string_view, 4> kClosers = { "</UL>", "</UR>", "</LL>", "</LR>" };
+constexpr std::array<string_view, 4> kOpeners = {"<UL>", "<UR>", "<LL>", "<LR>"};
+constexpr std::array<string_view, 4> kClosers = {"</UL>", "</UR>", "</LL>", "</LR>"};
 constexpr size_t kOpenerLength = 4, kCloserLength = 5;
 static_assert(kOpeners[0].size() == kOpenerLength && kOpeners[1].size() == kOpenerLength &&
               kOpeners[2].size() == kOpenerLength && kOpeners[3].size() == kOpenerLength);
@@ -59,8 +59,7 @@ private:
 // The text from `from` to `to`, or nothing when the range is missing or reversed.
 string_view between(string_view text, size_t from, size_t to)
 {
-    if (from == npos || to == npos || from > to || to > text.size())
-        return {};
+    if (from == npos || to == npos || from > to || to > text.size()) return {};
     return text.substr(from, to - from);
 }
 
@@ -68,7 +67,7 @@ string_view between(string_view text, size_t from, size_t to)
 struct Reference {
     bool list = false;
     string_view table, field;
-    string_view before, after; // the element's text around the reference
+    string_view before, after;  // the element's text around the reference
 };
 
 Reference parseReference(string_view element)
@@ -81,14 +80,12 @@ Reference parseReference(string_view element)
         nameStart = at + kListRef.size();
     } else {
         at = element.find(kOneRef);
-        if (at == npos)
-            return r; // no reference: no table name
+        if (at == npos) return r;  // no reference: no table name
         nameStart = at + kOneRef.size();
     }
     r.before = element.substr(0, at);
     const size_t sep = element.find(kNameSep, nameStart);
-    if (sep == npos)
-        return r;
+    if (sep == npos) return r;
     r.table = between(element, nameStart, sep);
     const size_t fieldStart = sep + kNameSep.size();
     size_t close = element.find(kListRefEnd, fieldStart);
@@ -97,8 +94,7 @@ Reference parseReference(string_view element)
         close = element.find(kOneRefEnd, fieldStart);
         closeLength = kOneRefEnd.size();
     }
-    if (close == npos)
-        return r;
+    if (close == npos) return r;
     r.field = between(element, fieldStart, close);
     r.after = element.substr(close + closeLength);
     return r;
@@ -109,15 +105,13 @@ Reference parseReference(string_view element)
 void join(string& out, bool& havePrevious, string_view separator, const string& value)
 {
     if (separator.find(',') != npos) {
-        if (havePrevious && !value.empty())
-            out += separator;
+        if (havePrevious && !value.empty()) out += separator;
         out += value;
     } else if (!value.empty()) {
         out += separator;
         out += value;
     }
-    if (!value.empty())
-        havePrevious = true;
+    if (!value.empty()) havePrevious = true;
 }
 
 // "<DATA>" ... "</DATA>" elements of a text, in order, with the text between them.
@@ -130,21 +124,16 @@ struct Element {
 bool nextElement(string_view text, size_t pos, Element& e)
 {
     const size_t open = text.find(kData, pos);
-    if (open == npos)
-        return false;
+    if (open == npos) return false;
     const size_t close = text.find(kEndData, open + kData.size());
-    if (close == npos)
-        return false; // an unclosed element ends the list
+    if (close == npos) return false;  // an unclosed element ends the list
     e.start = open;
     e.bodyEnd = close;
     e.end = close + kEndData.size();
     return true;
 }
 
-string_view elementBody(string_view text, const Element& e)
-{
-    return between(text, e.start + kData.size(), e.bodyEnd);
-}
+string_view elementBody(string_view text, const Element& e) { return between(text, e.start + kData.size(), e.bodyEnd); }
 
 class Expander {
 public:
@@ -179,25 +168,21 @@ string Expander::Page()
         return page;
     }
     std::vector<ForwardFind> openers, closers;
-    for (string_view tag : kOpeners)
-        openers.emplace_back(m_text, tag);
-    for (string_view tag : kClosers)
-        closers.emplace_back(m_text, tag);
+    for (string_view tag : kOpeners) openers.emplace_back(m_text, tag);
+    for (string_view tag : kClosers) closers.emplace_back(m_text, tag);
     // The first tag of the list, in priority order, found at or after pos and before limit.
     // Text after the page end is no part of the page: a section tag there must not win over
     // a section of the page.
     auto firstOf = [](std::vector<ForwardFind>& finders, size_t pos, size_t limit) {
         for (ForwardFind& f : finders)
-            if (const size_t at = f.From(pos); at < limit)
-                return at;
+            if (const size_t at = f.From(pos); at < limit) return at;
         return npos;
     };
 
     size_t pos = 0;
     for (;;) {
         const size_t opener = firstOf(openers, pos, htmlEnd);
-        if (opener == npos)
-            break;
+        if (opener == npos) break;
         page.append(m_text.substr(pos, opener - pos));
         const size_t bodyStart = opener + kOpenerLength;
         const size_t closer = firstOf(closers, bodyStart, npos);
@@ -218,21 +203,18 @@ string Expander::Page()
 string Expander::Section(string_view body)
 {
     size_t open = body.find(kIf);
-    if (open == npos)
-        return string();
+    if (open == npos) return string();
     string blocks;
     while (open != npos) {
         const size_t blockStart = open + kIf.size();
         const size_t close = body.find(kEndIf, blockStart);
-        if (close == npos)
-            break; // a block without "</IF>" yields nothing
+        if (close == npos) break;  // a block without "</IF>" yields nothing
         const size_t blockEnd = close + kEndIf.size();
         const string_view block = between(body, blockStart, blockEnd);
         blocks += Block(block, block.size() - kEndIf.size());
         open = body.find(kIf, blockEnd);
     }
-    if (blocks.empty())
-        return string();
+    if (blocks.empty()) return string();
     return string(body.substr(0, body.find(kIf))) + blocks;
 }
 
@@ -240,12 +222,9 @@ string Expander::Section(string_view body)
 // bar, which has none.
 string Expander::Block(string_view block, size_t tailEnd)
 {
-    if (block.find(kTitleBar) != npos)
-        return TitleBar(block, tailEnd);
-    if (block.find(kRelTable) != npos)
-        return RelTable(block, tailEnd);
-    if (block.find(kData) != npos)
-        return ValueList(block, tailEnd);
+    if (block.find(kTitleBar) != npos) return TitleBar(block, tailEnd);
+    if (block.find(kRelTable) != npos) return RelTable(block, tailEnd);
+    if (block.find(kData) != npos) return ValueList(block, tailEnd);
     return string();
 }
 
@@ -260,8 +239,7 @@ string Expander::ValueList(string_view text, size_t tailEnd)
         join(joined, havePrevious, separator, ElementValue(elementBody(text, e)));
         previousEnd = e.end;
     }
-    if (joined.empty())
-        return string();
+    if (joined.empty()) return string();
     return string(text.substr(0, text.find(kData))) + joined + string(between(text, previousEnd, tailEnd));
 }
 
@@ -272,8 +250,7 @@ string Expander::TitleBar(string_view text, size_t tailEnd)
     for (size_t open = text.find(kTitleBar); open != npos; open = text.find(kTitleBar, lastEnd)) {
         const size_t innerStart = open + kTitleBar.size();
         const size_t close = text.find(kEndTitleBar, innerStart);
-        if (close == npos)
-            break;
+        if (close == npos) break;
         const string_view inner = between(text, innerStart, close);
         lastEnd = close + kEndTitleBar.size();
         if (inner.find(kRelTable) != npos)
@@ -281,8 +258,7 @@ string Expander::TitleBar(string_view text, size_t tailEnd)
         else if (inner.find(kData) != npos)
             value = ValueList(inner, npos);
     }
-    if (value.empty())
-        return string();
+    if (value.empty()) return string();
     // The title is shown as plain text (captions, favorite names): the values' own entities
     // are turned back.
     m_title.clear();
@@ -310,14 +286,11 @@ string Expander::RelTable(string_view text, size_t tailEnd)
     for (size_t open = text.find(kRelTable); open != npos; open = text.find(kRelTable, lastEnd)) {
         const size_t relStart = open + kRelTable.size();
         const size_t close = text.find(kEndRelTable, relStart);
-        if (close == npos)
-            break;
+        if (close == npos) break;
         lastEnd = close + kEndRelTable.size();
-        if (!RelRows(between(text, relStart, lastEnd), rows))
-            return string();
+        if (!RelRows(between(text, relStart, lastEnd), rows)) return string();
     }
-    if (rows.empty())
-        return string();
+    if (rows.empty()) return string();
     return string(text.substr(0, text.find(kRelTable))) + rows + string(between(text, lastEnd, tailEnd));
 }
 
@@ -336,10 +309,10 @@ bool Expander::RelRows(string_view rel, string& rows)
         bool readable = true;
     };
     std::vector<RowElement> elements;
-    size_t previousEnd = 0; // the first separator is the text before the first element
+    size_t previousEnd = 0;  // the first separator is the text before the first element
     Element e;
     for (size_t pos = 0; nextElement(rel, pos, e); pos = e.end) {
-        RowElement row{ between(rel, previousEnd, e.start), parseReference(elementBody(rel, e)) };
+        RowElement row{between(rel, previousEnd, e.start), parseReference(elementBody(rel, e))};
         if (row.ref.field.empty()) {
             m_source.Report("Error! Tag does not contain a field name.\n" + string(elementBody(rel, e)), false);
             row.readable = false;
@@ -347,8 +320,7 @@ bool Expander::RelRows(string_view rel, string& rows)
         elements.push_back(row);
         previousEnd = e.end;
     }
-    if (elements.empty())
-        return true;
+    if (elements.empty()) return true;
     const string_view rowTail = between(rel, previousEnd, rel.size() - kEndRelTable.size());
 
     const std::unique_ptr<DetailsRows> query = m_source.Query(string(table.table));
@@ -360,19 +332,17 @@ bool Expander::RelRows(string_view rel, string& rows)
     for (; !query->IsEOF(); query->MoveNext()) {
         bool havePrevious = false;
         for (RowElement& element : elements) {
-            if (!element.readable)
-                continue;
+            if (!element.readable) continue;
             string stored, value;
             if (!query->Read(string(element.ref.field), stored)) {
                 ReportReadFailure(element.ref.field, tableName);
-                element.readable = false; // the field is missing from every row
+                element.readable = false;  // the field is missing from every row
             } else if (!stored.empty()) {
                 value = string(element.ref.before) + Decoded(stored) + string(element.ref.after);
             }
             join(rows, havePrevious, element.separator, value);
         }
-        if (!rows.empty())
-            rows += rowTail;
+        if (!rows.empty()) rows += rowTail;
     }
     return true;
 }
@@ -401,33 +371,28 @@ string Expander::ElementValue(string_view element)
         string list;
         for (; !query->IsEOF(); query->MoveNext()) {
             if (!query->Read(field, stored)) {
-                ReportReadFailure(field, table); // the field is missing from every row
+                ReportReadFailure(field, table);  // the field is missing from every row
                 break;
             }
             const string value = Decoded(stored);
-            if (value.empty())
-                continue;
-            if (!list.empty())
-                list += ", ";
+            if (value.empty()) continue;
+            if (!list.empty()) list += ", ";
             list += value;
         }
         return list;
     }
-    if (query->IsEOF())
-        return string();
+    if (query->IsEOF()) return string();
     if (!query->Read(field, stored)) {
         ReportReadFailure(field, table);
         return string();
     }
-    if (stored.empty())
-        return string();
+    if (stored.empty()) return string();
     return string(ref.before) + Decoded(stored) + string(ref.after);
 }
 
 string Expander::Decoded(const string& stored)
 {
-    if (stored.empty())
-        return string();
+    if (stored.empty()) return string();
     const string plain = m_source.Decode(stored);
     if (plain.empty()) {
         m_source.Report("Error! Unable to obtain text", false);
@@ -438,14 +403,13 @@ string Expander::Decoded(const string& stored)
 
 void Expander::ReportReadFailure(string_view field, string_view table)
 {
-    m_source.Report("Error! Unable to read from the field named " + string(field) + " in the table named " + string(table),
-                    false);
+    m_source.Report(
+        "Error! Unable to read from the field named " + string(field) + " in the table named " + string(table), false);
 }
 
 void replaceAll(string& page, string_view placeholder, const string& value)
 {
-    if (page.find(placeholder) == npos)
-        return;
+    if (page.find(placeholder) == npos) return;
     string out;
     out.reserve(page.size());
     size_t pos = 0;
@@ -457,7 +421,7 @@ void replaceAll(string& page, string_view placeholder, const string& value)
     page.swap(out);
 }
 
-} // namespace
+}  // namespace
 
 std::string ExpandDetailsTemplate(std::string_view text, DetailsSource& source, std::string& title)
 {

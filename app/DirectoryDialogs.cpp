@@ -1,6 +1,6 @@
 // The please-wait window, the name prompt and the Hints window.
 
-#include "platform/controls/controls.h" // first: the controls' definitions before the framework's
+#include "platform/controls/controls.h"  // first: the controls' definitions before the framework's
 #include "app/DirectoryDialogs.h"
 
 #include "app/Config.h"
@@ -12,19 +12,14 @@ CPleaseWaitDlg::CPleaseWaitDlg() : CDialog(IDD_PLEASE_WAIT) {}
 
 CPleaseWaitDlg::~CPleaseWaitDlg()
 {
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
-BOOL CPleaseWaitDlg::Create(CWnd* pParentWnd)
-{
-    return CDialog::Create(IDD_PLEASE_WAIT, pParentWnd);
-}
+BOOL CPleaseWaitDlg::Create(CWnd* pParentWnd) { return CDialog::Create(IDD_PLEASE_WAIT, pParentWnd); }
 
 void CPleaseWaitDlg::Close()
 {
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 BOOL CPleaseWaitDlg::OnInitDialog()
@@ -72,29 +67,24 @@ CHintsDlg::CHintsDlg(CWnd* pParent) : CDialog(IDD_HINTS, pParent) {}
 
 BOOL CHintsDlg::LoadPicture()
 {
-    BITMAP bm {};
-    if (!m_bitmap.GetSafeHandle() && (!m_bitmap.LoadBitmap(IDB_HINTS) || !m_bitmap.GetBitmap(&bm)))
-        return FALSE;
-    if (bm.bmWidth > 0)
-        m_size = CSize(bm.bmWidth, bm.bmHeight);
+    BITMAP bm{};
+    if (!m_bitmap.GetSafeHandle() && (!m_bitmap.LoadBitmap(IDB_HINTS) || !m_bitmap.GetBitmap(&bm))) return FALSE;
+    if (bm.bmWidth > 0) m_size = CSize(bm.bmWidth, bm.bmHeight);
     return TRUE;
 }
 
 int CHintsDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CDialog::OnCreate(lpCreateStruct) == -1)
-        return -1;
+    if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
     LoadPicture();
     return 0;
 }
 
 void CHintsDlg::DrawPicture(CDC& dc)
 {
-    if (!LoadPicture())
-        return;
+    if (!LoadPicture()) return;
     CDC mem;
-    if (!mem.CreateCompatibleDC(&dc))
-        return;
+    if (!mem.CreateCompatibleDC(&dc)) return;
     CBitmap* pOld = mem.SelectObject(&m_bitmap);
     dc.BitBlt(0, 0, m_size.cx, m_size.cy, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
@@ -109,8 +99,7 @@ void CHintsDlg::OnPaint()
 // The texts and the check box paint the picture under themselves through this.
 LRESULT CHintsDlg::OnPrintClient(WPARAM wParam, LPARAM lParam)
 {
-    if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam)); pDC && (lParam & PRF_CLIENT))
-        DrawPicture(*pDC);
+    if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam)); pDC && (lParam & PRF_CLIENT)) DrawPicture(*pDC);
     return 0;
 }
 
@@ -120,11 +109,8 @@ HBRUSH CHintsDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     switch (nCtlColor) {
     case CTLCOLOR_BTN:
     case CTLCOLOR_DLG:
-    case CTLCOLOR_STATIC:
-        pDC->SetBkMode(TRANSPARENT);
-        return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
-    default:
-        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    case CTLCOLOR_STATIC: pDC->SetBkMode(TRANSPARENT); return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
+    default: return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 BOOL g_damageTold = FALSE;
 
-} // namespace
+}  // namespace
 
 CString DirectoryDamagedText()
 {
@@ -23,8 +23,7 @@ CString DirectoryDamagedText()
 
 BOOL ReportDirectoryDamaged()
 {
-    if (g_damageTold)
-        return FALSE;
+    if (g_damageTold) return FALSE;
     g_damageTold = TRUE;
     AfxMessageBox(DirectoryDamagedText(), MB_OK | MB_ICONEXCLAMATION);
     return TRUE;

@@ -11,12 +11,12 @@
 class CDaoDatabase;
 
 // The whole directory, and the table opened in place of a query that failed.
-extern const char kDirectoryQuery[];   // "SELECT * FROM Data"
-extern const char kBlankQuery[];       // "SELECT * FROM Blank"
+extern const char kDirectoryQuery[];  // "SELECT * FROM Data"
+extern const char kBlankQuery[];      // "SELECT * FROM Blank"
 // The Blank table's one column, and status pane 2's text when the grid shows it.
-extern const char kNoRecordsFound[];   // "No Records Found"
-extern const char kRecordKeyField[];   // "_IKEY"
-extern const char kLastNameField[];    // "Last Name"
+extern const char kNoRecordsFound[];  // "No Records Found"
+extern const char kRecordKeyField[];  // "_IKEY"
+extern const char kLastNameField[];   // "Last Name"
 
 // A rank or key column: its name holds "_i" or "_I"; never deciphered, never shown.
 bool IsRankColumnName(const CString& strName);

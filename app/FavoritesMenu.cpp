@@ -61,7 +61,7 @@ bool isPlaceholder(CMenu* pMenu, int nPos)
     return text == kEmpty && !pMenu->GetSubMenu(nPos);
 }
 
-} // namespace
+}  // namespace
 
 CMenu* FindFavoritesFolderMenu(CMenu* pFavorites, LPCTSTR lpszFolder)
 {
@@ -79,7 +79,8 @@ BOOL RenameFavoritesMenuItem(CMenu* pFavorites, LPCTSTR lpszOld, LPCTSTR lpszFol
     CMenu* pSub = pMenu->GetSubMenu(pos);
     if (!bRemove) {
         if (pSub)
-            return pMenu->ModifyMenu(UINT(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(pSub->m_hMenu), lpszNew);
+            return pMenu->ModifyMenu(UINT(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(pSub->m_hMenu),
+                                     lpszNew);
         return pMenu->ModifyMenu(UINT(pos), MF_BYPOSITION | MF_STRING, pMenu->GetMenuItemID(pos), lpszNew);
     }
     const UINT id = pMenu->GetMenuItemID(pos);
@@ -115,7 +116,7 @@ CString outlineOpenError(const CDaoException& e)
            GetCustomPath() + "\nPlease re-install this program and try again" + PvJetErrorTail(e);
 }
 
-} // namespace
+}  // namespace
 
 BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries)
 {
@@ -134,11 +135,9 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     BOOL bRead = TRUE;
     try {
         for (; !rows.IsEOF(); rows.MoveNext()) {
-            FavoritesRow row {rows.m_Key, rows.m_Text, rows.m_Type, rows.m_Image, rows.m_Selected_Image};
-            if (PvCompareNoCase(LPCTSTR(rows.m_Parent), "Favorites") == 0)
-                top.push_back(row);
-            if (!rows.m_Parent.IsEmpty())
-                byParent[PvUpperCase(LPCTSTR(rows.m_Parent))].push_back(std::move(row));
+            FavoritesRow row{rows.m_Key, rows.m_Text, rows.m_Type, rows.m_Image, rows.m_Selected_Image};
+            if (PvCompareNoCase(LPCTSTR(rows.m_Parent), "Favorites") == 0) top.push_back(row);
+            if (!rows.m_Parent.IsEmpty()) byParent[PvUpperCase(LPCTSTR(rows.m_Parent))].push_back(std::move(row));
         }
         rows.Close();
     } catch (const CDaoException& e) {
@@ -149,9 +148,8 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     entries.clear();
     entries.reserve(top.size());
     for (FavoritesRow& row : top) {
-        FavoritesEntry entry {row, {}};
-        if (auto it = byParent.find(PvUpperCase(LPCTSTR(row.text))); it != byParent.end())
-            entry.children = it->second;
+        FavoritesEntry entry{row, {}};
+        if (auto it = byParent.find(PvUpperCase(LPCTSTR(row.text))); it != byParent.end()) entry.children = it->second;
         entries.push_back(std::move(entry));
     }
     return bRead;
@@ -171,8 +169,7 @@ BOOL FillFavoritesMenu(CMenu* pFavorites, CDaoDatabase* pDatabase, int& nNextFav
         // walk of the menu per favorite.
         const int pos = int(pFavorites->GetMenuItemCount()) - 1;
         CMenu* pFolder = pos >= 0 ? pFavorites->GetSubMenu(pos) : nullptr;
-        if (!pFolder)
-            continue;
+        if (!pFolder) continue;
         for (size_t i = 0; i < entry.children.size(); ++i) {
             if (i == 0) {
                 // The first takes over the "(Empty)" placeholder and its id.

@@ -23,14 +23,15 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
         db->Open(strCustomPath);
     } catch (const CDaoException& e) {
         AfxMessageBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
-                      "database " + strCustomPath + kReinstall + PvJetErrorTail(e), MB_ICONEXCLAMATION);
+                      "database " +
+                          strCustomPath + kReinstall + PvJetErrorTail(e),
+                      MB_ICONEXCLAMATION);
         return FALSE;
     }
     const BOOL bStored = StoreOutlineState(*db, strCustomPath, outline);
     try {
         db->Close();
-    } catch (const CDaoException&) {
-    }
+    } catch (const CDaoException&) {}
     return bStored;
 }
 
@@ -43,10 +44,8 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
     bool inTransaction = false;
     auto rollback = [&] {
         try {
-            if (inTransaction)
-                workspace->Rollback();
-        } catch (const CDaoException&) {
-        }
+            if (inTransaction) workspace->Rollback();
+        } catch (const CDaoException&) {}
     };
     try {
         workspace->BeginTrans();
@@ -55,7 +54,9 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
     } catch (const CDaoException& e) {
         rollback();
         AfxMessageBox("Error editing in the Tree table! This program was unable to Open Tree table in the custom "
-                      "database " + strCustomPath + kReinstall + PvJetErrorTail(e), MB_ICONEXCLAMATION);
+                      "database " +
+                          strCustomPath + kReinstall + PvJetErrorTail(e),
+                      MB_ICONEXCLAMATION);
         return FALSE;
     }
     try {
@@ -65,8 +66,7 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
         CString texts;
         int count = 0;
         auto flush = [&] {
-            if (count)
-                db.Execute("Update Tree set Expanded = 1 Where Text In (" + texts + ")", dbFailOnError);
+            if (count) db.Execute("Update Tree set Expanded = 1 Where Text In (" + texts + ")", dbFailOnError);
             texts.Empty();
             count = 0;
         };
@@ -74,15 +74,16 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
             CString text = outline.GetItemText(hItem);
             text.Replace("'", "''");
             texts += (count ? ", '" : "'") + text + "'";
-            if (++count == kTextsPerStatement)
-                flush();
+            if (++count == kTextsPerStatement) flush();
         }
         flush();
         workspace->CommitTrans();
     } catch (const CDaoException& e) {
         rollback();
         AfxMessageBox("Error editing in the Tree table! This program was unable to edit the Tree table in the "
-                      "custom database " + strCustomPath + kReinstall + PvJetErrorTail(e), MB_ICONEXCLAMATION);
+                      "custom database " +
+                          strCustomPath + kReinstall + PvJetErrorTail(e),
+                      MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;
@@ -99,7 +100,9 @@ BOOL RecordHasNotes(const CString& strCustomPath, long nKey)
         notes.Open(dbOpenDynaset, sql);
     } catch (const CDaoException& e) {
         AfxMessageBox("Error opening the outline! This program was unable to open the table named Annotations in the "
-                      "custom database " + strCustomPath + kReinstall + PvJetErrorTail(e), MB_ICONEXCLAMATION);
+                      "custom database " +
+                          strCustomPath + kReinstall + PvJetErrorTail(e),
+                      MB_ICONEXCLAMATION);
         return FALSE;
     }
     BOOL bHas = FALSE;
@@ -107,13 +110,14 @@ BOOL RecordHasNotes(const CString& strCustomPath, long nKey)
         bHas = !(notes.IsBOF() && notes.IsEOF());
     } catch (const CDaoException& e) {
         AfxMessageBox("Error accessing in the Annotations table! This program was unable to Open Annotations table in "
-                      "the custom database " + strCustomPath + kReinstall + PvJetErrorTail(e), MB_ICONEXCLAMATION);
+                      "the custom database " +
+                          strCustomPath + kReinstall + PvJetErrorTail(e),
+                      MB_ICONEXCLAMATION);
         bHas = FALSE;
     }
     try {
         notes.Close();
         db.Close();
-    } catch (const CDaoException&) {
-    }
+    } catch (const CDaoException&) {}
     return bHas;
 }

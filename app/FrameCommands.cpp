@@ -8,22 +8,16 @@
 BOOL IsFrameCommandEnabled(UINT nID, const FrameCommandState& s)
 {
     switch (nID) {
-    case ID_GO_BACK:
-        return s.recordMode ? s.historyCanGoBack : s.browserCanGoBack;
-    case ID_GO_FORWARD:
-        return s.recordMode ? s.historyCanGoForward : s.browserCanGoForward;
+    case ID_GO_BACK: return s.recordMode ? s.historyCanGoBack : s.browserCanGoBack;
+    case ID_GO_FORWARD: return s.recordMode ? s.historyCanGoForward : s.browserCanGoForward;
     case ID_ADD_FAVORITES:
     case ID_ORGANIZE_FAVORITES:
     case ID_ADD_NOTES:
-    case ID_NOTES_PANE:
-        return s.detailsPageShown;
+    case ID_NOTES_PANE: return s.detailsPageShown;
     case ID_PRINT_DETAILS:
-    case ID_SAVE_LIST:
-        return s.recordMode;
-    case ID_PRINT_MEDIA:
-        return !s.recordMode;
-    default:
-        return TRUE;
+    case ID_SAVE_LIST: return s.recordMode;
+    case ID_PRINT_MEDIA: return !s.recordMode;
+    default: return TRUE;
     }
 }
 
@@ -36,8 +30,7 @@ CString ScrollToJumpText(const CString& typed)
 char LetterForCommand(UINT nID)
 {
     for (int i = 0; i < 26; ++i) {
-        if (g_nLetterCommandIds[i] == nID)
-            return char('A' + i);
+        if (g_nLetterCommandIds[i] == nID) return char('A' + i);
     }
     return 0;
 }
@@ -45,8 +38,7 @@ char LetterForCommand(UINT nID)
 CString ShowAllQuery(const CString& defaultSort)
 {
     CString sql = "SELECT * FROM Data";
-    if (!defaultSort.IsEmpty())
-        sql += " ORDER BY " + defaultSort;
+    if (!defaultSort.IsEmpty()) sql += " ORDER BY " + defaultSort;
     return sql;
 }
 
@@ -61,8 +53,7 @@ BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath)
         }
         const CString text = "The files " + dataPath + "cpyright.txt" + " or " + dataPath + "cpyright.rtf" +
                              " could not be found.\n" + kReinstallAdvice;
-        if (AfxMessageBox(text, MB_RETRYCANCEL) != IDRETRY)
-            return FALSE;
+        if (AfxMessageBox(text, MB_RETRYCANCEL) != IDRETRY) return FALSE;
     }
 }
 

@@ -6,12 +6,12 @@
 
 // What the update handlers look at.
 struct FrameCommandState {
-    bool recordMode = false;      // the outline's record-mode flag: Back/Forward walk our history
+    bool recordMode = false;  // the outline's record-mode flag: Back/Forward walk our history
     bool browserCanGoBack = false;
     bool browserCanGoForward = false;
     bool historyCanGoBack = false;
     bool historyCanGoForward = false;
-    bool detailsPageShown = false; // the HTML pane shows a details page
+    bool detailsPageShown = false;  // the HTML pane shows a details page
 };
 
 // Whether a command with an update rule is enabled in the state; TRUE for commands without one.

@@ -1,7 +1,7 @@
 // The main frame's Favorites menu: built from table Tree, routed to the favorites it lists, and
 // kept in step with the outline's and the dialogs' changes; the commands that open the dialogs.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 
 #include "app/AddToFavoritesDlg.h"
 #include "app/Config.h"
@@ -33,7 +33,7 @@ CString outlineOpenError(const CDaoException& e)
            GetCustomPath() + "\nPlease re-install this program and try again" + PvJetErrorTail(e);
 }
 
-} // namespace
+}  // namespace
 
 CMenu* CMainFrame::GetFavoritesMenu() const
 {
@@ -53,8 +53,7 @@ void CMainFrame::BuildFavoritesMenu()
     CMenu* pFavorites = m_nFavoritesPosition >= 0 ? pMain->GetSubMenu(m_nFavoritesPosition) : nullptr;
     m_hFavoritesMenu = pFavorites ? pFavorites->m_hMenu : nullptr;
     m_nNextFavoriteId = int(kFirstFavoriteId);
-    if (pFavorites)
-        FillFavoritesMenu(pFavorites, nullptr, m_nNextFavoriteId);
+    if (pFavorites) FillFavoritesMenu(pFavorites, nullptr, m_nNextFavoriteId);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -63,15 +62,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         (nCode != CN_COMMAND && nCode != int(CN_UPDATE_COMMAND_UI)))
         return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     CString text;
-    if (CMenu* pFavorites = GetFavoritesMenu())
-        pFavorites->GetMenuString(nID, text, MF_BYCOMMAND);
+    if (CMenu* pFavorites = GetFavoritesMenu()) pFavorites->GetMenuString(nID, text, MF_BYCOMMAND);
     if (nCode == int(CN_UPDATE_COMMAND_UI)) {
-        if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
-            pCmdUI->Enable(text != kEmpty);
+        if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra)) pCmdUI->Enable(text != kEmpty);
         return TRUE;
     }
-    if (!text.IsEmpty() && text != kEmpty)
-        OpenFavoriteByKey(text);
+    if (!text.IsEmpty() && text != kEmpty) OpenFavoriteByKey(text);
     return TRUE;
 }
 
@@ -80,11 +76,10 @@ void CMainFrame::OpenFavoriteByKey(const CString& strText)
     CWaitCursor wait;
     CString type, link;
     try {
-        CTreeRecordset row(m_pNavigateView && m_pNavigateView->m_treeSet.IsOpen() ? m_pNavigateView->m_treeSet.m_pDatabase
-                                                                                   : nullptr);
+        CTreeRecordset row(
+            m_pNavigateView && m_pNavigateView->m_treeSet.IsOpen() ? m_pNavigateView->m_treeSet.m_pDatabase : nullptr);
         row.Open(dbOpenDynaset, "Select * from Tree Where Key='" + quoted(strText) + "'");
-        if (row.IsEOF())
-            return;
+        if (row.IsEOF()) return;
         type = row.m_Type;
         link = row.m_Link;
         row.Close();
@@ -92,8 +87,7 @@ void CMainFrame::OpenFavoriteByKey(const CString& strText)
         AfxMessageBox(outlineOpenError(e), MB_ICONEXCLAMATION);
         return;
     }
-    if (!m_pNavigateView)
-        return;
+    if (!m_pNavigateView) return;
     // Only a "Details" favorite is a person; the others open as their outline items do.
     if (type != "Details") {
         m_pNavigateView->m_bDetailsHistory = FALSE;
@@ -101,14 +95,12 @@ void CMainFrame::OpenFavoriteByKey(const CString& strText)
         return;
     }
     long key = 0;
-    if (!ParseRecordKeyLink(link, key))
-        return;
+    if (!ParseRecordKeyLink(link, key)) return;
     m_pNavigateView->m_bDetailsHistory = TRUE;
     OnShowAll();
     ShowRecordDetails(key, FALSE);
     const long row = GoToRecordRow(key);
-    if (row != -1 && m_pQueryView)
-        m_pQueryView->PlaceCurrentCell(ROWCOL(row), 1, 10);
+    if (row != -1 && m_pQueryView) m_pQueryView->PlaceCurrentCell(ROWCOL(row), 1, 10);
 }
 
 void CMainFrame::RenameFavoritesMenuEntry(const CString& strOldKey, const CString& strFolder, BOOL bRemove,
@@ -155,14 +147,12 @@ void CMainFrame::OnAddToFavorites()
 
 void CMainFrame::OnOrganizeFavorites()
 {
-    if (m_pNavigateView)
-        m_pNavigateView->OrganizeFavorites();
+    if (m_pNavigateView) m_pNavigateView->OrganizeFavorites();
 }
 
 void CMainFrame::OnDirectoryLists()
 {
-    if (m_pNavigateView)
-        m_pNavigateView->OrganizeDirectoryLists();
+    if (m_pNavigateView) m_pNavigateView->OrganizeDirectoryLists();
 }
 
 // The folders' pop-ups go with the Favorites menu, whatever becomes of the menu bar.
@@ -170,9 +160,7 @@ void CMainFrame::OnDestroy()
 {
     CFrameWnd::OnDestroy();
     CMenu* pFavorites = GetFavoritesMenu();
-    if (!pFavorites)
-        return;
+    if (!pFavorites) return;
     for (int pos = int(pFavorites->GetMenuItemCount()) - 1; pos >= 0; --pos)
-        if (pFavorites->GetSubMenu(pos))
-            pFavorites->DeleteMenu(UINT(pos), MF_BYPOSITION);
+        if (pFavorites->GetSubMenu(pos)) pFavorites->DeleteMenu(UINT(pos), MF_BYPOSITION);
 }

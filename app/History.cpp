@@ -10,8 +10,7 @@ int g_top = 0;
 
 CHistoryEntry* slot(int index)
 {
-    if (index < 0 || index > g_history.GetUpperBound())
-        return nullptr;
+    if (index < 0 || index > g_history.GetUpperBound()) return nullptr;
     return static_cast<CHistoryEntry*>(g_history.GetAt(index));
 }
 
@@ -26,22 +25,20 @@ CHistoryEntry* ensureSlot(int index)
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 void HistoryInit()
 {
     HistoryFree();
     g_history.SetSize(50, 10);
-    for (int i = 0; i < g_history.GetSize(); ++i)
-        g_history.SetAt(i, new CHistoryEntry);
+    for (int i = 0; i < g_history.GetSize(); ++i) g_history.SetAt(i, new CHistoryEntry);
     g_current = 0;
     g_top = 0;
 }
 
 void HistoryFree()
 {
-    for (int i = 0; i < g_history.GetSize(); ++i)
-        delete static_cast<CHistoryEntry*>(g_history.GetAt(i));
+    for (int i = 0; i < g_history.GetSize(); ++i) delete static_cast<CHistoryEntry*>(g_history.GetAt(i));
     g_history.RemoveAll();
     g_current = 0;
     g_top = 0;
@@ -49,8 +46,7 @@ void HistoryFree()
 
 CHistoryEntry* HistoryCurrent()
 {
-    if (g_current > 0)
-        return slot(g_current);
+    if (g_current > 0) return slot(g_current);
     g_current = 0;
     return slot(0);
 }
@@ -58,8 +54,7 @@ CHistoryEntry* HistoryCurrent()
 void HistoryPushRecord(long key)
 {
     CHistoryEntry* current = HistoryCurrent();
-    if (!current || current->m_lKey == key)
-        return;
+    if (!current || current->m_lKey == key) return;
 
     ++g_current;
     CHistoryEntry* entry = ensureSlot(g_current);
@@ -77,47 +72,28 @@ void HistoryPushRecord(long key)
 
 CHistoryEntry* HistoryBack()
 {
-    if (g_history.GetSize() == 0)
-        return nullptr; // never initialised: nothing to search, and no endless loop
+    if (g_history.GetSize() == 0) return nullptr;  // never initialised: nothing to search, and no endless loop
     --g_current;
     CHistoryEntry* entry;
-    while (!(entry = HistoryCurrent()))
-        --g_current;
+    while (!(entry = HistoryCurrent())) --g_current;
     return entry;
 }
 
 CHistoryEntry* HistoryForward()
 {
-    if (g_history.GetSize() == 0)
-        return nullptr;
+    if (g_history.GetSize() == 0) return nullptr;
     ++g_current;
     CHistoryEntry* entry;
-    while (!(entry = HistoryCurrent()))
-        --g_current;
+    while (!(entry = HistoryCurrent())) --g_current;
     return entry;
 }
 
-BOOL HistoryCanGoBack()
-{
-    return g_current > 1;
-}
+BOOL HistoryCanGoBack() { return g_current > 1; }
 
-BOOL HistoryCanGoForward()
-{
-    return g_current < g_top;
-}
+BOOL HistoryCanGoForward() { return g_current < g_top; }
 
-int HistoryCurrentIndex()
-{
-    return g_current;
-}
+int HistoryCurrentIndex() { return g_current; }
 
-int HistoryTopIndex()
-{
-    return g_top;
-}
+int HistoryTopIndex() { return g_top; }
 
-int HistorySize()
-{
-    return int(g_history.GetSize());
-}
+int HistorySize() { return int(g_history.GetSize()); }

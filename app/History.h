@@ -11,9 +11,9 @@ public:
     CHistoryEntry() = default;
     explicit CHistoryEntry(long key) : m_lKey(key) {}
 
-    CString m_strText;       // empty for record entries
-    long m_lKey = 0;         // 0 in a free slot
-    CString m_strKind = "G"; // "G": a grid record
+    CString m_strText;        // empty for record entries
+    long m_lKey = 0;          // 0 in a free slot
+    CString m_strKind = "G";  // "G": a grid record
 };
 
 void HistoryInit();

@@ -6,8 +6,7 @@ BOOL LoadHtmlIntoDocument(LPDISPATCH pDocument, const CString& strText)
 {
     const size_t length = size_t(strText.GetLength());
     HGLOBAL hBlock = GlobalAlloc(GHND, length + 1);
-    if (!hBlock)
-        return FALSE;
+    if (!hBlock) return FALSE;
     void* p = GlobalLock(hBlock);
     if (!p) {
         GlobalFree(hBlock);
@@ -27,8 +26,7 @@ BOOL LoadHtmlIntoDocument(LPDISPATCH pDocument, const CString& strText)
     }
     IPersistStreamInit* pPersist = nullptr;
     if (SUCCEEDED(pDocument->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&pPersist))) && pPersist) {
-        if (SUCCEEDED(pPersist->InitNew()))
-            pPersist->Load(pStream);  // what the load answers is not examined
+        if (SUCCEEDED(pPersist->InitNew())) pPersist->Load(pStream);  // what the load answers is not examined
         pPersist->Release();
     }
     pStream->Release();  // frees the block

@@ -8,7 +8,7 @@
 class CHtmlPageDlg : public CDialog {
 public:
     explicit CHtmlPageDlg(CWnd* pParent = nullptr);
-    CString m_strAddress;      // set before DoModal
+    CString m_strAddress;  // set before DoModal
     CWebBrowser2 m_browser;
 
 protected:

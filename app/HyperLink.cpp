@@ -29,13 +29,15 @@ CString CStaticLink::OpenFailedMessage(const CString& link)
 HBRUSH CStaticLink::CtlColor(CDC* pDC, UINT)
 {
     DWORD dwStyle = GetStyle();
-    if (!(dwStyle & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);  // so that clicks reach the control
+    if (!(dwStyle & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);   // so that clicks reach the control
     if ((dwStyle & SS_TYPEMASK) > SS_RIGHT) return nullptr;  // not a text static
     if (!m_font.GetSafeHandle()) {
-        LOGFONT lf {};
+        LOGFONT lf{};
         CFont* pFont = GetFont();
-        if (pFont && pFont->GetSafeHandle()) pFont->GetLogFont(&lf);
-        else CFont::FromHandle(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&lf);
+        if (pFont && pFont->GetSafeHandle())
+            pFont->GetLogFont(&lf);
+        else
+            CFont::FromHandle(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&lf);
         lf.lfUnderline = TRUE;
         m_font.CreateFontIndirect(&lf);
         // The control draws its text with its own font: give it the underlined one.

@@ -14,8 +14,8 @@ public:
     COLORREF m_colorUnvisited = RGB(0, 0, 255);
     COLORREF m_colorVisited = RGB(128, 0, 128);
     BOOL m_bVisited = FALSE;
-    CString m_link;   // the address or file the link opens
-    CFont m_font;     // the control's font, underlined; made on first use
+    CString m_link;  // the address or file the link opens
+    CFont m_font;    // the control's font, underlined; made on first use
 
     // The messages of a failed open.
     static CString NoProgramMessage();

@@ -14,12 +14,13 @@
 namespace {
 
 const char kCdHint[] = "Make sure the Paravel CD is in the CD-Rom Drive.";
-const char kPersists[] = "If the problem persists, re-install the Paravel program, or read Help for information on technical support.";
+const char kPersists[] =
+    "If the problem persists, re-install the Paravel program, or read Help for information on technical support.";
 // Ranks are 32-bit: these lie below and above every one.
 constexpr long kBelowAllRanks = INT32_MIN;
 constexpr long kAboveAllRanks = INT32_MAX;
 
-} // namespace
+}  // namespace
 
 CKeyRangeSearch::CKeyRangeSearch() = default;
 CKeyRangeSearch::~CKeyRangeSearch() { Close(); }
@@ -45,8 +46,9 @@ BOOL CKeyRangeSearch::Open(const CString& strTable)
         m_order = m_pDatabase->GetTextOrder();
         return TRUE;
     } catch (const CDaoException& e) {
-        DirectoryFaultBox("Database error while beginning a search of the directory! Cannot open table " + strTable + ".\n" +
-                              kCdHint + "  " + kPersists + JetErrorSuffix(e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0),
+        DirectoryFaultBox("Database error while beginning a search of the directory! Cannot open table " + strTable +
+                              ".\n" + kCdHint + "  " + kPersists +
+                              JetErrorSuffix(e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0),
                           MB_ICONEXCLAMATION);
         m_bFailed = TRUE;
         return FALSE;
@@ -75,8 +77,7 @@ void CKeyRangeSearch::UseIndex(const CString& strField)
 BOOL CKeyRangeSearch::SeekRank(const char* pszComparison, long nRank, long& nFound)
 {
     COleVariant key(static_cast<LONG>(nRank));
-    if (!m_pSet->Seek(pszComparison, &key))
-        return FALSE;
+    if (!m_pSet->Seek(pszComparison, &key)) return FALSE;
     COleVariant rank = m_pSet->GetFieldValue(m_strIndex);
     nFound = rank.vt == VT_NULL || rank.vt == VT_EMPTY ? 0 : (rank.ChangeType(VT_I4), long(rank.lVal));
     return TRUE;
@@ -88,7 +89,7 @@ std::string CKeyRangeSearch::ReadValue(const CString& strField)
     try {
         stored = VariantText(m_pSet->GetFieldValue(strField));
     } catch (const COleException&) {
-        return std::string(); // a value without a text form orders first, as an empty one
+        return std::string();  // a value without a text form orders first, as an empty one
     }
     CString plain;
     if (m_pCipher)
@@ -100,15 +101,14 @@ std::string CKeyRangeSearch::ReadValue(const CString& strField)
 
 // Ranks stand for values one to one, so halving over rank values finds a place in the value
 // order with one indexed read per step, however many records share a rank.
-BOOL CKeyRangeSearch::FindBoundary(const CString& strField, const std::function<bool(const std::string&)>& pred, Boundary& b)
+BOOL CKeyRangeSearch::FindBoundary(const CString& strField, const std::function<bool(const std::string&)>& pred,
+                                   Boundary& b)
 {
     b = Boundary();
-    if (!m_pSet)
-        return FALSE;
+    if (!m_pSet) return FALSE;
     UseIndex(strField);
     long lowest = 0, highest = 0;
-    if (!SeekRank(">=", kBelowAllRanks, lowest))
-        return TRUE; // an empty table
+    if (!SeekRank(">=", kBelowAllRanks, lowest)) return TRUE;  // an empty table
     SeekRank("<=", kAboveAllRanks, highest);
     // Every rank below lo holds where pred is true; the first rank where it is false is below hi.
     long long lo = lowest, hi = (long long)highest + 1;
@@ -116,7 +116,7 @@ BOOL CKeyRangeSearch::FindBoundary(const CString& strField, const std::function<
         const long long mid = lo + (hi - lo) / 2;
         long found = 0;
         if (!SeekRank(">=", long(mid), found) || found >= hi) {
-            hi = mid; // no rank between mid and hi
+            hi = mid;  // no rank between mid and hi
             continue;
         }
         Probe p{found, ReadValue(strField)};
@@ -133,7 +133,8 @@ BOOL CKeyRangeSearch::FindBoundary(const CString& strField, const std::function<
     return TRUE;
 }
 
-BOOL CKeyRangeSearch::Search(const CString& strField, const std::function<bool(const std::string&)>& pred, bool bUpperBoundText, Boundary& b)
+BOOL CKeyRangeSearch::Search(const CString& strField, const std::function<bool(const std::string&)>& pred,
+                             bool bUpperBoundText, Boundary& b)
 {
     try {
         return FindBoundary(strField, pred, b);
@@ -149,19 +150,20 @@ namespace {
 // greatest, negative; 0 for no records.
 long SignedFirstAtOrAbove(bool hasFalse, long falseRank, bool matches, bool hasTrue, long trueRank)
 {
-    if (hasFalse)
-        return matches ? falseRank : -falseRank;
+    if (hasFalse) return matches ? falseRank : -falseRank;
     return hasTrue ? -trueRank : 0;
 }
 
-} // namespace
+}  // namespace
 
 long CKeyRangeSearch::FindLowerBound(const CString& strField, const CString& strText, long& nRank)
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
+    if (Search(
+            strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue,
+                                     b.lastTrue.rank);
     return nRank;
 }
 
@@ -169,8 +171,10 @@ long CKeyRangeSearch::FindUpperBound(const CString& strField, const CString& str
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, true, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
+    if (Search(
+            strField, [&](const std::string& v) { return Compare(v, text) < 0; }, true, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, Compare(b.firstFalse.value, text) == 0, b.hasTrue,
+                                     b.lastTrue.rank);
     return nRank;
 }
 
@@ -178,8 +182,10 @@ long CKeyRangeSearch::FindPrefixLowerBound(const CString& strField, const CStrin
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
-        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, ComparePrefix(b.firstFalse.value, text) == 0, b.hasTrue, b.lastTrue.rank);
+    if (Search(
+            strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
+        nRank = SignedFirstAtOrAbove(b.hasFalse, b.firstFalse.rank, ComparePrefix(b.firstFalse.value, text) == 0,
+                                     b.hasTrue, b.lastTrue.rank);
     return nRank;
 }
 
@@ -187,7 +193,8 @@ long CKeyRangeSearch::FindPrefixUpperBound(const CString& strField, const CStrin
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return ComparePrefix(v, text) <= 0; }, false, b))
+    if (Search(
+            strField, [&](const std::string& v) { return ComparePrefix(v, text) <= 0; }, false, b))
         nRank = b.hasTrue ? b.lastTrue.rank : 0;
     return nRank;
 }
@@ -196,7 +203,8 @@ long CKeyRangeSearch::FindLastAtOrBelow(const CString& strField, const CString& 
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return Compare(v, text) <= 0; }, true, b))
+    if (Search(
+            strField, [&](const std::string& v) { return Compare(v, text) <= 0; }, true, b))
         nRank = b.hasTrue ? b.lastTrue.rank : 0;
     return nRank;
 }
@@ -205,7 +213,8 @@ long CKeyRangeSearch::FindFirstAtOrAbove(const CString& strField, const CString&
 {
     const std::string text = strText.str();
     Boundary b;
-    if (Search(strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
+    if (Search(
+            strField, [&](const std::string& v) { return Compare(v, text) < 0; }, false, b))
         nRank = b.hasFalse ? b.firstFalse.rank : 0;
     return nRank;
 }

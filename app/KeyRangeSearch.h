@@ -49,8 +49,8 @@ public:
     // Whether a search failed since the table was opened (its message has been shown).
     BOOL Failed() const { return m_bFailed; }
 
-    CCipher* m_pCipher = nullptr;      // the document's; not owned
-    CDaoDatabase* m_pDatabase = nullptr; // the directory database; not owned
+    CCipher* m_pCipher = nullptr;         // the document's; not owned
+    CDaoDatabase* m_pDatabase = nullptr;  // the directory database; not owned
 
 private:
     struct Probe {
@@ -65,13 +65,17 @@ private:
     // a leading part of the rank order). FALSE when the search failed.
     BOOL FindBoundary(const CString& strField, const std::function<bool(const std::string&)>& pred, Boundary& b);
     // FindBoundary with its failure reported; FALSE when it failed.
-    BOOL Search(const CString& strField, const std::function<bool(const std::string&)>& pred, bool bUpperBoundText, Boundary& b);
+    BOOL Search(const CString& strField, const std::function<bool(const std::string&)>& pred, bool bUpperBoundText,
+                Boundary& b);
     void UseIndex(const CString& strField);
     // The record with the least rank >= nRank ("> =") or the greatest <= nRank; FALSE when none.
     BOOL SeekRank(const char* pszComparison, long nRank, long& nFound);
     std::string ReadValue(const CString& strField);
     // The values compared in the order the table's ranks were built in.
-    int Compare(const std::string& value, const std::string& text) const { return PvCompareInOrder(m_order, value, text); }
+    int Compare(const std::string& value, const std::string& text) const
+    {
+        return PvCompareInOrder(m_order, value, text);
+    }
     int ComparePrefix(const std::string& value, const std::string& text) const
     {
         return PvComparePrefixInOrder(m_order, value, text);

@@ -83,13 +83,13 @@ const struct {
     int cxWidth;
 } kPanes[] = {{ID_SEPARATOR, 300}, {ID_INDICATOR_COLUMN, 225}, {ID_INDICATOR_RECORDS, 125}, {ID_INDICATOR_NOTES, 80}};
 
-const UINT kToolBarIcons[] = {IDI_TB_HOME,     IDI_TB_SEARCH,   IDI_TB_BACK,     IDI_TB_FORWARD,   IDI_TB_SHOWALL,
+const UINT kToolBarIcons[] = {IDI_TB_HOME,     IDI_TB_SEARCH,   IDI_TB_BACK,       IDI_TB_FORWARD, IDI_TB_SHOWALL,
                               IDI_TB_SAVELIST, IDI_TB_PRINT,    IDI_TB_PRINTMEDIA, IDI_TB_ADDFAV,  IDI_TB_ORGFAV,
-                              IDI_TB_NOTES,    IDI_TB_CLOSEALL, IDI_TB_CASCADE,  IDI_TB_PREVIEW,   IDI_TB_HELP};
-const UINT kToolBarDisabledIcons[] = {IDI_TB_HOME,       IDI_TB_SEARCH,     IDI_TB_BACK_D,     IDI_TB_FORWARD_D,
-                                      IDI_TB_SHOWALL_D,  IDI_TB_SAVELIST_D, IDI_TB_PRINT_D,    IDI_TB_PRINTMEDIA_D,
-                                      IDI_TB_ADDFAV_D,   IDI_TB_ORGFAV_D,   IDI_TB_NOTES_D,    IDI_TB_CLOSEALL_D,
-                                      IDI_TB_CASCADE_D,  IDI_TB_PREVIEW_D,  IDI_TB_HELP};
+                              IDI_TB_NOTES,    IDI_TB_CLOSEALL, IDI_TB_CASCADE,    IDI_TB_PREVIEW, IDI_TB_HELP};
+const UINT kToolBarDisabledIcons[] = {IDI_TB_HOME,      IDI_TB_SEARCH,     IDI_TB_BACK_D,  IDI_TB_FORWARD_D,
+                                      IDI_TB_SHOWALL_D, IDI_TB_SAVELIST_D, IDI_TB_PRINT_D, IDI_TB_PRINTMEDIA_D,
+                                      IDI_TB_ADDFAV_D,  IDI_TB_ORGFAV_D,   IDI_TB_NOTES_D, IDI_TB_CLOSEALL_D,
+                                      IDI_TB_CASCADE_D, IDI_TB_PREVIEW_D,  IDI_TB_HELP};
 
 bool fillImageList(CImageList& list, const UINT* ids, size_t count)
 {
@@ -103,9 +103,10 @@ bool fillImageList(CImageList& list, const UINT* ids, size_t count)
 
 bool isLetter(UINT nID)
 {
-    return std::find(std::begin(g_nLetterCommandIds), std::end(g_nLetterCommandIds), nID) != std::end(g_nLetterCommandIds);
+    return std::find(std::begin(g_nLetterCommandIds), std::end(g_nLetterCommandIds), nID) !=
+           std::end(g_nLetterCommandIds);
 }
-} // namespace
+}  // namespace
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
@@ -232,7 +233,8 @@ CView* CMainFrame::SwitchLayout(int nLayout)
             int cyPanes = 0, cyMin = 0, cyRow0 = 0;
             m_wndSplitter.GetRowInfo(0, cyPanes, cyMin);
             m_wndSplitter2.GetRowInfo(0, cyRow0, cyMin);
-            m_wndSplitter2.SetRowInfo(0, GridHeightFor(m_bFirstDirectoryLayout, m_nSavedGridHeight, cyPanes, cyRow0), 0);
+            m_wndSplitter2.SetRowInfo(0, GridHeightFor(m_bFirstDirectoryLayout, m_nSavedGridHeight, cyPanes, cyRow0),
+                                      0);
         } catch (CException& e) {
             e.ReportError();
         }
@@ -279,8 +281,7 @@ void CMainFrame::OnHome()
     SwitchLayout(ID_LAYOUT_HOME);
     CollapsePanes();
     m_bPanesOpen = FALSE;
-    if (m_pMediaView)
-        m_pMediaView->Navigate2(GetHomePagePath(), 0, nullptr, nullptr, nullptr, 0);
+    if (m_pMediaView) m_pMediaView->Navigate2(GetHomePagePath(), 0, nullptr, nullptr, nullptr, 0);
     if (m_pNavigateView) m_pNavigateView->m_bDetailsHistory = FALSE;
 }
 
@@ -302,39 +303,30 @@ void CMainFrame::OnScrollTo()
     SwitchLayout(ID_LAYOUT_DIRECTORY);
     // Spoken to through its messages: the bar hands out a plain window object for it.
     CWnd* pCombo = m_wndDialogBar.GetDlgItem(IDC_SCROLL_COMBO);
-    if (!pCombo)
-        return;
+    if (!pCombo) return;
     CString text;
     pCombo->GetWindowText(text);
-    if (text.IsEmpty())
-        return;
+    if (text.IsEmpty()) return;
     const LPARAM lText = reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text));
     if (pCombo->SendMessage(CB_FINDSTRINGEXACT, WPARAM(-1), lText) == CB_ERR)
         pCombo->SendMessage(CB_ADDSTRING, 0, lText);
     pCombo->SetWindowText("");
-    if (!m_pQueryView)
-        return;
+    if (!m_pQueryView) return;
     m_pQueryView->ScrollToEntry(ScrollToJumpText(text));
     m_pQueryView->ShowCurrentRowDetails();
 }
 
 // ---- Records and details pages ----
 
-long CMainFrame::GetCurrentRecordKey()
-{
-    return m_pQueryView ? m_pQueryView->GetCurrentRecordKey() : -1;
-}
+long CMainFrame::GetCurrentRecordKey() { return m_pQueryView ? m_pQueryView->GetCurrentRecordKey() : -1; }
 
 long CMainFrame::ShowGridRowDetails()
 {
-    if (m_pQueryView)
-        SetActiveView(m_pQueryView, FALSE);
+    if (m_pQueryView) SetActiveView(m_pQueryView, FALSE);
     const long key = GetCurrentRecordKey();
-    if (key == -1)
-        return -1;
+    if (key == -1) return -1;
     ShowRecordDetails(key, TRUE);
-    if (m_pNavigateView)
-        m_pNavigateView->m_bDetailsHistory = TRUE;
+    if (m_pNavigateView) m_pNavigateView->m_bDetailsHistory = TRUE;
     return key;
 }
 
@@ -348,10 +340,8 @@ void CMainFrame::ShowRecordDetails(long nKey, BOOL bPush)
         m_pMediaView->LoadHtmlText();
     }
     SetNotesIndicator(m_wndStatusBar, m_hNotesIcon, RecordHasNotes(nKey));
-    if (bPush)
-        HistoryPushRecord(nKey);
-    if (m_pNavigateView)
-        m_pNavigateView->m_bDetailsHistory = TRUE;
+    if (bPush) HistoryPushRecord(nKey);
+    if (m_pNavigateView) m_pNavigateView->m_bDetailsHistory = TRUE;
 }
 
 void CMainFrame::ForgetRecordDetails()
@@ -367,10 +357,7 @@ void CMainFrame::ForgetRecordDetails()
     SetNotesIndicator(m_wndStatusBar, m_hNotesIcon, FALSE);
 }
 
-BOOL CMainFrame::RecordHasNotes(long nKey)
-{
-    return ::RecordHasNotes(GetCustomPath(), nKey);
-}
+BOOL CMainFrame::RecordHasNotes(long nKey) { return ::RecordHasNotes(GetCustomPath(), nKey); }
 
 long CMainFrame::GoToRecordRow(long nKey)
 {
@@ -383,8 +370,7 @@ void CMainFrame::RunSearch(BOOL bFirst)
 {
     SwitchLayout(ID_LAYOUT_DIRECTORY);
     auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument());
-    if (!m_pQueryView || !doc)
-        return;
+    if (!m_pQueryView || !doc) return;
     // The directory behind the dialog stands in its default order, as after Show All.
     if (m_pQueryView->IsSettingsPending()) {
         CString sort;
@@ -396,17 +382,15 @@ void CMainFrame::RunSearch(BOOL bFirst)
     try {
         doc->GetDefaultSort(dlg.m_strSort);
     } catch (const CViewerAbort&) {
-        return; // the directory cannot be read; the user has been told
+        return;  // the directory cannot be read; the user has been told
     }
     dlg.m_pCipher = doc->GetCipher();
     dlg.m_pDatabase = &doc->m_database;
     dlg.m_strCaption = bFirst ? "Search Directory" : "Continue Search Directory";
-    if (dlg.DoSearchModal(bFirst) == IDCANCEL)
-        return;
+    if (dlg.DoSearchModal(bFirst) == IDCANCEL) return;
     UpdateWindow();
     CWaitCursor wait;
-    if (dlg.m_strWhere.IsEmpty())
-        return;
+    if (dlg.m_strWhere.IsEmpty()) return;
     doc->m_strQuery = dlg.m_strSelect + dlg.m_strFrom + dlg.m_strWhere;
     m_pQueryView->RunQuery(doc->m_strQuery);
     m_pQueryView->RefreshGrid();
@@ -421,11 +405,9 @@ void CMainFrame::OnShowAll()
     CWaitCursor wait;
     try {
         CString sort;
-        if (auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument()))
-            doc->GetDefaultSort(sort);
+        if (auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument())) doc->GetDefaultSort(sort);
         SwitchLayout(ID_LAYOUT_DIRECTORY);
-        if (m_pQueryView)
-            m_pQueryView->RunQuery(ShowAllQuery(sort));
+        if (m_pQueryView) m_pQueryView->RunQuery(ShowAllQuery(sort));
         ShowSelectedRowDetails();
     } catch (const CViewerAbort&) {
         // the user gave up on the database: end quietly
@@ -435,16 +417,14 @@ void CMainFrame::OnShowAll()
 void CMainFrame::OnSaveList()
 {
     SwitchLayout(ID_LAYOUT_DIRECTORY);
-    if (m_pNavigateView)
-        m_pNavigateView->m_bDetailsHistory = TRUE;
+    if (m_pNavigateView) m_pNavigateView->m_bDetailsHistory = TRUE;
     auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument());
     const CString sql = doc && doc->m_recordset.IsOpen() ? doc->m_recordset.GetSQL() : CString();
     if (sql.IsEmpty() || sql == kBlankQuery) {
         AfxMessageBox("Cannot save this directory list since there are no records found");
         return;
     }
-    if (!m_pNavigateView)
-        return;
+    if (!m_pNavigateView) return;
     CString name;
     if (!m_pNavigateView->PromptForName("Enter a name for the current directory list",
                                         "Please enter a name for the current contents of the directory pane.", name,
@@ -457,11 +437,9 @@ void CMainFrame::OnSaveList()
 
 void CMainFrame::OnShowDetails()
 {
-    if (m_pQueryView)
-        SetActiveView(m_pQueryView, FALSE);
+    if (m_pQueryView) SetActiveView(m_pQueryView, FALSE);
     const long key = GetCurrentRecordKey();
-    if (key == -1)
-        return; // no current record: nothing to show, nothing to push
+    if (key == -1) return;  // no current record: nothing to show, nothing to push
     ShowRecordDetails(key, TRUE);
     OpenDetailsPopup(key);
 }
@@ -482,8 +460,7 @@ void CMainFrame::OnNormalView()
 void CMainFrame::OnGoBack()
 {
     if (m_pNavigateView && m_pNavigateView->m_bDetailsHistory) {
-        if (CHistoryEntry* entry = HistoryBack())
-            ShowRecordDetails(entry->m_lKey, FALSE);
+        if (CHistoryEntry* entry = HistoryBack()) ShowRecordDetails(entry->m_lKey, FALSE);
     } else if (m_pMediaView) {
         m_pMediaView->GoBack();
     }
@@ -492,8 +469,7 @@ void CMainFrame::OnGoBack()
 void CMainFrame::OnGoForward()
 {
     if (m_pNavigateView && m_pNavigateView->m_bDetailsHistory) {
-        if (CHistoryEntry* entry = HistoryForward())
-            ShowRecordDetails(entry->m_lKey, FALSE);
+        if (CHistoryEntry* entry = HistoryForward()) ShowRecordDetails(entry->m_lKey, FALSE);
     } else if (m_pMediaView) {
         m_pMediaView->GoForward();
     }
@@ -502,22 +478,19 @@ void CMainFrame::OnGoForward()
 // The typed-text jump of the directory view and a click on the row it lands on.
 void CMainFrame::JumpToEntry(const CString& strText)
 {
-    if (!m_pQueryView)
-        return;
+    if (!m_pQueryView) return;
     m_pQueryView->ScrollToEntry(strText);
     m_pQueryView->ShowCurrentRowDetails();
 }
 
 void CMainFrame::OnPrintPage()
 {
-    if (m_pMediaView)
-        m_pMediaView->PrintWithPrompt();
+    if (m_pMediaView) m_pMediaView->PrintWithPrompt();
 }
 
 void CMainFrame::OnPrintPreview()
 {
-    if (m_pMediaView)
-        m_pMediaView->PrintPreview();
+    if (m_pMediaView) m_pMediaView->PrintPreview();
 }
 
 // A note that cannot be stored keeps its window, and the pop-up that owns it: its end would take
@@ -526,14 +499,11 @@ void CMainFrame::OnCloseAll()
 {
     StoreNotesWindows();
     std::vector<CWnd*> popups;
-    for (const auto& e : m_lists.GetList(FALSE))
-        popups.push_back(e->m_pWnd);
+    for (const auto& e : m_lists.GetList(FALSE)) popups.push_back(e->m_pWnd);
     for (CWnd* pPopup : popups) {
-        if (!m_lists.IsListed(pPopup, FALSE) || OwnsNotesWindow(pPopup))
-            continue;
+        if (!m_lists.IsListed(pPopup, FALSE) || OwnsNotesWindow(pPopup)) continue;
         m_lists.RemoveFromWindowList(pPopup, FALSE);
-        if (::IsWindow(pPopup->GetSafeHwnd()))
-            pPopup->DestroyWindow();
+        if (::IsWindow(pPopup->GetSafeHwnd())) pPopup->DestroyWindow();
     }
 }
 void CMainFrame::OnCascade() { m_lists.CascadeAll(); }
@@ -544,8 +514,7 @@ void CMainFrame::OnHelpTopics() { StartHelpViewer(GetDataPath()); }
 void CMainFrame::OnSetFocus(CWnd* pOldWnd)
 {
     CFrameWnd::OnSetFocus(pOldWnd);
-    if (m_lists.OnFrameSetFocus() && m_pMediaView)
-        m_pMediaView->EnableWindow(TRUE);
+    if (m_lists.OnFrameSetFocus() && m_pMediaView) m_pMediaView->EnableWindow(TRUE);
 }
 
 // Stores the open notes first: one that cannot be stored keeps the frame open. Then stores which
@@ -553,8 +522,7 @@ void CMainFrame::OnSetFocus(CWnd* pOldWnd)
 // frame closes all the same.
 void CMainFrame::OnClose()
 {
-    if (!StoreNotesWindows())
-        return;
+    if (!StoreNotesWindows()) return;
     if (m_pNavigateView) {
         if (CTreeCtrl* tree = m_pNavigateView->GetOutlineTree()) {
             CTreeCtrlVisibleOutline outline(*tree);
@@ -580,7 +548,10 @@ void CMainFrame::OnStatusBarDblClk(NMHDR* pNotify, LRESULT* pResult)
         SendMessage(WM_COMMAND, ID_NOTES_PANE);
 }
 
-void CMainFrame::OnUpdateByState(CCmdUI* pCmdUI) { pCmdUI->Enable(IsFrameCommandEnabled(pCmdUI->m_nID, CommandState())); }
+void CMainFrame::OnUpdateByState(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsFrameCommandEnabled(pCmdUI->m_nID, CommandState()));
+}
 
 FrameCommandState CMainFrame::CommandState()
 {
@@ -597,8 +568,7 @@ FrameCommandState CMainFrame::CommandState()
 // Show Details Page stays out of the View menu; F2 and the pages' links still reach it.
 void CMainFrame::OnUpdateShowDetails(CCmdUI* pCmdUI)
 {
-    if (pCmdUI->m_pMenu)
-        pCmdUI->m_pMenu->DeleteMenu(ID_SHOW_DETAILS, MF_BYCOMMAND);
+    if (pCmdUI->m_pMenu) pCmdUI->m_pMenu->DeleteMenu(ID_SHOW_DETAILS, MF_BYCOMMAND);
 }
 
 void CMainFrame::OnUpdateCloseAll(CCmdUI* pCmdUI) { pCmdUI->Enable(m_lists.CanCloseAll()); }
@@ -612,13 +582,11 @@ void CMainFrame::RecalcLayout(BOOL bNotify)
 
 void CMainFrame::FitLetterBar()
 {
-    if (!m_wndDialogBar.m_hWnd)
-        return;
+    if (!m_wndDialogBar.m_hWnd) return;
     CWnd* letters[26];
     for (int i = 0; i < 26; ++i) {
         letters[i] = m_wndDialogBar.GetDlgItem(int(g_nLetterCommandIds[i]));
-        if (!letters[i])
-            return;
+        if (!letters[i]) return;
     }
     if (m_rcLetters[0].IsRectEmpty()) {
         for (int i = 0; i < 26; ++i) {
@@ -634,15 +602,13 @@ void CMainFrame::FitLetterBar()
     const int pitch = m_rcLetters[1].left - a.left;
     const int gap = pitch - a.Width();
     int fit = pitch;
-    if (m_rcLetters[25].right + kMargin > rcBar.right)
-        fit = std::max(kMinPitch, (rcBar.right - kMargin - a.left) / 26);
+    if (m_rcLetters[25].right + kMargin > rcBar.right) fit = std::max(kMinPitch, (rcBar.right - kMargin - a.left) / 26);
     for (int i = 0; i < 26; ++i) {
         CRect want(a.left + i * fit, a.top, a.left + i * fit + fit - gap, a.bottom);
         CRect now;
         letters[i]->GetWindowRect(&now);
         m_wndDialogBar.ScreenToClient(&now);
-        if (now != want)
-            letters[i]->MoveWindow(&want);
+        if (now != want) letters[i]->MoveWindow(&want);
     }
 }
 

@@ -25,8 +25,8 @@ public:
 
     CToolBar m_wndToolBar;
     CDialogBar m_wndDialogBar;
-    CLockedSplitterWnd m_wndSplitter;    // 1 row x 2 columns: outline | inner splitter
-    CLockedSplitterWnd m_wndSplitter2;   // 2 rows x 1 column: directory over the HTML pane
+    CLockedSplitterWnd m_wndSplitter;   // 1 row x 2 columns: outline | inner splitter
+    CLockedSplitterWnd m_wndSplitter2;  // 2 rows x 1 column: directory over the HTML pane
     CStatusBar m_wndStatusBar;
     CImageList m_imlToolBar;
     CImageList m_imlToolBarDisabled;
@@ -35,7 +35,7 @@ public:
     CMediaView* m_pMediaView = nullptr;
     CDaoqueryView* m_pQueryView = nullptr;
     short m_nOutlineWidth = 0;
-    int m_nLayout = 0;                   // 131 home, 132 directory, 0 before the first switch
+    int m_nLayout = 0;  // 131 home, 132 directory, 0 before the first switch
     BOOL m_bFirstDirectoryLayout = TRUE;
     int m_nSavedGridHeight = 0;
     BOOL m_bPanesOpen = FALSE;
@@ -92,13 +92,13 @@ public:
     BOOL StoreNotesWindows(CWnd* pOwner = nullptr);
     void RemoveFromWindowList(CWnd* pWnd, BOOL bNotes);
     void SetLastActiveWindow(CWnd* pWnd) { m_lists.SetLastActiveWindow(pWnd); }
-    CModelessWindowLists m_lists;        // notes windows and details pop-ups
+    CModelessWindowLists m_lists;  // notes windows and details pop-ups
     int m_nNextFavoriteId = 351;
-    HMENU m_hMainMenu = nullptr;         // the menu the Favorites pop-up was built in
+    HMENU m_hMainMenu = nullptr;  // the menu the Favorites pop-up was built in
     int m_nFavoritesPosition = -1;
     HMENU m_hFavoritesMenu = nullptr;
-    long m_nCurrentKey = -1;             // the record whose details page is shown
-    BOOL m_bBrowserCanGoBack = FALSE;    // kept by the HTML pane
+    long m_nCurrentKey = -1;           // the record whose details page is shown
+    BOOL m_bBrowserCanGoBack = FALSE;  // kept by the HTML pane
     BOOL m_bBrowserCanGoForward = FALSE;
 
     // ---- Layout arithmetic ----
@@ -125,7 +125,7 @@ protected:
     // Narrows the letter buttons when the bar is too short for all of them (an 800-pixel
     // screen), and gives them back their size when it is wide enough again.
     void FitLetterBar();
-    CRect m_rcLetters[26];               // the letter buttons as the template places them
+    CRect m_rcLetters[26];  // the letter buttons as the template places them
 
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     // A new details pop-up; null when it could not be created.

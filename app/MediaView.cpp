@@ -1,6 +1,6 @@
 // The HTML pane: home, media and details pages, the program's link schemes, printing.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/MediaView.h"
 
 #include "app/Config.h"
@@ -28,14 +28,13 @@ namespace {
 const char kPreviewNeedsNewerBrowser[] =
     "Internet Explorer version 5.5 is required to Print Preview!\n"
     "Please download and install Internet Explorer 5.5 from Microsoft's web site to use this feature.";
-} // namespace
+}  // namespace
 
 BOOL BrowserCanPrintPreview(const CString& strVersion) { return BrowserVersionNumber(strVersion) >= 5.5; }
 
 void PassMouseMessageToDefault(CWnd* pWnd)
 {
-    if (pWnd)
-        pWnd->Default();
+    if (pWnd) pWnd->Default();
 }
 
 CMediaView::CMediaView() = default;
@@ -52,18 +51,15 @@ BOOL CMediaView::PreCreateWindow(CREATESTRUCT& cs)
 // No context menu and no tabbing through the page's links.
 BOOL CMediaView::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONDBLCLK)
-        return TRUE;
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB)
-        return TRUE;
+    if (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONDBLCLK) return TRUE;
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) return TRUE;
     return CHtmlView::PreTranslateMessage(pMsg);
 }
 
 void CMediaView::OnInitialUpdate()
 {
     CMainFrame* frame = GetMainFrame();
-    if (frame && frame->m_pNavigateView)
-        frame->m_pNavigateView->m_bDetailsHistory = FALSE;
+    if (frame && frame->m_pNavigateView) frame->m_pNavigateView->m_bDetailsHistory = FALSE;
     Navigate2(GetHomePagePath(), 0, nullptr, nullptr, nullptr, 0);
 
     auto* doc = dynamic_cast<CViewerDoc*>(GetDocument());
@@ -77,8 +73,7 @@ void CMediaView::OnInitialUpdate()
             doc->m_recordset.Open(AFX_DAO_USE_DEFAULT_TYPE, "SELECT * FROM Data");
         } catch (CDaoException&) {
             // the directory view reports database trouble when it runs its first query
-        } catch (const CViewerAbort&) {
-        }
+        } catch (const CViewerAbort&) {}
     }
 
     const HRESULT hr = CoInitialize(nullptr);
@@ -107,13 +102,12 @@ BOOL CMediaView::LoadHtmlText()
 {
     LPDISPATCH document = GetHtmlDocument();
     const BOOL loaded = LoadHtmlIntoDocument(document, m_strPageText);
-    if (document)
-        document->Release();
+    if (document) document->Release();
     return loaded;
 }
 
-void CMediaView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName,
-                                   CByteArray& baPostedData, LPCTSTR lpszHeaders, BOOL* pbCancel)
+void CMediaView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, CByteArray& baPostedData,
+                                   LPCTSTR lpszHeaders, BOOL* pbCancel)
 {
     m_bDetailsPageShown = FALSE;
     CString url(lpszURL ? lpszURL : "");
@@ -136,8 +130,7 @@ void CMediaView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTa
         Navigate2(resolved, 0, nullptr, nullptr, nullptr, 0);
     }
     CHtmlView::OnBeforeNavigate2(lpszURL, nFlags, lpszTargetFrameName, baPostedData, lpszHeaders, &cancel);
-    if (pbCancel)
-        *pbCancel = cancel;
+    if (pbCancel) *pbCancel = cancel;
 }
 
 void CMediaView::ShowLinkDialog(const CString& strAddress)
@@ -152,8 +145,7 @@ void CMediaView::JumpToEntry(CString strText)
     strText.Replace("%20", " ");
     strText.TrimRight('/');
     CMainFrame* frame = GetMainFrame();
-    if (!frame)
-        return;
+    if (!frame) return;
     frame->ShowAllEntries();
     frame->JumpToEntry(strText);
 }
@@ -171,8 +163,7 @@ void CMediaView::OnNavigateComplete2(LPCTSTR strURL)
 void CMediaView::OnCommandStateChange(long nCommand, BOOL bEnable)
 {
     CMainFrame* frame = GetMainFrame();
-    if (!frame)
-        return;
+    if (!frame) return;
     if (nCommand == CSC_NAVIGATEFORWARD)
         frame->m_bBrowserCanGoForward = bEnable;
     else if (nCommand == CSC_NAVIGATEBACK)
@@ -207,8 +198,7 @@ void CMediaView::OnPrintDetails() { PrintWithoutPrompt(); }
 void CMediaView::OnDirectoryKey(UINT nID)
 {
     CMainFrame* frame = GetMainFrame();
-    if (frame && frame->m_pQueryView)
-        frame->m_pQueryView->SendMessage(WM_COMMAND, nID);
+    if (frame && frame->m_pQueryView) frame->m_pQueryView->SendMessage(WM_COMMAND, nID);
 }
 
 void CMediaView::OnRButtonDown(UINT, CPoint) { PassMouseMessageToDefault(this); }

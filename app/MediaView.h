@@ -32,11 +32,11 @@ public:
     // ("%20" read as a blank, trailing '/' dropped) and show that person.
     void JumpToEntry(CString strText);
 
-    long m_lRecordKey = 0;            // written by the main frame before it asks for a page
-    CString m_strSchoolCode;          // always empty in the viewer
+    long m_lRecordKey = 0;    // written by the main frame before it asks for a page
+    CString m_strSchoolCode;  // always empty in the viewer
     CString m_strPageTitle;
     CString m_strPageText;
-    BOOL m_bDetailsPageShown = FALSE; // set by a build, cleared when a navigation starts
+    BOOL m_bDetailsPageShown = FALSE;  // set by a build, cleared when a navigation starts
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

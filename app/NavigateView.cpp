@@ -59,33 +59,31 @@ CString outlineOpenError(const CDaoException& e)
 CString outlineWriteError(const CDaoException& e)
 {
     return "Error writing to the outline! This program was unable to write to the table named Tree in the custom "
-           "database " + GetCustomPath() + kReinstall + PvJetErrorTail(e);
+           "database " +
+           GetCustomPath() + kReinstall + PvJetErrorTail(e);
 }
 
-} // namespace
+}  // namespace
 
 CString OutlineReadError(const CDaoException& e)
 {
     return "Error reading the outline! This program was unable to read from the table named Tree in the custom "
-           "database " + GetCustomPath() + kReinstall + PvJetErrorTail(e);
+           "database " +
+           GetCustomPath() + kReinstall + PvJetErrorTail(e);
 }
 
 BOOL ParseRecordKeyLink(const CString& strLink, long& nKey)
 {
     const char* text = strLink;
-    if (!*text)
-        return FALSE;
-    for (const char* p = *text == '-' ? text + 1 : text; ; ++p) {
-        if (!*p)
-            break;
-        if (*p < '0' || *p > '9')
-            return FALSE;
+    if (!*text) return FALSE;
+    for (const char* p = *text == '-' ? text + 1 : text;; ++p) {
+        if (!*p) break;
+        if (*p < '0' || *p > '9') return FALSE;
     }
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
-    if (errno == ERANGE || end == text || *end || value < LONG_MIN || value > LONG_MAX)
-        return FALSE;
+    if (errno == ERANGE || end == text || *end || value < LONG_MIN || value > LONG_MAX) return FALSE;
     nKey = long(value);
     return TRUE;
 }
@@ -121,11 +119,10 @@ HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString&
                                            int nSelectedImage, HTREEITEM hParent)
 {
     auto key = std::make_unique<CString>(strKey);
-    HTREEITEM hItem = GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText,
-                                               nImage, nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()),
-                                               hParent, TVI_LAST);
-    if (!hItem)
-        return nullptr;
+    HTREEITEM hItem =
+        GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
+                                 nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
+    if (!hItem) return nullptr;
     m_itemKeys[hItem] = std::move(key);
     m_keyMap.SetAt(strKey, hItem);
     return hItem;
@@ -137,11 +134,9 @@ void CNavigateView::ForgetKeys(HTREEITEM hItem)
     for (HTREEITEM hChild = tree.GetChildItem(hItem); hChild; hChild = tree.GetNextSiblingItem(hChild))
         ForgetKeys(hChild);
     auto it = m_itemKeys.find(hItem);
-    if (it == m_itemKeys.end())
-        return;
+    if (it == m_itemKeys.end()) return;
     // A key mapped to another item (a duplicate in the table) keeps that item.
-    if (FindItem(*it->second) == hItem)
-        m_keyMap.RemoveKey(*it->second);
+    if (FindItem(*it->second) == hItem) m_keyMap.RemoveKey(*it->second);
     m_itemKeys.erase(it);
 }
 
@@ -154,10 +149,8 @@ void CNavigateView::RemoveOutlineItem(HTREEITEM hItem)
 void CNavigateView::RekeyItem(HTREEITEM hItem, const CString& strNewKey)
 {
     auto it = m_itemKeys.find(hItem);
-    if (it == m_itemKeys.end())
-        return;
-    if (FindItem(*it->second) == hItem)
-        m_keyMap.RemoveKey(*it->second);
+    if (it == m_itemKeys.end()) return;
+    if (FindItem(*it->second) == hItem) m_keyMap.RemoveKey(*it->second);
     *it->second = strNewKey;
     m_keyMap.SetAt(strNewKey, hItem);
 }
@@ -172,11 +165,9 @@ void CNavigateView::CountUnder(const CString& strParent, int nDelta)
 
 BOOL CNavigateView::SeekKey(const CString& strKey)
 {
-    if (m_treeSet.IsBOF() && m_treeSet.IsEOF())
-        return FALSE;
+    if (m_treeSet.IsBOF() && m_treeSet.IsEOF()) return FALSE;
     for (m_treeSet.MoveFirst(); !m_treeSet.IsEOF(); m_treeSet.MoveNext())
-        if (m_treeSet.m_Key == strKey)
-            return TRUE;
+        if (m_treeSet.m_Key == strKey) return TRUE;
     return FALSE;
 }
 
@@ -189,8 +180,7 @@ void CNavigateView::OnShowWindow(BOOL bShow, UINT nStatus)
     m_nFolderSelectedImage = 1;
     m_nFavoriteImage = 0;
     m_nFavoriteNotesImage = 3;
-    if (!m_bFirstShow)
-        return;
+    if (!m_bFirstShow) return;
     m_bFirstShow = FALSE;
     LoadImageList();
     LoadOutline();
@@ -205,8 +195,7 @@ void CNavigateView::LoadImageList()
             try {
                 CArchive ar(&file, CArchive::load, 4096);
                 // A damaged list leaves the outline without pictures; its texts still show.
-                if (m_imageList.Read(&ar))
-                    GetTreeCtrl().SetImageList(&m_imageList, TVSIL_NORMAL);
+                if (m_imageList.Read(&ar)) GetTreeCtrl().SetImageList(&m_imageList, TVSIL_NORMAL);
             } catch (CException&) {
                 m_imageList.DeleteImageList();
             }
@@ -233,8 +222,7 @@ void CNavigateView::LoadOutline()
     try {
         m_treeSet.SetCurrentIndex("Order");
         m_treeSet.SetLockingMode(FALSE);
-        if (!(m_treeSet.IsBOF() && m_treeSet.IsEOF()))
-            m_treeSet.MoveFirst();
+        if (!(m_treeSet.IsBOF() && m_treeSet.IsEOF())) m_treeSet.MoveFirst();
         for (; !m_treeSet.IsEOF(); m_treeSet.MoveNext()) {
             const CTreeRecordset& row = m_treeSet;
             if (row.m_Parent.IsEmpty()) {
@@ -252,14 +240,12 @@ void CNavigateView::LoadOutline()
                 continue;
             }
             InsertOutlineItem(row.m_Key, row.m_Text, int(row.m_Image), int(row.m_Selected_Image), hParent);
-            if (row.m_Expanded == 1)
-                tree.Expand(hParent, TVE_EXPAND);
+            if (row.m_Expanded == 1) tree.Expand(hParent, TVE_EXPAND);
         }
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
     }
-    if (HTREEITEM hFirst = tree.GetRootItem())
-        tree.Expand(hFirst, TVE_EXPAND);
+    if (HTREEITEM hFirst = tree.GetRootItem()) tree.Expand(hFirst, TVE_EXPAND);
 }
 
 // ---- Adding ----
@@ -267,15 +253,13 @@ void CNavigateView::LoadOutline()
 BOOL CNavigateView::AddOutlineItem(CString Key, CString Parent, CString Text, int Image, int SelectedImage,
                                    CString Link, CString Type)
 {
-    if (Parent == kViewsKey && !FindItem(kViewsKey) &&
-        !AddOutlineItem(kViewsKey, "", kViewsText, 0, 0, "", ""))
+    if (Parent == kViewsKey && !FindItem(kViewsKey) && !AddOutlineItem(kViewsKey, "", kViewsText, 0, 0, "", ""))
         return FALSE;
     if (Parent == kFavoritesKey && !FindItem(kFavoritesKey) &&
         !AddOutlineItem(kFavoritesKey, "", "Favorites", 1, 1, "", ""))
         return FALSE;
     try {
-        if (!m_treeSet.AppendRow(Key, Parent, Text, Image, SelectedImage, Link, Type, 0))
-            return FALSE;
+        if (!m_treeSet.AppendRow(Key, Parent, Text, Image, SelectedImage, Link, Type, 0)) return FALSE;
     } catch (const CDaoException& e) {
         AfxMessageBox(outlineWriteError(e), MB_ICONEXCLAMATION);
         return FALSE;
@@ -300,8 +284,7 @@ void CNavigateView::OpenOutlineItem()
 {
     m_bDetailsHistory = FALSE;
     HTREEITEM hItem = GetTreeCtrl().GetSelectedItem();
-    if (!hItem)
-        return;
+    if (!hItem) return;
     CString type, link;
     try {
         if (SeekKey(GetItemKey(hItem))) {
@@ -319,23 +302,19 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
 {
     CMainFrame* frame = GetMainFrame();
     if (type == "Query") {
-        if (!frame)
-            return;
+        if (!frame) return;
         CWaitCursor wait;
         m_bDetailsHistory = TRUE;
         try {
-            if (auto* doc = dynamic_cast<CViewerDoc*>(GetDocument()))
-                doc->m_strQuery = link;
+            if (auto* doc = dynamic_cast<CViewerDoc*>(GetDocument())) doc->m_strQuery = link;
             frame->SwitchLayout(ID_LAYOUT_DIRECTORY);
-            if (frame->m_pQueryView)
-                frame->m_pQueryView->RunQuery(link);
+            if (frame->m_pQueryView) frame->m_pQueryView->RunQuery(link);
             frame->ShowSelectedRowDetails();
         } catch (const CViewerAbort&) {
             // the user gave up on the database
         }
     } else if (type == "Media" || type == "EmbedWeb") {
-        if (!frame)
-            return;
+        if (!frame) return;
         CWaitCursor wait;
         frame->SwitchLayout(ID_LAYOUT_HOME);
         if (frame->m_pMediaView)
@@ -347,11 +326,10 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
         }
     } else if (type == "Web") {
         // A link is a page to show, never a program to run.
-        const bool opened = !PvNamesProgram(link) &&
-                            reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", ResolvePageLink(link), nullptr, nullptr,
-                                                                   SW_SHOWMINNOACTIVE)) > 32;
-        if (!opened)
-            AfxMessageBox("Unable to find " + link, MB_ICONINFORMATION);
+        const bool opened =
+            !PvNamesProgram(link) && reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", ResolvePageLink(link),
+                                                                            nullptr, nullptr, SW_SHOWMINNOACTIVE)) > 32;
+        if (!opened) AfxMessageBox("Unable to find " + link, MB_ICONINFORMATION);
     } else if (type == "Details") {
         OpenRecordDetails(link);
     } else if (hItem) {
@@ -363,17 +341,14 @@ void CNavigateView::OpenRecordDetails(const CString& strLink)
 {
     CMainFrame* frame = GetMainFrame();
     long key = 0;
-    if (!frame || !ParseRecordKeyLink(strLink, key))
-        key = 0;
+    if (!frame || !ParseRecordKeyLink(strLink, key)) key = 0;
     if (frame && key != frame->m_nCurrentKey) {
         CWaitCursor wait;
         CDaoqueryView* grid = frame->m_pQueryView;
         ROWCOL row = 0, col = 0;
-        if (!grid || !grid->QueryCurrentCell(row, col))
-            col = 1;
+        if (!grid || !grid->QueryCurrentCell(row, col)) col = 1;
         try {
-            if (auto* doc = dynamic_cast<CViewerDoc*>(GetDocument()))
-                doc->OpenDirectoryDatabase();
+            if (auto* doc = dynamic_cast<CViewerDoc*>(GetDocument())) doc->OpenDirectoryDatabase();
             frame->ShowAllEntries();
         } catch (const CViewerAbort&) {
             m_bDetailsHistory = TRUE;
@@ -413,11 +388,9 @@ void CNavigateView::OnLButtonDblClk(UINT, CPoint)
 {
     m_bDetailsHistory = FALSE;
     HTREEITEM hItem = GetTreeCtrl().GetSelectedItem();
-    if (!hItem)
-        return;
+    if (!hItem) return;
     try {
-        if (SeekKey(GetItemKey(hItem)) && m_treeSet.m_Type == "Details")
-            m_bDetailsHistory = TRUE;
+        if (SeekKey(GetItemKey(hItem)) && m_treeSet.m_Type == "Details") m_bDetailsHistory = TRUE;
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
     }
@@ -441,19 +414,15 @@ UINT CNavigateView::ChooseContextMenu(CPoint ptScreen)
     ScreenToClient(&ptClient);
     UINT flags = 0;
     HTREEITEM hHit = tree.HitTest(ptClient, &flags);
-    if (!hHit || !(flags & kOnItem))
-        return 0;
+    if (!hHit || !(flags & kOnItem)) return 0;
     tree.SelectItem(hHit);
-    if (tree.ItemHasChildren(hHit))
-        return 0;
+    if (tree.ItemHasChildren(hHit)) return 0;
     HTREEITEM hY = hHit;
     if (tree.GetItemText(hHit) != "People with E-Mail Addresses") {
         hY = tree.GetParentItem(hHit);
-        if (hY && tree.GetItemText(hY) == kViewsText)
-            return IDR_DIRECTORY_LIST_MENU;
+        if (hY && tree.GetItemText(hY) == kViewsText) return IDR_DIRECTORY_LIST_MENU;
     }
-    if (hY && tree.GetItemText(hY) == "Favorites")
-        return IDR_FAVORITE_MENU;
+    if (hY && tree.GetItemText(hY) == "Favorites") return IDR_FAVORITE_MENU;
     HTREEITEM hZ = hY ? tree.GetParentItem(hY) : nullptr;
     return hZ && tree.GetItemText(hZ) == "Favorites" ? IDR_FAVORITE_MENU : 0;
 }
@@ -462,8 +431,7 @@ void CNavigateView::ShowContextMenu(CPoint ptScreen)
 {
     const UINT nMenu = ChooseContextMenu(ptScreen);
     CMenu menu;
-    if (!nMenu || !menu.LoadMenu(nMenu))
-        return;
+    if (!nMenu || !menu.LoadMenu(nMenu)) return;
     if (CMenu* popup = menu.GetSubMenu(0))
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, this);
 }
@@ -473,8 +441,7 @@ void CNavigateView::OnSetFocus(CWnd* pOldWnd)
 {
     CTreeView::OnSetFocus(pOldWnd);
     CMainFrame* frame = GetMainFrame();
-    if (frame && frame->m_pQueryView)
-        frame->SetActiveView(frame->m_pQueryView, TRUE);
+    if (frame && frame->m_pQueryView) frame->SetActiveView(frame->m_pQueryView, TRUE);
 }
 
 void CNavigateView::OnDestroy()

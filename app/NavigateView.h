@@ -75,8 +75,8 @@ public:
     // Shows the name prompt until the user enters a name that IsNameUnique accepts (strOldName
     // exempt) and, for a name that becomes a Key, one no other row has as its Key; FALSE when
     // the user cancels. The prompt starts with strName and leaves the name in it.
-    BOOL PromptForName(const CString& strCaption, const CString& strPrompt, CString& strName,
-                       const CString& strOldName, const CString* pOwnKey = nullptr);
+    BOOL PromptForName(const CString& strCaption, const CString& strPrompt, CString& strName, const CString& strOldName,
+                       const CString* pOwnKey = nullptr);
 
 protected:
     CMainFrame* GetMainFrame() const;
@@ -108,7 +108,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CMapStringToPtr m_keyMap {10};   // Key -> HTREEITEM
+    CMapStringToPtr m_keyMap{10};  // Key -> HTREEITEM
     // The key copy each item carries as its data.
     std::map<HTREEITEM, std::unique_ptr<CString>> m_itemKeys;
 };

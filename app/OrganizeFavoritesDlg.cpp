@@ -54,12 +54,10 @@ public:
     explicit TransGuard(CDaoWorkspace* pWorkspace) : m_pWorkspace(pWorkspace) { m_pWorkspace->BeginTrans(); }
     ~TransGuard()
     {
-        if (!m_pWorkspace)
-            return;
+        if (!m_pWorkspace) return;
         try {
             m_pWorkspace->Rollback();
-        } catch (const CDaoException&) {
-        }
+        } catch (const CDaoException&) {}
     }
     void Commit()
     {
@@ -85,7 +83,7 @@ void deleteAll(CDaoRecordset& rs, const CString& sql)
     rs.Close();
 }
 
-} // namespace
+}  // namespace
 
 BEGIN_MESSAGE_MAP(COrganizeFavoritesDlg, CDialog)
     ON_BN_CLICKED(IDC_ORGANIZE_DISPLAY, OnDisplay)
@@ -111,8 +109,7 @@ CMainFrame* COrganizeFavoritesDlg::GetMainFrame() const
 
 CDaoDatabase* COrganizeFavoritesDlg::GetDatabase() const
 {
-    if (m_pOutline && m_pOutline->m_treeSet.IsOpen())
-        return m_pOutline->m_treeSet.m_pDatabase;
+    if (m_pOutline && m_pOutline->m_treeSet.IsOpen()) return m_pOutline->m_treeSet.m_pDatabase;
     AfxMessageBox("Unable to access table Tree in Custom Database");
     return nullptr;
 }
@@ -121,10 +118,8 @@ CDaoDatabase* COrganizeFavoritesDlg::GetDatabase() const
 
 CString COrganizeFavoritesDlg::GetItemKey(HTREEITEM hItem) const
 {
-    if (!hItem)
-        return CString();
-    if (hItem == m_tree.GetRootItem())
-        return m_tree.GetItemText(hItem);
+    if (!hItem) return CString();
+    if (hItem == m_tree.GetRootItem()) return m_tree.GetItemText(hItem);
     auto it = m_itemKeys.find(hItem);
     return it == m_itemKeys.end() ? CString() : *it->second;
 }
@@ -135,8 +130,7 @@ HTREEITEM COrganizeFavoritesDlg::InsertItem(const CString& strText, int nImage, 
     auto key = std::make_unique<CString>(strKey);
     HTREEITEM hItem = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
                                         nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
-    if (hItem)
-        m_itemKeys[hItem] = std::move(key);
+    if (hItem) m_itemKeys[hItem] = std::move(key);
     return hItem;
 }
 
@@ -152,11 +146,9 @@ HTREEITEM COrganizeFavoritesDlg::FindItemByKey(const CString& strKey) const
 {
     HTREEITEM hRoot = m_tree.GetRootItem();
     for (HTREEITEM h = hRoot ? m_tree.GetChildItem(hRoot) : nullptr; h; h = m_tree.GetNextSiblingItem(h)) {
-        if (GetItemKey(h) == strKey)
-            return h;
+        if (GetItemKey(h) == strKey) return h;
         for (HTREEITEM hChild = m_tree.GetChildItem(h); hChild; hChild = m_tree.GetNextSiblingItem(hChild))
-            if (GetItemKey(hChild) == strKey)
-                return hChild;
+            if (GetItemKey(hChild) == strKey) return hChild;
     }
     return nullptr;
 }
@@ -170,8 +162,7 @@ BOOL COrganizeFavoritesDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    if (m_pOutline->m_imageList.GetSafeHandle())
-        m_tree.SetImageList(&m_pOutline->m_imageList, TVSIL_NORMAL);
+    if (m_pOutline->m_imageList.GetSafeHandle()) m_tree.SetImageList(&m_pOutline->m_imageList, TVSIL_NORMAL);
     HTREEITEM hRoot = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, kFavorites,
                                         m_pOutline->m_nFolderImage, m_pOutline->m_nFolderSelectedImage, 0, 0,
                                         LPARAM(kRootData), TVI_ROOT, TVI_LAST);
@@ -183,8 +174,7 @@ BOOL COrganizeFavoritesDlg::OnInitDialog()
 BOOL COrganizeFavoritesDlg::FillTree(HTREEITEM hRoot)
 {
     CDaoDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return FALSE;
+    if (!pDatabase) return FALSE;
     // A folder's favorites name it by its Text; all in Order, as the outline shows them.
     std::vector<FavoritesEntry> entries;
     const BOOL bRead = ReadFavorites(pDatabase, entries);
@@ -214,8 +204,7 @@ void COrganizeFavoritesDlg::OnDisplay()
         return;
     }
     CDaoDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return;
+    if (!pDatabase) return;
     CTreeRecordset row(pDatabase);
     try {
         row.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(GetItemKey(hSelected)) + "'");
@@ -240,8 +229,7 @@ void COrganizeFavoritesDlg::OnDisplay()
     }
     // Opened from its own row: an item missing from the outline opens no other.
     HTREEITEM hOutline = m_pOutline->FindItem(key);
-    if (hOutline)
-        m_pOutline->GetTreeCtrl().SelectItem(hOutline);
+    if (hOutline) m_pOutline->GetTreeCtrl().SelectItem(hOutline);
     m_pOutline->m_bDetailsHistory = FALSE;
     m_pOutline->OpenByType(type, link, hOutline);
     EndDialog(IDOK);
@@ -282,8 +270,7 @@ void COrganizeFavoritesDlg::OnMove()
         return;
     }
     CDaoDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return;
+    if (!pDatabase) return;
     const CString key = GetItemKey(hSelected);
     CTreeRecordset row(pDatabase);
     try {
@@ -306,13 +293,11 @@ void COrganizeFavoritesDlg::OnMove()
         picker.m_strPrompt = "Select the folder you want to move to";
         picker.m_strCaption = "Select Folder";
         picker.m_pOutline = m_pOutline;
-        if (picker.DoModal() != IDOK || picker.m_strFolder.IsEmpty())
-            return;
+        if (picker.DoModal() != IDOK || picker.m_strFolder.IsEmpty()) return;
         const CString folder = picker.m_strFolder;
         HTREEITEM hOldParent = m_tree.GetParentItem(hSelected);
         const CString oldFolder = hOldParent ? m_tree.GetItemText(hOldParent) : CString();
-        if (folder == oldFolder)
-            return;
+        if (folder == oldFolder) return;
         const long last = LastOrder(pDatabase);
         if (last == 0) {
             AfxMessageBox("Unable to access table Tree in Custom Database");
@@ -320,13 +305,11 @@ void COrganizeFavoritesDlg::OnMove()
         }
         row.Edit();
         row.m_Parent = folder;
-        if (last != row.m_Order)
-            row.m_Order = last + 1;
+        if (last != row.m_Order) row.m_Order = last + 1;
         row.Update();
 
         HTREEITEM hFolderOutline = m_pOutline->FindItem(folder);
-        if (HTREEITEM hMoved = m_pOutline->FindItem(row.m_Key))
-            m_pOutline->RemoveOutlineItem(hMoved);
+        if (HTREEITEM hMoved = m_pOutline->FindItem(row.m_Key)) m_pOutline->RemoveOutlineItem(hMoved);
         if (hFolderOutline)
             m_pOutline->InsertOutlineItem(row.m_Key, row.m_Text, int(row.m_Image), int(row.m_Selected_Image),
                                           hFolderOutline);
@@ -338,19 +321,15 @@ void COrganizeFavoritesDlg::OnMove()
             hTarget = hRoot;
         else
             for (HTREEITEM h = m_tree.GetChildItem(hRoot); h && !hTarget; h = m_tree.GetNextSiblingItem(h))
-                if (m_tree.GetItemText(h) == folder)
-                    hTarget = h;
+                if (m_tree.GetItemText(h) == folder) hTarget = h;
         if (hTarget)
             m_tree.SelectItem(InsertItem(row.m_Text, int(row.m_Image), int(row.m_Selected_Image), row.m_Key, hTarget));
         row.Close();
-        if (CMainFrame* frame = GetMainFrame())
-            frame->MoveFavoritesMenuEntry(text, oldFolder, folder);
+        if (CMainFrame* frame = GetMainFrame()) frame->MoveFavoritesMenuEntry(text, oldFolder, folder);
     } catch (const CDaoException& e) {
         try {
-            if (row.IsOpen() && row.GetEditMode() != dbEditNone)
-                row.CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+            if (row.IsOpen() && row.GetEditMode() != dbEditNone) row.CancelUpdate();
+        } catch (const CDaoException&) {}
         AfxMessageBox(messageC(e), MB_ICONEXCLAMATION);
     }
 }
@@ -365,19 +344,16 @@ void COrganizeFavoritesDlg::OnDelete()
         AfxMessageBox(kSelectFirst, MB_ICONINFORMATION);
         return;
     }
-    if (hSelected == m_tree.GetRootItem())
-        return;
+    if (hSelected == m_tree.GetRootItem()) return;
     if (AfxMessageBox("Are you sure you want to delete this item from your list of saved Favorites?\nNote: If this "
                       "item contains notes, they will also be deleted.",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     CDaoDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return;
+    if (!pDatabase) return;
     const CString text = m_tree.GetItemText(hSelected);
     const CString key = GetItemKey(hSelected);
-    const CString sql =
-        "Select * from Tree Where (Key = '" + quoted(key) + "') or (Parent = '" + quoted(text) + "')";
+    const CString sql = "Select * from Tree Where (Key = '" + quoted(key) + "') or (Parent = '" + quoted(text) + "')";
 
     // Which of the doomed rows are people with a note: only a "Details" row's Link is a person.
     std::set<long> notedPeople;
@@ -387,14 +363,12 @@ void COrganizeFavoritesDlg::OnDelete()
         doomed.Open(dbOpenDynaset, sql);
         for (; !doomed.IsEOF(); doomed.MoveNext()) {
             long person = 0;
-            if (doomed.m_Type != "Details" || !ParseRecordKeyLink(doomed.m_Link, person))
-                continue;
+            if (doomed.m_Type != "Details" || !ParseRecordKeyLink(doomed.m_Link, person)) continue;
             CNotesRecordset notes(pDatabase);
             CString notesSql;
             notesSql.Format("Select * from Annotations where [Annotations].[_IKEY] = %ld", person);
             notes.Open(dbOpenDynaset, notesSql);
-            if (!notes.IsEOF())
-                notedPeople.insert(person);
+            if (!notes.IsEOF()) notedPeople.insert(person);
             notes.Close();
         }
         doomed.Close();
@@ -405,8 +379,7 @@ void COrganizeFavoritesDlg::OnDelete()
     CMainFrame* frame = GetMainFrame();
     // A notes window closing may still store its text: it goes before its note does.
     if (frame)
-        for (long person : notedPeople)
-            frame->m_lists.CloseNotesWindowOf(person);
+        for (long person : notedPeople) frame->m_lists.CloseNotesWindowOf(person);
     try {
         TransGuard trans(pDatabase->m_pWorkspace);
         for (long person : notedPeople) {
@@ -435,18 +408,14 @@ void COrganizeFavoritesDlg::OnDelete()
 
     const int nPlain = m_pOutline->m_nFavoriteImage;
     for (const CString& other : repictured) {
-        if (HTREEITEM h = m_pOutline->FindItem(other))
-            m_pOutline->GetTreeCtrl().SetItemImage(h, nPlain, nPlain);
-        if (HTREEITEM h = FindItemByKey(other))
-            m_tree.SetItemImage(h, nPlain, nPlain);
+        if (HTREEITEM h = m_pOutline->FindItem(other)) m_pOutline->GetTreeCtrl().SetItemImage(h, nPlain, nPlain);
+        if (HTREEITEM h = FindItemByKey(other)) m_tree.SetItemImage(h, nPlain, nPlain);
     }
-    if (HTREEITEM hOutline = m_pOutline->FindItem(key))
-        m_pOutline->RemoveOutlineItem(hOutline);
+    if (HTREEITEM hOutline = m_pOutline->FindItem(key)) m_pOutline->RemoveOutlineItem(hOutline);
     HTREEITEM hParent = m_tree.GetParentItem(hSelected);
     const CString folder = hParent ? m_tree.GetItemText(hParent) : CString();
     DeleteItem(hSelected);
-    if (frame)
-        frame->RenameFavoritesMenuEntry(text, folder, TRUE, "");
+    if (frame) frame->RenameFavoritesMenuEntry(text, folder, TRUE, "");
 }
 
 // ---- Rename ----
@@ -459,19 +428,16 @@ void COrganizeFavoritesDlg::OnRename()
         AfxMessageBox(kSelectFirst, MB_ICONINFORMATION);
         return;
     }
-    if (hSelected == m_tree.GetRootItem())
-        return;
+    if (hSelected == m_tree.GetRootItem()) return;
     const CString oldName = m_tree.GetItemText(hSelected);
     const CString oldKey = GetItemKey(hSelected);
     CString name = oldName;
     // The new name becomes the row's Key too: free as a key and at most 50 characters.
     if (!m_pOutline->PromptForName("Rename Item", "Please enter a name for this page/folder.", name, oldName, &oldKey))
         return;
-    if (name == oldName)
-        return;
+    if (name == oldName) return;
     CDaoDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return;
+    if (!pDatabase) return;
     try {
         TransGuard trans(pDatabase->m_pWorkspace);
         CTreeRecordset row(pDatabase);
@@ -506,8 +472,7 @@ void COrganizeFavoritesDlg::OnRename()
         m_pOutline->RekeyItem(hOutline, name);
     }
     m_tree.SetItemText(hSelected, name);
-    if (auto it = m_itemKeys.find(hSelected); it != m_itemKeys.end())
-        *it->second = name;
+    if (auto it = m_itemKeys.find(hSelected); it != m_itemKeys.end()) *it->second = name;
     HTREEITEM hParent = m_tree.GetParentItem(hSelected);
     if (CMainFrame* frame = GetMainFrame())
         frame->RenameFavoritesMenuEntry(oldName, hParent ? m_tree.GetItemText(hParent) : CString(), FALSE, name);

@@ -1,7 +1,7 @@
 // The notes window: opening and placing it, the limit of its edit, and storing the note when
 // it closes.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/OrganizeNotesDlg.h"
 
 #include "app/Config.h"
@@ -56,8 +56,7 @@ int storedLength(const char* p, size_t n)
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(p[i]);
-        if ((c & 0xC0) != 0x80)
-            ++count;
+        if ((c & 0xC0) != 0x80) ++count;
         ++i;
     }
     return count;
@@ -72,21 +71,18 @@ std::string fittingStart(const std::string& text, int room)
         size_t next = i + 1;
         int cost = 1;
         if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && next < text.size() && text[next] == '\n')
-                ++next;
+            if (text[i] == '\r' && next < text.size() && text[next] == '\n') ++next;
             cost = 2;
         } else {
-            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-                ++next;
+            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
         }
-        if (used + cost > room)
-            break;
+        if (used + cost > room) break;
         used += cost;
         i = next;
     }
     return text.substr(0, i);
 }
-} // namespace
+}  // namespace
 
 int NotesStoredLength(const CString& text) { return storedLength(text.GetString(), size_t(text.GetLength())); }
 
@@ -112,8 +108,7 @@ int CNotesEdit::roomForInsert() const
 
 void CNotesEdit::pasteFitting()
 {
-    if (GetStyle() & ES_READONLY)
-        return;
+    if (GetStyle() & ES_READONLY) return;
     std::string text;
     if (::OpenClipboard(m_hWnd)) {
         if (HGLOBAL hData = ::GetClipboardData(CF_TEXT)) {
@@ -125,10 +120,8 @@ void CNotesEdit::pasteFitting()
         ::CloseClipboard();
     }
     const std::string fits = fittingStart(text, roomForInsert());
-    if (fits.size() < text.size())
-        ::MessageBeep(MB_OK);
-    if (!fits.empty())
-        ReplaceSel(fits.c_str(), TRUE);
+    if (fits.size() < text.size()) ::MessageBeep(MB_OK);
+    if (!fits.empty()) ReplaceSel(fits.c_str(), TRUE);
 }
 
 LRESULT CNotesEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -144,17 +137,14 @@ LRESULT CNotesEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    case WM_PASTE:
-        pasteFitting();
-        return 0;
+    case WM_PASTE: pasteFitting(); return 0;
     case EM_REPLACESEL: {
         const char* p = reinterpret_cast<const char*>(lParam);
         const std::string text = p ? p : "";
         const std::string fits = fittingStart(text, roomForInsert());
         return CRichEditCtrl::WindowProc(message, wParam, reinterpret_cast<LPARAM>(fits.c_str()));
     }
-    default:
-        break;
+    default: break;
     }
     return CRichEditCtrl::WindowProc(message, wParam, lParam);
 }
@@ -174,7 +164,7 @@ COrganizeNotesDlg::COrganizeNotesDlg(CWnd* pParent) : CDialog(IDD_ORGANIZE_NOTES
 COrganizeNotesDlg::~COrganizeNotesDlg() = default;
 
 COrganizeNotesDlg* COrganizeNotesDlg::CreateNotesWindow(CMainFrame* pFrame, long nKey, const CString& strName,
-                                                         CWnd* pParent)
+                                                        CWnd* pParent)
 {
     auto pDlg = std::make_unique<COrganizeNotesDlg>(pParent);
     pDlg->m_pFrame = pFrame;
@@ -182,8 +172,7 @@ COrganizeNotesDlg* COrganizeNotesDlg::CreateNotesWindow(CMainFrame* pFrame, long
     pDlg->m_strName = strName;
     pDlg->m_pNavigateView = pFrame ? pFrame->m_pNavigateView : nullptr;
     if (!pDlg->Create(IDD_ORGANIZE_NOTES, pParent) || pDlg->m_bOpenFailed) {
-        if (pDlg->m_hWnd)
-            pDlg->DestroyWindow();
+        if (pDlg->m_hWnd) pDlg->DestroyWindow();
         return nullptr;
     }
     pDlg->m_bAutoDelete = TRUE;
@@ -214,8 +203,7 @@ BOOL COrganizeNotesDlg::OpenRecordset()
 
 BOOL COrganizeNotesDlg::FindNoteRow()
 {
-    if (s_beforeLookup)
-        s_beforeLookup();
+    if (s_beforeLookup) s_beforeLookup();
     CString criteria;
     criteria.Format("[Annotations].[_IKEY] = %ld", m_nRecordKey);
     return m_pSet->FindFirst(criteria);
@@ -237,8 +225,7 @@ BOOL COrganizeNotesDlg::OnInitDialog()
     name.TrimRight(' ');
     SetWindowText("Notes for " + name);
     try {
-        if (FindNoteRow())
-            m_edit.SetWindowText(m_pSet->m_MEMO);
+        if (FindNoteRow()) m_edit.SetWindowText(m_pSet->m_MEMO);
     } catch (const CDaoException& e) {
         CString number;
         number.Format("%ld", jetError(e));
@@ -250,8 +237,7 @@ BOOL COrganizeNotesDlg::OnInitDialog()
 
 void COrganizeNotesDlg::PlaceCascaded()
 {
-    if (!m_pFrame)
-        return;
+    if (!m_pFrame) return;
     CRect rc;
     GetWindowRect(&rc);
     MoveWindow(CascadedNotesRect(rc, m_pFrame->m_lists.m_rcCascadeBase, m_pFrame->m_lists.m_nNotesCascade), TRUE);
@@ -259,8 +245,7 @@ void COrganizeNotesDlg::PlaceCascaded()
 
 void COrganizeNotesDlg::Report(const CString& strText, UINT nType)
 {
-    if (!m_bQuiet)
-        AfxMessageBox(strText, nType);
+    if (!m_bQuiet) AfxMessageBox(strText, nType);
 }
 
 void COrganizeNotesDlg::OnOK() { CloseStoringNote(TRUE); }
@@ -279,8 +264,7 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
         m_bQuiet = TRUE;
         const Store result = StoreNote(memo, bOffer);
         m_bQuiet = FALSE;
-        if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return FALSE;
+        if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
     } else if (StoreNote(memo, bOffer) == Store::Failed) {
         m_bStoreFailed = TRUE;
         m_strFailedMemo = memo;
@@ -299,8 +283,7 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
 COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BOOL bOffer)
 {
     // Afresh each time: a retry must not reuse what failed.
-    if (!OpenRecordset())
-        return Store::Failed;
+    if (!OpenRecordset()) return Store::Failed;
     BOOL bFound = FALSE;
     try {
         bFound = FindNoteRow();
@@ -328,8 +311,7 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
         } catch (const CDaoException& e) {
             try {
                 m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {
-            }
+            } catch (const CDaoException&) {}
             Report(databaseError(kEditError, e));
             return Store::Failed;
         }
@@ -342,15 +324,13 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
         } catch (const CDaoException& e) {
             try {
                 m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {
-            }
+            } catch (const CDaoException&) {}
             Report(databaseError(kAddError, e));
             return Store::Failed;
         }
         // The note stays whatever the user answers the offer: it is what they typed.
         const int favorites = SetFavoritePictures(m_pNavigateView ? m_pNavigateView->m_nFavoriteNotesImage : 3);
-        if (favorites == 0 && bOffer)
-            OfferFavorite();
+        if (favorites == 0 && bOffer) OfferFavorite();
         ShowNotesIndicator(TRUE);
     }
     return Store::Done;
@@ -381,16 +361,14 @@ int COrganizeNotesDlg::SetFavoritePictures(int nImage)
     if (m_pNavigateView && m_pNavigateView->m_hWnd) {
         CTreeCtrl& tree = m_pNavigateView->GetTreeCtrl();
         for (const CString& key : keys)
-            if (HTREEITEM hItem = m_pNavigateView->FindItem(key))
-                tree.SetItemImage(hItem, nImage, nImage);
+            if (HTREEITEM hItem = m_pNavigateView->FindItem(key)) tree.SetItemImage(hItem, nImage, nImage);
     }
     return int(keys.size());
 }
 
 BOOL COrganizeNotesDlg::OfferFavorite()
 {
-    if (!m_pFrame)
-        return FALSE;
+    if (!m_pFrame) return FALSE;
     CString name = m_strName;
     name.TrimLeft(' ');
     name.TrimRight(' ');
@@ -418,15 +396,13 @@ void COrganizeNotesDlg::ShowNotesIndicator(BOOL bHasNotes)
 void COrganizeNotesDlg::OnKillFocus(CWnd* pNewWnd)
 {
     CDialog::OnKillFocus(pNewWnd);
-    if (m_pFrame)
-        m_pFrame->SetLastActiveWindow(this);
+    if (m_pFrame) m_pFrame->SetLastActiveWindow(this);
 }
 
 void COrganizeNotesDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CDialog::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE && m_pFrame)
-        m_pFrame->SetLastActiveWindow(nullptr);
+    if (nState == WA_INACTIVE && m_pFrame) m_pFrame->SetLastActiveWindow(nullptr);
 }
 
 // Reached however the window goes; a window destroyed without Close (a deleted favorite's
@@ -434,8 +410,6 @@ void COrganizeNotesDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized
 void COrganizeNotesDlg::PostNcDestroy()
 {
     m_pSet.reset();
-    if (m_pFrame)
-        m_pFrame->RemoveFromWindowList(this, TRUE);
-    if (m_bAutoDelete)
-        delete this;
+    if (m_pFrame) m_pFrame->RemoveFromWindowList(this, TRUE);
+    if (m_bAutoDelete) delete this;
 }

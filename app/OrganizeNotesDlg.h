@@ -99,7 +99,7 @@ private:
     std::unique_ptr<CNotesRecordset> m_pSet;
     BOOL m_bOpenFailed = FALSE;
     BOOL m_bAutoDelete = FALSE;
-    BOOL m_bQuiet = FALSE;          // a retry of a failed store reports nothing itself
+    BOOL m_bQuiet = FALSE;  // a retry of a failed store reports nothing itself
     BOOL m_bStoreFailed = FALSE;
-    CString m_strFailedMemo;        // the text whose store failed last
+    CString m_strFailedMemo;  // the text whose store failed last
 };

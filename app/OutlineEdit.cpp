@@ -32,8 +32,7 @@ CString leftChars(const CString& s, int n)
     const char* p = s;
     int bytes = 0;
     for (int chars = 0; p[bytes] && chars < n; ++chars)
-        for (++bytes; (static_cast<unsigned char>(p[bytes]) & 0xC0) == 0x80; ++bytes) {
-        }
+        for (++bytes; (static_cast<unsigned char>(p[bytes]) & 0xC0) == 0x80; ++bytes) {}
     return s.Left(bytes);
 }
 
@@ -43,15 +42,13 @@ CString quoted(CString s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 BOOL CNavigateView::IsNameUnique(CString Name, CString OldName)
 {
-    if (Name.IsEmpty() || charCount(Name) > kMaxTextChars)
-        return FALSE;
+    if (Name.IsEmpty() || charCount(Name) > kMaxTextChars) return FALSE;
     try {
-        if (m_treeSet.IsBOF() && m_treeSet.IsEOF())
-            return TRUE;
+        if (m_treeSet.IsBOF() && m_treeSet.IsEOF()) return TRUE;
         for (m_treeSet.MoveFirst(); !m_treeSet.IsEOF(); m_treeSet.MoveNext())
             if (PvCompareNoCase(LPCTSTR(m_treeSet.m_Text), LPCTSTR(Name)) == 0 && m_treeSet.m_Text != OldName)
                 return FALSE;
@@ -63,14 +60,11 @@ BOOL CNavigateView::IsNameUnique(CString Name, CString OldName)
 
 BOOL CNavigateView::IsKeyUnused(CString Key)
 {
-    if (Key.IsEmpty() || charCount(Key) > kMaxKeyChars)
-        return FALSE;
+    if (Key.IsEmpty() || charCount(Key) > kMaxKeyChars) return FALSE;
     try {
-        if (m_treeSet.IsBOF() && m_treeSet.IsEOF())
-            return TRUE;
+        if (m_treeSet.IsBOF() && m_treeSet.IsEOF()) return TRUE;
         for (m_treeSet.MoveFirst(); !m_treeSet.IsEOF(); m_treeSet.MoveNext())
-            if (PvCompareNoCase(LPCTSTR(m_treeSet.m_Key), LPCTSTR(Key)) == 0)
-                return FALSE;
+            if (PvCompareNoCase(LPCTSTR(m_treeSet.m_Key), LPCTSTR(Key)) == 0) return FALSE;
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
     }
@@ -80,8 +74,7 @@ BOOL CNavigateView::IsKeyUnused(CString Key)
 void CNavigateView::MakeUniqueKey(CString& Key)
 {
     const CString stem = Key.IsEmpty() ? CString() : leftChars(Key, kKeyStemChars);
-    for (int n = 1; !IsKeyUnused(Key); ++n)
-        Key.Format("%s_%d", static_cast<LPCTSTR>(stem), n);
+    for (int n = 1; !IsKeyUnused(Key); ++n) Key.Format("%s_%d", static_cast<LPCTSTR>(stem), n);
 }
 
 BOOL CNavigateView::PromptForName(const CString& strCaption, const CString& strPrompt, CString& strName,
@@ -92,13 +85,13 @@ BOOL CNavigateView::PromptForName(const CString& strCaption, const CString& strP
     dlg.m_strPrompt = strPrompt;
     dlg.m_strName = strName;
     for (;;) {
-        if (dlg.DoModal() != IDOK)
-            return FALSE;
+        if (dlg.DoModal() != IDOK) return FALSE;
         BOOL bAcceptable = IsNameUnique(dlg.m_strName, strOldName);
         // The name becomes the row's Key too: it must fit the column and be no other row's.
         if (bAcceptable && pOwnKey)
-            bAcceptable = PvCompareNoCase(LPCTSTR(dlg.m_strName), LPCTSTR(*pOwnKey)) == 0 ? charCount(dlg.m_strName) <= kMaxKeyChars
-                                                                         : IsKeyUnused(dlg.m_strName);
+            bAcceptable = PvCompareNoCase(LPCTSTR(dlg.m_strName), LPCTSTR(*pOwnKey)) == 0
+                              ? charCount(dlg.m_strName) <= kMaxKeyChars
+                              : IsKeyUnused(dlg.m_strName);
         if (bAcceptable) {
             strName = dlg.m_strName;
             return TRUE;
@@ -111,46 +104,38 @@ void CNavigateView::RenameSelected(BOOL bFavorite)
 {
     CTreeCtrl& tree = GetTreeCtrl();
     HTREEITEM hItem = tree.GetSelectedItem();
-    if (!hItem)
-        return;
+    if (!hItem) return;
     const CString key = GetItemKey(hItem);
     CString oldName;
     try {
-        if (!SeekKey(key))
-            return;
+        if (!SeekKey(key)) return;
         oldName = m_treeSet.m_Text;
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
     }
     CString name = oldName;
-    const BOOL bNamed = bFavorite ? PromptForName("Rename Favorite", "Please choose a new name for this saved Favorite.",
-                                                  name, oldName, &key)
-                                  : PromptForName("Rename Saved Directory List",
-                                                  "Please choose a new name for your saved directory list", name,
-                                                  oldName);
-    if (!bNamed)
-        return;
+    const BOOL bNamed =
+        bFavorite
+            ? PromptForName("Rename Favorite", "Please choose a new name for this saved Favorite.", name, oldName, &key)
+            : PromptForName("Rename Saved Directory List", "Please choose a new name for your saved directory list",
+                            name, oldName);
+    if (!bNamed) return;
     try {
-        if (!SeekKey(key))
-            return;
+        if (!SeekKey(key)) return;
         m_treeSet.Edit();
         m_treeSet.m_Text = name;
-        if (bFavorite)
-            m_treeSet.m_Key = name;
+        if (bFavorite) m_treeSet.m_Key = name;
         m_treeSet.Update();
     } catch (const CDaoException& e) {
         try {
-            if (m_treeSet.GetEditMode() != dbEditNone)
-                m_treeSet.CancelUpdate();
-        } catch (const CDaoException&) {
-        }
+            if (m_treeSet.GetEditMode() != dbEditNone) m_treeSet.CancelUpdate();
+        } catch (const CDaoException&) {}
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
     }
     tree.SetItemText(hItem, name);
-    if (!bFavorite)
-        return;
+    if (!bFavorite) return;
     m_keyMap.RemoveKey(key);
     m_keyMap.SetAt(name, hItem);
     *m_itemKeys[hItem] = name;
@@ -165,14 +150,12 @@ void CNavigateView::OnRenameFavorite() { RenameSelected(TRUE); }
 void CNavigateView::OnDeleteDirectoryList()
 {
     HTREEITEM hItem = GetTreeCtrl().GetSelectedItem();
-    if (!hItem)
-        return;
+    if (!hItem) return;
     if (AfxMessageBox("Are you sure you want to delete this item from your list of saved views?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     try {
-        if (SeekKey(GetItemKey(hItem)))
-            m_treeSet.Delete();
+        if (SeekKey(GetItemKey(hItem))) m_treeSet.Delete();
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
@@ -185,8 +168,7 @@ void CNavigateView::OnDeleteFavorite()
 {
     CTreeCtrl& tree = GetTreeCtrl();
     HTREEITEM hItem = tree.GetSelectedItem();
-    if (!hItem)
-        return;
+    if (!hItem) return;
     const CString key = GetItemKey(hItem);
     CMainFrame* frame = GetMainFrame();
     CDaoWorkspace* workspace = nullptr;
@@ -206,16 +188,13 @@ void CNavigateView::OnDeleteFavorite()
                 bHasNote = !(notes.IsBOF() && notes.IsEOF());
             }
             CString question = "Are you sure you want to delete this item from your list of saved Favorites?";
-            if (bHasNote)
-                question += "\nNote : This Item contains Notes, they will also be deleted";
-            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return;
+            if (bHasNote) question += "\nNote : This Item contains Notes, they will also be deleted";
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
             // The note, the pictures and the row go together or not at all.
             workspace = m_treeSet.m_pDatabase->m_pWorkspace;
             workspace->BeginTrans();
             if (bHasNote) {
-                if (frame)
-                    frame->m_lists.CloseNotesWindowOf(recordKey);
+                if (frame) frame->m_lists.CloseNotesWindowOf(recordKey);
                 CTreeRecordset others(m_treeSet.m_pDatabase);
                 others.Open(dbOpenDynaset, "Select * from Tree Where Link = '" + quoted(link) + "'");
                 for (; !others.IsEOF(); others.MoveNext()) {
@@ -228,29 +207,24 @@ void CNavigateView::OnDeleteFavorite()
                 others.Close();
                 notes.Delete();
             }
-            if (SeekKey(key))
-                m_treeSet.Delete();
+            if (SeekKey(key)) m_treeSet.Delete();
             workspace->CommitTrans();
             workspace = nullptr;
         }
     } catch (const CDaoException& e) {
         try {
-            if (workspace)
-                workspace->Rollback();
-        } catch (const CDaoException&) {
-        }
+            if (workspace) workspace->Rollback();
+        } catch (const CDaoException&) {}
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
     }
     for (const CString& other : repictured)
-        if (HTREEITEM hOther = FindItem(other))
-            tree.SetItemImage(hOther, m_nFavoriteImage, m_nFavoriteImage);
+        if (HTREEITEM hOther = FindItem(other)) tree.SetItemImage(hOther, m_nFavoriteImage, m_nFavoriteImage);
     HTREEITEM hParent = tree.GetParentItem(hItem);
     const CString parentText = hParent ? tree.GetItemText(hParent) : CString();
     RemoveOutlineItem(hItem);
     --m_nFavoriteCount;
-    if (frame)
-        frame->RenameFavoritesMenuEntry(key, parentText, TRUE, "");
+    if (frame) frame->RenameFavoritesMenuEntry(key, parentText, TRUE, "");
 }
 
 // The notes of the selected favorite's person, under the favorite's own text: the HTML pane may
@@ -260,21 +234,18 @@ void CNavigateView::OnFavoriteNotes()
     CTreeCtrl& tree = GetTreeCtrl();
     HTREEITEM hItem = tree.GetSelectedItem();
     CMainFrame* frame = GetMainFrame();
-    if (!hItem || !frame)
-        return;
+    if (!hItem || !frame) return;
     long recordKey = 0;
     try {
         CTreeRecordset favorite(m_treeSet.m_pDatabase);
         favorite.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(GetItemKey(hItem)) + "'");
-        if (!favorite.IsEOF() && favorite.m_Type == "Details")
-            ParseRecordKeyLink(favorite.m_Link, recordKey);
+        if (!favorite.IsEOF() && favorite.m_Type == "Details") ParseRecordKeyLink(favorite.m_Link, recordKey);
         favorite.Close();
     } catch (const CDaoException& e) {
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
     }
-    if (recordKey != 0)
-        frame->OpenNotesWindow(recordKey, tree.GetItemText(hItem));
+    if (recordKey != 0) frame->OpenNotesWindow(recordKey, tree.GetItemText(hItem));
 }
 
 // ---- The organizer dialogs ----

@@ -15,8 +15,9 @@ namespace {
 
 const char kNoConditions[] = "You have not entered any search conditions.  Would you like to try again?";
 const char kInitError[] = "Error initializing search dialog !  ";
-const char kCdHelp[] = "\nMake sure the Paravel CD is in the CD-Rom Drive.\nIf the problem persists, re-install the Paravel "
-                       "program, or read Help for information on technical support.";
+const char kCdHelp[] =
+    "\nMake sure the Paravel CD is in the CD-Rom Drive.\nIf the problem persists, re-install the Paravel "
+    "program, or read Help for information on technical support.";
 // A field's data ranks run from 2; 9999999 lies above every one.
 const char kAllWithData[] = " BETWEEN 2 AND 9999999";
 constexpr long kAboveAllRanks = 9999999;
@@ -39,7 +40,7 @@ CString Between(long lo, long hi)
 
 long JetError(const CDaoException& e) { return e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0; }
 
-} // namespace
+}  // namespace
 
 // ---- Criteria ----
 
@@ -79,13 +80,11 @@ CString SearchValueBounds(CKeyRangeSearch& search, const CString& strField, cons
             search.FindPrefixUpperBound(strField, y.Left(star), hi);
         else
             hi = kAboveAllRanks;
-        if (lo <= 0 || hi < lo)
-            lo = hi = 0;
+        if (lo <= 0 || hi < lo) lo = hi = 0;
         return Between(lo, hi);
     }
     const int star = strValue.Find('*');
-    if (star == 0)
-        return kAllWithData;
+    if (star == 0) return kAllWithData;
     if (star > 0) {
         // Whether or not the value is the criterion's last: a prefix nothing starts with finds nothing.
         const CString prefix = strValue.Left(star);
@@ -95,8 +94,7 @@ CString SearchValueBounds(CKeyRangeSearch& search, const CString& strField, cons
         search.FindLowerBound(strField, strValue, lo);
         search.FindUpperBound(strField, strValue, hi);
     }
-    if (lo < 0)
-        lo = hi = 0;
+    if (lo < 0) lo = hi = 0;
     return Between(lo, hi);
 }
 
@@ -111,8 +109,7 @@ BOOL BuildSearchStatement(const CSearchFieldArray& fields, CKeyRangeSearch& sear
     CString lastTable;
     for (INT_PTR i = 0; i < fields.GetSize(); ++i) {
         const CSearchField& f = *fields.GetAt(i);
-        if (f.m_values.empty())
-            continue;
+        if (f.m_values.empty()) continue;
         const CString table(PvUpperCase(f.m_strTable.str()).c_str());
         if (table != lastTable) {
             if (!search.Open(table)) {
@@ -129,9 +126,9 @@ BOOL BuildSearchStatement(const CSearchFieldArray& fields, CKeyRangeSearch& sear
             strSelect += ", [" + table + "].[" + f.m_strField + "] , [" + table + "].[_I" + f.m_strField + "] ";
         strWhere += strWhere.IsEmpty() ? "WHERE (" : ") AND (";
         for (size_t v = 0; v < f.m_values.size(); ++v) {
-            if (v > 0)
-                strWhere += " OR ";
-            strWhere += "[" + table + "].[_I" + f.m_strField + "]" + SearchValueBounds(search, f.m_strField, f.m_values[v]);
+            if (v > 0) strWhere += " OR ";
+            strWhere +=
+                "[" + table + "].[_I" + f.m_strField + "]" + SearchValueBounds(search, f.m_strField, f.m_values[v]);
             // The first failure ends the build: one message, and no statement with stale ranks.
             if (search.Failed()) {
                 strWhere.Empty();
@@ -142,8 +139,7 @@ BOOL BuildSearchStatement(const CSearchFieldArray& fields, CKeyRangeSearch& sear
     if (!strWhere.IsEmpty()) {
         strWhere += ")";
         strFrom = "FROM " + strFrom;
-        if (!strSort.IsEmpty())
-            strWhere += " ORDER BY " + strSort;
+        if (!strSort.IsEmpty()) strWhere += " ORDER BY " + strSort;
     }
     return TRUE;
 }
@@ -158,10 +154,12 @@ BOOL CLookupComboBox::FillFromTable(CDaoDatabase* pDatabase, const CString& strT
     try {
         tableDef.Open(strTable);
     } catch (const CDaoException& e) {
-        DirectoryFaultBox(kInitError + CString("Unable to open table ") + strTable +
-                          ".\nMake sure the Paravel CD is in the CD-Rom Drive.  If the problem persists, re-install the "
-                          "Paravel program, or read Help for information on technical support." + JetErrorSuffix(JetError(e)),
-                      MB_ICONEXCLAMATION);
+        DirectoryFaultBox(
+            kInitError + CString("Unable to open table ") + strTable +
+                ".\nMake sure the Paravel CD is in the CD-Rom Drive.  If the problem persists, re-install the "
+                "Paravel program, or read Help for information on technical support." +
+                JetErrorSuffix(JetError(e)),
+            MB_ICONEXCLAMATION);
         return FALSE;
     }
     try {
@@ -174,15 +172,14 @@ BOOL CLookupComboBox::FillFromTable(CDaoDatabase* pDatabase, const CString& strT
         }
         for (; !set.IsEOF(); set.MoveNext()) {
             const int nItem = AddString(VariantText(set.GetFieldValue("Display")));
-            if (nItem < 0)
-                continue;
+            if (nItem < 0) continue;
             m_actual.push_back(VariantText(set.GetFieldValue("Actual")));
             SetItemData(nItem, DWORD_PTR(m_actual.size() - 1));
         }
     } catch (const CDaoException& e) {
         DirectoryFaultBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
-                          (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
-                      MB_ICONEXCLAMATION);
+                              (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
+                          MB_ICONEXCLAMATION);
     } catch (const COleException&) {
         // a row without a text form adds nothing
     }
@@ -238,8 +235,7 @@ void CSearchDirectoryDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSearchDirectoryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CWnd* pHint = GetDlgItem(IDC_SEARCH_HINT))
-        pHint->ShowWindow(SW_HIDE);
+    if (CWnd* pHint = GetDlgItem(IDC_SEARCH_HINT)) pHint->ShowWindow(SW_HIDE);
     SetWindowText(m_strCaption);
     CenterWindow();
     CRect rc;
@@ -283,14 +279,14 @@ BOOL CSearchDirectoryDlg::OnInitDialog()
         }
     } catch (const CDaoException& e) {
         DirectoryFaultBox(kInitError + CString(kCdHelp) + JetErrorSuffix(JetError(e)) + " " +
-                          (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
-                      MB_ICONEXCLAMATION);
+                              (e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString()),
+                          MB_ICONEXCLAMATION);
     } catch (const COleException&) {
         // a criterion without a text form is left out
     }
     pCriteria->DeleteString(0);
     pCriteria->SetFocus();
-    return FALSE; // the focus is set
+    return FALSE;  // the focus is set
 }
 
 CSearchField* CSearchDirectoryDlg::SelectedCriterion()
@@ -335,24 +331,23 @@ void CSearchDirectoryDlg::CreateEntryControls(CSearchField* pField)
         m_pCombo->SetFocus();
     } else {
         m_pEdit = std::make_unique<CSearchEdit>();
-        m_pEdit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rcEntry, this, IDC_SEARCH_EDIT);
+        m_pEdit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rcEntry, this,
+                        IDC_SEARCH_EDIT);
         m_pEdit->SetFocus();
     }
 }
 
 void CSearchDirectoryDlg::DestroyEntryControls()
 {
-    if (!HasEntryControls())
-        return;
+    if (!HasEntryControls()) return;
     const HWND hFocus = ::GetFocus();
-    const BOOL bHadFocus = hFocus && ((m_pEdit && hFocus == m_pEdit->m_hWnd) || (m_pCombo && ::IsChild(m_pCombo->m_hWnd, hFocus)) ||
-                                      (m_pCombo && hFocus == m_pCombo->m_hWnd) || (m_pEnter && hFocus == m_pEnter->m_hWnd));
+    const BOOL bHadFocus =
+        hFocus && ((m_pEdit && hFocus == m_pEdit->m_hWnd) || (m_pCombo && ::IsChild(m_pCombo->m_hWnd, hFocus)) ||
+                   (m_pCombo && hFocus == m_pCombo->m_hWnd) || (m_pEnter && hFocus == m_pEnter->m_hWnd));
     // A control's own click may be what removes it: its object outlives the message.
     auto retire = [this](auto& p) {
-        if (!p)
-            return;
-        if (p->m_hWnd)
-            p->DestroyWindow();
+        if (!p) return;
+        if (p->m_hWnd) p->DestroyWindow();
         m_retired.push_back(std::move(p));
     };
     retire(m_pPrompt);
@@ -363,12 +358,10 @@ void CSearchDirectoryDlg::DestroyEntryControls()
     GetWindowRect(&rcWindow);
     rcWindow.bottom -= kEntryStrip;
     MoveWindow(&rcWindow);
-    if (CWnd* pHint = GetDlgItem(IDC_SEARCH_HINT))
-        pHint->ShowWindow(SW_HIDE);
+    if (CWnd* pHint = GetDlgItem(IDC_SEARCH_HINT)) pHint->ShowWindow(SW_HIDE);
     SetDefID(IDC_SEARCH_FIND_NOW);
     // The keyboard goes on from the criteria, not from a window that is gone.
-    if (bHadFocus)
-        m_criteria.SetFocus();
+    if (bHadFocus) m_criteria.SetFocus();
 }
 
 void CSearchDirectoryDlg::TakeEntryText()
@@ -378,8 +371,7 @@ void CSearchDirectoryDlg::TakeEntryText()
         m_pEdit->GetWindowText(text);
     } else if (m_pCombo) {
         const int nSel = m_pCombo->GetCurSel();
-        if (nSel >= 0)
-            m_pCombo->GetLBText(nSel, text);
+        if (nSel >= 0) m_pCombo->GetLBText(nSel, text);
     }
     AddCondition(text);
     DestroyEntryControls();
@@ -389,15 +381,13 @@ void CSearchDirectoryDlg::AddCondition(CString strValue)
 {
     strValue.Trim();
     CSearchField* pField = SelectedCriterion();
-    if (strValue.IsEmpty() || !pField)
-        return;
+    if (strValue.IsEmpty() || !pField) return;
     pField->m_values.push_back(strValue);
     CListBox* pLines = Conditions();
     // A further value goes directly after the criterion's last line.
     int nAt = -1;
     for (int i = 0; i < pLines->GetCount(); ++i)
-        if (pLines->GetItemDataPtr(i) == pField)
-            nAt = i + 1;
+        if (pLines->GetItemDataPtr(i) == pField) nAt = i + 1;
     const CString line = pField->ConditionLine(pField->m_values.size() - 1);
     const int nLine = nAt < 0 ? pLines->AddString(line) : pLines->InsertString(nAt, line);
     pLines->SetItemDataPtr(nLine, pField);
@@ -410,8 +400,7 @@ void CSearchDirectoryDlg::OnAdd()
         TakeEntryText();
         return;
     }
-    if (CSearchField* pField = SelectedCriterion())
-        CreateEntryControls(pField);
+    if (CSearchField* pField = SelectedCriterion()) CreateEntryControls(pField);
 }
 
 void CSearchDirectoryDlg::OnRemove()
@@ -419,13 +408,11 @@ void CSearchDirectoryDlg::OnRemove()
     DestroyEntryControls();
     CListBox* pLines = Conditions();
     const int nSel = pLines->GetCurSel();
-    if (nSel < 0)
-        return;
+    if (nSel < 0) return;
     auto* pField = static_cast<CSearchField*>(pLines->GetItemDataPtr(nSel));
-    size_t nPos = 0; // the value's place among its criterion's lines
+    size_t nPos = 0;  // the value's place among its criterion's lines
     for (int i = 0; i < nSel; ++i)
-        if (pLines->GetItemDataPtr(i) == pField)
-            ++nPos;
+        if (pLines->GetItemDataPtr(i) == pField) ++nPos;
     pLines->DeleteString(UINT(nSel));
     if (pField && nPos < pField->m_values.size()) {
         pField->m_values.erase(pField->m_values.begin() + std::ptrdiff_t(nPos));
@@ -437,8 +424,7 @@ void CSearchDirectoryDlg::OnRemove()
         }
     }
     const int nCount = pLines->GetCount();
-    if (nCount > 0)
-        pLines->SetCurSel(std::min(nSel, nCount - 1));
+    if (nCount > 0) pLines->SetCurSel(std::min(nSel, nCount - 1));
 }
 
 void CSearchDirectoryDlg::OnRemoveAll()
@@ -446,8 +432,7 @@ void CSearchDirectoryDlg::OnRemoveAll()
     DestroyEntryControls();
     Conditions()->ResetContent();
     CSearchFieldArray& fields = CSearchFieldArray::Instance();
-    for (INT_PTR i = 0; i < fields.GetSize(); ++i)
-        fields.GetAt(i)->m_values.clear();
+    for (INT_PTR i = 0; i < fields.GetSize(); ++i) fields.GetAt(i)->m_values.clear();
 }
 
 void CSearchDirectoryDlg::OnCriteriaSelChange() { DestroyEntryControls(); }
@@ -459,15 +444,9 @@ void CSearchDirectoryDlg::OnFindNow()
     switch (nFocus) {
     case IDC_SEARCH_COMBO:
     case kComboEditId:
-    case IDC_SEARCH_EDIT:
-        TakeEntryText();
-        break;
-    case IDC_SEARCH_CRITERIA:
-        OnAdd();
-        break;
-    case IDC_SEARCH_CONDITIONS:
-        OnRemove();
-        break;
+    case IDC_SEARCH_EDIT: TakeEntryText(); break;
+    case IDC_SEARCH_CRITERIA: OnAdd(); break;
+    case IDC_SEARCH_CONDITIONS: OnRemove(); break;
     default:
         if (HasEntryControls())
             TakeEntryText();
@@ -477,8 +456,7 @@ void CSearchDirectoryDlg::OnFindNow()
     }
     // Entry controls just opened keep the focus for the value.
     if (m_hWnd && ::IsWindow(m_hWnd) && !HasEntryControls())
-        if (CWnd* pFind = GetDlgItem(IDC_SEARCH_FIND_NOW))
-            pFind->SetFocus();
+        if (CWnd* pFind = GetDlgItem(IDC_SEARCH_FIND_NOW)) pFind->SetFocus();
 }
 
 void CSearchDirectoryDlg::BuildStatement()
@@ -486,19 +464,17 @@ void CSearchDirectoryDlg::BuildStatement()
     BOOL bBuilt = FALSE;
     {
         CWaitCursor wait;
-        bBuilt = BuildSearchStatement(CSearchFieldArray::Instance(), m_search, m_strSort, m_strSelect, m_strFrom, m_strWhere);
+        bBuilt = BuildSearchStatement(CSearchFieldArray::Instance(), m_search, m_strSort, m_strSelect, m_strFrom,
+                                      m_strWhere);
     }
-    if (!bBuilt)
-        return; // told once; the conditions stay for another try
-    if (m_strWhere.IsEmpty() && AfxMessageBox(kNoConditions, MB_RETRYCANCEL | MB_ICONINFORMATION) == IDRETRY)
-        return;
+    if (!bBuilt) return;  // told once; the conditions stay for another try
+    if (m_strWhere.IsEmpty() && AfxMessageBox(kNoConditions, MB_RETRYCANCEL | MB_ICONINFORMATION) == IDRETRY) return;
     EndDialog(IDOK);
 }
 
 BOOL CSearchDirectoryDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (CDialog::PreTranslateMessage(pMsg))
-        return TRUE;
+    if (CDialog::PreTranslateMessage(pMsg)) return TRUE;
     // Keys for the dialog's controls stay with them: the frame's accelerators behind the dialog
     // (arrows, Enter) would move the directory instead.
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd &&
@@ -516,7 +492,6 @@ void CSearchDirectoryDlg::OnCancel()
 {
     CSearchFieldArray& fields = CSearchFieldArray::Instance();
     if (m_bCleared && INT_PTR(m_savedValues.size()) == fields.GetSize())
-        for (INT_PTR i = 0; i < fields.GetSize(); ++i)
-            fields.GetAt(i)->m_values = m_savedValues[size_t(i)];
+        for (INT_PTR i = 0; i < fields.GetSize(); ++i) fields.GetAt(i)->m_values = m_savedValues[size_t(i)];
     EndDialog(IDCANCEL);
 }

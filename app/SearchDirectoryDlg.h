@@ -61,7 +61,7 @@ public:
     CString GetActual(int nIndex) const;
 
 private:
-    std::vector<CString> m_actual; // by item: the item data is the index here
+    std::vector<CString> m_actual;  // by item: the item data is the index here
 };
 
 class CSearchDirectoryDlg : public CDialog {
@@ -75,8 +75,8 @@ public:
     CString m_strCaption;
     CString m_strSort;
     CString m_strSelect, m_strFrom, m_strWhere;
-    CDaoDatabase* m_pDatabase = nullptr; // the directory database; not owned
-    CCipher* m_pCipher = nullptr;        // the document's; not owned
+    CDaoDatabase* m_pDatabase = nullptr;  // the directory database; not owned
+    CCipher* m_pCipher = nullptr;         // the document's; not owned
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

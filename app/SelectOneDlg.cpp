@@ -28,8 +28,7 @@ void CSelectOneDlg::DoDataExchange(CDataExchange* pDX)
 int CSelectOneDlg::AddEntry(const CString& strText, const CString& strKey, int nAt)
 {
     const int n = nAt < 0 ? m_list.AddString(strText) : m_list.InsertString(nAt, strText);
-    if (n < 0)
-        return n;
+    if (n < 0) return n;
     m_keys.push_back(std::make_unique<CString>(strKey));
     m_list.SetItemDataPtr(n, m_keys.back().get());
     return n;
@@ -52,15 +51,13 @@ BOOL CSelectOneDlg::OnInitDialog()
         return TRUE;
     }
     try {
-        if (!(m_pTreeSet->IsBOF() && m_pTreeSet->IsEOF()))
-            m_pTreeSet->MoveFirst();
+        if (!(m_pTreeSet->IsBOF() && m_pTreeSet->IsEOF())) m_pTreeSet->MoveFirst();
         for (; !m_pTreeSet->IsEOF(); m_pTreeSet->MoveNext()) {
             const CTreeRecordset& row = *m_pTreeSet;
             const BOOL bListed = m_bFavorites ? row.m_Parent == "Favorites"
                                               : row.m_Parent == "Views" && !row.m_Link.IsEmpty() &&
                                                     row.m_Text != "People with E-Mail Addresses";
-            if (bListed)
-                AddEntry(row.m_Text, row.m_Key);
+            if (bListed) AddEntry(row.m_Text, row.m_Key);
         }
     } catch (const CDaoException& e) {
         AfxMessageBox("Error accessing data from the table named Tree in the custom database." + PvJetErrorTail(e),
@@ -78,8 +75,7 @@ HTREEITEM CSelectOneDlg::SelectEntryInOutline(int& nEntry)
         return nullptr;
     }
     const auto* key = static_cast<const CString*>(m_list.GetItemDataPtr(nEntry));
-    if (!key || !m_pOutline || !m_pTreeSet)
-        return nullptr;
+    if (!key || !m_pOutline || !m_pTreeSet) return nullptr;
     try {
         // The row is only read to be sure it is still there, as the outline's commands expect.
         BOOL bFound = FALSE;
@@ -94,16 +90,14 @@ HTREEITEM CSelectOneDlg::SelectEntryInOutline(int& nEntry)
     }
     // An entry whose item is gone from the outline would act on whatever the outline selects.
     HTREEITEM hItem = m_pOutline->FindItem(*key);
-    if (hItem)
-        m_pOutline->GetTreeCtrl().SelectItem(hItem);
+    if (hItem) m_pOutline->GetTreeCtrl().SelectItem(hItem);
     return hItem;
 }
 
 void CSelectOneDlg::OnDisplay()
 {
     int nEntry = -1;
-    if (!SelectEntryInOutline(nEntry))
-        return;
+    if (!SelectEntryInOutline(nEntry)) return;
     m_pOutline->OpenOutlineItem();
     OnOK();
 }
@@ -112,8 +106,7 @@ void CSelectOneDlg::OnRename()
 {
     int nEntry = -1;
     HTREEITEM hItem = SelectEntryInOutline(nEntry);
-    if (!hItem)
-        return;
+    if (!hItem) return;
     m_pOutline->SendMessage(WM_COMMAND, m_bFavorites ? ID_RENAME_FAVORITE : ID_RENAME_DIRECTORY_LIST);
     // A favorite's rename gives it a new Key: the entry follows the item, not its old key.
     const CString text = m_pOutline->GetTreeCtrl().GetItemText(hItem);
@@ -127,21 +120,18 @@ void CSelectOneDlg::OnRename()
 void CSelectOneDlg::OnDelete()
 {
     int nEntry = -1;
-    if (!SelectEntryInOutline(nEntry))
-        return;
+    if (!SelectEntryInOutline(nEntry)) return;
     int& count = m_bFavorites ? m_pOutline->m_nFavoriteCount : m_pOutline->m_nViewCount;
     const int before = count;
     m_pOutline->SendMessage(WM_COMMAND, m_bFavorites ? ID_DELETE_FAVORITE : ID_DELETE_DIRECTORY_LIST);
-    if (count == before)
-        return;
+    if (count == before) return;
     FreeEntry(nEntry);
     m_list.DeleteString(UINT(nEntry));
 }
 
 void CSelectOneDlg::OnOK()
 {
-    for (int i = 0; i < m_list.GetCount(); ++i)
-        m_list.SetItemDataPtr(i, nullptr);
+    for (int i = 0; i < m_list.GetCount(); ++i) m_list.SetItemDataPtr(i, nullptr);
     m_keys.clear();
     EndDialog(IDOK);
 }

@@ -39,5 +39,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<std::unique_ptr<CString>> m_keys;   // the entries' key copies
+    std::vector<std::unique_ptr<CString>> m_keys;  // the entries' key copies
 };

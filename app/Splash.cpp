@@ -51,18 +51,15 @@ BOOL CSplashWindow::FilterAppMessage(MSG* pMsg)
     case WM_MBUTTONDOWN:
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        c_pSplashWnd->HideSplashScreen();
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_NCMBUTTONDOWN: c_pSplashWnd->HideSplashScreen(); return TRUE;
+    default: return FALSE;
     }
 }
 
 BOOL CSplashWindow::CreateSplash(CWnd* pParentWnd)
 {
     if (!m_bitmap.LoadBitmap(IDB_SPLASH)) return FALSE;
-    BITMAP bm {};
+    BITMAP bm{};
     m_bitmap.GetBitmap(&bm);
     static LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     return CreateEx(0, cls, nullptr, WS_POPUP | WS_VISIBLE, 0, 0, bm.bmWidth, bm.bmHeight,
@@ -90,7 +87,7 @@ void CSplashWindow::OnPaint()
     CPaintDC dc(this);
     CDC dcImage;
     if (!dcImage.CreateCompatibleDC(&dc)) return;
-    BITMAP bm {};
+    BITMAP bm{};
     m_bitmap.GetBitmap(&bm);
     CBitmap* pOldBitmap = dcImage.SelectObject(&m_bitmap);
     dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);

@@ -35,8 +35,8 @@ void CTreeRecordset::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Long(pFX, "[Expanded]", m_Expanded);
 }
 
-BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long Image, long SelectedImage,
-                               CString Link, CString Type, long Expanded)
+BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long Image, long SelectedImage, CString Link,
+                               CString Type, long Expanded)
 {
     bool inTransaction = false;
     try {
@@ -65,8 +65,7 @@ BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long I
         try {
             if (GetEditMode() != dbEditNone) CancelUpdate();
             if (inTransaction) m_pDatabase->m_pWorkspace->Rollback();
-        } catch (const CDaoException&) {
-        }
+        } catch (const CDaoException&) {}
         AfxMessageBox("Error writing data to the table named Tree in the custom database." + PvJetErrorTail(e),
                       MB_ICONEXCLAMATION);
     }

@@ -1,4 +1,4 @@
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/ViewerApp.h"
 
 #include "app/AboutDlg.h"
@@ -29,8 +29,7 @@ namespace {
 CString frameTitle(CDocument* pDoc)
 {
     auto* doc = dynamic_cast<CViewerDoc*>(pDoc);
-    if (!doc)
-        return AfxGetAppName();
+    if (!doc) return AfxGetAppName();
     try {
         return doc->GetAppTitle();
     } catch (const CViewerAbort&) {
@@ -38,11 +37,11 @@ CString frameTitle(CDocument* pDoc)
     }
 }
 
-} // namespace
+}  // namespace
 
 BOOL CViewerApp::InitInstance()
 {
-    PvRegisterStandardControls(); // the dialog templates create their controls by class name
+    PvRegisterStandardControls();  // the dialog templates create their controls by class name
     PvRegisterAppResources();
     PvRegisterFrameResources();
 
@@ -51,13 +50,12 @@ BOOL CViewerApp::InitInstance()
     CSplashWindow::EnableSplash(splashInfo.m_bShowSplash);
 
     AfxEnableControlContainer();
-    PvRegisterBrowserControl(); // dialog templates hold the browser control by its class name
+    PvRegisterBrowserControl();  // dialog templates hold the browser control by its class name
     AfxInitRichEdit();
     Enable3dControlsStatic();
     LoadStdProfileSettings(4);
 
-    if (!LoadConfiguration())
-        return FALSE;
+    if (!LoadConfiguration()) return FALSE;
 
     HistoryInit();
 
@@ -77,17 +75,14 @@ BOOL CViewerApp::InitInstance()
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo))
-        return FALSE;
-    if (PvStartupAbandoned())
-        return FALSE;
+    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    if (PvStartupAbandoned()) return FALSE;
     return TRUE;
 }
 
 BOOL CViewerApp::PreTranslateMessage(MSG* pMsg)
 {
-    if (CSplashWindow::FilterAppMessage(pMsg))
-        return TRUE;
+    if (CSplashWindow::FilterAppMessage(pMsg)) return TRUE;
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
@@ -108,6 +103,5 @@ void CViewerApp::OnWebLink()
     CString address;
     address.LoadString(IDS_WEB_ADDRESS);
     HINSTANCE result = ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(result) <= 32)
-        AfxMessageBox("Unable to find " + address, MB_ICONINFORMATION);
+    if (reinterpret_cast<INT_PTR>(result) <= 32) AfxMessageBox("Unable to find " + address, MB_ICONINFORMATION);
 }

@@ -14,29 +14,17 @@ namespace {
 
 BOOL g_startupAbandoned = FALSE;
 
-} // namespace
+}  // namespace
 
-BOOL PvStartupAbandoned()
-{
-    return g_startupAbandoned;
-}
+BOOL PvStartupAbandoned() { return g_startupAbandoned; }
 
-void PvResetStartupAbandoned()
-{
-    g_startupAbandoned = FALSE;
-}
+void PvResetStartupAbandoned() { g_startupAbandoned = FALSE; }
 
 IMPLEMENT_DYNCREATE(CViewerDoc, CDocument)
 
-CViewerDoc::CViewerDoc()
-    : m_recordset(&m_database), m_pCipher(std::make_unique<CBlowfishCipher>())
-{
-}
+CViewerDoc::CViewerDoc() : m_recordset(&m_database), m_pCipher(std::make_unique<CBlowfishCipher>()) {}
 
-CViewerDoc::~CViewerDoc()
-{
-    delete m_pGridParam;
-}
+CViewerDoc::~CViewerDoc() { delete m_pGridParam; }
 
 BOOL CViewerDoc::OnNewDocument()
 {
@@ -50,10 +38,8 @@ BOOL CViewerDoc::OnNewDocument()
 
 void CViewerDoc::DeleteContents()
 {
-    if (m_recordset.IsOpen())
-        m_recordset.Close();
-    if (m_database.IsOpen() && !m_bKeepDatabase)
-        m_database.Close();
+    if (m_recordset.IsOpen()) m_recordset.Close();
+    if (m_database.IsOpen() && !m_bKeepDatabase) m_database.Close();
     delete m_pGridParam;
     m_pGridParam = nullptr;
 }
@@ -61,12 +47,10 @@ void CViewerDoc::DeleteContents()
 BOOL CViewerDoc::OpenDirectoryDatabase()
 {
     for (;;) {
-        if (m_bUnreadable)
-            throw CViewerAbort();
+        if (m_bUnreadable) throw CViewerAbort();
         if (m_database.IsOpen()) {
             InitCipherKey();
-            if (!m_bKeyed)
-                AbandonUnreadableDirectory();
+            if (!m_bKeyed) AbandonUnreadableDirectory();
             return TRUE;
         }
         try {
@@ -76,28 +60,26 @@ BOOL CViewerDoc::OpenDirectoryDatabase()
             // whichever caller opens the database first.
             InitCipherKey();
         } catch (const CDaoException& e) {
-            if (m_database.IsOpen())
-                m_database.Close();
+            if (m_database.IsOpen()) m_database.Close();
             const long code = e.m_pErrorInfo->m_lErrorCode;
             CString text;
             if (code == 3356) {
-                text = "Another program is currently using the directory database.  Please close all programs and try again.";
+                text = "Another program is currently using the directory database.  Please close all programs and try "
+                       "again.";
             } else {
                 text = "Error! Unable to open directory database " + GetDatabasePath() + ".\n" + kReinstallAdvice +
                        "." + JetErrorSuffix(code);
             }
-            if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY)
-                continue;
+            if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) continue;
             if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd()))
                 main->SendMessage(WM_CLOSE);
             else
-                g_startupAbandoned = TRUE; // the frame is still being built: start-up ends quietly
+                g_startupAbandoned = TRUE;  // the frame is still being built: start-up ends quietly
             throw CViewerAbort();
         }
         // Without a key that reads the directory, what the program would show are ciphered
         // bytes as names: nothing of it opens.
-        if (!m_bKeyed)
-            AbandonUnreadableDirectory();
+        if (!m_bKeyed) AbandonUnreadableDirectory();
         return TRUE;
     }
 }
@@ -107,7 +89,8 @@ void CViewerDoc::InitCipherKey()
     // A fault of these rows is told as the unreadable directory it makes, not in the table's
     // own words: the default sort reads the same rows and would tell it again.
     CString values[2];
-    if (!ReadApplicationValues(m_database, GetDatabasePath(), kCipherKeyRows, 2, values, kSortTexts, &m_strSortFault, TRUE))
+    if (!ReadApplicationValues(m_database, GetDatabasePath(), kCipherKeyRows, 2, values, kSortTexts, &m_strSortFault,
+                               TRUE))
         return;
     m_pCipher->SetKey(DeriveCipherKey(values[0], values[1]));
     if (!m_bKeyChecked) {
@@ -125,20 +108,17 @@ bool IsPlainText(const CString& text)
     const std::string_view s = text.view();
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = (unsigned char)s[i];
-        if (c < 0x20 || c == 0x7F)
-            return false;
+        if (c < 0x20 || c == 0x7F) return false;
         const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2))
-            return false;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
         for (size_t k = 1; k < n; ++k)
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80)
-                return false;
+            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
         i += n;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 BOOL CViewerDoc::KeyDeciphersDirectory()
 {
@@ -155,18 +135,15 @@ BOOL CViewerDoc::KeyDeciphersDirectory()
                 CDaoFieldInfo info;
                 rs.GetFieldInfo(i, info);
                 if (info.m_strName.Find("_i") >= 0 || info.m_strName.Find("_I") >= 0)
-                    continue; // ranks and the key are stored as they are
+                    continue;  // ranks and the key are stored as they are
                 const COleVariant value = rs.GetFieldValue(i);
-                if (value.vt != VT_BSTR)
-                    continue;
+                if (value.vt != VT_BSTR) continue;
                 const CString stored = VariantText(value);
-                if (stored.IsEmpty())
-                    continue;
+                if (stored.IsEmpty()) continue;
                 CString plain;
                 m_pCipher->Decrypt(stored, plain);
                 ++tried;
-                if (!plain.IsEmpty() && IsPlainText(plain))
-                    ++deciphered;
+                if (!plain.IsEmpty() && IsPlainText(plain)) ++deciphered;
             }
         }
     } catch (const CException&) {
@@ -179,10 +156,8 @@ BOOL CViewerDoc::KeyDeciphersDirectory()
 void CViewerDoc::AbandonUnreadableDirectory()
 {
     m_bUnreadable = TRUE;
-    if (m_recordset.IsOpen())
-        m_recordset.Close();
-    if (m_database.IsOpen())
-        m_database.Close();
+    if (m_recordset.IsOpen()) m_recordset.Close();
+    if (m_database.IsOpen()) m_database.Close();
     ReportDirectoryDamaged();
     throw CViewerAbort();
 }

@@ -44,11 +44,11 @@ public:
 
     CDaoDatabase m_database;
     CDaoRecordset m_recordset;
-    CGXGridParam* m_pGridParam = nullptr; // owned; created by the directory view
+    CGXGridParam* m_pGridParam = nullptr;  // owned; created by the directory view
     CString m_strFootnote;
     CString m_strTitle;
     CString m_strQuery;
-    CString m_strSort; // the sort of the directory view's last query
+    CString m_strSort;  // the sort of the directory view's last query
 
 protected:
     void InitCipherKey();
@@ -61,16 +61,15 @@ private:
 
     std::unique_ptr<CCipher> m_pCipher;
     BOOL m_bKeyed = FALSE;
-    BOOL m_bKeyChecked = FALSE; // the key was tried on the directory since the database opened
+    BOOL m_bKeyChecked = FALSE;  // the key was tried on the directory since the database opened
     BOOL m_bUnreadable = FALSE;
-    BOOL m_bKeepDatabase = FALSE; // while OnNewDocument runs: the session keeps the database
+    BOOL m_bKeepDatabase = FALSE;  // while OnNewDocument runs: the session keeps the database
     // The last message each reader of table Application showed: the keying and the default
     // sort read the same rows, and one fault is reported once.
     CString m_strSortFault;
     CString m_strTitleFault;
     CString m_strFootnoteFault;
 };
-
 
 // TRUE once the user cancelled the database prompt before the main window existed: start-up
 // must end without further messages.

@@ -15,7 +15,7 @@ const BYTE kThreeVariants[] = VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT;
 const BYTE kTwoLongPointers[] = VTS_PI4 VTS_PI4;
 const BYTE kPutProperty[] = VTS_BSTR VTS_VARIANT;
 const BYTE kExecWB[] = VTS_I4 VTS_I4 VTS_PVARIANT VTS_PVARIANT;
-} // namespace
+}  // namespace
 
 BOOL CWebBrowser2::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -59,7 +59,10 @@ void CWebBrowser2::Navigate(LPCTSTR URL, VARIANT* Flags, VARIANT* TargetFrameNam
     InvokeHelper(104, DISPATCH_METHOD, VT_EMPTY, nullptr, kNavigate, URL, Flags, TargetFrameName, PostData, Headers);
 }
 void CWebBrowser2::Refresh() { InvokeHelper(-550, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }
-void CWebBrowser2::Refresh2(VARIANT* Level) { InvokeHelper(105, DISPATCH_METHOD, VT_EMPTY, nullptr, kOneVariant, Level); }
+void CWebBrowser2::Refresh2(VARIANT* Level)
+{
+    InvokeHelper(105, DISPATCH_METHOD, VT_EMPTY, nullptr, kOneVariant, Level);
+}
 void CWebBrowser2::Stop() { InvokeHelper(106, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }
 LPDISPATCH CWebBrowser2::GetApplication() { return getObject(200); }
 LPDISPATCH CWebBrowser2::GetParent() { return getObject(201); }
@@ -113,7 +116,8 @@ BOOL CWebBrowser2::GetMenuBar() { return getBool(406); }
 void CWebBrowser2::SetMenuBar(BOOL bNewValue) { putBool(406, bNewValue); }
 BOOL CWebBrowser2::GetFullScreen() { return getBool(407); }
 void CWebBrowser2::SetFullScreen(BOOL bNewValue) { putBool(407, bNewValue); }
-void CWebBrowser2::Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers)
+void CWebBrowser2::Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                             VARIANT* Headers)
 {
     InvokeHelper(500, DISPATCH_METHOD, VT_EMPTY, nullptr, kNavigate2, URL, Flags, TargetFrameName, PostData, Headers);
 }

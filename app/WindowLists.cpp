@@ -84,20 +84,17 @@ void CModelessWindowLists::CloseNotesWindowOf(long nKey)
 
 void CModelessWindowLists::CloseAll()
 {
-    while (!m_listPopups.empty())
-        destroyFirst(m_listPopups);
-    while (!m_listNotes.empty())
-        destroyFirst(m_listNotes);
+    while (!m_listPopups.empty()) destroyFirst(m_listPopups);
+    while (!m_listNotes.empty()) destroyFirst(m_listNotes);
     m_pLastActiveWindow = nullptr;
 }
 
 void CModelessWindowLists::CascadeAll()
 {
     // Copied first: bringing a window up may make it close itself and leave its list.
-    for (BOOL bNotes : { FALSE, TRUE }) {
+    for (BOOL bNotes : {FALSE, TRUE}) {
         std::vector<CWnd*> windows;
-        for (const auto& e : GetList(bNotes))
-            windows.push_back(e->m_pWnd);
+        for (const auto& e : GetList(bNotes)) windows.push_back(e->m_pWnd);
         for (CWnd* pWnd : windows) {
             if (!IsListed(pWnd, bNotes)) continue;
             pWnd->ShowWindow(SW_SHOWNORMAL);

@@ -19,12 +19,10 @@ constexpr DWORD kWindowTextSize = 80;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-CString readProfileString(IDiscoraProfile& profile, LPCTSTR section, LPCTSTR key, DWORD size,
-    const CString& file)
+CString readProfileString(IDiscoraProfile& profile, LPCTSTR section, LPCTSTR key, DWORD size, const CString& file)
 {
     char buffer[kPathSize] = {};
-    if (size > kPathSize)
-        size = kPathSize;
+    if (size > kPathSize) size = kPathSize;
     profile.GetPrivateProfileString(section, key, "", buffer, size, file);
     buffer[size - 1] = '\0';
     return CString(buffer);
@@ -37,15 +35,11 @@ bool readDefaultValue(IDiscoraRegistry& registry, HKEY key, CString& value)
     BYTE data[kPathSize];
     DWORD type = REG_NONE;
     DWORD size = sizeof data;
-    if (registry.QueryValue(key, nullptr, &type, data, &size) != ERROR_SUCCESS)
-        return false;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || size > sizeof data)
-        return false;
+    if (registry.QueryValue(key, nullptr, &type, data, &size) != ERROR_SUCCESS) return false;
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || size > sizeof data) return false;
     const void* end = std::memchr(data, 0, size);
-    if (!end)
-        return false;
-    value = CString(reinterpret_cast<const char*>(data),
-        int(static_cast<const BYTE*>(end) - data));
+    if (!end) return false;
+    value = CString(reinterpret_cast<const char*>(data), int(static_cast<const BYTE*>(end) - data));
     return true;
 }
 
@@ -56,8 +50,7 @@ bool readDefaultValue(IDiscoraRegistry& registry, HKEY key, CString& value)
 // is already quoted is taken as a complete command and left alone.
 CString commandForProgram(IDiscoraProcess& process, const CString& command)
 {
-    if (!command.IsEmpty() && command[0] == '"')
-        return command;
+    if (!command.IsEmpty() && command[0] == '"') return command;
     CString path = command;
     path.Replace('\\', '/');
     auto quoted = [](const CString& program) {
@@ -82,31 +75,28 @@ void startCommand(DiscoraSystem& sys, const CString& commandLine)
 
 void startInstalled(DiscoraSystem& sys, HKEY key, const CString& iniPath, const CString& arguments)
 {
-    if (sys.profile.GetPrivateProfileInt("Application", "Start", 0, iniPath) == 0)
-        return;
+    if (sys.profile.GetPrivateProfileInt("Application", "Start", 0, iniPath) == 0) return;
     CString value;
     if (readDefaultValue(sys.registry, key, value) && !value.IsEmpty())
         startCommand(sys, commandForProgram(sys.process, value) + " " + arguments);
 }
 
-void startSetup(DiscoraSystem& sys, const CString& folder, const CString& iniPath,
-    const CString& arguments)
+void startSetup(DiscoraSystem& sys, const CString& folder, const CString& iniPath, const CString& arguments)
 {
     const CString windowClass = readProfileString(sys.profile, "Setup", "WindowClass", kWindowTextSize, iniPath);
     const CString windowTitle = readProfileString(sys.profile, "Setup", "WindowTitle", kWindowTextSize, iniPath);
     // No window has an empty class, so an empty class never finds a running setup.
-    if (!windowClass.IsEmpty()
-        && sys.windows.FindWindow(windowClass, windowTitle.IsEmpty() ? nullptr : windowTitle.GetString()))
+    if (!windowClass.IsEmpty() &&
+        sys.windows.FindWindow(windowClass, windowTitle.IsEmpty() ? nullptr : windowTitle.GetString()))
         return;
 
     const CString run = readProfileString(sys.profile, "Setup", "Run", kPathSize, iniPath);
-    if (run.IsEmpty())
-        return;
+    if (run.IsEmpty()) return;
     const CString base = isSeparator(run[0]) ? sys.process.GetVolumeRoot(folder) : folder;
     startCommand(sys, commandForProgram(sys.process, base + run) + " " + arguments);
 }
 
-} // namespace
+}  // namespace
 
 int DiscoraMain(DiscoraSystem& sys, bool hasPreviousInstance, const CString& arguments)
 {
@@ -118,8 +108,7 @@ int DiscoraMain(DiscoraSystem& sys, bool hasPreviousInstance, const CString& arg
     char modulePath[kPathSize] = {};
     const DWORD length = sys.process.GetModuleFileName(modulePath, kPathSize);
     // A path cut to fit would name some other folder.
-    if (length == 0 || length >= kPathSize)
-        return 0;
+    if (length == 0 || length >= kPathSize) return 0;
     CString folder(modulePath, int(length));
     for (int i = folder.GetLength() - 1; i >= 0; --i) {
         if (isSeparator(folder[i])) {
@@ -128,8 +117,7 @@ int DiscoraMain(DiscoraSystem& sys, bool hasPreviousInstance, const CString& arg
         }
     }
     const CString iniPath = folder + "Discora.ini";
-    if (DWORD(iniPath.GetLength()) >= kPathSize)
-        return 0;
+    if (DWORD(iniPath.GetLength()) >= kPathSize) return 0;
 
     const CString regKey = readProfileString(sys.profile, "Application", "RegKey", kPathSize, iniPath);
     HKEY key = nullptr;
@@ -146,8 +134,7 @@ CString DiscoraJoinArguments(int argc, const char* const* argv)
 {
     CString line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
+        if (i > 1) line += ' ';
         const char* arg = argv[i] ? argv[i] : "";
         if (*arg && !std::strpbrk(arg, " \t\n\v\"")) {
             line += arg;
@@ -156,7 +143,7 @@ CString DiscoraJoinArguments(int argc, const char* const* argv)
         // Quoted: backslashes are literal except in front of a quote, where they double.
         line += '"';
         int backslashes = 0;
-        for (const char* p = arg; ; ++p) {
+        for (const char* p = arg;; ++p) {
             if (*p == '\\') {
                 ++backslashes;
                 continue;

@@ -6,30 +6,25 @@
 #include "platform/base/CString.h"
 
 // The INI-file functions, with the platform's semantics (at most nSize - 1 characters copied).
-class IDiscoraProfile
-{
+class IDiscoraProfile {
 public:
     virtual ~IDiscoraProfile() = default;
     virtual DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDefault,
-        LPTSTR lpReturnedString, DWORD nSize, LPCTSTR lpFileName) = 0;
-    virtual UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault,
-        LPCTSTR lpFileName) = 0;
+                                          LPTSTR lpReturnedString, DWORD nSize, LPCTSTR lpFileName) = 0;
+    virtual UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault, LPCTSTR lpFileName) = 0;
 };
 
 // HKEY_LOCAL_MACHINE, read only.
-class IDiscoraRegistry
-{
+class IDiscoraRegistry {
 public:
     virtual ~IDiscoraRegistry() = default;
     virtual LONG OpenLocalMachineKey(LPCTSTR lpSubKey, HKEY* phkResult) = 0;
     // A null value name is the key's default value; Win32 results and ERROR_MORE_DATA.
-    virtual LONG QueryValue(HKEY hKey, LPCTSTR lpValueName, LPDWORD lpType, LPBYTE lpData,
-        LPDWORD lpcbData) = 0;
+    virtual LONG QueryValue(HKEY hKey, LPCTSTR lpValueName, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) = 0;
     virtual LONG CloseKey(HKEY hKey) = 0;
 };
 
-class IDiscoraWindows
-{
+class IDiscoraWindows {
 public:
     virtual ~IDiscoraWindows() = default;
     // Whether a top-level window of that class exists, with that title unless it is null.
@@ -37,8 +32,7 @@ public:
     virtual int MessageBox(LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) = 0;
 };
 
-class IDiscoraProcess
-{
+class IDiscoraProcess {
 public:
     virtual ~IDiscoraProcess() = default;
     // Full path of the running program; the platform's GetModuleFileName (0 on failure, nSize

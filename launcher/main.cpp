@@ -17,13 +17,9 @@
 namespace {
 
 // Names on a CD are matched without regard to case ("DISCORA.INI", "SETUP\\SETUP.EXE").
-std::string onDisc(LPCTSTR path)
-{
-    return pvsys::findPathNoCase(pvsys::osPath(path ? path : ""));
-}
+std::string onDisc(LPCTSTR path) { return pvsys::findPathNoCase(pvsys::osPath(path ? path : "")); }
 
-class PlatformSystem : public IDiscoraProfile, public IDiscoraRegistry, public IDiscoraWindows, public IDiscoraProcess
-{
+class PlatformSystem : public IDiscoraProfile, public IDiscoraRegistry, public IDiscoraWindows, public IDiscoraProcess {
 public:
     DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR out, DWORD size, LPCTSTR file) override
     {
@@ -57,8 +53,7 @@ public:
         const std::string line = cmd ? cmd : "";
         const bool quoted = !line.empty() && line[0] == '"';
         size_t end = quoted ? line.find('"', 1) : line.find_first_of(" \t");
-        if (end == std::string::npos)
-            end = line.size();
+        if (end == std::string::npos) end = line.size();
         const std::string program = line.substr(quoted ? 1 : 0, end - (quoted ? 1 : 0));
         const std::string found = onDisc(program.c_str());
         const bool needsQuotes = quoted || found.find_first_of(" \t") != std::string::npos;
@@ -78,32 +73,28 @@ public:
     {
         std::string folder = strFolder.str();
         for (char& c : folder)
-            if (c == '\\')
-                c = '/';
+            if (c == '\\') c = '/';
         std::error_code ec;
         std::filesystem::path current = std::filesystem::weakly_canonical(folder, ec);
         struct stat st;
-        if (ec || stat(current.c_str(), &st) != 0)
-            return CString();
+        if (ec || stat(current.c_str(), &st) != 0) return CString();
         const dev_t device = st.st_dev;
         while (current.has_relative_path()) {
             const std::filesystem::path parent = current.parent_path();
-            if (parent == current || stat(parent.c_str(), &st) != 0 || st.st_dev != device)
-                break;
+            if (parent == current || stat(parent.c_str(), &st) != 0 || st.st_dev != device) break;
             current = parent;
         }
         std::string root = current.string();
-        while (!root.empty() && root.back() == '/')
-            root.pop_back();
+        while (!root.empty() && root.back() == '/') root.pop_back();
         return CString(root);
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     PlatformSystem platform;
-    DiscoraSystem sys { platform, platform, platform, platform };
+    DiscoraSystem sys{platform, platform, platform, platform};
     return DiscoraMain(sys, false, DiscoraJoinArguments(argc, argv));
 }

@@ -13,43 +13,65 @@
 
 namespace {
 
-const UINT kStatic = 0xFFFF; // labels nobody addresses
+const UINT kStatic = 0xFFFF;  // labels nobody addresses
 
 const PvDialogItemTemplate kPleaseWaitItems[] = {
     {"STATIC", "", IDC_PLEASE_WAIT_PICTURE, WS_VISIBLE | SS_BITMAP, 0, 8, 8, 21, 20},
     {"STATIC", "Please wait while Paravel searches the directory.", kStatic, WS_VISIBLE | SS_LEFT, 0, 36, 13, 180, 9},
 };
 const PvDialogTemplate kPleaseWait = {
-    WS_POPUP | WS_BORDER | DS_CENTER, 0, 0, 0, 224, 36, nullptr, nullptr, 0, kPleaseWaitItems, std::size(kPleaseWaitItems),
+    WS_POPUP | WS_BORDER | DS_CENTER, 0, 0, 0, 224, 36, nullptr, nullptr, 0, kPleaseWaitItems,
+    std::size(kPleaseWaitItems),
 };
 
 const PvDialogItemTemplate kSaveResultsItems[] = {
-    {"STATIC", "Please enter a name for the results of your search.", IDC_SAVE_PROMPT, WS_VISIBLE | SS_LEFT, 0, 7, 7, 180, 18},
+    {"STATIC", "Please enter a name for the results of your search.", IDC_SAVE_PROMPT, WS_VISIBLE | SS_LEFT, 0, 7, 7,
+     180, 18},
     {"EDIT", "", IDC_SAVE_NAME, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 28, 180, 12},
     {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 194, 7, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 194, 24, 50, 14},
 };
 const PvDialogTemplate kSaveResults = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 251, 48, "Save Your Results", nullptr, 0,
-    kSaveResultsItems, std::size(kSaveResultsItems),
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+    0,
+    0,
+    0,
+    251,
+    48,
+    "Save Your Results",
+    nullptr,
+    0,
+    kSaveResultsItems,
+    std::size(kSaveResultsItems),
 };
 
 const PvDialogItemTemplate kHintsItems[] = {
     {"STATIC", "Browsing the directory", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 8, 200, 10},
-    {"STATIC", "Click a name to see that person's details page below the list.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 26,
+    {"STATIC", "Click a name to see that person's details page below the list.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10,
+     26, 150, 18},
+    {"STATIC", "Click a column heading to sort the directory by that column.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 48,
      150, 18},
-    {"STATIC", "Click a column heading to sort the directory by that column.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 48, 150,
+    {"STATIC", "Right-click the list to choose which columns are shown.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 70, 150,
      18},
-    {"STATIC", "Right-click the list to choose which columns are shown.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 70, 150, 18},
-    {"STATIC", "Type the first letters of a name in the Scroll To box to jump to it.", kStatic, WS_VISIBLE | SS_LEFT, 0, 10,
-     92, 150, 18},
-    {"BUTTON", "Do not show this hint again", IDC_HINTS_CHECK, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 122, 150, 10},
+    {"STATIC", "Type the first letters of a name in the Scroll To box to jump to it.", kStatic, WS_VISIBLE | SS_LEFT, 0,
+     10, 92, 150, 18},
+    {"BUTTON", "Do not show this hint again", IDC_HINTS_CHECK, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 122,
+     150, 10},
     {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 196, 119, 50, 14},
 };
 // The Hints dialog's inside, in dialog units; its picture is drawn to this size.
 constexpr int kHintsDialogCx = 256, kHintsDialogCy = 142;
 const PvDialogTemplate kHints = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, kHintsDialogCx, kHintsDialogCy, "Hints", nullptr, 0, kHintsItems,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+    0,
+    0,
+    0,
+    kHintsDialogCx,
+    kHintsDialogCy,
+    "Hints",
+    nullptr,
+    0,
+    kHintsItems,
     std::size(kHintsItems),
 };
 
@@ -72,7 +94,16 @@ const PvDialogItemTemplate kSearchItems[] = {
      SS_LEFT, 0, 14, 176, 300, 9},
 };
 const PvDialogTemplate kSearch = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 394, 178, "Search Directory", nullptr, 0, kSearchItems,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    0,
+    0,
+    0,
+    394,
+    178,
+    "Search Directory",
+    nullptr,
+    0,
+    kSearchItems,
     std::size(kSearchItems),
 };
 
@@ -88,7 +119,7 @@ void paintPleaseWait(CDC& dc)
     dc.FillSolidRect(8, 3, 16, 2, kBlack);
     dc.FillSolidRect(8, 27, 16, 2, kBlack);
     for (int y = 5; y < 27; ++y) {
-        const int half = y < 16 ? 16 - y : y - 15; // the glass narrows to the waist
+        const int half = y < 16 ? 16 - y : y - 15;  // the glass narrows to the waist
         const int w = std::max(1, std::min(7, half / 2 + 1));
         dc.FillSolidRect(16 - w - 1, y, 1, 1, kBlack);
         dc.FillSolidRect(16 + w, y, 1, 1, kBlack);
@@ -102,7 +133,7 @@ void paintPleaseWait(CDC& dc)
 // font, so that it neither leaves a margin nor loses its right edge.
 CSize hintsPictureSize()
 {
-    RECT r {0, 0, kHintsDialogCx, kHintsDialogCy};
+    RECT r{0, 0, kHintsDialogCx, kHintsDialogCy};
     const CSize base = PvDialogBaseUnits();
     return CSize(r.right * base.cx / 4, r.bottom * base.cy / 8);
 }
@@ -119,8 +150,7 @@ void paintHints(CDC& dc)
     constexpr int kTextsEnd = 165, kMargin = 10, kWidest = 160, kRow = 12, kHead = 14;
     const int left = cx * kTextsEnd / kHintsDialogCx, top = 40;
     const int width = std::min(kWidest, cx - left - kMargin);
-    if (width < 40)
-        return;
+    if (width < 40) return;
     dc.FillSolidRect(left, top, width, kHead, RGB(192, 192, 192));
     for (int c : {0, width * 5 / 16, width * 11 / 16, width})
         dc.FillSolidRect(left + c, top, 1, kHead, RGB(128, 128, 128));
@@ -136,12 +166,15 @@ void paintHints(CDC& dc)
                  CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
 }
 
-} // namespace
+}  // namespace
 
 bool PvDirectoryPicture(UINT nID, int& cx, int& cy, void (*&pfnPaint)(CDC&))
 {
     switch (nID) {
-    case IDB_PLEASE_WAIT: cx = cy = 32; pfnPaint = &paintPleaseWait; return true;
+    case IDB_PLEASE_WAIT:
+        cx = cy = 32;
+        pfnPaint = &paintPleaseWait;
+        return true;
     case IDB_HINTS: {
         const CSize size = hintsPictureSize();
         cx = int(size.cx);
@@ -156,8 +189,7 @@ bool PvDirectoryPicture(UINT nID, int& cx, int& cy, void (*&pfnPaint)(CDC&))
 void PvRegisterDirectoryResources()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     PvRegisterDialog(IDD_PLEASE_WAIT, kPleaseWait);
     PvRegisterDialog(IDD_SAVE_RESULTS, kSaveResults);

@@ -43,8 +43,8 @@ const PvDialogTemplate kOrganize = {
 
 // The name comes first: the user types it before anything else.
 const PvDialogItemTemplate kAddItems[] = {
-    {"STATIC", "Paravel will add this page to your Favorites List.", IDC_FAVORITES_PROMPT, WS_VISIBLE | SS_LEFT, 0, 7, 7,
-     190, 18},
+    {"STATIC", "Paravel will add this page to your Favorites List.", IDC_FAVORITES_PROMPT, WS_VISIBLE | SS_LEFT, 0, 7,
+     7, 190, 18},
     {"EDIT", "", IDC_FAVORITES_NAME, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 28, 190, 12},
     {"SysTreeView32", "", IDC_FAVORITES_TREE, kTree, 0, 7, 46, 190, 110},
     {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 206, 7, 64, 14},
@@ -55,13 +55,12 @@ const PvDialogTemplate kAdd = {
     kModal, 0, 0, 0, 277, 163, "Add to Favorites List.....", nullptr, 0, kAddItems, std::size(kAddItems),
 };
 
-} // namespace
+}  // namespace
 
 void PvRegisterFavoritesResources()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     PvRegisterDialog(IDD_SELECT_ONE, kSelectOne);
     PvRegisterDialog(IDD_ORGANIZE_FAVORITES, kOrganize);

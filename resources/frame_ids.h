@@ -14,8 +14,8 @@
 #define IDD_ABOUTBOX 100
 #define IDB_SPLASH 102
 #define IDD_LETTERBAR 133
-#define IDD_HTML_PAGE 897   // the HTML link dialog
-#define IDC_BROWSER 1000     // its browser control
+#define IDD_HTML_PAGE 897      // the HTML link dialog
+#define IDC_BROWSER 1000       // its browser control
 #define IDD_DETAILS_POPUP 249  // a person's details page beside the main window
 #define IDC_DETAILS_NOTES 1004
 #define IDC_DETAILS_FAVORITES 6

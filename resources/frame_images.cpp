@@ -47,7 +47,7 @@ Image drawIcon(const Painter& paint, int size = 16)
 {
     std::vector<uint32_t> w = render(size, size, RGB(255, 255, 255), paint);
     std::vector<uint32_t> b = render(size, size, RGB(0, 0, 0), paint);
-    Image img {size, size, std::vector<uint32_t>(w.size(), kMaskPixel)};
+    Image img{size, size, std::vector<uint32_t>(w.size(), kMaskPixel)};
     for (size_t i = 0; i < w.size(); ++i) {
         int cover[3], col[3];
         for (int k = 0; k < 3; ++k) {
@@ -114,8 +114,8 @@ void line(CDC& dc, int x1, int y1, int x2, int y2, COLORREF c, int width = 1)
     dc.SelectObject(op);
 }
 
-void text(CDC& dc, const CRect& rc, LPCTSTR s, int height, int weight, COLORREF c, UINT fmt = DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-          LPCTSTR face = "Arial")
+void text(CDC& dc, const CRect& rc, LPCTSTR s, int height, int weight, COLORREF c,
+          UINT fmt = DT_CENTER | DT_VCENTER | DT_SINGLELINE, LPCTSTR face = "Arial")
 {
     CFont f;
     f.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, face);
@@ -151,7 +151,7 @@ void star(CDC& dc, int cx, int cy, int r, COLORREF fill)
     static const int ox[10] = {0, 29, 95, 47, 59, 0, -59, -47, -95, -29};
     static const int oy[10] = {-100, -40, -31, 15, 81, 50, 81, 15, -31, -40};
     POINT p[10];
-    for (int i = 0; i < 10; ++i) p[i] = POINT {cx + ox[i] * r / 100, cy + oy[i] * r / 100};
+    for (int i = 0; i < 10; ++i) p[i] = POINT{cx + ox[i] * r / 100, cy + oy[i] * r / 100};
     CPen pen(PS_SOLID, 1, RGB(150, 110, 0));
     CBrush br(fill);
     CPen* op = dc.SelectObject(&pen);
@@ -170,7 +170,8 @@ void window(CDC& dc, int l, int t, int r, int b)
 void arrow(CDC& dc, bool left)
 {
     auto X = [&](int x) { return left ? 16 - x : x; };
-    poly(dc, {{X(2), 6}, {X(8), 6}, {X(8), 2}, {X(14), 8}, {X(8), 14}, {X(8), 10}, {X(2), 10}}, RGB(40, 170, 60), RGB(20, 100, 30));
+    poly(dc, {{X(2), 6}, {X(8), 6}, {X(8), 2}, {X(14), 8}, {X(8), 14}, {X(8), 10}, {X(2), 10}}, RGB(40, 170, 60),
+         RGB(20, 100, 30));
 }
 
 Image icon(UINT id)
@@ -257,14 +258,16 @@ Image icon(UINT id)
     }
     // Disabled forms are the normal icons greyed.
     static const std::pair<UINT, UINT> disabled[] = {
-        {IDI_TB_BACK_D, IDI_TB_BACK}, {IDI_TB_FORWARD_D, IDI_TB_FORWARD}, {IDI_TB_SHOWALL_D, IDI_TB_SHOWALL},
-        {IDI_TB_SAVELIST_D, IDI_TB_SAVELIST}, {IDI_TB_PRINT_D, IDI_TB_PRINT}, {IDI_TB_PRINTMEDIA_D, IDI_TB_PRINTMEDIA},
-        {IDI_TB_ADDFAV_D, IDI_TB_ADDFAV}, {IDI_TB_ORGFAV_D, IDI_TB_ORGFAV}, {IDI_TB_NOTES_D, IDI_NOTES},
-        {IDI_TB_CLOSEALL_D, IDI_TB_CLOSEALL}, {IDI_TB_CASCADE_D, IDI_TB_CASCADE}, {IDI_TB_PREVIEW_D, IDI_TB_PREVIEW},
+        {IDI_TB_BACK_D, IDI_TB_BACK},       {IDI_TB_FORWARD_D, IDI_TB_FORWARD},
+        {IDI_TB_SHOWALL_D, IDI_TB_SHOWALL}, {IDI_TB_SAVELIST_D, IDI_TB_SAVELIST},
+        {IDI_TB_PRINT_D, IDI_TB_PRINT},     {IDI_TB_PRINTMEDIA_D, IDI_TB_PRINTMEDIA},
+        {IDI_TB_ADDFAV_D, IDI_TB_ADDFAV},   {IDI_TB_ORGFAV_D, IDI_TB_ORGFAV},
+        {IDI_TB_NOTES_D, IDI_NOTES},        {IDI_TB_CLOSEALL_D, IDI_TB_CLOSEALL},
+        {IDI_TB_CASCADE_D, IDI_TB_CASCADE}, {IDI_TB_PREVIEW_D, IDI_TB_PREVIEW},
     };
     for (const auto& d : disabled)
         if (d.first == id) return greyed(icon(d.second));
-    return Image {};
+    return Image{};
 }
 
 Image picture(UINT id)
@@ -285,13 +288,15 @@ Image picture(UINT id)
             box(dc, 36, 60, 110, 150, RGB(250, 246, 230), RGB(120, 90, 40));
             dc.FillSolidRect(40, 64, 8, 82, RGB(170, 40, 40));
             for (int y = 78; y < 142; y += 8) dc.FillSolidRect(54, y, 50, 2, RGB(160, 160, 190));
-            text(dc, CRect(130, 50, 470, 120), "Paravel", 64, FW_BOLD, RGB(255, 255, 255), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            text(dc, CRect(130, 50, 470, 120), "Paravel", 64, FW_BOLD, RGB(255, 255, 255),
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
             text(dc, CRect(132, 118, 470, 148), "School Directory Viewer", 24, FW_NORMAL, RGB(250, 215, 90),
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
             dc.FillSolidRect(132, 160, 310, 2, RGB(250, 215, 90));
-            text(dc, CRect(132, 170, 470, 192), "Version 3.2", 16, FW_NORMAL, RGB(225, 232, 250), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            text(dc, CRect(20, 240, 460, 262), "Loading the directory, please wait ...", 15, FW_NORMAL, RGB(225, 232, 250),
+            text(dc, CRect(132, 170, 470, 192), "Version 3.2", 16, FW_NORMAL, RGB(225, 232, 250),
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            text(dc, CRect(20, 240, 460, 262), "Loading the directory, please wait ...", 15, FW_NORMAL,
+                 RGB(225, 232, 250), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
             text(dc, CRect(20, 266, 460, 288), "\xC2\xA9 Morlow Systems, Inc.", 13, FW_NORMAL, RGB(180, 195, 230),
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         };
@@ -304,7 +309,8 @@ Image picture(UINT id)
                 int t = std::min(255, x * 255 / 440);
                 dc.FillSolidRect(x, 0, 1, 55, RGB(20 + t / 6, 50 + t / 4, 120 + t / 3));
             }
-            text(dc, CRect(16, 0, 370, 55), "Paravel", 34, FW_BOLD, RGB(255, 255, 255), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            text(dc, CRect(16, 0, 370, 55), "Paravel", 34, FW_BOLD, RGB(255, 255, 255),
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
             text(dc, CRect(160, 0, 420, 55), "School Directory Viewer", 16, FW_NORMAL, RGB(250, 215, 90),
                  DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         };
@@ -355,8 +361,14 @@ void encodeBmp(const Image& img, std::vector<BYTE>& out)
     const uint32_t row = (uint32_t(img.cx) * 3 + 3) & ~3u;
     const uint32_t data = row * uint32_t(img.cy), size = 54 + data;
     out.assign(size, 0);
-    auto put16 = [&](size_t at, uint32_t v) { out[at] = BYTE(v); out[at + 1] = BYTE(v >> 8); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    auto put16 = [&](size_t at, uint32_t v) {
+        out[at] = BYTE(v);
+        out[at + 1] = BYTE(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
     out[0] = 'B';
     out[1] = 'M';
     put32(2, size);
@@ -397,7 +409,7 @@ BOOL drawIconAt(CDC* pDC, HICON hIcon, int x, int y, int cx, int cy)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 bool PvFrameImagePixels(UINT nID, int& cx, int& cy, std::vector<uint32_t>& pixels)
 {

@@ -6,17 +6,16 @@
 
 #include "platform/base/stringtable.h"
 #include "platform/controls/ctldefs.h"
-#include "platform/html/browser.h" // the browser control's class name
+#include "platform/html/browser.h"  // the browser control's class name
 #include "platform/ui/resources.h"
 #include "platform/win/pvwin.h"
 
 #include <cstdio>
 
 const UINT g_nLetterCommandIds[26] = {
-    ID_LETTER_A, ID_LETTER_B, ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_LETTER_G,
-    ID_LETTER_H, ID_LETTER_I, ID_LETTER_J, ID_LETTER_K, ID_LETTER_L, ID_LETTER_M, ID_LETTER_N,
-    ID_LETTER_O, ID_LETTER_P, ID_LETTER_Q, ID_LETTER_R, ID_LETTER_S, ID_LETTER_T, ID_LETTER_U,
-    ID_LETTER_V, ID_LETTER_W, ID_LETTER_X, ID_LETTER_Y, ID_LETTER_Z,
+    ID_LETTER_A, ID_LETTER_B, ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_LETTER_G, ID_LETTER_H, ID_LETTER_I,
+    ID_LETTER_J, ID_LETTER_K, ID_LETTER_L, ID_LETTER_M, ID_LETTER_N, ID_LETTER_O, ID_LETTER_P, ID_LETTER_Q, ID_LETTER_R,
+    ID_LETTER_S, ID_LETTER_T, ID_LETTER_U, ID_LETTER_V, ID_LETTER_W, ID_LETTER_X, ID_LETTER_Y, ID_LETTER_Z,
 };
 
 namespace {
@@ -93,33 +92,61 @@ const ACCEL kMainAccel[] = {
 
 // One button per toolbar icon, in the order of the image lists; gaps between the groups.
 const UINT kToolBarIds[] = {
-    ID_HOME, ID_SEARCH_DIRECTORY, ID_SEPARATOR,
-    ID_GO_BACK, ID_GO_FORWARD, ID_SEPARATOR,
-    ID_SHOW_ALL, ID_SAVE_LIST, ID_SEPARATOR,
-    ID_PRINT_DETAILS, ID_PRINT_MEDIA, ID_SEPARATOR,
-    ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_SEPARATOR,
-    ID_CLOSE_ALL, ID_WINDOW_CASCADE, ID_SEPARATOR,
-    ID_PRINT_PREVIEW_PAGE, ID_HELP_TOPICS,
+    ID_HOME,          ID_SEARCH_DIRECTORY,   ID_SEPARATOR,   ID_GO_BACK,       ID_GO_FORWARD,  ID_SEPARATOR,
+    ID_SHOW_ALL,      ID_SAVE_LIST,          ID_SEPARATOR,   ID_PRINT_DETAILS, ID_PRINT_MEDIA, ID_SEPARATOR,
+    ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES,   ID_SEPARATOR,     ID_CLOSE_ALL,   ID_WINDOW_CASCADE,
+    ID_SEPARATOR,     ID_PRINT_PREVIEW_PAGE, ID_HELP_TOPICS,
 };
 
 // ---- Letter bar ----
-#define LETTER(ch, id, n) {"BUTTON", ch, id, WS_VISIBLE | BS_PUSHBUTTON, 0, short(156 + (n) * 15), 3, 14, 13}
+#define LETTER(ch, id, n)                                                                                              \
+    {                                                                                                                  \
+        "BUTTON", ch, id, WS_VISIBLE | BS_PUSHBUTTON, 0, short(156 + (n)*15), 3, 14, 13                                \
+    }
 const PvDialogItemTemplate kLetterBarItems[] = {
     {"BUTTON", "Scroll To", IDC_SCROLL_TO, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 4, 3, 42, 13},
-    {"COMBOBOX", "", IDC_SCROLL_COMBO, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 50, 3, 100, 90},
-    LETTER("A", ID_LETTER_A, 0), LETTER("B", ID_LETTER_B, 1), LETTER("C", ID_LETTER_C, 2),
-    LETTER("D", ID_LETTER_D, 3), LETTER("E", ID_LETTER_E, 4), LETTER("F", ID_LETTER_F, 5),
-    LETTER("G", ID_LETTER_G, 6), LETTER("H", ID_LETTER_H, 7), LETTER("I", ID_LETTER_I, 8),
-    LETTER("J", ID_LETTER_J, 9), LETTER("K", ID_LETTER_K, 10), LETTER("L", ID_LETTER_L, 11),
-    LETTER("M", ID_LETTER_M, 12), LETTER("N", ID_LETTER_N, 13), LETTER("O", ID_LETTER_O, 14),
-    LETTER("P", ID_LETTER_P, 15), LETTER("Q", ID_LETTER_Q, 16), LETTER("R", ID_LETTER_R, 17),
-    LETTER("S", ID_LETTER_S, 18), LETTER("T", ID_LETTER_T, 19), LETTER("U", ID_LETTER_U, 20),
-    LETTER("V", ID_LETTER_V, 21), LETTER("W", ID_LETTER_W, 22), LETTER("X", ID_LETTER_X, 23),
-    LETTER("Y", ID_LETTER_Y, 24), LETTER("Z", ID_LETTER_Z, 25),
+    {"COMBOBOX", "", IDC_SCROLL_COMBO, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 50, 3,
+     100, 90},
+    LETTER("A", ID_LETTER_A, 0),
+    LETTER("B", ID_LETTER_B, 1),
+    LETTER("C", ID_LETTER_C, 2),
+    LETTER("D", ID_LETTER_D, 3),
+    LETTER("E", ID_LETTER_E, 4),
+    LETTER("F", ID_LETTER_F, 5),
+    LETTER("G", ID_LETTER_G, 6),
+    LETTER("H", ID_LETTER_H, 7),
+    LETTER("I", ID_LETTER_I, 8),
+    LETTER("J", ID_LETTER_J, 9),
+    LETTER("K", ID_LETTER_K, 10),
+    LETTER("L", ID_LETTER_L, 11),
+    LETTER("M", ID_LETTER_M, 12),
+    LETTER("N", ID_LETTER_N, 13),
+    LETTER("O", ID_LETTER_O, 14),
+    LETTER("P", ID_LETTER_P, 15),
+    LETTER("Q", ID_LETTER_Q, 16),
+    LETTER("R", ID_LETTER_R, 17),
+    LETTER("S", ID_LETTER_S, 18),
+    LETTER("T", ID_LETTER_T, 19),
+    LETTER("U", ID_LETTER_U, 20),
+    LETTER("V", ID_LETTER_V, 21),
+    LETTER("W", ID_LETTER_W, 22),
+    LETTER("X", ID_LETTER_X, 23),
+    LETTER("Y", ID_LETTER_Y, 24),
+    LETTER("Z", ID_LETTER_Z, 25),
 };
 #undef LETTER
 const PvDialogTemplate kLetterBar = {
-    WS_CHILD, 0, 0, 0, 550, 19, nullptr, nullptr, 0, kLetterBarItems, sizeof kLetterBarItems / sizeof kLetterBarItems[0],
+    WS_CHILD,
+    0,
+    0,
+    0,
+    550,
+    19,
+    nullptr,
+    nullptr,
+    0,
+    kLetterBarItems,
+    sizeof kLetterBarItems / sizeof kLetterBarItems[0],
 };
 
 // ---- About dialog ----
@@ -128,18 +155,32 @@ const PvDialogItemTemplate kAboutItems[] = {
     {"STATIC", "", IDC_ABOUT_LOGO, WS_VISIBLE | SS_BITMAP, 0, 10, 42, 32, 32},
     {"STATIC", "Paravel - School Directory Viewer", kStatic, WS_VISIBLE | SS_LEFT, 0, 52, 42, 150, 9},
     {"STATIC", "Version: 3.2.0.3", IDC_ABOUT_VERSION, WS_VISIBLE | SS_LEFT, 0, 52, 53, 150, 9},
-    {"STATIC", "Copyright \xC2\xA9 Morlow Systems, Inc.  All rights reserved.", kStatic, WS_VISIBLE | SS_LEFT, 0, 52, 64, 190, 9},
-    {"STATIC", "Technical support: call Morlow Systems, Inc. on school days between 8 am and 5 pm, or write to support through the web site below.",
+    {"STATIC", "Copyright \xC2\xA9 Morlow Systems, Inc.  All rights reserved.", kStatic, WS_VISIBLE | SS_LEFT, 0, 52,
+     64, 190, 9},
+    {"STATIC",
+     "Technical support: call Morlow Systems, Inc. on school days between 8 am and 5 pm, or write to support through "
+     "the web site below.",
      kStatic, WS_VISIBLE | SS_LEFT, 0, 52, 80, 150, 26},
     {"STATIC", "Visit the Paravel web site", IDC_ABOUT_LINK, WS_VISIBLE | SS_LEFT | SS_NOTIFY, 0, 52, 110, 110, 9},
-    {"STATIC", "This program is protected by copyright law and international treaties. Unauthorized copying of this program or of the directory it shows is prohibited.",
+    {"STATIC",
+     "This program is protected by copyright law and international treaties. Unauthorized copying of this program or "
+     "of the directory it shows is prohibited.",
      kStatic, WS_VISIBLE | SS_LEFT, 0, 10, 126, 186, 26},
     {"STATIC", "", IDC_ABOUT_SEAL, WS_VISIBLE | SS_BITMAP, 0, 208, 80, 32, 32},
     {"BUTTON", "Close", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 198, 136, 44, 14},
 };
 const PvDialogTemplate kAbout = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 250, 158, "About Paravel", nullptr, 0,
-    kAboutItems, sizeof kAboutItems / sizeof kAboutItems[0],
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+    0,
+    0,
+    0,
+    250,
+    158,
+    "About Paravel",
+    nullptr,
+    0,
+    kAboutItems,
+    sizeof kAboutItems / sizeof kAboutItems[0],
 };
 
 // The HTML link dialog: a browser control over a Close button.
@@ -148,8 +189,17 @@ const PvDialogItemTemplate kHtmlPageItems[] = {
     {"BUTTON", "&Close", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 155, 236, 50, 14},
 };
 const PvDialogTemplate kHtmlPage = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 360, 256, "Paravel", nullptr, 0,
-    kHtmlPageItems, sizeof kHtmlPageItems / sizeof kHtmlPageItems[0],
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+    0,
+    0,
+    0,
+    360,
+    256,
+    "Paravel",
+    nullptr,
+    0,
+    kHtmlPageItems,
+    sizeof kHtmlPageItems / sizeof kHtmlPageItems[0],
 };
 
 // The details pop-up: no caption until its page is in; the page over a band of buttons 35
@@ -163,8 +213,17 @@ const PvDialogItemTemplate kDetailsPopupItems[] = {
     {"BUTTON", "&Close", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 264, 252, 50, 14},
 };
 const PvDialogTemplate kDetailsPopup = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_VISIBLE, 0, 330, 10, 320, 270, nullptr,
-    nullptr, 0, kDetailsPopupItems, sizeof kDetailsPopupItems / sizeof kDetailsPopupItems[0],
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_VISIBLE,
+    0,
+    330,
+    10,
+    320,
+    270,
+    nullptr,
+    nullptr,
+    0,
+    kDetailsPopupItems,
+    sizeof kDetailsPopupItems / sizeof kDetailsPopupItems[0],
 };
 
 // ---- Strings: the product page, status-bar panes and the command prompts ("prompt\ntip") ----
@@ -198,7 +257,7 @@ const PvStringResource kStrings[] = {
     {IDC_SCROLL_TO, "Jump to the first entry that starts with the text typed beside it\nScroll To"},
 };
 
-} // namespace
+}  // namespace
 
 void PvRegisterFrameResources()
 {
@@ -207,7 +266,8 @@ void PvRegisterFrameResources()
     done = true;
     PvRegisterMenu(IDR_MAINFRAME, kMainMenu);
     PvRegisterAccelerators(IDR_MAINFRAME, kMainAccel);
-    PvRegisterToolBar(IDR_MAINFRAME, PvToolBarTemplate {16, 16, kToolBarIds, sizeof kToolBarIds / sizeof kToolBarIds[0]});
+    PvRegisterToolBar(IDR_MAINFRAME,
+                      PvToolBarTemplate{16, 16, kToolBarIds, sizeof kToolBarIds / sizeof kToolBarIds[0]});
     PvRegisterDialog(IDD_LETTERBAR, kLetterBar);
     PvRegisterDialog(IDD_ABOUTBOX, kAbout);
     PvRegisterDialog(IDD_HTML_PAGE, kHtmlPage);
@@ -219,7 +279,7 @@ void PvRegisterFrameResources()
         static PvStringResource letters[26];
         snprintf(texts[i], sizeof texts[i], "Jump to the first entry starting with %c\nJump to %c", char('A' + i),
                  char('A' + i));
-        letters[i] = PvStringResource {g_nLetterCommandIds[i], texts[i]};
+        letters[i] = PvStringResource{g_nLetterCommandIds[i], texts[i]};
         if (i == 25) PvRegisterStringTable(letters);
     }
     PvRegisterCursorResource(IDC_LINK_HAND, IDC_HAND);

@@ -33,14 +33,12 @@ struct Canvas {
     std::vector<uint8_t> px;
     void Set(int x, int y, uint8_t c)
     {
-        if (x >= 0 && y >= 0 && x < cx && y < cy)
-            px[size_t(y) * size_t(cx) + size_t(x)] = c;
+        if (x >= 0 && y >= 0 && x < cx && y < cy) px[size_t(y) * size_t(cx) + size_t(x)] = c;
     }
     void Fill(int x, int y, int w, int h, uint8_t c)
     {
         for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                Set(i, j, c);
+            for (int i = x; i < x + w; ++i) Set(i, j, c);
     }
     // A one-pixel frame, top and left in one colour, bottom and right in another.
     void Frame(int x, int y, int w, int h, uint8_t topLeft, uint8_t bottomRight)
@@ -68,14 +66,13 @@ inline void CheckImage(Canvas& c, int x0, unsigned nID, int nImage)
         c.Frame(x0 + 1, 1, 11, 11, kBlack, kLight);
         c.Fill(x0 + 2, 2, 9, 9, inside);
     }
-    if (nImage == 0 || nImage == 2)
-        return;
+    if (nImage == 0 || nImage == 2) return;
     const uint8_t mark = nImage == 4 ? kDark : kBlack;
     // A check mark in the 7 x 7 middle.
-    static const struct { int y, x1, x2; } rows[] = {{3, 9, 9}, {4, 8, 9}, {5, 3, 3}, {5, 7, 9}, {6, 3, 4},
-                                                     {6, 6, 8}, {7, 3, 7}, {8, 4, 6}, {9, 5, 5}};
-    for (const auto& r : rows)
-        c.Fill(x0 + r.x1, r.y, r.x2 - r.x1 + 1, 1, mark);
+    static const struct {
+        int y, x1, x2;
+    } rows[] = {{3, 9, 9}, {4, 8, 9}, {5, 3, 3}, {5, 7, 9}, {6, 3, 4}, {6, 6, 8}, {7, 3, 7}, {8, 4, 6}, {9, 5, 5}};
+    for (const auto& r : rows) c.Fill(x0 + r.x1, r.y, r.x2 - r.x1 + 1, 1, mark);
 }
 
 // One round radio button (12 x 12) at (x0, y0), sunken, with a dot when selected.
@@ -88,8 +85,7 @@ inline void RadioImage(Canvas& c, int x0, int y0, bool bSelected)
             const double d2 = dx * dx + dy * dy;
             const bool bUpperLeft = x + y < 11;
             uint8_t col = kWindow;
-            if (d2 > 6.0 * 6.0)
-                continue;
+            if (d2 > 6.0 * 6.0) continue;
             if (d2 > 5.0 * 5.0)
                 col = bUpperLeft ? kDark : kWhite;
             else if (d2 > 4.0 * 4.0)
@@ -107,7 +103,7 @@ inline bool GXCellBitmapPixels(unsigned nID, int& cx, int& cy, std::vector<uint8
 {
     using namespace gxcellbitmaps;
     if (nID == GX_IDB_RADIOBTN) {
-        Canvas c {28, 26, std::vector<uint8_t>(28 * 26, kWindow)};
+        Canvas c{28, 26, std::vector<uint8_t>(28 * 26, kWindow)};
         for (int y0 : {0, 13}) {
             RadioImage(c, 0, y0, false);
             RadioImage(c, 14, y0, true);
@@ -117,11 +113,9 @@ inline bool GXCellBitmapPixels(unsigned nID, int& cx, int& cy, std::vector<uint8
         pixels = std::move(c.px);
         return true;
     }
-    if (nID != GX_IDB_CHECKBOX && nID != GX_IDB_CHECKBOX_3D && nID != GX_IDB_CHECKBOX_3DLOOK)
-        return false;
-    Canvas c {65, 13, std::vector<uint8_t>(65 * 13, kWindow)};
-    for (int i = 0; i < 5; ++i)
-        CheckImage(c, 13 * i, nID, i);
+    if (nID != GX_IDB_CHECKBOX && nID != GX_IDB_CHECKBOX_3D && nID != GX_IDB_CHECKBOX_3DLOOK) return false;
+    Canvas c{65, 13, std::vector<uint8_t>(65 * 13, kWindow)};
+    for (int i = 0; i < 5; ++i) CheckImage(c, 13 * i, nID, i);
     cx = c.cx;
     cy = c.cy;
     pixels = std::move(c.px);

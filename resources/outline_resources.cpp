@@ -19,13 +19,12 @@ const PvMenuTemplateItem kFavoriteMenu[] = {
     {MF_END, ID_FAVORITE_NOTES, "&Add/View Notes..."},
 };
 
-} // namespace
+}  // namespace
 
 void PvRegisterOutlineResources()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     PvRegisterMenu(IDR_DIRECTORY_LIST_MENU, kDirectoryListMenu);
     PvRegisterMenu(IDR_FAVORITE_MENU, kFavoriteMenu);

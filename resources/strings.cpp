@@ -13,13 +13,12 @@ const PvStringResource kStrings[] = {
     {IDS_WEB_ADDRESS, "https://partner.example.com/"},
 };
 
-} // namespace
+}  // namespace
 
 void PvRegisterAppResources()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     PvRegisterStringTable(kStrings);
     PvRegisterDirectoryResources();

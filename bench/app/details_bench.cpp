@@ -32,8 +32,7 @@ Installation& InstallationOf(int people)
     static std::map<int, std::unique_ptr<Installation>> installations;
     std::unique_ptr<Installation>& slot = installations[people];
     if (!slot) {
-        if (installations.size() == 1)
-            ::setenv("PV_BACKEND", "headless", 1); // a box would wait for nobody
+        if (installations.size() == 1) ::setenv("PV_BACKEND", "headless", 1);  // a box would wait for nobody
         slot = std::make_unique<Installation>();
         slot->paths = BenchSampleDirectory(people);
         slot->cipher.SetKey(DeriveCipherKey("Last Name", "First Name"));
@@ -53,10 +52,9 @@ void BM_DetailsPage(benchmark::State& state)
     size_t bytes = 0;
     for (auto _ : state) {
         const CString page = in.builder.GetHtml("", key, "CD-ROM", title);
-        if (title.IsEmpty())
-            state.SkipWithError("a page without its title");
+        if (title.IsEmpty()) state.SkipWithError("a page without its title");
         bytes += size_t(page.GetLength());
-        key = (key + 7919) % people + 1; // a stride prime to the count reaches everyone
+        key = (key + 7919) % people + 1;  // a stride prime to the count reaches everyone
     }
     state.counters["page_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
@@ -92,12 +90,11 @@ void BM_ExpandManySections(benchmark::State& state)
     text += "</HTML>";
     OneRowSource source;
     std::string title;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ExpandDetailsTemplate(text, source, title));
+    for (auto _ : state) benchmark::DoNotOptimize(ExpandDetailsTemplate(text, source, title));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ExpandManySections)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailsPage)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);

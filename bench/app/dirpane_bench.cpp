@@ -4,7 +4,7 @@
 // the keyed open, the first screen of 60 rows in the default order, and count(*). And Ctrl+End
 // and Ctrl+Home with the hidden edge columns against the same keys with every column shown.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/DirectoryKey.h"
@@ -52,15 +52,14 @@ Raw RawFigures(const std::string& path)
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_key(db, key, int(std::strlen(key)));
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); // derives the key
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);  // derives the key
     r.open = Ms(Clock::now() - t0);
     t0 = Clock::now();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Data ORDER BY [_ILast Name], [_IFirst Name]", -1, &st, nullptr);
     size_t bytes = 0;
     for (int n = 0; n < kScreenRows && sqlite3_step(st) == SQLITE_ROW; ++n)
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            bytes += size_t(sqlite3_column_bytes(st, c));
+        for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
     sqlite3_finalize(st);
     r.first = Ms(Clock::now() - t0);
     benchmark::DoNotOptimize(bytes);
@@ -75,8 +74,7 @@ void BM_DirectoryPane(benchmark::State& state)
 {
     const int people = int(state.range(0));
     const pvsample::SamplePaths& paths = InstallationOf(people);
-    if (!UseBenchInstallation(paths))
-        std::abort();
+    if (!UseBenchInstallation(paths)) std::abort();
     PrepareBenchWindows();
     double open = 0, initial = 0, showAll = 0, paint = 0;
     Raw raw;
@@ -137,8 +135,7 @@ double ResidentMb()
 {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(f);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
@@ -151,8 +148,7 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
 {
     const int people = int(state.range(0));
     const pvsample::SamplePaths& paths = InstallationOf(people);
-    if (!UseBenchInstallation(paths))
-        std::abort();
+    if (!UseBenchInstallation(paths)) std::abort();
     PrepareBenchWindows();
     std::unique_ptr<CSingleDocTemplate> tmpl;
     CMainFrame* frame = nullptr;
@@ -171,12 +167,10 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
         view->RunQuery(ShowAllQuery(sort));
         std::vector<ROWCOL> hidden;
         for (ROWCOL c = 1; c <= view->ColCount(); ++c)
-            if (view->IsColHidden(c))
-                hidden.push_back(c);
+            if (view->IsColHidden(c)) hidden.push_back(c);
         hiddenCols = int(hidden.size());
         if (bShowAll)
-            for (ROWCOL c : hidden)
-                view->HideCols(c, c, FALSE, nullptr, GX_NOREDRAW);
+            for (ROWCOL c : hidden) view->HideCols(c, c, FALSE, nullptr, GX_NOREDRAW);
         view->Invalidate();
         view->UpdateWindow();
         const double before = ResidentMb();
@@ -190,8 +184,7 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
         home += Ms(Clock::now() - t0);
         growth += ResidentMb() - before;
         if (bShowAll)
-            for (ROWCOL c : hidden)
-                view->HideCols(c, c, TRUE, nullptr, GX_NOREDRAW);
+            for (ROWCOL c : hidden) view->HideCols(c, c, TRUE, nullptr, GX_NOREDRAW);
     };
     for (auto _ : state) {
         keys(false, hiddenEnd, hiddenHome, hiddenGrowth);
@@ -214,9 +207,6 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
 }
 BENCHMARK(BM_DirectoryCtrlEnd)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv);
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv); }

@@ -1,7 +1,7 @@
 // The Favorites menu built from tables Tree of 100 to 5,000 rows (folders of ten favorites each),
 // and the Organize Favorites dialog filled from them.
 
-#include "platform/controls/controls.h" // first: the controls' definitions before the framework's
+#include "platform/controls/controls.h"  // first: the controls' definitions before the framework's
 
 #include "app/FavoritesMenu.h"
 #include "app/NavigateView.h"
@@ -57,7 +57,7 @@ void BM_OrganizeFavoritesFill(benchmark::State& state)
     PvRegisterAppResources();
     CWnd parent;
     parent.CreateEx(0, nullptr, "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 900, nullptr, nullptr);
-    auto* view = new CNavigateView; // deletes itself with its window
+    auto* view = new CNavigateView;  // deletes itself with its window
     view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 900), &parent, 1, nullptr);
     for (auto _ : state) {
         COrganizeFavoritesDlg dlg(&parent);
@@ -72,7 +72,7 @@ void BM_OrganizeFavoritesFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_BuildFavoritesMenu)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrganizeFavoritesFill)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

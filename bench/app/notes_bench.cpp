@@ -2,7 +2,7 @@
 // person's note, 255 characters typed into it (each keystroke checked against what the column
 // stores), Close storing a first note, and Close All storing six changed notes.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/OrganizeNotesDlg.h"
@@ -81,7 +81,7 @@ void BM_NotesWindows(benchmark::State& state)
 }
 BENCHMARK(BM_NotesWindows)->Arg(2000)->Arg(20000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -39,7 +39,7 @@ struct Desk {
     }
     CNavigateView* Open()
     {
-        auto* view = new CNavigateView; // deletes itself with its window
+        auto* view = new CNavigateView;  // deletes itself with its window
         view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 900), &parent, 1, nullptr);
         return view;
     }
@@ -73,8 +73,7 @@ void BM_StoreShownItems(benchmark::State& state)
     CNavigateView* view = desk.Open();
     view->GetTreeCtrl().Expand(view->FindItem("Favorites"), TVE_EXPAND);
     CTreeCtrlVisibleOutline outline(view->GetTreeCtrl());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
+    for (auto _ : state) benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
     view->DestroyWindow();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -84,8 +83,7 @@ void BM_NameCheck(benchmark::State& state)
     UseCustom(int(state.range(0)));
     Desk desk;
     CNavigateView* view = desk.Open();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(view->IsNameUnique("A name nobody has", ""));
+    for (auto _ : state) benchmark::DoNotOptimize(view->IsNameUnique("A name nobody has", ""));
     view->DestroyWindow();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -104,7 +102,7 @@ void BM_AddSavedList(benchmark::State& state)
     view->DestroyWindow();
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_LoadOutline)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreShownItems)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // two steps, the pane's page built and shown, then the pop-up created, placed, its page loaded
 // from memory and painted; and Close All of six of them.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/DetailsDlg.h"
@@ -73,9 +73,6 @@ void BM_DetailsPopups(benchmark::State& state)
 }
 BENCHMARK(BM_DetailsPopups)->Arg(2000)->Arg(20000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv);
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv); }

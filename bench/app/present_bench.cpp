@@ -5,7 +5,7 @@
 //     bench_present
 //     xvfb-run -s '-screen 0 1280x1024x24' env PV_BACKEND=sdl bench_present
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/FrameCommands.h"
@@ -36,7 +36,8 @@ struct Viewer {
         frame->SendMessage(WM_COMMAND, ID_SHOW_ALL);
         PumpBenchMessages();
         // The Hints box, if it came, goes the way the user sends it.
-        if (HWND hints = ::GetActiveWindow(); hints && hints != frame->m_hWnd) ::SendMessage(hints, WM_COMMAND, IDOK, 0);
+        if (HWND hints = ::GetActiveWindow(); hints && hints != frame->m_hWnd)
+            ::SendMessage(hints, WM_COMMAND, IDOK, 0);
         PumpBenchMessages();
         view->SetFocus();
         PumpBenchMessages();
@@ -95,14 +96,16 @@ void BM_CaretBlink(benchmark::State& state)
 {
     Viewer v;
     if (!v.open()) return state.SkipWithError("no directory view");
-    HWND edit = ::CreateWindowEx(0, WC_EDIT, "Scroll", WS_CHILD | WS_VISIBLE | WS_BORDER, 600, 40, 200, 22, v.frame->m_hWnd,
-                                 nullptr, nullptr, nullptr);
+    HWND edit = ::CreateWindowEx(0, WC_EDIT, "Scroll", WS_CHILD | WS_VISIBLE | WS_BORDER, 600, 40, 200, 22,
+                                 v.frame->m_hWnd, nullptr, nullptr, nullptr);
     ::SetFocus(edit);
     showStep();
     bool shown = true;
     for (auto _ : state) {
-        if (shown) ::HideCaret(edit);
-        else ::ShowCaret(edit);
+        if (shown)
+            ::HideCaret(edit);
+        else
+            ::ShowCaret(edit);
         shown = !shown;
         PvPresentNow();
     }
@@ -117,14 +120,15 @@ void BM_WholeFrame(benchmark::State& state)
     Viewer v;
     if (!v.open()) return state.SkipWithError("no directory view");
     for (auto _ : state) {
-        v.frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        v.frame->RedrawWindow(nullptr, nullptr,
+                              RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         PvPresentNow();
     }
     state.SetLabel(PvBackendName());
 }
 BENCHMARK(BM_WholeFrame)->Iterations(40)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

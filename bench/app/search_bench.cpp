@@ -3,7 +3,7 @@
 // enciphered tables, with the decrypt calls each search makes; Find Now to a filled pane; and the
 // typed-text jump of the directory pane, on a fresh query and again.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/Cipher.h"
@@ -53,8 +53,7 @@ private:
 
 void UseInstallation(const pvsample::SamplePaths& paths)
 {
-    if (!UseBenchInstallation(paths))
-        std::abort();
+    if (!UseBenchInstallation(paths)) std::abort();
 }
 
 void Criterion(const char* display, const char* table, const char* field, const char* value)
@@ -81,7 +80,7 @@ void BM_SearchStatement(benchmark::State& state)
     Criterion("Activity", "activities", "Activity", "Chess Club");
     CString select, from, where;
     for (auto _ : state) {
-        CKeyRangeSearch search; // fresh recordsets, as each Find Now opens them
+        CKeyRangeSearch search;  // fresh recordsets, as each Find Now opens them
         search.m_pDatabase = &doc.m_database;
         search.m_pCipher = &cipher;
         BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
@@ -95,7 +94,8 @@ void BM_SearchStatement(benchmark::State& state)
         search.m_pCipher = &cipher;
         const struct {
             const char *table, *field, *text;
-        } probes[] = {{"Data", "Last Name", "SM"}, {"Data", "Section", school.sections.front().c_str()},
+        } probes[] = {{"Data", "Last Name", "SM"},
+                      {"Data", "Section", school.sections.front().c_str()},
                       {"activities", "Activity", "Chess Club"}};
         for (const auto& p : probes) {
             search.Open(p.table);
@@ -147,8 +147,7 @@ void BM_FindNowSection(benchmark::State& state)
     CSearchFieldArray::Instance().RemoveAll();
     const pvsample::School school = pvsample::MakeSchool(100, 1);
     Criterion("Section", "Data", "Section", school.sections.front().c_str());
-    if (state.range(1))
-        Criterion("Activity", "activities", "Activity", "Chess Club");
+    if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
     double probes = 0, run = 0;
     long found = 0;
@@ -180,7 +179,10 @@ void BM_FindNowSection(benchmark::State& state)
     tmpl.reset();
     ::unsetenv("PV_REGISTRY_DIR");
 }
-BENCHMARK(BM_FindNowSection)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNowSection)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A letter jump right after Show All (the rows read up to the jump), and a second one.
 void BM_LetterJump(benchmark::State& state)
@@ -218,9 +220,6 @@ void BM_LetterJump(benchmark::State& state)
 }
 BENCHMARK(BM_LetterJump)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv);
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv); }

@@ -12,8 +12,18 @@ namespace {
 
 std::vector<std::string> names(size_t n)
 {
-    static const char* const kParts[] = {"Smith", "M\xC3\xBCller", "\xC5\x81uczak", "\xC3\x98" "degaard", "O'Neil",
-                                         "van der Berg", "Hern\xC3\xA1ndez", "Abbott", "Zhang", "Stra\xC3\x9F" "er"};
+    static const char* const kParts[] = {"Smith",
+                                         "M\xC3\xBCller",
+                                         "\xC5\x81uczak",
+                                         "\xC3\x98"
+                                         "degaard",
+                                         "O'Neil",
+                                         "van der Berg",
+                                         "Hern\xC3\xA1ndez",
+                                         "Abbott",
+                                         "Zhang",
+                                         "Stra\xC3\x9F"
+                                         "er"};
     std::vector<std::string> out;
     for (size_t i = 0; i < n; ++i)
         out.push_back(std::string(kParts[i % 10]) + ", " + kParts[(i / 10) % 10] + std::to_string(i % 7));
@@ -42,8 +52,7 @@ void BM_CollationKey(benchmark::State& state)
 {
     const auto list = names(64);
     size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PvCollationKeyNoCase(list[i++ % 64]));
+    for (auto _ : state) benchmark::DoNotOptimize(PvCollationKeyNoCase(list[i++ % 64]));
 }
 BENCHMARK(BM_CollationKey);
 
@@ -54,8 +63,7 @@ void BM_SortByKeys(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::string> keys;
         keys.reserve(list.size());
-        for (const auto& s : list)
-            keys.push_back(PvCollationKeyNoCase(s));
+        for (const auto& s : list) keys.push_back(PvCollationKeyNoCase(s));
         std::sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
     }
@@ -63,4 +71,4 @@ void BM_SortByKeys(benchmark::State& state)
 }
 BENCHMARK(BM_SortByKeys)->Arg(2000)->Arg(100000);
 
-} // namespace
+}  // namespace

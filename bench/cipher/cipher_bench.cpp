@@ -26,8 +26,7 @@ std::vector<CString> makeTexts()
     texts.reserve(kTextCount);
     for (size_t i = 0; i < kTextCount; ++i) {
         char t[kTextLength];
-        for (char& c : t)
-            c = char('a' + rng() % 26);
+        for (char& c : t) c = char('a' + rng() % 26);
         texts.emplace_back(t, int(kTextLength));
     }
     return texts;
@@ -60,8 +59,7 @@ void RecordCipherDecrypt(benchmark::State& state)
     CBlowfishCipher cipher;
     cipher.SetKey(key());
     std::vector<CString> stored(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        cipher.Encrypt(texts[i], stored[i]);
+    for (size_t i = 0; i < texts.size(); ++i) cipher.Encrypt(texts[i], stored[i]);
     CString out;
     for (auto _ : state) {
         for (const CString& s : stored) {
@@ -76,8 +74,7 @@ std::vector<unsigned char> paddedBytes()
 {
     std::vector<unsigned char> buf(kTextCount * kPadded, ' ');
     const std::vector<CString> texts = makeTexts();
-    for (size_t i = 0; i < kTextCount; ++i)
-        std::memcpy(&buf[i * kPadded], texts[i].GetString(), kTextLength);
+    for (size_t i = 0; i < kTextCount; ++i) std::memcpy(&buf[i * kPadded], texts[i].GetString(), kTextLength);
     return buf;
 }
 
@@ -87,8 +84,7 @@ void OpenSslBlowfish(benchmark::State& state, int mode)
     BF_KEY bf;
     BF_set_key(&bf, key().GetLength(), reinterpret_cast<const unsigned char*>(key().GetString()));
     for (auto _ : state) {
-        for (size_t p = 0; p < buf.size(); p += 8)
-            BF_ecb_encrypt(&buf[p], &buf[p], &bf, mode);
+        for (size_t p = 0; p < buf.size(); p += 8) BF_ecb_encrypt(&buf[p], &buf[p], &bf, mode);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTextCount * kTextLength));
@@ -97,7 +93,7 @@ void OpenSslBlowfish(benchmark::State& state, int mode)
 void OpenSslEncrypt(benchmark::State& state) { OpenSslBlowfish(state, BF_ENCRYPT); }
 void OpenSslDecrypt(benchmark::State& state) { OpenSslBlowfish(state, BF_DECRYPT); }
 
-} // namespace
+}  // namespace
 
 #pragma GCC diagnostic pop
 

@@ -21,13 +21,15 @@ struct Desktop {
         setenv("PV_BACKEND", "headless", 1);
         PvResetWindowSystem();
         PvRegisterStandardControls();
-        parent = CreateWindowEx(0, WC_STATIC, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+        parent =
+            CreateWindowEx(0, WC_STATIC, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
         PvPumpMessages();
     }
     ~Desktop() { PvResetWindowSystem(); }
     HWND make(const char* cls, DWORD style, int cx, int cy) const
     {
-        HWND h = CreateWindowEx(0, cls, "", style | WS_CHILD | WS_VISIBLE, 0, 0, cx, cy, parent, nullptr, nullptr, nullptr);
+        HWND h =
+            CreateWindowEx(0, cls, "", style | WS_CHILD | WS_VISIBLE, 0, 0, cx, cy, parent, nullptr, nullptr, nullptr);
         PvPumpMessages();
         return h;
     }
@@ -71,7 +73,8 @@ void KeystrokeInLongWrappedParagraph(benchmark::State& state)
 {
     Desktop desk;
     std::string para;
-    for (int i = 0; para.size() < 320 * 1024; ++i) para += (i % 5 ? "word" : "longerword") + std::to_string(i % 100) + " ";
+    for (int i = 0; para.size() < 320 * 1024; ++i)
+        para += (i % 5 ? "word" : "longerword") + std::to_string(i % 100) + " ";
     HWND e = desk.make(WC_EDIT, ES_MULTILINE | WS_VSCROLL, 400, 300);
     SendMessage(e, EM_LIMITTEXT, 0, 0);
     SetWindowText(e, para.c_str());
@@ -99,7 +102,8 @@ void KeystrokeAtTheEndOfALongLine(benchmark::State& state)
     for (int i = 0; line.size() < 2000; ++i) line += "word" + std::to_string(i % 100) + " ";
     std::string text = line;
     for (int i = 1; multi && i < 5000; ++i) text += "\r\n" + line;
-    HWND e = desk.make(WC_EDIT, ES_AUTOHSCROLL | (multi ? ES_MULTILINE | WS_VSCROLL : 0), multi ? 300 : 200, multi ? 300 : 20);
+    HWND e = desk.make(WC_EDIT, ES_AUTOHSCROLL | (multi ? ES_MULTILINE | WS_VSCROLL : 0), multi ? 300 : 200,
+                       multi ? 300 : 20);
     SendMessage(e, EM_LIMITTEXT, 0, 0);
     SetWindowText(e, text.c_str());
     SetFocus(e);
@@ -116,7 +120,7 @@ void KeystrokeAtTheEndOfALongLine(benchmark::State& state)
 }
 BENCHMARK(KeystrokeAtTheEndOfALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -142,7 +146,7 @@ void KeystrokeInLongRichText(benchmark::State& state)
 }
 BENCHMARK(KeystrokeInLongRichText)->Arg(8 * 1024)->Arg(60 * 1024)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -156,7 +160,7 @@ void SortedTreeInserts(benchmark::State& state)
         HWND tv = desk.make(WC_TREEVIEW, TVS_HASBUTTONS | WS_VSCROLL, 200, 400);
         state.ResumeTiming();
         for (const std::string& s : items) {
-            TVINSERTSTRUCT ins {};
+            TVINSERTSTRUCT ins{};
             ins.hParent = TVI_ROOT;
             ins.hInsertAfter = TVI_SORT;
             ins.item.mask = TVIF_TEXT;
@@ -170,6 +174,11 @@ void SortedTreeInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(SortedTreeInserts)->Args({10000, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SortedTreeInserts)
+    ->Args({10000, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-} // namespace
+}  // namespace

@@ -51,7 +51,8 @@ sqlite3* RawOpen()
 long RawPass(sqlite3* db, const Sort& sort, bool firstScreen)
 {
     sqlite3_stmt* st = nullptr;
-    const std::string sql = std::string(firstScreen ? "SELECT * FROM Data" : "SELECT Data._ROWID_ FROM Data") + sort.order;
+    const std::string sql =
+        std::string(firstScreen ? "SELECT * FROM Data" : "SELECT Data._ROWID_ FROM Data") + sort.order;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     long n = 0;
     size_t bytes = 0;
@@ -115,8 +116,10 @@ void BM_SecondPass(benchmark::State& state)
         CDaoRecordset rs(&db);
         for (int pass = 0; pass < 2; ++pass) {
             const auto t0 = Clock::now();
-            if (pass == 0) rs.Open(dbOpenDynaset, (std::string("SELECT * FROM Data") + kSorts[0].order).c_str());
-            else rs.Requery();
+            if (pass == 0)
+                rs.Open(dbOpenDynaset, (std::string("SELECT * FROM Data") + kSorts[0].order).c_str());
+            else
+                rs.Requery();
             for (; !rs.IsEOF(); rs.MoveNext()) benchmark::DoNotOptimize(rs.GetFieldValue(1));
             const double t = Ms(Clock::now() - t0);
             (pass == 0 ? first : second) += t;

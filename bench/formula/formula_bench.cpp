@@ -16,8 +16,7 @@ struct Sheet {
     int h = gx_create_sheet();
     Sheet()
     {
-        if (!gx_engine_state()->function_table)
-            gx_set_function_table(gx_new_standard_function_table().release());
+        if (!gx_engine_state()->function_table) gx_set_function_table(gx_new_standard_function_table().release());
         gx_set_recalc_method(h, 1);
     }
     ~Sheet() { gx_destroy_sheet(h); }
@@ -27,8 +26,7 @@ struct Sheet {
 void MakeChain(int h, int n)
 {
     gx_set_number_cell(h, 1, 0, 1);
-    for (int r = 2; r <= n; ++r)
-        gx_set_formula_cell(h, r, 0, ("=A" + std::to_string(r - 1) + "+1").c_str());
+    for (int r = 2; r <= n; ++r) gx_set_formula_cell(h, r, 0, ("=A" + std::to_string(r - 1) + "+1").c_str());
     gx_recalc_sheet_forced(h);
 }
 
@@ -37,8 +35,7 @@ void MakeChain(int h, int n)
 void MakeBlock(int h, int size)
 {
     for (int r = 1; r <= size; ++r)
-        for (int c = 0; c < size; ++c)
-            gx_set_number_cell(h, r, c, r + c);
+        for (int c = 0; c < size; ++c) gx_set_number_cell(h, r, c, r + c);
     for (int r = 1; r <= size; ++r)
         for (int c = 0; c < size; ++c) {
             std::string a = std::string(gx_col_name(c)) + std::to_string(r);
@@ -52,8 +49,7 @@ void BM_ChainFull(benchmark::State& state)
 {
     Sheet s;
     MakeChain(s.h, int(state.range(0)));
-    for (auto _ : state)
-        gx_recalc_sheet_forced(s.h);
+    for (auto _ : state) gx_recalc_sheet_forced(s.h);
 }
 BENCHMARK(BM_ChainFull)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -104,8 +100,7 @@ BENCHMARK(BM_ChainChangeHead)->Arg(100000)->Unit(benchmark::kMillisecond);
 void MakeCurrentChain(int h, int n)
 {
     gx_set_number_cell(h, 1, 0, 1);
-    for (int r = 2; r <= n; ++r)
-        gx_set_formula_cell(h, r, 0, "=#{0,-1}+1");
+    for (int r = 2; r <= n; ++r) gx_set_formula_cell(h, r, 0, "=#{0,-1}+1");
     gx_recalc_sheet_forced(h);
 }
 
@@ -126,8 +121,7 @@ void BM_BlockFull(benchmark::State& state)
 {
     Sheet s;
     MakeBlock(s.h, int(state.range(0)));
-    for (auto _ : state)
-        gx_recalc_sheet_forced(s.h);
+    for (auto _ : state) gx_recalc_sheet_forced(s.h);
 }
 BENCHMARK(BM_BlockFull)->Arg(300)->Unit(benchmark::kMillisecond);
 

@@ -96,7 +96,8 @@ void BM_GridFrameNewText(benchmark::State& state)
     int gen = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (size_t i = 0; i < f.texts.size(); ++i) f.texts[i] = "Row " + std::to_string(i) + " gen " + std::to_string(gen);
+        for (size_t i = 0; i < f.texts.size(); ++i)
+            f.texts[i] = "Row " + std::to_string(i) + " gen " + std::to_string(gen);
         ++gen;
         state.ResumeTiming();
         f.Draw();

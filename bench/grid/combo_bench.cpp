@@ -46,12 +46,12 @@ void BM_DrawTabbedColumn(benchmark::State& state)
             style.SetControl(WORD(GX_IDS_CTRL_TABBED_COMBOBOX)).SetValue(sKey).SetChoiceList(sList);
             style.SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0").SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
             style.SetUserAttribute(GX_IDS_UA_TABLIST_TITLES, "1");
-            if (kind == kTabbedId)
-                style.SetUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID, "42");
+            if (kind == kTabbedId) style.SetUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID, "42");
         }
         w.grid->SetStyleRange(CGXCellRange(2 + n, kCol), style, gxOverride, 0, GX_NOREDRAW);
     }
-    CGXControl* pControl = w.grid->GetRegisteredControl(WORD(kind == kText ? GX_IDS_CTRL_EDIT : GX_IDS_CTRL_TABBED_COMBOBOX));
+    CGXControl* pControl =
+        w.grid->GetRegisteredControl(WORD(kind == kText ? GX_IDS_CTRL_EDIT : GX_IDS_CTRL_TABBED_COMBOBOX));
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bm;

@@ -100,8 +100,7 @@ size_t ReadFirstScreen(CGXDaoGrid& grid, CDaoRecordset& rs)
     g_phases.initMs += Ms(Clock::now() - t0);
     size_t bytes = 0;
     for (ROWCOL r = 1; r <= kScreenRows; ++r)
-        for (ROWCOL f = 1; f <= kTextFields; ++f)
-            bytes += size_t(grid.CellValueText(r, 2 * f).GetLength());
+        for (ROWCOL f = 1; f <= kTextFields; ++f) bytes += size_t(grid.CellValueText(r, 2 * f).GetLength());
     return bytes;
 }
 
@@ -166,7 +165,13 @@ void BM_DaoGridFirstScreen(benchmark::State& state)
     wnd.DestroyWindow();
     ReportFirstScreen(state, ours, raw, g_phases.rawPages, g_phases.gridPages);
 }
-BENCHMARK(BM_DaoGridFirstScreen)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoGridFirstScreen)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // As the first, over one connection per side opened once: each iteration drops the page caches,
 // so every page is read and deciphered again, but no key is derived. Steadier, and what a profile
@@ -217,7 +222,12 @@ void BM_DaoGridFirstScreenReread(benchmark::State& state)
     wnd.DestroyWindow();
     ReportFirstScreen(state, ours, rawMs, rawPages, gridPages);
 }
-BENCHMARK(BM_DaoGridFirstScreenReread)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoGridFirstScreenReread)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The grid's own work on the first screen, over one connection whose pages are cached after the
 // first iteration: what is left once the page reads and their deciphering are paid.
@@ -282,7 +292,4 @@ BENCHMARK(BM_DaoGridBeginPrinting)->Arg(1000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv);
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv); }

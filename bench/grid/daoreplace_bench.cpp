@@ -27,7 +27,8 @@ void MakeTable(const std::string& path, int nRows)
     db.Create(path.c_str(), (std::string(dbLangGeneral) + kKey).c_str());
     db.Execute("CREATE TABLE N (Id LONG, Name TEXT(20))", dbFailOnError);
     db.Execute(("INSERT INTO N WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-                std::to_string(nRows) + ") SELECT x, 'name' || x || 'x' FROM c").c_str(),
+                std::to_string(nRows) + ") SELECT x, 'name' || x || 'x' FROM c")
+                   .c_str(),
                dbFailOnError);
     db.Close();
 }

@@ -38,8 +38,7 @@ void BM_SumRowHeights(benchmark::State& state)
     CGXGridCore& grid = *Grid().grid;
     for (auto _ : state) {
         long sum = 0;
-        for (ROWCOL r = 0; r <= kRows; ++r)
-            sum += grid.RowHeight(r);
+        for (ROWCOL r = 0; r <= kRows; ++r) sum += grid.RowHeight(r);
         benchmark::DoNotOptimize(sum);
     }
 }

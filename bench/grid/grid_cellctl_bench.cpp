@@ -30,13 +30,23 @@ struct Kind {
     UINT nID;
 };
 const Kind kKinds[] = {
-    {"CheckBox", GX_IDS_CTRL_CHECKBOX},   {"CheckBox3d", GX_IDS_CTRL_CHECKBOX3D}, {"Radio", GX_IDS_CTRL_RADIOBTN},
-    {"Radio3d", GX_IDS_CTRL_RADIOBTN3D},  {"Progress", GX_IDS_CTRL_PROGRESS},     {"Pushbutton", GX_IDS_CTRL_PUSHBTN},
-    {"Spin", GX_IDS_CTRL_SPINEDIT},       {"Password", GX_IDS_CTRL_PASSWORD},     {"Bitmap", GX_IDS_CTRL_DAOBITMAP},
+    {"CheckBox", GX_IDS_CTRL_CHECKBOX},
+    {"CheckBox3d", GX_IDS_CTRL_CHECKBOX3D},
+    {"Radio", GX_IDS_CTRL_RADIOBTN},
+    {"Radio3d", GX_IDS_CTRL_RADIOBTN3D},
+    {"Progress", GX_IDS_CTRL_PROGRESS},
+    {"Pushbutton", GX_IDS_CTRL_PUSHBTN},
+    {"Spin", GX_IDS_CTRL_SPINEDIT},
+    {"Password", GX_IDS_CTRL_PASSWORD},
+    {"Bitmap", GX_IDS_CTRL_DAOBITMAP},
     {"ListBox", GX_IDS_CTRL_LISTBOX},
-    {"WndCombo", GX_IDS_CTRL_CBS_DROPDOWN},  {"WndList", GX_IDS_CTRL_CBS_DROPDOWNLIST},
-    {"WndTabbed", GX_IDS_CTRL_CBS_TABBED_DROPDOWN}, {"WndTabbedList", GX_IDS_CTRL_CBS_TABBED_DROPDOWNLIST},
-    {"Mask", GX_IDS_CTRL_MASKEDIT},       {"Currency", GX_IDS_CTRL_CURRENCY},     {"Date", GX_IDS_CTRL_DATETIME},
+    {"WndCombo", GX_IDS_CTRL_CBS_DROPDOWN},
+    {"WndList", GX_IDS_CTRL_CBS_DROPDOWNLIST},
+    {"WndTabbed", GX_IDS_CTRL_CBS_TABBED_DROPDOWN},
+    {"WndTabbedList", GX_IDS_CTRL_CBS_TABBED_DROPDOWNLIST},
+    {"Mask", GX_IDS_CTRL_MASKEDIT},
+    {"Currency", GX_IDS_CTRL_CURRENCY},
+    {"Date", GX_IDS_CTRL_DATETIME},
     {"Time", GX_IDS_CTRL_DATETIMENOCAL},
 };
 
@@ -100,8 +110,7 @@ void BM_DrawControlColumn(benchmark::State& state)
 void Args(benchmark::internal::Benchmark* b)
 {
     for (int k = 0; k < int(sizeof(kKinds) / sizeof(kKinds[0])); ++k)
-        for (int nTop : {1, 50000})
-            b->Args({k, nTop});
+        for (int nTop : {1, 50000}) b->Args({k, nTop});
 }
 BENCHMARK(BM_DrawControlColumn)->Apply(Args)->Unit(benchmark::kMicrosecond);
 

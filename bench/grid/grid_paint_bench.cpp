@@ -34,8 +34,7 @@ public:
     BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) override
     {
         const BOOL bStored = CGXGridWnd::FetchStoredStyle(nRow, nCol, style, mt, nType);
-        if (nType != 0 || nRow == 0 || nCol == 0 || style.GetIncludeValue())
-            return bStored;
+        if (nType != 0 || nRow == 0 || nCol == 0 || style.GetIncludeValue()) return bStored;
         char buf[48];
         std::snprintf(buf, sizeof buf, nCol == 1 ? "%u" : "Person %u, field %u", unsigned(nRow), unsigned(nCol));
         style.SetValue(buf);
@@ -52,8 +51,7 @@ public:
     CGXCellRange m_area;
     BOOL GetCoveredCellsRowCol(CGXGridCore*, ROWCOL nRow, ROWCOL nCol, CGXCellRange& range) override
     {
-        if (!m_area.IsCellInRange(nRow, nCol))
-            return FALSE;
+        if (!m_area.IsCellInRange(nRow, nCol)) return FALSE;
         range = m_area;
         return TRUE;
     }
@@ -103,8 +101,7 @@ struct Window {
 void BM_FullRepaint(benchmark::State& state)
 {
     Window w(ROWCOL(state.range(0)), ROWCOL(state.range(1)));
-    for (auto _ : state)
-        w.Repaint();
+    for (auto _ : state) w.Repaint();
     state.SetLabel(std::to_string(w.grid->LastFullyVisibleRow() - w.grid->GetTopRow() + 1) + " rows shown");
 }
 BENCHMARK(BM_FullRepaint)->Args({1000, 1})->Args({100000, 1})->Args({100000, 50000})->Unit(benchmark::kMillisecond);
@@ -120,8 +117,7 @@ void BM_SpanRepaint(benchmark::State& state)
         w.grid->InstallDrawSpannedCellsImp();
     }
     w.Repaint();
-    for (auto _ : state)
-        w.Repaint();
+    for (auto _ : state) w.Repaint();
     w.grid->m_pCoveredCellsImp = nullptr;
     state.SetLabel(state.range(0) ? "one span over column 2" : "no span");
 }
@@ -201,7 +197,4 @@ BENCHMARK(BM_RowScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv, "1700x1100");
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv, "1700x1100"); }

@@ -31,8 +31,7 @@ public:
     BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) override
     {
         const BOOL bStored = CGXGridWnd::FetchStoredStyle(nRow, nCol, style, mt, nType);
-        if (nType != 0 || nRow == 0 || nCol == 0 || style.GetIncludeValue())
-            return bStored;
+        if (nType != 0 || nRow == 0 || nCol == 0 || style.GetIncludeValue()) return bStored;
         char buf[96];
         std::snprintf(buf, sizeof buf,
                       nCol == 2 ? "Person %u, a text long enough to run well past the end of its cell" : "Person %u",
@@ -95,11 +94,9 @@ void BM_ThreeLineScroll(benchmark::State& state)
 {
     Window w(FALSE);
     for (auto _ : state) {
-        for (int i = 0; i < 3; ++i)
-            w.grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        for (int i = 0; i < 3; ++i) w.grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
         w.grid->UpdateWindow();
-        for (int i = 0; i < 3; ++i)
-            w.grid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        for (int i = 0; i < 3; ++i) w.grid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
         w.grid->UpdateWindow();
     }
     state.SetItemsProcessed(state.iterations() * 2);
@@ -132,8 +129,7 @@ void BM_MoveReplacesTip(benchmark::State& state)
         w.grid->SendMessage(WM_MOUSEMOVE, 0, b);
         w.grid->SendMessage(WM_MOUSEMOVE, 0, a);
     }
-    if (!pTips->IsTipShown())
-        state.SkipWithError("no tip shown");
+    if (!pTips->IsTipShown()) state.SkipWithError("no tip shown");
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_MoveReplacesTip)->Unit(benchmark::kMicrosecond);
@@ -172,7 +168,4 @@ BENCHMARK(BM_AutoScrollTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return PvBenchMain(argc, argv, "1700x1100");
-}
+int main(int argc, char** argv) { return PvBenchMain(argc, argv, "1700x1100"); }

@@ -53,7 +53,12 @@ void BM_DrawRichColumn(benchmark::State& state)
     state.SetLabel(bSame ? "same value" : "distinct values");
     state.SetItemsProcessed(int64_t(state.iterations()) * kShown);
 }
-BENCHMARK(BM_DrawRichColumn)->Args({1, 0})->Args({50000, 0})->Args({1, 1})->Args({50000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawRichColumn)
+    ->Args({1, 0})
+    ->Args({50000, 0})
+    ->Args({1, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BoldOnRichColumn(benchmark::State& state)
 {

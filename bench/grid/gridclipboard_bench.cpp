@@ -58,7 +58,8 @@ void BM_ComposeDisplayTexts(benchmark::State& state)
                 CGXStyle* pStyle = grid.NewScratchStyle();
                 grid.ComposeCellStyle(r, c, *pStyle, TRUE);
                 CString s;
-                if (CGXControl* pControl = grid.GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0)))
+                if (CGXControl* pControl =
+                        grid.GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0)))
                     pControl->GetDisplayText(s, r, c, nullptr, *pStyle);
                 n += size_t(s.GetLength());
                 grid.RecycleStyle(pStyle);
@@ -90,7 +91,8 @@ void BM_PasteTextWithUndo(benchmark::State& state)
         auto target = std::make_unique<BenchGridWindow>(1, 1);
         target->grid->m_nClipboardFlags = 0x08;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(target->grid->PasteTextFromBuffer(text.c_str(), DWORD(text.size()), CGXCellRange(1, 1)));
+        benchmark::DoNotOptimize(
+            target->grid->PasteTextFromBuffer(text.c_str(), DWORD(text.size()), CGXCellRange(1, 1)));
         state.PauseTiming();
         target.reset();
         state.ResumeTiming();

@@ -41,8 +41,7 @@ void BM_MoveTenRowsBeforeRow50000(benchmark::State& state)
 {
     MoveGrid& g = Grid();
     for (auto _ : state) {
-        if (!g.grid->MoveRows(1, 10, kDest, GX_UPDATENOW))
-            state.SkipWithError("move failed");
+        if (!g.grid->MoveRows(1, 10, kDest, GX_UPDATENOW)) state.SkipWithError("move failed");
         PvPumpMessages();
         state.PauseTiming();
         g.grid->Undo();
@@ -60,8 +59,7 @@ void BM_UndoOfTheMove(benchmark::State& state)
         g.grid->MoveRows(1, 10, kDest, GX_UPDATENOW);
         PvPumpMessages();
         state.ResumeTiming();
-        if (!g.grid->Undo())
-            state.SkipWithError("Undo failed");
+        if (!g.grid->Undo()) state.SkipWithError("Undo failed");
         PvPumpMessages();
         state.PauseTiming();
         g.grid->GetParam()->ClearRedoList();

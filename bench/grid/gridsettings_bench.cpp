@@ -44,25 +44,19 @@ std::unique_ptr<CGXDaoParam> DirectoryParam()
         p->m_ColWidths.SetAt(c, LONG(4000 + 250 * c));
         p->m_ColOrder.Add(DWORD(c));
     }
-    for (ROWCOL c = 14; c <= kDirectoryCols; c += 2)
-        p->m_abHiddenCols.SetAtGrow(INT_PTR(c), 1);
+    for (ROWCOL c = 14; c <= kDirectoryCols; c += 2) p->m_abHiddenCols.SetAtGrow(INT_PTR(c), 1);
     return p;
 }
 
-std::string TempPath()
-{
-    return "/tmp/pv_bench_gridsettings_" + std::to_string(::getpid()) + ".dat";
-}
+std::string TempPath() { return "/tmp/pv_bench_gridsettings_" + std::to_string(::getpid()) + ".dat"; }
 
 void BM_WriteDirectorySettingsFile(benchmark::State& state)
 {
     const auto p = DirectoryParam();
     const std::string path = TempPath();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteObjectToFile(p.get(), path.c_str()));
+    for (auto _ : state) benchmark::DoNotOptimize(WriteObjectToFile(p.get(), path.c_str()));
     CFile f;
-    if (f.Open(path.c_str(), CFile::modeRead))
-        state.counters["file_bytes"] = double(f.GetLength());
+    if (f.Open(path.c_str(), CFile::modeRead)) state.counters["file_bytes"] = double(f.GetLength());
     std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteDirectorySettingsFile)->Unit(benchmark::kMicrosecond);
@@ -74,8 +68,7 @@ void BM_ReadDirectorySettingsFile(benchmark::State& state)
     WriteObjectToFile(p.get(), path.c_str());
     for (auto _ : state) {
         std::unique_ptr<CGXGridParam> back(ReadGridParamFromFile(path.c_str()));
-        if (!back)
-            state.SkipWithError("the file did not load");
+        if (!back) state.SkipWithError("the file did not load");
         benchmark::DoNotOptimize(back.get());
     }
     std::remove(path.c_str());
@@ -127,8 +120,7 @@ void BM_StoreGrownParam(benchmark::State& state)
 {
     const auto p = GrownParam(ROWCOL(state.range(0)));
     size_t nBytes = 0;
-    for (auto _ : state)
-        nBytes = Store(p.get()).size();
+    for (auto _ : state) nBytes = Store(p.get()).size();
     state.counters["bytes"] = double(nBytes);
     state.SetComplexityN(state.range(0));
 }

@@ -78,7 +78,7 @@ struct SortGrid : BenchGridWindow {
     {
         CGXSortInfoArray keys;
         keys.SetSize(1);
-        keys[0] = GXSortInfo {};
+        keys[0] = GXSortInfo{};
         keys[0].nRC = nKey;
         keys[0].sortType = 3;
         return grid->SortRows(CGXCellRange().SetTable(), keys, GX_NOREDRAW);
@@ -97,8 +97,7 @@ void SortBy(benchmark::State& state, ROWCOL nKey)
     g.timing = TimingSortImp();
     int n = 0;
     for (auto _ : state) {
-        if (!g.Sort(nKey))
-            state.SkipWithError("sort failed");
+        if (!g.Sort(nKey)) state.SkipWithError("sort failed");
         ++n;
         state.PauseTiming();
         g.grid->Undo();
@@ -121,8 +120,7 @@ void BM_UndoOfSort(benchmark::State& state)
         state.PauseTiming();
         g.Sort(kTextCol);
         state.ResumeTiming();
-        if (!g.grid->Undo())
-            state.SkipWithError("Undo failed");
+        if (!g.grid->Undo()) state.SkipWithError("Undo failed");
         state.PauseTiming();
         g.grid->GetParam()->ClearRedoList();
         state.ResumeTiming();

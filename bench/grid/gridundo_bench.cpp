@@ -54,8 +54,7 @@ void BM_UndoOfStoredValues(benchmark::State& state)
         g.grid->GetParam()->ClearRedoList();
         g.StoreAll(std::to_string(++n).c_str());
         state.ResumeTiming();
-        if (!g.grid->Undo())
-            state.SkipWithError("Undo failed");
+        if (!g.grid->Undo()) state.SkipWithError("Undo failed");
     }
 }
 

@@ -1,7 +1,7 @@
 // A details page from the sample installation loaded from memory into the browser control and
 // painted at 1000x600: the first page of a new control, and later pages of one control.
 
-#include "platform/controls/controls.h" // first: the controls' definitions before the framework's
+#include "platform/controls/controls.h"  // first: the controls' definitions before the framework's
 #include "app/BlowfishCipher.h"
 #include "app/BuildHtm.h"
 #include "app/CipherKey.h"
@@ -57,10 +57,10 @@ struct Control {
     {
         PvRegisterStandardControls();
         PvRegisterBrowserControl();
-        parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 600, nullptr, nullptr, nullptr,
-                                nullptr);
-        control = CreateWindowEx(0, PV_CLSID_WEBBROWSER, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 1000, 600, parent,
-                                 reinterpret_cast<HMENU>(uintptr_t(1000)), nullptr, nullptr);
+        parent =
+            CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 600, nullptr, nullptr, nullptr, nullptr);
+        control = CreateWindowEx(0, PV_CLSID_WEBBROWSER, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 1000, 600,
+                                 parent, reinterpret_cast<HMENU>(uintptr_t(1000)), nullptr, nullptr);
         PvBrowser::FromHandle(control)->Navigate((pages().paths.mediaPath + "home.htm").c_str());
         UpdateWindow(control);
     }
@@ -70,8 +70,7 @@ struct Control {
     {
         IDispatch* doc = PvBrowser::FromHandle(control)->GetDocument();
         const bool ok = LoadHtmlIntoDocument(doc, page);
-        if (doc)
-            doc->Release();
+        if (doc) doc->Release();
         UpdateWindow(control);
         return ok;
     }
@@ -85,8 +84,7 @@ void BM_FirstDetailsPage(benchmark::State& state)
         state.PauseTiming();
         auto c = std::make_unique<Control>();
         state.ResumeTiming();
-        if (!c->show(p.pages[i++ % p.pages.size()]))
-            state.SkipWithError("the page did not load");
+        if (!c->show(p.pages[i++ % p.pages.size()])) state.SkipWithError("the page did not load");
         state.PauseTiming();
         c.reset();
         state.ResumeTiming();
@@ -100,12 +98,11 @@ void BM_LaterDetailsPage(benchmark::State& state)
     c.show(p.pages[0]);
     size_t i = 1;
     for (auto _ : state) {
-        if (!c.show(p.pages[i++ % p.pages.size()]))
-            state.SkipWithError("the page did not load");
+        if (!c.show(p.pages[i++ % p.pages.size()])) state.SkipWithError("the page did not load");
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_FirstDetailsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterDetailsPage)->Unit(benchmark::kMillisecond);

@@ -15,24 +15,21 @@ namespace {
 std::string nested(const char* open, int n)
 {
     std::string html = "<html><body>";
-    for (int i = 0; i < n; ++i)
-        html += open;
+    for (int i = 0; i < n; ++i) html += open;
     return html + "text";
 }
 
 std::string flat(int n)
 {
     std::string html = "<html><body>";
-    for (int i = 0; i < n; ++i)
-        html += "<div>x</div>";
+    for (int i = 0; i < n; ++i) html += "<div>x</div>";
     return html;
 }
 
 void BM_LimitNestingDeep(benchmark::State& state)
 {
     const std::string html = nested("<div>", int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(pvhtml::LimitNesting(html));
+    for (auto _ : state) benchmark::DoNotOptimize(pvhtml::LimitNesting(html));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
 BENCHMARK(BM_LimitNestingDeep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -40,8 +37,7 @@ BENCHMARK(BM_LimitNestingDeep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 void BM_LimitNestingFlat(benchmark::State& state)
 {
     const std::string html = flat(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(pvhtml::LimitNesting(html));
+    for (auto _ : state) benchmark::DoNotOptimize(pvhtml::LimitNesting(html));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
 BENCHMARK(BM_LimitNestingFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -65,4 +61,4 @@ BENCHMARK(BM_PageDeepBold)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_PageFlat(benchmark::State& state) { loadAndLayout(state, flat(int(state.range(0)))); }
 BENCHMARK(BM_PageFlat)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@
 inline std::string BenchCustomTree(int rows, bool expanded)
 {
     const std::string path = BenchScratchDir() + "/Custom" + std::to_string(rows) + (expanded ? "x" : "") + ".mdb";
-    if (std::filesystem::exists(path))
-        return path;
+    if (std::filesystem::exists(path)) return path;
     CDaoDatabase db;
     db.Create(path.c_str());
     db.Execute("CREATE TABLE [Tree] ([Key] TEXT(50), [Order] LONG, [Parent] TEXT(50), [Text] TEXT(255), "

@@ -9,8 +9,7 @@
 inline int PvBenchMain(int argc, char** argv, const char* screen = nullptr)
 {
     setenv("PV_BACKEND", "headless", 1);
-    if (screen)
-        setenv("PV_SCREEN", screen, 0);
+    if (screen) setenv("PV_SCREEN", screen, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

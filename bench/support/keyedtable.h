@@ -13,8 +13,8 @@ inline constexpr int kBenchTextFields = 12;
 
 struct BenchTableShape {
     int rows = 0;
-    int firstRankValues = 0; // distinct values of [_IF1]; 0: one per row
-    bool indexEveryRank = false; // else only [_IF1]
+    int firstRankValues = 0;      // distinct values of [_IF1]; 0: one per row
+    bool indexEveryRank = false;  // else only [_IF1]
 };
 
 // Written once per shape and run; answers the file's path.
@@ -24,8 +24,7 @@ inline const std::string& BenchKeyedTable(const BenchTableShape& shape)
     const std::string name = "Data" + std::to_string(shape.rows) + "_" + std::to_string(shape.firstRankValues) +
                              (shape.indexEveryRank ? "i" : "") + ".mdb";
     auto it = paths.find(name);
-    if (it != paths.end())
-        return it->second;
+    if (it != paths.end()) return it->second;
     const std::string p = BenchScratchDir() + "/" + name;
     CDaoDatabase db;
     db.Create(p.c_str(), (std::string(dbLangGeneral) + ";PWD=" + kBenchTableKey).c_str());

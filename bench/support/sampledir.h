@@ -11,8 +11,7 @@ inline const pvsample::SamplePaths& BenchSampleDirectory(int people)
 {
     static std::map<int, pvsample::SamplePaths> installations;
     auto it = installations.find(people);
-    if (it != installations.end())
-        return it->second;
+    if (it != installations.end()) return it->second;
     pvsample::SampleOptions options;
     options.dir = BenchScratchDir() + "/sample" + std::to_string(people);
     options.people = people;

@@ -9,10 +9,9 @@
 
 inline std::string BenchScratchDir()
 {
-    static char dir[] = "/tmp/pvbenchXXXXXX"; // no destructor: still there when the exit handler runs
+    static char dir[] = "/tmp/pvbenchXXXXXX";  // no destructor: still there when the exit handler runs
     static const bool made = [] {
-        if (!mkdtemp(dir))
-            std::abort();
+        if (!mkdtemp(dir)) std::abort();
         std::atexit([] { std::filesystem::remove_all(dir); });
         return true;
     }();

@@ -2,7 +2,7 @@
 // window classes and resources the program's start-up registers.
 #pragma once
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/Config.h"
@@ -44,8 +44,7 @@ inline void PrepareBenchWindows()
 
 inline void PumpBenchMessages()
 {
-    for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {
-    }
+    for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {}
 }
 
 // The viewer's frame as the program's start-up opens it, or null; the template owns it and must
@@ -66,7 +65,6 @@ inline CDaoqueryView* OpenBenchView(std::unique_ptr<CSingleDocTemplate>& tmpl, c
 {
     std::filesystem::remove(paths.dataPath + "GridSettings.dat");
     CMainFrame* frame = OpenBenchFrame(tmpl);
-    if (ppFrame)
-        *ppFrame = frame;
+    if (ppFrame) *ppFrame = frame;
     return frame ? frame->m_pQueryView : nullptr;
 }

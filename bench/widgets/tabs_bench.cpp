@@ -21,8 +21,7 @@ struct Strip {
         parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 100, nullptr, nullptr);
         beam.Create(WS_VISIBLE, CRect(0, 0, 1, 1), &parent, 1);
         beam.MoveWindow(0, 0, 600, beam.GetBarHeight());
-        for (int i = 0; i < nTabs; ++i)
-            beam.InsertTab(FALSE, "Sheet", nullptr, FALSE, 40 + i % 30);
+        for (int i = 0; i < nTabs; ++i) beam.InsertTab(FALSE, "Sheet", nullptr, FALSE, 40 + i % 30);
         beam.SetCurSel(nTabs / 2);
         PvPumpMessages();
     }
@@ -48,8 +47,7 @@ BENCHMARK(TabStripRepaint)->Arg(12)->Arg(10000);
 void TabStripHitTest(benchmark::State& state)
 {
     Strip s(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.beam.TabFromX(599) + s.beam.GetLastVisibleTab());
+    for (auto _ : state) benchmark::DoNotOptimize(s.beam.TabFromX(599) + s.beam.GetLastVisibleTab());
 }
 BENCHMARK(TabStripHitTest)->Arg(12)->Arg(10000);
 

@@ -27,7 +27,7 @@ void BM_RepaintChildren(benchmark::State& state)
 {
     setenv("PV_BACKEND", "headless", 1);
     PvResetWindowSystem();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = &cellProc;
     wc.lpszClassName = "BenchCell";
     RegisterClass(&wc);
@@ -54,4 +54,4 @@ void BM_RepaintChildren(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintChildren)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
-} // namespace
+}  // namespace

@@ -20,16 +20,13 @@ public:
     bool IsEOF() override { return m_row >= m_count; }
     void MoveNext() override
     {
-        if (m_row >= m_count)
-            std::abort(); // read past the end
+        if (m_row >= m_count) std::abort();  // read past the end
         ++m_row;
     }
     bool Read(const std::string& field, std::string& stored) override
     {
-        if (m_row >= m_count)
-            std::abort();
-        if (!field.empty() && field[0] == 'X')
-            return false;
+        if (m_row >= m_count) std::abort();
+        if (!field.empty() && field[0] == 'X') return false;
         stored = m_row % 2 ? std::string() : field;
         return true;
     }
@@ -44,28 +41,24 @@ public:
     std::unique_ptr<DetailsRows> Query(const std::string& table) override
     {
         ++queries;
-        if (table.empty())
-            std::abort(); // the expander reports an empty name instead
-        if (table[0] == 'N')
-            return nullptr;
+        if (table.empty()) std::abort();  // the expander reports an empty name instead
+        if (table[0] == 'N') return nullptr;
         return std::make_unique<Rows>(table.size() % 4);
     }
     std::string Decode(const std::string& stored) override
     {
-        if (stored.empty())
-            std::abort(); // only stored values are deciphered
+        if (stored.empty()) std::abort();  // only stored values are deciphered
         return stored[0] == 'E' ? std::string() : stored;
     }
     void Report(const std::string& text, bool) override
     {
-        if (text.empty())
-            std::abort();
+        if (text.empty()) std::abort();
         ++reports;
     }
     size_t queries = 0, reports = 0;
 };
 
-} // namespace fuzzdetails
+}  // namespace fuzzdetails
 
 // The template's lines joined without their ends, as the builder reads the file.
 namespace fuzzdetails {
@@ -76,8 +69,7 @@ inline std::string JoinedLines(const uint8_t* data, size_t size)
     std::string line;
     for (size_t i = 0; i <= size; ++i) {
         if (i == size || data[i] == '\n') {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             text += line;
             line.clear();
         } else {
@@ -87,4 +79,4 @@ inline std::string JoinedLines(const uint8_t* data, size_t size)
     return text;
 }
 
-} // namespace fuzzdetails
+}  // namespace fuzzdetails

@@ -26,8 +26,7 @@ std::string g_original;
 void makeDatabase()
 {
     char tmpl[] = "/tmp/pvfuzztreeXXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
+    if (!mkdtemp(tmpl)) std::abort();
     g_path = std::string(tmpl) + "/Custom.mdb";
     CDaoDatabase db;
     db.Create(g_path.c_str(), dbLangGeneral);  // no key: damage reaches the rows themselves
@@ -40,11 +39,11 @@ void makeDatabase()
         "'K1', 2, 'Favorites', 'Abbott, Mary', 3, 3, 'Details', '17', 0",
         "'K2', 3, 'Favorites', 'Seniors', 4, 4, 'Query', "
         "'SELECT * FROM Data WHERE [Grade] = ''12'' AND [Last Name] LIKE ''A*'' ORDER BY [_ILast Name] DESC', 0",
-        "'K3', 4, 'Outline', 'Staff', 4, 4, 'Query', 'Select Data.* From Data Where Data.Staff=True Order By Data.[_IKEY]', 0",
+        "'K3', 4, 'Outline', 'Staff', 4, 4, 'Query', 'Select Data.* From Data Where Data.Staff=True Order By "
+        "Data.[_IKEY]', 0",
         "'K4', 5, 'Outline', 'Home', 5, 5, 'Page', 'home.htm#top', 0",
     };
-    for (const char* r : rows)
-        db.Execute((std::string("INSERT INTO Tree VALUES (") + r + ")").c_str(), dbFailOnError);
+    for (const char* r : rows) db.Execute((std::string("INSERT INTO Tree VALUES (") + r + ")").c_str(), dbFailOnError);
     db.Close();
     g_original = ReadWholeFile(g_path);
 }
@@ -63,7 +62,7 @@ void takeLink(const CString& type, const CString& link)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -73,8 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     WritePatchedFile(g_path, g_original, data, size);
 
     CDaoDatabase db;
@@ -82,21 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         db.Open(g_path.c_str(), FALSE, TRUE, "");
         CTreeRecordset tree(&db);
         tree.Open(dbOpenDynaset, "Select * from Tree order by Tree.Order");
-        for (int n = 0; !tree.IsEOF() && n < 100; ++n, tree.MoveNext())
-            takeLink(tree.m_Type, tree.m_Link);
+        for (int n = 0; !tree.IsEOF() && n < 100; ++n, tree.MoveNext()) takeLink(tree.m_Type, tree.m_Link);
         tree.Close();
         // The favorites' rows found by key, as the organiser does.
         CTreeRecordset byKey(&db);
         byKey.Open(dbOpenTable, "[Tree]");
         byKey.SetCurrentIndex("PrimaryKey");
         COleVariant key("K2");
-        if (byKey.Seek("=", &key))
-            takeLink(byKey.m_Type, byKey.m_Link);
-    } catch (const CException&) {
-    }
+        if (byKey.Seek("=", &key)) takeLink(byKey.m_Type, byKey.m_Link);
+    } catch (const CException&) {}
     try {
         db.Close();
-    } catch (const CException&) {
-    }
+    } catch (const CException&) {}
     return 0;
 }

@@ -18,10 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string page = ExpandDetailsTemplate(text, source, title);
     // Every query is made for some element of the text, and a page cannot outgrow what the
     // text and at most three rows of values give (entities take six bytes for one).
-    if (source.queries > text.size() || page.size() > 64 * text.size() + 64)
-        std::abort();
-    ReplaceDetailsPlaceholders(page, { "m/", "d/", "g/", "i/", "p/" });
-    if (title.size() > page.size() + 6 * text.size())
-        std::abort();
+    if (source.queries > text.size() || page.size() > 64 * text.size() + 64) std::abort();
+    ReplaceDetailsPlaceholders(page, {"m/", "d/", "g/", "i/", "p/"});
+    if (title.size() > page.size() + 6 * text.size()) std::abort();
     return 0;
 }

@@ -21,12 +21,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (64u << 10))
-        return 0;
+    if (size > (64u << 10)) return 0;
     Source source;
     std::string title;
     std::string page = ExpandDetailsTemplate(JoinedLines(data, size), source, title);
-    ReplaceDetailsPlaceholders(page, { "m/", "d/", "g/", "i/", "p/" });
+    ReplaceDetailsPlaceholders(page, {"m/", "d/", "g/", "i/", "p/"});
 
     DrawPage(page, "/nonexistent/details.htm");
     return 0;

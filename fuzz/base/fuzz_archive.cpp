@@ -21,7 +21,7 @@ std::set<CObject*>& Live()
     return live;
 }
 
-} // namespace
+}  // namespace
 
 class CFuzzNode : public CObject {
     DECLARE_SERIAL(CFuzzNode)
@@ -62,8 +62,7 @@ public:
             ar << version;
         else
             ar >> version;
-        if (version != 2)
-            AfxThrowArchiveException(CArchiveException::badSchema);
+        if (version != 2) AfxThrowArchiveException(CArchiveException::badSchema);
         CObArray::Serialize(ar);
         m_names.Serialize(ar);
     }
@@ -101,17 +100,15 @@ std::vector<BYTE> MakeSeed()
     std::vector<BYTE> bytes(size_t(file.GetLength()));
     file.SeekToBegin();
     file.Read(bytes.data(), UINT(bytes.size()));
-    while (!Live().empty())
-        delete *Live().begin();
+    while (!Live().empty()) delete *Live().begin();
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 1 << 20)
-        return 0;
+    if (size == 0 || size > 1 << 20) return 0;
     static const std::vector<BYTE> seed = MakeSeed();
     std::vector<BYTE> stream;
     const BYTE mode = data[0] % 3;
@@ -121,15 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream.assign(data, data + size);
     } else if (mode == 1) {
         stream = seed;
-        if (stream.size() < size)
-            stream.resize(size);
-        for (size_t i = 0; i < size; ++i)
-            stream[i] ^= data[i];
+        if (stream.size() < size) stream.resize(size);
+        for (size_t i = 0; i < size; ++i) stream[i] ^= data[i];
     } else {
         const size_t cut = size >= 2 ? (data[0] | (data[1] << 8)) % (seed.size() + 1) : seed.size();
         stream.assign(seed.begin(), seed.begin() + long(cut));
-        if (size > 2)
-            stream.insert(stream.end(), data + 2, data + size);
+        if (size > 2) stream.insert(stream.end(), data + 2, data + size);
     }
 
     CMemFile file(stream.data(), UINT(stream.size()));
@@ -137,12 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         // Typed first, as the grid reads its files, then untyped until the data runs out.
         ar.ReadObject(RUNTIME_CLASS(CFuzzNode));
-        for (int i = 0; i < 16; ++i)
-            ar.ReadObject(nullptr);
+        for (int i = 0; i < 16; ++i) ar.ReadObject(nullptr);
     } catch (CArchiveException&) {
-    } catch (CMemoryException&) {
-    }
-    while (!Live().empty())
-        delete *Live().begin();
+    } catch (CMemoryException&) {}
+    while (!Live().empty()) delete *Live().begin();
     return 0;
 }

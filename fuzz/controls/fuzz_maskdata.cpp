@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1: m.DeleteRange(pos, int(int8_t(data[i + 2]))); break;
         case 2: m.SetValueText(ch, pos, data[i + 2] & 1); break;
         case 3: m.SetMaskedText(ch, pos, data[i + 2] & 1); break;
-        case 4: (void)m.GetEndOfInput(pos); (void)m.NextInputPos(pos); (void)m.PrevInputPos(pos); break;
+        case 4:
+            (void)m.GetEndOfInput(pos);
+            (void)m.NextInputPos(pos);
+            (void)m.PrevInputPos(pos);
+            break;
         case 5: (void)m.IsValidChar(pos, c); break;
         case 6: (void)m.ByteOffsetToPos(m.PosToByteOffset(pos)); break;
         default: m.SetPromptChar(ch, TRUE); break;

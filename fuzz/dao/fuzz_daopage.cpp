@@ -33,8 +33,7 @@ std::string g_original;
 void makeDatabase()
 {
     char tmpl[] = "/tmp/pvfuzzdaoXXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
+    if (!mkdtemp(tmpl)) std::abort();
     g_path = std::string(tmpl) + "/Directory.mdb";
     CDaoDatabase db;
     db.Create(g_path.c_str(), dbLangGeneral);  // no key: damage reaches the pages' contents
@@ -52,7 +51,7 @@ void makeDatabase()
 
 class Host : public CWnd {};
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -65,8 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     WritePatchedFile(g_path, g_original, data, size);
 
     CDaoDatabase db;
@@ -83,11 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int n = 0; !rs.IsEOF() && n < 200; ++n, rs.MoveNext())
                 for (short f = 0; f < rs.GetFieldCount(); ++f) {
                     COleVariant v = rs.GetFieldValue(f);
-                    if (v.vt != VT_NULL && v.vt != VT_EMPTY)
-                        v.ChangeType(VT_BSTR);
+                    if (v.vt != VT_NULL && v.vt != VT_EMPTY) v.ChangeType(VT_BSTR);
                 }
-        } catch (const CException&) {
-        }
+        } catch (const CException&) {}
     }
     {
         // The grid over the table: its columns, its record count, its cells drawn.
@@ -102,17 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CRecordingDC dc(400, 300);
             grid.OnGridDraw(&dc);
             const ROWCOL rows = grid.RecordCount();
-            for (ROWCOL c = 1; c <= 4; ++c)
-                grid.CellValueText(rows, c);
+            for (ROWCOL c = 1; c <= 4; ++c) grid.CellValueText(rows, c);
             grid.SetRecordset(nullptr);
-        } catch (const CException&) {
-        }
-        if (host.GetSafeHwnd())
-            host.DestroyWindow();
+        } catch (const CException&) {}
+        if (host.GetSafeHwnd()) host.DestroyWindow();
     }
     try {
         db.Close();
-    } catch (const CException&) {
-    }
+    } catch (const CException&) {}
     return 0;
 }

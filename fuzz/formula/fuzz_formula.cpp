@@ -35,12 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string out;
         gx_formula_to_text(1, f, out);
         GXFormula again;
-        if (!gx_parse_formula(1, out.c_str(), &again) || !SameFormula(f, again))
-            std::abort();
+        if (!gx_parse_formula(1, out.c_str(), &again) || !SameFormula(f, again)) std::abort();
         std::string out2;
         gx_formula_to_text(1, again, out2);
-        if (out2 != out)
-            std::abort();
+        if (out2 != out) std::abort();
     } else if (!f.nodes.empty() || f.root != -1 || gx_get_last_error_code() == 0) {
         std::abort();
     }
@@ -70,15 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GXRange r;
     if (gx_parse_range(text, &r)) {
         GXRange back;
-        if (!gx_parse_range(gx_range_string(r), &back) || !(back == r))
-            std::abort();
+        if (!gx_parse_range(gx_range_string(r), &back) || !(back == r)) std::abort();
     }
 
     std::string decoded, escaped, again;
     gx_unescape_text(decoded, text);
     gx_escape_text(escaped, decoded, true);
     gx_unescape_text(again, escaped);
-    if (again != decoded)
-        std::abort();
+    if (again != decoded) std::abort();
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (PvImageFileSize(data, size, &w, &h) && int64_t(w) * h > (1 << 18)) return 0;
     CBitmap bm;
     if (bm.PvLoadImageMemory(data, size)) {
-        BITMAP info {};
+        BITMAP info{};
         if (!bm.GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0) std::abort();
     }
     return 0;

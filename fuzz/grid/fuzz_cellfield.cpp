@@ -17,8 +17,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const uint8_t kind = data[0];
     ++data;
     --size;
@@ -36,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const COleVariant var(data, size);
     HGLOBAL h = BitmapFromFieldValue(var, (kind & 2) != 0);
-    if (h)
-        GlobalFree(h);
+    if (h) GlobalFree(h);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bm;

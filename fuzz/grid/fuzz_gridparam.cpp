@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GXForceLinkFormulaSheet();
         return ValidFile();
     }();
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     std::vector<BYTE> input;
     const uint8_t mode = data[0] % 3;
     ++data, --size;
@@ -71,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input.assign(data, data + size);
     } else if (mode == 1) {
         input = valid;
-        for (size_t i = 0; i < size && i < input.size(); ++i)
-            input[i] ^= data[i];
+        for (size_t i = 0; i < size && i < input.size(); ++i) input[i] ^= data[i];
     } else {
         const size_t keep = size ? data[0] * valid.size() / 256 : valid.size();
         input.assign(valid.begin(), valid.begin() + ptrdiff_t(keep));
@@ -80,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CMemFile file(input.data(), UINT(input.size()));
     std::unique_ptr<CObject> pObject(ReadObjectFromArchive(file, RUNTIME_CLASS(CGXGridParam)));
-    if (!pObject)
-        return 0;
+    if (!pObject) return 0;
     // Whatever loads is saved again at exit; that file must load too, or the layout is lost.
     CMemFile out;
     try {
@@ -96,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMemFile again(pOut, nOut);
     std::unique_ptr<CObject> pAgain(ReadObjectFromArchive(again, RUNTIME_CLASS(CGXGridParam)));
     free(pOut);
-    if (!pAgain)
-        __builtin_trap();
+    if (!pAgain) __builtin_trap();
     return 0;
 }

@@ -24,13 +24,12 @@ size_t treeDepth(const std::string& html)
 {
     GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, size_t>> todo { { out->root, 1 } };
+    std::vector<std::pair<const GumboNode*, size_t>> todo{{out->root, 1}};
     while (!todo.empty()) {
         auto [node, depth] = todo.back();
         todo.pop_back();
         deepest = std::max(deepest, depth);
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            continue;
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
         const GumboVector& children = node->v.element.children;
         for (unsigned i = 0; i < children.length; ++i)
             todo.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
@@ -39,7 +38,7 @@ size_t treeDepth(const std::string& html)
     return deepest;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -49,17 +48,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (64u << 10))
-        return 0;
+    if (size > (64u << 10)) return 0;
     const std::string in(reinterpret_cast<const char*>(data), size);
     const size_t nul = in.find('\0');
     std::string page = in.substr(0, nul);
-    if (nul != std::string::npos)
-        page = "<style>" + in.substr(nul + 1) + "</style>" + page;
+    if (nul != std::string::npos) page = "<style>" + in.substr(nul + 1) + "</style>" + page;
 
     // Tables add up to two implied levels for every two counted.
-    if (treeDepth(pvhtml::LimitNesting(page)) > 2 * pvhtml::kMaxNesting + 8)
-        std::abort();
+    if (treeDepth(pvhtml::LimitNesting(page)) > 2 * pvhtml::kMaxNesting + 8) std::abort();
 
     DrawPage(page, "/nonexistent/page.htm");
     return 0;

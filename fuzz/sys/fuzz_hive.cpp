@@ -13,15 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pvreg::RegKey root;
     std::string error;
     if (!pvreg::parseHive(text, root, &error)) {
-        if (error.rfind("line ", 0) != 0 || !root.subkeys.empty() || !root.values.empty())
-            std::abort();
+        if (error.rfind("line ", 0) != 0 || !root.subkeys.empty() || !root.values.empty()) std::abort();
         return 0;
     }
     std::string once = pvreg::serializeHive(root);
     pvreg::RegKey again;
-    if (!pvreg::parseHive(once, again, &error))
-        std::abort();
-    if (pvreg::serializeHive(again) != once)
-        std::abort();
+    if (!pvreg::parseHive(once, again, &error)) std::abort();
+    if (pvreg::serializeHive(again) != once) std::abort();
     return 0;
 }

@@ -19,35 +19,29 @@ void readAll(const pvini::IniDocument& doc, DWORD nSize)
 {
     auto buf = std::make_unique<char[]>(nSize);
     DWORD n = pvini::ProfileString(&doc, nullptr, nullptr, "", buf.get(), nSize);
-    if (nSize && n >= nSize)
-        std::abort();
+    if (nSize && n >= nSize) std::abort();
     std::vector<std::string> sections;
-    for (const char* p = buf.get(); nSize && p < buf.get() + n && *p; p += std::strlen(p) + 1)
-        sections.emplace_back(p);
+    for (const char* p = buf.get(); nSize && p < buf.get() + n && *p; p += std::strlen(p) + 1) sections.emplace_back(p);
     for (const std::string& s : sections) {
         DWORD k = pvini::ProfileString(&doc, s.c_str(), nullptr, "", buf.get(), nSize);
-        if (k >= nSize)
-            std::abort();
+        if (k >= nSize) std::abort();
         std::vector<std::string> keys;
-        for (const char* p = buf.get(); p < buf.get() + k && *p; p += std::strlen(p) + 1)
-            keys.emplace_back(p);
+        for (const char* p = buf.get(); p < buf.get() + k && *p; p += std::strlen(p) + 1) keys.emplace_back(p);
         for (const std::string& key : keys) {
-            if (pvini::ProfileString(&doc, s.c_str(), key.c_str(), "d", buf.get(), nSize) >= nSize)
-                std::abort();
+            if (pvini::ProfileString(&doc, s.c_str(), key.c_str(), "d", buf.get(), nSize) >= nSize) std::abort();
             pvini::ProfileInt(doc, s.c_str(), key.c_str(), 5);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     pvini::IniDocument doc;
     doc.parse(text);
-    if (doc.serialize() != text)
-        std::abort();
+    if (doc.serialize() != text) std::abort();
 
     // An edit changes only what it names and reads back.
     auto sections = doc.sectionNames();
@@ -55,20 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string key = "Fuzz Key";
     if (!sections.empty()) {
         auto keys = doc.keyNames(section);
-        if (!keys.empty())
-            key = keys.back();
+        if (!keys.empty()) key = keys.back();
     }
-    if (key.find('=') == std::string::npos && key.find_first_of("\r\n") == std::string::npos
-        && section.find_first_of("\r\n") == std::string::npos) {
+    if (key.find('=') == std::string::npos && key.find_first_of("\r\n") == std::string::npos &&
+        section.find_first_of("\r\n") == std::string::npos) {
         doc.set(section, key, "new value");
         pvini::IniDocument back;
         back.parse(doc.serialize());
         auto v = back.get(section, key);
-        if (!v || *v != "new value")
-            std::abort();
+        if (!v || *v != "new value") std::abort();
         back.removeSection(section);
-        if (back.hasSection(section))
-            std::abort();
+        if (back.hasSection(section)) std::abort();
     }
 
     pvini::IniDocument original;

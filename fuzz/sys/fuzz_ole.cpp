@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)VarBoolFromStr(s, LANG_USER_DEFAULT, 0, &vb);
     DATE date = 0;
     (void)VarDateFromStr(s, LANG_USER_DEFAULT, 0, &date);
-    CY c {};
+    CY c{};
     (void)VarCyFromStr(s, LANG_USER_DEFAULT, 0, &c);
     return 0;
 }

@@ -44,25 +44,20 @@ CGXBCurrencyFormat formatFor(uint8_t pick)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const CGXBCurrencyFormat f = formatFor(data[0]);
     const CString text(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     double d = 0;
     bool bNegative = false;
-    if (!f.ParseValue(text, d, bNegative))
-        return 0;
-    if (!std::isfinite(d) || d < 0)
-        __builtin_trap();
+    if (!f.ParseValue(text, d, bNegative)) return 0;
+    if (!std::isfinite(d) || d < 0) __builtin_trap();
     CString shown;
     f.FormatValue(d, shown, bNegative);
     double again = 0;
     bool bAgainNegative = false;
-    if (!f.ParseValue(shown, again, bAgainNegative))
-        __builtin_trap();
+    if (!f.ParseValue(shown, again, bAgainNegative)) __builtin_trap();
     CString shownAgain;
     f.FormatValue(again, shownAgain, bAgainNegative);
-    if (shownAgain != shown)
-        __builtin_trap();
+    if (shownAgain != shown) __builtin_trap();
     return 0;
 }

@@ -11,14 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GXObjectBlock b;
-    if (!GXDecodeObjectBlock(data, size, b))
-        return 0;
+    if (!GXDecodeObjectBlock(data, size, b)) return 0;
     std::vector<uint8_t> again;
-    if (!GXEncodeObjectBlock(b, again))
-        abort();
+    if (!GXEncodeObjectBlock(b, again)) abort();
     GXObjectBlock c;
-    if (!GXDecodeObjectBlock(again.data(), again.size(), c) || c.typeName != b.typeName ||
-        c.progId != b.progId || c.data != b.data)
+    if (!GXDecodeObjectBlock(again.data(), again.size(), c) || c.typeName != b.typeName || c.progId != b.progId ||
+        c.data != b.data)
         abort();
     return 0;
 }

@@ -15,17 +15,16 @@
 namespace {
 HWND g_window = nullptr;
 int g_round = 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char tmpl[] = "/tmp/pvfuzzwinXXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
+    if (!mkdtemp(tmpl)) std::abort();
     setenv("PV_REGISTRY_DIR", tmpl, 1);
     setenv("PV_BACKEND", "headless", 1);
     PvResetWindowSystem();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "FuzzFrame";
     RegisterClass(&wc);
@@ -36,10 +35,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (64u << 10))
-        return 0;
+    if (size > (64u << 10)) return 0;
     const std::string path = pvwin::SessionWindowsFile();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     FindWindow(nullptr, nullptr);
     FindWindow("ParavelSetupWnd", nullptr);
     FindWindow(nullptr, "Notes for someone");
@@ -49,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     // The rewritten file names no title: this process's own line holds a digest.
-    if (text.find("someone") != std::string::npos && std::string(reinterpret_cast<const char*>(data), size).find("someone") == std::string::npos)
+    if (text.find("someone") != std::string::npos &&
+        std::string(reinterpret_cast<const char*>(data), size).find("someone") == std::string::npos)
         std::abort();
     return 0;
 }

@@ -34,22 +34,18 @@ void FaceAndEdge(CDC* pDC, const CRect& rect, COLORREF face, BOOL bPressed)
 
 UINT CGXButton::DrawState(BOOL bActive) const
 {
-    if (!bActive || !IsCapturedChild())
-        return 0;
+    if (!bActive || !IsCapturedChild()) return 0;
     return m_bPressed ? kStateFocus | kStatePressed : kStateFocus;
 }
 
 void CGXButton::DrawButton(CDC* pDC, BOOL bActive, COLORREF faceColor, BOOL bGrey)
 {
-    if (!pDC || m_rect.IsRectEmpty())
-        return;
+    if (!pDC || m_rect.IsRectEmpty()) return;
     CDCStateGuard guard(pDC);
     FaceAndEdge(pDC, m_rect, faceColor, m_bPressed);
     CRect rectText(m_rect.left + 1, m_rect.top + 1, m_rect.right - 2, m_rect.bottom - 2);
-    if (m_bPressed)
-        rectText.OffsetRect(1, 1);
-    if (bGrey)
-        guard.SetTextColor(SysColor(COLOR_GRAYTEXT));
+    if (m_bPressed) rectText.OffsetRect(1, 1);
+    if (bGrey) guard.SetTextColor(SysColor(COLOR_GRAYTEXT));
     GetDrawingAndFormatting()->DrawCaptionText(pDC, rectText, m_strText, DT_WORDBREAK,
                                                (DrawState(bActive) & kStateFocus) != 0);
 }
@@ -74,15 +70,13 @@ BOOL CGXButton::OnLButtonDown(UINT, CPoint)
     m_bTracking = TRUE;
     RefreshOnChange();
     if (m_pOwner && m_pOwner->IsActive())
-        if (CWnd* pWnd = m_pOwner->GetGridWnd(); pWnd && pWnd->GetSafeHwnd())
-            pWnd->UpdateWindow();
+        if (CWnd* pWnd = m_pOwner->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
     return TRUE;
 }
 
 BOOL CGXButton::OnMouseMove(UINT, CPoint point)
 {
-    if (!m_bTracking)
-        return FALSE;
+    if (!m_bTracking) return FALSE;
     const BOOL bInside = HitTest(point);
     if (bInside != m_bPressed) {
         m_bPressed = bInside;
@@ -97,15 +91,13 @@ BOOL CGXButton::OnLButtonUp(UINT, CPoint point)
     m_bPressed = FALSE;
     m_bTracking = FALSE;
     RefreshOnChange();
-    if (bClick && m_pOwner)
-        m_pOwner->OnChildButtonClicked(this);
+    if (bClick && m_pOwner) m_pOwner->OnChildButtonClicked(this);
     return TRUE;
 }
 
 BOOL CGXButton::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if (nChar != VK_SPACE)
-        return FALSE;
+    if (nChar != VK_SPACE) return FALSE;
     m_bPressed = TRUE;
     RefreshOnChange();
     return TRUE;
@@ -113,19 +105,16 @@ BOOL CGXButton::OnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CGXButton::OnKeyUp(UINT nChar, UINT, UINT)
 {
-    if (nChar != VK_SPACE || !m_bPressed)
-        return FALSE;
+    if (nChar != VK_SPACE || !m_bPressed) return FALSE;
     m_bPressed = FALSE;
     RefreshOnChange();
-    if (m_pOwner)
-        m_pOwner->OnChildButtonClicked(this);
+    if (m_pOwner) m_pOwner->OnChildButtonClicked(this);
     return TRUE;
 }
 
 void CGXButton::OnCancelMode()
 {
-    if (!m_bPressed && !m_bTracking)
-        return;
+    if (!m_bPressed && !m_bTracking) return;
     m_bPressed = FALSE;
     m_bTracking = FALSE;
     RefreshOnChange();
@@ -138,26 +127,22 @@ BOOL CGXArrowButton::OnLButtonDown(UINT flags, CPoint point)
     CGXButton::OnLButtonDown(flags, point);
     m_dwLastClick = GetTickCount();
     m_dwDelay = kRepeatFirst;
-    if (m_pOwner)
-        m_pOwner->OnChildButtonClicked(this);
+    if (m_pOwner) m_pOwner->OnChildButtonClicked(this);
     return TRUE;
 }
 
 BOOL CGXArrowButton::OnMouseMove(UINT flags, CPoint point)
 {
     const BOOL bHandled = CGXButton::OnMouseMove(flags, point);
-    if (!m_bPressed || !HitTest(point))
-        return bHandled;
+    if (!m_bPressed || !HitTest(point)) return bHandled;
     const DWORD now = GetTickCount();
-    if (now - m_dwLastClick < m_dwDelay)
-        return bHandled;
+    if (now - m_dwLastClick < m_dwDelay) return bHandled;
     if (m_dwDelay > kRepeatFast)
         m_dwDelay = kRepeatFast;
     else if (m_dwDelay > kRepeatMin)
         m_dwDelay -= kRepeatStep;
     m_dwLastClick = now;
-    if (m_pOwner)
-        m_pOwner->OnChildButtonClicked(this);
+    if (m_pOwner) m_pOwner->OnChildButtonClicked(this);
     return TRUE;
 }
 
@@ -172,8 +157,7 @@ BOOL CGXArrowButton::OnLButtonUp(UINT, CPoint)
 
 void CGXArrowButton::DrawArrow(CDC* pDC, BOOL bActive, BOOL bUp)
 {
-    if (!pDC || !bActive || m_rect.IsRectEmpty())
-        return;
+    if (!pDC || !bActive || m_rect.IsRectEmpty()) return;
     FaceAndEdge(pDC, m_rect, SysColor(COLOR_BTNFACE), m_bPressed);
     const int h = m_rect.Height();
     // Tall enough for four rows (1, 3, 5, 7 wide), three, or none.
@@ -190,8 +174,7 @@ void CGXArrowButton::DrawArrow(CDC* pDC, BOOL bActive, BOOL bUp)
     const int x0 = m_rect.left + (m_rect.Width() - nWidest) / 2 + nShift;
     for (int i = 0; i < nRows; ++i) {
         const int y = nTop + i + nShift;
-        if (y >= m_rect.bottom)
-            break;
+        if (y >= m_rect.bottom) break;
         const int nWidth = bUp ? 2 * i + 1 : nWidest - 2 * i;
         pDC->FillSolidRect(x0 + (nWidest - nWidth) / 2, y, nWidth, 1, kGlyph);
     }
@@ -201,18 +184,15 @@ void CGXArrowButton::DrawArrow(CDC* pDC, BOOL bActive, BOOL bUp)
 
 void CGXHotSpotButton::DrawFace(CDC* pDC, BOOL bActive)
 {
-    if (!pDC || !bActive || m_rect.IsRectEmpty())
-        return;
+    if (!pDC || !bActive || m_rect.IsRectEmpty()) return;
     FaceAndEdge(pDC, m_rect, SysColor(COLOR_BTNFACE), m_bPressed);
     // The glyph needs 12 pixels.
-    if (m_rect.Height() < 12)
-        return;
+    if (m_rect.Height() < 12) return;
     const int s = m_bPressed ? 1 : 0;
     const int l = m_rect.left + s, t = m_rect.top + s;
     pDC->FillSolidRect(l + 3, t + 3, 6, 2, kGlyph);
     pDC->FillSolidRect(l + 6, t + 4, 3, 3, kGlyph);
-    for (int i = 0; i < 4; ++i)
-        pDC->FillSolidRect(l + 4 + i, t + 7 + i, 7 - 2 * i, 1, kGlyph);
+    for (int i = 0; i < 4; ++i) pDC->FillSolidRect(l + 4 + i, t + 7 + i, 7 - 2 * i, 1, kGlyph);
 }
 
 // ---- Combo-box buttons ----
@@ -230,8 +210,7 @@ std::unique_ptr<CBitmap> MakeComboArrow(BOOL bDisabled)
     std::fill(bits.begin(), bits.end(), face);
     auto arrow = [&](int dx, int dy, DWORD colour) {
         for (int i = 0; i < 4; ++i)
-            for (int x = i; x < 7 - i; ++x)
-                bits[size_t((i + dy) * cx + x + dx)] = colour;
+            for (int x = i; x < 7 - i; ++x) bits[size_t((i + dy) * cx + x + dx)] = colour;
     };
     if (bDisabled) {
         arrow(1, 1, bgrx(SysColor(COLOR_BTNHIGHLIGHT)));
@@ -240,8 +219,7 @@ std::unique_ptr<CBitmap> MakeComboArrow(BOOL bDisabled)
         arrow(0, 0, bgrx(kGlyph));
     }
     auto pBitmap = std::make_unique<CBitmap>();
-    if (!pBitmap->CreateBitmap(cx, cy, 1, 32, bits.data()))
-        return nullptr;
+    if (!pBitmap->CreateBitmap(cx, cy, 1, 32, bits.data())) return nullptr;
     return pBitmap;
 }
 
@@ -270,13 +248,11 @@ BOOL CGXComboBoxButton::OwnerShowsButtonAlways() const
 
 void CGXComboBoxButton::DrawComboFace(CDC* pDC, BOOL bPressed, BOOL bDisabled)
 {
-    if (!pDC || m_rect.IsRectEmpty())
-        return;
+    if (!pDC || m_rect.IsRectEmpty()) return;
     FaceAndEdge(pDC, m_rect, SysColor(COLOR_BTNFACE), bPressed);
     CBitmap* pArrow = GXGetComboArrowBitmap(bDisabled);
-    BITMAP bm {};
-    if (!pArrow || !pArrow->GetBitmap(&bm))
-        return;
+    BITMAP bm{};
+    if (!pArrow || !pArrow->GetBitmap(&bm)) return;
     CRect face(m_rect.left, m_rect.top + 2, m_rect.right, m_rect.bottom - 2);
     int x = face.left + (face.Width() - bm.bmWidth) / 2;
     int y = face.top + (face.Height() - bm.bmHeight) / 2;
@@ -288,11 +264,9 @@ void CGXComboBoxButton::DrawComboFace(CDC* pDC, BOOL bPressed, BOOL bDisabled)
     CRect inner = m_rect;
     inner.DeflateRect(2, 2);
     CRect draw(x, y, x + bm.bmWidth, y + bm.bmHeight);
-    if (!draw.IntersectRect(&draw, &inner))
-        return;
+    if (!draw.IntersectRect(&draw, &inner)) return;
     CDC memDC;
-    if (!memDC.CreateCompatibleDC(pDC))
-        return;
+    if (!memDC.CreateCompatibleDC(pDC)) return;
     CBitmap* pOld = memDC.SelectObject(pArrow);
     pDC->BitBlt(draw.left, draw.top, draw.Width(), draw.Height(), &memDC, draw.left - x, draw.top - y, SRCCOPY);
     memDC.SelectObject(pOld);
@@ -314,8 +288,7 @@ void CGXComboBoxWndButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle* pStyle)
 
 void CGXComboBoxWndButton::DrawFace(CDC* pDC, BOOL bActive)
 {
-    if (m_pOwner && m_pOwner->IsActive())
-        return;
+    if (m_pOwner && m_pOwner->IsActive()) return;
     if (bActive)
         DrawComboFace(pDC, m_bPressed, m_bDisabled);
     else if (OwnerShowsButtonAlways())

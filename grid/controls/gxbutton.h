@@ -30,8 +30,7 @@ protected:
     UINT DrawState(BOOL bActive) const;
     void RefreshOnChange()
     {
-        if (m_bRedrawOnChange)
-            Refresh();
+        if (m_bRedrawOnChange) Refresh();
     }
     // Face, edge and caption; faceColor is a packed colour.
     void DrawButton(CDC* pDC, BOOL bActive, COLORREF faceColor, BOOL bGrey);

@@ -35,11 +35,10 @@ std::vector<BYTE> GXLoadCellBitmapDIB(UINT nID)
 {
     int cx = 0, cy = 0;
     std::vector<uint8_t> pixels;
-    if (!GXCellBitmapPixels(nID, cx, cy, pixels))
-        return {};
+    if (!GXCellBitmapPixels(nID, cx, cy, pixels)) return {};
     const size_t nStride = ((size_t(cx) * 4 + 31) / 32) * 4;
     std::vector<BYTE> dib(kDibHeader + nStride * size_t(cy), 0);
-    BITMAPINFOHEADER bih {};
+    BITMAPINFOHEADER bih{};
     bih.biSize = sizeof(bih);
     bih.biWidth = cx;
     bih.biHeight = cy;  // bottom-up
@@ -51,7 +50,7 @@ std::vector<BYTE> GXLoadCellBitmapDIB(UINT nID)
     auto* pal = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof(bih));
     for (size_t i = 0; i < kPaletteSize; ++i) {
         const uint32_t c = kGXCellBitmapPalette[i];
-        pal[i] = RGBQUAD {BYTE(c), BYTE(c >> 8), BYTE(c >> 16), 0};
+        pal[i] = RGBQUAD{BYTE(c), BYTE(c >> 8), BYTE(c >> 16), 0};
     }
     BYTE* bits = dib.data() + kDibHeader;
     for (int y = 0; y < cy; ++y) {
@@ -66,12 +65,11 @@ std::vector<BYTE> GXLoadCellBitmapDIB(UINT nID)
 
 void GXMapCellBitmapColors(std::vector<BYTE>& dib, COLORREF (*pfnMap)(COLORREF, BOOL), BOOL bPrint)
 {
-    if (dib.size() < kDibHeader)
-        return;
+    if (dib.size() < kDibHeader) return;
     auto* pal = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof(BITMAPINFOHEADER));
     for (size_t i = 0; i < kPaletteSize; ++i) {
         const COLORREF c = pfnMap(RGB(pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue), bPrint);
-        pal[i] = RGBQUAD {GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        pal[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
     }
 }
 
@@ -79,13 +77,11 @@ void GXMapCellBitmapColors(std::vector<BYTE>& dib, COLORREF (*pfnMap)(COLORREF, 
 
 CGXCheckBox::CGXCheckBox(CGXGridCore* pGrid, BOOL bDraw3d, UINT nBitmapId, UINT nPrintBitmapId)
     : CGXControl(pGrid), m_bDraw3d(bDraw3d), m_nBitmapId(nBitmapId), m_nPrintBitmapId(nPrintBitmapId)
-{
-}
+{}
 
 void CGXCheckBox::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     pStylesMap->AddUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED);
     pStylesMap->AddUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED);
 }
@@ -94,18 +90,15 @@ void CGXCheckBox::CheckTexts(const CGXStyle& style, CString& sChecked, CString& 
 {
     sChecked = style.GetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED).GetValueText();
     sUnchecked = style.GetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED).GetValueText();
-    if (sChecked.IsEmpty())
-        sChecked = "1";
-    if (sUnchecked.IsEmpty())
-        sUnchecked = "0";
+    if (sChecked.IsEmpty()) sChecked = "1";
+    if (sUnchecked.IsEmpty()) sUnchecked = "0";
 }
 
-CString CGXCheckBox::NextValue(const CString& sValue, const CString& sChecked, const CString& sUnchecked, BOOL bTriState)
+CString CGXCheckBox::NextValue(const CString& sValue, const CString& sChecked, const CString& sUnchecked,
+                               BOOL bTriState)
 {
-    if (sValue == sChecked)
-        return sUnchecked;
-    if (bTriState && sValue == sUnchecked)
-        return CString();
+    if (sValue == sChecked) return sUnchecked;
+    if (bTriState && sValue == sUnchecked) return CString();
     return sChecked;
 }
 
@@ -128,7 +121,9 @@ BOOL CGXCheckBox::LoadCheckBitmaps()
     m_printDIB.clear();
     UINT nScreen = m_nBitmapId;
     if (!nScreen)
-        nScreen = !m_bDraw3d ? GX_IDB_CHECKBOX : GXGetAppData()->m_b3dCheckBoxLook ? GX_IDB_CHECKBOX_3DLOOK : GX_IDB_CHECKBOX_3D;
+        nScreen = !m_bDraw3d                          ? GX_IDB_CHECKBOX
+                  : GXGetAppData()->m_b3dCheckBoxLook ? GX_IDB_CHECKBOX_3DLOOK
+                                                      : GX_IDB_CHECKBOX_3D;
     m_screenDIB = GXLoadCellBitmapDIB(nScreen);
     m_printDIB = GXLoadCellBitmapDIB(m_nPrintBitmapId ? m_nPrintBitmapId : GX_IDB_CHECKBOX);
     if (m_screenDIB.empty() || m_printDIB.empty()) {
@@ -140,7 +135,7 @@ BOOL CGXCheckBox::LoadCheckBitmaps()
         auto* pal = reinterpret_cast<RGBQUAD*>((nStrip ? m_printDIB : m_screenDIB).data() + sizeof(BITMAPINFOHEADER));
         for (size_t i = 0; i < kPaletteSize; ++i) {
             const COLORREF c = MapBitmapColor(RGB(pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue), nStrip);
-            pal[i] = RGBQUAD {GetBValue(c), GetGValue(c), GetRValue(c), 0};
+            pal[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
         }
     }
     return TRUE;
@@ -149,20 +144,17 @@ BOOL CGXCheckBox::LoadCheckBitmaps()
 void CGXCheckBox::OnSysColorChange()
 {
     // The screen strip follows the new system colours.
-    if (!m_screenDIB.empty())
-        LoadCheckBitmaps();
+    if (!m_screenDIB.empty()) LoadCheckBitmaps();
     CGXControl::OnSysColorChange();
 }
 
 UINT CGXCheckBox::ComputeCheckState(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 {
     UINT nState = 0;
-    if (style.GetIncludeEnabled() && !style.GetEnabled())
-        nState |= GX_CHECK_GREY;
+    if (style.GetIncludeEnabled() && !style.GetEnabled()) nState |= GX_CHECK_GREY;
     if (IsInitializedFor(nRow, nCol) && m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         nState |= GX_CHECK_CURRENT;
-        if (m_bPressed)
-            nState |= GX_CHECK_GREY;
+        if (m_bPressed) nState |= GX_CHECK_GREY;
     }
     CString sChecked, sUnchecked;
     CheckTexts(style, sChecked, sUnchecked);
@@ -179,7 +171,7 @@ CRect CGXCheckBox::ComputeBoxRect(CDC* pDC, const CRect& rect, LPCTSTR pszLabel,
     const int nBox = kBoxSize;
     int cx = nBox, cy = nBox;
     if (pszLabel && *pszLabel && pDC) {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         cx = nBox * 3 / 2 + pDC->GetTextExtent(pszLabel, int(std::strlen(pszLabel))).cx;
         cy = std::min<int>(tm.tmHeight + tm.tmInternalLeading, nBox);
@@ -201,11 +193,9 @@ CRect CGXCheckBox::ComputeBoxRect(CDC* pDC, const CRect& rect, LPCTSTR pszLabel,
 
 void CGXCheckBox::DrawCheckBox(CDC* pDC, const CRect& rect, UINT nState, DWORD dwAlign, LPCTSTR pszLabel)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const CRect box = ComputeBoxRect(pDC, rect, pszLabel, dwAlign);
-    if (box.Width() <= 0 || box.Height() <= 0)
-        return;
+    if (box.Width() <= 0 || box.Height() <= 0) return;
     if (m_screenDIB.empty() && (m_bLoadFailed || !LoadCheckBitmaps())) {
         m_bLoadFailed = TRUE;
         return;
@@ -226,17 +216,17 @@ DWORD CGXCheckBox::AlignmentOf(const CGXStyle& style)
 {
     DWORD dw = 0;
     if (style.GetIncludeHorizontalAlignment())
-        dw |= style.GetHorizontalAlignment() == 1 ? DWORD(kAlignCenter) : style.GetHorizontalAlignment() == 2 ? DWORD(kAlignRight) : 0;
-    if (style.GetIncludeVerticalAlignment())
-        dw |= style.GetVerticalAlignment() & (kAlignVCenter | kAlignBottom);
+        dw |= style.GetHorizontalAlignment() == 1   ? DWORD(kAlignCenter)
+              : style.GetHorizontalAlignment() == 2 ? DWORD(kAlignRight)
+                                                    : 0;
+    if (style.GetIncludeVerticalAlignment()) dw |= style.GetVerticalAlignment() & (kAlignVCenter | kAlignBottom);
     return dw;
 }
 
 void CGXCheckBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                        const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const UINT nState = ComputeCheckState(nRow, nCol, style);
     const DWORD dwAlign = AlignmentOf(style);
     {
@@ -262,11 +252,10 @@ void CGXCheckBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, co
 
 CSize CGXCheckBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
-    if (!pDC)
-        return CSize(0, 0);
+    if (!pDC) return CSize(0, 0);
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, nullptr));
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int nLine = tm.tmHeight + tm.tmExternalLeading + 1;
     const int nMargin = TextMarginOf();
@@ -278,8 +267,7 @@ CSize CGXCheckBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const 
         int starts[kMaxLines], lengths[kMaxLines];
         const BOOL bWrap = style.GetIncludeWrapText() && style.GetWrapText();
         CRect rectWrap = ComputeInnerRect(nRow, nCol, nullptr, &style);
-        if (!bWrap && !bVert)
-            rectWrap.right = rectWrap.left + 0x7FFF;
+        if (!bWrap && !bVert) rectWrap.right = rectWrap.left + 0x7FFF;
         const int nLines = std::max(1, GetDrawingAndFormatting()->BreakTextIntoLines(
                                            pDC, sLabel, sLabel.GetLength(), rectWrap,
                                            bWrap || bVert ? DT_WORDBREAK : DT_SINGLELINE, starts, lengths, kMaxLines));
@@ -298,11 +286,11 @@ CSize CGXCheckBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const 
 
 BOOL CGXCheckBox::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (!IsTriState(style))
-        return TRUE;
+    if (!IsTriState(style)) return TRUE;
     CString sChecked, sUnchecked;
     CheckTexts(style, sChecked, sUnchecked);
-    if (PvCompareNoCase(LPCTSTR(sText), LPCTSTR(sChecked)) != 0 && PvCompareNoCase(LPCTSTR(sText), LPCTSTR(sUnchecked)) != 0)
+    if (PvCompareNoCase(LPCTSTR(sText), LPCTSTR(sChecked)) != 0 &&
+        PvCompareNoCase(LPCTSTR(sText), LPCTSTR(sUnchecked)) != 0)
         sText.Empty();
     return TRUE;
 }
@@ -310,8 +298,7 @@ BOOL CGXCheckBox::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXSt
 CRect CGXCheckBox::HitRectOf(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 {
     CDC* pDC = m_pGrid->GetMeasureDC();
-    if (!pDC)
-        return CRect();
+    if (!pDC) return CRect();
     CRect box;
     {
         CDCStateGuard guard(pDC);
@@ -329,8 +316,7 @@ BOOL CGXCheckBox::IsReleaseInCell(ROWCOL nRow, ROWCOL nCol, CPoint point)
 
 BOOL CGXCheckBox::OnLeftButtonDown(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    if (!IsInitializedFor(nRow, nCol) || IsCellReadOnly())
-        return FALSE;
+    if (!IsInitializedFor(nRow, nCol) || IsCellReadOnly()) return FALSE;
     m_rectBox = HitRectOf(nRow, nCol, GetCellStyle());
     m_bTracking = TRUE;
     if (m_rectBox.PtInRect(point)) {
@@ -363,8 +349,8 @@ BOOL CGXCheckBox::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint po
         Refresh();
     }
     const BOOL bChild = CGXControl::OnLeftButtonUp(nRow, nCol, flags, point) && GetCapturedChild();
-    if (bTracking && !bChild && IsInitializedFor(nRow, nCol) && IsReleaseInCell(nRow, nCol, point)
-        && m_rectBox.PtInRect(point))
+    if (bTracking && !bChild && IsInitializedFor(nRow, nCol) && IsReleaseInCell(nRow, nCol, point) &&
+        m_rectBox.PtInRect(point))
         OnChildButtonClicked(nullptr);
     return TRUE;
 }
@@ -373,15 +359,15 @@ BOOL CGXCheckBox::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoin
 {
     m_bPressed = FALSE;
     const BOOL bChild = CGXControl::OnLeftButtonDblClk(nRow, nCol, flags, point) && GetCapturedChild();
-    if (!bChild && IsInitializedFor(nRow, nCol) && !IsCellReadOnly() && HitRectOf(nRow, nCol, GetCellStyle()).PtInRect(point))
+    if (!bChild && IsInitializedFor(nRow, nCol) && !IsCellReadOnly() &&
+        HitRectOf(nRow, nCol, GetCellStyle()).PtInRect(point))
         OnChildButtonClicked(nullptr);
     return TRUE;
 }
 
 BOOL CGXCheckBox::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags)
 {
-    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags))
-        return TRUE;
+    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags)) return TRUE;
     if (message == WM_CHAR && wParam == ' ') {
         OnChildButtonClicked(nullptr);
         return TRUE;
@@ -395,8 +381,7 @@ void CGXCheckBox::OnChildButtonClicked(CGXChild* pChild)
         CGXControl::OnChildButtonClicked(pChild);
         return;
     }
-    if (!m_bInit || IsCellReadOnly())
-        return;
+    if (!m_bInit || IsCellReadOnly()) return;
     ResetCellStyle();
     const CGXStyle& style = GetCellStyle();
     CString sChecked, sUnchecked;
@@ -451,15 +436,12 @@ void CGXCheckBoxEx::OnChildButtonClicked(CGXChild* pChild)
         CGXControl::OnChildButtonClicked(pChild);
         return;
     }
-    if (!m_bInit)
-        return;
+    if (!m_bInit) return;
     if (!m_bActive) {
-        if (!StartEditing())
-            return;
+        if (!StartEditing()) return;
         SetActive(TRUE);
     }
-    if (IsCellReadOnly())
-        return;
+    if (IsCellReadOnly()) return;
     const CGXStyle& style = GetCellStyle();
     CString sChecked, sUnchecked;
     CheckTexts(style, sChecked, sUnchecked);

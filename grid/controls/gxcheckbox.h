@@ -71,7 +71,10 @@ protected:
     CRect HitRectOf(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
     BOOL IsReleaseInCell(ROWCOL nRow, ROWCOL nCol, CPoint point);
     static DWORD AlignmentOf(const CGXStyle& style);
-    static CString LabelOf(const CGXStyle& style) { return style.GetIncludeChoiceList() ? style.GetChoiceList() : CString(); }
+    static CString LabelOf(const CGXStyle& style)
+    {
+        return style.GetIncludeChoiceList() ? style.GetChoiceList() : CString();
+    }
 
     BOOL m_bDraw3d;
     std::vector<BYTE> m_screenDIB;

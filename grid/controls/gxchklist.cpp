@@ -30,8 +30,7 @@ LRESULT CGXCheckListComboLBox::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         return r;
     }
     case WM_KEYUP:
-        if (!m_bKeyUsed)
-            break;
+        if (!m_bKeyUsed) break;
         if (wParam == VK_TAB) {
             m_pOwner->PostToEditWnd(WM_KEYDOWN, VK_TAB, 1);
             m_pOwner->PostToEditWnd(WM_KEYUP, VK_TAB, 1);
@@ -45,8 +44,7 @@ LRESULT CGXCheckListComboLBox::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_SYSKEYDOWN: m_bKeyUsed = TRUE; return 0;
     case WM_SYSKEYUP:
-        if (wParam == VK_DOWN && m_bKeyUsed)
-            m_pOwner->SendToEditWnd(WM_GX_CHOICEMADE);
+        if (wParam == VK_DOWN && m_bKeyUsed) m_pOwner->SendToEditWnd(WM_GX_CHOICEMADE);
         return 0;
     case WM_KILLFOCUS: {
         const LRESULT r = CCheckListBox::WindowProc(message, wParam, lParam);
@@ -54,8 +52,7 @@ LRESULT CGXCheckListComboLBox::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         return r;
     }
     case WM_ERASEBKGND:
-        if (GXEraseListWithParentBrush(this, HDC(wParam)))
-            return TRUE;
+        if (GXEraseListWithParentBrush(this, HDC(wParam))) return TRUE;
         break;
     default: break;
     }
@@ -66,27 +63,23 @@ LRESULT CGXCheckListComboLBox::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 
 CGXCheckListComboBox::CGXCheckListComboBox(CGXGridCore* pGrid, UINT nEditID, UINT nListBoxID, UINT nFlags)
     : CGXComboBox(pGrid, nEditID, nListBoxID, nFlags)
-{
-}
+{}
 
 DWORD CGXCheckListComboBox::ParseMask(const CString& sValue)
 {
     const char* p = sValue;
-    if (!p || !*p)
-        return 0;
+    if (!p || !*p) return 0;
     char* end = nullptr;
     errno = 0;
     const unsigned long long n = std::strtoull(p, &end, 10);
-    if (end == p || *end || errno == ERANGE || *p == '-' || n > 0xFFFFFFFFull)
-        return 0;
+    if (end == p || *end || errno == ERANGE || *p == '-' || n > 0xFFFFFFFFull) return 0;
     return DWORD(n);
 }
 
 BOOL CGXCheckListComboBox::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR, const CGXStyle& style)
 {
     sResult.Empty();
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     CGXChoiceListReader(style.GetChoiceList()).Next(sResult);
     return TRUE;
 }
@@ -95,15 +88,13 @@ void CGXCheckListComboBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL
                                 const CGXStyle* pStandardStyle)
 {
     // The caption in every state: the edit window never shows.
-    if (IsInitializedFor(nRow, nCol) && m_bActive)
-        Hide();
+    if (IsInitializedFor(nRow, nCol) && m_bActive) Hide();
     CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
 BOOL CGXCheckListComboBox::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags)
 {
-    if (message != WM_SYSKEYDOWN)
-        return FALSE;
+    if (message != WM_SYSKEYDOWN) return FALSE;
     return CGXComboBox::HandleKeyMessage(message, wParam, lParam, flags);
 }
 
@@ -130,8 +121,7 @@ BOOL CGXCheckListComboBox::OnEditWindowMessage(UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_SETFOCUS:
         // The grid window keeps the keys of this cell.
-        if (m_pDropDown)
-            OnCloseList(TRUE);
+        if (m_pDropDown) OnCloseList(TRUE);
         MoveFocus(GetGridWnd());
         return TRUE;
     case WM_KEYDOWN:
@@ -156,11 +146,9 @@ void CGXCheckListComboBox::FillListBox(CListBox* pListBox)
 {
     auto* pList = dynamic_cast<CCheckListBox*>(pListBox);
     m_nEntries = 0;
-    if (!pList || !m_bInit)
-        return;
+    if (!pList || !m_bInit) return;
     const CGXStyle& style = GetCellStyle();
-    if (!style.GetIncludeChoiceList())
-        return;
+    if (!style.GetIncludeChoiceList()) return;
     CGXChoiceListReader lines(style.GetChoiceList());
     CString sLine;
     lines.Next(sLine);  // the caption
@@ -174,31 +162,26 @@ void CGXCheckListComboBox::FillListBox(CListBox* pListBox)
             pList->Enable(i, FALSE);
             continue;
         }
-        if (dwMask & (DWORD(1) << i))
-            pList->SetCheck(i, 1);
+        if (dwMask & (DWORD(1) << i)) pList->SetCheck(i, 1);
     }
 }
 
 void CGXCheckListComboBox::TakeListSelection(CListBox* pListBox)
 {
     auto* pList = dynamic_cast<CCheckListBox*>(pListBox);
-    if (!pList || !m_bInit)
-        return;
+    if (!pList || !m_bInit) return;
     DWORD dwMask = 0, dwExisting = 0;
     const int nCount = std::min(pList->GetCount(), int(kMaxBits));
     for (int i = 0; i < nCount; ++i) {
         dwExisting |= DWORD(1) << i;
-        if (pList->GetCheck(i))
-            dwMask |= DWORD(1) << i;
+        if (pList->GetCheck(i)) dwMask |= DWORD(1) << i;
     }
     // Bits beyond the entries stay until the ticks change.
     const CString sStored = m_pGrid->StoredCellValueText(m_nRow, m_nCol);
-    if (dwMask == (ParseMask(sStored) & dwExisting))
-        return;
+    if (dwMask == (ParseMask(sStored) & dwExisting)) return;
     SetModified(TRUE);
     CString sValue;
-    if (dwMask)
-        sValue.Format("%lu", static_cast<unsigned long>(dwMask));
+    if (dwMask) sValue.Format("%lu", static_cast<unsigned long>(dwMask));
     CGXStyle style;
     style.SetValue(sValue);
     m_pGrid->SetStyleRange(CGXCellRange(m_nRow, m_nCol), style);
@@ -207,10 +190,8 @@ void CGXCheckListComboBox::TakeListSelection(CListBox* pListBox)
 void CGXCheckListComboBox::OnChoiceMade()
 {
     BOOL bFocusInside = FALSE, bOnGrid = FALSE;
-    if (!CloseWithChoice(bFocusInside, bOnGrid))
-        return;
-    if (bFocusInside || bOnGrid)
-        MoveFocus(GetGridWnd());
+    if (!CloseWithChoice(bFocusInside, bOnGrid)) return;
+    if (bFocusInside || bOnGrid) MoveFocus(GetGridWnd());
     SetModified(FALSE);
     SetActive(FALSE);
     Refresh();
@@ -220,8 +201,7 @@ void CGXCheckListComboBox::OnCloseList(BOOL) { OnChoiceMade(); }
 
 void CGXCheckListComboBox::OnListKillFocus()
 {
-    if (!m_pDropDown)
-        return;
+    if (!m_pDropDown) return;
     const HWND hFocus = ::GetFocus();
     CWnd* pGridWnd = GetGridWnd();
     if (IsInside(hFocus, m_pDropDown->GetSafeHwnd()) || IsInside(hFocus, pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr))

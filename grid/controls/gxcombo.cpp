@@ -20,16 +20,13 @@ namespace {
 // A stored index as a number: -1 for an empty value or one that is not wholly a number.
 int ParseIndex(const CString& sValue, BOOL bOneBased)
 {
-    if (sValue.IsEmpty())
-        return -1;
+    if (sValue.IsEmpty()) return -1;
     const char* p = sValue;
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(p, &end, 10);
-    if (end == p || *end || errno == ERANGE || n < -1 || n > 0x7FFFFFFF)
-        return -1;
-    if (n == -1)
-        return -1;
+    if (end == p || *end || errno == ERANGE || n < -1 || n > 0x7FFFFFFF) return -1;
+    if (n == -1) return -1;
     return bOneBased ? int(n) - 1 : int(n);
 }
 
@@ -59,8 +56,7 @@ LRESULT CGXComboListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_KEYDOWN:
         m_bKeyUsed = TRUE;
-        if (m_nKeys++ == 0)
-            m_nOldSel = GetCurSel();
+        if (m_nKeys++ == 0) m_nOldSel = GetCurSel();
         break;
     case WM_LBUTTONDOWN:
         m_bMousePressed = TRUE;
@@ -75,8 +71,7 @@ LRESULT CGXComboListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_KEYUP: {
-        if (!m_bKeyUsed)
-            break;
+        if (!m_bKeyUsed) break;
         switch (wParam) {
         case VK_TAB:
             PostToEdit(WM_KEYDOWN, VK_TAB, 1);
@@ -107,8 +102,7 @@ LRESULT CGXComboListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_ERASEBKGND:
-        if (GXEraseListWithParentBrush(this, HDC(wParam)))
-            return TRUE;
+        if (GXEraseListWithParentBrush(this, HDC(wParam))) return TRUE;
         break;
     default: break;
     }
@@ -166,8 +160,7 @@ void CGXComboBox::WithPopupActive(const std::function<void()>& fn)
 
 void CGXComboBox::MoveFocus(CWnd* pWnd)
 {
-    if (pWnd && pWnd->GetSafeHwnd())
-        WithFocusChangesIgnored([&] { pWnd->SetFocus(); });
+    if (pWnd && pWnd->GetSafeHwnd()) WithFocusChangesIgnored([&] { pWnd->SetFocus(); });
 }
 
 BOOL CGXComboBox::IsInside(HWND hWnd, HWND hParent) const
@@ -179,24 +172,21 @@ BOOL CGXComboBox::IsInside(HWND hWnd, HWND hParent) const
 
 void CGXComboBox::SetActive(BOOL bActive)
 {
-    if (!bActive && m_pDropDown && HasWindow())
-        ::PostMessage(m_pWnd->GetSafeHwnd(), WM_GX_CLOSELIST, FALSE, 0);
+    if (!bActive && m_pDropDown && HasWindow()) ::PostMessage(m_pWnd->GetSafeHwnd(), WM_GX_CLOSELIST, FALSE, 0);
     CGXEditControl::SetActive(bActive);
 }
 
 void CGXComboBox::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
     // A list still open belongs to the cell bound before.
-    if (m_pDropDown)
-        OnCloseList(FALSE);
+    if (m_pDropDown) OnCloseList(FALSE);
     CGXEditControl::InitForCell(nRow, nCol);
     m_pButton->Refresh();
 }
 
 void CGXComboBox::ReleaseCell()
 {
-    if (m_pDropDown)
-        OnCloseList(FALSE);
+    if (m_pDropDown) OnCloseList(FALSE);
     CGXEditControl::ReleaseCell();
 }
 
@@ -219,23 +209,20 @@ CSize CGXComboBox::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const C
 CSize CGXComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
     CSize size = CGXEditControl::ComputeContentSize(pDC, nRow, nCol, style, bVert);
-    if (!pDC)
-        return size;
+    if (!pDC) return size;
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
     CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
     CSize extra(0, 0);
     if (bVert) {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         extra.cy = tm.tmExternalLeading + tm.tmHeight + 1;
     } else if (m_bUseChoiceList && style.GetIncludeChoiceList()) {
         CGXChoiceListReader lines(style.GetChoiceList());
         const char* p = nullptr;
-        for (int n = 0; lines.Next(p, n);)
-            extra.cx = std::max<int>(extra.cx, pDC->GetTextExtent(p, n).cx);
+        for (int n = 0; lines.Next(p, n);) extra.cx = std::max<int>(extra.cx, pDC->GetTextExtent(p, n).cx);
     }
-    if (pOld)
-        pDC->SelectObject(pOld);
+    if (pOld) pDC->SelectObject(pOld);
     extra = AddBorderToSize(extra, nRow, nCol, style);
     return CSize(std::max(size.cx, extra.cx), std::max(size.cy, extra.cy));
 }
@@ -243,34 +230,30 @@ CSize CGXComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const 
 void CGXComboBox::MeasureTextHeight(const CGXStyle& style)
 {
     CDC* pDC = m_pGrid->GetMeasureDC();
-    if (!pDC)
-        return;
+    if (!pDC) return;
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
     CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     m_nTextHeight = std::max<int>(1, tm.tmHeight);
-    if (pOld)
-        pDC->SelectObject(pOld);
+    if (pOld) pDC->SelectObject(pOld);
     m_pGrid->ReleaseMeasureDC();
 }
 
 void CGXComboBox::LayoutChildren(CDC*, const CRect& rect, const CGXStyle* pStyle)
 {
     // The button's width, and a pixel between it and the cell's right edge.
-    CRect button(std::max<int>(rect.left + 1, rect.right - kButtonWidth - 1), rect.top, rect.right - 1, rect.bottom - 1);
+    CRect button(std::max<int>(rect.left + 1, rect.right - kButtonWidth - 1), rect.top, rect.right - 1,
+                 rect.bottom - 1);
     // The grid lays out the bound cell's button (its style composed) and, when the button
     // shows everywhere, any cell's.
     const CGXStyle* pUse = pStyle;
-    if (!pUse && m_bInit)
-        pUse = &GetCellStyle();
-    const BOOL bCurrent = m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)
-                          && m_pGrid->SpannedCellToRect(m_nRow, m_nCol).PtInRect(rect.CenterPoint());
+    if (!pUse && m_bInit) pUse = &GetCellStyle();
+    const BOOL bCurrent = m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol) &&
+                          m_pGrid->SpannedCellToRect(m_nRow, m_nCol).PtInRect(rect.CenterPoint());
     if (pUse && (bCurrent || m_bShowButtonAlways)) {
-        if (m_nTextHeight == 0)
-            MeasureTextHeight(*pUse);
-        if (m_bFitButtonHeight)
-            CGXComboBoxButton::FitToText(button, rect, m_nTextHeight, m_nButtonMargin, *pUse);
+        if (m_nTextHeight == 0) MeasureTextHeight(*pUse);
+        if (m_bFitButtonHeight) CGXComboBoxButton::FitToText(button, rect, m_nTextHeight, m_nButtonMargin, *pUse);
     }
     m_pButton->SetRect(button);
 }
@@ -280,31 +263,26 @@ void CGXComboBox::LayoutChildren(CDC*, const CRect& rect, const CGXStyle* pStyle
 int CGXComboBox::FindEntry(const CGXStyle& style, const CString& sText, CString& sEntry)
 {
     sEntry.Empty();
-    if (sText.IsEmpty() || !style.GetIncludeChoiceList())
-        return -1;
+    if (sText.IsEmpty() || !style.GetIncludeChoiceList()) return -1;
     return FindChoiceListItem(sEntry, sText, style.GetChoiceList(), FALSE);
 }
 
 BOOL CGXComboBox::GetEditText(CString& sText)
 {
-    if (!CGXEditControl::GetEditText(sText))
-        return FALSE;
-    if (!m_bInit || !m_bUseChoiceList || !(m_nComboFlags & (GXCOMBO_TEXTFIT | GXCOMBO_DISPLAYCHOICE)))
-        return TRUE;
+    if (!CGXEditControl::GetEditText(sText)) return FALSE;
+    if (!m_bInit || !m_bUseChoiceList || !(m_nComboFlags & (GXCOMBO_TEXTFIT | GXCOMBO_DISPLAYCHOICE))) return TRUE;
     return ConvertDisplayText(sText, m_nRow, m_nCol, GetCellStyle());
 }
 
 BOOL CGXComboBox::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (!m_bUseChoiceList || !style.GetIncludeChoiceList())
-        return TRUE;
+    if (!m_bUseChoiceList || !style.GetIncludeChoiceList()) return TRUE;
     CString sEntry;
     if (m_nComboFlags & GXCOMBO_DISPLAYCHOICE) {
         const int i = FindEntry(style, sText, sEntry);
         sText = i < 0 ? CString() : IndexText(i + ((m_nComboFlags & GXCOMBO_ONEBASED) ? 1 : 0));
     } else if (m_nComboFlags & GXCOMBO_TEXTFIT) {
-        if (FindEntry(style, sText, sEntry) >= 0)
-            sText = sEntry;
+        if (FindEntry(style, sText, sEntry) >= 0) sText = sEntry;
     }
     return TRUE;
 }
@@ -316,8 +294,7 @@ BOOL CGXComboBox::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPC
     const CString sValue = pszValue ? CString(pszValue) : style.GetIncludeValue() ? style.GetValue() : CString();
     sResult.Empty();
     const int i = ParseIndex(sValue, (m_nComboFlags & GXCOMBO_ONEBASED) != 0);
-    if (i < 0)
-        return FALSE;
+    if (i < 0) return FALSE;
     return GetChoiceListItem(sResult, style.GetChoiceList(), i);
 }
 
@@ -325,11 +302,9 @@ BOOL CGXComboBox::ValidateText(const CString& sText)
 {
     if (sText.IsEmpty() || !m_bUseChoiceList || !(m_nComboFlags & (GXCOMBO_TEXTFIT | GXCOMBO_DISPLAYCHOICE)))
         return TRUE;
-    if (!m_bInit)
-        return TRUE;
+    if (!m_bInit) return TRUE;
     const CGXStyle& style = GetCellStyle();
-    if (!style.GetIncludeChoiceList())
-        return TRUE;
+    if (!style.GetIncludeChoiceList()) return TRUE;
     CString sEntry;
     return FindEntry(style, sText, sEntry) >= 0;
 }
@@ -340,8 +315,7 @@ void CGXComboBox::ReplaceSelection(LPCTSTR pszText)
         CGXEditControl::ReplaceSelection(pszText);
         return;
     }
-    if (IsCellReadOnly())
-        return;
+    if (IsCellReadOnly()) return;
     m_pWnd->ReplaceSel(pszText ? pszText : "", TRUE);
     SetModified(TRUE);
     NotifyModified();
@@ -351,8 +325,7 @@ void CGXComboBox::ReplaceSelection(LPCTSTR pszText)
 
 BOOL CGXComboBox::OnMouseActivate(CWnd*, UINT, UINT, int& nResult)
 {
-    if (!m_pDropDown)
-        return FALSE;
+    if (!m_pDropDown) return FALSE;
     OnCloseList(TRUE);
     nResult = MA_ACTIVATEANDEAT;
     return TRUE;
@@ -360,15 +333,12 @@ BOOL CGXComboBox::OnMouseActivate(CWnd*, UINT, UINT, int& nResult)
 
 BOOL CGXComboBox::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar != VK_DOWN || !HasWindow() || !m_bInit)
-        return CGXEditControl::OnSysKeyDown(nChar, nRepCnt, flags);
-    if (!m_bActive && !StartEditing())
-        return TRUE;
+    if (nChar != VK_DOWN || !HasWindow() || !m_bInit) return CGXEditControl::OnSysKeyDown(nChar, nRepCnt, flags);
+    if (!m_bActive && !StartEditing()) return TRUE;
     SetActive(TRUE);
     m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
     Refresh();
-    if (CWnd* pGridWnd = GetGridWnd())
-        pGridWnd->UpdateWindow();
+    if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
     DropDown(TRUE);
     return TRUE;
 }
@@ -377,12 +347,10 @@ void CGXComboBox::OnChildButtonClicked(CGXChild* pChild)
 {
     if (pChild == m_pButton && HasWindow() && m_bInit) {
         if (!m_bActive) {
-            if (!StartEditing())
-                return;
+            if (!StartEditing()) return;
             SetActive(TRUE);
         }
-        if (CWnd* pGridWnd = GetGridWnd())
-            pGridWnd->UpdateWindow();
+        if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
         DropDown(!m_pDropDown);
     }
     CGXEditControl::OnChildButtonClicked(pChild);
@@ -390,8 +358,7 @@ void CGXComboBox::OnChildButtonClicked(CGXChild* pChild)
 
 void CGXComboBox::HandleScrollMessage(UINT message)
 {
-    if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_pDropDown)
-        OnCloseList(TRUE);
+    if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_pDropDown) OnCloseList(TRUE);
     CGXEditControl::HandleScrollMessage(message);
 }
 
@@ -400,7 +367,7 @@ void CGXComboBox::HandleScrollMessage(UINT message)
 CGXGridCombo* CGXComboBox::CreateDropDownWindow(CWnd*, const CRect& rect) { return new CGXGridCombo(this, rect); }
 
 CListBox* CGXComboBox::AttachListBox(CWnd* pParent, std::unique_ptr<CListBox> pList,
-                                      const std::function<BOOL(CListBox*, const CRect&)>& create)
+                                     const std::function<BOOL(CListBox*, const CRect&)>& create)
 {
     auto* pDropDown = static_cast<CGXGridCombo*>(pParent);
     CListBox* p = pList.get();
@@ -425,8 +392,7 @@ CListBox* CGXComboBox::CreateListBox(CWnd* pParent, UINT nID)
 CRect CGXComboBox::CellScreenRect()
 {
     CRect rect = m_pGrid->SpannedCellToRect(m_nRow, m_nCol);
-    if (CWnd* pGridWnd = GetGridWnd())
-        pGridWnd->ClientToScreen(&rect);
+    if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->ClientToScreen(&rect);
     return rect;
 }
 
@@ -444,10 +410,8 @@ CRect CGXComboBox::FitListRect(CRect rect, const CRect& rectCell, int nEntries, 
     ::GetClientRect(::GetDesktopWindow(), &desktop);
     // As tall as the entries need; an empty list keeps half an item.
     const long long nNeeded = (long long)nLineHeight * nEntries + nItemHeight / 2;
-    if (nNeeded < rect.Height())
-        rect.bottom = rect.top + int(nNeeded);
-    if (rect.right > desktop.right)
-        rect.OffsetRect(std::min<int>(0, rectCell.right - rect.right), 0);
+    if (nNeeded < rect.Height()) rect.bottom = rect.top + int(nNeeded);
+    if (rect.right > desktop.right) rect.OffsetRect(std::min<int>(0, rectCell.right - rect.right), 0);
     bAbove = rect.bottom + nExtraBelow > desktop.bottom;
     if (bAbove)
         rect.OffsetRect(0, rectCell.top - rect.bottom);
@@ -461,20 +425,17 @@ CRect CGXComboBox::FitListRect(CRect rect, const CRect& rectCell, int nEntries, 
 int CGXComboBox::ListLineHeight(CListBox* pList)
 {
     // The list's own line height: the cell's text height may be a pixel less.
-    if (m_nTextHeight == 0 && m_bInit)
-        MeasureTextHeight(GetCellStyle());
+    if (m_nTextHeight == 0 && m_bInit) MeasureTextHeight(GetCellStyle());
     return std::max(m_nTextHeight, pList ? pList->GetItemHeight(0) : 0);
 }
 
 void CGXComboBox::DropDown(BOOL bShow)
 {
     if (!bShow) {
-        if (m_pDropDown && HasWindow())
-            m_pWnd->SendMessage(WM_GX_CLOSELIST, TRUE, 0);
+        if (m_pDropDown && HasWindow()) m_pWnd->SendMessage(WM_GX_CLOSELIST, TRUE, 0);
         return;
     }
-    if (m_pDropDown || !m_bInit || !HasWindow())
-        return;
+    if (m_pDropDown || !m_bInit || !HasWindow()) return;
     m_pGrid->m_bDropDownOpen = TRUE;
     const CGXStyle& style = GetCellStyle();
     const CRect rectCell = CellScreenRect();
@@ -485,8 +446,7 @@ void CGXComboBox::DropDown(BOOL bShow)
             // Made under the cell one pixel high (no native window has no height), then placed.
             const CRect rectFirst(rectCell.left, rectCell.bottom, rectCell.right, rectCell.bottom + 1);
             m_pDropDown = CreateDropDownWindow(CWnd::GetDesktopWindow(), rectFirst);
-            if (m_pDropDown && m_pDropDown->GetSafeHwnd())
-                pList = CreateListBox(m_pDropDown, m_nListBoxID);
+            if (m_pDropDown && m_pDropDown->GetSafeHwnd()) pList = CreateListBox(m_pDropDown, m_nListBoxID);
         });
     });
     if (!pList) {
@@ -501,7 +461,7 @@ void CGXComboBox::DropDown(BOOL bShow)
     // The cell's font at the grid's zoom.
     auto pFont = std::make_unique<CFont>();
     if (CFont* pCellFont = m_pGrid->LookupFont(style.GetFont())) {
-        LOGFONT lf {};
+        LOGFONT lf{};
         pCellFont->GetLogFont(&lf);
         pFont->CreateFontIndirect(&lf);
         pList->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
@@ -514,8 +474,8 @@ void CGXComboBox::DropDown(BOOL bShow)
     ComputeListRect(rect, rectCell);
     BOOL bAbove = FALSE;
     const int nHeader = HeaderHeight();
-    rect = FitListRect(rect, rectCell, pList->GetCount(), pList->GetItemHeight(0), ListLineHeight(pList), nHeader,
-                       bAbove);
+    rect =
+        FitListRect(rect, rectCell, pList->GetCount(), pList->GetItemHeight(0), ListLineHeight(pList), nHeader, bAbove);
 
     WithFocusChangesIgnored([&] {
         WithPopupActive([&] {
@@ -525,27 +485,21 @@ void CGXComboBox::DropDown(BOOL bShow)
             m_pDropDown->GetClientRect(&client);
             client.DeflateRect(1, 0);
             pList->MoveWindow(&client, TRUE);
-            if (nHeader > 0)
-                PlaceHeader(CRect(rect.left, rect.top - nHeader, rect.right, rect.top));
+            if (nHeader > 0) PlaceHeader(CRect(rect.left, rect.top - nHeader, rect.right, rect.top));
             pList->SetFocus();
         });
     });
-    if (pList->GetCurSel() < 0 && pList->GetCount() > 0)
-        pList->SetCurSel(0);
-    if (pList->GetCurSel() >= 0)
-        pList->SetTopIndex(pList->GetCurSel());
+    if (pList->GetCurSel() < 0 && pList->GetCount() > 0) pList->SetCurSel(0);
+    if (pList->GetCurSel() >= 0) pList->SetTopIndex(pList->GetCurSel());
 }
 
 void CGXComboBox::FillListBox(CListBox* pList)
 {
-    if (!pList || !m_bInit)
-        return;
+    if (!pList || !m_bInit) return;
     const CGXStyle& style = GetCellStyle();
-    if (!m_bUseChoiceList || !style.GetIncludeChoiceList())
-        return;
+    if (!m_bUseChoiceList || !style.GetIncludeChoiceList()) return;
     CGXChoiceListReader lines(style.GetChoiceList());
-    for (CString sLine; lines.Next(sLine);)
-        pList->AddString(sLine);
+    for (CString sLine; lines.Next(sLine);) pList->AddString(sLine);
     CString sText;
     BOOL bByText = FALSE;  // an index cell whose text names its entry
     if (m_bActive) {
@@ -561,8 +515,7 @@ void CGXComboBox::FillListBox(CListBox* pList)
         nSel = ParseIndex(sText, (m_nComboFlags & GXCOMBO_ONEBASED) != 0);
     } else if (!sText.IsEmpty()) {
         nSel = pList->FindStringExact(-1, sText);
-        if (nSel < 0)
-            nSel = pList->FindString(-1, sText);
+        if (nSel < 0) nSel = pList->FindString(-1, sText);
     }
     pList->SetCurSel(nSel >= 0 && nSel < pList->GetCount() ? nSel : -1);
 }
@@ -570,8 +523,7 @@ void CGXComboBox::FillListBox(CListBox* pList)
 void CGXComboBox::TakeListSelection(CListBox* pList)
 {
     const int nSel = pList ? pList->GetCurSel() : -1;
-    if (nSel < 0 || !HasWindow())
-        return;
+    if (nSel < 0 || !HasWindow()) return;
     // A display-choice cell edits the entry's text; GetEditText makes the index of it.
     CString sText;
     if ((m_nComboFlags & GXCOMBO_ZEROBASED) && !(m_nComboFlags & GXCOMBO_DISPLAYCHOICE))
@@ -585,8 +537,7 @@ void CGXComboBox::TakeListSelection(CListBox* pList)
 
 void CGXComboBox::SetEditWindowText(const CString& sText)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const BOOL bOld = m_bReplacing;
     m_bReplacing = TRUE;
     m_pWnd->SetWindowText(sText);
@@ -595,10 +546,8 @@ void CGXComboBox::SetEditWindowText(const CString& sText)
 
 void CGXComboBox::PutChoiceText(const CString& sText)
 {
-    if (!HasWindow())
-        return;
-    if (!m_bActive)
-        SetActive(TRUE);
+    if (!HasWindow()) return;
+    if (!m_bActive) SetActive(TRUE);
     SetEditWindowText(sText);
     m_pWnd->SetSel(0, -1);
     SetModified(TRUE);
@@ -610,8 +559,7 @@ void CGXComboBox::PutChoiceText(const CString& sText)
 
 void CGXComboBox::DestroyDropDown(CGXGridCombo* pDropDown)
 {
-    if (!pDropDown)
-        return;
+    if (!pDropDown) return;
     WithFocusChangesIgnored([&] { WithPopupActive([&] { delete pDropDown; }); });
     m_pListFont.reset();
 }
@@ -622,10 +570,8 @@ BOOL CGXComboBox::CloseWithChoice(BOOL& bFocusInside, BOOL& bFocusOnGrid)
 {
     m_pGrid->m_bDropDownOpen = FALSE;
     CGXGridCombo* p = m_pDropDown;
-    if (!p)
-        return FALSE;
-    if (!IsCellReadOnly())
-        TakeListSelection(p->GetListBox());
+    if (!p) return FALSE;
+    if (!IsCellReadOnly()) TakeListSelection(p->GetListBox());
     m_pDropDown = nullptr;
     const HWND hFocus = ::GetFocus();
     CWnd* pGridWnd = GetGridWnd();
@@ -647,8 +593,7 @@ void CGXComboBox::OnCloseList(BOOL bKeepFocus)
 {
     m_pGrid->m_bDropDownOpen = FALSE;
     CGXGridCombo* p = m_pDropDown;
-    if (!p)
-        return;
+    if (!p) return;
     const HWND hFocus = ::GetFocus();
     const BOOL bFocusInside = IsInside(hFocus, p->GetSafeHwnd());
     CListBox* pList = p->GetListBox();
@@ -658,48 +603,40 @@ void CGXComboBox::OnCloseList(BOOL bKeepFocus)
     CWnd* pGridWnd = GetGridWnd();
     if (bKeep && m_bActive && HasWindow()) {
         MoveFocus(m_pWnd.get());
-        if (IsModified())
-            NotifyModified();
+        if (IsModified()) NotifyModified();
         return;
     }
     // The user left the list without a choice: the cell keeps its stored value.
-    if (bFocusInside)
-        MoveFocus(pGridWnd);
+    if (bFocusInside) MoveFocus(pGridWnd);
     SetActive(FALSE);
     SetModified(FALSE);
-    if (m_bInit)
-        SetCellValue(nullptr);
+    if (m_bInit) SetCellValue(nullptr);
     Refresh();
 }
 
 void CGXComboBox::OnListSelChange()
 {
-    if (!m_pDropDown || IsCellReadOnly())
-        return;
+    if (!m_pDropDown || IsCellReadOnly()) return;
     TakeListSelection(m_pDropDown->GetListBox());
     NotifyModified();
 }
 
 void CGXComboBox::OnListKillFocus()
 {
-    if (!m_pDropDown)
-        return;
+    if (!m_pDropDown) return;
     const HWND hFocus = ::GetFocus();
     CWnd* pGridWnd = GetGridWnd();
     const HWND hGrid = pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr;
-    if (IsInside(hFocus, m_pDropDown->GetSafeHwnd()))
-        return;
+    if (IsInside(hFocus, m_pDropDown->GetSafeHwnd())) return;
     if (!hFocus) {
         OnCloseList(FALSE);
         return;
     }
-    if (IsInside(hFocus, hGrid))
-        return;
+    if (IsInside(hFocus, hGrid)) return;
     // Focus went elsewhere: the grid hears of it as the grid's own loss of focus.
     MoveFocus(pGridWnd);
     OnCloseList(FALSE);
-    if (::IsWindow(hFocus))
-        ::SetFocus(hFocus);
+    if (::IsWindow(hFocus)) ::SetFocus(hFocus);
 }
 
 BOOL CGXComboBox::OnEditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -718,8 +655,7 @@ BOOL CGXComboBox::OnEditWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_SETFOCUS:
-        if (m_pDropDown)
-            OnCloseList(TRUE);
+        if (m_pDropDown) OnCloseList(TRUE);
         break;
     default: break;
     }

@@ -60,7 +60,8 @@ public:
     void SetActive(BOOL bActive) override;
     void InitForCell(ROWCOL nRow, ROWCOL nCol) override;
     void ReleaseCell() override;
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     CSize ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert = FALSE) override;
     BOOL GetEditText(CString& sText) override;

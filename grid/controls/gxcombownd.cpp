@@ -42,12 +42,10 @@ CString IndexText(int n)
 // A whole number, or FALSE.
 BOOL ParseNumber(const CString& s, int& n)
 {
-    if (s.IsEmpty())
-        return FALSE;
+    if (s.IsEmpty()) return FALSE;
     char* end = nullptr;
     const long v = std::strtol(s, &end, 10);
-    if (!end || *end)
-        return FALSE;
+    if (!end || *end) return FALSE;
     n = int(v);
     return TRUE;
 }
@@ -56,13 +54,11 @@ BOOL ParseNumber(const CString& s, int& n)
 // were not registered when it started, the copy is made here on first use.
 void EnsureComboClass()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     const HINSTANCE hInstance = AfxGetInstanceHandle();
-    if (GetClassInfo(hInstance, GX_COMBOBOXCLASS, &wc))
-        return;
+    if (GetClassInfo(hInstance, GX_COMBOBOXCLASS, &wc)) return;
     PvRegisterStandardControls();
-    if (!GetClassInfo(nullptr, WC_COMBOBOX, &wc))
-        return;
+    if (!GetClassInfo(nullptr, WC_COMBOBOX, &wc)) return;
     wc.style |= CS_GLOBALCLASS;
     wc.hInstance = hInstance;
     wc.lpszClassName = GX_COMBOBOXCLASS;
@@ -78,8 +74,7 @@ LRESULT CGXComboEditPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (m_pControl) {
         switch (message) {
         case WM_KEYDOWN:
-            if (m_pControl->FilterKeyDown(UINT(wParam), lParam))
-                return 0;
+            if (m_pControl->FilterKeyDown(UINT(wParam), lParam)) return 0;
             break;
         case WM_KILLFOCUS: {
             const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
@@ -97,30 +92,27 @@ LRESULT CGXComboEditPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CGXComboWndPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result))
-        return result;
+    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result)) return result;
     return CComboBox::WindowProc(message, wParam, lParam);
 }
 
 BOOL CGXComboWndPart::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_pControl && pMsg && pMsg->message == WM_KEYDOWN && GetSafeHwnd()
-        && (pMsg->hwnd == GetSafeHwnd() || ::IsChild(GetSafeHwnd(), pMsg->hwnd))
-        && m_pControl->FilterKeyDown(UINT(pMsg->wParam), pMsg->lParam))
+    if (m_pControl && pMsg && pMsg->message == WM_KEYDOWN && GetSafeHwnd() &&
+        (pMsg->hwnd == GetSafeHwnd() || ::IsChild(GetSafeHwnd(), pMsg->hwnd)) &&
+        m_pControl->FilterKeyDown(UINT(pMsg->wParam), pMsg->lParam))
         return TRUE;
     return CComboBox::PreTranslateMessage(pMsg);
 }
 
 void CGXComboWndPart::DrawItem(LPDRAWITEMSTRUCT p)
 {
-    if (m_pControl)
-        m_pControl->DrawItem(p);
+    if (m_pControl) m_pControl->DrawItem(p);
 }
 
 void CGXComboWndPart::MeasureItem(LPMEASUREITEMSTRUCT p)
 {
-    if (m_pControl)
-        m_pControl->MeasureItem(p);
+    if (m_pControl) m_pControl->MeasureItem(p);
 }
 
 // ---- Construction ----
@@ -134,8 +126,7 @@ CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* pGrid)
 
 CGXComboBoxWnd::~CGXComboBoxWnd()
 {
-    if (HasWindow())
-        m_pWnd->DestroyWindow();
+    if (HasWindow()) m_pWnd->DestroyWindow();
     m_pEditPart.reset();
 }
 
@@ -146,15 +137,13 @@ BOOL CGXComboBoxWnd::CreateControl(DWORD dwStyle, UINT nID)
     m_dwStyle = dwStyle;
     m_nID = nID;
     m_bFindable = !IsOwnerDrawn();
-    if (HasWindow())
-        return TRUE;
+    if (HasWindow()) return TRUE;
     EnsureComboClass();
     CWnd* pGridWnd = GetGridWnd();
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
-    if (!m_pWnd)
-        m_pWnd = std::make_unique<CGXComboWndPart>(this);
-    if (!m_pWnd->CreateEx(0, GX_COMBOBOXCLASS, "", (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pGridWnd, nID))
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
+    if (!m_pWnd) m_pWnd = std::make_unique<CGXComboWndPart>(this);
+    if (!m_pWnd->CreateEx(0, GX_COMBOBOXCLASS, "", (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pGridWnd,
+                          nID))
         return FALSE;
     if (HWND hEdit = ::GetWindow(m_pWnd->GetSafeHwnd(), GW_CHILD)) {
         m_pEditPart = MakeEditPart();
@@ -167,26 +156,20 @@ BOOL CGXComboBoxWnd::IsListOpen() const { return HasWindow() && m_pWnd->GetDropp
 
 HWND CGXComboBoxWnd::GetListWnd() const
 {
-    if (!HasWindow())
-        return nullptr;
-    COMBOBOXINFO info {};
+    if (!HasWindow()) return nullptr;
+    COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     return GetComboBoxInfo(m_pWnd->GetSafeHwnd(), &info) ? info.hwndList : nullptr;
 }
 
 // ---- Binding and activity ----
 
-void CGXComboBoxWnd::SetActive(BOOL bActive)
-{
-    SetActiveWithWindow(m_bActive, bActive, HasWindow());
-}
+void CGXComboBoxWnd::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, bActive, HasWindow()); }
 
 BOOL CGXComboBoxWnd::EnsureActive()
 {
-    if (m_bActive)
-        return TRUE;
-    if (!StartEditing())
-        return FALSE;
+    if (m_bActive) return TRUE;
+    if (!StartEditing()) return FALSE;
     SetActive(TRUE);
     return m_bActive;
 }
@@ -196,15 +179,13 @@ void CGXComboBoxWnd::FillFromChoiceList()
     m_pWnd->ResetContent();
     CGXChoiceListReader lines(GetCellStyle().GetIncludeChoiceList() ? LPCTSTR(GetCellStyle().GetChoiceList()) : "");
     CString sLine;
-    while (lines.Next(sLine))
-        m_pWnd->AddString(sLine);
+    while (lines.Next(sLine)) m_pWnd->AddString(sLine);
 }
 
 void CGXComboBoxWnd::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
     m_nTextHeight = 0;
-    if (!HasWindow())
-        CreateControl(m_dwStyle, m_nID);
+    if (!HasWindow()) CreateControl(m_dwStyle, m_nID);
     // A window still up belongs to the cell bound before (or to an edit now cancelled).
     Hide();
     CGXStatic::InitForCell(nRow, nCol);
@@ -212,18 +193,15 @@ void CGXComboBoxWnd::InitForCell(ROWCOL nRow, ROWCOL nCol)
     m_nSelEnd = -1;
     SetActive(FALSE);
     if (HasWindow()) {
-        if (m_bUseChoiceList)
-            FillFromChoiceList();
+        if (m_bUseChoiceList) FillFromChoiceList();
         SetCellValue(nullptr);
         m_strSavedText = GetWindowTextOf();
         m_nSavedSel = m_pWnd->GetCurSel();
     }
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing())
-        SetActive(TRUE);
+    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
     SetModified(FALSE);
-    if (!m_bActive)
-        m_pButton->Refresh();
+    if (!m_bActive) m_pButton->Refresh();
 }
 
 BOOL CGXComboBoxWnd::CommitValue()
@@ -239,18 +217,15 @@ BOOL CGXComboBoxWnd::CommitValue()
 
 void CGXComboBoxWnd::Hide()
 {
-    if (!HasWindow() || !m_pWnd->IsWindowVisible())
-        return;
+    if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
     WithFocusChangesIgnored([&] {
-        if (IsListOpen())
-            m_pWnd->ShowDropDown(FALSE);
+        if (IsListOpen()) m_pWnd->ShowDropDown(FALSE);
         const HWND hFocus = ::GetFocus();
         const HWND hCombo = m_pWnd->GetSafeHwnd();
         ::HideCaret(hFocus == hCombo || ::IsChild(hCombo, hFocus) ? hFocus : hCombo);
         m_pWnd->ShowWindow(SW_HIDE);
         if (hFocus && (hFocus == hCombo || ::IsChild(hCombo, hFocus)))
-            if (CWnd* pGridWnd = GetGridWnd())
-                pGridWnd->SetFocus();
+            if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->SetFocus();
     });
 }
 
@@ -261,10 +236,8 @@ CRect CGXComboBoxWnd::ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pR
     CRect rect = CGXStatic::ComputeInnerRect(nRow, nCol, pRect, pStyle);
     const BOOL bCurrent = m_pGrid->IsCurrentCellAt(nRow, nCol);
     const BOOL bActiveHere = bCurrent && m_bActive && IsInitializedFor(nRow, nCol);
-    if (bCurrent ? !bActiveHere : (!m_bButtonInCurrentCellOnly || m_bShowButtonAlways))
-        rect.right -= kButtonWidth;
-    if (!bActiveHere)
-        rect.left += 2;
+    if (bCurrent ? !bActiveHere : (!m_bButtonInCurrentCellOnly || m_bShowButtonAlways)) rect.right -= kButtonWidth;
+    if (!bActiveHere) rect.left += 2;
     return rect;
 }
 
@@ -277,23 +250,20 @@ CSize CGXComboBoxWnd::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, cons
 
 CSize CGXComboBoxWnd::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
-    if (IsOwnerDrawn())
-        return CSize(0, 0);
+    if (IsOwnerDrawn()) return CSize(0, 0);
     CSize size = CGXStatic::ComputeContentSize(pDC, nRow, nCol, style, bVert);
-    if (!pDC)
-        return size;
+    if (!pDC) return size;
     CDCStateGuard guard(pDC);
     guard.SelectFont(m_pGrid->LookupFont(style.GetFont()));
     CSize extra(0, 0);
     if (bVert) {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         extra.cy = tm.tmExternalLeading + tm.tmHeight + 2 + (m_bFullHeightSelection ? 2 * m_nButtonMargin : 0);
     } else if (style.GetIncludeChoiceList()) {
         CGXChoiceListReader lines(style.GetChoiceList());
         const char* p = nullptr;
-        for (int n = 0; lines.Next(p, n);)
-            extra.cx = std::max<int>(extra.cx, pDC->GetTextExtent(p, n).cx);
+        for (int n = 0; lines.Next(p, n);) extra.cx = std::max<int>(extra.cx, pDC->GetTextExtent(p, n).cx);
     }
     extra = AddBorderToSize(extra, nRow, nCol, style);
     return CSize(std::max(size.cx, extra.cx), std::max(size.cy, extra.cy));
@@ -302,12 +272,11 @@ CSize CGXComboBoxWnd::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, con
 void CGXComboBoxWnd::MeasureTextHeight(const CGXStyle& style)
 {
     CDC* pDC = m_pGrid->GetMeasureDC();
-    if (!pDC)
-        return;
+    if (!pDC) return;
     {
         CDCStateGuard guard(pDC);
         guard.SelectFont(m_pGrid->LookupFont(style.GetFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         m_nTextHeight = std::max<int>(1, tm.tmHeight);
     }
@@ -317,10 +286,8 @@ void CGXComboBoxWnd::MeasureTextHeight(const CGXStyle& style)
 CRect CGXComboBoxWnd::FitField(const CRect& rect, const CGXStyle& style)
 {
     CRect field = rect;
-    if (!m_bFitButtonHeight)
-        return field;
-    if (m_nTextHeight == 0)
-        MeasureTextHeight(style);
+    if (!m_bFitButtonHeight) return field;
+    if (m_nTextHeight == 0) MeasureTextHeight(style);
     const int h = std::min(m_nTextHeight + 2, rect.Height());
     const DWORD nVert = style.GetIncludeVerticalAlignment() ? style.GetVerticalAlignment() : 0;
     if (nVert == 1)
@@ -334,15 +301,14 @@ CRect CGXComboBoxWnd::FitField(const CRect& rect, const CGXStyle& style)
 void CGXComboBoxWnd::LayoutChildren(CDC*, const CRect& rect, const CGXStyle* pStyle)
 {
     // The button: at the right, a pixel off the cell's edge.
-    CRect button(std::max<int>(rect.left + 1, rect.right - kButtonWidth - 1), rect.top, rect.right - 1, rect.bottom - 1);
+    CRect button(std::max<int>(rect.left + 1, rect.right - kButtonWidth - 1), rect.top, rect.right - 1,
+                 rect.bottom - 1);
     const CGXStyle* pUse = pStyle;
-    if (!pUse && m_bInit)
-        pUse = &GetCellStyle();
-    const BOOL bCurrent = m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)
-                          && m_pGrid->SpannedCellToRect(m_nRow, m_nCol).PtInRect(rect.CenterPoint());
+    if (!pUse && m_bInit) pUse = &GetCellStyle();
+    const BOOL bCurrent = m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol) &&
+                          m_pGrid->SpannedCellToRect(m_nRow, m_nCol).PtInRect(rect.CenterPoint());
     if (pUse && (bCurrent || m_bShowButtonAlways) && m_bFitButtonHeight) {
-        if (m_nTextHeight == 0)
-            MeasureTextHeight(*pUse);
+        if (m_nTextHeight == 0) MeasureTextHeight(*pUse);
         CGXComboBoxButton::FitToText(button, rect, m_nTextHeight, m_nButtonMargin, *pUse);
     }
     m_pButton->SetRect(button);
@@ -353,10 +319,9 @@ void CGXComboBoxWnd::LayoutChildren(CDC*, const CRect& rect, const CGXStyle* pSt
 void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                           const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
-    const BOOL bActiveHere = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pGrid->IsPrinting()
-                             && m_pGrid->IsCurrentCellAt(nRow, nCol);
+    if (!pDC) return;
+    const BOOL bActiveHere = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pGrid->IsPrinting() &&
+                             m_pGrid->IsCurrentCellAt(nRow, nCol);
     if (!bActiveHere) {
         if (IsOwnerDrawn() && HasWindow())
             DrawOwnerDrawnCell(pDC, rect, nRow, nCol, style, pStandardStyle);
@@ -379,8 +344,7 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
     // 2. The window font and the background colour of the cell.
     const CGXStyle* pFontStyle = &style;
-    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont())
-        pFontStyle = pStandardStyle;
+    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont()) pFontStyle = pStandardStyle;
     CFont* pFont = m_pGrid->LookupFont(pFontStyle->GetFont());
     m_rgbBack = style.GetInterior().ResolveBrushColor();
 
@@ -390,8 +354,7 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     MeasureTextHeight(*pFontStyle);
 
     // 4. Colour and font into the window.
-    if (pFont)
-        m_pWnd->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
+    if (pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
 
     // 5.-6. The selection field.
     CRect field = FitField(inner, style);
@@ -416,15 +379,13 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
     // 8. The focus follows into the window; the style's length limit.
     CWnd* pGridWnd = GetGridWnd();
-    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd())
-        WithFocusChangesIgnored([&] { m_pWnd->SetFocus(); });
+    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) WithFocusChangesIgnored([&] { m_pWnd->SetFocus(); });
     if (style.GetIncludeMaxLength() && style.GetMaxLength() > 0 && !IsDropDownList())
         m_pWnd->LimitText(int(style.GetMaxLength()));
 
     // 9. The selection back, shown, painted.
     SetSel(nStart, nEnd);
-    if (!m_pWnd->IsWindowVisible())
-        m_pWnd->ShowWindow(SW_SHOWNA);
+    if (!m_pWnd->IsWindowVisible()) m_pWnd->ShowWindow(SW_SHOWNA);
     m_pWnd->Invalidate();
     m_pWnd->UpdateWindow();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
@@ -436,15 +397,14 @@ void CGXComboBoxWnd::DrawOwnerDrawnCell(CDC* pDC, const CRect& rect, ROWCOL nRow
     Draw3dBackground(pDC, rect, style);
     CRect inner = FitField(ComputeInnerRect(nRow, nCol, &rect, &style), style);
     int nIndex = 0;
-    if (style.GetIncludeValue())
-        ParseNumber(style.GetValue(), nIndex);
+    if (style.GetIncludeValue()) ParseNumber(style.GetValue(), nIndex);
     const BOOL bOwnFrame = style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != gxFrameNone;
     if (!m_pGrid->IsPrinting() && !bOwnFrame && m_bFrame3d) {
         GetDrawingAndFormatting()->Draw3dFrame(pDC, inner.left, inner.top, inner.right, inner.bottom, 1, RGB(0, 0, 0),
                                                RGB(255, 255, 255));
         inner.DeflateRect(2, 2);
     }
-    DRAWITEMSTRUCT dis {};
+    DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_COMBOBOX;
     dis.CtlID = m_nID;
     dis.itemID = UINT(nIndex);
@@ -476,40 +436,33 @@ void CGXComboBoxWnd::SetSel(int nStart, int nEnd)
 {
     m_nSelStart = nStart;
     m_nSelEnd = nEnd;
-    if (!IsDropDownList() && HasWindow())
-        m_pWnd->SetEditSel(nStart, nEnd);
+    if (!IsDropDownList() && HasWindow()) m_pWnd->SetEditSel(nStart, nEnd);
 }
 
 CString CGXComboBoxWnd::GetWindowTextOf()
 {
     CString s;
-    if (HasWindow())
-        m_pWnd->GetWindowText(s);
+    if (HasWindow()) m_pWnd->GetWindowText(s);
     return s;
 }
 
 BOOL CGXComboBoxWnd::GetCellValueText(CString& sText)
 {
     sText.Empty();
-    if (!m_bInit || !HasWindow())
-        return CGXStatic::GetCellValueText(sText);
+    if (!m_bInit || !HasWindow()) return CGXStatic::GetCellValueText(sText);
     if (!IsDropDownList()) {
         sText = GetWindowTextOf();
-        if (!sText.IsEmpty())
-            return TRUE;
+        if (!sText.IsEmpty()) return TRUE;
     }
     const int nSel = m_pWnd->GetCurSel();
-    if (nSel >= 0)
-        m_pWnd->GetLBText(nSel, sText);
+    if (nSel >= 0) m_pWnd->GetLBText(nSel, sText);
     return TRUE;
 }
 
 BOOL CGXComboBoxWnd::GetEditText(CString& sText)
 {
-    if (!m_bInit || !HasWindow())
-        return CGXStatic::GetEditText(sText);
-    if (m_nIndexBase == -1)
-        return GetCellValueText(sText);
+    if (!m_bInit || !HasWindow()) return CGXStatic::GetEditText(sText);
+    if (m_nIndexBase == -1) return GetCellValueText(sText);
     const int nSel = m_pWnd->GetCurSel();
     sText = nSel >= 0 ? IndexText(nSel + m_nIndexBase) : CString();
     return TRUE;
@@ -517,12 +470,10 @@ BOOL CGXComboBoxWnd::GetEditText(CString& sText)
 
 void CGXComboBoxWnd::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
+    if (!m_bInit || !HasWindow()) return;
     SetActive(TRUE);
     const CString sText = pszText ? pszText : "";
-    if (!ValidateText(sText))
-        return;
+    if (!ValidateText(sText)) return;
     if (IsDropDownList())
         m_pWnd->SetCurSel(sText.IsEmpty() ? -1 : m_pWnd->FindString(-1, sText));
     else
@@ -533,13 +484,11 @@ void CGXComboBoxWnd::SetEditText(LPCTSTR pszText)
 
 void CGXComboBoxWnd::SetCellValue(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
+    if (!m_bInit || !HasWindow()) return;
     const CString sText = pszText ? CString(pszText) : m_pGrid->StoredCellValueText(m_nRow, m_nCol);
     int nSel = -1;
     if (m_nIndexBase == -1) {
-        if (!sText.IsEmpty())
-            nSel = m_pWnd->FindString(-1, sText);
+        if (!sText.IsEmpty()) nSel = m_pWnd->FindString(-1, sText);
     } else {
         int n = 0;
         if (ParseNumber(sText, n) && n - m_nIndexBase >= 0 && n - m_nIndexBase < m_pWnd->GetCount())
@@ -559,8 +508,7 @@ BOOL CGXComboBoxWnd::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, 
     const CString sValue = pszValue ? CString(pszValue) : style.GetValue();
     sResult.Empty();
     int n = 0;
-    if (sValue.IsEmpty() || !ParseNumber(sValue, n) || !style.GetIncludeChoiceList())
-        return TRUE;
+    if (sValue.IsEmpty() || !ParseNumber(sValue, n) || !style.GetIncludeChoiceList()) return TRUE;
     GetChoiceListItem(sResult, style.GetChoiceList(), n == -1 ? -1 : n - m_nIndexBase);
     return TRUE;
 }
@@ -568,20 +516,17 @@ BOOL CGXComboBoxWnd::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, 
 BOOL CGXComboBoxWnd::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags, const CGXStyle* pStyle)
 {
     // A drop-down list has no empty entry to take.
-    if (IsDropDownList() && (!pszText || !*pszText))
-        return FALSE;
+    if (IsDropDownList() && (!pszText || !*pszText)) return FALSE;
     return CGXStatic::StoreDisplayText(nRow, nCol, pszText, flags, pStyle);
 }
 
 BOOL CGXComboBoxWnd::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (!m_bUseChoiceList || (m_nIndexBase == -1 && !m_bStoreIndex) || !style.GetIncludeChoiceList())
-        return TRUE;
+    if (!m_bUseChoiceList || (m_nIndexBase == -1 && !m_bStoreIndex) || !style.GetIncludeChoiceList()) return TRUE;
     CString sEntry;
     const int i = FindChoiceListItem(sEntry, sText, style.GetChoiceList(), FALSE);
     if (!m_bStoreIndex) {
-        if (i >= 0)
-            sText = sEntry;
+        if (i >= 0) sText = sEntry;
     } else {
         sText = i < 0 ? CString() : IndexText(i + std::max(0, m_nIndexBase));
     }
@@ -590,11 +535,9 @@ BOOL CGXComboBoxWnd::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CG
 
 BOOL CGXComboBoxWnd::ValidateText(const CString& sText)
 {
-    if (sText.IsEmpty() || !m_bUseChoiceList || m_nIndexBase == -1 || !m_bStoreIndex || !m_bInit)
-        return TRUE;
+    if (sText.IsEmpty() || !m_bUseChoiceList || m_nIndexBase == -1 || !m_bStoreIndex || !m_bInit) return TRUE;
     const CGXStyle& style = GetCellStyle();
-    if (!style.GetIncludeChoiceList() || style.GetChoiceList().IsEmpty())
-        return FALSE;
+    if (!style.GetIncludeChoiceList() || style.GetChoiceList().IsEmpty()) return FALSE;
     CString sEntry;
     return FindChoiceListItem(sEntry, sText, style.GetChoiceList(), FALSE) >= 0;
 }
@@ -603,10 +546,8 @@ int CGXComboBoxWnd::SelectNextBeginning(const CString& sText)
 {
     const int nCur = m_pWnd->GetCurSel();
     int i = m_pWnd->FindString(nCur, sText);
-    if (i >= 0 && i == nCur)
-        i = m_pWnd->FindString(-1, sText);
-    if (i >= 0)
-        m_pWnd->SetCurSel(i);
+    if (i >= 0 && i == nCur) i = m_pWnd->FindString(-1, sText);
+    if (i >= 0) m_pWnd->SetCurSel(i);
     return i;
 }
 
@@ -614,8 +555,7 @@ int CGXComboBoxWnd::SelectNextBeginning(const CString& sText)
 
 void CGXComboBoxWnd::PostClickToCombo(CPoint point)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const HWND h = m_pWnd->GetSafeHwnd();
     ::PostMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
     ::PostMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
@@ -624,15 +564,11 @@ void CGXComboBoxWnd::PostClickToCombo(CPoint point)
 void CGXComboBoxWnd::OpenListOnClick()
 {
     const BOOL bWasActive = m_bActive;
-    if (!EnsureActive())
-        return;
-    if (!bWasActive)
-        Refresh();
-    if (!IsDropDownList() || IsListOpen() || !m_bDropOnClick)
-        return;
+    if (!EnsureActive()) return;
+    if (!bWasActive) Refresh();
+    if (!IsDropDownList() || IsListOpen() || !m_bDropOnClick) return;
     if (IsNewLook()) {
-        if (CWnd* pGridWnd = GetGridWnd())
-            pGridWnd->UpdateWindow();
+        if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
         PostClickToCombo(CPoint(0, 0));
     } else {
         m_bDropPending = TRUE;
@@ -666,16 +602,14 @@ void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild)
 {
     if (pChild == m_pButton && HasWindow() && m_bInit) {
         if (!m_bActive) {
-            if (!StartEditing())
-                return;
+            if (!StartEditing()) return;
             SetActive(TRUE);
             Refresh();
         }
         if (!IsListOpen() && m_bDropOnClick) {
             if (IsNewLook()) {
                 const CRect rectButton = m_pButton->GetRect();
-                if (CWnd* pGridWnd = GetGridWnd())
-                    pGridWnd->UpdateWindow();
+                if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
                 const CRect inner = ComputeInnerRect(m_nRow, m_nCol);
                 PostClickToCombo(CPoint(rectButton.left - inner.left + 5, rectButton.top - inner.top + 5));
             } else {
@@ -690,16 +624,14 @@ void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild)
 
 void CGXComboBoxWnd::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE))
-        Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
 }
 
 BOOL CGXComboBoxWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
     if (!HasWindow() || !m_bInit || IsKeyDown(VK_CONTROL) || (nChar != VK_END && nChar != VK_HOME))
         return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
-    if (!EnsureActive())
-        return FALSE;
+    if (!EnsureActive()) return FALSE;
     const int nPos = nChar == VK_END ? CharCount(GetWindowTextOf()) : 0;
     SetSel(nPos, nPos);
     ScrollIntoViewOrRefresh();
@@ -708,19 +640,16 @@ BOOL CGXComboBoxWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 
 BOOL CGXComboBoxWnd::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar < 32 || nChar == 127)
-        return FALSE;
+    if (nChar < 32 || nChar == 127) return FALSE;
     return OnCharText(GXCodePointToUtf8(nChar), nRepCnt, flags);
 }
 
 BOOL CGXComboBoxWnd::OnCharText(LPCTSTR pszText, UINT, UINT)
 {
-    if (!HasWindow() || !m_bInit || IsCellReadOnly())
-        return FALSE;
+    if (!HasWindow() || !m_bInit || IsCellReadOnly()) return FALSE;
     const CString sText = pszText ? pszText : "";
     if (!m_bActive) {
-        if (!StartEditing())
-            return TRUE;
+        if (!StartEditing()) return TRUE;
         SetActive(TRUE);
         if (IsDropDownList()) {
             SelectNextBeginning(sText);
@@ -752,13 +681,10 @@ BOOL CGXComboBoxWnd::OnCharText(LPCTSTR pszText, UINT, UINT)
 
 BOOL CGXComboBoxWnd::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar != VK_DOWN || !HasWindow() || !m_bInit)
-        return CGXStatic::OnSysKeyDown(nChar, nRepCnt, flags);
-    if (!EnsureActive())
-        return TRUE;
+    if (nChar != VK_DOWN || !HasWindow() || !m_bInit) return CGXStatic::OnSysKeyDown(nChar, nRepCnt, flags);
+    if (!EnsureActive()) return TRUE;
     ScrollIntoViewOrRefresh();
-    if (CWnd* pGridWnd = GetGridWnd())
-        pGridWnd->UpdateWindow();
+    if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
     m_pWnd->ShowDropDown(TRUE);
     return TRUE;
 }
@@ -768,18 +694,15 @@ BOOL CGXComboBoxWnd::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 BOOL CGXComboBoxWnd::FindInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSelect)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!m_bFindable || !p || p->strFind.IsEmpty())
-        return FALSE;
+    if (!m_bFindable || !p || p->strFind.IsEmpty()) return FALSE;
     if (IsInitializedFor(nRow, nCol) && m_bActive && HasWindow()) {
         CString sText = GetWindowTextOf();
-        if (!p->bMatchCase)
-            sText = UpperOf(sText);
+        if (!p->bMatchCase) sText = UpperOf(sText);
         int nStart = 0, nEnd = 0;
         GetSel(nStart, nEnd);
         const int nFromChar = std::max(0, std::min(nStart, nEnd)) + (bCurrentPos ? 0 : 1);
         const int j = sText.Find(p->strFind, ByteOffsetOfChar(sText, nFromChar));
-        if (j < 0)
-            return FALSE;
+        if (j < 0) return FALSE;
         if (bSelect) {
             m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
             const int a = CharCount(sText.Left(j));
@@ -792,24 +715,20 @@ BOOL CGXComboBoxWnd::FindInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCo
 
 void CGXComboBoxWnd::ReplaceSelection(LPCTSTR pszText)
 {
-    if (!m_bFindable)
-        return;
+    if (!m_bFindable) return;
     if (!m_bActive || !HasWindow() || IsDropDownList()) {
         CGXStatic::ReplaceSelection(pszText);
         return;
     }
-    if (IsCellReadOnly())
-        return;
-    if (CEdit* pEdit = GetEditPart())
-        pEdit->ReplaceSel(pszText ? pszText : "", TRUE);
+    if (IsCellReadOnly()) return;
+    if (CEdit* pEdit = GetEditPart()) pEdit->ReplaceSel(pszText ? pszText : "", TRUE);
     SetModified(TRUE);
 }
 
 BOOL CGXComboBoxWnd::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCol)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!m_bFindable || !p)
-        return FALSE;
+    if (!m_bFindable || !p) return FALSE;
     const BOOL bBoundActive = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !IsDropDownList();
     CString sText;
     int nFrom = 0;
@@ -827,8 +746,7 @@ BOOL CGXComboBoxWnd::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
         }
         GetDisplayText(sText, nRow, nCol, nullptr, *pStyle);
     }
-    if (!CGXEditControl::ReplaceAll(sText, nFrom, p->strFind, p->strReplace, p->bMatchCase))
-        return FALSE;
+    if (!CGXEditControl::ReplaceAll(sText, nFrom, p->strFind, p->strReplace, p->bMatchCase)) return FALSE;
     if (bBoundActive) {
         m_pWnd->SetWindowText(sText);
         SetModified(TRUE);
@@ -846,12 +764,9 @@ BOOL CGXComboBoxWnd::GetSelectionText(CString& sText)
     sText = GetWindowTextOf();
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    if (nEnd < 0)
-        nEnd = CharCount(sText);
-    if (nStart == nEnd)
-        return FALSE;
-    if (nEnd < nStart)
-        std::swap(nStart, nEnd);
+    if (nEnd < 0) nEnd = CharCount(sText);
+    if (nStart == nEnd) return FALSE;
+    if (nEnd < nStart) std::swap(nStart, nEnd);
     const int a = ByteOffsetOfChar(sText, nStart), b = ByteOffsetOfChar(sText, nEnd);
     sText = sText.Mid(a, b - a);
     return TRUE;
@@ -866,8 +781,7 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
     switch (HIWORD(wParam)) {
     case CBN_SELCHANGE:
     case CBN_EDITCHANGE:
-        if (!m_bActive || m_bRestoring)
-            return TRUE;
+        if (!m_bActive || m_bRestoring) return TRUE;
         if (!IsCellReadOnly()) {
             SetModified(TRUE);
             NotifyModified();
@@ -884,8 +798,7 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case CBN_SETFOCUS:
-        if (m_bDropPending && !IsListOpen())
-            m_pWnd->ShowDropDown(TRUE);
+        if (m_bDropPending && !IsListOpen()) m_pWnd->ShowDropDown(TRUE);
         m_bDropPending = FALSE;
         return TRUE;
     case CBN_DROPDOWN:
@@ -895,8 +808,7 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case CBN_CLOSEUP:
         m_pGrid->m_bDropDownOpen = FALSE;
-        if (m_bActive && !IsCellReadOnly() && IsModified())
-            NotifyModified();
+        if (m_bActive && !IsCellReadOnly() && IsModified()) NotifyModified();
         return TRUE;
     default: return TRUE;
     }
@@ -904,16 +816,14 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
 
 BOOL CGXComboBoxWnd::FilterKeyDown(UINT nChar, LPARAM lParam)
 {
-    if (!m_bInit || !m_bActive || nChar == VK_SHIFT || nChar == VK_CONTROL || nChar == VK_MENU)
-        return FALSE;
+    if (!m_bInit || !m_bActive || nChar == VK_SHIFT || nChar == VK_CONTROL || nChar == VK_MENU) return FALSE;
     CGXGridCore* pGrid = m_pGrid;
     pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
     auto toGrid = [&] {
         pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
     };
-    if (IsKeyDown(VK_CONTROL))
-        return toGrid();
+    if (IsKeyDown(VK_CONTROL)) return toGrid();
     const BOOL bOpen = IsListOpen();
     switch (nChar) {
     case VK_TAB:
@@ -928,37 +838,30 @@ BOOL CGXComboBoxWnd::FilterKeyDown(UINT nChar, LPARAM lParam)
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-        if (m_bKeepArrowKeys || bOpen)
-            return FALSE;
+        if (m_bKeepArrowKeys || bOpen) return FALSE;
         return toGrid();
     case VK_LEFT:
     case VK_RIGHT: {
-        if (m_bKeepArrowKeys || bOpen)
-            return FALSE;
-        if (IsDropDownList())
-            return toGrid();
+        if (m_bKeepArrowKeys || bOpen) return FALSE;
+        if (IsDropDownList()) return toGrid();
         int nStart = 0, nEnd = 0;
         GetSel(nStart, nEnd);
-        if (nEnd < 0)
-            nEnd = CharCount(GetWindowTextOf());
+        if (nEnd < 0) nEnd = CharCount(GetWindowTextOf());
         if (nChar == VK_LEFT ? std::min(nStart, nEnd) <= 0 : std::max(nStart, nEnd) >= CharCount(GetWindowTextOf()))
             return toGrid();
         return FALSE;
     }
     default:
-        if (nChar >= VK_F1 && nChar <= VK_F24)
-            return toGrid();
+        if (nChar >= VK_F1 && nChar <= VK_F24) return toGrid();
         return FALSE;
     }
 }
 
 void CGXComboBoxWnd::OnEditPartKillFocus(HWND hNewFocus)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const HWND hCombo = m_pWnd->GetSafeHwnd();
-    if (hNewFocus && (hNewFocus == hCombo || ::IsChild(hCombo, hNewFocus) || hNewFocus == GetListWnd()))
-        return;
+    if (hNewFocus && (hNewFocus == hCombo || ::IsChild(hCombo, hNewFocus) || hNewFocus == GetListWnd())) return;
     m_pWnd->SendMessage(WM_KILLFOCUS, WPARAM(hNewFocus), 0);
 }
 

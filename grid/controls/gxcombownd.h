@@ -60,7 +60,8 @@ public:
     BOOL IsModified() override { return m_bModified; }
     void InitForCell(ROWCOL nRow, ROWCOL nCol) override;
     BOOL CommitValue() override;
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     CSize ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert = FALSE) override;
     void Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -70,7 +71,8 @@ public:
     BOOL GetEditText(CString& sText) override;
     void SetCellValue(LPCTSTR pszText) override;
     BOOL GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style) override;
-    BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags, const CGXStyle* pStyle = nullptr) override;
+    BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                          const CGXStyle* pStyle = nullptr) override;
     BOOL ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     void Hide() override;
     BOOL OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point) override;
@@ -152,8 +154,7 @@ protected:
     int SelectNextBeginning(const CString& sText);
     virtual void FillFromChoiceList();
     // Runs fn with the grid's focus handlers standing by.
-    template <class Fn>
-    void WithFocusChangesIgnored(Fn fn)
+    template <class Fn> void WithFocusChangesIgnored(Fn fn)
     {
         const BOOL bOldTaking = m_pGrid->m_bTakingFocus;
         const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;

@@ -68,10 +68,8 @@ bool TakesTextCellTip(UINT nID)
     case GX_IDS_CTRL_CHECKBOX3D_EX:
     case GX_IDS_CTRL_PROGRESS:
     case GX_IDS_CTRL_DAOBITMAP:
-    case GX_IDS_CTRL_OLEPREVIEW:
-        return false;
-    default:
-        return true;
+    case GX_IDS_CTRL_OLEPREVIEW: return false;
+    default: return true;
     }
 }
 
@@ -147,8 +145,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
         auto* pTabbed = new CGXTabbedComboBoxWnd(pGrid);
         const BOOL bList = nID == GX_IDS_CTRL_CBS_TABBED_DROPDOWNLIST;
         pTabbed->CreateControl(bList ? 3 : 2, nID);
-        if (bList)
-            pTabbed->m_bDropOnClick = TRUE;
+        if (bList) pTabbed->m_bDropOnClick = TRUE;
         pControl = pTabbed;
         break;
     }
@@ -165,23 +162,19 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid)
     }
     default: pControl = new CGXEditControl(pGrid, nID); break;
     }
-    if (TakesTextCellTip(nID))
-        pControl->SetCellTipProvider(new CGXCellTipStatic(pControl));
+    if (TakesTextCellTip(nID)) pControl->SetCellTipProvider(new CGXCellTipStatic(pControl));
     return pControl;
 }
 
 void CGXControlFactory::RegisterControls(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
-    for (UINT nID : kRegisteredIds)
-        pStylesMap->RegisterControl(nID);
+    if (!pStylesMap) return;
+    for (UINT nID : kRegisteredIds) pStylesMap->RegisterControl(nID);
 }
 
 void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXControl::AddValidationAttributes(pStylesMap);
     CGXControl::AddValidationAttributes(pStylesMap);
     CGXSpinEdit::AddUserAttributes(pStylesMap);

@@ -27,7 +27,10 @@ class CGXCurrencyEditWnd : public CGXBCurrencyEdit {
 public:
     explicit CGXCurrencyEditWnd(CGXCurrencyEdit* pControl) : m_pControl(pControl) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) { return CGXBCurrencyEdit::WindowProc(message, wParam, lParam); }
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return CGXBCurrencyEdit::WindowProc(message, wParam, lParam);
+    }
 
 private:
     CGXCurrencyEdit* m_pControl;
@@ -66,7 +69,8 @@ public:
     void SetCellValue(LPCTSTR pszText) override;
     BOOL GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style) override;
     BOOL ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
-    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType, const CGXStyle* pOldStyle) override;
+    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
+                         const CGXStyle* pOldStyle) override;
     BOOL GetStyleValueText(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CString& sText) override;
     void Hide() override;
     BOOL OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point) override;
@@ -101,6 +105,6 @@ private:
     // The window keeps its font past the grid's draw pass (the grid's font cache is emptied
     // after each pass); made again only when the cell's font differs.
     CFont m_font;
-    LOGFONT m_lfFont {};
+    LOGFONT m_lfFont{};
     BOOL m_bFont = FALSE;
 };

@@ -22,13 +22,11 @@ constexpr size_t kFileHeader = 14;
 
 HGLOBAL BitmapFromFieldValue(const VARIANT& var, BOOL bKeepHeader)
 {
-    if (var.vt != (VT_ARRAY | VT_UI1))
-        return nullptr;
+    if (var.vt != (VT_ARRAY | VT_UI1)) return nullptr;
     COleVariant copy;
     copy = var;
     std::vector<BYTE> bytes;
-    if (!copy.GetByteArray(bytes))
-        return nullptr;
+    if (!copy.GetByteArray(bytes)) return nullptr;
     size_t nStart = bytes.size();
     for (size_t i = 0; i + 1 < bytes.size(); ++i)
         if (bytes[i] == 'B' && bytes[i + 1] == 'M') {
@@ -36,13 +34,11 @@ HGLOBAL BitmapFromFieldValue(const VARIANT& var, BOOL bKeepHeader)
             break;
         }
     // The signature must be followed by the rest of the file header and an info header.
-    if (nStart >= bytes.size() || bytes.size() - nStart < kFileHeader + sizeof(BITMAPINFOHEADER))
-        return nullptr;
+    if (nStart >= bytes.size() || bytes.size() - nStart < kFileHeader + sizeof(BITMAPINFOHEADER)) return nullptr;
     const size_t nFrom = nStart + (bKeepHeader ? 0 : kFileHeader);
     const size_t nBytes = bytes.size() - nFrom;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nBytes);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     if (void* p = GlobalLock(h)) {
         std::memcpy(p, bytes.data() + nFrom, nBytes);
         GlobalUnlock(h);
@@ -61,14 +57,11 @@ HGLOBAL BitmapFromFieldValue(const VARIANT& var, BOOL bKeepHeader)
 HGLOBAL DrawFieldBitmap(CDC* pDC, const VARIANT& var, const CRect& rect, UINT, UINT nAlign, const CRect* pClip,
                         HGLOBAL hBlock, BOOL bFree)
 {
-    if (!hBlock)
-        hBlock = BitmapFromFieldValue(var, FALSE);
-    if (!hBlock)
-        return nullptr;
+    if (!hBlock) hBlock = BitmapFromFieldValue(var, FALSE);
+    if (!hBlock) return nullptr;
     if (pDC) {
         CDCClipGuard clip(pDC);
-        if (pClip)
-            pDC->IntersectClipRect(pClip);
+        if (pClip) pDC->IntersectClipRect(pClip);
         DrawDIB(pDC->GetSafeHdc(), hBlock, rect, 0, nAlign);
     }
     if (bFree) {
@@ -81,8 +74,7 @@ HGLOBAL DrawFieldBitmap(CDC* pDC, const VARIANT& var, const CRect& rect, UINT, U
 void CGXDaoBitmap::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                         const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const auto* pAttr = style.HasUserAttribute(kDaoBitmapAttr)
                             ? dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(kDaoBitmapAttr))
                             : nullptr;
@@ -92,17 +84,13 @@ void CGXDaoBitmap::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, c
         return;
     }
     Draw3dBackground(pDC, rect, style);
-    if (rect.Width() <= 0 || rect.Height() <= 0)
-        return;
+    if (rect.Width() <= 0 || rect.Height() <= 0) return;
     const CRect inner = CGXControl::ComputeInnerRect(nRow, nCol, &rect, &style);
     UINT nAlign = 0;
-    if (style.GetIncludeHorizontalAlignment())
-        nAlign |= style.GetHorizontalAlignment() & 3;
-    if (style.GetIncludeVerticalAlignment())
-        nAlign |= style.GetVerticalAlignment() & 12;
+    if (style.GetIncludeHorizontalAlignment()) nAlign |= style.GetHorizontalAlignment() & 3;
+    if (style.GetIncludeVerticalAlignment()) nAlign |= style.GetVerticalAlignment() & 12;
     HGLOBAL hKept = m_pGrid->GetKeptCellBitmap(nRow, nCol);
     HGLOBAL hBlock = DrawFieldBitmap(pDC, *pVar, inner, 0, nAlign, &rect, hKept, FALSE);
-    if (hBlock && hBlock != hKept && !m_pGrid->OfferCellBitmap(nRow, nCol, hBlock))
-        GlobalFree(hBlock);
+    if (hBlock && hBlock != hKept && !m_pGrid->OfferCellBitmap(nRow, nCol, hBlock)) GlobalFree(hBlock);
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }

@@ -41,12 +41,10 @@ int AttributeInt(const CGXStyle& style, WORD nId, int nDefault)
 // A whole text that is a number.
 BOOL ReadNumber(const CString& s, double& d)
 {
-    if (s.IsEmpty())
-        return FALSE;
+    if (s.IsEmpty()) return FALSE;
     char* pEnd = nullptr;
     d = std::strtod(s, &pEnd);
-    while (pEnd && (*pEnd == ' ' || *pEnd == '\t'))
-        ++pEnd;
+    while (pEnd && (*pEnd == ' ' || *pEnd == '\t')) ++pEnd;
     return pEnd && !*pEnd && std::isfinite(d);
 }
 
@@ -84,8 +82,7 @@ CFont* CGXDateTimeCtrl::OwnedFont::Get(const LOGFONT& l)
 LRESULT CGXDateTimeCtrlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result))
-        return result;
+    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result)) return result;
     return CGXBDateTimeCtrl::WindowProc(message, wParam, lParam);
 }
 
@@ -93,14 +90,12 @@ BOOL CGXDateTimeCtrlWnd::BeginFieldChange(int) { return m_pControl ? m_pControl-
 
 void CGXDateTimeCtrlWnd::EndFieldChange(int)
 {
-    if (m_pControl)
-        m_pControl->OnEndFieldChange();
+    if (m_pControl) m_pControl->OnEndFieldChange();
 }
 
 void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     auto tabbed = [](UINT nStrings) {
         CString s;
         s.LoadString(nStrings);
@@ -131,38 +126,30 @@ void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap)
 CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* pGrid, UINT nID, DWORD dwCtrlStyle)
     : CGXStatic(pGrid), m_pTextCaptive(std::make_unique<CGXCaptiveDateTimeCtrl>()),
       m_pDrawCaptive(std::make_unique<CGXCaptiveDateTimeCtrl>()), m_nID(nID), m_dwCtrlStyle(dwCtrlStyle & 0xFFFF)
-{
-}
+{}
 
 CGXDateTimeCtrl::~CGXDateTimeCtrl()
 {
-    if (HasWindow())
-        m_pWnd->DestroyWindow();
+    if (HasWindow()) m_pWnd->DestroyWindow();
     for (CWnd* p : {static_cast<CWnd*>(m_pTextCaptive.get()), static_cast<CWnd*>(m_pDrawCaptive.get())})
-        if (p->GetSafeHwnd())
-            p->DestroyWindow();
+        if (p->GetSafeHwnd()) p->DestroyWindow();
 }
 
 BOOL CGXDateTimeCtrl::CreateControl(DWORD dwStyle, const CRect& rect)
 {
     CWnd* pGridWnd = GetGridWnd();
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
     const DWORD dw = (dwStyle & ~0xFFFFu) | m_dwCtrlStyle | WS_CHILD | WS_TABSTOP;
     const CRect rectOff(30000, 30000, 30500, 30100);
-    if (!m_pTextCaptive->GetSafeHwnd() && !m_pTextCaptive->Create(dw, rectOff, pGridWnd, m_nID + 1))
-        return FALSE;
-    if (!m_pDrawCaptive->GetSafeHwnd() && !m_pDrawCaptive->Create(dw, rectOff, pGridWnd, m_nID + 2))
-        return FALSE;
-    if (!m_pWnd)
-        m_pWnd = std::make_unique<CGXDateTimeCtrlWnd>(this);
+    if (!m_pTextCaptive->GetSafeHwnd() && !m_pTextCaptive->Create(dw, rectOff, pGridWnd, m_nID + 1)) return FALSE;
+    if (!m_pDrawCaptive->GetSafeHwnd() && !m_pDrawCaptive->Create(dw, rectOff, pGridWnd, m_nID + 2)) return FALSE;
+    if (!m_pWnd) m_pWnd = std::make_unique<CGXDateTimeCtrlWnd>(this);
     return m_pWnd->GetSafeHwnd() || m_pWnd->Create(dw, rect, pGridWnd, m_nID);
 }
 
 BOOL CGXDateTimeCtrl::ApplyDateTimeStyle(CGXBDateTimeCtrl* pCtrl, const CGXStyle& style)
 {
-    if (!pCtrl)
-        return TRUE;
+    if (!pCtrl) return TRUE;
     const CString sType = AttributeText(style, GX_IDS_UA_DATEFORMATTYPE);
     const CString sCustom = AttributeText(style, GX_IDS_UA_CUSTOMFORMAT);
     const int nType = std::clamp(std::atoi(sType), 0, 4);
@@ -172,8 +159,8 @@ BOOL CGXDateTimeCtrl::ApplyDateTimeStyle(CGXBDateTimeCtrl* pCtrl, const CGXStyle
             pCtrl->SetFormatType(n);
     };
     auto setCustom = [pCtrl](const CString& f) {
-        if (pCtrl->GetFormatType() != CGXBDateTimeCtrl::FormatCustom || pCtrl->GetCustomFormat() != f
-            || pCtrl->GetGadgets().empty())
+        if (pCtrl->GetFormatType() != CGXBDateTimeCtrl::FormatCustom || pCtrl->GetCustomFormat() != f ||
+            pCtrl->GetGadgets().empty())
             pCtrl->SetCustomFormat(f);
     };
     if (!sType.IsEmpty() && nType == 3)
@@ -184,8 +171,7 @@ BOOL CGXDateTimeCtrl::ApplyDateTimeStyle(CGXBDateTimeCtrl* pCtrl, const CGXStyle
         setType(CGXBDateTimeCtrl::FormatShortDate);
     else
         setCustom(sCustom);
-    if (pCtrl->GetFormatType() == CGXBDateTimeCtrl::FormatCustom)
-        return pCtrl->HasDatePart();
+    if (pCtrl->GetFormatType() == CGXBDateTimeCtrl::FormatCustom) return pCtrl->HasDatePart();
     return pCtrl->GetFormatType() > 0;
 }
 
@@ -196,11 +182,9 @@ BOOL CGXDateTimeCtrl::SplitInputText(const CString& sText, const CString& sSepar
     for (const char* p = sText;; ++p) {
         const bool bSep = !*p || *p == ' ' || *p == '\r' || *p == '\n' || (sSeparators.Find(*p) >= 0);
         if (bSep) {
-            if (!sPart.IsEmpty())
-                parts.push_back(sPart);
+            if (!sPart.IsEmpty()) parts.push_back(sPart);
             sPart.Empty();
-            if (!*p)
-                break;
+            if (!*p) break;
         } else {
             sPart += CString(p, 1);
         }
@@ -210,14 +194,11 @@ BOOL CGXDateTimeCtrl::SplitInputText(const CString& sText, const CString& sSepar
 
 BOOL CGXDateTimeCtrl::ValueToDate(const CString& sValue, BOOL bForceNumber, COleDateTime& dt)
 {
-    if (sValue.IsEmpty())
-        return FALSE;
+    if (sValue.IsEmpty()) return FALSE;
     double d = 0;
     const BOOL bNumber = ReadNumber(sValue, d);
-    if (!bForceNumber && !bNumber && dt.ParseDateTime(sValue))
-        return dt.GetStatus() == COleDateTime::valid;
-    if (!bNumber)
-        return !bForceNumber && dt.ParseDateTime(sValue) && dt.GetStatus() == COleDateTime::valid;
+    if (!bForceNumber && !bNumber && dt.ParseDateTime(sValue)) return dt.GetStatus() == COleDateTime::valid;
+    if (!bNumber) return !bForceNumber && dt.ParseDateTime(sValue) && dt.GetStatus() == COleDateTime::valid;
     dt = COleDateTime(DATE(d));
     return dt.GetStatus() == COleDateTime::valid && dt.GetYear() >= 0;
 }
@@ -238,35 +219,30 @@ void CGXDateTimeCtrl::ApplyRange(CGXBDateTimeCtrl* pCtrl, const CGXStyle& style,
 
 // ---- Binding, activity and values ----
 
-void CGXDateTimeCtrl::SetActive(BOOL bActive)
-{
-    SetActiveWithWindow(m_bActive, bActive, HasWindow());
-}
+void CGXDateTimeCtrl::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, bActive, HasWindow()); }
 
 void CGXDateTimeCtrl::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
     CGXStatic::InitForCell(nRow, nCol);
-    if (!HasWindow())
-        CreateControl(0, CRect(0, 0, 1, 1));
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) CreateControl(0, CRect(0, 0, 1, 1));
+    if (!HasWindow()) return;
     const CGXStyle& style = GetCellStyle();
     m_pWnd->SetNoEditFields(AttributeInt(style, GX_IDS_UA_DATENOEDIT, 0));
     m_bDateShown = ApplyDateTimeStyle(m_pWnd.get(), style);
-    m_bForceNumber = style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
+    m_bForceNumber =
+        style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
     ApplyRange(m_pWnd.get(), style, m_bForceNumber);
     SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
-    m_pWnd->SetFastInput(style.HasUserAttribute(GX_IDS_UA_FASTINPUT) ? AttributeInt(style, GX_IDS_UA_FASTINPUT, 1) : TRUE);
+    m_pWnd->SetFastInput(style.HasUserAttribute(GX_IDS_UA_FASTINPUT) ? AttributeInt(style, GX_IDS_UA_FASTINPUT, 1)
+                                                                     : TRUE);
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing())
-        SetActive(TRUE);
+    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
     SetModified(FALSE);
 }
 
 void CGXDateTimeCtrl::SetCellValue(LPCTSTR pszText)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     COleDateTime dt;
     if (!ValueToDate(pszText ? pszText : "", m_bForceNumber, dt)) {
         COleDateTime dtMin, dtMax;
@@ -287,18 +263,14 @@ BOOL CGXDateTimeCtrl::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR p
 {
     sResult.Empty();
     const CString sValue = pszValue ? CString(pszValue) : (style.GetIncludeValue() ? style.GetValue() : CString());
-    if (sValue.IsEmpty())
-        return FALSE;
-    if (!m_pTextCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1)))
-        return FALSE;
+    if (sValue.IsEmpty()) return FALSE;
+    if (!m_pTextCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1))) return FALSE;
     CGXBDateTimeCtrl& c = *m_pTextCaptive;
     ApplyDateTimeStyle(&c, style);
     ApplyRange(&c, style, FALSE);
     COleDateTime dt;
-    if (!ValueToDate(sValue, FALSE, dt) || !c.SetDateTime(dt))
-        return FALSE;
-    if (c.GetNoEditFields() != GXBDT_FIX_ALL)
-        c.SetNoEditFields(GXBDT_FIX_ALL);
+    if (!ValueToDate(sValue, FALSE, dt) || !c.SetDateTime(dt)) return FALSE;
+    if (c.GetNoEditFields() != GXBDT_FIX_ALL) c.SetNoEditFields(GXBDT_FIX_ALL);
     for (const auto& g : c.GetGadgets()) {
         if (auto* n = dynamic_cast<CGXBDTNumericGadget*>(g.get()))
             sResult += NumericGadgetText(n, n->GetValue());
@@ -313,8 +285,7 @@ BOOL CGXDateTimeCtrl::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR p
 BOOL CGXDateTimeCtrl::FieldsToDate(const CString& sText, const CGXStyle& style, COleDateTime& dt)
 {
     std::vector<CString> parts;
-    if (!SplitInputText(sText, m_strSeparators, parts))
-        return FALSE;
+    if (!SplitInputText(sText, m_strSeparators, parts)) return FALSE;
     // The parts fill the numeric fields of the cell's format in their order.
     CGXBDateTimeCtrl& c = *m_pTextCaptive;
     ApplyDateTimeStyle(&c, style);
@@ -322,11 +293,9 @@ BOOL CGXDateTimeCtrl::FieldsToDate(const CString& sText, const CGXStyle& style, 
     size_t i = 0;
     for (const auto& g : c.GetGadgets()) {
         auto* n = dynamic_cast<CGXBDTNumericGadget*>(g.get());
-        if (!n || i >= parts.size())
-            continue;
+        if (!n || i >= parts.size()) continue;
         double v = 0;
-        if (!ReadNumber(parts[i++], v) || v != std::floor(v))
-            return FALSE;
+        if (!ReadNumber(parts[i++], v) || v != std::floor(v)) return FALSE;
         const int k = int(v);
         switch (n->GetKind()) {
         case GXBDT_YEAR4: y = k; break;
@@ -340,18 +309,16 @@ BOOL CGXDateTimeCtrl::FieldsToDate(const CString& sText, const CGXStyle& style, 
         default: break;
         }
     }
-    if (i != parts.size())
-        return FALSE;
+    if (i != parts.size()) return FALSE;
     return dt.SetDateTime(y, mo, d, h, mi, s) == 0;
 }
 
 BOOL CGXDateTimeCtrl::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (sText.IsEmpty())
-        return TRUE;
-    if (!m_pTextCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1)))
-        return FALSE;
-    const BOOL bForce = style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
+    if (sText.IsEmpty()) return TRUE;
+    if (!m_pTextCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1))) return FALSE;
+    const BOOL bForce =
+        style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
     // The text captive reads it: the current cell's window keeps what is being edited.
     COleDateTime dt;
     double d = 0;
@@ -364,14 +331,11 @@ BOOL CGXDateTimeCtrl::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const C
         return FALSE;
     };
     if (ReadNumber(sText, d)) {
-        if (!ValueToDate(sText, TRUE, dt))
-            return refuse();
+        if (!ValueToDate(sText, TRUE, dt)) return refuse();
     } else if (bForce || !dt.ParseDateTime(sText) || dt.GetStatus() != COleDateTime::valid) {
-        if (bForce || !FieldsToDate(sText, style, dt))
-            return refuse();
+        if (bForce || !FieldsToDate(sText, style, dt)) return refuse();
     }
-    if (!m_pTextCaptive->SetDateTime(dt))
-        return FALSE;
+    if (!m_pTextCaptive->SetDateTime(dt)) return FALSE;
     sText = OleNumberText(dt);
     return TRUE;
 }
@@ -386,23 +350,18 @@ BOOL CGXDateTimeCtrl::GetCellValueText(CString& sText)
 
 BOOL CGXDateTimeCtrl::GetEditText(CString& sText)
 {
-    if (!m_bInit)
-        return FALSE;
-    if (!m_bModified || !HasWindow())
-        return CGXStatic::GetEditText(sText);
+    if (!m_bInit) return FALSE;
+    if (!m_bModified || !HasWindow()) return CGXStatic::GetEditText(sText);
     sText = OleNumberText(m_pWnd->GetDateTime());
     return TRUE;
 }
 
 void CGXDateTimeCtrl::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
-    if (!m_bActive)
-        SetActive(TRUE);
+    if (!m_bInit || !HasWindow()) return;
+    if (!m_bActive) SetActive(TRUE);
     const CString s = pszText ? pszText : "";
-    if (!ValidateText(s))
-        return;
+    if (!ValidateText(s)) return;
     COleDateTime dt;
     if (s.IsEmpty())
         dt = COleDateTime(DATE(0));
@@ -413,24 +372,18 @@ void CGXDateTimeCtrl::SetEditText(LPCTSTR pszText)
     NotifyModified();
 }
 
-BOOL CGXDateTimeCtrl::CommitValue()
-{
-    return StoreEditTextAsValue();
-}
+BOOL CGXDateTimeCtrl::CommitValue() { return StoreEditTextAsValue(); }
 
 void CGXDateTimeCtrl::MakeCurrentFieldEditable()
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const CGXBDTGadget* g = m_pWnd->GetGadget(m_pWnd->GetCurrentGadget());
-    if (!g || !g->IsEditable())
-        m_pWnd->FirstEditableGadget();
+    if (!g || !g->IsEditable()) m_pWnd->FirstEditableGadget();
 }
 
 BOOL CGXDateTimeCtrl::StartEditing()
 {
-    if (!CGXStatic::StartEditing())
-        return FALSE;
+    if (!CGXStatic::StartEditing()) return FALSE;
     MakeCurrentFieldEditable();
     return TRUE;
 }
@@ -439,15 +392,13 @@ BOOL CGXDateTimeCtrl::Validate()
 {
     // Digits still being typed into a field count.
     if (HasWindow() && (m_pWnd->GetState() & CGXBDateTimeCtrl::StateTyping))
-        if (CGXBDTGadget* g = m_pWnd->GetGadget(m_pWnd->GetCurrentGadget()))
-            g->CancelMode();
+        if (CGXBDTGadget* g = m_pWnd->GetGadget(m_pWnd->GetCurrentGadget())) g->CancelMode();
     return CGXStatic::Validate();
 }
 
 BOOL CGXDateTimeCtrl::OnBeginFieldChange()
 {
-    if (IsCellReadOnly())
-        return FALSE;
+    if (IsCellReadOnly()) return FALSE;
     SetModified(TRUE);
     return TRUE;
 }
@@ -455,8 +406,7 @@ BOOL CGXDateTimeCtrl::OnBeginFieldChange()
 void CGXDateTimeCtrl::OnEndFieldChange()
 {
     Refresh();
-    if (m_bModified)
-        NotifyModified();
+    if (m_bModified) NotifyModified();
 }
 
 void CGXDateTimeCtrl::StoreEmpty()
@@ -470,13 +420,12 @@ BOOL CGXDateTimeCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
                                       const CGXStyle* pOldStyle)
 {
     const BOOL b = CGXStatic::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle);
-    if (!pStyle || (mt != 0 && mt != 1) || !m_pGrid->IsCurrentCellAt(nRow, nCol))
-        return b;
+    if (!pStyle || (mt != 0 && mt != 1) || !m_pGrid->IsCurrentCellAt(nRow, nCol)) return b;
     if ((pStyle->GetIncludeValue() && !IsModified()) || pStyle->GetIncludeControl()) {
         ReleaseCell();
-    } else if (m_bInit && HasWindow()
-               && (pStyle->HasUserAttribute(GX_IDS_UA_DATENOEDIT) || pStyle->HasUserAttribute(GX_IDS_UA_DATEFORMATTYPE)
-                   || pStyle->HasUserAttribute(GX_IDS_UA_CUSTOMFORMAT))) {
+    } else if (m_bInit && HasWindow() &&
+               (pStyle->HasUserAttribute(GX_IDS_UA_DATENOEDIT) || pStyle->HasUserAttribute(GX_IDS_UA_DATEFORMATTYPE) ||
+                pStyle->HasUserAttribute(GX_IDS_UA_CUSTOMFORMAT))) {
         ResetCellStyle();
         ApplyDateTimeStyle(m_pWnd.get(), GetCellStyle());
         MakeCurrentFieldEditable();
@@ -506,8 +455,7 @@ CSize CGXDateTimeCtrl::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, con
 
 void CGXDateTimeCtrl::Hide()
 {
-    if (!HasWindow() || !m_pWnd->IsWindowVisible())
-        return;
+    if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
     const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
     m_pGrid->m_bLockCurrentCell = TRUE;
     ::HideCaret(m_pWnd->GetSafeHwnd());
@@ -524,8 +472,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     const BOOL bCurrent = m_pGrid->IsCurrentCellAt(nRow, nCol);
     const BOOL bPrinting = m_pGrid->IsPrinting();
     const CGXStyle* pFontStyle = &style;
-    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont())
-        pFontStyle = pStandardStyle;
+    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont()) pFontStyle = pStandardStyle;
     const LOGFONT lf = pFontStyle->GetFont().GetLogFontZoomed(m_pGrid->GetZoom());
 
     if (IsInitializedFor(nRow, nCol) && m_bActive && !bPrinting && HasWindow()) {
@@ -551,32 +498,30 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
         AddInvalidRect(rectInner);
         return;
     }
-    if (IsInitializedFor(nRow, nCol))
-        Hide();
+    if (IsInitializedFor(nRow, nCol)) Hide();
 
     Draw3dBackground(pDC, rect, style);
-    if (!m_pDrawCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1)))
-        return;
+    if (!m_pDrawCaptive->GetSafeHwnd() && !CreateControl(0, CRect(0, 0, 1, 1))) return;
     CGXBDateTimeCtrl& c = *m_pDrawCaptive;
     CFont* pFont = m_fontDraw.Get(lf);
     const CRect rectInner = ComputeInnerRect(nRow, nCol, &rect, &style);
     const CString sValue = style.GetIncludeValue() ? style.GetValue() : CString();
-    const BOOL bForce = style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
+    const BOOL bForce =
+        style.HasUserAttribute(GX_IDS_UA_DATETIMENUMBER) && AttributeInt(style, GX_IDS_UA_DATETIMENUMBER, 0) != 0;
     ApplyDateTimeStyle(&c, style);
     ApplyRange(&c, style, bForce);
     COleDateTime dt;
     const BOOL bValue = ValueToDate(sValue, bForce, dt) && c.SetDateTime(dt);
     if (const int nNoEdit = AttributeInt(style, GX_IDS_UA_DATENOEDIT, 0); c.GetNoEditFields() != nNoEdit)
         c.SetNoEditFields(nNoEdit);
-    if (pFont && c.GetControlFont() != pFont)
-        c.SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
+    if (pFont && c.GetControlFont() != pFont) c.SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
     c.LayoutGadgets(pDC, &rectInner);
 
     CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     COLORREF crText = style.ResolveTextColor(), crBack = style.GetInterior().ResolveBrushColor();
-    if (bPrinting && m_pGrid->GetParam() && m_pGrid->GetParam()->GetProperties()
-        && m_pGrid->GetParam()->GetProperties()->m_bBlackWhite) {
+    if (bPrinting && m_pGrid->GetParam() && m_pGrid->GetParam()->GetProperties() &&
+        m_pGrid->GetParam()->GetProperties()->m_bBlackWhite) {
         crText = RGB(0, 0, 0);
         crBack = RGB(255, 255, 255);
     }
@@ -587,14 +532,11 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     for (int i = int(gadgets.size()) - 1; i >= 0; --i) {
         CGXBDTGadget* g = gadgets[size_t(i)].get();
         CRect r;
-        if (!r.IntersectRect(g->GetRect(), rectInner))
-            continue;
+        if (!r.IntersectRect(g->GetRect(), rectInner)) continue;
         if (auto* s = dynamic_cast<CGXBDTSpinGadget*>(g)) {
-            if (bCurrent && !bPrinting && !bReadOnly)
-                DrawSpinGadget(pDC, s);
+            if (bCurrent && !bPrinting && !bReadOnly) DrawSpinGadget(pDC, s);
         } else if (auto* b = dynamic_cast<CGXBDTButtonGadget*>(g)) {
-            if (bCurrent && !bPrinting)
-                DrawButtonGadget(pDC, b);
+            if (bCurrent && !bPrinting) DrawButtonGadget(pDC, b);
         } else if (!bValue) {
             continue;
         } else if (auto* n = dynamic_cast<CGXBDTNumericGadget*>(g)) {
@@ -608,8 +550,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     pDC->SetTextColor(crOldText);
     pDC->SetBkColor(crOldBk);
     pDC->SetBkMode(nOldMode);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
+    if (pOldFont) pDC->SelectObject(pOldFont);
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
@@ -663,13 +604,11 @@ void CGXDateTimeCtrl::DrawButtonGadget(CDC* pDC, CGXBDTButtonGadget* pGadget)
     pDC->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
     pDC->DrawEdge(&r, pGadget->IsPressed() ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     CBitmap& bmp = pGadget->GetBitmap();
-    if (!bmp.GetSafeHandle())
-        return;
-    BITMAP bm {};
+    if (!bmp.GetSafeHandle()) return;
+    BITMAP bm{};
     bmp.GetBitmap(&bm);
     CDC dcMem;
-    if (!dcMem.CreateCompatibleDC(pDC))
-        return;
+    if (!dcMem.CreateCompatibleDC(pDC)) return;
     CBitmap* pOld = dcMem.SelectObject(&bmp);
     const int x = r.left + (r.Width() - bm.bmWidth) / 2, y = r.top + (r.Height() - bm.bmHeight) / 2;
     pDC->BitBlt(x, y, bm.bmWidth, bm.bmHeight, &dcMem, 0, 0, SRCCOPY);
@@ -680,8 +619,7 @@ void CGXDateTimeCtrl::DrawButtonGadget(CDC* pDC, CGXBDTButtonGadget* pGadget)
 
 BOOL CGXDateTimeCtrl::OnFieldClick(UINT flags, CPoint point, BOOL bForced)
 {
-    if (!HasWindow())
-        return FALSE;
+    if (!HasWindow()) return FALSE;
     const CRect rectInner = ComputeInnerRect(m_nRow, m_nCol);
     m_pWnd->MoveWindow(rectInner, FALSE);
     m_pWnd->LayoutGadgets(nullptr);
@@ -690,17 +628,14 @@ BOOL CGXDateTimeCtrl::OnFieldClick(UINT flags, CPoint point, BOOL bForced)
     const CGXBDTGadget* g = m_pWnd->GetGadget(i);
     const BOOL bHasValue = GetCellStyle().GetIncludeValue() && !GetCellStyle().GetValue().IsEmpty();
     if (g && g->IsEditable()) {
-        if (!bForced && !bHasValue)
-            return FALSE;
+        if (!bForced && !bHasValue) return FALSE;
         m_pWnd->SetCurrentGadget(i);
     }
     MakeCurrentFieldEditable();
-    if (!StartEditing())
-        return FALSE;
+    if (!StartEditing()) return FALSE;
     SetActive(TRUE);
     Refresh();
-    if (g && GetGridWnd())
-        GetGridWnd()->UpdateWindow();
+    if (g && GetGridWnd()) GetGridWnd()->UpdateWindow();
     m_pWnd->SendMessage(WM_LBUTTONDOWN, flags | MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     m_pWnd->SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
     return TRUE;
@@ -708,14 +643,12 @@ BOOL CGXDateTimeCtrl::OnFieldClick(UINT flags, CPoint point, BOOL bForced)
 
 BOOL CGXDateTimeCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    if (!HasWindow() || m_pWnd->GetGadgets().empty() || !ComputeInnerRect(nRow, nCol).PtInRect(point))
-        return FALSE;
+    if (!HasWindow() || m_pWnd->GetGadgets().empty() || !ComputeInnerRect(nRow, nCol).PtInRect(point)) return FALSE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     const WORD w = pParam ? pParam->m_wActivateFlags : 0;
     const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
     m_pGrid->m_bLockCurrentCell = TRUE;
-    if (w & 0x07)
-        OnFieldClick(flags, point, FALSE);
+    if (w & 0x07) OnFieldClick(flags, point, FALSE);
     m_pGrid->m_bLockCurrentCell = bOldLock;
     CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     return TRUE;
@@ -735,13 +668,11 @@ BOOL CGXDateTimeCtrl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, C
 
 BOOL CGXDateTimeCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if (!HasWindow() || IsKeyDown(VK_CONTROL))
-        return FALSE;
+    if (!HasWindow() || IsKeyDown(VK_CONTROL)) return FALSE;
     switch (nChar) {
     case VK_END:
     case VK_HOME:
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         if (nChar == VK_END)
             m_pWnd->LastEditableGadget();
         else
@@ -763,41 +694,31 @@ BOOL CGXDateTimeCtrl::OnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CGXDateTimeCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar < 32 || nChar == 127)
-        return CGXStatic::OnChar(nChar, nRepCnt, flags);
+    if (nChar < 32 || nChar == 127) return CGXStatic::OnChar(nChar, nRepCnt, flags);
     return OnCharText(GXCodePointToUtf8(nChar), nRepCnt, flags);
 }
 
 BOOL CGXDateTimeCtrl::OnCharText(LPCTSTR pszText, UINT, UINT)
 {
-    if (!HasWindow())
-        return FALSE;
-    if (m_bActive)
-        return TRUE;
-    if (IsCellReadOnly() || !StartEditing())
-        return FALSE;
+    if (!HasWindow()) return FALSE;
+    if (m_bActive) return TRUE;
+    if (IsCellReadOnly() || !StartEditing()) return FALSE;
     SetActive(TRUE);
     Refresh();
     m_pWnd->FirstEditableGadget();
     const CString s = pszText ? pszText : "";
-    if (s.GetLength() == 1)
-        m_pWnd->PostMessage(WM_CHAR, BYTE(s[0]), 1);
+    if (s.GetLength() == 1) m_pWnd->PostMessage(WM_CHAR, BYTE(s[0]), 1);
     return TRUE;
 }
 
 BOOL CGXDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT, UINT)
 {
-    if (!HasWindow() || m_pWnd->GetGadgets().empty() || nChar != VK_DOWN)
-        return FALSE;
-    if (!StartEditing())
-        return FALSE;
+    if (!HasWindow() || m_pWnd->GetGadgets().empty() || nChar != VK_DOWN) return FALSE;
+    if (!StartEditing()) return FALSE;
     SetActive(TRUE);
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE))
-        Refresh();
-    if (CWnd* pGridWnd = GetGridWnd())
-        pGridWnd->UpdateWindow();
-    if (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN)
-        m_pWnd->DropCalendar();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
+    if (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN) m_pWnd->DropCalendar();
     return TRUE;
 }
 
@@ -806,8 +727,7 @@ BOOL CGXDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT, UINT)
 BOOL CGXDateTimeCtrl::CopyText()
 {
     // The grid copies the cell; it empties the clipboard itself when it puts the data.
-    if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return m_pGrid->CopyRange(CGXCellRange(m_nRow, m_nCol));
+    if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)) return m_pGrid->CopyRange(CGXCellRange(m_nRow, m_nCol));
     return FALSE;
 }
 
@@ -817,8 +737,7 @@ BOOL CGXDateTimeCtrl::CanPaste()
     const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
     if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
         return FALSE;
-    if (!m_bInit || !m_bActive || GetCellStyle().GetReadOnly())
-        return FALSE;
+    if (!m_bInit || !m_bActive || GetCellStyle().GetReadOnly()) return FALSE;
     return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
 }
 
@@ -826,8 +745,7 @@ BOOL CGXDateTimeCtrl::PasteText() { return CGXStatic::PasteText(); }
 
 void CGXDateTimeCtrl::ReplaceSelection(LPCTSTR pszText)
 {
-    if (!m_bInit || IsCellReadOnly())
-        return;
+    if (!m_bInit || IsCellReadOnly()) return;
     CString s = pszText ? pszText : "";
     if (!ConvertDisplayText(s, m_nRow, m_nCol, GetCellStyle())) {
         m_pGrid->ShowWarningText(m_nRow, m_nCol);
@@ -856,27 +774,24 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: {
         const UINT nChar = UINT(wParam);
         if (!m_bActive || !m_bInit || IsKeyDown(VK_CONTROL)) {
-            if (m_bInit)
-                m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
+            if (m_bInit) m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
             return TRUE;
         }
         m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE);
         const BOOL bCalendarKey = nChar == VK_F4 && (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN);
-        if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE || nChar == VK_PRIOR || nChar == VK_NEXT
-            || (nChar >= VK_F1 && nChar <= VK_F24 && !bCalendarKey)) {
+        if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE || nChar == VK_PRIOR || nChar == VK_NEXT ||
+            (nChar >= VK_F1 && nChar <= VK_F24 && !bCalendarKey)) {
             m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
             return TRUE;
         }
         if (nChar == VK_DELETE) {
-            if (!IsCellReadOnly())
-                StoreEmpty();
+            if (!IsCellReadOnly()) StoreEmpty();
             return TRUE;
         }
         return FALSE;
     }
     case WM_CHAR:
-        if (!m_bInit || !m_bActive || IsCellReadOnly() || wParam == 8)
-            return TRUE;
+        if (!m_bInit || !m_bActive || IsCellReadOnly() || wParam == 8) return TRUE;
         m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE);
         if (IsKeyDown(VK_CONTROL)) {
             // The clipboard is emptied only where something is put on it.
@@ -888,41 +803,34 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
                 CutText();
             return TRUE;
         }
-        if (wParam == 13 || wParam == 10)
-            return TRUE;
+        if (wParam == 13 || wParam == 10) return TRUE;
         SetModified(TRUE);
         result = m_pWnd->DefaultProc(message, wParam, lParam);
         NotifyModified();
         m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
     case WM_KEYUP:
-        if (m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL))
-            return TRUE;
+        if (m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL)) return TRUE;
         result = m_pWnd->DefaultProc(message, wParam, lParam);
-        if (m_bModified)
-            NotifyModified();
+        if (m_bModified) NotifyModified();
         return TRUE;
     case WM_LBUTTONUP: {
         const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
         m_pGrid->m_bLockCurrentCell = TRUE;
         result = m_pWnd->DefaultProc(message, wParam, lParam);
         m_pGrid->m_bLockCurrentCell = bOldLock;
-        if (m_bModified)
-            NotifyModified();
+        if (m_bModified) NotifyModified();
         return TRUE;
     }
     case WM_SYSKEYDOWN:
         if (wParam == VK_DOWN && !m_pWnd->GetGadgets().empty()) {
-            if (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN)
-                m_pWnd->DropCalendar();
+            if (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN) m_pWnd->DropCalendar();
             return TRUE;
         }
-        if (m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL))
-            return TRUE;
+        if (m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL)) return TRUE;
         return FALSE;
     case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-        return m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
+    case WM_SYSCHAR: return m_bInit && m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
     default: return FALSE;
     }
 }

@@ -29,7 +29,10 @@ class CGXDateTimeCtrlWnd : public CGXBDateTimeCtrl {
 public:
     explicit CGXDateTimeCtrlWnd(CGXDateTimeCtrl* pControl) : m_pControl(pControl) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) { return CGXBDateTimeCtrl::WindowProc(message, wParam, lParam); }
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return CGXBDateTimeCtrl::WindowProc(message, wParam, lParam);
+    }
     BOOL BeginFieldChange(int nKinds) override;
     void EndFieldChange(int nKinds) override;
 
@@ -72,7 +75,8 @@ public:
     void SetCellValue(LPCTSTR pszText) override;
     BOOL GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style) override;
     BOOL ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
-    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType, const CGXStyle* pOldStyle) override;
+    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
+                         const CGXStyle* pOldStyle) override;
     BOOL GetStyleValueText(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CString& sText) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     void Hide() override;
@@ -125,7 +129,7 @@ private:
     // each pass: each is made again only when the cell's font differs.
     struct OwnedFont {
         CFont font;
-        LOGFONT lf {};
+        LOGFONT lf{};
         BOOL bMade = FALSE;
         CFont* Get(const LOGFONT& l);
     };

@@ -34,8 +34,7 @@ CString UpperOf(const CString& s) { return CString(PvUpperCase(std::string_view(
 LRESULT CGXEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (m_pControl && m_pControl->OnEditWindowMessage(message, wParam, lParam, result))
-        return result;
+    if (m_pControl && m_pControl->OnEditWindowMessage(message, wParam, lParam, result)) return result;
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
@@ -43,21 +42,18 @@ CGXEditControl::CGXEditControl(CGXGridCore* pGrid, UINT nID) : CGXStatic(pGrid),
 
 CGXEditControl::~CGXEditControl()
 {
-    if (HasWindow())
-        m_pWnd->DestroyWindow();
+    if (HasWindow()) m_pWnd->DestroyWindow();
 }
 
 // The library copies the system edit class as "GXEDIT" when it starts; where the standard
 // controls were not registered yet then, the copy is made here on first use.
 static void EnsureEditClass()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     const HINSTANCE hInstance = AfxGetInstanceHandle();
-    if (GetClassInfo(hInstance, GX_EDITCLASS, &wc))
-        return;
+    if (GetClassInfo(hInstance, GX_EDITCLASS, &wc)) return;
     PvRegisterStandardControls();
-    if (!GetClassInfo(nullptr, "edit", &wc))
-        return;
+    if (!GetClassInfo(nullptr, "edit", &wc)) return;
     wc.style |= CS_GLOBALCLASS;
     wc.hInstance = hInstance;
     wc.lpszClassName = GX_EDITCLASS;
@@ -68,13 +64,10 @@ BOOL CGXEditControl::CreateEditWindow(DWORD dwStyle, const CRect& rect)
 {
     EnsureEditClass();
     CWnd* pGridWnd = GetGridWnd();
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
-    if (!m_pWnd)
-        m_pWnd = std::make_unique<CGXEditWnd>(this);
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
+    if (!m_pWnd) m_pWnd = std::make_unique<CGXEditWnd>(this);
     const DWORD dwExStyle = m_bRTL ? WS_EX_RTLREADING : 0;
-    if (!m_pWnd->CreateEx(dwExStyle, GX_EDITCLASS, "", dwStyle | WS_CHILD, rect, pGridWnd, m_nID))
-        return FALSE;
+    if (!m_pWnd->CreateEx(dwExStyle, GX_EDITCLASS, "", dwStyle | WS_CHILD, rect, pGridWnd, m_nID)) return FALSE;
     m_dwEditStyle = dwStyle | WS_CHILD;
     return TRUE;
 }
@@ -92,14 +85,12 @@ void CGXEditControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     }
     const CGXStyle& style = GetCellStyle();
     const CString sValue = m_pGrid->StoredCellValueText(nRow, nCol);
-    if (style.GetIncludeAutoSize())
-        m_bAutoSize = style.GetAutoSize();
+    if (style.GetIncludeAutoSize()) m_bAutoSize = style.GetAutoSize();
     m_nMaxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
     SetCellValue(sValue);
     if (HasWindow()) {
         m_pWnd->SetSel(0, -1);
-        if (m_bActive)
-            m_pWnd->LineScroll(255);
+        if (m_bActive) m_pWnd->LineScroll(255);
     }
     SetModified(FALSE);
 }
@@ -107,22 +98,19 @@ void CGXEditControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
 void CGXEditControl::SetActive(BOOL bActive)
 {
     SetActiveWithWindow(m_bActive, bActive, HasWindow());
-    if (HasWindow())
-        Refloat();
+    if (HasWindow()) Refloat();
 }
 
 void CGXEditControl::SetModified(BOOL bModified)
 {
-    if (HasWindow())
-        m_pWnd->SetModify(bModified);
+    if (HasWindow()) m_pWnd->SetModify(bModified);
 }
 
 BOOL CGXEditControl::IsModified() { return HasWindow() && m_pWnd->GetModify(); }
 
 void CGXEditControl::Refloat()
 {
-    if (!m_bInit)
-        return;
+    if (!m_bInit) return;
     m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
     m_pGrid->ResolveFloatCells(CGXCellRange(m_nRow, m_nCol), TRUE, FALSE, FALSE);
 }
@@ -130,14 +118,12 @@ void CGXEditControl::Refloat()
 void CGXEditControl::GetWindowTextOf(CString& sText)
 {
     sText.Empty();
-    if (HasWindow())
-        m_pWnd->GetWindowText(sText);
+    if (HasWindow()) m_pWnd->GetWindowText(sText);
 }
 
 void CGXEditControl::SetCellValue(LPCTSTR pszText)
 {
-    if (!HasWindow() || !m_bInit)
-        return;
+    if (!HasWindow() || !m_bInit) return;
     CString sText;
     CGXGridParam* pParam = m_pGrid->GetParam();
     if (pParam && (pParam->m_nOption1 & 0x01))
@@ -160,25 +146,21 @@ BOOL CGXEditControl::GetCellValueText(CString& sText)
         GetWindowTextOf(sText);
         return TRUE;
     }
-    if (m_bInit)
-        return GetDisplayText(sText, m_nRow, m_nCol, nullptr, GetCellStyle()) || TRUE;
+    if (m_bInit) return GetDisplayText(sText, m_nRow, m_nCol, nullptr, GetCellStyle()) || TRUE;
     sText.Empty();
     return FALSE;
 }
 
 BOOL CGXEditControl::GetEditText(CString& sText)
 {
-    if (m_bInit)
-        GetCellValueText(sText);
+    if (m_bInit) GetCellValueText(sText);
     return TRUE;
 }
 
 void CGXEditControl::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
-    if (!m_bActive)
-        SetActive(TRUE);
+    if (!m_bInit || !HasWindow()) return;
+    if (!m_bActive) SetActive(TRUE);
     const CString sText = pszText ? pszText : "";
     if (ValidateText(sText)) {
         const BOOL bOldReplacing = m_bReplacing;
@@ -191,17 +173,12 @@ void CGXEditControl::SetEditText(LPCTSTR pszText)
     Refloat();
 }
 
-BOOL CGXEditControl::CommitValue()
-{
-    return StoreEditTextAsValue();
-}
+BOOL CGXEditControl::CommitValue() { return StoreEditTextAsValue(); }
 
 BOOL CGXEditControl::EndEditing()
 {
-    if (!CGXStatic::EndEditing())
-        return FALSE;
-    if (m_bInit)
-        m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
+    if (!CGXStatic::EndEditing()) return FALSE;
+    if (m_bInit) m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
     return TRUE;
 }
 
@@ -213,8 +190,7 @@ BOOL CGXEditControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle& style, BOOL bF
 
 void CGXEditControl::Hide()
 {
-    if (HasWindow())
-        HideCellWindow(m_pWnd.get());
+    if (HasWindow()) HideCellWindow(m_pWnd.get());
 }
 
 // ---- Drawing ----
@@ -226,8 +202,7 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
         CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
     }
-    if (s_bImeComposition)
-        return;
+    if (s_bImeComposition) return;
     CRect rectInner = ComputeInnerRect(nRow, nCol, &rect, &style);
     if (m_bMoveOnly && m_pWnd->IsWindowVisible()) {
         m_pWnd->MoveWindow(rectInner, TRUE);
@@ -240,13 +215,12 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
     Hide();
     const CGXStyle* pFontStyle = &style;
-    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont())
-        pFontStyle = pStandardStyle;
+    if (!style.GetIncludeFont() && pStandardStyle && pStandardStyle->GetIncludeFont()) pFontStyle = pStandardStyle;
     m_pFont = m_pGrid->LookupFont(pFontStyle->GetFont());
     m_rgbText = style.GetTextColor();
     if (m_pFont) {
         CFont* pOld = pDC->SelectObject(m_pFont);
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         pDC->SelectObject(pOld);
         m_nLineHeight = tm.tmHeight + tm.tmExternalLeading;
@@ -255,10 +229,9 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
     m_bWrapText = style.GetIncludeWrapText() && style.GetWrapText();
     m_bAllowEnter = style.GetIncludeAllowEnter() && style.GetAllowEnter();
-    if (style.GetIncludeAutoSize())
-        m_bAutoSize = style.GetAutoSize();
-    m_bRTL = style.HasUserAttribute(GX_IDS_UA_RTLREADING_VALUE)
-             && std::atol(style.GetUserAttribute(GX_IDS_UA_RTLREADING_VALUE).GetValueText()) != 0;
+    if (style.GetIncludeAutoSize()) m_bAutoSize = style.GetAutoSize();
+    m_bRTL = style.HasUserAttribute(GX_IDS_UA_RTLREADING_VALUE) &&
+             std::atol(style.GetUserAttribute(GX_IDS_UA_RTLREADING_VALUE).GetValueText()) != 0;
     m_nAlign = style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : 0;
     m_nMaxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
 
@@ -271,12 +244,10 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
             rectInner.top = rectInner.bottom - m_nLineHeight;
         rectInner.bottom = std::min<int>(rectInner.bottom, rectInner.top + m_nLineHeight);
     }
-    if (m_nAlign == 2)
-        rectInner.right += 1;
+    if (m_nAlign == 2) rectInner.right += 1;
 
     Draw3dBackground(pDC, rect, style, TRUE);
-    if (m_pFont)
-        m_pWnd->SendMessage(WM_SETFONT, WPARAM(m_pFont->GetSafeHandle()), FALSE);
+    if (m_pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(m_pFont->GetSafeHandle()), FALSE);
     m_pWnd->MoveWindow(rectInner, FALSE);
 
     SetActive(TRUE);
@@ -299,13 +270,10 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 DWORD CGXEditControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
 {
     DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
-    if (m_bAllowEnter)
-        dwStyle |= ES_WANTRETURN;
-    if (!m_pButtonOwner)
-        dwStyle |= m_nAlign == 1 ? ES_CENTER : m_nAlign == 2 ? ES_RIGHT : 0;
+    if (m_bAllowEnter) dwStyle |= ES_WANTRETURN;
+    if (!m_pButtonOwner) dwStyle |= m_nAlign == 1 ? ES_CENTER : m_nAlign == 2 ? ES_RIGHT : 0;
     rectFormat.SetRectEmpty();
-    if (!HasWindow())
-        return dwStyle | (m_bWrapText ? 0 : ES_AUTOHSCROLL);
+    if (!HasWindow()) return dwStyle | (m_bWrapText ? 0 : ES_AUTOHSCROLL);
     CRect rectClient;
     m_pWnd->GetClientRect(&rectClient);
     rectFormat = rectClient;
@@ -314,8 +282,7 @@ DWORD CGXEditControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
     const int nLines = std::max(1, m_pWnd->GetLineCount());
     nNeededHeight = std::max(m_nLineHeight, 1) * (m_bWrapText ? nLines : 1);
     if (m_bWrapText && (m_bVScroll || nNeededHeight < rectClient.Height() - nNeededHeight / 3)) {
-        if (m_bVScroll)
-            dwStyle |= WS_VSCROLL;
+        if (m_bVScroll) dwStyle |= WS_VSCROLL;
     } else {
         dwStyle |= ES_AUTOHSCROLL;
     }
@@ -325,8 +292,7 @@ DWORD CGXEditControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
 
 void CGXEditControl::UpdateEditStyle()
 {
-    if (m_bRecreating || !HasWindow())
-        return;
+    if (m_bRecreating || !HasWindow()) return;
     CRect rectFormat;
     int nNeeded = 0;
     const DWORD dwStyle = ComputeEditStyle(rectFormat, nNeeded);
@@ -351,8 +317,7 @@ void CGXEditControl::UpdateEditStyle()
         CreateEditWindow(bVisible ? dwStyle : (dwStyle & ~WS_VISIBLE), rect);
         if (HasWindow()) {
             m_pWnd->SetRect(rectFormat);
-            if (m_pFont)
-                m_pWnd->SendMessage(WM_SETFONT, WPARAM(m_pFont->GetSafeHandle()), FALSE);
+            if (m_pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(m_pFont->GetSafeHandle()), FALSE);
             const BOOL bOldReplacing = m_bReplacing;
             m_bReplacing = TRUE;
             m_pWnd->SetWindowText(sText);
@@ -362,8 +327,7 @@ void CGXEditControl::UpdateEditStyle()
             m_pWnd->SetReadOnly(bReadOnly);
             m_pWnd->LimitText(m_nMaxLength);
             m_pWnd->Invalidate();
-            if (bFocus)
-                m_pWnd->SetFocus();
+            if (bFocus) m_pWnd->SetFocus();
         }
         m_pGrid->m_bLockCurrentCell = bOldLock;
         m_bRecreating = FALSE;
@@ -376,21 +340,24 @@ void CGXEditControl::UpdateEditStyle()
 
 void CGXEditControl::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE))
-        Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
 }
 
 BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (!HasWindow())
-        return FALSE;
+    if (!HasWindow()) return FALSE;
     if (!IsKeyDown(VK_CONTROL)) {
         switch (nChar) {
         case VK_END:
         case VK_HOME:
             if (StartEditing()) {
                 SetActive(TRUE);
-                const int nPos = nChar == VK_END ? CharCount([&] { CString s; GetWindowTextOf(s); return s; }()) : 0;
+                const int nPos = nChar == VK_END ? CharCount([&] {
+                    CString s;
+                    GetWindowTextOf(s);
+                    return s;
+                }())
+                                                 : 0;
                 m_pWnd->SetSel(nPos, nPos);
                 UpdateEditStyle();
                 ScrollIntoViewOrRefresh();
@@ -399,8 +366,8 @@ BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             break;
         case VK_DELETE: {
             CGXGridParam* pParam = m_pGrid->GetParam();
-            if (pParam && pParam->m_SelRects.IsEmpty() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) && CanDeleteCell()
-                && StartEditing()) {
+            if (pParam && pParam->m_SelRects.IsEmpty() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) &&
+                CanDeleteCell() && StartEditing()) {
                 SetActive(TRUE);
                 SetModified(TRUE);
                 SetEditText("");
@@ -410,8 +377,7 @@ BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
@@ -419,20 +385,17 @@ BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 
 BOOL CGXEditControl::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar < 32 || nChar == 127)
-        return CGXStatic::OnChar(nChar, nRepCnt, flags);
+    if (nChar < 32 || nChar == 127) return CGXStatic::OnChar(nChar, nRepCnt, flags);
     return OnCharText(GXCodePointToUtf8(nChar), nRepCnt, flags);
 }
 
 BOOL CGXEditControl::OnCharText(LPCTSTR pszText, UINT, UINT)
 {
-    if (!HasWindow() || IsCellReadOnly())
-        return FALSE;
+    if (!HasWindow() || IsCellReadOnly()) return FALSE;
     const CString sText = pszText ? pszText : "";
     if (!m_bActive) {
         // Typing into a cell replaces its whole value.
-        if ((m_nMaxLength && CharCount(sText) > m_nMaxLength) || !ValidateText(sText) || !StartEditing())
-            return TRUE;
+        if ((m_nMaxLength && CharCount(sText) > m_nMaxLength) || !ValidateText(sText) || !StartEditing()) return TRUE;
         SetActive(TRUE);
         SetEditText(sText);
         const int nPos = CharCount(sText);
@@ -441,8 +404,7 @@ BOOL CGXEditControl::OnCharText(LPCTSTR pszText, UINT, UINT)
         return TRUE;
     }
     const CString sResult = TextWithSelectionReplaced(sText);
-    if ((m_nMaxLength && CharCount(sResult) > m_nMaxLength) || !ValidateText(sResult))
-        return TRUE;
+    if ((m_nMaxLength && CharCount(sResult) > m_nMaxLength) || !ValidateText(sResult)) return TRUE;
     const BOOL bOld = m_bReplacing;
     m_bReplacing = TRUE;
     ReplaceSelection(sText);
@@ -455,10 +417,8 @@ CString CGXEditControl::TextWithSelectionReplaced(LPCTSTR pszText)
     CString sText;
     GetWindowTextOf(sText);
     int nStart = 0, nEnd = 0;
-    if (HasWindow())
-        m_pWnd->GetSel(nStart, nEnd);
-    if (nEnd < nStart)
-        std::swap(nStart, nEnd);
+    if (HasWindow()) m_pWnd->GetSel(nStart, nEnd);
+    if (nEnd < nStart) std::swap(nStart, nEnd);
     const int a = ByteOffsetOfChar(sText, nStart), b = ByteOffsetOfChar(sText, nEnd);
     return sText.Left(a) + (pszText ? pszText : "") + sText.Mid(b);
 }
@@ -469,8 +429,7 @@ void CGXEditControl::ReplaceSelection(LPCTSTR pszText)
         CGXStatic::ReplaceSelection(pszText);
         return;
     }
-    if (IsCellReadOnly())
-        return;
+    if (IsCellReadOnly()) return;
     SetModified(TRUE);
     m_pWnd->ReplaceSel(pszText ? pszText : "", TRUE);
 }
@@ -486,10 +445,8 @@ BOOL CGXEditControl::GetSelectionText(CString& sText)
     GetWindowTextOf(sText);
     int nStart = 0, nEnd = 0;
     m_pWnd->GetSel(nStart, nEnd);
-    if (nStart == nEnd)
-        return FALSE;
-    if (nEnd < nStart)
-        std::swap(nStart, nEnd);
+    if (nStart == nEnd) return FALSE;
+    if (nEnd < nStart) std::swap(nStart, nEnd);
     const int a = ByteOffsetOfChar(sText, nStart), b = ByteOffsetOfChar(sText, nEnd);
     sText = sText.Mid(a, b - a);
     return TRUE;
@@ -504,18 +461,15 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
 {
     CString sText;
     GetWindowTextOf(sText);
-    if (sText.IsEmpty())
-        return -1;
+    if (sText.IsEmpty()) return -1;
     const CRect rectInner = ComputeInnerRect(nRow, nCol);
-    if (!rectInner.PtInRect(point))
-        return -1;
+    if (!rectInner.PtInRect(point)) return -1;
     const CGXStyle& style = m_pGrid->GetCellStyleCached(nRow, nCol);
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
     CDC* pDC = m_pGrid->GetMeasureDC();
-    if (!pDC)
-        return -1;
+    if (!pDC) return -1;
     CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int nLineHeight = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
     const DWORD nAlign = style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : 0;
@@ -524,16 +478,13 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
     const int nLine = (point.y - rectInner.top) / nLineHeight;
     int nChar = 0;
     for (int i = 0; i < nLine && *p; ++p) {
-        if ((BYTE(*p) & 0xC0) != 0x80)
-            ++nChar;
-        if (*p == '\n')
-            ++i;
+        if ((BYTE(*p) & 0xC0) != 0x80) ++nChar;
+        if (*p == '\n') ++i;
     }
     int nHit = -1;
     if (*p || nLine == 0) {
         int nBytes = 0;
-        while (p[nBytes] && p[nBytes] != '\n' && p[nBytes] != '\r')
-            ++nBytes;
+        while (p[nBytes] && p[nBytes] != '\n' && p[nBytes] != '\r') ++nBytes;
         const int nWidth = pDC->GetTextExtent(p, nBytes).cx;
         int x = rectInner.left;
         if (nAlign == 1)
@@ -543,8 +494,7 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
         // The caret goes before the character whose left half holds the point.
         for (int b = 0, prev = 0; point.x >= x && b < nBytes;) {
             int next = b + 1;
-            while (next < nBytes && (BYTE(p[next]) & 0xC0) == 0x80)
-                ++next;
+            while (next < nBytes && (BYTE(p[next]) & 0xC0) == 0x80) ++next;
             const int right = x + pDC->GetTextExtent(p, next).cx;
             if (point.x < right) {
                 nHit = nChar + (2 * point.x >= x + prev + right ? 1 : 0);  // nearer its right edge: after it
@@ -555,8 +505,7 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
             ++nChar;
         }
     }
-    if (pOld)
-        pDC->SelectObject(pOld);
+    if (pOld) pDC->SelectObject(pOld);
     m_pGrid->ReleaseMeasureDC();
     return nHit;
 }
@@ -575,8 +524,7 @@ BOOL CGXEditControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
                     m_pWnd->SetSel(0, -1);
             }
         }
-        if (m_bActive && ::GetFocus() != m_pWnd->GetSafeHwnd())
-            Refresh();
+        if (m_bActive && ::GetFocus() != m_pWnd->GetSafeHwnd()) Refresh();
         CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
         return TRUE;
     }
@@ -623,10 +571,10 @@ BOOL CGXEditControl::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
 
 // ---- Find and replace ----
 
-int CGXEditControl::ReplaceAll(CString& sText, int nFrom, const CString& sFind, const CString& sReplace, BOOL bMatchCase)
+int CGXEditControl::ReplaceAll(CString& sText, int nFrom, const CString& sFind, const CString& sReplace,
+                               BOOL bMatchCase)
 {
-    if (sFind.IsEmpty())
-        return 0;
+    if (sFind.IsEmpty()) return 0;
     // The result grows as it needs: a cell of any length is stored whole.
     const int nFindChars = CharCount(sFind);
     const std::string_view find(sFind, size_t(sFind.GetLength()));
@@ -634,16 +582,14 @@ int CGXEditControl::ReplaceAll(CString& sText, int nFrom, const CString& sFind, 
     const int n = sText.GetLength();
     auto nextChar = [&](int i) {
         ++i;
-        while (i < n && (BYTE(p[i]) & 0xC0) == 0x80)
-            ++i;
+        while (i < n && (BYTE(p[i]) & 0xC0) == 0x80) ++i;
         return i;
     };
     CString sResult = sText.Left(nFrom);
     int nCount = 0, nCopied = nFrom;
     for (int i = nFrom; i < n;) {
         int j = i;
-        for (int k = 0; k < nFindChars && j < n; ++k)
-            j = nextChar(j);
+        for (int k = 0; k < nFindChars && j < n; ++k) j = nextChar(j);
         const std::string_view candidate(p + i, size_t(j - i));
         const bool bMatch = bMatchCase ? candidate == find : PvCompareNoCase(candidate, find) == 0;
         if (!bMatch) {
@@ -665,8 +611,7 @@ int CGXEditControl::ReplaceAll(CString& sText, int nFrom, const CString& sFind, 
 BOOL CGXEditControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCol)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     const BOOL bBoundActive = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow();
     CString sText;
     int nFrom = 0;
@@ -685,8 +630,7 @@ BOOL CGXEditControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
         }
         GetDisplayText(sText, nRow, nCol, nullptr, *pStyle);
     }
-    if (!ReplaceAll(sText, nFrom, p->strFind, p->strReplace, p->bMatchCase))
-        return FALSE;
+    if (!ReplaceAll(sText, nFrom, p->strFind, p->strReplace, p->bMatchCase)) return FALSE;
     if (bBoundActive) {
         const BOOL bOld = m_bReplacing;
         m_bReplacing = TRUE;
@@ -702,19 +646,16 @@ BOOL CGXEditControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
 BOOL CGXEditControl::FindInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSelect)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!p || p->strFind.IsEmpty())
-        return FALSE;
+    if (!p || p->strFind.IsEmpty()) return FALSE;
     if (IsInitializedFor(nRow, nCol) && m_bActive && HasWindow()) {
         CString sText;
         GetWindowTextOf(sText);
-        if (!p->bMatchCase)
-            sText = UpperOf(sText);
+        if (!p->bMatchCase) sText = UpperOf(sText);
         int nStart = 0, nEnd = 0;
         m_pWnd->GetSel(nStart, nEnd);
         const int nFromChar = std::min(nStart, nEnd) + (bCurrentPos ? 0 : 1);
         const int j = sText.Find(p->strFind, ByteOffsetOfChar(sText, nFromChar));
-        if (j < 0)
-            return FALSE;
+        if (j < 0) return FALSE;
         if (bSelect) {
             m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
             const int a = CharCount(sText.Left(j));
@@ -733,13 +674,10 @@ BOOL CGXEditControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     CGXGridCore* pGrid = m_pGrid;
     const MSG* pMsg = CWnd::GetCurrentMessage();
     const LPARAM lParam = pMsg && pMsg->message == WM_KEYDOWN ? pMsg->lParam : 1;
-    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive)
-        return FALSE;
-    if (m_bInit)
-        pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive) return FALSE;
+    if (m_bInit) pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
     auto toGrid = [&] { return pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL); };
-    if (IsKeyDown(VK_CONTROL))
-        return toGrid();
+    if (IsKeyDown(VK_CONTROL)) return toGrid();
 
     CString sText;
     GetWindowTextOf(sText);
@@ -772,12 +710,10 @@ BOOL CGXEditControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         }
         break;
     default:
-        if (nChar >= VK_F1 && nChar <= VK_F24)
-            bEdit = FALSE;
+        if (nChar >= VK_F1 && nChar <= VK_F24) bEdit = FALSE;
         break;
     }
-    if (bEdit)
-        return FALSE;
+    if (bEdit) return FALSE;
     toGrid();
     return TRUE;
 }
@@ -796,20 +732,17 @@ BOOL CGXEditControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
         case 22: PasteText(); return TRUE;
         case 24: CutText(); return TRUE;
         case 13:
-            if (!(m_pWnd->GetStyle() & ES_WANTRETURN))
-                return TRUE;
+            if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;
             m_strPendingText = "\r\n";
             break;
         case 10:
-            if (!m_bWrapText)
-                return TRUE;
+            if (!m_bWrapText) return TRUE;
             m_strPendingText = "\r\n";
             break;
         default: return FALSE;  // passes
         }
     } else if (nChar == 13) {
-        if (!(m_pWnd->GetStyle() & ES_WANTRETURN))
-            return TRUE;
+        if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;
         m_strPendingText = "\r\n";
     } else if (nChar < 32) {
         return FALSE;  // passes
@@ -845,15 +778,13 @@ BOOL CGXEditControl::OnEditWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     case WM_KEYDOWN: return OnEditKeyDown(UINT(wParam), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)), result);
     case WM_CHAR:
-        if (OnEditChar(UINT(wParam), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)), result))
-            return TRUE;
+        if (OnEditChar(UINT(wParam), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)), result)) return TRUE;
         // Passed: the edit's own processing, then the grid's.
         result = m_pWnd->DefaultProc(message, wParam, lParam);
         m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
     case WM_SHOWWINDOW:
-        if (wParam)
-            UpdateEditStyle();
+        if (wParam) UpdateEditStyle();
         return FALSE;
     case WM_SETFOCUS:
         result = m_pWnd->DefaultProc(message, wParam, lParam);
@@ -864,16 +795,14 @@ BOOL CGXEditControl::OnEditWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         NotifyGridKillFocus(CWnd::FromHandle(HWND(wParam)));
         return TRUE;
     case WM_KEYUP:
-        if (m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL))
-            return TRUE;
+        if (m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL)) return TRUE;
         result = m_pWnd->DefaultProc(message, wParam, lParam);
         if (wParam != VK_SHIFT && wParam != VK_END && wParam != VK_HOME && wParam != VK_UP && wParam != VK_DOWN)
             UpdateEditStyle();
         return TRUE;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-        return m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
+    case WM_SYSCHAR: return m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
     case WM_CONTEXTMENU: return TRUE;
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION: s_bImeComposition = message == WM_IME_STARTCOMPOSITION; return FALSE;

@@ -24,11 +24,9 @@ Field NthField(const char* psz, int nField)
     const char* p = psz ? psz : "";
     for (int i = 0; i < nField && p; ++i) {
         p = std::strchr(p, '\t');
-        if (p)
-            ++p;
+        if (p) ++p;
     }
-    if (!p)
-        return {"", 0};
+    if (!p) return {"", 0};
     const char* e = std::strchr(p, '\t');
     return {p, e ? int(e - p) : int(std::strlen(p))};
 }
@@ -36,12 +34,10 @@ Field NthField(const char* psz, int nField)
 // The pool's picture of a field that names one.
 HGLOBAL FieldDIB(const Field& f, LONG& cx, LONG& cy)
 {
-    if (f.n < 5 || std::strncmp(f.p, "#BMP(", 5) != 0)
-        return nullptr;
+    if (f.n < 5 || std::strncmp(f.p, "#BMP(", 5) != 0) return nullptr;
     HGLOBAL h = CGXDIBPool::GetPool()->GetDIB(CString(f.p, f.n));
     DWORD nColors = 0;
-    if (!h || !GXInspectDIB(h, cx, cy, nColors))
-        return nullptr;
+    if (!h || !GXInspectDIB(h, cx, cy, nColors)) return nullptr;
     cy = cy < 0 ? -cy : cy;
     return h;
 }
@@ -52,8 +48,7 @@ void DrawField(CDC* pDC, const CRect& rect, const Field& f, UINT nFormat)
     LONG cx = 0, cy = 0;
     if (HGLOBAL h = FieldDIB(f, cx, cy)) {
         UINT nPlace = 4;  // vertically centred
-        if (nFormat & DT_CENTER)
-            nPlace |= 1;
+        if (nFormat & DT_CENTER) nPlace |= 1;
         DrawDIB(pDC->GetSafeHdc(), h, rect, 0, nPlace);
         return;
     }
@@ -68,19 +63,17 @@ void DrawField(CDC* pDC, const CRect& rect, const Field& f, UINT nFormat)
 CGXGridCombo::CGXGridCombo(CGXControl* pOwner, const CRect& rect) : m_pOwner(pOwner)
 {
     s_bCreating = TRUE;
-    CreateEx(WS_EX_TOOLWINDOW, PopupClassName(), "", WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
-             rect.Width() + 1, rect.Height(), ::GetDesktopWindow(), nullptr);
+    CreateEx(WS_EX_TOOLWINDOW, PopupClassName(), "", WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top, rect.Width() + 1,
+             rect.Height(), ::GetDesktopWindow(), nullptr);
     s_bCreating = FALSE;
 }
 
 CGXGridCombo::~CGXGridCombo()
 {
     // The list's window goes with the pop-up's; the objects go here.
-    if (m_pListBox && m_pListBox->GetSafeHwnd())
-        m_pListBox->DestroyWindow();
+    if (m_pListBox && m_pListBox->GetSafeHwnd()) m_pListBox->DestroyWindow();
     m_pListBox.reset();
-    if (GetSafeHwnd())
-        DestroyWindow();
+    if (GetSafeHwnd()) DestroyWindow();
 }
 
 void CGXGridCombo::SetColors(COLORREF rgbText, COLORREF rgbBack)
@@ -101,8 +94,7 @@ LRESULT CGXGridCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSCROLLBAR:
-        if (!m_bColorsSet)
-            break;
+        if (!m_bColorsSet) break;
         if (CDC* pDC = CDC::FromHandle(HDC(wParam))) {
             pDC->SetBkColor(m_rgbBack);
             pDC->SetTextColor(m_rgbText);
@@ -111,8 +103,7 @@ LRESULT CGXGridCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (hList && HWND(lParam) == hList) {
             CWnd* pTarget = m_pOwner ? m_pOwner->GetWindow() : nullptr;
-            if (pTarget && pTarget->GetSafeHwnd())
-                return pTarget->SendMessage(WM_COMMAND, wParam, lParam);
+            if (pTarget && pTarget->GetSafeHwnd()) return pTarget->SendMessage(WM_COMMAND, wParam, lParam);
             return 0;
         }
         break;
@@ -155,14 +146,13 @@ LRESULT CGXTabbedLBoxHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         OnPaint();
         return 0;
     }
-    if (message == WM_ERASEBKGND)
-        return TRUE;
+    if (message == WM_ERASEBKGND) return TRUE;
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CGXTabbedLBoxHeader::OnPaint()
 {
-    PAINTSTRUCT ps {};
+    PAINTSTRUCT ps{};
     CDC* pDC = CDC::FromHandle(::BeginPaint(GetSafeHwnd(), &ps));
     if (pDC) {
         CRect rectClient;
@@ -202,11 +192,9 @@ void CGXTabbedLBoxHeader::OnPaint()
 BOOL GXEraseListWithParentBrush(CWnd* pList, HDC hdc)
 {
     CWnd* pParent = pList ? pList->GetParent() : nullptr;
-    if (!pParent)
-        return FALSE;
+    if (!pParent) return FALSE;
     auto hBrush = HBRUSH(pParent->SendMessage(WM_CTLCOLORLISTBOX, WPARAM(hdc), LPARAM(pList->GetSafeHwnd())));
-    if (!hBrush)
-        return FALSE;
+    if (!hBrush) return FALSE;
     CRect rect;
     pList->GetClientRect(&rect);
     ::FillRect(hdc, &rect, hBrush);
@@ -217,8 +205,7 @@ BOOL GXEraseListWithParentBrush(CWnd* pList, HDC hdc)
 
 void MeasureTabbedColumns(CDC* pDC, LPCTSTR pszText, int nCount, int* pWidths)
 {
-    if (!pDC || !pWidths)
-        return;
+    if (!pDC || !pWidths) return;
     const char* p = pszText ? pszText : "";
     for (int i = 0; i < nCount; ++i) {
         const Field f = NthField(p, 0);
@@ -226,8 +213,7 @@ void MeasureTabbedColumns(CDC* pDC, LPCTSTR pszText, int nCount, int* pWidths)
         const int w = FieldDIB(f, cx, cy) ? int(cx) : pDC->GetTextExtent(f.p, f.n).cx;
         pWidths[i] = std::max(pWidths[i], w);
         const char* next = std::strchr(p, '\t');
-        if (!next)
-            break;
+        if (!next) break;
         p = next + 1;
     }
 }
@@ -235,15 +221,13 @@ void MeasureTabbedColumns(CDC* pDC, LPCTSTR pszText, int nCount, int* pWidths)
 void DrawTabbedItem(CDC* pDC, const CRect& rect, LPCTSTR pszText, BOOL bHeader, int nDisplayOffset, int nCount,
                     const int* pTabStops, COLORREF rgbBack, COLORREF rgbText)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const char* p = pszText ? pszText : "";
     if (!bHeader && nDisplayOffset > 0) {
         const char* t = std::strchr(p, '\t');
         p = t ? t + 1 : "";
     }
-    if (bHeader)
-        nCount = 0;
+    if (bHeader) nCount = 0;
     pDC->FillSolidRect(&rect, rgbBack);
     CDCStateGuard guard(pDC);
     guard.SetBkColor(rgbBack);
@@ -259,8 +243,7 @@ void DrawTabbedItem(CDC* pDC, const CRect& rect, LPCTSTR pszText, BOOL bHeader, 
         }
         left = right;
         const char* next = std::strchr(p, '\t');
-        if (!next)
-            break;
+        if (!next) break;
         p = next + 1;
     }
 }
@@ -274,11 +257,9 @@ void MeasureTabbedItemHeight(LPCTSTR pszText, BOOL bHeader, int nDisplayOffset, 
     }
     for (int i = 0; i <= nCount; ++i) {
         LONG cx = 0, cy = 0;
-        if (FieldDIB(NthField(p, 0), cx, cy))
-            nHeight = std::max(nHeight, int(cy));
+        if (FieldDIB(NthField(p, 0), cx, cy)) nHeight = std::max(nHeight, int(cy));
         const char* next = std::strchr(p, '\t');
-        if (!next)
-            break;
+        if (!next) break;
         p = next + 1;
     }
 }

@@ -58,7 +58,7 @@ public:
     static inline BOOL s_bNoToolWindow = FALSE;
 
     BOOL m_bTabbed = FALSE;
-    int m_nDisplayOffset = 0;     // above 0: the first field of each text is not shown
+    int m_nDisplayOffset = 0;  // above 0: the first field of each text is not shown
     int m_nTabStops = 0;
     const int* m_pTabStops = nullptr;  // owned by the list
     CFont* m_pFont = nullptr;          // not owned

@@ -6,8 +6,7 @@
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 
-template <class TBase>
-class CGXHeldValueCell : public TBase {
+template <class TBase> class CGXHeldValueCell : public TBase {
 public:
     using TBase::TBase;
 
@@ -30,8 +29,7 @@ public:
     }
     BOOL CommitValue() override
     {
-        if (!this->m_pStyle || !m_bModified)
-            return TRUE;
+        if (!this->m_pStyle || !m_bModified) return TRUE;
         const CString sValue = this->m_pStyle->GetValue();
         SetActive(FALSE);
         this->ResetCellStyle();

@@ -35,7 +35,6 @@ void CGXHotSpotEdit::LayoutChildren(CDC*, const CRect& rect, const CGXStyle*)
     CRect button(rect.right - kButtonSize - 1, rect.top, rect.right - 1, rect.top + kButtonSize);
     button.IntersectRect(&button, &rect);
     // In a cell taller than the button, it clears the cell's top line.
-    if (button.Height() < rect.Height() - 1)
-        button.OffsetRect(0, 1);
+    if (button.Height() < rect.Height() - 1) button.OffsetRect(0, 1);
     m_pButton->SetRect(button);
 }

@@ -13,7 +13,8 @@ public:
     static const CGXControlClass classCGXHotSpotEdit;
     const CGXControlClass* GetControlClass() const override { return &classCGXHotSpotEdit; }
     void InitForCell(ROWCOL nRow, ROWCOL nCol) override;
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     void LayoutChildren(CDC* pDC, const CRect& rect, const CGXStyle* pStyle = nullptr) override;
 

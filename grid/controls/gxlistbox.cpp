@@ -11,15 +11,13 @@
 LRESULT CGXListBoxWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result))
-        return result;
+    if (m_pControl && m_pControl->OnWindowMessage(message, wParam, lParam, result)) return result;
     return CListBox::WindowProc(message, wParam, lParam);
 }
 
 int GXListBoxFirstDrawnLine(int nMarked, int nVisible)
 {
-    if (nMarked < 0 || nVisible <= 0 || nMarked < nVisible)
-        return 0;
+    if (nMarked < 0 || nVisible <= 0 || nMarked < nVisible) return 0;
     return nMarked - nVisible + 1;
 }
 
@@ -27,13 +25,12 @@ CGXListBox::CGXListBox(CGXGridCore* pGrid, UINT nID) : CGXControl(pGrid), m_nID(
 
 CGXListBox::~CGXListBox()
 {
-    if (HasWindow())
-        m_pWnd->DestroyWindow();
+    if (HasWindow()) m_pWnd->DestroyWindow();
 }
 
 BOOL CGXListBox::CreateControl()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     const HINSTANCE hInstance = AfxGetInstanceHandle();
     if (!GetClassInfo(hInstance, GX_LISTBOXCLASS, &wc)) {
         PvRegisterStandardControls();
@@ -45,24 +42,18 @@ BOOL CGXListBox::CreateControl()
         }
     }
     CWnd* pGridWnd = GetGridWnd();
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
-    if (!m_pWnd)
-        m_pWnd = std::make_unique<CGXListBoxWnd>(this);
-    return m_pWnd->CreateEx(0, GX_LISTBOXCLASS, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY,
-                            CRect(0, 0, 0, 0), pGridWnd, m_nID);
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
+    if (!m_pWnd) m_pWnd = std::make_unique<CGXListBoxWnd>(this);
+    return m_pWnd->CreateEx(0, GX_LISTBOXCLASS, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, CRect(0, 0, 0, 0),
+                            pGridWnd, m_nID);
 }
 
-void CGXListBox::SetActive(BOOL bActive)
-{
-    SetActiveWithWindow(m_bActive, bActive, HasWindow());
-}
+void CGXListBox::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, bActive, HasWindow()); }
 
 void CGXListBox::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
     CGXControl::InitForCell(nRow, nCol);
-    if (!HasWindow())
-        CreateControl();
+    if (!HasWindow()) CreateControl();
     ResetCellStyle();
     SetActive(FALSE);
     // The list is filled at once, so that the value's entry is known before the cell is drawn.
@@ -72,17 +63,14 @@ void CGXListBox::InitForCell(ROWCOL nRow, ROWCOL nCol)
 
 void CGXListBox::FillListBox()
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     m_pWnd->ResetContent();
     CGXChoiceListReader lines(GetCellStyle().GetChoiceList());
     CString sLine;
-    while (lines.Next(sLine))
-        m_pWnd->AddString(sLine);
+    while (lines.Next(sLine)) m_pWnd->AddString(sLine);
     CString sText;
     CGXControl::GetCellValueText(sText);
-    if (!sText.IsEmpty())
-        m_pWnd->SetCurSel(m_pWnd->FindString(-1, sText));
+    if (!sText.IsEmpty()) m_pWnd->SetCurSel(m_pWnd->FindString(-1, sText));
 }
 
 BOOL CGXListBox::CommitValue()
@@ -95,8 +83,7 @@ BOOL CGXListBox::CommitValue()
     CString sText;
     const BOOL bModified = IsModified() && m_pStyle && GetEditText(sText);
     SetActive(FALSE);
-    if (!bModified)
-        return TRUE;
+    if (!bModified) return TRUE;
     SetModified(FALSE);
     ResetCellStyle();
     return m_pGrid->SetRangeValueText(CGXCellRange(m_nRow, m_nCol), sText, gxOverride, 0, GX_INVALIDATE);
@@ -104,27 +91,22 @@ BOOL CGXListBox::CommitValue()
 
 BOOL CGXListBox::GetEditText(CString& sText)
 {
-    if (!m_bActive || !HasWindow())
-        return CGXControl::GetCellValueText(sText);
+    if (!m_bActive || !HasWindow()) return CGXControl::GetCellValueText(sText);
     const int nSel = m_pWnd->GetCurSel();
     sText.Empty();
-    if (nSel >= 0)
-        m_pWnd->GetText(nSel, sText);
+    if (nSel >= 0) m_pWnd->GetText(nSel, sText);
     return TRUE;
 }
 
 void CGXListBox::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
+    if (!m_bInit || !HasWindow()) return;
     SetActive(TRUE);
     const CString sText = pszText ? pszText : "";
-    if (!ValidateText(sText))
-        return;
+    if (!ValidateText(sText)) return;
     // The window's text is its selected entry: the one the text names, exactly or as a prefix.
     int i = sText.IsEmpty() ? -1 : m_pWnd->FindStringExact(-1, sText);
-    if (i < 0 && !sText.IsEmpty())
-        i = m_pWnd->FindString(-1, sText);
+    if (i < 0 && !sText.IsEmpty()) i = m_pWnd->FindString(-1, sText);
     m_pWnd->SetCurSel(i);
     SetModified(TRUE);
     NotifyModified();
@@ -142,7 +124,7 @@ CSize CGXListBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const C
     if (pDC && style.GetIncludeChoiceList()) {
         CDCStateGuard guard(pDC);
         guard.SelectFont(m_pGrid->LookupFont(style.GetFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         const int nLine = tm.tmHeight + tm.tmExternalLeading;
         CGXChoiceListReader lines(style.GetChoiceList());
@@ -160,14 +142,12 @@ CSize CGXListBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const C
 BOOL CGXListBox::ActivateAndClick(ROWCOL nRow, ROWCOL nCol, CPoint point)
 {
     if (!m_bActive) {
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         SetActive(TRUE);
     }
     Refresh();
     // The window is laid over the cell before the click reaches it.
-    if (CWnd* pGridWnd = GetGridWnd())
-        pGridWnd->UpdateWindow();
+    if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
     const CRect inner = ComputeInnerRect(nRow, nCol);
     const CPoint pt(point.x - inner.left, point.y - inner.top);
     const HWND h = m_pWnd->GetSafeHwnd();
@@ -181,8 +161,7 @@ BOOL CGXListBox::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint poi
     CGXGridParam* pParam = m_pGrid->GetParam();
     const WORD w = pParam ? pParam->m_wActivateFlags : 0;
     if (HasWindow() && IsInitializedFor(nRow, nCol) && (w & 0x07) && GetKeyState(VK_RBUTTON) >= 0) {
-        if (!ActivateAndClick(nRow, nCol, point))
-            return FALSE;
+        if (!ActivateAndClick(nRow, nCol, point)) return FALSE;
         CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
         return TRUE;
     }
@@ -193,8 +172,7 @@ BOOL CGXListBox::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
     if (HasWindow() && IsInitializedFor(nRow, nCol) && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08)) {
-        if (!ActivateAndClick(nRow, nCol, point))
-            return FALSE;
+        if (!ActivateAndClick(nRow, nCol, point)) return FALSE;
         CGXControl::OnLeftButtonDblClk(nRow, nCol, flags, point);
         return TRUE;
     }
@@ -206,21 +184,18 @@ BOOL CGXListBox::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UI
     if (message != WM_KEYDOWN || !HasWindow() || !m_bInit)
         return CGXControl::HandleKeyMessage(message, wParam, lParam, flags);
     if (!m_bActive) {
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         SetActive(TRUE);
     }
     // The list box takes the key as if it had the focus (it sends the grid's keys on).
     m_pWnd->SendMessage(WM_KEYDOWN, wParam, lParam);
-    if (m_bInit && !m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE))
-        Refresh();
+    if (m_bInit && !m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
     return TRUE;
 }
 
 void CGXListBox::Hide()
 {
-    if (HasWindow())
-        HideCellWindow(m_pWnd.get());
+    if (HasWindow()) HideCellWindow(m_pWnd.get());
 }
 
 void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -228,20 +203,16 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
 {
     CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
-    if (IsInitializedFor(nRow, nCol) && HasWindow() && !m_pGrid->IsPrinting()
-        && m_pGrid->IsCurrentCellAt(nRow, nCol)) {
+    if (IsInitializedFor(nRow, nCol) && HasWindow() && !m_pGrid->IsPrinting() && m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         // A visit alone stores nothing: only a change of the selection marks the cell modified.
         Hide();
         Draw3dBackground(pDC, rect, style, TRUE);
-        if (style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == 2)
-            inner.right += 1;
+        if (style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == 2) inner.right += 1;
         m_pWnd->MoveWindow(inner, FALSE);
-        if (pFont)
-            m_pWnd->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
+        if (pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
         SetActive(TRUE);
         // A repaint keeps the entry the user picked.
-        if (!IsModified())
-            FillListBox();
+        if (!IsModified()) FillListBox();
         m_pWnd->MoveWindow(inner, FALSE);
         m_pWnd->ShowWindow(SW_SHOW);
         CWnd* pGridWnd = GetGridWnd();
@@ -256,14 +227,13 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
         AddInvalidRect(inner);
         return;
     }
-    if (rect.Width() <= 1 || rect.Height() <= 1)
-        return;
+    if (rect.Width() <= 1 || rect.Height() <= 1) return;
     CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
     Draw3dBackground(pDC, rect, style, TRUE);
     pDC->SetTextColor(style.GetTextColor());
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     inner.OffsetRect(2, 0);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int nLine = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
 
@@ -273,8 +243,7 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
     std::vector<CString> lines;
     int nMarked = -1;
     while (reader.Next(sLine)) {
-        if (nMarked < 0 && sLine == sValue)
-            nMarked = int(lines.size());
+        if (nMarked < 0 && sLine == sValue) nMarked = int(lines.size());
         lines.push_back(sLine);
     }
     // Only whole lines count as visible: the marked line is never cut at the bottom.
@@ -287,15 +256,12 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
     for (int i = GXListBoxFirstDrawnLine(nMarked, nVisible); i < int(lines.size()); ++i) {
         CRect r(inner.left, y, inner.right, std::min<int>(y + nLine, inner.bottom));
         pDraw->DrawTextLines(pDC, lines[size_t(i)], -1, r, nFormat, &inner);
-        if (i == nMarked)
-            pDC->InvertRect(&r);
+        if (i == nMarked) pDC->InvertRect(&r);
         y += nLine;
-        if (y >= inner.bottom)
-            break;
+        if (y >= inner.bottom) break;
     }
     pDC->SetBkMode(nOldMode);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
+    if (pOldFont) pDC->SelectObject(pOldFont);
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
@@ -316,8 +282,9 @@ BOOL CGXListBox::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         return TRUE;
     case WM_KEYDOWN: {
         const BOOL bCtrl = GetKeyState(VK_CONTROL) < 0;
-        const BOOL bGrid = bCtrl || wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_LEFT
-            || wParam == VK_RIGHT || wParam == VK_DELETE || (wParam >= VK_F1 && wParam <= VK_F24);
+        const BOOL bGrid = bCtrl || wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE ||
+                           wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_DELETE ||
+                           (wParam >= VK_F1 && wParam <= VK_F24);
         if (bGrid) {
             m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
             return TRUE;
@@ -329,14 +296,12 @@ BOOL CGXListBox::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-        if (m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL))
-            return TRUE;
+        if (m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL)) return TRUE;
         return FALSE;
     case WM_KILLFOCUS:
         result = m_pWnd->DefWindowProc(message, wParam, lParam);
         NotifyGridKillFocus(CWnd::FromHandle(HWND(wParam)));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

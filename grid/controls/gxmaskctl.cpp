@@ -29,8 +29,7 @@ CString AttributeText(const CGXStyle& style, WORD nId)
 // Whether a masked text placed from nFrom took every character: each one fills one position.
 BOOL PlacedMaskedWhole(CGXMaskData& data, const CString& sText, int nFrom, int nResult)
 {
-    if (nResult < 0)
-        return FALSE;
+    if (nResult < 0) return FALSE;
     const int nChars = CharCount(sText);
     if (data.IsMaskEmpty())
         return data.GetLength() >= std::max(nFrom, 0) + nChars && data.GetLength() <= data.GetMaxLength();
@@ -40,13 +39,10 @@ BOOL PlacedMaskedWhole(CGXMaskData& data, const CString& sText, int nFrom, int n
 // Whether a value text placed from nFrom took every character: each one fills one input position.
 BOOL PlacedValueWhole(CGXMaskData& data, const CString& sText, int nFrom, int nResult)
 {
-    if (data.IsMaskEmpty())
-        return PlacedMaskedWhole(data, sText, nFrom, nResult);
-    if (nResult < 0)
-        return sText.IsEmpty();
+    if (data.IsMaskEmpty()) return PlacedMaskedWhole(data, sText, nFrom, nResult);
+    if (nResult < 0) return sText.IsEmpty();
     int nInputs = 0;
-    for (int p = std::max(nFrom, 0); p < nResult; ++p)
-        nInputs += !data.IsLiteral(p);
+    for (int p = std::max(nFrom, 0); p < nResult; ++p) nInputs += !data.IsLiteral(p);
     return nInputs == CharCount(sText);
 }
 
@@ -62,8 +58,7 @@ UINT CGXMaskControl::GetClipboardFormat() { return g_nMaskFormat ? g_nMaskFormat
 
 void CGXMaskControl::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle maskStyle;
     maskStyle.SetWrapText(TRUE).SetAutoSize(TRUE);
     pStylesMap->AddUserAttribute(GX_IDS_UA_INPUTMASK, &maskStyle);
@@ -74,8 +69,7 @@ void CGXMaskControl::AddUserAttributes(CGXStylesMap* pStylesMap)
 
 CGXMaskControl::CGXMaskControl(CGXGridCore* pGrid, UINT nID, CRuntimeClass* pDataClass) : CGXEditControl(pGrid, nID)
 {
-    if (pDataClass)
-        SetDataClass(pDataClass);
+    if (pDataClass) SetDataClass(pDataClass);
 }
 
 CGXMaskControl::~CGXMaskControl() = default;
@@ -90,32 +84,26 @@ void CGXMaskControl::SetDataClass(CRuntimeClass* pDataClass)
 
 void CGXMaskControl::EnsureModels()
 {
-    if (m_pData && m_pScratch)
-        return;
+    if (m_pData && m_pScratch) return;
     CRuntimeClass* pClass = m_pDataClass ? m_pDataClass : RUNTIME_CLASS(CGXMaskData);
     auto make = [&]() -> std::unique_ptr<CGXMaskData> {
         CObject* p = pClass->CreateObject();
-        if (auto* pData = dynamic_cast<CGXMaskData*>(p))
-            return std::unique_ptr<CGXMaskData>(pData);
+        if (auto* pData = dynamic_cast<CGXMaskData*>(p)) return std::unique_ptr<CGXMaskData>(pData);
         delete p;
         return std::make_unique<CGXMaskData>();
     };
-    if (!m_pData)
-        m_pData = make();
-    if (!m_pScratch)
-        m_pScratch = make();
+    if (!m_pData) m_pData = make();
+    if (!m_pScratch) m_pScratch = make();
 }
 
 void CGXMaskControl::ApplyMaskStyle(CGXMaskData* pData, const CGXStyle& style)
 {
-    if (!pData)
-        return;
+    if (!pData) return;
     pData->ClearMask();
     pData->SetPromptChar(AttributeText(style, GX_IDS_UA_INPUTPROMPT), FALSE);
     pData->SetMask(AttributeText(style, GX_IDS_UA_INPUTMASK));
     pData->SetMaxLength(2147483647);
-    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0)
-        pData->SetMaxLength(style.GetMaxLength());
+    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0) pData->SetMaxLength(style.GetMaxLength());
 }
 
 // ---- The window ----
@@ -123,24 +111,20 @@ void CGXMaskControl::ApplyMaskStyle(CGXMaskData* pData, const CGXStyle& style)
 void CGXMaskControl::GetSelPos(int& nStart, int& nEnd)
 {
     nStart = nEnd = 0;
-    if (HasWindow())
-        m_pWnd->GetSel(nStart, nEnd);
-    if (nEnd < nStart)
-        std::swap(nStart, nEnd);
+    if (HasWindow()) m_pWnd->GetSel(nStart, nEnd);
+    if (nEnd < nStart) std::swap(nStart, nEnd);
 }
 
 void CGXMaskControl::SetSelPos(int nStart, int nEnd)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     m_pWnd->SetSel(nStart, nEnd);
     m_pWnd->SendMessage(EM_SCROLLCARET);
 }
 
 void CGXMaskControl::UpdateWindowText()
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     CString s;
     m_pData->GetMaskedText(s, 0, -1);
     const BOOL bOld = m_bReplacing;
@@ -169,8 +153,7 @@ DWORD CGXMaskControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
     DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_NOHIDESEL;
     rectFormat.SetRectEmpty();
     nNeededHeight = std::max(m_nLineHeight, 1);
-    if (!HasWindow())
-        return dwStyle | (m_nAlign == 1 ? ES_CENTER : m_nAlign == 2 ? ES_RIGHT : 0);
+    if (!HasWindow()) return dwStyle | (m_nAlign == 1 ? ES_CENTER : m_nAlign == 2 ? ES_RIGHT : 0);
     CRect rectClient;
     m_pWnd->GetClientRect(&rectClient);
     rectFormat = rectClient;
@@ -184,8 +167,7 @@ DWORD CGXMaskControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
         CFont* pOld = dc.SelectObject(m_pFont);
         const int cx = dc.GetTextExtent(sText, sText.GetLength()).cx;
         dc.SelectObject(pOld);
-        if (cx > rectClient.Width() - m_nMaxCharWidth)
-            nAlign = 0;
+        if (cx > rectClient.Width() - m_nMaxCharWidth) nAlign = 0;
     }
     return dwStyle | (nAlign == 1 ? ES_CENTER : nAlign == 2 ? ES_RIGHT : 0);
 }
@@ -207,16 +189,14 @@ void CGXMaskControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     if (HasWindow()) {
         SetSelPos(0, -1);
         CGXGridParam* pParam = m_pGrid->GetParam();
-        if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing())
-            SetActive(TRUE);
+        if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
     }
     SetModified(FALSE);
 }
 
 void CGXMaskControl::SetCellValue(LPCTSTR pszText)
 {
-    if (!HasWindow() || !m_bInit)
-        return;
+    if (!HasWindow() || !m_bInit) return;
     ApplyMaskStyle(m_pData.get(), GetCellStyle());
     m_pData->SetValueText(pszText ? pszText : "", -1, FALSE);
     CString s;
@@ -230,8 +210,7 @@ void CGXMaskControl::SetCellValue(LPCTSTR pszText)
 BOOL CGXMaskControl::GetCellValueText(CString& sText)
 {
     sText.Empty();
-    if (!m_bInit)
-        return FALSE;
+    if (!m_bInit) return FALSE;
     m_pData->GetMaskedText(sText, 0, -1);
     return TRUE;
 }
@@ -239,35 +218,27 @@ BOOL CGXMaskControl::GetCellValueText(CString& sText)
 BOOL CGXMaskControl::GetEditText(CString& sText)
 {
     sText.Empty();
-    if (!m_bInit)
-        return FALSE;
+    if (!m_bInit) return FALSE;
     m_pData->GetValueText(sText, 0, -1, TRUE);
     return TRUE;
 }
 
 void CGXMaskControl::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
-    if (!m_bActive)
-        SetActive(TRUE);
+    if (!m_bInit || !HasWindow()) return;
+    if (!m_bActive) SetActive(TRUE);
     const CString sText = pszText ? pszText : "";
-    if (!ValidateText(sText))
-        return;
+    if (!ValidateText(sText)) return;
     m_pData->SetMaskedText(sText, -1, FALSE);
     UpdateWindowText();
     NotifyModified();
 }
 
-BOOL CGXMaskControl::CommitValue()
-{
-    return StoreEditTextAsValue();
-}
+BOOL CGXMaskControl::CommitValue() { return StoreEditTextAsValue(); }
 
 BOOL CGXMaskControl::Validate()
 {
-    if (m_bActive && IsModified() && !m_pData->IsValid())
-        return FALSE;
+    if (m_bActive && IsModified() && !m_pData->IsValid()) return FALSE;
     return CGXStatic::Validate();
 }
 
@@ -277,8 +248,7 @@ BOOL CGXMaskControl::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR ps
     sResult.Empty();
     ApplyMaskStyle(m_pScratch.get(), style);
     const CString sValue = pszValue ? CString(pszValue) : (style.GetIncludeValue() ? style.GetValue() : CString());
-    if (sValue.IsEmpty())
-        return FALSE;
+    if (sValue.IsEmpty()) return FALSE;
     const int n = m_pScratch->SetValueText(sValue, -1, FALSE);
     m_pScratch->GetMaskedText(sResult, 0, -1);
     return n != -1;
@@ -295,8 +265,7 @@ BOOL CGXMaskControl::ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol
     int n = m_pScratch->SetMaskedText(sText, -1, FALSE);
     if (!PlacedMaskedWhole(*m_pScratch, sText, 0, n) || !m_pScratch->IsValid()) {
         n = m_pScratch->SetValueText(sText, -1, FALSE);
-        if (!PlacedValueWhole(*m_pScratch, sText, 0, n) || !m_pScratch->IsValid())
-            return FALSE;
+        if (!PlacedValueWhole(*m_pScratch, sText, 0, n) || !m_pScratch->IsValid()) return FALSE;
     }
     m_pScratch->GetValueText(sText, 0, -1, TRUE);
     return TRUE;
@@ -307,8 +276,7 @@ void CGXMaskControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 {
     CGXEditControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     // The mask bounds the text; the style's maximum length bounds only free text.
-    if (IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pData->IsMaskEmpty())
-        m_pWnd->LimitText(0);
+    if (IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pData->IsMaskEmpty()) m_pWnd->LimitText(0);
 }
 
 // ---- Clipboard ----
@@ -324,20 +292,17 @@ BOOL CGXMaskControl::RefusesPaste()
 
 BOOL CGXMaskControl::CanPaste()
 {
-    if (RefusesPaste())
-        return FALSE;
+    if (RefusesPaste()) return FALSE;
     return IsClipboardFormatAvailable(GetClipboardFormat());
 }
 
 BOOL CGXMaskControl::CopyText()
 {
-    if (!m_bInit || !m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return FALSE;
+    if (!m_bInit || !m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)) return FALSE;
     int nStart = 0, nEnd = -1;
     if (m_bActive && HasWindow()) {
         GetSelPos(nStart, nEnd);
-        if (nStart == nEnd)
-            nStart = 0, nEnd = -1;
+        if (nStart == nEnd) nStart = 0, nEnd = -1;
     }
     CString sValue;
     m_pData->GetValueText(sValue, nStart, nEnd < 0 ? -1 : nEnd - 1, TRUE);
@@ -349,16 +314,13 @@ BOOL CGXMaskControl::CopyText()
         bOk = m_pGrid->CopyRange(CGXCellRange(m_nRow, m_nCol));
     }
     CString sMasked;
-    if (m_bActive)
-        m_pData->GetMaskedText(sMasked, nStart, nEnd < 0 ? -1 : nEnd - 1);
-    if ((sValue.IsEmpty() && !m_bActive) || !pWnd || !::OpenClipboard(pWnd->GetSafeHwnd()))
-        return bOk;
+    if (m_bActive) m_pData->GetMaskedText(sMasked, nStart, nEnd < 0 ? -1 : nEnd - 1);
+    if ((sValue.IsEmpty() && !m_bActive) || !pWnd || !::OpenClipboard(pWnd->GetSafeHwnd())) return bOk;
     auto put = [](UINT nFormat, const CString& s) {
         const size_t nBytes = size_t(s.GetLength()) + 1;
         const size_t nAlloc = (nBytes + 4095) / 4096 * 4096;
         HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, nAlloc);
-        if (!h)
-            return FALSE;
+        if (!h) return FALSE;
         void* p = GlobalLock(h);
         if (!p) {
             GlobalFree(h);
@@ -366,26 +328,21 @@ BOOL CGXMaskControl::CopyText()
         }
         std::memcpy(p, LPCTSTR(s), nBytes);
         GlobalUnlock(h);
-        if (SetClipboardData(nFormat, h))
-            return TRUE;
+        if (SetClipboardData(nFormat, h)) return TRUE;
         GlobalFree(h);
         return FALSE;
     };
     // Emptied only here, where data is put.
-    if (m_bActive)
-        EmptyClipboard();
-    if (!sValue.IsEmpty())
-        bOk = put(GetClipboardFormat(), sValue) || bOk;
-    if (m_bActive)
-        bOk = put(CF_TEXT, sMasked) || bOk;
+    if (m_bActive) EmptyClipboard();
+    if (!sValue.IsEmpty()) bOk = put(GetClipboardFormat(), sValue) || bOk;
+    if (m_bActive) bOk = put(CF_TEXT, sMasked) || bOk;
     CloseClipboard();
     return bOk;
 }
 
 BOOL CGXMaskControl::PasteText()
 {
-    if (RefusesPaste())
-        return FALSE;
+    if (RefusesPaste()) return FALSE;
     CWnd* pWnd = GetGridWnd();
     const BOOL bOpened = !GetOpenClipboardWindow() && ::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr);
     BOOL bFound = FALSE;
@@ -395,8 +352,7 @@ BOOL CGXMaskControl::PasteText()
         bMask = FALSE;
         h = GetClipboardData(CF_TEXT);
     }
-    if (!h)
-        h = GetClipboardData(CF_OEMTEXT);
+    if (!h) h = GetClipboardData(CF_OEMTEXT);
     if (h) {
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
             const CString sText(p, int(strnlen(p, GlobalSize(h))));
@@ -407,15 +363,13 @@ BOOL CGXMaskControl::PasteText()
             m_bMaskPaste = FALSE;
         }
     }
-    if (bOpened)
-        CloseClipboard();
+    if (bOpened) CloseClipboard();
     return bFound;
 }
 
 void CGXMaskControl::ReplaceSelection(LPCTSTR pszText)
 {
-    if (!m_bInit || IsCellReadOnly())
-        return;
+    if (!m_bInit || IsCellReadOnly()) return;
     if (!m_bActive || !HasWindow()) {
         CGXStatic::ReplaceSelection(pszText);
         return;
@@ -424,10 +378,8 @@ void CGXMaskControl::ReplaceSelection(LPCTSTR pszText)
     int nStart = 0, nEnd = 0;
     GetSelPos(nStart, nEnd);
     const int nTarget = m_pData->NextInputPos(nStart - 1);
-    if (nTarget < 0 || (nStart != nEnd && nTarget >= nEnd))
-        return;
-    if (nStart != nEnd)
-        m_pData->DeleteRange(nEnd, nTarget);
+    if (nTarget < 0 || (nStart != nEnd && nTarget >= nEnd)) return;
+    if (nStart != nEnd) m_pData->DeleteRange(nEnd, nTarget);
     const BOOL bInsert = m_bInsert;
     int nResult = -1;
     BOOL bPlaced = FALSE;
@@ -437,8 +389,7 @@ void CGXMaskControl::ReplaceSelection(LPCTSTR pszText)
         m_pData->GetMaskedText(sBefore, 0, -1);
         nResult = m_pData->SetMaskedText(sText, nStart, bInsert);
         bPlaced = PlacedMaskedWhole(*m_pData, sText, nStart, nResult) && m_pData->IsValid();
-        if (!bPlaced)
-            m_pData->SetMaskedText(sBefore, -1, FALSE);
+        if (!bPlaced) m_pData->SetMaskedText(sBefore, -1, FALSE);
     }
     if (!bPlaced) {
         nResult = m_pData->SetValueText(sText, nTarget, bInsert);
@@ -457,8 +408,7 @@ void CGXMaskControl::ReplaceSelection(LPCTSTR pszText)
 BOOL CGXMaskControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCol)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!p || p->strFind.IsEmpty())
-        return FALSE;
+    if (!p || p->strFind.IsEmpty()) return FALSE;
     EnsureModels();
     const BOOL bBound = IsInitializedFor(nRow, nCol);
     std::unique_ptr<CGXStyle> pComposed;
@@ -474,11 +424,9 @@ BOOL CGXMaskControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
     } else if (!GetDisplayText(sMasked, nRow, nCol, nullptr, *pStyle)) {
         return FALSE;
     }
-    if (!ReplaceAll(sMasked, 0, p->strFind, p->strReplace, p->bMatchCase))
-        return FALSE;
+    if (!ReplaceAll(sMasked, 0, p->strFind, p->strReplace, p->bMatchCase)) return FALSE;
     CString sValue = sMasked;
-    if (!ConvertDisplayText(sValue, nRow, nCol, *pStyle))
-        return FALSE;
+    if (!ConvertDisplayText(sValue, nRow, nCol, *pStyle)) return FALSE;
     if (bBound && m_bActive) {
         m_pData->SetValueText(sValue, -1, FALSE);
         UpdateWindowText();
@@ -490,13 +438,11 @@ BOOL CGXMaskControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
 
 BOOL CGXMaskControl::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if (!HasWindow() || IsKeyDown(VK_CONTROL))
-        return FALSE;
+    if (!HasWindow() || IsKeyDown(VK_CONTROL)) return FALSE;
     switch (nChar) {
     case VK_END:
     case VK_HOME: {
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         SetActive(TRUE);
         const int nPos = nChar == VK_END ? m_pData->GetEndOfInput(m_pData->GetLength()) : m_pData->NextInputPos(-1);
         SetSelPos(std::max(nPos, 0), std::max(nPos, 0));
@@ -523,11 +469,9 @@ BOOL CGXMaskControl::OnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CGXMaskControl::OnCharText(LPCTSTR pszText, UINT, UINT)
 {
-    if (!HasWindow() || IsCellReadOnly())
-        return FALSE;
+    if (!HasWindow() || IsCellReadOnly()) return FALSE;
     CString sChar = pszText ? pszText : "";
-    if (sChar.IsEmpty())
-        return FALSE;
+    if (sChar.IsEmpty()) return FALSE;
     if (m_bActive) {
         int nStart = 0, nEnd = 0;
         GetSelPos(nStart, nEnd);
@@ -541,8 +485,7 @@ BOOL CGXMaskControl::OnCharText(LPCTSTR pszText, UINT, UINT)
         return TRUE;
     }
     // The first character typed replaces the whole value.
-    if (!StartEditing())
-        return TRUE;
+    if (!StartEditing()) return TRUE;
     ApplyMaskStyle(m_pData.get(), GetCellStyle());
     const int nFirst = m_pData->NextInputPos(-1);
     CString sTry = sChar;
@@ -569,17 +512,14 @@ BOOL CGXMaskControl::OnCharText(LPCTSTR pszText, UINT, UINT)
 int CGXMaskControl::CaretForHit(int p, BOOL bLimit)
 {
     int n = m_pData->NextInputPos(p - 1);
-    if (n < 0)
-        n = m_pData->PrevInputPos(p);
-    if (bLimit)
-        n = std::min(n, m_pData->GetEndOfInput(m_pData->GetLength()));
+    if (n < 0) n = m_pData->PrevInputPos(p);
+    if (bLimit) n = std::min(n, m_pData->GetEndOfInput(m_pData->GetLength()));
     return std::max(n, 0);
 }
 
 BOOL CGXMaskControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    if (!HasWindow())
-        return CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
+    if (!HasWindow()) return CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     CGXGridParam* pParam = m_pGrid->GetParam();
     const WORD w = pParam ? pParam->m_wActivateFlags : 0;
     const int nHit = CharUnderPoint(nRow, nCol, point);
@@ -615,8 +555,7 @@ BOOL CGXMaskControl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CP
 BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
 {
     result = 0;
-    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit)
-        return FALSE;
+    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit) return FALSE;
     const MSG* pMsg = CWnd::GetCurrentMessage();
     const LPARAM lParam = pMsg && pMsg->message == WM_KEYDOWN ? pMsg->lParam : 1;
     m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
@@ -624,8 +563,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         m_pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
     };
-    if (IsKeyDown(VK_CONTROL))
-        return toGrid();
+    if (IsKeyDown(VK_CONTROL)) return toGrid();
     const BOOL bShift = IsKeyDown(VK_SHIFT);
     const BOOL bReadOnly = IsCellReadOnly() || (m_pWnd->GetStyle() & ES_READONLY);
     int nStart = 0, nEnd = 0;
@@ -634,13 +572,11 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     CGXMaskData& d = *m_pData;
     switch (nChar) {
     case VK_BACK: {
-        if (bReadOnly)
-            return FALSE;
+        if (bReadOnly) return FALSE;
         int nCaret = nStart;
         if (!bSel) {
             const int p = d.PrevInputPos(nStart);
-            if (p < 0)
-                return TRUE;
+            if (p < 0) return TRUE;
             d.DeleteRange(nStart, p);
             nCaret = p;
         } else {
@@ -676,36 +612,29 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         return TRUE;
     }
     case VK_LEFT: {
-        if (bShift)
-            return FALSE;
+        if (bShift) return FALSE;
         if (bSel) {
             const int n = d.PrevInputPos(nStart + 1);
             SetSelPos(std::max(n, 0), std::max(n, 0));
             return TRUE;
         }
         const int n = nStart > 0 ? d.PrevInputPos(nStart) : -1;
-        if (n < 0)
-            return toGrid();
+        if (n < 0) return toGrid();
         SetSelPos(n, n);
         return TRUE;
     }
     case VK_RIGHT: {
-        if (bShift)
-            return FALSE;
+        if (bShift) return FALSE;
         if (bSel) {
             int n = d.NextInputPos(nEnd - 1);
-            if (n < 0)
-                n = nEnd;
+            if (n < 0) n = nEnd;
             SetSelPos(n, n);
             return TRUE;
         }
-        if (nStart >= d.GetLength())
-            return toGrid();
+        if (nStart >= d.GetLength()) return toGrid();
         int n = d.NextInputPos(nStart);
-        if (n < 0)
-            n = std::max(d.GetEndOfInput(d.GetLength()), nStart);
-        if (n == nStart)
-            return toGrid();
+        if (n < 0) n = std::max(d.GetEndOfInput(d.GetLength()), nStart);
+        if (n == nStart) return toGrid();
         SetSelPos(n, n);
         return TRUE;
     }
@@ -716,8 +645,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         return bEdge ? toGrid() : FALSE;
     }
     case VK_INSERT:
-        if (bReadOnly)
-            return FALSE;
+        if (bReadOnly) return FALSE;
         if (bShift) {
             PasteText();
             return TRUE;
@@ -725,8 +653,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         m_bInsert = !m_bInsert;
         return FALSE;
     case VK_DELETE: {
-        if (bReadOnly)
-            return FALSE;
+        if (bReadOnly) return FALSE;
         if (bSel) {
             if (bShift)
                 CutText();
@@ -745,8 +672,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
         return TRUE;
     }
     default:
-        if (nChar >= VK_F1 && nChar <= VK_F24)
-            return toGrid();
+        if (nChar >= VK_F1 && nChar <= VK_F24) return toGrid();
         return FALSE;
     }
 }
@@ -768,15 +694,12 @@ BOOL CGXMaskControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
         }
     }
     CString sChar;
-    if (nChar == 13 || nChar == 10)
-        return TRUE;
-    if (nChar < 32)
-        return FALSE;  // passes
+    if (nChar == 13 || nChar == 10) return TRUE;
+    if (nChar < 32) return FALSE;  // passes
     if (nChar <= 0xFF && nChar >= 0x80) {
         if (GXCollectCharMessage(m_strPendingLead, nChar, sChar) && sChar.IsEmpty())
             return TRUE;  // a lead byte waits for its trail byte
-        if (sChar.IsEmpty())
-            sChar = GXCodePointToUtf8(nChar);
+        if (sChar.IsEmpty()) sChar = GXCodePointToUtf8(nChar);
     } else {
         sChar = GXCodePointToUtf8(nChar);
     }
@@ -789,21 +712,18 @@ BOOL CGXMaskControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
         MessageBeep(MB_ICONEXCLAMATION);
         return TRUE;
     }
-    if (!d.IsValidChar(nTarget, sChar))
-        return TRUE;  // dropped without a sound
+    if (!d.IsValidChar(nTarget, sChar)) return TRUE;  // dropped without a sound
     int nNext = nTarget + 1;
     if (m_bInsert) {
         CString sBefore;
         d.GetMaskedText(sBefore, 0, -1);
-        if (nStart != nEnd)
-            d.DeleteRange(nEnd, nTarget);
+        if (nStart != nEnd) d.DeleteRange(nEnd, nTarget);
         if (!d.InsertChar(nTarget, sChar, nNext)) {
             d.SetMaskedText(sBefore, -1, FALSE);
             return TRUE;
         }
     } else {
-        if (nEnd - nStart > 1)
-            d.DeleteRange(nEnd, nTarget + 1);
+        if (nEnd - nStart > 1) d.DeleteRange(nEnd, nTarget + 1);
         if (d.SetMaskedText(sChar, nTarget, FALSE) < 0) {
             RestoreFromWindow();
             return TRUE;
@@ -827,10 +747,8 @@ BOOL CGXMaskControl::OnEditWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             // The caret never rests on a literal nor beyond the entered text.
             const int e = m_pData->GetEndOfInput(nStart);
             int n = m_pData->NextInputPos(e - 1);
-            if (n < 0)
-                n = m_pData->PrevInputPos(e);
-            if (n >= 0)
-                SetSelPos(n, n);
+            if (n < 0) n = m_pData->PrevInputPos(e);
+            if (n >= 0) SetSelPos(n, n);
         }
         return TRUE;
     }

@@ -35,7 +35,11 @@ public:
 
     // A model class of its own (CGXMaskData or derived); the old models go.
     void SetDataClass(CRuntimeClass* pDataClass);
-    CGXMaskData* GetMaskData() { EnsureModels(); return m_pData.get(); }
+    CGXMaskData* GetMaskData()
+    {
+        EnsureModels();
+        return m_pData.get();
+    }
     virtual void ApplyMaskStyle(CGXMaskData* pData, const CGXStyle& style);
     BOOL GetInsertMode() const { return m_bInsert; }
 

@@ -13,8 +13,7 @@ int CharLen(const char* p)
     const BYTE c = BYTE(*p);
     const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     for (int i = 1; i < n; ++i)
-        if ((BYTE(p[i]) & 0xC0) != 0x80)
-            return 1;
+        if ((BYTE(p[i]) & 0xC0) != 0x80) return 1;
     return n;
 }
 
@@ -50,20 +49,14 @@ std::vector<std::string> CGXMaskData::SplitChars(const char* psz)
     return out;
 }
 
-BOOL CGXMaskData::IsMaskChar(TCHAR c)
-{
-    return c == '#' || c == '&' || c == '?' || c == 'A' || c == 'L' || c == 'U';
-}
+BOOL CGXMaskData::IsMaskChar(TCHAR c) { return c == '#' || c == '&' || c == '?' || c == 'A' || c == 'L' || c == 'U'; }
 
 BOOL CGXMaskData::IsLiteral(int nPos)
 {
     return !IsFreeText() && nPos >= 0 && nPos < GetPosCount() && m_literal[size_t(nPos)];
 }
 
-BOOL CGXMaskData::IsInputPos(int nPos) const
-{
-    return nPos >= 0 && nPos < GetPosCount() && !m_literal[size_t(nPos)];
-}
+BOOL CGXMaskData::IsInputPos(int nPos) const { return nPos >= 0 && nPos < GetPosCount() && !m_literal[size_t(nPos)]; }
 
 int CGXMaskData::LastInputPos() const
 {
@@ -99,16 +92,14 @@ void CGXMaskData::SetMask(LPCTSTR pszMask)
         }
     }
     // Entries of another mask are no content for this one.
-    if (m_input.size() != m_mask.size())
-        ResetInput();
+    if (m_input.size() != m_mask.size()) ResetInput();
 }
 
 void CGXMaskData::ResetInput()
 {
     m_input.clear();
     if (IsFreeText()) return;
-    for (size_t i = 0; i < m_mask.size(); ++i)
-        m_input.push_back(m_literal[i] ? m_mask[i] : std::string(m_sPrompt));
+    for (size_t i = 0; i < m_mask.size(); ++i) m_input.push_back(m_literal[i] ? m_mask[i] : std::string(m_sPrompt));
 }
 
 BOOL CGXMaskData::SetPromptChar(LPCTSTR pszPrompt, BOOL bUpdate)
@@ -321,7 +312,8 @@ void CGXMaskData::GetValueText(CString& sOut, int nFirst, int nLast, BOOL bTrim)
     for (int p = std::max(nFirst, 0); p <= nLast; ++p)
         if (!m_literal[size_t(p)]) s += m_input[size_t(p)] == m_sPrompt.str() ? std::string(" ") : m_input[size_t(p)];
     if (bTrim)
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+            s.pop_back();
     sOut = s.c_str();
 }
 

@@ -44,8 +44,7 @@ CGXOlePreview::~CGXOlePreview()
 
 void CGXOlePreview::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
-    if (nRow != m_nRow || nCol != m_nCol)
-        DropKeptViewer();
+    if (nRow != m_nRow || nCol != m_nCol) DropKeptViewer();
     CGXStatic::InitForCell(nRow, nCol);
     AddInvalidRect(m_pButton->GetRect());
     m_pButton->Refresh();
@@ -62,8 +61,7 @@ void CGXOlePreview::LayoutChildren(CDC*, const CRect& rect, const CGXStyle*)
     CRect button(rect.right - kButtonSize - 1, rect.top, rect.right - 1, rect.top + kButtonSize);
     button.IntersectRect(&button, &rect);
     // In a cell taller than the button, it clears the cell's top line.
-    if (button.Height() < rect.Height() - 1)
-        button.OffsetRect(0, 1);
+    if (button.Height() < rect.Height() - 1) button.OffsetRect(0, 1);
     m_pButton->SetRect(button);
 }
 
@@ -71,8 +69,7 @@ void CGXOlePreview::LayoutChildren(CDC*, const CRect& rect, const CGXStyle*)
 
 BOOL CGXOlePreview::IsObjectCell(const CGXStyle& style) const
 {
-    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT))
-        return FALSE;
+    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT)) return FALSE;
     const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_OLEOBJECT));
     const VARIANT* pVar = pAttr ? pAttr->GetVariant() : nullptr;
     return pVar && pVar->vt == (VT_ARRAY | VT_UI1);
@@ -80,14 +77,12 @@ BOOL CGXOlePreview::IsObjectCell(const CGXStyle& style) const
 
 CGXOleViewer* CGXOlePreview::GetViewer()
 {
-    if (!m_bInit || !m_pGrid->IsRecordBrowserGrid())
-        return nullptr;
+    if (!m_bInit || !m_pGrid->IsRecordBrowserGrid()) return nullptr;
     const CGXStyle& style = GetCellStyle();
     int nTypeId = -1;
     if (style.HasUserAttribute(GX_IDS_UA_VIEWERTYPE)) {
         const CString s = style.GetUserAttribute(GX_IDS_UA_VIEWERTYPE).GetValueText();
-        if (!s.IsEmpty())
-            nTypeId = std::atoi(s);
+        if (!s.IsEmpty()) nTypeId = std::atoi(s);
     }
     return m_pGrid->GetCellViewer(m_nRow, m_nCol, nTypeId, m_pManager->GetViewer(nTypeId));
 }
@@ -106,8 +101,7 @@ BOOL CGXOlePreview::MayEdit() { return m_bInit && !IsCellReadOnly() && StartEdit
 
 void CGXOlePreview::DropKeptViewer()
 {
-    if (!m_pOpenViewer)
-        return;
+    if (!m_pOpenViewer) return;
     CGXOleViewer* p = m_pOpenViewer;
     m_pOpenViewer = nullptr;
     p->Close();
@@ -116,15 +110,13 @@ void CGXOlePreview::DropKeptViewer()
 
 void CGXOlePreview::RedrawCell()
 {
-    if (m_bInit)
-        m_pGrid->RedrawCells(m_nRow, m_nCol, m_nRow, m_nCol, GX_INVALIDATE);
+    if (m_bInit) m_pGrid->RedrawCells(m_nRow, m_nCol, m_nRow, m_nCol, GX_INVALIDATE);
 }
 
 void CGXOlePreview::ShowOpenViewer()
 {
     ShowCellMessage(GX_IDS_VIEWERSPAWNED, MB_ICONINFORMATION);
-    if (m_pOpenViewer)
-        m_pOpenViewer->Activate();
+    if (m_pOpenViewer) m_pOpenViewer->Activate();
 }
 
 CWnd* CGXOlePreview::SaveFocus()
@@ -133,37 +125,31 @@ CWnd* CGXOlePreview::SaveFocus()
     const HWND hFocus = ::GetFocus();
     // Keys typed before the object opened are not for the window it opens in.
     MSG msg;
-    while (hFocus && ::PeekMessage(&msg, hFocus, WM_KEYDOWN, WM_SYSDEADCHAR, PM_REMOVE)) {
-    }
+    while (hFocus && ::PeekMessage(&msg, hFocus, WM_KEYDOWN, WM_SYSDEADCHAR, PM_REMOVE)) {}
     ROWCOL nRow = 0, nCol = 0;
-    if (m_pGrid->QueryCurrentCell(nRow, nCol))
-        m_pGrid->RedrawCells(nRow, nCol, nRow, nCol, GX_INVALIDATE);
+    if (m_pGrid->QueryCurrentCell(nRow, nCol)) m_pGrid->RedrawCells(nRow, nCol, nRow, nCol, GX_INVALIDATE);
     return hFocus ? CWnd::FromHandle(hFocus) : nullptr;
 }
 
 void CGXOlePreview::RestoreFocus(CWnd* pWnd)
 {
-    if (pWnd && ::IsWindow(pWnd->GetSafeHwnd()))
-        pWnd->SetFocus();
+    if (pWnd && ::IsWindow(pWnd->GetSafeHwnd())) pWnd->SetFocus();
     m_pGrid->m_bTakingFocus = FALSE;
     CWnd* pGridWnd = GetGridWnd();
     const HWND hGrid = pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr;
     const HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr;
-    if (h && hGrid && (h == hGrid || ::IsChild(hGrid, h)))
-        m_pGrid->OnGridSetFocus(nullptr);
+    if (h && hGrid && (h == hGrid || ::IsChild(hGrid, h))) m_pGrid->OnGridSetFocus(nullptr);
 }
 
 void CGXOlePreview::OnChildButtonClicked(CGXChild*)
 {
-    if (!MayEdit())
-        return;
+    if (!MayEdit()) return;
     if (m_pOpenViewer && m_pOpenViewer->HasObjectData()) {
         m_pOpenViewer->Activate();
         return;
     }
     CGXOleViewer* pViewer = ViewerForAction();
-    if (!pViewer)
-        return;
+    if (!pViewer) return;
     CWnd* pFocus = SaveFocus();
     SetActive(TRUE);
     BeginPopup();
@@ -183,16 +169,14 @@ void CGXOlePreview::OnChildButtonClicked(CGXChild*)
 
 void CGXOlePreview::EndUnchangedEdit()
 {
-    if (!m_bModified)
-        m_pGrid->OnCanceledEditing(m_nRow, m_nCol);
+    if (!m_bModified) m_pGrid->OnCanceledEditing(m_nRow, m_nCol);
 }
 
 // ---- Committing and leaving ----
 
 BOOL CGXOlePreview::CommitValue()
 {
-    if (!m_bInit || !m_bModified || !m_pOpenViewer)
-        return TRUE;
+    if (!m_bInit || !m_bModified || !m_pOpenViewer) return TRUE;
     SetActive(FALSE);
     auto* pAttr = new CGXOleVarUserAttribute;
     pAttr->SetVariant(m_pOpenViewer->GetVariant());
@@ -200,8 +184,7 @@ BOOL CGXOlePreview::CommitValue()
     CGXStyle style;
     style.SetValue(GetCellStyle().GetValue());
     style.SetUserAttributePtr(GX_IDS_UA_OLEOBJECT, pAttr);
-    if (!m_pGrid->SetStyleRange(CGXCellRange().SetCells(m_nRow, m_nCol, m_nRow, m_nCol), style))
-        return FALSE;
+    if (!m_pGrid->SetStyleRange(CGXCellRange().SetCells(m_nRow, m_nCol, m_nRow, m_nCol), style)) return FALSE;
     m_bModified = FALSE;
     return TRUE;
 }
@@ -227,8 +210,7 @@ BOOL CGXOlePreview::LeaveCell(ROWCOL nNewRow, ROWCOL nNewCol)
 
 BOOL CGXOlePreview::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar != VK_DELETE || (GetKeyState(VK_CONTROL) & 0x8000))
-        return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
+    if (nChar != VK_DELETE || (GetKeyState(VK_CONTROL) & 0x8000)) return CGXStatic::OnKeyDown(nChar, nRepCnt, flags);
     if (IsViewerOpen()) {
         ShowOpenViewer();
         return TRUE;
@@ -248,10 +230,8 @@ BOOL CGXOlePreview::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 
 BOOL CGXOlePreview::CanCopy()
 {
-    if (!m_bInit)
-        return FALSE;
-    if (HasPendingValue())
-        return HoldsBytes(m_pOpenViewer->GetVariant());
+    if (!m_bInit) return FALSE;
+    if (HasPendingValue()) return HoldsBytes(m_pOpenViewer->GetVariant());
     return IsObjectCell(GetCellStyle());
 }
 
@@ -270,19 +250,16 @@ BOOL CGXOlePreview::CopyText()
         return FALSE;
     }
     CGXOleViewer* pViewer = ViewerForAction();
-    if (!pViewer)
-        return FALSE;
+    if (!pViewer) return FALSE;
     std::vector<BYTE> bytes;
     const std::unique_ptr<CGXStyle> pStyle = ObjectStyle();
     CWnd* pGridWnd = GetGridWnd();
-    const BOOL bCopied = pViewer->GetDataObject(*pStyle, m_pGrid, this, bytes)
-                         && GXPutObjectBytesOnClipboard(pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr, bytes);
+    const BOOL bCopied = pViewer->GetDataObject(*pStyle, m_pGrid, this, bytes) &&
+                         GXPutObjectBytesOnClipboard(pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr, bytes);
     pViewer->Close();
     // The kept viewer still holds the cell's new bytes.
-    if (pViewer != m_pOpenViewer)
-        pViewer->Clear();
-    if (!bCopied)
-        ShowCellMessage(GX_IDS_COPYFAILED);
+    if (pViewer != m_pOpenViewer) pViewer->Clear();
+    if (!bCopied) ShowCellMessage(GX_IDS_COPYFAILED);
     return TRUE;
 }
 
@@ -292,21 +269,18 @@ BOOL CGXOlePreview::CutText()
         ShowOpenViewer();
         return TRUE;
     }
-    if (!MayEdit())
-        return FALSE;
+    if (!MayEdit()) return FALSE;
     SetActive(TRUE);
     CGXOleViewer* pViewer = ViewerForAction();
     std::vector<BYTE> bytes;
     const std::unique_ptr<CGXStyle> pStyle = ObjectStyle();
     CWnd* pGridWnd = GetGridWnd();
     // The object is cleared only once the clipboard holds its bytes.
-    const BOOL bCut = pViewer && pViewer->GetDataObjectForCut(*pStyle, m_pGrid, this, bytes)
-                      && GXPutObjectBytesOnClipboard(pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr, bytes);
-    if (pViewer)
-        pViewer->Close();
+    const BOOL bCut = pViewer && pViewer->GetDataObjectForCut(*pStyle, m_pGrid, this, bytes) &&
+                      GXPutObjectBytesOnClipboard(pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr, bytes);
+    if (pViewer) pViewer->Close();
     if (!bCut) {
-        if (pViewer && pViewer != m_pOpenViewer)
-            pViewer->Clear();
+        if (pViewer && pViewer != m_pOpenViewer) pViewer->Clear();
         SetActive(FALSE);
         ShowCellMessage(GX_IDS_CUTFAILED);
         EndUnchangedEdit();
@@ -325,8 +299,7 @@ BOOL CGXOlePreview::PasteText()
         ShowOpenViewer();
         return TRUE;
     }
-    if (!MayEdit())
-        return FALSE;
+    if (!MayEdit()) return FALSE;
     SetActive(TRUE);
     CGXOleViewer* pViewer = ViewerForAction();
     if (pViewer && pViewer->CreateFromClipboard(this)) {
@@ -336,8 +309,7 @@ BOOL CGXOlePreview::PasteText()
         return TRUE;
     }
     ShowCellMessage(GX_IDS_INVALIDBINARY);
-    if (pViewer && pViewer != m_pOpenViewer)
-        pViewer->Clear();
+    if (pViewer && pViewer != m_pOpenViewer) pViewer->Clear();
     SetActive(FALSE);
     EndUnchangedEdit();
     return TRUE;

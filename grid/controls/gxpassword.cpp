@@ -5,10 +5,7 @@
 const CGXControlClass CGXPasswordControl::classCGXPasswordControl = {"CGXPasswordControl",
                                                                      &CGXEditControl::classCGXEditControl};
 
-CGXPasswordControl::CGXPasswordControl(CGXGridCore* pGrid, UINT nID) : CGXEditControl(pGrid, nID)
-{
-    m_dwReserved = 1;
-}
+CGXPasswordControl::CGXPasswordControl(CGXGridCore* pGrid, UINT nID) : CGXEditControl(pGrid, nID) { m_dwReserved = 1; }
 
 BOOL CGXPasswordControl::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue,
                                         const CGXStyle& style)
@@ -17,8 +14,7 @@ BOOL CGXPasswordControl::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nC
     if (m_bMasking) {
         // One mask character per character, not per byte.
         int nChars = 0;
-        for (const char* p = sResult; *p; ++p)
-            nChars += (BYTE(*p) & 0xC0) != 0x80;
+        for (const char* p = sResult; *p; ++p) nChars += (BYTE(*p) & 0xC0) != 0x80;
         sResult = CString(kPasswordChar, nChars);
     }
     return b;
@@ -30,8 +26,7 @@ void CGXPasswordControl::SetCellValue(LPCTSTR pszText)
     m_bMasking = FALSE;
     CGXEditControl::SetCellValue(pszText);
     m_bMasking = TRUE;
-    if (HasWindow())
-        m_pWnd->SendMessage(EM_SETPASSWORDCHAR, WPARAM(BYTE(kPasswordChar)), 0);
+    if (HasWindow()) m_pWnd->SendMessage(EM_SETPASSWORDCHAR, WPARAM(BYTE(kPasswordChar)), 0);
 }
 
 DWORD CGXPasswordControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)

@@ -18,7 +18,10 @@ const CGXControlClass CGXProgressCtrl::classCGXProgressCtrl = {"CGXProgressCtrl"
 
 namespace {
 
-long AttrLong(const CGXStyle& style, WORD nId) { return CGXSpinEdit::ParseLong(style.GetUserAttribute(nId).GetValueText()); }
+long AttrLong(const CGXStyle& style, WORD nId)
+{
+    return CGXSpinEdit::ParseLong(style.GetUserAttribute(nId).GetValueText());
+}
 
 // The widest field a caption may ask for.
 constexpr int kMaxWidth = 999;
@@ -27,8 +30,7 @@ constexpr int kMaxWidth = 999;
 
 void CGXProgressCtrl::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     pStylesMap->AddUserAttribute(GX_IDS_UA_PROGRESS_UPPER);
     pStylesMap->AddUserAttribute(GX_IDS_UA_PROGRESS_LOWER);
     pStylesMap->AddUserAttribute(GX_IDS_UA_PROGRESS_CAPTION);
@@ -54,14 +56,11 @@ CString CGXProgressCtrl::FormatValue(LPCTSTR pszFormat, long nValue)
         }
         // %[flags][width][l|ll]conversion
         const char* q = p + 1;
-        while (*q && std::strchr("-+ #0", *q))
-            ++q;
+        while (*q && std::strchr("-+ #0", *q)) ++q;
         int nWidth = 0;
-        while (*q >= '0' && *q <= '9' && nWidth <= kMaxWidth)
-            nWidth = nWidth * 10 + (*q++ - '0');
+        while (*q >= '0' && *q <= '9' && nWidth <= kMaxWidth) nWidth = nWidth * 10 + (*q++ - '0');
         int nLongs = 0;
-        while (*q == 'l' && nLongs < 2)
-            ++q, ++nLongs;
+        while (*q == 'l' && nLongs < 2) ++q, ++nLongs;
         const char conv = *q;
         if (bUsed || nWidth > kMaxWidth || !conv || !std::strchr("diuxX", conv)) {
             sResult += '%';
@@ -87,8 +86,7 @@ CString CGXProgressCtrl::FormatValue(LPCTSTR pszFormat, long nValue)
 int CGXProgressCtrl::BarWidth(long nValue, long nLower, long nUpper, int cx)
 {
     // Unset bounds read as 0 and 0: no range, no bar.
-    if (nUpper <= nLower || cx <= 0)
-        return 0;
+    if (nUpper <= nLower || cx <= 0) return 0;
     const double dScale = (double(nUpper) - double(nLower)) / cx;
     const double dWidth = (double(std::max(nValue, nLower)) - double(nLower)) / dScale;
     return int(std::min<double>(dWidth, cx));
@@ -114,8 +112,7 @@ COLORREF CGXProgressCtrl::GetCaptionColor(BOOL bBar, const CGXStyle& style)
 void CGXProgressCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                            const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const long nLower = AttrLong(style, GX_IDS_UA_PROGRESS_LOWER);
     const long nUpper = AttrLong(style, GX_IDS_UA_PROGRESS_UPPER);
     const int cx = rect.Width();
@@ -134,27 +131,23 @@ void CGXProgressCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     const long nValue = CGXSpinEdit::ParseLong(style.GetValue());
     const CRect bar(rect.left, rect.top, rect.left + BarWidth(nValue, nLower, nUpper, cx), rect.bottom);
     pDC->FillSolidRect(CRect(bar.right, rect.top, rect.right, rect.bottom), rgbBack);
-    if (bar.Width() > 0)
-        pDC->FillSolidRect(bar, rgbBar);
+    if (bar.Width() > 0) pDC->FillSolidRect(bar, rgbBar);
     const DWORD nFrame = style.GetIncludeDraw3dFrame() ? style.GetDraw3dFrame() : 0;
     if (bar.Width() > 1 && (nFrame == gxFrameRaised || nFrame == gxFrameInset)) {
         CRect edge = bar;
         pDC->DrawEdge(&edge, nFrame == gxFrameRaised ? EDGE_RAISED : EDGE_SUNKEN, BF_RECT);
     }
 
-    if (sCaption.IsEmpty())
-        return;
+    if (sCaption.IsEmpty()) return;
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, pStandardStyle));
     const CSize size = pDC->GetTextExtent(sCaption);
-    if (size.cx >= cx)
-        return;
+    if (size.cx >= cx) return;
     guard.SetBkMode(TRANSPARENT);
     CRect rectText = rect;
     // Each part of the caption in the colour that reads on what lies under it, on paper too.
     auto draw = [&](const CRect& clip, COLORREF color) {
-        if (clip.IsRectEmpty())
-            return;
+        if (clip.IsRectEmpty()) return;
         CDCClipGuard clipGuard(pDC);
         pDC->IntersectClipRect(&clip);
         pDC->SetTextColor(color);
@@ -171,8 +164,7 @@ BOOL CGXProgressCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
     if (!pStyle || !pStyle->GetIncludeValue() || mt == gxRemove)
         return CGXControl::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle);
     auto bound = [&](WORD nId) {
-        if (pStyle->HasUserAttribute(nId) || !pOldStyle)
-            return AttrLong(*pStyle, nId);
+        if (pStyle->HasUserAttribute(nId) || !pOldStyle) return AttrLong(*pStyle, nId);
         return AttrLong(*pOldStyle, nId);
     };
     const long nLower = bound(GX_IDS_UA_PROGRESS_LOWER), nUpper = bound(GX_IDS_UA_PROGRESS_UPPER);

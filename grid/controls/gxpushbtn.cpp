@@ -24,14 +24,12 @@ void CGXPushbutton::LayoutChildren(CDC*, const CRect& rect, const CGXStyle* pSty
     // The button takes the keys of the current cell.
     SetCapturedChild(m_pButton);
     m_pButton->SetRect(rect);
-    if (pStyle)
-        m_pButton->SetText(pStyle->GetIncludeChoiceList() ? LPCTSTR(pStyle->GetChoiceList()) : "");
+    if (pStyle) m_pButton->SetText(pStyle->GetIncludeChoiceList() ? LPCTSTR(pStyle->GetChoiceList()) : "");
 }
 
 CSize CGXPushbutton::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL)
 {
-    if (!pDC)
-        return CSize(0, 0);
+    if (!pDC) return CSize(0, 0);
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, nullptr));
     const CString sCaption = style.GetIncludeChoiceList() ? style.GetChoiceList() : CString();
@@ -44,8 +42,7 @@ CSize CGXPushbutton::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, cons
 void CGXPushbutton::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                          const CGXStyle* pStandardStyle)
 {
-    if (!pDC || rect.Width() <= 1 || rect.Height() <= 1)
-        return;
+    if (!pDC || rect.Width() <= 1 || rect.Height() <= 1) return;
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, pStandardStyle));
     Draw3dBorder(pDC, rect, style);

@@ -31,15 +31,12 @@ CGXRadioButton::CGXRadioButton(CGXGridCore* pGrid, BOOL bDraw3d) : CGXControl(pG
 std::vector<CString> CGXRadioButton::EntriesOf(const CGXStyle& style)
 {
     std::vector<CString> entries;
-    if (!style.GetIncludeChoiceList())
-        return entries;
+    if (!style.GetIncludeChoiceList()) return entries;
     const char* p = style.GetChoiceList();
     while (*p) {
         const char* q = p;
-        while (*q && *q != '\r' && *q != '\n')
-            ++q;
-        if (q > p)
-            entries.emplace_back(p, int(q - p));
+        while (*q && *q != '\r' && *q != '\n') ++q;
+        if (q > p) entries.emplace_back(p, int(q - p));
         p = *q ? q + 1 : q;
     }
     return entries;
@@ -47,8 +44,7 @@ std::vector<CString> CGXRadioButton::EntriesOf(const CGXStyle& style)
 
 int CGXRadioButton::SelectedIndex(const CString& sValue)
 {
-    if (sValue.IsEmpty())
-        return -1;
+    if (sValue.IsEmpty()) return -1;
     errno = 0;
     const long n = std::strtol(sValue, nullptr, 10);
     // A number beyond an int selects nothing.
@@ -59,7 +55,7 @@ CGXRadioButton::Layout CGXRadioButton::LayoutOf(CDC* pDC, const CGXStyle&)
 {
     Layout layout;
     if (pDC) {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
         layout.nLine = std::max<int>(kMinLineHeight, tm.tmHeight + tm.tmExternalLeading);
         layout.nGap = std::max<int>(kMinLineHeight, tm.tmMaxCharWidth);
@@ -76,8 +72,7 @@ void CGXRadioButton::WalkEntries(CDC* pDC, const CRect& rectInner, const std::ve
     for (int i = 0; i < int(entries.size()); ++i) {
         const int tw = TextWidth(pDC, entries[size_t(i)]);
         const int top = layout.bHorizontal ? rectInner.top : rectInner.top + i * lh;
-        if (!layout.bHorizontal)
-            x = rectInner.left;
+        if (!layout.bHorizontal) x = rectInner.left;
         CRect button, text;
         if (layout.bTextLeft) {
             text = CRect(x + 3, top, x + 3 + tw, top + lh);
@@ -103,8 +98,7 @@ void CGXRadioButton::DrawRadioButton(CDC* pDC, int left, int top, int right, int
             m_dib = GXLoadCellBitmapDIB(GX_IDB_RADIOBTN);
             GXMapCellBitmapColors(m_dib, &GXMapCellBitmapColor, FALSE);
         }
-        if (m_dib.empty())
-            return;
+        if (m_dib.empty()) return;
         // The buttons are the bottom row of the picture, which is stored bottom-up.
         constexpr int kImageWidth = 14, kImageHeight = 13;
         pDC->StretchDIBits(left + 3, y, kImageWidth, kImageHeight, bSelected ? kImageWidth : 0, 0, kImageWidth,
@@ -125,8 +119,7 @@ void CGXRadioButton::DrawRadioButton(CDC* pDC, int left, int top, int right, int
 void CGXRadioButton::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& styleGiven,
                           const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const CGXStyle& style = StyleOfCell(nRow, nCol, styleGiven);
     {
         CDCStateGuard guard(pDC);
@@ -154,33 +147,30 @@ void CGXRadioButton::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
 CSize CGXRadioButton::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL)
 {
-    if (!pDC)
-        return CSize(0, 0);
+    if (!pDC) return CSize(0, 0);
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, nullptr));
     const Layout layout = LayoutOf(pDC, style);
     const std::vector<CString> entries = EntriesOf(style);
     int nWidest = 0;
-    for (const CString& s : entries)
-        nWidest = std::max(nWidest, TextWidth(pDC, s));
+    for (const CString& s : entries) nWidest = std::max(nWidest, TextWidth(pDC, s));
     return AddBorderToSize(CSize(nWidest + 22, int(entries.size()) * layout.nLine + 4), nRow, nCol, style);
 }
 
 int CGXRadioButton::HitTestRadioButton(CDC* pDC, const CRect& rectInner, const CGXStyle& style, CPoint point)
 {
     int nHit = -1;
-    WalkEntries(pDC, rectInner, EntriesOf(style), LayoutOf(pDC, style), [&](int i, const CRect& button, const CRect& text) {
-        if (nHit < 0 && (button.PtInRect(point) || text.PtInRect(point)))
-            nHit = i;
-    });
+    WalkEntries(pDC, rectInner, EntriesOf(style), LayoutOf(pDC, style),
+                [&](int i, const CRect& button, const CRect& text) {
+                    if (nHit < 0 && (button.PtInRect(point) || text.PtInRect(point))) nHit = i;
+                });
     return nHit;
 }
 
 int CGXRadioButton::HitTestCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CPoint point)
 {
     CDC* pDC = m_pGrid->GetMeasureDC();
-    if (!pDC)
-        return -1;
+    if (!pDC) return -1;
     int nHit = -1;
     {
         CDCStateGuard guard(pDC);
@@ -205,8 +195,7 @@ BOOL CGXRadioButton::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
         const CGXStyle& style = m_pGrid->GetCellStyleCached(nRow, nCol);
         const int nHit = HitTestCell(nRow, nCol, style, point);
         if (nHit >= 0) {
-            if (nHit != SelectedIndex(style.GetValue()) && StartEditing())
-                StoreIndex(nHit);
+            if (nHit != SelectedIndex(style.GetValue()) && StartEditing()) StoreIndex(nHit);
             CGXControl::OnChildButtonClicked(nullptr);
         }
     }
@@ -216,10 +205,8 @@ BOOL CGXRadioButton::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 
 BOOL CGXRadioButton::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags)
 {
-    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags))
-        return TRUE;
-    if (message != WM_CHAR || wParam != ' ' || !m_bInit || IsCellReadOnly())
-        return FALSE;
+    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags)) return TRUE;
+    if (message != WM_CHAR || wParam != ' ' || !m_bInit || IsCellReadOnly()) return FALSE;
     // Wraps at the entries of this cell, not of the cell drawn last.
     const CGXStyle& style = m_pGrid->GetCellStyleCached(m_nRow, m_nCol);
     const int nNext = SelectedIndex(style.GetValue()) + 1;
@@ -231,8 +218,7 @@ BOOL CGXRadioButton::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void CGXRadioButtonEx::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle alignStyle;
     alignStyle.SetControl(WORD(GX_IDS_CTRL_ZEROBASED_EX)).SetChoiceList("Vertical\nHorizontal");
     pStylesMap->AddUserAttribute(GX_IDS_UA_RADIOBTN_ALIGN, &alignStyle);
@@ -257,8 +243,7 @@ const CGXStyle& CGXRadioButtonEx::StyleOfCell(ROWCOL nRow, ROWCOL nCol, const CG
 
 CSize CGXRadioButtonEx::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
-    if (!pDC)
-        return CSize(0, 0);
+    if (!pDC) return CSize(0, 0);
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, nullptr));
     const Layout layout = LayoutOf(pDC, style);
@@ -274,8 +259,7 @@ CSize CGXRadioButtonEx::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, c
         size = CSize(nSum, layout.nLine);
     else
         size = CSize(std::max(layout.nGap, nWidest), bVert ? int(entries.size()) * layout.nLine : layout.nLine);
-    if (style.GetUserAttribute(GX_IDS_UA_RADIOBTN_TEXTALIGN).GetValueText() == "0")
-        size.cx -= layout.nGap + 4;
+    if (style.GetUserAttribute(GX_IDS_UA_RADIOBTN_TEXTALIGN).GetValueText() == "0") size.cx -= layout.nGap + 4;
     size.cx += 4;
     size.cy += 4;
     return AddBorderToSize(size, nRow, nCol, style);
@@ -283,10 +267,8 @@ CSize CGXRadioButtonEx::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, c
 
 BOOL CGXRadioButtonEx::Activate()
 {
-    if (m_bActive)
-        return TRUE;
-    if (!StartEditing())
-        return FALSE;
+    if (m_bActive) return TRUE;
+    if (!StartEditing()) return FALSE;
     SetActive(TRUE);
     return TRUE;
 }
@@ -324,12 +306,9 @@ BOOL CGXRadioButtonEx::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lPar
         SetPendingValue(CString());
         return TRUE;
     }
-    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags))
-        return TRUE;
-    if (message != WM_CHAR || wParam != ' ' || !m_bInit)
-        return FALSE;
-    if (!Activate() || IsCellReadOnly())
-        return TRUE;
+    if (CGXControl::HandleKeyMessage(message, wParam, lParam, flags)) return TRUE;
+    if (message != WM_CHAR || wParam != ' ' || !m_bInit) return FALSE;
+    if (!Activate() || IsCellReadOnly()) return TRUE;
     const CGXStyle& style = GetCellStyle();
     const int nNext = SelectedIndex(style.GetValue()) + 1;
     CString s;

@@ -51,7 +51,8 @@ protected:
     virtual Layout LayoutOf(CDC* pDC, const CGXStyle& style);
     // Calls fn(index, button box, text rectangle) for each entry as laid out.
     template <class Fn>
-    void WalkEntries(CDC* pDC, const CRect& rectInner, const std::vector<CString>& entries, const Layout& layout, Fn fn);
+    void WalkEntries(CDC* pDC, const CRect& rectInner, const std::vector<CString>& entries, const Layout& layout,
+                     Fn fn);
     // The style a cell is drawn and hit with.
     virtual const CGXStyle& StyleOfCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
     int HitTestCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CPoint point);

@@ -58,16 +58,14 @@ CString LeftChars(const CString& s, int nChars)
     const char* p = s;
     int i = 0;
     for (int n = 0; p[i]; ++i)
-        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars)
-            break;
+        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars) break;
     return CString(p, i);
 }
 
 // What distinguishes the formats a window was given beneath a value.
 CString FormatKey(const CGXStyle* pStyle)
 {
-    if (!pStyle)
-        return CString();
+    if (!pStyle) return CString();
     CString s;
     const CGXFont& f = pStyle->GetFont();
     s.Format("%lx:%lx:%lx:%lx:%lu", (unsigned long)f.GetWord1(), (unsigned long)f.GetWord2(),
@@ -84,8 +82,7 @@ CString FormatKey(const CGXStyle* pStyle)
 LRESULT CGXRichEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (m_pControl && m_pControl->OnWndMessage(message, wParam, lParam, result))
-        return result;
+    if (m_pControl && m_pControl->OnWndMessage(message, wParam, lParam, result)) return result;
     return CRichEditCtrl::WindowProc(message, wParam, lParam);
 }
 
@@ -93,10 +90,8 @@ BOOL CGXRichEditWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
 {
     const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
     if (message == WM_NOTIFY && pHdr && pHdr->code == EN_REQUESTRESIZE && pHdr->hwndFrom == GetSafeHwnd()) {
-        if (m_pControl)
-            m_pControl->OnRequestResize(*reinterpret_cast<const REQRESIZE*>(lParam));
-        if (pResult)
-            *pResult = 0;
+        if (m_pControl) m_pControl->OnRequestResize(*reinterpret_cast<const REQRESIZE*>(lParam));
+        if (pResult) *pResult = 0;
         return TRUE;
     }
     return CRichEditCtrl::OnChildNotify(message, wParam, lParam, pResult);
@@ -109,8 +104,7 @@ CGXRichEditCtrl::CGXRichEditCtrl(CGXGridCore* pGrid, UINT nID) : CGXControl(pGri
 CGXRichEditCtrl::~CGXRichEditCtrl()
 {
     // The off-screen windows are children of the editing one and go with it.
-    if (HasWindow())
-        m_pWnd->DestroyWindow();
+    if (HasWindow()) m_pWnd->DestroyWindow();
 }
 
 UINT CGXRichEditCtrl::RegisterRtfClipboardFormat()
@@ -124,20 +118,16 @@ UINT CGXRichEditCtrl::GetRtfClipboardFormat() { return g_nRtfFormat ? g_nRtfForm
 BOOL CGXRichEditCtrl::CreateControl(DWORD dwStyle, UINT nID)
 {
     CWnd* pGridWnd = GetGridWnd();
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
-    if (HasWindow())
-        return TRUE;
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
+    if (HasWindow()) return TRUE;
     m_pWnd = std::make_unique<CGXRichEditWnd>(this);
     const DWORD dwMain = (dwStyle | WS_CHILD) & ~DWORD(WS_VISIBLE | WS_BORDER);
-    if (!m_pWnd->Create(dwMain, CRect(0, 0, 10, 10), pGridWnd, nID))
-        return FALSE;
+    if (!m_pWnd->Create(dwMain, CRect(0, 0, 10, 10), pGridWnd, nID)) return FALSE;
     const CRect rectAux(kOffScreen, kOffScreen, kOffScreen + 100, kOffScreen + 100);
     for (size_t i = 0; i < m_aux.size(); ++i) {
         AuxWnd& aux = m_aux[i];
         const DWORD dwAux = i == 0 ? dwMain : dwMain | WS_BORDER | ES_MULTILINE;
-        if (!aux.wnd.Create(dwAux, rectAux, m_pWnd.get(), UINT(i + 1)))
-            return FALSE;
+        if (!aux.wnd.Create(dwAux, rectAux, m_pWnd.get(), UINT(i + 1))) return FALSE;
         aux.wnd.LimitText(kAuxLimit);
         aux.bHolds = FALSE;
     }
@@ -150,9 +140,9 @@ BOOL CGXRichEditCtrl::EnsureWindows() { return HasWindow() || CreateControl(ES_M
 
 BOOL CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, CHARFORMAT& cf, PARAFORMAT& pf)
 {
-    cf = CHARFORMAT {};
+    cf = CHARFORMAT{};
     cf.cbSize = sizeof cf;
-    pf = PARAFORMAT {};
+    pf = PARAFORMAT{};
     pf.cbSize = sizeof pf;
     if (style.GetIncludeHorizontalAlignment()) {
         const DWORD a = style.GetHorizontalAlignment();
@@ -162,11 +152,9 @@ BOOL CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, CHARFORMAT& cf, PARA
     if (style.GetIncludeFont()) {
         const CGXFont& font = style.GetFont();
         auto effect = [&](BOOL bInclude, DWORD mask, BOOL bOn) {
-            if (!bInclude)
-                return;
+            if (!bInclude) return;
             cf.dwMask |= mask;
-            if (bOn)
-                cf.dwEffects |= mask;  // the effect bits equal their mask bits
+            if (bOn) cf.dwEffects |= mask;  // the effect bits equal their mask bits
         };
         effect(font.GetIncludeWeight(), CFM_BOLD, font.GetWeight() >= kBoldWeight);
         effect(font.GetIncludeItalic(), CFM_ITALIC, font.GetItalic());
@@ -194,36 +182,29 @@ BOOL CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, CHARFORMAT& cf, PARA
 BOOL CGXRichEditCtrl::FormatsToStyle(const CHARFORMAT& cf, const PARAFORMAT& pf, CGXStyle& style)
 {
     if (pf.dwMask & PFM_ALIGNMENT)
-        style.SetHorizontalAlignment(pf.wAlignment == PFA_RIGHT ? kAlignRight
-                                     : pf.wAlignment == PFA_CENTER ? kAlignCenter : kAlignLeft);
+        style.SetHorizontalAlignment(pf.wAlignment == PFA_RIGHT    ? kAlignRight
+                                     : pf.wAlignment == PFA_CENTER ? kAlignCenter
+                                                                   : kAlignLeft);
     const DWORD fontMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE;
     if (cf.dwMask & fontMask) {
         CGXFont font;
-        if (cf.dwMask & CFM_BOLD)
-            font.SetWeight((cf.dwEffects & CFE_BOLD) ? kBoldWeight : kNormalWeight);
-        if (cf.dwMask & CFM_ITALIC)
-            font.SetItalic((cf.dwEffects & CFE_ITALIC) != 0);
-        if (cf.dwMask & CFM_UNDERLINE)
-            font.SetUnderline((cf.dwEffects & CFE_UNDERLINE) != 0);
-        if (cf.dwMask & CFM_STRIKEOUT)
-            font.SetStrikeOut((cf.dwEffects & CFE_STRIKEOUT) != 0);
+        if (cf.dwMask & CFM_BOLD) font.SetWeight((cf.dwEffects & CFE_BOLD) ? kBoldWeight : kNormalWeight);
+        if (cf.dwMask & CFM_ITALIC) font.SetItalic((cf.dwEffects & CFE_ITALIC) != 0);
+        if (cf.dwMask & CFM_UNDERLINE) font.SetUnderline((cf.dwEffects & CFE_UNDERLINE) != 0);
+        if (cf.dwMask & CFM_STRIKEOUT) font.SetStrikeOut((cf.dwEffects & CFE_STRIKEOUT) != 0);
         if ((cf.dwMask & CFM_FACE) && cf.szFaceName[0])
             font.SetFaceName(CString(cf.szFaceName, int(strnlen(cf.szFaceName, sizeof cf.szFaceName))));
-        if ((cf.dwMask & CFM_SIZE) && cf.yHeight >= kTwipsPerPoint)
-            font.SetSize(double(cf.yHeight / kTwipsPerPoint));
+        if ((cf.dwMask & CFM_SIZE) && cf.yHeight >= kTwipsPerPoint) font.SetSize(double(cf.yHeight / kTwipsPerPoint));
         style.ChangeFont(font, gxOverride);
     }
-    if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR))
-        style.SetTextColor(cf.crTextColor);
+    if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR)) style.SetTextColor(cf.crTextColor);
     return cf.dwMask != 0 || pf.dwMask != 0;
 }
 
 BOOL CGXRichEditCtrl::IsRtfText(LPCTSTR pszText)
 {
-    if (!pszText)
-        return FALSE;
-    while (*pszText == ' ' || *pszText == '\t' || *pszText == '\r' || *pszText == '\n')
-        ++pszText;
+    if (!pszText) return FALSE;
+    while (*pszText == ' ' || *pszText == '\t' || *pszText == '\r' || *pszText == '\n') ++pszText;
     return std::strncmp(pszText, "{\\rtf", 5) == 0;
 }
 
@@ -231,11 +212,10 @@ BOOL CGXRichEditCtrl::IsRtfText(LPCTSTR pszText)
 
 void CGXRichEditCtrl::LoadInto(CRichEditCtrl& wnd, const CString& sValue, const CGXStyle* pStyle, BOOL bPlain)
 {
-    CHARFORMAT cf {};
-    PARAFORMAT pf {};
+    CHARFORMAT cf{};
+    PARAFORMAT pf{};
     const BOOL bFormats = pStyle && StyleToFormats(*pStyle, cf, pf);
-    if (bFormats && cf.dwMask)
-        wnd.SetDefaultCharFormat(cf);
+    if (bFormats && cf.dwMask) wnd.SetDefaultCharFormat(cf);
     wnd.PvSetRtf(sValue, bPlain ? SF_TEXT : SF_RTF);
     // A value that is no RTF document brings no paragraph format of its own.
     if (bFormats && (pf.dwMask & PFM_ALIGNMENT) && (bPlain || !IsRtfText(sValue))) {
@@ -248,8 +228,7 @@ void CGXRichEditCtrl::LoadInto(CRichEditCtrl& wnd, const CString& sValue, const 
 void CGXRichEditCtrl::LoadValue(AuxWnd& aux, const CString& sValue, const CGXStyle* pStyle)
 {
     const CString sKey = sValue + '\x01' + FormatKey(pStyle);
-    if (aux.bHolds && aux.strHeld == sKey)
-        return;
+    if (aux.bHolds && aux.strHeld == sKey) return;
     LoadInto(aux.wnd, sValue, pStyle, FALSE);
     aux.strHeld = sKey;
     aux.bHolds = TRUE;
@@ -257,8 +236,7 @@ void CGXRichEditCtrl::LoadValue(AuxWnd& aux, const CString& sValue, const CGXSty
 
 CString CGXRichEditCtrl::PlainToRtf(const CString& sText, const CGXStyle& style)
 {
-    if (!EnsureWindows())
-        return sText;
+    if (!EnsureWindows()) return sText;
     AuxWnd& aux = m_aux[auxConvert];
     LoadInto(aux.wnd, sText, &style, TRUE);
     aux.bHolds = FALSE;
@@ -269,8 +247,7 @@ CString CGXRichEditCtrl::PlainToRtf(const CString& sText, const CGXStyle& style)
 // text travels in RTF, read the way a rich edit reads it.
 CString CGXRichEditCtrl::ValueToRtf(const CString& sValue, const CGXStyle& style)
 {
-    if (!EnsureWindows())
-        return sValue;
+    if (!EnsureWindows()) return sValue;
     AuxWnd& aux = m_aux[auxConvert];
     LoadValue(aux, sValue, &style);
     return aux.wnd.PvGetRtf(SF_RTF);
@@ -281,22 +258,17 @@ int CGXRichEditCtrl::TextCharCount()
     CString s;
     m_pWnd->GetWindowText(s);
     int n = 0;
-    for (const char* p = s; *p; ++p)
-        n += (BYTE(*p) & 0xC0) != 0x80 && *p != '\r';  // a CR LF is one break
+    for (const char* p = s; *p; ++p) n += (BYTE(*p) & 0xC0) != 0x80 && *p != '\r';  // a CR LF is one break
     return n;
 }
 
 // ---- Binding, activity and values ----
 
-void CGXRichEditCtrl::SetActive(BOOL bActive)
-{
-    SetActiveWithWindow(m_bActive, bActive, HasWindow());
-}
+void CGXRichEditCtrl::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, bActive, HasWindow()); }
 
 void CGXRichEditCtrl::SetModified(BOOL bModified)
 {
-    if (HasWindow())
-        m_pWnd->SetModify(bModified);
+    if (HasWindow()) m_pWnd->SetModify(bModified);
 }
 
 BOOL CGXRichEditCtrl::IsModified() { return HasWindow() && m_pWnd->GetModify(); }
@@ -312,15 +284,13 @@ void CGXRichEditCtrl::InitForCell(ROWCOL nRow, ROWCOL nCol)
         m_pWnd->SetSel(0, -1);
     }
     SetModified(FALSE);
-    if (m_bAutoGrowRows)
-        m_nEntryRowHeight = m_pGrid->RowHeight(nRow);
+    if (m_bAutoGrowRows) m_nEntryRowHeight = m_pGrid->RowHeight(nRow);
 }
 
 BOOL CGXRichEditCtrl::CommitValue()
 {
     CString sText;
-    if (!m_bInit || !IsModified() || !GetEditText(sText))
-        return TRUE;
+    if (!m_bInit || !IsModified() || !GetEditText(sText)) return TRUE;
     SetActive(FALSE);
     ResetCellStyle();
     return m_pGrid->SetRangeValueText(CGXCellRange(m_nRow, m_nCol), sText, gxOverride, 0, GX_INVALIDATE);
@@ -328,17 +298,13 @@ BOOL CGXRichEditCtrl::CommitValue()
 
 void CGXRichEditCtrl::SetEditText(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
-    if (!m_bActive)
-        SetActive(TRUE);
+    if (!m_bInit || !HasWindow()) return;
+    if (!m_bActive) SetActive(TRUE);
     CString sText = pszText ? pszText : "";
-    if (!ValidateText(sText))
-        return;
+    if (!ValidateText(sText)) return;
     // Typed text is the text itself: its braces and backslashes are characters, not RTF.
     const CGXStyle& style = GetCellStyle();
-    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0)
-        sText = LeftChars(sText, int(style.GetMaxLength()));
+    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0) sText = LeftChars(sText, int(style.GetMaxLength()));
     LoadInto(*m_pWnd, sText, &style, TRUE);
     SetModified(TRUE);
     NotifyModified();
@@ -355,20 +321,17 @@ BOOL CGXRichEditCtrl::GetEditText(CString& sText)
 
 void CGXRichEditCtrl::SetCellValue(LPCTSTR pszText)
 {
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const CGXStyle* pStyle = m_bInit ? &GetCellStyle() : nullptr;
     LoadInto(*m_pWnd, pszText ? pszText : "", pStyle, FALSE);
 }
 
 BOOL CGXRichEditCtrl::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR pszValue, const CGXStyle& style)
 {
-    if (!pszValue && !style.GetIncludeValue())
-        return FALSE;
+    if (!pszValue && !style.GetIncludeValue()) return FALSE;
     const CString sValue = pszValue ? CString(pszValue) : style.GetValue();
     sResult.Empty();
-    if (sValue.IsEmpty() || !EnsureWindows())
-        return TRUE;
+    if (sValue.IsEmpty() || !EnsureWindows()) return TRUE;
     AuxWnd& aux = m_aux[auxConvert];
     LoadValue(aux, sValue, nullptr);
     aux.wnd.GetWindowText(sResult);
@@ -386,9 +349,10 @@ BOOL CGXRichEditCtrl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText
     BOOL bResult = FALSE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     CString sText = pszText ? pszText : "";
-    if (!(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))
-        && ConvertDisplayText(sText, nRow, nCol, *pStyle))
-        bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
+    if (!(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
+        ConvertDisplayText(sText, nRow, nCol, *pStyle))
+        bResult =
+            m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
     m_pGrid->RecycleStyle(pScratch);
     return bResult;
 }
@@ -397,8 +361,7 @@ BOOL CGXRichEditCtrl::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const C
 {
     if (sText.IsEmpty() || IsRtfText(sText))
         return TRUE;  // stored as given: a commit never wraps twice, and empty stays empty
-    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0)
-        sText = LeftChars(sText, int(style.GetMaxLength()));
+    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0) sText = LeftChars(sText, int(style.GetMaxLength()));
     sText = PlainToRtf(sText, style);
     return TRUE;
 }
@@ -408,8 +371,8 @@ BOOL CGXRichEditCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
 {
     if (!pStyle || (mt != gxOverride && mt != gxApplyNew))
         return CGXControl::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle);
-    CHARFORMAT cf {};
-    PARAFORMAT pf {};
+    CHARFORMAT cf{};
+    PARAFORMAT pf{};
     const BOOL bFormats = StyleToFormats(*pStyle, cf, pf);
     if (!bFormats && !pStyle->GetIncludeValue() && !pStyle->GetIncludeControl())
         return CGXControl::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle);
@@ -425,27 +388,24 @@ BOOL CGXRichEditCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
     *pCopy = *pStyle;
     pCopy->SetIncludeHorizontalAlignment(FALSE).SetIncludeTextColor(FALSE).SetIncludeFont(FALSE);
 
-    const BOOL bActiveHere = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && m_pGrid->IsCurrentCellAt(nRow, nCol);
+    const BOOL bActiveHere =
+        IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && m_pGrid->IsCurrentCellAt(nRow, nCol);
     BOOL bValueFromCell = FALSE;
     if (bFormats && bActiveHere && !pStyle->GetIncludeValue()) {
-        if (cf.dwMask)
-            m_pWnd->SetSelectionCharFormat(cf);
-        if (pf.dwMask)
-            m_pWnd->SetParaFormat(pf);
+        if (cf.dwMask) m_pWnd->SetSelectionCharFormat(cf);
+        if (pf.dwMask) m_pWnd->SetParaFormat(pf);
         SetModified(TRUE);
         NotifyModified();
     } else {
         bValueFromCell = !pStyle->GetIncludeValue();
-        const CString sValue = bValueFromCell ? (pOldStyle->GetIncludeValue() ? pOldStyle->GetValue() : CString())
-                                              : pStyle->GetValue();
+        const CString sValue =
+            bValueFromCell ? (pOldStyle->GetIncludeValue() ? pOldStyle->GetValue() : CString()) : pStyle->GetValue();
         if (bFormats && EnsureWindows()) {
             AuxWnd& aux = m_aux[auxConvert];
             LoadValue(aux, sValue, pOldStyle);
             aux.wnd.SetSel(0, -1);
-            if (cf.dwMask)
-                aux.wnd.SetSelectionCharFormat(cf);
-            if (pf.dwMask)
-                aux.wnd.SetParaFormat(pf);
+            if (cf.dwMask) aux.wnd.SetSelectionCharFormat(cf);
+            if (pf.dwMask) aux.wnd.SetParaFormat(pf);
             aux.bHolds = FALSE;
             pCopy->SetValue(aux.wnd.PvGetRtf(SF_RTF));
         } else if (!sValue.IsEmpty() && !IsRtfText(sValue)) {
@@ -461,8 +421,7 @@ BOOL CGXRichEditCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
         CGXStyle* pValue = m_pGrid->NewScratchStyle();
         pValue->SetValue(pCopy->GetValue());
         pCopy->SetIncludeValue(FALSE);
-        if (!pCopy->IsEmpty())
-            bResult = CGXControl::StoreStyleRange(nRow, nCol, pCopy, mt, nType, pOldStyle);
+        if (!pCopy->IsEmpty()) bResult = CGXControl::StoreStyleRange(nRow, nCol, pCopy, mt, nType, pOldStyle);
         bResult = CGXControl::StoreStyleRange(nRow, nCol, pValue, gxOverride, nType, pOldStyle) && bResult;
         m_pGrid->RecycleStyle(pValue);
     } else if (!pCopy->IsEmpty()) {
@@ -475,17 +434,16 @@ BOOL CGXRichEditCtrl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* 
 
 BOOL CGXRichEditCtrl::GetCurrentText(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 {
-    CHARFORMAT cf {};
+    CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
-    PARAFORMAT pf {};
+    PARAFORMAT pf{};
     pf.cbSize = sizeof pf;
     if (IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         m_pWnd->GetSelectionCharFormat(cf);
         m_pWnd->GetParaFormat(pf);
     } else {
         const CGXStyle& cell = m_pGrid->GetCellStyleCached(nRow, nCol);
-        if (!EnsureWindows())
-            return FALSE;
+        if (!EnsureWindows()) return FALSE;
         AuxWnd& aux = m_aux[auxFormats];
         LoadValue(aux, cell.GetIncludeValue() ? cell.GetValue() : CString(), &cell);
         aux.wnd.SetSel(0, 0);
@@ -497,8 +455,7 @@ BOOL CGXRichEditCtrl::GetCurrentText(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 
 void CGXRichEditCtrl::Hide()
 {
-    if (!HasWindow() || !m_pWnd->IsWindowVisible())
-        return;
+    if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
     FlagScope lock(m_pGrid->m_bLockCurrentCell, TRUE);
     m_pWnd->ShowWindow(SW_HIDE);
 }
@@ -523,8 +480,7 @@ CSize CGXRichEditCtrl::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, con
 
 CSize CGXRichEditCtrl::ComputeContentSize(CDC*, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL)
 {
-    if (!EnsureWindows())
-        return CSize(0, 0);
+    if (!EnsureWindows()) return CSize(0, 0);
     CGXCellRange range(nRow, nCol);
     const CRect rectCell = m_pGrid->GetCoveredCellsRowCol(nRow, nCol, range)
                                ? m_pGrid->CoveredRangeToRect(range.top, range.left, range.bottom, range.right)
@@ -552,8 +508,7 @@ void CGXRichEditCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
         DrawActive(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
     }
-    if (rect.Width() <= 1 || rect.Height() <= 1)
-        return;
+    if (rect.Width() <= 1 || rect.Height() <= 1) return;
     Draw3dBackground(pDC, rect, style);
     const CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
     if (style.GetIncludeValue() && !style.GetValue().IsEmpty() && EnsureWindows()) {
@@ -566,14 +521,12 @@ void CGXRichEditCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
 void CGXRichEditCtrl::RenderInactive(CDC* pDC, const CRect& rectInner, const CGXStyle&)
 {
     CRichEditCtrl& wnd = m_aux[auxRender].wnd;
-    if (wnd.GetWindowTextLength() <= 0)
-        return;
+    if (wnd.GetWindowTextLength() <= 0) return;
     // The text stands where the editing window shows it: in from both edges by the window's
     // own margin, so that it wraps at the same width.
     CRect r = rectInner;
     r.DeflateRect(2, 0);
-    if (r.Width() <= 0 || r.Height() <= 0)
-        return;
+    if (r.Width() <= 0 || r.Height() <= 0) return;
     const BOOL bMapped = pDC->GetMapMode() != MM_TEXT;
     const int nSaved = bMapped ? pDC->SaveDC() : 0;
     if (bMapped) {
@@ -584,17 +537,16 @@ void CGXRichEditCtrl::RenderInactive(CDC* pDC, const CRect& rectInner, const CGX
         pDC->SetWindowOrg(0, 0);
     }
     const int dpx = std::max(1, pDC->GetDeviceCaps(LOGPIXELSX)), dpy = std::max(1, pDC->GetDeviceCaps(LOGPIXELSY));
-    FORMATRANGE fr {};
+    FORMATRANGE fr{};
     fr.hdc = fr.hdcTarget = pDC->GetSafeHdc();
-    fr.rc = RECT {LONG(r.left * kTwipsPerInch / dpx), LONG(r.top * kTwipsPerInch / dpy),
-                  LONG(r.right * kTwipsPerInch / dpx), LONG(r.bottom * kTwipsPerInch / dpy)};
+    fr.rc = RECT{LONG(r.left * kTwipsPerInch / dpx), LONG(r.top * kTwipsPerInch / dpy),
+                 LONG(r.right * kTwipsPerInch / dpx), LONG(r.bottom * kTwipsPerInch / dpy)};
     fr.rcPage = fr.rc;
-    fr.chrg = CHARRANGE {0, -1};
+    fr.chrg = CHARRANGE{0, -1};
     wnd.FormatRange(nullptr, FALSE);
     wnd.FormatRange(&fr, TRUE);
     wnd.FormatRange(nullptr, FALSE);
-    if (bMapped)
-        pDC->RestoreDC(nSaved);
+    if (bMapped) pDC->RestoreDC(nSaved);
 }
 
 void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -602,8 +554,8 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
 {
     Draw3dBackground(pDC, rect, style, TRUE);
     const CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
-    const COLORREF rgbBack = style.GetIncludeInterior() ? style.GetInterior().ResolveBrushColor() & 0xFFFFFF
-                                                         : GetSysColor(COLOR_WINDOW);
+    const COLORREF rgbBack =
+        style.GetIncludeInterior() ? style.GetInterior().ResolveBrushColor() & 0xFFFFFF : GetSysColor(COLOR_WINDOW);
     m_pWnd->SetBackgroundColor(FALSE, rgbBack);
     m_pWnd->SetTargetDevice(nullptr, 0);
     m_bAutoSize = style.GetIncludeAutoSize() && style.GetAutoSize();
@@ -631,17 +583,14 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
 
 void CGXRichEditCtrl::OnRequestResize(const REQRESIZE& request)
 {
-    if (s_bLockResize || !m_bInit || !m_bActive || !m_bAutoSize || !m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return;
+    if (s_bLockResize || !m_bInit || !m_bActive || !m_bAutoSize || !m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)) return;
     FlagScope lock(s_bLockResize, TRUE);
     CGXCellRange range(m_nRow, m_nCol);
-    if (!m_pGrid->GetCoveredCellsRowCol(m_nRow, m_nCol, range))
-        range = CGXCellRange(m_nRow, m_nCol);
+    if (!m_pGrid->GetCoveredCellsRowCol(m_nRow, m_nCol, range)) range = CGXCellRange(m_nRow, m_nCol);
     const CGXStyle& style = GetCellStyle();
     int nNeeded = int(request.rc.bottom - request.rc.top) + AddBorderToSize(CSize(0, 0), m_nRow, m_nCol, style).cy + 1;
     for (ROWCOL r = range.top; r <= range.bottom && r >= range.top; ++r)
-        if (r != m_nRow)
-            nNeeded -= m_pGrid->RowHeight(r);
+        if (r != m_nRow) nNeeded -= m_pGrid->RowHeight(r);
     const int nHeight = m_pGrid->RowHeight(m_nRow);
     if (nNeeded > nHeight) {
         // The row stays inside the drawing area below the frozen rows; a row lower down, inside
@@ -656,8 +605,7 @@ void CGXRichEditCtrl::OnRequestResize(const REQRESIZE& request)
         }
     } else if (m_bAutoGrowRows) {
         const int nTarget = std::max(m_nEntryRowHeight, nNeeded);
-        if (nTarget < nHeight)
-            m_pGrid->SetRowHeights(m_nRow, m_nRow, nTarget);
+        if (nTarget < nHeight) m_pGrid->SetRowHeights(m_nRow, m_nRow, nTarget);
     }
 }
 
@@ -666,8 +614,7 @@ void CGXRichEditCtrl::OnRequestResize(const REQRESIZE& request)
 BOOL CGXRichEditCtrl::ActivateFromMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point, BOOL bDblClk)
 {
     if (!m_bActive) {
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         SetActive(TRUE);
     }
     Refresh();
@@ -675,8 +622,7 @@ BOOL CGXRichEditCtrl::ActivateFromMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CP
                                   : CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     if (!bHandled && HasWindow()) {
         m_pWnd->SetSel(0, 0);
-        if (CWnd* pGridWnd = GetGridWnd())
-            pGridWnd->UpdateWindow();
+        if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
         const CRect inner = ComputeInnerRect(nRow, nCol);
         const LPARAM lParam = MAKELPARAM(point.x - inner.left, point.y - inner.top);
         m_pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
@@ -688,16 +634,14 @@ BOOL CGXRichEditCtrl::ActivateFromMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CP
 BOOL CGXRichEditCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     // Activation bits 0x1, 0x2 and 0x4 start editing on a click.
-    if (ActivatesOn(0x07, flags))
-        return ActivateFromMouse(nRow, nCol, flags, point, FALSE);
+    if (ActivatesOn(0x07, flags)) return ActivateFromMouse(nRow, nCol, flags, point, FALSE);
     return CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
 }
 
 BOOL CGXRichEditCtrl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     // Activation bit 0x8 starts editing on a double click.
-    if (ActivatesOn(0x08, flags))
-        return ActivateFromMouse(nRow, nCol, flags, point, TRUE);
+    if (ActivatesOn(0x08, flags)) return ActivateFromMouse(nRow, nCol, flags, point, TRUE);
     return CGXControl::OnLeftButtonDblClk(nRow, nCol, flags, point);
 }
 
@@ -711,19 +655,16 @@ BOOL CGXRichEditCtrl::ActivatesOn(WORD wBits, UINT flags)
 
 void CGXRichEditCtrl::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE))
-        Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
 }
 
 BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (!HasWindow() || IsKeyDown(VK_CONTROL))
-        return CGXControl::OnKeyDown(nChar, nRepCnt, flags);
+    if (!HasWindow() || IsKeyDown(VK_CONTROL)) return CGXControl::OnKeyDown(nChar, nRepCnt, flags);
     switch (nChar) {
     case VK_END:
     case VK_HOME:
-        if (!StartEditing())
-            break;
+        if (!StartEditing()) break;
         SetActive(TRUE);
         if (nChar == VK_END)
             m_pWnd->SetSel(kTextEnd, kTextEnd);
@@ -733,8 +674,8 @@ BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         return TRUE;
     case VK_DELETE: {
         CGXGridParam* pParam = m_pGrid->GetParam();
-        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && !pParam->m_SelRects.IsEmpty()) || !CanDeleteCell()
-            || !StartEditing())
+        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && !pParam->m_SelRects.IsEmpty()) || !CanDeleteCell() ||
+            !StartEditing())
             break;
         SetActive(TRUE);
         m_pWnd->SetWindowText("");
@@ -750,22 +691,19 @@ BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 
 BOOL CGXRichEditCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nChar < 32 || nChar == 127)
-        return CGXControl::OnChar(nChar, nRepCnt, flags);
+    if (nChar < 32 || nChar == 127) return CGXControl::OnChar(nChar, nRepCnt, flags);
     return OnCharText(GXCodePointToUtf8(nChar), nRepCnt, flags);
 }
 
 BOOL CGXRichEditCtrl::OnCharText(LPCTSTR pszText, UINT, UINT)
 {
-    if (!HasWindow() || IsCellReadOnly())
-        return FALSE;
+    if (!HasWindow() || IsCellReadOnly()) return FALSE;
     const CString sText = pszText ? pszText : "";
     const CGXStyle& style = GetCellStyle();
     const int nMax = style.GetIncludeMaxLength() ? int(style.GetMaxLength()) : 0;
     if (!m_bActive) {
         // Typing into a cell replaces its whole value.
-        if (!ValidateText(sText) || !StartEditing())
-            return TRUE;
+        if (!ValidateText(sText) || !StartEditing()) return TRUE;
         SetActive(TRUE);
         SetEditText(sText);
         m_pWnd->SetSel(kTextEnd, kTextEnd);
@@ -803,37 +741,29 @@ BOOL CGXRichEditCtrl::CopyText()
 
 BOOL CGXRichEditCtrl::CanPaste()
 {
-    if (!m_bInit)
-        return CGXControl::CanPaste();
-    if (GetCellStyle().GetReadOnly())
-        return FALSE;
-    if (IsClipboardFormatAvailable(GetRtfClipboardFormat()))
-        return TRUE;
+    if (!m_bInit) return CGXControl::CanPaste();
+    if (GetCellStyle().GetReadOnly()) return FALSE;
+    if (IsClipboardFormatAvailable(GetRtfClipboardFormat())) return TRUE;
     return CGXControl::CanPaste();
 }
 
 BOOL CGXRichEditCtrl::PasteText()
 {
-    if (!m_bInit || !HasWindow() || GetOpenClipboardWindow())
-        return FALSE;
+    if (!m_bInit || !HasWindow() || GetOpenClipboardWindow()) return FALSE;
     CWnd* pGridWnd = GetGridWnd();
     BOOL bRtf = FALSE;
     if (::OpenClipboard(pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr)) {
         if (HGLOBAL h = GetClipboardData(GetRtfClipboardFormat())) {
             const char* p = static_cast<const char*>(GlobalLock(h));
             bRtf = p && strnlen(p, GlobalSize(h)) > 0;
-            if (p)
-                GlobalUnlock(h);
+            if (p) GlobalUnlock(h);
         }
         CloseClipboard();
     }
-    if (!bRtf)
-        return CGXControl::PasteText();
-    if (!CanPaste() || IsCellReadOnly())
-        return FALSE;
+    if (!bRtf) return CGXControl::PasteText();
+    if (!CanPaste() || IsCellReadOnly()) return FALSE;
     if (!m_bActive) {
-        if (!StartEditing())
-            return FALSE;
+        if (!StartEditing()) return FALSE;
         SetActive(TRUE);
         m_pWnd->SetSel(0, -1);
     }
@@ -843,8 +773,7 @@ BOOL CGXRichEditCtrl::PasteText()
     }
     NotifyModified();
     Refresh();
-    if (pGridWnd)
-        pGridWnd->UpdateWindow();
+    if (pGridWnd) pGridWnd->UpdateWindow();
     // The row fits what came in, even when a click into the window still holds resizing off.
     s_bLockResize = FALSE;
     m_pWnd->RequestResize();
@@ -857,8 +786,7 @@ void CGXRichEditCtrl::ReplaceSelection(LPCTSTR pszText)
         CGXControl::ReplaceSelection(pszText);
         return;
     }
-    if (IsCellReadOnly())
-        return;
+    if (IsCellReadOnly()) return;
     m_pWnd->ReplaceSel(pszText ? pszText : "", TRUE);
     SetModified(TRUE);
 }
@@ -893,8 +821,7 @@ BOOL CGXRichEditCtrl::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
 BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
 {
     s_bLockResize = FALSE;
-    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit)
-        return FALSE;
+    if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit) return FALSE;
     CGXGridCore* pGrid = m_pGrid;
     pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
     auto toGrid = [&] {
@@ -910,24 +837,19 @@ BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
     case VK_PRIOR:
     case VK_NEXT: return toGrid();
     case VK_RETURN:
-        if (bCtrl || (m_pWnd->GetStyle() & ES_WANTRETURN))
-            return FALSE;
+        if (bCtrl || (m_pWnd->GetStyle() & ES_WANTRETURN)) return FALSE;
         return toGrid();
     case VK_LEFT:
-        if (nEnd == 0)
-            return toGrid();
+        if (nEnd == 0) return toGrid();
         return FALSE;
     case VK_RIGHT:
-        if (nStart >= TextCharCount())
-            return toGrid();
+        if (nStart >= TextCharCount()) return toGrid();
         return FALSE;
     case VK_UP:
-        if (m_pWnd->LineFromChar(nStart) == 0)
-            return toGrid();
+        if (m_pWnd->LineFromChar(nStart) == 0) return toGrid();
         return FALSE;
     case VK_DOWN:
-        if (m_pWnd->LineFromChar(nEnd) + 1 >= m_pWnd->GetLineCount())
-            return toGrid();
+        if (m_pWnd->LineFromChar(nEnd) + 1 >= m_pWnd->GetLineCount()) return toGrid();
         return FALSE;
     case VK_INSERT:
         if (bShift) {
@@ -948,12 +870,10 @@ BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
     case 'C':
     case 'V':
     case 'X':
-        if (bCtrl)
-            return toGrid();
+        if (bCtrl) return toGrid();
         return FALSE;
     default:
-        if (nChar >= VK_F1 && nChar <= VK_F24)
-            return toGrid();
+        if (nChar >= VK_F1 && nChar <= VK_F24) return toGrid();
         return FALSE;
     }
 }
@@ -965,30 +885,26 @@ BOOL CGXRichEditCtrl::OnWndChar(UINT nChar, WPARAM wParam, LPARAM lParam, LRESUL
     s_bLockResize = FALSE;
     result = 0;
     const BOOL bReadOnlyWnd = (m_pWnd->GetStyle() & ES_READONLY) != 0;
-    if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd)
-        return TRUE;  // swallowed
+    if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd) return TRUE;  // swallowed
     switch (nChar) {
     case 3: CopyText(); return TRUE;
     case 22: PasteText(); return TRUE;
     case 24: CutText(); return TRUE;
     case 13:
         // Enter moves on unless the cell takes it; Ctrl+Enter (a line feed) always breaks.
-        if (!(m_pWnd->GetStyle() & ES_WANTRETURN))
-            return TRUE;
+        if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;
         break;
     default: break;
     }
     if (nChar >= 0x80 && nChar <= 0xFF) {
         CString sText;
         if (GXCollectCharMessage(m_strPendingLead, nChar, sText)) {
-            if (!sText.IsEmpty())
-                m_pWnd->ReplaceSel(sText, TRUE);
+            if (!sText.IsEmpty()) m_pWnd->ReplaceSel(sText, TRUE);
             return TRUE;
         }
     }
     result = m_pWnd->DefaultProc(WM_CHAR, wParam, lParam);
-    if (nChar >= 32 && nChar != 127)
-        m_pGrid->ProcessKeyMessage(WM_CHAR, wParam, lParam, GX_KEY_FROMCONTROL);
+    if (nChar >= 32 && nChar != 127) m_pGrid->ProcessKeyMessage(WM_CHAR, wParam, lParam, GX_KEY_FROMCONTROL);
     return TRUE;
 }
 
@@ -1013,13 +929,10 @@ BOOL CGXRichEditCtrl::OnWndMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         result = m_pWnd->DefaultProc(message, wParam, lParam);
         NotifyGridKillFocus(CWnd::FromHandle(HWND(wParam)));
         return TRUE;
-    case WM_LBUTTONDOWN:
-        s_bLockResize = TRUE;
-        return FALSE;
+    case WM_LBUTTONDOWN: s_bLockResize = TRUE; return FALSE;
     case WM_NOTIFY: {
         const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (!pHdr || pHdr->code != EN_REQUESTRESIZE)
-            return FALSE;
+        if (!pHdr || pHdr->code != EN_REQUESTRESIZE) return FALSE;
         // An off-screen window measured its text.
         if (m_bMeasuring && pHdr->hwndFrom == m_aux[auxMeasure].wnd.GetSafeHwnd())
             m_rectRequested = CRect(reinterpret_cast<const REQRESIZE*>(lParam)->rc);

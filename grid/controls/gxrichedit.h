@@ -42,7 +42,8 @@ public:
     BOOL IsModified() override;
     void InitForCell(ROWCOL nRow, ROWCOL nCol) override;
     BOOL CommitValue() override;
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     CSize ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert = FALSE) override;
     void Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -51,9 +52,11 @@ public:
     BOOL GetEditText(CString& sText) override;
     void SetCellValue(LPCTSTR pszText) override;
     BOOL GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style) override;
-    BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags, const CGXStyle* pStyle = nullptr) override;
+    BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                          const CGXStyle* pStyle = nullptr) override;
     BOOL ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
-    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType, const CGXStyle* pOldStyle) override;
+    BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
+                         const CGXStyle* pOldStyle) override;
     using CGXControl::GetCurrentText;
     // Fills the style's font, colour and alignment from the cell's rich text: the window's
     // selection for the active current cell, else the start of the cell's value.

@@ -20,8 +20,7 @@ CGXSpinEdit::CGXSpinEdit(CGXGridCore* pGrid, UINT nID)
 
 void CGXSpinEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle spinStyle;
     spinStyle.SetControl(WORD(GX_IDS_CTRL_SPINEDIT)).SetWrapText(FALSE);
     pStylesMap->AddUserAttribute(GX_IDS_UA_SPINBOUND_MIN, &spinStyle);
@@ -65,19 +64,15 @@ void CGXSpinEdit::LayoutChildren(CDC*, const CRect& rect, const CGXStyle*)
 LONG CGXSpinEdit::ParseLong(LPCTSTR pszText)
 {
     const char* p = pszText ? pszText : "";
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const bool bNegative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
+    if (*p == '-' || *p == '+') ++p;
     // Beyond the limit the digits no longer matter.
     const long long nLimit = bNegative ? -(long long)(INT_MIN) : INT_MAX;
     long long v = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (v <= nLimit)
-            v = v * 10 + (*p - '0');
-    if (v > nLimit)
-        v = nLimit;
+        if (v <= nLimit) v = v * 10 + (*p - '0');
+    if (v > nLimit) v = nLimit;
     return LONG(bNegative ? -v : v);
 }
 
@@ -98,46 +93,38 @@ void CGXSpinEdit::ReadBounds()
 
 BOOL CGXSpinEdit::OnLeftButtonDown(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    if (IsInitializedFor(nRow, nCol))
-        ReadBounds();
+    if (IsInitializedFor(nRow, nCol)) ReadBounds();
     return CGXEditControl::OnLeftButtonDown(nRow, nCol, flags, point);
 }
 
 LONG CGXSpinEdit::StepValue(const CString& sText, BOOL bUp) const
 {
-    if (m_bHasStart && sText.IsEmpty())
-        return m_nStart;
+    if (m_bHasStart && sText.IsEmpty()) return m_nStart;
     LONG v = ParseLong(sText);
     // A step never leaves the 32-bit range: at its ends the value stays.
     if (bUp) {
         if (!m_bHasMax || v < m_nMax) {
-            if (v < INT_MAX)
-                ++v;
+            if (v < INT_MAX) ++v;
         } else if (m_bWrap && m_bHasMin) {
             v = m_nMin;
         }
     } else {
         if (!m_bHasMin || v > m_nMin) {
-            if (v > INT_MIN)
-                --v;
+            if (v > INT_MIN) --v;
         } else if (m_bWrap && m_bHasMax) {
             v = m_nMax;
         }
     }
-    if (m_bHasMin && v < m_nMin)
-        v = m_nMin;
-    if (m_bHasMax && v > m_nMax)
-        v = m_nMax;
+    if (m_bHasMin && v < m_nMin) v = m_nMin;
+    if (m_bHasMax && v > m_nMax) v = m_nMax;
     return v;
 }
 
 void CGXSpinEdit::OnChildButtonClicked(CGXChild* pChild)
 {
     const BOOL bWasActive = IsActive();
-    if (!bWasActive && !StartEditing())
-        return;
-    if (!HasWindow())
-        return;
+    if (!bWasActive && !StartEditing()) return;
+    if (!HasWindow()) return;
     SetActive(TRUE);
     if (!IsCellReadOnly() && (pChild == m_pUp || pChild == m_pDown)) {
         CString sText;

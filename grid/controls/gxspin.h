@@ -24,7 +24,8 @@ public:
     static const CGXControlClass classCGXSpinEdit;
     const CGXControlClass* GetControlClass() const override { return &classCGXSpinEdit; }
     void InitForCell(ROWCOL nRow, ROWCOL nCol) override;
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     BOOL OnLeftButtonDown(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point) override;
     void OnChildButtonClicked(CGXChild* pChild) override;
@@ -47,7 +48,7 @@ public:
 private:
     void ReadBounds();
 
-    CGXUpArrowButton* m_pUp;      // children: owned by the control
+    CGXUpArrowButton* m_pUp;  // children: owned by the control
     CGXDownArrowButton* m_pDown;
     BOOL m_bWrap = FALSE;
     LONG m_nMin = 0;

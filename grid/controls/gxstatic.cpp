@@ -55,8 +55,7 @@ int CGXStatic::TextMargin() { return std::max(GetSystemMetrics(SM_CXFRAME) / 2, 
 
 CRect CGXStatic::ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect, const CGXStyle* pStyle)
 {
-    if (!pStyle)
-        pStyle = &m_pGrid->GetCellStyleCached(nRow, nCol);
+    if (!pStyle) pStyle = &m_pGrid->GetCellStyleCached(nRow, nCol);
     CRect rect = CGXControl::ComputeInnerRect(nRow, nCol, pRect, pStyle);
     const int m = TextMargin();
     rect.left += m;
@@ -86,8 +85,7 @@ BOOL CGXStatic::CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BO
 void CGXStatic::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                      const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     Draw3dBackground(pDC, rect, style);
     const CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
     CString sText;
@@ -106,27 +104,23 @@ void CGXStatic::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
 
 BOOL CGXHeader::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 {
-    if (CGXControl::IsHeaderMarked(nRow, nCol, style))
-        return TRUE;
+    if (CGXControl::IsHeaderMarked(nRow, nCol, style)) return TRUE;
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (!pParam || !pParam->m_bMarkSelectionHeaders)
-        return FALSE;
+    if (!pParam || !pParam->m_bMarkSelectionHeaders) return FALSE;
     const CGXRangeList& sel = pParam->m_SelRects;
     return sel.IntersectsRow(nRow) || sel.IntersectsCol(nCol);
 }
 
 void CGXHeader::DrawSelectionMarks(CDC* pDC, const CRect& rect)
 {
-    if (pDC)
-        pDC->DrawFocusRect(&rect);
+    if (pDC) pDC->DrawFocusRect(&rect);
 }
 
 void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& styleIn,
                      const CGXStyle* pStandardStyle)
 {
     // A header squeezed to one pixel has no face to draw.
-    if (!pDC || rect.Width() <= 1 || rect.Height() <= 1)
-        return;
+    if (!pDC || rect.Width() <= 1 || rect.Height() <= 1) return;
     CRect inner = ComputeInnerRect(nRow, nCol, &rect, &styleIn);
     CGXGridParam* pParam = m_pGrid->GetParam();
     CGXProperties* pProps = m_pGrid->GetProperties();
@@ -148,14 +142,13 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
 
     CDCStateGuard guard(pDC);
     guard.AdoptOldFont(SelectCellFont(pDC, style, pStandardStyle));
-    if (!bBlackWhite)
-        guard.SetTextColor(style.ResolveTextColor());
+    if (!bBlackWhite) guard.SetTextColor(style.ResolveTextColor());
 
     Draw3dBackground(pDC, rect, style, FALSE);
     const CRect face = m_pGrid->CellInnerRect(rect, style, FALSE);
 
-    const bool bFlat = (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != gxFrameNone)
-        || (pProps && !pProps->GetDisplay3dButtons());
+    const bool bFlat = (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != gxFrameNone) ||
+                       (pProps && !pProps->GetDisplay3dButtons());
     const COLORREF shadow = bAlternate ? kShadowGrey : kShadowBlack;
     bool bShift = false;
     if (bFlat) {
@@ -178,8 +171,7 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
     } else if (bMarked) {
         pDC->FillSolidRect(face.left, face.bottom - 1, face.Width(), 1, shadow);
         pDC->FillSolidRect(face.right - 1, face.top, 1, face.Height(), shadow);
-        if (bAlternate)
-            pDC->FillSolidRect(face.left, face.top, 1, face.Height(), kWhite);
+        if (bAlternate) pDC->FillSolidRect(face.left, face.top, 1, face.Height(), kWhite);
         bShift = true;
     } else {
         const COLORREF highlight = GXGetAppData()->m_sysColors.LookupColor(COLOR_BTNHIGHLIGHT);
@@ -193,8 +185,7 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
             pDC->FillSolidRect(face.right - 2, face.top, 1, face.Height() - 1, shadow);
         }
     }
-    if (bShift)
-        inner.OffsetRect(1, 1);
+    if (bShift) inner.OffsetRect(1, 1);
 
     guard.SetBkMode(TRANSPARENT);
     const UINT nFormat = TextFormat(style);
@@ -202,8 +193,8 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
     GetDisplayText(sText, nRow, nCol, nullptr, style);
     HGLOBAL hDIB = sText.IsEmpty() ? nullptr : CGXDIBPool::GetPool()->GetDIB(sText);
     if (hDIB) {
-        const UINT nPlace = (nFormat & DT_CENTER ? 1 : 0) | (nFormat & DT_RIGHT ? 2 : 0) | (nFormat & DT_VCENTER ? 4 : 0)
-            | (nFormat & DT_BOTTOM ? 8 : 0);
+        const UINT nPlace = (nFormat & DT_CENTER ? 1 : 0) | (nFormat & DT_RIGHT ? 2 : 0) |
+                            (nFormat & DT_VCENTER ? 4 : 0) | (nFormat & DT_BOTTOM ? 8 : 0);
         DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nPlace);
     } else if (!sText.IsEmpty()) {
         CGXDrawingAndFormatting* pDraw = GetDrawingAndFormatting();
@@ -248,32 +239,22 @@ CRect PlaceContent(const CRect& inner, CSize size, const CGXStyle& style)
 int ReasonsFor(const CRect& content, const CRect& inner, const CRect& grid, const CRect& screen)
 {
     int n = 0;
-    if (content.Width() > inner.Width())
-        n |= GX_TIP_WIDER;
-    if (content.Height() > inner.Height())
-        n |= GX_TIP_TALLER;
-    if (content.left < grid.left || content.right > grid.right)
-        n |= GX_TIP_GRID_HORZ;
-    if (content.top < grid.top || content.bottom > grid.bottom)
-        n |= GX_TIP_GRID_VERT;
-    if (content.left < screen.left || content.right > screen.right)
-        n |= GX_TIP_SCREEN_HORZ;
-    if (content.top < screen.top || content.bottom > screen.bottom)
-        n |= GX_TIP_SCREEN_VERT;
+    if (content.Width() > inner.Width()) n |= GX_TIP_WIDER;
+    if (content.Height() > inner.Height()) n |= GX_TIP_TALLER;
+    if (content.left < grid.left || content.right > grid.right) n |= GX_TIP_GRID_HORZ;
+    if (content.top < grid.top || content.bottom > grid.bottom) n |= GX_TIP_GRID_VERT;
+    if (content.left < screen.left || content.right > screen.right) n |= GX_TIP_SCREEN_HORZ;
+    if (content.top < screen.top || content.bottom > screen.bottom) n |= GX_TIP_SCREEN_VERT;
     return n;
 }
 
 // Moves a tip that would run off the screen back to the screen's edge.
 CRect KeepOnScreen(CRect rect, const CRect& screen)
 {
-    if (rect.right > screen.right)
-        rect.OffsetRect(screen.right - rect.right, 0);
-    if (rect.left < screen.left)
-        rect.OffsetRect(screen.left - rect.left, 0);
-    if (rect.bottom > screen.bottom)
-        rect.OffsetRect(0, screen.bottom - rect.bottom);
-    if (rect.top < screen.top)
-        rect.OffsetRect(0, screen.top - rect.top);
+    if (rect.right > screen.right) rect.OffsetRect(screen.right - rect.right, 0);
+    if (rect.left < screen.left) rect.OffsetRect(screen.left - rect.left, 0);
+    if (rect.bottom > screen.bottom) rect.OffsetRect(0, screen.bottom - rect.bottom);
+    if (rect.top < screen.top) rect.OffsetRect(0, screen.top - rect.top);
     return rect;
 }
 
@@ -285,14 +266,11 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
 {
     CGXGridCore* pGrid = m_pControl ? m_pControl->GetGrid() : nullptr;
     CWnd* pGridWnd = pGrid ? pGrid->GetGridWnd() : nullptr;
-    if (!pGridWnd || !pGridWnd->GetSafeHwnd())
-        return FALSE;
+    if (!pGridWnd || !pGridWnd->GetSafeHwnd()) return FALSE;
     m_pControl->GetDisplayText(layout.sText, nRow, nCol, nullptr, style);
-    if (layout.sText.IsEmpty())
-        return FALSE;
+    if (layout.sText.IsEmpty()) return FALSE;
     const CRect rectCell = pGrid->CellToRect(nRow, nCol);  // a covered area's whole rectangle
-    if (rectCell.IsRectEmpty())
-        return FALSE;  // not on the screen
+    if (rectCell.IsRectEmpty()) return FALSE;              // not on the screen
     CRect grid;
     pGridWnd->GetClientRect(&grid);
     pGridWnd->ClientToScreen(&grid);
@@ -303,8 +281,7 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
         layout.hDIB = CGXDIBPool::GetPool()->GetDIB(layout.sText);
         LONG cx = 0, cy = 0;
         DWORD nColors = 0;
-        if (!layout.hDIB || !GXInspectDIB(layout.hDIB, cx, cy, nColors))
-            return FALSE;
+        if (!layout.hDIB || !GXInspectDIB(layout.hDIB, cx, cy, nColors)) return FALSE;
         layout.rectInner = pGrid->CellInnerRect(rectCell, style, FALSE);
         pGridWnd->ClientToScreen(&layout.rectInner);
         layout.rectContent = PlaceContent(layout.rectInner, CSize(cx, cy), style);
@@ -314,12 +291,10 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
 
     // Rotated text is laid out to its cell, never cut at its end.
     const CGXFont& font = style.GetFont();
-    if (font.GetOrientation() > 0)
-        return FALSE;
+    if (font.GetOrientation() > 0) return FALSE;
     layout.rectInner = m_pControl->ComputeInnerRect(nRow, nCol, &rectCell, &style);
     CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return FALSE;
+    if (!dc.CreateCompatibleDC(nullptr)) return FALSE;
     CSize shown;
     {
         CDCStateGuard guard(&dc);
@@ -332,23 +307,20 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
             dc.DrawText(layout.sText, &rectLines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
             shown = rectLines.Size();
         }
-        if (CFont* pFont = dc.GetCurrentFont())
-            pFont->GetLogFont(&layout.font);
+        if (CFont* pFont = dc.GetCurrentFont()) pFont->GetLogFont(&layout.font);
     }
     pGridWnd->ClientToScreen(&layout.rectInner);
     // Centred and right-aligned text drawn with dots fills the cell from its start: placed at
     // the width shown, it is still cut off.
     const DWORD nAlign = style.GetHorizontalAlignment();
-    const BOOL bDots = !style.GetWrapText() && (nAlign == kAlignCenter || nAlign == kAlignRight)
-                       && style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR)
-                       && style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR).GetLong() == kDotEllipsis;
+    const BOOL bDots = !style.GetWrapText() && (nAlign == kAlignCenter || nAlign == kAlignRight) &&
+                       style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR) &&
+                       style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR).GetLong() == kDotEllipsis;
     const BOOL bShortened = bDots && shown.cx > layout.rectInner.Width();
-    if (bShortened)
-        shown.cx = layout.rectInner.Width();
+    if (bShortened) shown.cx = layout.rectInner.Width();
     layout.rectContent = PlaceContent(layout.rectInner, shown, style);
     layout.nReasons = ReasonsFor(layout.rectContent, layout.rectInner, grid, ScreenRect());
-    if (bShortened)
-        layout.nReasons |= GX_TIP_WIDER;
+    if (bShortened) layout.nReasons |= GX_TIP_WIDER;
     return TRUE;
 }
 
@@ -360,8 +332,7 @@ BOOL CGXCellTipStatic::NeedsCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& st
 
 int CGXCellTipStatic::GetCellTipKind(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 {
-    if (!m_pControl)
-        return GX_CELLTIP_TEXT;
+    if (!m_pControl) return GX_CELLTIP_TEXT;
     CString sText;
     m_pControl->GetDisplayText(sText, nRow, nCol, nullptr, style);
     const BOOL bEdit = m_pControl->IsControlKindOf(&CGXEditControl::classCGXEditControl);
@@ -371,15 +342,13 @@ int CGXCellTipStatic::GetCellTipKind(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
 void CGXCellTipStatic::ShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CWnd* pTipWnd)
 {
     Layout layout;
-    if (!pTipWnd || !ComputeLayout(nRow, nCol, style, layout))
-        return;
+    if (!pTipWnd || !ComputeLayout(nRow, nCol, style, layout)) return;
     if (auto* pText = dynamic_cast<CGXTextCellTipWnd*>(pTipWnd)) {
         // The whole text on one line, from where the cell shows it.
         const CSize size(layout.sizeText.cx + CGXTextCellTipWnd::kPadX, layout.sizeText.cy + CGXTextCellTipWnd::kPadY);
         pText->PrepareText(layout.sText, layout.font,
                            KeepOnScreen(CRect(layout.rectContent.TopLeft(), size), ScreenRect()));
     } else if (auto* pBitmap = dynamic_cast<CGXStaticBitmapCellTipWnd*>(pTipWnd)) {
-        if (layout.hDIB)
-            pBitmap->PrepareBitmap(layout.hDIB, KeepOnScreen(layout.rectContent, ScreenRect()));
+        if (layout.hDIB) pBitmap->PrepareBitmap(layout.hDIB, KeepOnScreen(layout.rectContent, ScreenRect()));
     }
 }

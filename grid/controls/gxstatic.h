@@ -12,7 +12,8 @@ public:
 
     static const CGXControlClass classCGXStatic;
     const CGXControlClass* GetControlClass() const override { return &classCGXStatic; }
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
     CSize ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert = FALSE) override;
     BOOL CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFlood) override;
@@ -48,12 +49,12 @@ public:
     // The content as laid out in the cell, in screen coordinates.
     struct Layout {
         CString sText;
-        HGLOBAL hDIB = nullptr;   // the picture of a "#BMP" text
-        CRect rectInner;          // the cell less its borders (and, for text, its margins)
-        CRect rectContent;        // the whole content, placed by the alignment
-        LOGFONT font {};          // the cell's font at the grid's zoom (text only)
-        CSize sizeText;           // the text on one line in that font
-        int nReasons = 0;         // GX_TIP_* bits
+        HGLOBAL hDIB = nullptr;  // the picture of a "#BMP" text
+        CRect rectInner;         // the cell less its borders (and, for text, its margins)
+        CRect rectContent;       // the whole content, placed by the alignment
+        LOGFONT font{};          // the cell's font at the grid's zoom (text only)
+        CSize sizeText;          // the text on one line in that font
+        int nReasons = 0;        // GX_TIP_* bits
     };
     BOOL ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, Layout& layout);
 

@@ -29,13 +29,11 @@ std::string Key(const CString& s) { return std::string(LPCTSTR(s), size_t(s.GetL
 
 BOOL TouchesTabList(const CGXStyle& style)
 {
-    if (style.GetIncludeChoiceList())
-        return TRUE;
-    for (WORD id : {GX_IDS_UA_TABLIST_KEYCOL, GX_IDS_UA_TABLIST_TEXTCOL, GX_IDS_UA_TABLIST_SHOWALLCOLS,
-                    GX_IDS_UA_TABLIST_TITLES, GX_IDS_UA_TABLIST_COLWIDTHS, GX_IDS_UA_TABLIST_SORTCOL,
-                    GX_IDS_UA_TABLIST_UNIQUEID})
-        if (style.HasUserAttribute(id))
-            return TRUE;
+    if (style.GetIncludeChoiceList()) return TRUE;
+    for (WORD id :
+         {GX_IDS_UA_TABLIST_KEYCOL, GX_IDS_UA_TABLIST_TEXTCOL, GX_IDS_UA_TABLIST_SHOWALLCOLS, GX_IDS_UA_TABLIST_TITLES,
+          GX_IDS_UA_TABLIST_COLWIDTHS, GX_IDS_UA_TABLIST_SORTCOL, GX_IDS_UA_TABLIST_UNIQUEID})
+        if (style.HasUserAttribute(id)) return TRUE;
     return FALSE;
 }
 
@@ -46,8 +44,7 @@ BOOL TouchesTabList(const CGXStyle& style)
 CGXTabbedComboCache* CGXTabbedComboCache::Get(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid ? pGrid->GetParam() : nullptr;
-    if (!pParam)
-        return nullptr;
+    if (!pParam) return nullptr;
     auto* p = dynamic_cast<CGXTabbedComboCache*>(pParam->GetFeatureObject(CGXGridParam::nTabbedComboCache));
     if (!p) {
         p = new CGXTabbedComboCache;
@@ -77,8 +74,7 @@ CGXTabbedComboLBox::CGXTabbedComboLBox(CGXTabbedComboBox* pOwner) : CGXComboList
 
 void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT pDis)
 {
-    if (!pDis || int(pDis->itemID) < 0 || int(pDis->itemID) >= GetCount())
-        return;
+    if (!pDis || int(pDis->itemID) < 0 || int(pDis->itemID) >= GetCount()) return;
     CDC* pDC = CDC::FromHandle(pDis->hDC);
     CString sText;
     GetText(int(pDis->itemID), sText);
@@ -90,19 +86,18 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT pDis)
     // Only the text column: drawn as one field across the entry.
     DrawTabbedItem(pDC, rect, sText, !s.bShowAllCols, s.nTextCol, m_pTabbed->GetColumnCount(), m_pTabbed->GetTabStops(),
                    back, fore);
-    if (pDis->itemState & ODS_FOCUS)
-        pDC->DrawFocusRect(&rect);
+    if (pDis->itemState & ODS_FOCUS) pDC->DrawFocusRect(&rect);
 }
 
 void CGXTabbedComboLBox::MeasureItem(LPMEASUREITEMSTRUCT pMis)
 {
-    if (!pMis)
-        return;
+    if (!pMis) return;
     int nHeight = m_pTabbed->GetLineHeight();
     if (int(pMis->itemID) >= 0 && int(pMis->itemID) < GetCount()) {
         CString sText;
         GetText(int(pMis->itemID), sText);
-        MeasureTabbedItemHeight(sText, FALSE, m_pTabbed->GetSettings().nTextCol, CGXTabbedComboBox::kMaxColumns, nHeight);
+        MeasureTabbedItemHeight(sText, FALSE, m_pTabbed->GetSettings().nTextCol, CGXTabbedComboBox::kMaxColumns,
+                                nHeight);
     }
     pMis->itemHeight = UINT(std::max(1, nHeight));
 }
@@ -125,8 +120,7 @@ CGXTabbedComboBox::~CGXTabbedComboBox()
 
 void CGXTabbedComboBox::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle checkStyle;
     checkStyle.SetControl(WORD(GX_IDS_CTRL_CHECKBOX3D));
     pStylesMap->AddUserAttribute(GX_IDS_UA_TABLIST_KEYCOL);
@@ -142,12 +136,10 @@ CGXTabbedComboBox::Settings CGXTabbedComboBox::ReadSettings(const CGXStyle& styl
     Settings s;
     // Numbers are read as numbers: a cell drawn reads these, and no text is made for them.
     auto number = [&](WORD id, long def) -> long {
-        if (!style.HasUserAttribute(id))
-            return def;
+        if (!style.HasUserAttribute(id)) return def;
         const CGXAbstractUserAttribute& a = style.GetUserAttribute(id);
         const auto* u = dynamic_cast<const CGXUserAttribute*>(&a);
-        if (u && u->GetKind() == CGXUserAttribute::vtEmpty)
-            return def;
+        if (u && u->GetKind() == CGXUserAttribute::vtEmpty) return def;
         if (!u || u->GetKind() == CGXUserAttribute::vtShortText || u->GetKind() == CGXUserAttribute::vtLongText) {
             const CString v = a.GetValueText();
             return v.IsEmpty() ? def : std::atol(v);
@@ -171,30 +163,24 @@ CString CGXTabbedComboBox::Field(const CString& sLine, int nField)
     const char* p = sLine;
     for (int i = 0; i < nField && p; ++i) {
         p = std::strchr(p, '\t');
-        if (p)
-            ++p;
+        if (p) ++p;
     }
-    if (!p)
-        return CString();
+    if (!p) return CString();
     const char* e = std::strchr(p, '\t');
     return e ? CString(p, int(e - p)) : CString(p);
 }
 
 CGXTabbedComboCache::Maps* CGXTabbedComboBox::CacheMaps(const CGXStyle& style, const Settings& s)
 {
-    if (s.nUniqueId < 1)
-        return nullptr;
+    if (s.nUniqueId < 1) return nullptr;
     CGXTabbedComboCache* pCache = CGXTabbedComboCache::Get(m_pGrid);
-    if (!pCache)
-        return nullptr;
-    if (CGXTabbedComboCache::Maps* p = pCache->Find(s.nUniqueId))
-        return p;
+    if (!pCache) return nullptr;
+    if (CGXTabbedComboCache::Maps* p = pCache->Find(s.nUniqueId)) return p;
     CGXTabbedComboCache::Maps& maps = pCache->Add(s.nUniqueId);
     CGXChoiceListReader lines(style.GetIncludeChoiceList() ? LPCTSTR(style.GetChoiceList()) : "");
     CString sLine;
     for (BOOL bFirst = TRUE; lines.Next(sLine); bFirst = FALSE) {
-        if (bFirst && s.bTitles)
-            continue;
+        if (bFirst && s.bTitles) continue;
         maps.byKey.emplace(Key(Field(sLine, s.nKeyCol)), sLine);
         maps.byText.emplace(Key(Field(sLine, s.nTextCol)), sLine);
     }
@@ -206,13 +192,11 @@ BOOL CGXTabbedComboBox::LookupKey(const CGXStyle& style, const CString& sKey, CS
     const Settings s = ReadSettings(style);
     if (CGXTabbedComboCache::Maps* p = CacheMaps(style, s)) {
         auto it = p->byKey.find(Key(sKey));
-        if (it == p->byKey.end())
-            return FALSE;
+        if (it == p->byKey.end()) return FALSE;
         sLine = it->second;
         return TRUE;
     }
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     return FindChoiceListEntry(style.GetChoiceList(), sKey, s.nKeyCol, s.bTitles, TRUE, sLine) >= 0;
 }
 
@@ -221,13 +205,11 @@ BOOL CGXTabbedComboBox::LookupText(const CGXStyle& style, const CString& sText, 
     const Settings s = ReadSettings(style);
     if (CGXTabbedComboCache::Maps* p = CacheMaps(style, s)) {
         auto it = p->byText.find(Key(sText));
-        if (it == p->byText.end())
-            return FALSE;
+        if (it == p->byText.end()) return FALSE;
         sLine = it->second;
         return TRUE;
     }
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     return FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, TRUE, sLine) >= 0;
 }
 
@@ -240,31 +222,26 @@ void CGXTabbedComboBox::InitForCell(ROWCOL nRow, ROWCOL nCol)
     SetCellValue(nullptr);
     SetModified(FALSE);
     m_bListFilled = FALSE;
-    if (HasWindow())
-        m_pWnd->SetReadOnly(IsCellReadOnly() || m_pGrid->IsReadOnly() || GetCellStyle().GetReadOnly());
-    if (!m_bActive)
-        m_pButton->Refresh();
+    if (HasWindow()) m_pWnd->SetReadOnly(IsCellReadOnly() || m_pGrid->IsReadOnly() || GetCellStyle().GetReadOnly());
+    if (!m_bActive) m_pButton->Refresh();
 }
 
 BOOL CGXTabbedComboBox::Validate()
 {
     if (IsActive() && IsModified()) {
         CString sKey;
-        if (!GetEditText(sKey))
-            return FALSE;
+        if (!GetEditText(sKey)) return FALSE;
     }
     return CGXComboBox::Validate();
 }
 
 void CGXTabbedComboBox::SetCellValue(LPCTSTR pszText)
 {
-    if (!HasWindow() || !m_bInit)
-        return;
+    if (!HasWindow() || !m_bInit) return;
     const CString sKey = pszText ? CString(pszText) : m_pGrid->StoredCellValueText(m_nRow, m_nCol);
     const CGXStyle& style = GetCellStyle();
     CString sLine, sText;
-    if (LookupKey(style, sKey, sLine))
-        sText = Field(sLine, ReadSettings(style).nTextCol);
+    if (LookupKey(style, sKey, sLine)) sText = Field(sLine, ReadSettings(style).nTextCol);
     SetEditWindowText(sText);
     m_pWnd->SetSel(0, -1);
     if (m_bListFilled && m_pKeptDropDown && m_pKeptDropDown->GetListBox())
@@ -277,8 +254,7 @@ void CGXTabbedComboBox::SetCellValue(LPCTSTR pszText)
 
 BOOL CGXTabbedComboBox::GetEditText(CString& sText)
 {
-    if (!m_bInit)
-        return FALSE;
+    if (!m_bInit) return FALSE;
     CString sShown;
     if (m_bActive)
         GetWindowTextOf(sShown);
@@ -290,8 +266,7 @@ BOOL CGXTabbedComboBox::GetEditText(CString& sText)
     }
     CString sLine;
     const CGXStyle& style = GetCellStyle();
-    if (!LookupText(style, sShown, sLine))
-        return FALSE;
+    if (!LookupText(style, sShown, sLine)) return FALSE;
     sText = Field(sLine, ReadSettings(style).nKeyCol);
     return TRUE;
 }
@@ -301,69 +276,57 @@ BOOL CGXTabbedComboBox::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR
     const CString sKey = pszValue ? CString(pszValue) : style.GetIncludeValue() ? style.GetValue() : CString();
     sResult.Empty();
     CString sLine;
-    if (!LookupKey(style, sKey, sLine))
-        return FALSE;
+    if (!LookupKey(style, sKey, sLine)) return FALSE;
     sResult = Field(sLine, ReadSettings(style).nTextCol);
     return TRUE;
 }
 
 BOOL CGXTabbedComboBox::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (sText.IsEmpty())
-        return TRUE;
+    if (sText.IsEmpty()) return TRUE;
     CString sLine;
-    if (!LookupText(style, sText, sLine))
-        return FALSE;
+    if (!LookupText(style, sText, sLine)) return FALSE;
     sText = Field(sLine, ReadSettings(style).nKeyCol);
     return TRUE;
 }
 
 BOOL CGXTabbedComboBox::ValidateText(const CString& sText)
 {
-    if (sText.IsEmpty() || !m_bUseChoiceList || !m_bInit)
-        return TRUE;
+    if (sText.IsEmpty() || !m_bUseChoiceList || !m_bInit) return TRUE;
     const CGXStyle& style = GetCellStyle();
     const Settings s = ReadSettings(style);
     CGXTabbedComboCache::Maps* pMaps = CacheMaps(style, s);
-    if (pMaps && pMaps->byText.count(Key(sText)))
-        return TRUE;
+    if (pMaps && pMaps->byText.count(Key(sText))) return TRUE;
     CString sLine;
-    if (!style.GetIncludeChoiceList()
-        || FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, FALSE, sLine) < 0)
+    if (!style.GetIncludeChoiceList() ||
+        FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, FALSE, sLine) < 0)
         return FALSE;
     // The prefix names its line from now on.
-    if (pMaps)
-        pMaps->byText.emplace(Key(sText), sLine);
+    if (pMaps) pMaps->byText.emplace(Key(sText), sLine);
     return TRUE;
 }
 
 BOOL CGXTabbedComboBox::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                                         const CGXStyle* pOldStyle)
 {
-    if (!CGXComboBox::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle))
-        return FALSE;
-    if (!pStyle || (mt != gxOverride && mt != gxApplyNew))
-        return TRUE;
+    if (!CGXComboBox::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle)) return FALSE;
+    if (!pStyle || (mt != gxOverride && mt != gxApplyNew)) return TRUE;
     const BOOL bCurrent = m_pGrid->IsCurrentCellAt(nRow, nCol);
     if (TouchesTabList(*pStyle)) {
         // Any cell's new list invalidates the lookups of every cell sharing its id.
         long nId = ReadSettings(*pStyle).nUniqueId;
-        if (nId < 1 && pOldStyle)
-            nId = ReadSettings(*pOldStyle).nUniqueId;
+        if (nId < 1 && pOldStyle) nId = ReadSettings(*pOldStyle).nUniqueId;
         if (nId < 1) {
             CGXStyle composed;
             m_pGrid->ComposeCellStyle(nRow, nCol, composed);
             nId = ReadSettings(composed).nUniqueId;
         }
-        if (nId < 1 && bCurrent)
-            nId = m_settings.nUniqueId;
+        if (nId < 1 && bCurrent) nId = m_settings.nUniqueId;
         if (nId >= 1)
-            if (CGXTabbedComboCache* pCache = CGXTabbedComboCache::Get(m_pGrid))
-                pCache->Drop(nId);
-        if (bCurrent && IsInitializedFor(nRow, nCol))
-            ReleaseCell();
-    } else if (bCurrent && IsInitializedFor(nRow, nCol)
-               && (pStyle->GetIncludeControl() || (pStyle->GetIncludeValue() && !IsModified()))) {
+            if (CGXTabbedComboCache* pCache = CGXTabbedComboCache::Get(m_pGrid)) pCache->Drop(nId);
+        if (bCurrent && IsInitializedFor(nRow, nCol)) ReleaseCell();
+    } else if (bCurrent && IsInitializedFor(nRow, nCol) &&
+               (pStyle->GetIncludeControl() || (pStyle->GetIncludeValue() && !IsModified()))) {
         ReleaseCell();
     }
     return TRUE;
@@ -374,21 +337,19 @@ CSize CGXTabbedComboBox::ChoiceListExtent(CDC* pDC, CGXGridCore* pGrid, const CG
     const Settings s = ReadSettings(style);
     CDCStateGuard guard(pDC);
     guard.SelectFont(pGrid->LookupFont(style.GetFont()));
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     CSize content(0, tm.tmHeight);
     CGXChoiceListReader lines(style.GetChoiceList());
     CString sLine;
     for (BOOL bFirst = TRUE; lines.Next(sLine); bFirst = FALSE) {
-        if (bFirst && s.bTitles)
-            continue;
+        if (bFirst && s.bTitles) continue;
         const CString sText = Field(sLine, s.nTextCol);
         CSize one = pDC->GetTextExtent(sText, sText.GetLength());
         if (HGLOBAL h = CGXDIBPool::GetPool()->GetDIB(sText)) {
             LONG cx = 0, cy = 0;
             DWORD nColors = 0;
-            if (GXInspectDIB(h, cx, cy, nColors))
-                one = CSize(int(cx), int(cy < 0 ? -cy : cy));
+            if (GXInspectDIB(h, cx, cy, nColors)) one = CSize(int(cx), int(cy < 0 ? -cy : cy));
         }
         content.cx = std::max(content.cx, one.cx);
         content.cy = std::max(content.cy, one.cy);
@@ -399,8 +360,7 @@ CSize CGXTabbedComboBox::ChoiceListExtent(CDC* pDC, CGXGridCore* pGrid, const CG
 CSize CGXTabbedComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
     CSize size = CGXEditControl::ComputeContentSize(pDC, nRow, nCol, style, bVert);
-    if (!pDC || !style.GetIncludeChoiceList())
-        return size;
+    if (!pDC || !style.GetIncludeChoiceList()) return size;
     const CSize content = AddBorderToSize(ChoiceListExtent(pDC, m_pGrid, style), nRow, nCol, style);
     return CSize(std::max(size.cx, content.cx), std::max(size.cy, content.cy));
 }
@@ -408,15 +368,14 @@ CSize CGXTabbedComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, 
 void CGXTabbedComboBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                              const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     if (m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         m_rgbText = style.ResolveTextColor();
         m_rgbBack = style.GetInterior().ResolveBrushColor();
         if (m_bActive && IsInitializedFor(nRow, nCol)) {
             CDCStateGuard guard(pDC);
             guard.SelectFont(m_pGrid->LookupFont(style.GetFont()));
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             pDC->GetTextMetrics(&tm);
             m_nLineHeight = std::max<int>(1, tm.tmHeight);
         }
@@ -445,37 +404,32 @@ void CGXTabbedComboBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nC
 BOOL CGXTabbedComboBox::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags)
 {
     const BOOL bHandled = CGXComboBox::HandleKeyMessage(message, wParam, lParam, flags);
-    if (message == WM_CHAR && wParam >= 32 && m_bInit && !IsCellReadOnly())
-        AutoComplete();
+    if (message == WM_CHAR && wParam >= 32 && m_bInit && !IsCellReadOnly()) AutoComplete();
     return bHandled;
 }
 
 BOOL CGXTabbedComboBox::OnEditChar(UINT nChar, UINT nRepCnt, UINT nFlags, LRESULT& result)
 {
     const BOOL bHandled = CGXComboBox::OnEditChar(nChar, nRepCnt, nFlags, result);
-    if (nChar >= 32 && nChar != 127 && m_bInit && !IsCellReadOnly())
-        AutoComplete();
+    if (nChar >= 32 && nChar != 127 && m_bInit && !IsCellReadOnly()) AutoComplete();
     return bHandled;
 }
 
 void CGXTabbedComboBox::AutoComplete()
 {
-    if (!m_bAutoComplete || !m_bUseChoiceList || !m_bActive || !HasWindow() || IsCellReadOnly())
-        return;
+    if (!m_bAutoComplete || !m_bUseChoiceList || !m_bActive || !HasWindow() || IsCellReadOnly()) return;
     CString sTyped;
     GetWindowTextOf(sTyped);
-    if (sTyped.IsEmpty())
-        return;
+    if (sTyped.IsEmpty()) return;
     const CGXStyle& style = GetCellStyle();
     const Settings s = ReadSettings(style);
     CString sLine;
-    if (!LookupText(style, sTyped, sLine)
-        && (!style.GetIncludeChoiceList()
-            || FindChoiceListEntry(style.GetChoiceList(), sTyped, s.nTextCol, s.bTitles, FALSE, sLine) < 0))
+    if (!LookupText(style, sTyped, sLine) &&
+        (!style.GetIncludeChoiceList() ||
+         FindChoiceListEntry(style.GetChoiceList(), sTyped, s.nTextCol, s.bTitles, FALSE, sLine) < 0))
         return;
     const CString sFull = Field(sLine, s.nTextCol);
-    if (sFull == sTyped)
-        return;
+    if (sFull == sTyped) return;
     SetEditWindowText(sFull);
     m_pWnd->SetSel(CharCount(sTyped), -1);
     SetModified(TRUE);
@@ -493,8 +447,7 @@ CGXGridCombo* CGXTabbedComboBox::CreateDropDownWindow(CWnd*, const CRect& rect)
 CListBox* CGXTabbedComboBox::CreateListBox(CWnd* pParent, UINT nID)
 {
     auto* pDropDown = static_cast<CGXGridCombo*>(pParent);
-    if (CListBox* pKept = pDropDown->GetListBox(); pKept && pKept->GetSafeHwnd())
-        return pKept;
+    if (CListBox* pKept = pDropDown->GetListBox(); pKept && pKept->GetSafeHwnd()) return pKept;
     const DWORD dwStyle = ListStyle() | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | WS_CHILD | WS_VISIBLE | WS_BORDER;
     return AttachListBox(pParent, std::make_unique<CGXTabbedComboLBox>(this), [&](CListBox* p, const CRect& rect) {
         return p->CreateEx(0, WC_COMBOLBOX, "", dwStyle, rect, pParent, nID);
@@ -503,8 +456,7 @@ CListBox* CGXTabbedComboBox::CreateListBox(CWnd* pParent, UINT nID)
 
 void CGXTabbedComboBox::DropDown(BOOL bShow)
 {
-    if (bShow && m_pKeptDropDown && m_pKeptDropDown->GetSafeHwnd() && m_pKeptDropDown->IsWindowVisible())
-        return;
+    if (bShow && m_pKeptDropDown && m_pKeptDropDown->GetSafeHwnd() && m_pKeptDropDown->IsWindowVisible()) return;
     CGXComboBox::DropDown(bShow);
 }
 
@@ -517,25 +469,21 @@ void CGXTabbedComboBox::DestroyDropDown(CGXGridCombo* pDropDown)
     WithFocusChangesIgnored([&] {
         WithPopupActive([&] {
             pDropDown->ShowWindow(SW_HIDE);
-            if (m_pHeader && m_pHeader->GetSafeHwnd())
-                m_pHeader->ShowWindow(SW_HIDE);
+            if (m_pHeader && m_pHeader->GetSafeHwnd()) m_pHeader->ShowWindow(SW_HIDE);
         });
     });
-    if (auto* pList = dynamic_cast<CGXTabbedComboLBox*>(pDropDown->GetListBox()))
-        pList->ResetInput();
+    if (auto* pList = dynamic_cast<CGXTabbedComboLBox*>(pDropDown->GetListBox())) pList->ResetInput();
 }
 
 void CGXTabbedComboBox::ComputeListRect(CRect& rect, const CRect& rectCell)
 {
     CGXComboBox::ComputeListRect(rect, rectCell);
-    if (rect.Width() < m_nTotalWidth)
-        rect.right = rect.left + m_nTotalWidth;
+    if (rect.Width() < m_nTotalWidth) rect.right = rect.left + m_nTotalWidth;
 }
 
 int CGXTabbedComboBox::HeaderHeight()
 {
-    if (!m_settings.bTitles)
-        return 0;
+    if (!m_settings.bTitles) return 0;
     if (!m_pHeader) {
         m_pHeader = std::make_unique<CGXTabbedLBoxHeader>();
         m_pHeader->Create(GetGridWnd());
@@ -551,7 +499,7 @@ int CGXTabbedComboBox::HeaderHeight()
         {
             CDCStateGuard guard(pDC);
             guard.SelectFont(m_pHeader->m_pFont);
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             pDC->GetTextMetrics(&tm);
             nHeight = tm.tmHeight;
         }
@@ -562,8 +510,7 @@ int CGXTabbedComboBox::HeaderHeight()
 
 void CGXTabbedComboBox::PlaceHeader(const CRect& rect)
 {
-    if (!m_pHeader || !m_pHeader->GetSafeHwnd())
-        return;
+    if (!m_pHeader || !m_pHeader->GetSafeHwnd()) return;
     m_pHeader->SetWindowPos(&CWnd::wndTopMost, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
     m_pHeader->Invalidate();
 }
@@ -571,8 +518,7 @@ void CGXTabbedComboBox::PlaceHeader(const CRect& rect)
 void CGXTabbedComboBox::TakeListSelection(CListBox* pList)
 {
     const int nSel = pList ? pList->GetCurSel() : -1;
-    if (nSel < 0 || !HasWindow())
-        return;
+    if (nSel < 0 || !HasWindow()) return;
     CString sEntry;
     pList->GetText(nSel, sEntry);
     PutChoiceText(Field(sEntry, 0));
@@ -604,8 +550,7 @@ void CGXTabbedComboBox::RebuildList(CListBox* pList)
     m_nColCount = 0;
     m_nTotalWidth = 0;
     pList->ResetContent();
-    if (m_pHeader)
-        m_pHeader->m_strHeader.Empty();
+    if (m_pHeader) m_pHeader->m_strHeader.Empty();
 
     CString sList = GetCellStyle().GetIncludeChoiceList() ? GetCellStyle().GetChoiceList() : CString();
     if (!sList.IsEmpty()) {
@@ -621,16 +566,16 @@ void CGXTabbedComboBox::RebuildList(CListBox* pList)
             CDCStateGuard guard(pDC);
             if (pDC) {
                 guard.SelectFont(m_pGrid->LookupFont(GetCellStyle().GetFont()));
-                TEXTMETRIC tm {};
+                TEXTMETRIC tm{};
                 pDC->GetTextMetrics(&tm);
                 m_nLineHeight = std::max<int>(1, tm.tmHeight);
             }
             CGXChoiceListReader lines(sList);
             CString sLine;
             for (BOOL bFirst = TRUE; lines.Next(sLine); bFirst = FALSE) {
-                if (pDC)
-                    MeasureTabbedColumns(pDC, sLine, kMaxColumns, widths);
-                const CString sEntry = m_settings.nTextCol <= 0 ? sLine : Field(sLine, m_settings.nTextCol) + "\t" + sLine;
+                if (pDC) MeasureTabbedColumns(pDC, sLine, kMaxColumns, widths);
+                const CString sEntry =
+                    m_settings.nTextCol <= 0 ? sLine : Field(sLine, m_settings.nTextCol) + "\t" + sLine;
                 if (bFirst && m_settings.bTitles) {
                     if (!m_pHeader) {
                         m_pHeader = std::make_unique<CGXTabbedLBoxHeader>();
@@ -642,11 +587,9 @@ void CGXTabbedComboBox::RebuildList(CListBox* pList)
                 }
             }
         }
-        if (pDC)
-            m_pGrid->ReleaseMeasureDC();
+        if (pDC) m_pGrid->ReleaseMeasureDC();
     }
-    while (m_nColCount < kMaxColumns && widths[m_nColCount] >= 0)
-        ++m_nColCount;
+    while (m_nColCount < kMaxColumns && widths[m_nColCount] >= 0) ++m_nColCount;
 
     // Column widths: a number given for a column, else what it measured (hidden unless shown).
     const char* p = m_settings.strWidths;
@@ -658,8 +601,7 @@ void CGXTabbedComboBox::RebuildList(CListBox* pList)
                 w = std::min(w * 10 + (*p - '0'), 0x7FFF);
                 ++p;
             }
-            while (*p && !(*p >= '0' && *p <= '9'))
-                ++p;
+            while (*p && !(*p >= '0' && *p <= '9')) ++p;
         } else if (m_settings.bShowAllCols || i == m_settings.nTextCol) {
             w = widths[i] + kColumnPadding;
         }
@@ -671,14 +613,12 @@ void CGXTabbedComboBox::RebuildList(CListBox* pList)
 
 void CGXTabbedComboBox::FillListBox(CListBox* pList)
 {
-    if (!pList || !m_bInit)
-        return;
+    if (!pList || !m_bInit) return;
     const long nId = m_settings.nUniqueId;
     CGXTabbedComboCache* pCache = nId >= 1 ? CGXTabbedComboCache::Get(m_pGrid) : nullptr;
     const DWORD nGeneration = pCache ? pCache->GetGeneration() : 0;
     const BOOL bShared = pCache && m_bEverFilled && nId == m_nFilledId && nGeneration == m_nFilledGeneration;
-    if (!m_bListFilled && !bShared)
-        RebuildList(pList);
+    if (!m_bListFilled && !bShared) RebuildList(pList);
     m_bListFilled = TRUE;
     m_bEverFilled = TRUE;
     m_nFilledId = nId;

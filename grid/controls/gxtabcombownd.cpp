@@ -15,7 +15,7 @@
 #include "platform/win/win.h"
 
 const CGXControlClass CGXTabbedComboBoxWnd::classCGXTabbedComboBoxWnd = {"CGXTabbedComboBoxWnd",
-                                                                        &CGXComboBoxWnd::classCGXComboBoxWnd};
+                                                                         &CGXComboBoxWnd::classCGXComboBoxWnd};
 
 namespace {
 
@@ -26,12 +26,10 @@ int ByteOffsetOfChar(const CString& s, int nChar) { return PvUtf8ByteOffset(s, n
 
 BOOL TouchesTabList(const CGXStyle& style)
 {
-    if (style.GetIncludeChoiceList())
-        return TRUE;
+    if (style.GetIncludeChoiceList()) return TRUE;
     for (WORD id : {GX_IDS_UA_TABLIST_KEYCOL, GX_IDS_UA_TABLIST_TEXTCOL, GX_IDS_UA_TABLIST_SHOWALLCOLS,
                     GX_IDS_UA_TABLIST_TITLES, GX_IDS_UA_TABLIST_COLWIDTHS, GX_IDS_UA_TABLIST_SORTCOL})
-        if (style.HasUserAttribute(id))
-            return TRUE;
+        if (style.HasUserAttribute(id)) return TRUE;
     return FALSE;
 }
 
@@ -45,7 +43,8 @@ BOOL BeginsNoCase(const CString& sField, const CString& sText)
 
 // ---- The edit part ----
 
-CGXTabbedCBEditWnd::CGXTabbedCBEditWnd(CGXTabbedComboBoxWnd* pControl) : CGXComboEditPart(pControl), m_pTabbed(pControl) {}
+CGXTabbedCBEditWnd::CGXTabbedCBEditWnd(CGXTabbedComboBoxWnd* pControl) : CGXComboEditPart(pControl), m_pTabbed(pControl)
+{}
 
 LRESULT CGXTabbedCBEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -58,8 +57,7 @@ LRESULT CGXTabbedCBEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return CGXComboEditPart::WindowProc(message, wParam, LPARAM(LPCTSTR(sCut)));
         }
     }
-    if (message == WM_CHAR && m_pTabbed && m_pTabbed->OnEditPartChar(UINT(wParam), lParam))
-        return 0;
+    if (message == WM_CHAR && m_pTabbed && m_pTabbed->OnEditPartChar(UINT(wParam), lParam)) return 0;
     return CGXComboEditPart::WindowProc(message, wParam, lParam);
 }
 
@@ -69,15 +67,13 @@ CGXTabbedComboBoxWnd::CGXTabbedComboBoxWnd(CGXGridCore* pGrid) : CGXComboBoxWnd(
 
 CGXTabbedComboBoxWnd::~CGXTabbedComboBoxWnd()
 {
-    if (m_pHeader && m_pHeader->GetSafeHwnd())
-        m_pHeader->DestroyWindow();
+    if (m_pHeader && m_pHeader->GetSafeHwnd()) m_pHeader->DestroyWindow();
     m_pHeader.reset();
 }
 
 void CGXTabbedComboBoxWnd::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle checkStyle;
     checkStyle.SetControl(WORD(GX_IDS_CTRL_CHECKBOX3D));
     pStylesMap->AddUserAttribute(GX_IDS_UA_TABLIST_KEYCOL);
@@ -100,8 +96,7 @@ BOOL CGXTabbedComboBoxWnd::CreateControl(DWORD nKind, UINT nID)
 void CGXTabbedComboBoxWnd::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
     CGXComboBoxWnd::InitForCell(nRow, nCol);
-    if (!HasWindow())
-        return;
+    if (!HasWindow()) return;
     const CGXStyle& style = GetCellStyle();
     const BOOL bReadOnly = m_pGrid->IsReadOnly() || (style.GetIncludeReadOnly() && style.GetReadOnly());
     if (CEdit* pEdit = GetEditPart())
@@ -125,35 +120,30 @@ void CGXTabbedComboBoxWnd::FillFromChoiceList()
     m_nColCount = 0;
     m_nTotalWidth = 0;
     m_pWnd->ResetContent();
-    if (m_pHeader)
-        m_pHeader->m_strHeader.Empty();
+    if (m_pHeader) m_pHeader->m_strHeader.Empty();
     CDC* pDC = m_pGrid->GetMeasureDC();
     {
         CDCStateGuard guard(pDC);
         if (pDC) {
             guard.SelectFont(m_pGrid->LookupFont(style.GetFont()));
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             pDC->GetTextMetrics(&tm);
             m_nLineHeight = std::max<int>(1, tm.tmHeight);
         }
         CGXChoiceListReader lines(m_strSortedList);
         CString sLine;
         for (BOOL bFirst = TRUE; lines.Next(sLine); bFirst = FALSE) {
-            if (pDC)
-                MeasureTabbedColumns(pDC, sLine, CGXTabbedComboBox::kMaxColumns, widths);
-            const CString sEntry = m_settings.nTextCol <= 0
-                                       ? sLine
-                                       : CGXTabbedComboBox::Field(sLine, m_settings.nTextCol) + "\t" + sLine;
+            if (pDC) MeasureTabbedColumns(pDC, sLine, CGXTabbedComboBox::kMaxColumns, widths);
+            const CString sEntry =
+                m_settings.nTextCol <= 0 ? sLine : CGXTabbedComboBox::Field(sLine, m_settings.nTextCol) + "\t" + sLine;
             if (bFirst && m_settings.bTitles)
                 EnsureHeader()->m_strHeader = sEntry;
             else
                 m_pWnd->AddString(sEntry);
         }
     }
-    if (pDC)
-        m_pGrid->ReleaseMeasureDC();
-    while (m_nColCount < CGXTabbedComboBox::kMaxColumns && widths[m_nColCount] >= 0)
-        ++m_nColCount;
+    if (pDC) m_pGrid->ReleaseMeasureDC();
+    while (m_nColCount < CGXTabbedComboBox::kMaxColumns && widths[m_nColCount] >= 0) ++m_nColCount;
     // Column widths: a number given for a column, else what it measured (hidden unless shown).
     const char* p = m_settings.strWidths;
     int nSum = 0;
@@ -164,8 +154,7 @@ void CGXTabbedComboBoxWnd::FillFromChoiceList()
                 w = std::min(w * 10 + (*p - '0'), 0x7FFF);
                 ++p;
             }
-            while (*p && !(*p >= '0' && *p <= '9'))
-                ++p;
+            while (*p && !(*p >= '0' && *p <= '9')) ++p;
         } else if (m_settings.bShowAllCols || i == m_settings.nTextCol) {
             w = widths[i] + CGXTabbedComboBox::kColumnPadding;
         }
@@ -187,65 +176,54 @@ CGXTabbedLBoxHeader* CGXTabbedComboBoxWnd::EnsureHeader()
 CString CGXTabbedComboBoxWnd::TextOfEntry(int i)
 {
     CString sEntry;
-    if (HasWindow() && i >= 0 && i < m_pWnd->GetCount())
-        m_pWnd->GetLBText(i, sEntry);
+    if (HasWindow() && i >= 0 && i < m_pWnd->GetCount()) m_pWnd->GetLBText(i, sEntry);
     return CGXTabbedComboBox::Field(sEntry, 0);
 }
 
 CString CGXTabbedComboBoxWnd::KeyOfEntry(int i)
 {
     CString sEntry;
-    if (HasWindow() && i >= 0 && i < m_pWnd->GetCount())
-        m_pWnd->GetLBText(i, sEntry);
+    if (HasWindow() && i >= 0 && i < m_pWnd->GetCount()) m_pWnd->GetLBText(i, sEntry);
     // Entries that carry the text column first have the line's fields one further on.
     return CGXTabbedComboBox::Field(sEntry, m_settings.nKeyCol + (m_settings.nTextCol > 0 ? 1 : 0));
 }
 
 int CGXTabbedComboBoxWnd::FindKeyEntry(const CString& sKey)
 {
-    if (!HasWindow())
-        return -1;
+    if (!HasWindow()) return -1;
     for (int i = 0, n = m_pWnd->GetCount(); i < n; ++i)
-        if (KeyOfEntry(i) == sKey)
-            return i;
+        if (KeyOfEntry(i) == sKey) return i;
     return -1;
 }
 
 int CGXTabbedComboBoxWnd::FindTextEntry(const CString& sText, BOOL bPrefix)
 {
-    if (!HasWindow() || sText.IsEmpty())
-        return -1;
+    if (!HasWindow() || sText.IsEmpty()) return -1;
     // The selected entry first, so that entries of the same text keep the one picked.
     const int nCur = m_pWnd->GetCurSel();
-    if (nCur >= 0 && TextOfEntry(nCur).CompareNoCase(sText) == 0)
-        return nCur;
+    if (nCur >= 0 && TextOfEntry(nCur).CompareNoCase(sText) == 0) return nCur;
     int nPrefix = -1;
     for (int i = 0, n = m_pWnd->GetCount(); i < n; ++i) {
         const CString sField = TextOfEntry(i);
-        if (sField.CompareNoCase(sText) == 0)
-            return i;
-        if (bPrefix && nPrefix < 0 && BeginsNoCase(sField, sText))
-            nPrefix = i;
+        if (sField.CompareNoCase(sText) == 0) return i;
+        if (bPrefix && nPrefix < 0 && BeginsNoCase(sField, sText)) nPrefix = i;
     }
     return nPrefix;
 }
 
 void CGXTabbedComboBoxWnd::SetCellValue(LPCTSTR pszText)
 {
-    if (!m_bInit || !HasWindow())
-        return;
+    if (!m_bInit || !HasWindow()) return;
     const CString sKey = pszText ? CString(pszText) : m_pGrid->StoredCellValueText(m_nRow, m_nCol);
     // The list is filled from the sorted copy: the entry's index is the line's.
     m_pWnd->SetCurSel(sKey.IsEmpty() ? -1 : FindKeyEntry(sKey));
-    if (!IsDropDownList())
-        m_pWnd->SetEditSel(0, -1);
+    if (!IsDropDownList()) m_pWnd->SetEditSel(0, -1);
 }
 
 BOOL CGXTabbedComboBoxWnd::GetCellValueText(CString& sText)
 {
     sText.Empty();
-    if (!m_bInit || !HasWindow())
-        return CGXStatic::GetCellValueText(sText);
+    if (!m_bInit || !HasWindow()) return CGXStatic::GetCellValueText(sText);
     if (!IsDropDownList()) {
         sText = GetWindowTextOf();
         return TRUE;
@@ -257,22 +235,18 @@ BOOL CGXTabbedComboBoxWnd::GetCellValueText(CString& sText)
 BOOL CGXTabbedComboBoxWnd::GetEditText(CString& sText)
 {
     sText.Empty();
-    if (!m_bInit || !HasWindow())
-        return FALSE;
+    if (!m_bInit || !HasWindow()) return FALSE;
     // A drop-down list names its entry by the selection; a typed text by its exact match
     // before the first entry it begins.
     if (IsDropDownList()) {
         const int nSel = m_pWnd->GetCurSel();
-        if (nSel >= 0)
-            sText = KeyOfEntry(nSel);
+        if (nSel >= 0) sText = KeyOfEntry(nSel);
         return TRUE;
     }
     const CString sShown = GetWindowTextOf();
-    if (sShown.IsEmpty())
-        return TRUE;
+    if (sShown.IsEmpty()) return TRUE;
     const int i = FindTextEntry(sShown);
-    if (i < 0)
-        return FALSE;
+    if (i < 0) return FALSE;
     sText = KeyOfEntry(i);
     return TRUE;
 }
@@ -281,37 +255,30 @@ BOOL CGXTabbedComboBoxWnd::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCT
 {
     const CString sKey = pszValue ? CString(pszValue) : style.GetIncludeValue() ? style.GetValue() : CString();
     sResult.Empty();
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     const CGXTabbedComboBox::Settings s = CGXTabbedComboBox::ReadSettings(style);
     CString sLine;
-    if (FindChoiceListEntry(style.GetChoiceList(), sKey, s.nKeyCol, s.bTitles, TRUE, sLine) < 0)
-        return FALSE;
+    if (FindChoiceListEntry(style.GetChoiceList(), sKey, s.nKeyCol, s.bTitles, TRUE, sLine) < 0) return FALSE;
     sResult = CGXTabbedComboBox::Field(sLine, s.nTextCol);
     return TRUE;
 }
 
 BOOL CGXTabbedComboBoxWnd::ConvertDisplayText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style)
 {
-    if (sText.IsEmpty() || !m_bUseChoiceList)
-        return TRUE;
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (sText.IsEmpty() || !m_bUseChoiceList) return TRUE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     const CGXTabbedComboBox::Settings s = CGXTabbedComboBox::ReadSettings(style);
     CString sLine;
-    if (FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, TRUE, sLine) < 0)
-        return FALSE;
+    if (FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, TRUE, sLine) < 0) return FALSE;
     sText = CGXTabbedComboBox::Field(sLine, s.nKeyCol);
     return TRUE;
 }
 
 BOOL CGXTabbedComboBoxWnd::ValidateText(const CString& sText)
 {
-    if (sText.IsEmpty() || !m_bUseChoiceList || !m_bInit)
-        return TRUE;
+    if (sText.IsEmpty() || !m_bUseChoiceList || !m_bInit) return TRUE;
     const CGXStyle& style = GetCellStyle();
-    if (!style.GetIncludeChoiceList())
-        return FALSE;
+    if (!style.GetIncludeChoiceList()) return FALSE;
     const CGXTabbedComboBox::Settings s = CGXTabbedComboBox::ReadSettings(style);
     CString sLine;
     return FindChoiceListEntry(style.GetChoiceList(), sText, s.nTextCol, s.bTitles, FALSE, sLine) >= 0;
@@ -321,8 +288,7 @@ BOOL CGXTabbedComboBoxWnd::Validate()
 {
     if (IsActive() && IsModified()) {
         CString sKey;
-        if (!GetEditText(sKey))
-            return FALSE;
+        if (!GetEditText(sKey)) return FALSE;
     }
     return CGXComboBoxWnd::Validate();
 }
@@ -330,12 +296,10 @@ BOOL CGXTabbedComboBoxWnd::Validate()
 BOOL CGXTabbedComboBoxWnd::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                                            const CGXStyle* pOldStyle)
 {
-    if (!CGXComboBoxWnd::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle))
-        return FALSE;
-    if (!pStyle || (mt != gxOverride && mt != gxApplyNew))
-        return TRUE;
-    if (m_pGrid->IsCurrentCellAt(nRow, nCol) && IsInitializedFor(nRow, nCol)
-        && (TouchesTabList(*pStyle) || pStyle->GetIncludeControl() || (pStyle->GetIncludeValue() && !IsModified())))
+    if (!CGXComboBoxWnd::StoreStyleRange(nRow, nCol, pStyle, mt, nType, pOldStyle)) return FALSE;
+    if (!pStyle || (mt != gxOverride && mt != gxApplyNew)) return TRUE;
+    if (m_pGrid->IsCurrentCellAt(nRow, nCol) && IsInitializedFor(nRow, nCol) &&
+        (TouchesTabList(*pStyle) || pStyle->GetIncludeControl() || (pStyle->GetIncludeValue() && !IsModified())))
         ReleaseCell();
     return TRUE;
 }
@@ -343,10 +307,8 @@ BOOL CGXTabbedComboBoxWnd::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXSt
 CSize CGXTabbedComboBoxWnd::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
     CSize size = CGXStatic::ComputeContentSize(pDC, nRow, nCol, style, bVert);
-    if (!pDC || !style.GetIncludeChoiceList())
-        return size;
-    const CSize content =
-        AddBorderToSize(CGXTabbedComboBox::ChoiceListExtent(pDC, m_pGrid, style), nRow, nCol, style);
+    if (!pDC || !style.GetIncludeChoiceList()) return size;
+    const CSize content = AddBorderToSize(CGXTabbedComboBox::ChoiceListExtent(pDC, m_pGrid, style), nRow, nCol, style);
     return CSize(std::max(size.cx, content.cx), std::max(size.cy, content.cy));
 }
 
@@ -355,14 +317,13 @@ CSize CGXTabbedComboBoxWnd::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCo
 void CGXTabbedComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                                 const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     if (m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         m_rgbCellText = style.ResolveTextColor();
         m_rgbCellBack = style.GetInterior().ResolveBrushColor();
     }
-    const BOOL bActiveHere = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pGrid->IsPrinting()
-                             && m_pGrid->IsCurrentCellAt(nRow, nCol);
+    const BOOL bActiveHere = IsInitializedFor(nRow, nCol) && m_bActive && HasWindow() && !m_pGrid->IsPrinting() &&
+                             m_pGrid->IsCurrentCellAt(nRow, nCol);
     if (bActiveHere) {
         CGXComboBoxWnd::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
         return;
@@ -388,8 +349,7 @@ void CGXTabbedComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL
 
 void CGXTabbedComboBoxWnd::DrawItem(LPDRAWITEMSTRUCT pDis)
 {
-    if (!pDis || !HasWindow())
-        return;
+    if (!pDis || !HasWindow()) return;
     CDC* pDC = CDC::FromHandle(pDis->hDC);
     const CRect rect(pDis->rcItem);
     const BOOL bSelected = (pDis->itemState & ODS_SELECTED) != 0;
@@ -403,20 +363,17 @@ void CGXTabbedComboBoxWnd::DrawItem(LPDRAWITEMSTRUCT pDis)
     m_pWnd->GetLBText(int(pDis->itemID), sEntry);
     // In the window's font, whoever prepared the DC.
     CDCStateGuard guard(pDC);
-    if (CFont* pFont = m_pWnd->GetFont())
-        guard.SelectFont(pFont);
+    if (CFont* pFont = m_pWnd->GetFont()) guard.SelectFont(pFont);
     // The selection field shows the text column alone; the list all or the shown columns.
     const BOOL bField = (pDis->itemState & ODS_COMBOBOXEDIT) != 0;
-    DrawTabbedItem(pDC, rect, sEntry, bField || !m_settings.bShowAllCols, m_settings.nTextCol, m_nColCount, m_anTabStops,
-                   back, fore);
-    if ((pDis->itemState & ODS_FOCUS) && !bField)
-        pDC->DrawFocusRect(&rect);
+    DrawTabbedItem(pDC, rect, sEntry, bField || !m_settings.bShowAllCols, m_settings.nTextCol, m_nColCount,
+                   m_anTabStops, back, fore);
+    if ((pDis->itemState & ODS_FOCUS) && !bField) pDC->DrawFocusRect(&rect);
 }
 
 void CGXTabbedComboBoxWnd::MeasureItem(LPMEASUREITEMSTRUCT pMis)
 {
-    if (!pMis)
-        return;
+    if (!pMis) return;
     int nHeight = m_nLineHeight;
     if (HasWindow() && int(pMis->itemID) >= 0 && int(pMis->itemID) < m_pWnd->GetCount()) {
         CString sEntry;
@@ -436,14 +393,11 @@ void CGXTabbedComboBoxWnd::OnChildButtonClicked(CGXChild* pChild)
 {
     if (pChild == m_pButton && HasWindow() && m_bInit && (m_bActive || !m_bDropOnClick)) {
         const BOOL bWasActive = m_bActive;
-        if (!EnsureActive())
-            return;
-        if (!bWasActive)
-            Refresh();
+        if (!EnsureActive()) return;
+        if (!bWasActive) Refresh();
         if (!IsListOpen() && !m_bDropOnClick) {
             const CRect rectButton = m_pButton->GetRect();
-            if (CWnd* pGridWnd = GetGridWnd())
-                pGridWnd->UpdateWindow();
+            if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
             const CRect inner = ComputeInnerRect(m_nRow, m_nCol);
             PostClickToCombo(CPoint(rectButton.left - inner.left + 5, rectButton.top - inner.top + 5));
         }
@@ -455,8 +409,7 @@ void CGXTabbedComboBoxWnd::OnChildButtonClicked(CGXChild* pChild)
 
 void CGXTabbedComboBoxWnd::Hide()
 {
-    if (m_pHeader && m_pHeader->GetSafeHwnd() && m_pHeader->IsWindowVisible())
-        m_pHeader->ShowWindow(SW_HIDE);
+    if (m_pHeader && m_pHeader->GetSafeHwnd() && m_pHeader->IsWindowVisible()) m_pHeader->ShowWindow(SW_HIDE);
     CGXComboBoxWnd::Hide();
 }
 
@@ -468,7 +421,7 @@ int CGXTabbedComboBoxWnd::HeaderHeight()
         {
             CDCStateGuard guard(pDC);
             guard.SelectFont(pHeader->m_pFont);
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             pDC->GetTextMetrics(&tm);
             nHeight = tm.tmHeight;
         }
@@ -479,8 +432,7 @@ int CGXTabbedComboBoxWnd::HeaderHeight()
 
 BOOL CGXTabbedComboBoxWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT nCtlColor)
 {
-    if (m_bInCtlColor || !m_bActive || !HasWindow() || !pWnd || !pWnd->GetSafeHwnd())
-        return FALSE;
+    if (m_bInCtlColor || !m_bActive || !HasWindow() || !pWnd || !pWnd->GetSafeHwnd()) return FALSE;
     m_bInCtlColor = TRUE;
     const HWND hWnd = pWnd->GetSafeHwnd();
     char szClass[32] = {};
@@ -494,8 +446,7 @@ BOOL CGXTabbedComboBoxWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT nCtlColor)
         ::GetWindowRect(::GetDesktopWindow(), &desk);
         // 1. As wide as the columns; at the desktop's right edge, right-aligned with the combo.
         rect.right = rect.left + std::max<int>(rectClient.Width(), m_nTotalWidth);
-        if (rect.right > desk.right)
-            rect.OffsetRect(rectCombo.right - rect.right, 0);
+        if (rect.right > desk.right) rect.OffsetRect(rectCombo.right - rect.right, 0);
         // 2. The titles on the list: between the combo and a list below it, else on the list.
         if (m_settings.bTitles && !(m_pHeader && m_pHeader->GetSafeHwnd() && m_pHeader->IsWindowVisible())) {
             CGXTabbedLBoxHeader* pHeader = EnsureHeader();
@@ -529,8 +480,8 @@ BOOL CGXTabbedComboBoxWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT nCtlColor)
                 m_pHeader->UpdateWindow();
             }
         }
-    } else if (nCtlColor == CTLCOLOR_EDIT && !IsListOpen() && m_pHeader && m_pHeader->GetSafeHwnd()
-               && m_pHeader->IsWindowVisible()) {
+    } else if (nCtlColor == CTLCOLOR_EDIT && !IsListOpen() && m_pHeader && m_pHeader->GetSafeHwnd() &&
+               m_pHeader->IsWindowVisible()) {
         // 4. A header left over from a list that closed.
         m_pHeader->ShowWindow(SW_HIDE);
     }
@@ -542,8 +493,7 @@ BOOL CGXTabbedComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
 {
     if (HasWindow() && HWND(lParam) == m_pWnd->GetSafeHwnd()) {
         if (HIWORD(wParam) == CBN_CLOSEUP) {
-            if (m_pHeader && m_pHeader->GetSafeHwnd())
-                m_pHeader->ShowWindow(SW_HIDE);
+            if (m_pHeader && m_pHeader->GetSafeHwnd()) m_pHeader->ShowWindow(SW_HIDE);
             m_rectList.SetRectEmpty();
         } else if (HIWORD(wParam) == CBN_DROPDOWN) {
             m_rectList.SetRectEmpty();
@@ -554,8 +504,7 @@ BOOL CGXTabbedComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
 
 BOOL CGXTabbedComboBoxWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    if (message == WM_SHOWWINDOW && !wParam && m_pHeader && m_pHeader->GetSafeHwnd())
-        m_pHeader->ShowWindow(SW_HIDE);
+    if (message == WM_SHOWWINDOW && !wParam && m_pHeader && m_pHeader->GetSafeHwnd()) m_pHeader->ShowWindow(SW_HIDE);
     return CGXComboBoxWnd::OnWindowMessage(message, wParam, lParam, result);
 }
 
@@ -563,14 +512,12 @@ BOOL CGXTabbedComboBoxWnd::FilterKeyDown(UINT nChar, LPARAM lParam)
 {
     if (nChar == VK_ESCAPE && m_bInit && m_bActive && !(GetKeyState(VK_CONTROL) & 0x8000)) {
         // One press closes the list and cancels the edit.
-        if (IsListOpen())
-            m_pWnd->ShowDropDown(FALSE);
+        if (IsListOpen()) m_pWnd->ShowDropDown(FALSE);
         if (CancelEditing()) {
             InitForCell(m_nRow, m_nCol);
             Refresh();
             AfterCancelEditing();
-            if (CWnd* pGridWnd = GetGridWnd())
-                WithFocusChangesIgnored([&] { pGridWnd->SetFocus(); });
+            if (CWnd* pGridWnd = GetGridWnd()) WithFocusChangesIgnored([&] { pGridWnd->SetFocus(); });
         }
         return TRUE;
     }
@@ -582,22 +529,18 @@ BOOL CGXTabbedComboBoxWnd::OnEditPartChar(UINT nChar, LPARAM)
     if (!m_bInit || !m_bActive || !HasWindow() || nChar < 32 || nChar == 127 || IsCellReadOnly() || !m_bUseChoiceList)
         return FALSE;
     CEdit* pEdit = GetEditPart();
-    if (!pEdit || (pEdit->GetStyle() & ES_READONLY))
-        return FALSE;
+    if (!pEdit || (pEdit->GetStyle() & ES_READONLY)) return FALSE;
     // The text the character would make.
     const CString sOld = GetWindowTextOf();
     int nStart = 0, nEnd = 0;
     pEdit->GetSel(nStart, nEnd);
-    if (nEnd < nStart)
-        std::swap(nStart, nEnd);
+    if (nEnd < nStart) std::swap(nStart, nEnd);
     const CString sChar = GXCodePointToUtf8(nChar);
     const CString sNew = sOld.Left(ByteOffsetOfChar(sOld, nStart)) + sChar + sOld.Mid(ByteOffsetOfChar(sOld, nEnd));
     int nFound = -1;
     for (int i = 0, n = m_pWnd->GetCount(); i < n && nFound < 0; ++i)
-        if (BeginsNoCase(TextOfEntry(i), sNew))
-            nFound = i;
-    if (nFound < 0)
-        return TRUE;  // refused: the text, caret and selection stay
+        if (BeginsNoCase(TextOfEntry(i), sNew)) nFound = i;
+    if (nFound < 0) return TRUE;  // refused: the text, caret and selection stay
     pEdit->ReplaceSel(sChar, TRUE);
     if (m_bAutoComplete) {
         const int nTyped = CharCount(sNew);

@@ -7,8 +7,7 @@ const CGXControlClass CGXVScrollEdit::classCGXVScrollEdit = {"CGXVScrollEdit", &
 CRect CGXVScrollEdit::ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect, const CGXStyle* pStyle)
 {
     CRect rect = CGXEditControl::ComputeInnerRect(nRow, nCol, pRect, pStyle);
-    if (pStyle && m_bVScroll)
-        rect.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (pStyle && m_bVScroll) rect.right -= GetSystemMetrics(SM_CXVSCROLL);
     return rect;
 }
 

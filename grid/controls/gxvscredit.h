@@ -9,6 +9,7 @@ public:
 
     static const CGXControlClass classCGXVScrollEdit;
     const CGXControlClass* GetControlClass() const override { return &classCGXVScrollEdit; }
-    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr) override;
+    CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                           const CGXStyle* pStyle = nullptr) override;
     DWORD ComputeEditStyle(CRect& rectFormat, int& nNeededHeight) override;
 };

@@ -4,8 +4,7 @@
 
 void GXWriteWordCount(CArchive& ar, size_t nCount)
 {
-    if (nCount > 0xFFFF)
-        AfxThrowArchiveException(CArchiveException::genericException);
+    if (nCount > 0xFFFF) AfxThrowArchiveException(CArchiveException::genericException);
     ar << WORD(nCount);
 }
 

@@ -20,13 +20,11 @@ struct GXArchiveAdoptable {
 
 // Reads an object of class T (or derived; null allowed) that the caller will own. An object the
 // file names a second time is refused (bad index), so no object gets two owners.
-template <class T>
-T* GXAdoptObjectOf(CArchive& ar, const CRuntimeClass* pClass)
+template <class T> T* GXAdoptObjectOf(CArchive& ar, const CRuntimeClass* pClass)
 {
     T* p = static_cast<T*>(ar.ReadObject(pClass));
     if (p) {
-        if (p->m_bAdoptedFromArchive)
-            AfxThrowArchiveException(CArchiveException::badIndex);
+        if (p->m_bAdoptedFromArchive) AfxThrowArchiveException(CArchiveException::badIndex);
         p->m_bAdoptedFromArchive = true;
     }
     return p;

@@ -35,8 +35,7 @@ void CGXCollMapDWordToLong::Serialize(CArchive& ar)
 
 void CGXMapDWordToLong::Assign(const CGXMapDWordToLong& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     RemoveAll();
     InitHashTable(other.GetHashTableSize());
     m_buckets = other.m_buckets;
@@ -68,16 +67,14 @@ void CGXCollMapDWordToString::Serialize(CArchive& ar)
 
 void GXDeleteAllObjects(CObList& list)
 {
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        delete list.GetNext(pos);
+    for (POSITION pos = list.GetHeadPosition(); pos;) delete list.GetNext(pos);
     list.RemoveAll();
 }
 
 void GXDeleteAllObjects(CPtrArray& array)
 {
     // Only CObject-derived objects go into the grid's owning pointer arrays.
-    for (INT_PTR i = 0; i < array.GetSize(); i++)
-        delete static_cast<CObject*>(array[i]);
+    for (INT_PTR i = 0; i < array.GetSize(); i++) delete static_cast<CObject*>(array[i]);
     array.RemoveAll();
 }
 
@@ -99,8 +96,7 @@ void CMapNdxToOb::InitHashTable(UINT nBuckets, BOOL bAllocNow)
 {
     RemoveAll();
     m_nBuckets = nBuckets ? nBuckets : 17;
-    if (bAllocNow)
-        m_buckets.resize(m_nBuckets);
+    if (bAllocNow) m_buckets.resize(m_nBuckets);
 }
 
 BOOL CMapNdxToOb::Lookup(DWORD a, DWORD b, CObject*& pObject) const
@@ -116,24 +112,21 @@ BOOL CMapNdxToOb::Lookup(DWORD a, DWORD b, CObject*& pObject) const
 
 void CMapNdxToOb::SetAt(DWORD a, DWORD b, CObject* pObject)
 {
-    if (m_buckets.empty())
-        m_buckets.resize(m_nBuckets);
+    if (m_buckets.empty()) m_buckets.resize(m_nBuckets);
     auto& chain = m_buckets[Hash(a, b)];
     for (Assoc& x : chain)
         if (x.nFirst == a && x.nSecond == b) {
-            if (x.pObject != pObject)
-                delete x.pObject;
+            if (x.pObject != pObject) delete x.pObject;
             x.pObject = pObject;
             return;
         }
-    chain.insert(chain.begin(), Assoc {a, b, pObject});
+    chain.insert(chain.begin(), Assoc{a, b, pObject});
     m_nCount++;
 }
 
 BOOL CMapNdxToOb::RemoveKey(DWORD a, DWORD b)
 {
-    if (m_buckets.empty())
-        return FALSE;
+    if (m_buckets.empty()) return FALSE;
     auto& chain = m_buckets[Hash(a, b)];
     for (auto it = chain.begin(); it != chain.end(); ++it)
         if (it->nFirst == a && it->nSecond == b) {
@@ -148,8 +141,7 @@ BOOL CMapNdxToOb::RemoveKey(DWORD a, DWORD b)
 void CMapNdxToOb::RemoveAll()
 {
     for (auto& chain : m_buckets)
-        for (Assoc& x : chain)
-            delete x.pObject;
+        for (Assoc& x : chain) delete x.pObject;
     m_buckets.clear();
     m_nCount = 0;
 }
@@ -157,8 +149,7 @@ void CMapNdxToOb::RemoveAll()
 POSITION CMapNdxToOb::Next(size_t b, size_t i) const
 {
     for (; b < m_buckets.size(); b++, i = 0)
-        if (i < m_buckets[b].size())
-            return reinterpret_cast<POSITION>(DWORD_PTR(((ULONGLONG(b) << 32) | i) + 1));
+        if (i < m_buckets[b].size()) return reinterpret_cast<POSITION>(DWORD_PTR(((ULONGLONG(b) << 32) | i) + 1));
     return nullptr;
 }
 
@@ -194,8 +185,7 @@ void CMapNdxToOb::Serialize(CArchive& ar)
         DWORD a, b;
         ar >> a >> b;
         CObject* p = ar.ReadObject(nullptr);
-        if (!p)
-            continue;
+        if (!p) continue;
         // One owner per stored object: a second mention of one already owned is damage.
         auto* adoptable = dynamic_cast<GXArchiveAdoptable*>(p);
         bool taken = (adoptable && adoptable->m_bAdoptedFromArchive) || p == this;
@@ -205,10 +195,8 @@ void CMapNdxToOb::Serialize(CArchive& ar)
             GetNextAssoc(pos, x, y, q);
             taken = q == p;
         }
-        if (taken)
-            AfxThrowArchiveException(CArchiveException::badIndex);
-        if (adoptable)
-            adoptable->m_bAdoptedFromArchive = true;
+        if (taken) AfxThrowArchiveException(CArchiveException::badIndex);
+        if (adoptable) adoptable->m_bAdoptedFromArchive = true;
         // A key stored twice is damage too; the object stays ours (the archive may still name it).
         CObject* existing = nullptr;
         if (Lookup(a, b, existing)) {

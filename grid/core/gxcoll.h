@@ -12,8 +12,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/collections.h"
 
-template <class VALUE>
-class CGXHashByRow {
+template <class VALUE> class CGXHashByRow {
 public:
     explicit CGXHashByRow(UINT nBuckets = 17) : m_nBuckets(nBuckets ? nBuckets : 17) {}
 
@@ -37,10 +36,8 @@ public:
     }
     VALUE& operator[](DWORD key)
     {
-        if (VALUE* p = const_cast<VALUE*>(Find(key)))
-            return *p;
-        if (m_buckets.empty())
-            m_buckets.resize(m_nBuckets);
+        if (VALUE* p = const_cast<VALUE*>(Find(key))) return *p;
+        if (m_buckets.empty()) m_buckets.resize(m_nBuckets);
         auto& chain = m_buckets[Hash(key)];
         chain.insert(chain.begin(), {key, VALUE()});
         m_nCount++;
@@ -49,8 +46,7 @@ public:
     void SetAt(DWORD key, const VALUE& value) { (*this)[key] = value; }
     BOOL RemoveKey(DWORD key)
     {
-        if (m_buckets.empty())
-            return FALSE;
+        if (m_buckets.empty()) return FALSE;
         auto& chain = m_buckets[Hash(key)];
         for (auto it = chain.begin(); it != chain.end(); ++it)
             if (it->first == key) {
@@ -78,7 +74,10 @@ public:
     }
 
     // Rows (columns) inserted: keys at or beyond nFirst grow by nCount.
-    void InsertKeys(DWORD nFirst, DWORD nCount) { Renumber([&](DWORD k, bool&) { return k >= nFirst ? k + nCount : k; }); }
+    void InsertKeys(DWORD nFirst, DWORD nCount)
+    {
+        Renumber([&](DWORD k, bool&) { return k >= nFirst ? k + nCount : k; });
+    }
     // Rows (columns) nFirst..nLast removed: their keys go, later keys close the gap.
     void RemoveKeys(DWORD nFirst, DWORD nLast)
     {
@@ -93,22 +92,18 @@ protected:
     UINT Hash(DWORD key) const { return (key >> 4) % m_nBuckets; }
     const VALUE* Find(DWORD key) const
     {
-        if (m_buckets.empty())
-            return nullptr;
+        if (m_buckets.empty()) return nullptr;
         for (const auto& kv : m_buckets[Hash(key)])
-            if (kv.first == key)
-                return &kv.second;
+            if (kv.first == key) return &kv.second;
         return nullptr;
     }
     POSITION Next(size_t b, size_t i) const
     {
         for (; b < m_buckets.size(); b++, i = 0)
-            if (i < m_buckets[b].size())
-                return reinterpret_cast<POSITION>(DWORD_PTR(((ULONGLONG(b) << 32) | i) + 1));
+            if (i < m_buckets[b].size()) return reinterpret_cast<POSITION>(DWORD_PTR(((ULONGLONG(b) << 32) | i) + 1));
         return nullptr;
     }
-    template <typename F>
-    void Renumber(F f)
+    template <typename F> void Renumber(F f)
     {
         std::vector<std::pair<DWORD, VALUE>> all;
         for (POSITION pos = GetStartPosition(); pos;) {
@@ -117,13 +112,11 @@ protected:
             GetNextAssoc(pos, k, v);
             bool drop = false;
             const DWORD nk = f(k, drop);
-            if (!drop)
-                all.push_back({nk, v});
+            if (!drop) all.push_back({nk, v});
         }
         RemoveAll();
         // Re-entered oldest first so each bucket keeps its order.
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            (*this)[it->first] = it->second;
+        for (auto it = all.rbegin(); it != all.rend(); ++it) (*this)[it->first] = it->second;
     }
 
     UINT m_nBuckets;
@@ -133,8 +126,7 @@ protected:
 
 DWORD GXMovedIndex(DWORD nIndex, DWORD nFirst, DWORD nLast, DWORD nDest);
 
-template <class VALUE>
-void CGXHashByRow<VALUE>::MoveKeys(DWORD nFirst, DWORD nLast, DWORD nDest)
+template <class VALUE> void CGXHashByRow<VALUE>::MoveKeys(DWORD nFirst, DWORD nLast, DWORD nDest)
 {
     Renumber([&](DWORD k, bool&) { return GXMovedIndex(k, nFirst, nLast, nDest); });
 }

@@ -17,44 +17,36 @@ void GXPackColor(COLORREF value, DWORD& field, DWORD& kind)
 
 COLORREF GXResolveColor(DWORD field, DWORD kind)
 {
-    if (kind == gxColorSystem)
-        return GXGetAppData()->m_sysColors.LookupColor(field);
+    if (kind == gxColorSystem) return GXGetAppData()->m_sysColors.LookupColor(field);
     return (field & 0xFFFFFF) | (kind << 24);
 }
 
 COLORREF GXPackedColorValue(DWORD field, DWORD kind)
 {
-    if (kind != gxColorSystem)
-        return (field & 0xFFFFFF) | (kind << 24);
+    if (kind != gxColorSystem) return (field & 0xFFFFFF) | (kind << 24);
     const COLORREF rgb = GXGetAppData()->m_sysColors.LookupColor(field) & 0xFFFFFF;
     // A system number the 32-bit form cannot name (only from damaged input) becomes its
     // drawn colour rather than a top byte that would read back as something else.
-    if (field > GX_MAX_PACKED_SYSCOLOR)
-        return rgb;
+    if (field > GX_MAX_PACKED_SYSCOLOR) return rgb;
     return rgb | ((0xFE - field) << 24);
 }
 
 COLORREF GXPackedColorRef(DWORD field, DWORD kind)
 {
-    if (kind != gxColorSystem)
-        return (field & 0xFFFFFF) | (kind << 24);
-    if (field > GX_MAX_PACKED_SYSCOLOR)
-        return GXResolveColor(field, kind) & 0xFFFFFF;
+    if (kind != gxColorSystem) return (field & 0xFFFFFF) | (kind << 24);
+    if (field > GX_MAX_PACKED_SYSCOLOR) return GXResolveColor(field, kind) & 0xFFFFFF;
     return (0xFE - field) << 24;
 }
 
 void CGXSysColorCache::Refresh()
 {
-    for (int i = 0; i < nCachedColors; i++)
-        m_colors[i] = GetSysColor(i);
+    for (int i = 0; i < nCachedColors; i++) m_colors[i] = GetSysColor(i);
     m_bLoaded = true;
 }
 
 COLORREF CGXSysColorCache::LookupColor(DWORD nIndex) const
 {
-    if (nIndex < nCachedColors && m_bLoaded)
-        return m_colors[nIndex];
-    if (nIndex < PV_SYSCOLOR_COUNT)
-        return GetSysColor(int(nIndex));
+    if (nIndex < nCachedColors && m_bLoaded) return m_colors[nIndex];
+    if (nIndex < PV_SYSCOLOR_COUNT) return GetSysColor(int(nIndex));
     return RGB(0, 0, 0);
 }

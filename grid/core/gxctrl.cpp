@@ -23,8 +23,7 @@ BOOL CGXChild::IsCapturedChild() const { return m_pOwner && m_pOwner->GetCapture
 void CGXChild::Refresh()
 {
     CWnd* pWnd = m_pOwner ? m_pOwner->GetGridWnd() : nullptr;
-    if (pWnd && pWnd->GetSafeHwnd())
-        pWnd->InvalidateRect(&m_rect, TRUE);
+    if (pWnd && pWnd->GetSafeHwnd()) pWnd->InvalidateRect(&m_rect, TRUE);
 }
 
 namespace {
@@ -56,8 +55,7 @@ BOOL DispatchKey(T& target, CString& strPending, UINT message, WPARAM wParam, LP
 int PvTextCharCount(const CString& s)
 {
     int n = 0;
-    for (const char* p = s; *p; ++p)
-        n += (BYTE(*p) & 0xC0) != 0x80;
+    for (const char* p = s; *p; ++p) n += (BYTE(*p) & 0xC0) != 0x80;
     return n;
 }
 
@@ -66,8 +64,7 @@ CString PvTextLeftChars(const CString& s, int nChars)
     const char* p = s;
     int i = 0;
     for (int n = 0; p[i]; ++i) {
-        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars)
-            break;
+        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars) break;
     }
     return CString(p, i);
 }
@@ -97,11 +94,9 @@ CGXControl::~CGXControl() = default;
 
 BOOL CGXControl::IsControlKindOf(const CGXControlClass* pClass) const
 {
-    if (!pClass)
-        return FALSE;
+    if (!pClass) return FALSE;
     for (const CGXControlClass* p = GetControlClass(); p; p = p->m_pBase)
-        if (p == pClass || std::strcmp(p->m_pszName, pClass->m_pszName) == 0)
-            return TRUE;
+        if (p == pClass || std::strcmp(p->m_pszName, pClass->m_pszName) == 0) return TRUE;
     return FALSE;
 }
 
@@ -115,16 +110,14 @@ CWnd* CGXControl::GetGridWnd() const { return m_pGrid ? m_pGrid->GetGridWnd() : 
 
 const CGXStyle& CGXControl::GetCellStyle()
 {
-    if (!m_pStyle)
-        m_pStyle.reset(m_pGrid->GetCellStyleCached(m_nRow, m_nCol).Clone());
+    if (!m_pStyle) m_pStyle.reset(m_pGrid->GetCellStyleCached(m_nRow, m_nCol).Clone());
     return *m_pStyle;
 }
 
 void CGXControl::ResetCellStyle(BOOL bResetGrid)
 {
     m_pStyle.reset();
-    if (bResetGrid && m_pGrid)
-        m_pGrid->ResetCurrentCellStyle();
+    if (bResetGrid && m_pGrid) m_pGrid->ResetCurrentCellStyle();
 }
 
 CFont* CGXControl::SelectCellFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
@@ -141,16 +134,14 @@ void CGXControl::NotifyGridKillFocus(CWnd* pNewWnd)
 
 void CGXControl::AddInvalidRect(const CRect& rect)
 {
-    if (CWnd* pWnd = GetGridWnd(); pWnd && pWnd->GetSafeHwnd())
-        pWnd->InvalidateRect(&rect, FALSE);
+    if (CWnd* pWnd = GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->InvalidateRect(&rect, FALSE);
 }
 
 // ---- Binding ----
 
 void CGXControl::LayoutChildrenForCell(ROWCOL nRow, ROWCOL nCol)
 {
-    if (!m_children.empty())
-        LayoutChildren(nullptr, CGXControl::ComputeInnerRect(nRow, nCol));
+    if (!m_children.empty()) LayoutChildren(nullptr, CGXControl::ComputeInnerRect(nRow, nCol));
 }
 
 void CGXControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
@@ -165,14 +156,12 @@ void CGXControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     LayoutChildrenForCell(nRow, nCol);
     m_pGrid->OnControlInitialized(nRow, nCol);
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && pParam->m_wActivateFlags == 4 && StartEditing())
-        SetActive(TRUE);
+    if (pParam && pParam->m_wActivateFlags == 4 && StartEditing()) SetActive(TRUE);
 }
 
 void CGXControl::ReleaseCell()
 {
-    if (IsModified() || IsActive())
-        m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
+    if (IsModified() || IsActive()) m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
     Hide();
     SetModified(FALSE);
     SetActive(FALSE);
@@ -190,15 +179,12 @@ BOOL CGXControl::Validate()
             // A bound set only accepts a text that is wholly a number; an empty bound is no bound.
             auto outside = [&](WORD nAttr, bool bMin) {
                 const CString sBound = style.GetUserAttribute(nAttr).GetValueText();
-                if (sBound.IsEmpty())
-                    return false;
+                if (sBound.IsEmpty()) return false;
                 const char* p = sText;
                 char* end = nullptr;
                 const double value = std::strtod(p, &end);
-                while (end && *end == ' ')
-                    ++end;
-                if (end == p || (end && *end))
-                    return true;
+                while (end && *end == ' ') ++end;
+                if (end == p || (end && *end)) return true;
                 const double bound = std::atof(sBound);
                 return bMin ? value < bound : value > bound;
             };
@@ -207,16 +193,14 @@ BOOL CGXControl::Validate()
                 return FALSE;
             }
         }
-        if (!ValidateText(sText))
-            return FALSE;
+        if (!ValidateText(sText)) return FALSE;
     }
     return m_pGrid->OnValidateCell(m_nRow, m_nCol);
 }
 
 BOOL CGXControl::StartEditing()
 {
-    if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol))
-        return FALSE;
+    if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol)) return FALSE;
     m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
     return TRUE;
 }
@@ -225,8 +209,7 @@ BOOL CGXControl::NotifyModified() { return IsModified() ? m_pGrid->OnModifyCell(
 
 BOOL CGXControl::CancelEditing()
 {
-    if (!m_pGrid->OnCancelEditing(m_nRow, m_nCol))
-        return FALSE;
+    if (!m_pGrid->OnCancelEditing(m_nRow, m_nCol)) return FALSE;
     m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
     return TRUE;
 }
@@ -239,7 +222,10 @@ BOOL CGXControl::AfterCancelEditing()
 
 BOOL CGXControl::EndEditing() { return m_pGrid->OnEndEditing(m_nRow, m_nCol); }
 
-BOOL CGXControl::LeaveCell(ROWCOL nNewRow, ROWCOL nNewCol) { return m_pGrid->OnLeftCell(m_nRow, m_nCol, nNewRow, nNewCol); }
+BOOL CGXControl::LeaveCell(ROWCOL nNewRow, ROWCOL nNewCol)
+{
+    return m_pGrid->OnLeftCell(m_nRow, m_nCol, nNewRow, nNewCol);
+}
 
 BOOL CGXControl::CanDeleteCell() { return m_pGrid->OnDeleteCell(m_nRow, m_nCol); }
 
@@ -248,8 +234,7 @@ BOOL CGXControl::CanDeleteCell() { return m_pGrid->OnDeleteCell(m_nRow, m_nCol);
 CRect CGXControl::ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect, const CGXStyle* pStyle)
 {
     CRect rect = pRect ? *pRect : m_pGrid->CellToRect(nRow, nCol);
-    if (!pStyle)
-        pStyle = &m_pGrid->GetCellStyleCached(nRow, nCol);
+    if (!pStyle) pStyle = &m_pGrid->GetCellStyleCached(nRow, nCol);
     rect = m_pGrid->CellInnerRect(rect, *pStyle, TRUE);
     CGXProperties* pProps = m_pGrid->GetProperties();
     if (pProps) {
@@ -294,15 +279,12 @@ void CGXControl::DrawSelectionMarks(CDC* pDC, const CRect& rect)
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
     CGXProperties* pProps = m_pGrid->GetProperties();
-    if (!pDC || !pParam || !pProps)
-        return;
-    if (pParam->m_wActivateFlags == 4 && GetWindow())
-        return;
+    if (!pDC || !pParam || !pProps) return;
+    if (pParam->m_wActivateFlags == 4 && GetWindow()) return;
     const CString sMode = pProps->GetUserPropertyStyle(GX_IDS_UP_CURRENTCELL).GetValue();
     CString sText;
     auto is = [&](UINT nId) { return sText.LoadString(nId) && sMode == sText; };
-    if (is(GX_IDS_CURRENTCELL_NOBORDER))
-        return;
+    if (is(GX_IDS_CURRENTCELL_NOBORDER)) return;
     const int nWidth = is(GX_IDS_CURRENTCELL_INVERTTHICK) || is(GX_IDS_CURRENTCELL_THICKBORDER) ? 2 : 1;
     if (is(GX_IDS_CURRENTCELL_THINBORDER) || is(GX_IDS_CURRENTCELL_THICKBORDER)) {
         const CGXPackedPen pen(PS_SOLID, nWidth, RGB(0, 0, 0));
@@ -319,16 +301,14 @@ void CGXControl::DrawSelectionMarks(CDC* pDC, const CRect& rect)
 
 void CGXControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, const CGXStyle*)
 {
-    if (m_children.empty())
-        return;
+    if (m_children.empty()) return;
     // Children lie in the cell less its borders, whatever room a control leaves its text.
     const CRect inner = CGXControl::ComputeInnerRect(nRow, nCol, &rect, &style);
     LayoutChildren(pDC, inner, &style);
     CWnd* pWnd = GetGridWnd();
     const BOOL bFocus = pWnd && pWnd->GetSafeHwnd() && ::GetFocus() == pWnd->GetSafeHwnd();
     const BOOL bActive = bFocus && !m_pGrid->IsPrinting() && m_pGrid->IsCurrentCellAt(nRow, nCol);
-    for (auto& p : m_children)
-        p->Draw(pDC, bActive, &style);
+    for (auto& p : m_children) p->Draw(pDC, bActive, &style);
 }
 
 // ---- Values and texts ----
@@ -339,33 +319,28 @@ BOOL CGXControl::GetCellValueText(CString& sText)
         sText = m_pStyle->GetValue();
         return TRUE;
     }
-    if (m_bInit)
-        return GetDisplayText(sText, m_nRow, m_nCol, nullptr, GetCellStyle());
+    if (m_bInit) return GetDisplayText(sText, m_nRow, m_nCol, nullptr, GetCellStyle());
     sText.Empty();
     return FALSE;
 }
 
 void CGXControl::SetEditText(LPCTSTR pszText)
 {
-    if (m_bInit)
-        m_pGrid->SetValueRange(CGXCellRange(m_nRow, m_nCol), pszText, gxCopy, 0, GX_UPDATENOW);
+    if (m_bInit) m_pGrid->SetValueRange(CGXCellRange(m_nRow, m_nCol), pszText, gxCopy, 0, GX_UPDATENOW);
 }
 
 BOOL CGXControl::GetEditText(CString& sText)
 {
-    if (!m_bInit)
-        return FALSE;
+    if (!m_bInit) return FALSE;
     const CGXStyle& style = GetCellStyle();
-    if (!style.GetIncludeValue())
-        return FALSE;
+    if (!style.GetIncludeValue()) return FALSE;
     sText = style.GetValue();
     return TRUE;
 }
 
 void CGXControl::SetCellValue(LPCTSTR pszText)
 {
-    if (!m_bInit)
-        return;
+    if (!m_bInit) return;
     GetCellStyle();
     m_pStyle->SetValue(pszText);
     m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
@@ -374,8 +349,7 @@ void CGXControl::SetCellValue(LPCTSTR pszText)
 
 BOOL CGXControl::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR pszValue, const CGXStyle& style)
 {
-    if (!pszValue && !style.GetIncludeValue())
-        return FALSE;
+    if (!pszValue && !style.GetIncludeValue()) return FALSE;
     const LPCTSTR pszText = pszValue ? pszValue : LPCTSTR(style.GetValue());
     if (style.GetIncludeFormat() && style.GetFormat() != 0)
         FormatValueForDisplay(sResult, style, pszText);
@@ -396,11 +370,12 @@ BOOL CGXControl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UIN
     m_pGrid->m_pOldStyleOverride = pStyle;
     CString sText = pszText ? pszText : "";
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (ConvertDisplayText(sText, nRow, nCol, *pStyle)
-        && !(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
+    if (ConvertDisplayText(sText, nRow, nCol, *pStyle) &&
+        !(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
         if (pStyle->GetIncludeMaxLength() && pStyle->GetMaxLength() != 0)
             sText = PvTextLeftChars(sText, int(pStyle->GetMaxLength()));
-        bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
+        bResult =
+            m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
     }
     m_pGrid->m_pOldStyleOverride = nullptr;
     m_pGrid->RecycleStyle(pScratch);
@@ -409,14 +384,13 @@ BOOL CGXControl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UIN
 
 BOOL CGXControl::ConvertDisplayText(CString&, ROWCOL, ROWCOL, const CGXStyle&) { return TRUE; }
 
-BOOL CGXControl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType, const CGXStyle* pOldStyle)
+BOOL CGXControl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
+                                 const CGXStyle* pOldStyle)
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && pParam->m_bEnforceReadOnly
-        && (m_pGrid->IsReadOnly() || (pOldStyle && pOldStyle->GetReadOnly())))
+    if (pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || (pOldStyle && pOldStyle->GetReadOnly())))
         return FALSE;
-    if (!m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mt, nType))
-        return FALSE;
+    if (!m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mt, nType)) return FALSE;
     if (m_pGrid->IsCurrentCellAt(nRow, nCol)) {
         if (IsInitializedFor(nRow, nCol) && mt != gxRemove) {
             const BOOL bModified = IsModified();
@@ -436,16 +410,14 @@ BOOL CGXControl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
 
 BOOL CGXControl::GetCurrentText(ROWCOL nRow, ROWCOL nCol, CString& sText)
 {
-    if (m_bInit && m_pGrid->IsCurrentCellAt(nRow, nCol))
-        GetEditText(sText);
+    if (m_bInit && m_pGrid->IsCurrentCellAt(nRow, nCol)) GetEditText(sText);
     return FALSE;
 }
 
 BOOL CGXControl::GetChoiceListItem(CString& sResult, LPCTSTR pszChoiceList, int nIndex)
 {
     sResult.Empty();
-    if (nIndex < 0 || !pszChoiceList)
-        return FALSE;
+    if (nIndex < 0 || !pszChoiceList) return FALSE;
     CString sList = pszChoiceList, sLine;
     // PopFirstLine answers -1 for the last line.
     for (int i = 0, more = 1; more; ++i) {
@@ -474,7 +446,8 @@ int CGXControl::FindChoiceListItem(CString& sResult, LPCTSTR pszSearch, LPCTSTR 
             sResult = sLine;
             return i;
         }
-        if (!bExact && nPrefix < 0 && PvCompareNoCase(LPCTSTR(PvTextLeftChars(sLine, nSearchChars)), LPCTSTR(sSearch)) == 0) {
+        if (!bExact && nPrefix < 0 &&
+            PvCompareNoCase(LPCTSTR(PvTextLeftChars(sLine, nSearchChars)), LPCTSTR(sSearch)) == 0) {
             nPrefix = i;
             sPrefixEntry = sLine;
         }
@@ -489,37 +462,30 @@ int CGXControl::FindChoiceListItem(CString& sResult, LPCTSTR pszSearch, LPCTSTR 
 
 void CGXControl::Refresh()
 {
-    if (!m_bInit)
-        return;
-    if (IsModified() || IsActive())
-        m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
+    if (!m_bInit) return;
+    if (IsModified() || IsActive()) m_pGrid->QueueFloatCellsRange(CGXCellRange(m_nRow, m_nCol), -1);
     Hide();
     CWnd* pWnd = GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return;
     const CRect rect = IsActive() ? m_pGrid->CellToRect(m_nRow, m_nCol) : m_pGrid->SpannedCellToRect(m_nRow, m_nCol);
     pWnd->InvalidateRect(&rect, TRUE);
 }
 
 // ---- Mouse ----
 
-template <class Fn>
-BOOL CGXControl::RouteToChildUnder(CPoint point, BOOL bCapture, Fn fn)
+template <class Fn> BOOL CGXControl::RouteToChildUnder(CPoint point, BOOL bCapture, Fn fn)
 {
     for (auto& p : m_children)
         if (p->HitTest(point)) {
-            if (bCapture)
-                m_pCapturedChild = p.get();
-            if (fn(*p))
-                return TRUE;
+            if (bCapture) m_pCapturedChild = p.get();
+            if (fn(*p)) return TRUE;
         }
     return FALSE;
 }
 
 BOOL CGXControl::OnMouseMove(UINT flags, CPoint point)
 {
-    if (!m_pCapturedChild)
-        return FALSE;
+    if (!m_pCapturedChild) return FALSE;
     LayoutChildrenForCell(m_nRow, m_nCol);
     return m_pCapturedChild->OnMouseMove(flags, point);
 }
@@ -566,8 +532,7 @@ BOOL CGXControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint poi
 {
     LayoutChildrenForCell(nRow, nCol);
     BOOL b = m_pCapturedChild ? m_pCapturedChild->OnLButtonUp(flags, point) : FALSE;
-    if (ComputeInnerRect(nRow, nCol).PtInRect(point))
-        b |= m_pGrid->OnLeftCellClick(nRow, nCol, flags);
+    if (ComputeInnerRect(nRow, nCol).PtInRect(point)) b |= m_pGrid->OnLeftCellClick(nRow, nCol, flags);
     return b;
 }
 
@@ -575,8 +540,7 @@ BOOL CGXControl::OnMiddleButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint p
 {
     LayoutChildrenForCell(nRow, nCol);
     BOOL b = m_pCapturedChild ? m_pCapturedChild->OnMButtonUp(flags, point) : FALSE;
-    if (ComputeInnerRect(nRow, nCol).PtInRect(point))
-        b |= m_pGrid->OnMiddleCellClick(nRow, nCol, flags);
+    if (ComputeInnerRect(nRow, nCol).PtInRect(point)) b |= m_pGrid->OnMiddleCellClick(nRow, nCol, flags);
     return b;
 }
 
@@ -584,8 +548,7 @@ BOOL CGXControl::OnRightButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint po
 {
     LayoutChildrenForCell(nRow, nCol);
     BOOL b = m_pCapturedChild ? m_pCapturedChild->OnRButtonUp(flags, point) : FALSE;
-    if (ComputeInnerRect(nRow, nCol).PtInRect(point))
-        b |= m_pGrid->OnRightCellClick(nRow, nCol, flags);
+    if (ComputeInnerRect(nRow, nCol).PtInRect(point)) b |= m_pGrid->OnRightCellClick(nRow, nCol, flags);
     return b;
 }
 
@@ -616,8 +579,7 @@ BOOL CGXControl::OnMouseActivate(CWnd*, UINT, UINT, int&) { return FALSE; }
 
 BOOL CGXControl::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags)
 {
-    if (m_pCapturedChild && m_pCapturedChild->HandleKeyMessage(message, wParam, lParam, flags))
-        return TRUE;
+    if (m_pCapturedChild && m_pCapturedChild->HandleKeyMessage(message, wParam, lParam, flags)) return TRUE;
     return DispatchKey(*this, m_strPendingChar, message, wParam, lParam, flags);
 }
 
@@ -629,8 +591,7 @@ BOOL CGXControl::CopyText()
         CString sText;
         GetSelectionText(sText);
         CWnd* pWnd = GetGridWnd();
-        if (!pWnd || !::OpenClipboard(pWnd->GetSafeHwnd()))
-            return FALSE;
+        if (!pWnd || !::OpenClipboard(pWnd->GetSafeHwnd())) return FALSE;
         const size_t nBytes = size_t(sText.GetLength()) + 1;
         HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, nBytes);
         BOOL bOk = FALSE;
@@ -641,14 +602,12 @@ BOOL CGXControl::CopyText()
                 EmptyClipboard();
                 bOk = SetClipboardData(CF_TEXT, h) != nullptr;
             }
-            if (!bOk)
-                GlobalFree(h);
+            if (!bOk) GlobalFree(h);
         }
         CloseClipboard();
         return bOk;
     }
-    if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return m_pGrid->CopyRange(CGXCellRange(m_nRow, m_nCol));
+    if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)) return m_pGrid->CopyRange(CGXCellRange(m_nRow, m_nCol));
     return FALSE;
 }
 
@@ -664,8 +623,7 @@ void CGXControl::SetActiveWithWindow(BOOL& bActiveFlag, BOOL bActive, BOOL bHasW
 BOOL CGXControl::FindInDisplayText(const void* pFindParams, ROWCOL nRow, ROWCOL nCol, BOOL bSelect)
 {
     const auto* p = static_cast<const GXFindReplaceParams*>(pFindParams);
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     std::unique_ptr<CGXStyle> pComposed;
     const CGXStyle* pStyle = p->pStyle;
     if (!pStyle) {
@@ -675,10 +633,8 @@ BOOL CGXControl::FindInDisplayText(const void* pFindParams, ROWCOL nRow, ROWCOL 
     }
     CString sText;
     GetDisplayText(sText, nRow, nCol, nullptr, *pStyle);
-    if (!p->bMatchCase)
-        sText = CString(PvUpperCase(std::string_view(sText, size_t(sText.GetLength()))).c_str());
-    if (sText.Find(p->strFind) < 0)
-        return FALSE;
+    if (!p->bMatchCase) sText = CString(PvUpperCase(std::string_view(sText, size_t(sText.GetLength()))).c_str());
+    if (sText.Find(p->strFind) < 0) return FALSE;
     if (bSelect) {
         m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
         if (m_pGrid->PlaceCurrentCell(nRow, nCol, 0x24) || m_pGrid->IsCurrentCellAt(nRow, nCol)) {
@@ -693,8 +649,7 @@ BOOL CGXControl::FindInDisplayText(const void* pFindParams, ROWCOL nRow, ROWCOL 
 BOOL CGXControl::StoreEditTextAsValue(int nType)
 {
     CString sText;
-    if (!m_pStyle || !IsModified() || !GetEditText(sText))
-        return TRUE;
+    if (!m_pStyle || !IsModified() || !GetEditText(sText)) return TRUE;
     SetActive(FALSE);
     ResetCellStyle();
     return m_pGrid->SetRangeValueText(CGXCellRange(m_nRow, m_nCol), sText, gxOverride, nType, GX_INVALIDATE);
@@ -703,8 +658,7 @@ BOOL CGXControl::StoreEditTextAsValue(int nType)
 BOOL CGXControl::CutText()
 {
     if (IsActive()) {
-        if (!CopyText())
-            return FALSE;
+        if (!CopyText()) return FALSE;
         ReplaceSelection("");
         return TRUE;
     }
@@ -721,33 +675,28 @@ BOOL CGXControl::CanPaste()
     const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
     if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
         return FALSE;
-    if (!m_bInit || !IsActive() || GetCellStyle().GetReadOnly())
-        return FALSE;
+    if (!m_bInit || !IsActive() || GetCellStyle().GetReadOnly()) return FALSE;
     return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
 }
 
 BOOL CGXControl::PasteText()
 {
-    if (!CanPaste())
-        return FALSE;
+    if (!CanPaste()) return FALSE;
     CWnd* pWnd = GetGridWnd();
     const BOOL bOpened = !GetOpenClipboardWindow() && ::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr);
     BOOL bFound = FALSE;
     HGLOBAL h = GetClipboardData(CF_TEXT);
-    if (!h)
-        h = GetClipboardData(CF_OEMTEXT);
+    if (!h) h = GetClipboardData(CF_OEMTEXT);
     if (h) {
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
             const size_t nMax = GlobalSize(h);
             const CString sText(p, int(strnlen(p, nMax)));
             GlobalUnlock(h);
             bFound = TRUE;
-            if (CanPasteText(sText))
-                ReplaceSelection(sText);
+            if (CanPasteText(sText)) ReplaceSelection(sText);
         }
     }
-    if (bOpened)
-        CloseClipboard();
+    if (bOpened) CloseClipboard();
     return bFound;
 }
 
@@ -790,18 +739,15 @@ void CGXControl::OnChildButtonClicked(CGXChild*) { m_pGrid->OnCellButtonClicked(
 
 void CGXControl::HandleScrollMessage(UINT message)
 {
-    if ((message != WM_HSCROLL && message != WM_VSCROLL) || !IsActive())
-        return;
+    if ((message != WM_HSCROLL && message != WM_VSCROLL) || !IsActive()) return;
     CGXCellRange span;
-    if (!m_pGrid->SpanOfCell(m_nRow, m_nCol, span))
-        return;
+    if (!m_pGrid->SpanOfCell(m_nRow, m_nCol, span)) return;
     const ROWCOL nFrozenCols = m_pGrid->FrozenCols(), nFrozenRows = m_pGrid->FrozenRows();
     // Scrolling would split a span that straddles the frozen boundary.
     const bool bSplitCols = span.left <= nFrozenCols && span.right > nFrozenCols;
     const bool bSplitRows = span.top <= nFrozenRows && span.bottom > nFrozenRows;
     if (bSplitCols || bSplitRows) {
-        if (IsModified())
-            CommitValue();
+        if (IsModified()) CommitValue();
         SetActive(FALSE);
         Refresh();
     }
@@ -809,28 +755,24 @@ void CGXControl::HandleScrollMessage(UINT message)
 
 void CGXControl::OnWinIniChange(LPCTSTR pszSection)
 {
-    for (auto& p : m_children)
-        p->OnWinIniChange(pszSection);
+    for (auto& p : m_children) p->OnWinIniChange(pszSection);
 }
 
 void CGXControl::OnSysColorChange()
 {
-    for (auto& p : m_children)
-        p->OnSysColorChange();
+    for (auto& p : m_children) p->OnSysColorChange();
 }
 
 void CGXControl::OnCancelMode()
 {
-    for (auto& p : m_children)
-        p->OnCancelMode();
+    for (auto& p : m_children) p->OnCancelMode();
 }
 
 BOOL CGXControl::IsCellReadOnly()
 {
     const CGXStyle& style = GetCellStyle();
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (!pParam || !pParam->m_bEnforceReadOnly)
-        return FALSE;
+    if (!pParam || !pParam->m_bEnforceReadOnly) return FALSE;
     return m_pGrid->IsReadOnly() || style.GetReadOnly();
 }
 
@@ -848,16 +790,14 @@ int CGXControl::GetCellTipKind(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 
 void CGXControl::ShowCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CWnd* pTipWnd)
 {
-    if (m_pTip)
-        m_pTip->ShowCellTip(nRow, nCol, style, pTipWnd);
+    if (m_pTip) m_pTip->ShowCellTip(nRow, nCol, style, pTipWnd);
 }
 
 // ---- Children ----
 
 void CGXControl::AddChildObject(CGXChild* pChild)
 {
-    if (pChild)
-        m_children.emplace_back(pChild);
+    if (pChild) m_children.emplace_back(pChild);
 }
 
 void CGXControl::RemoveChildObject(CGXChild* pChild)
@@ -866,8 +806,7 @@ void CGXControl::RemoveChildObject(CGXChild* pChild)
         if (it->get() == pChild) {
             (void)it->release();  // removing does not delete the child
             m_children.erase(it);
-            if (m_pCapturedChild == pChild)
-                m_pCapturedChild = nullptr;
+            if (m_pCapturedChild == pChild) m_pCapturedChild = nullptr;
             return;
         }
 }
@@ -882,8 +821,7 @@ CGXChild* CGXControl::GetChildObject(int nIndex) const
 void CGXControl::Draw3dBackground(CDC* pDC, const CRect& rect, const CGXStyle& style, BOOL bForce)
 {
     CGXProperties* pProps = m_pGrid->GetProperties();
-    if (!pDC || (m_pGrid->IsPrinting() && pProps && pProps->m_bBlackWhite))
-        return;
+    if (!pDC || (m_pGrid->IsPrinting() && pProps && pProps->m_bBlackWhite)) return;
     if (bForce || m_pGrid->IsPaintingBackground()) {
         const CGXPackedBrush& brush = style.GetInterior();
         // A solid interior fills with its colour directly; anything else goes through the grid's brushes.
@@ -898,12 +836,10 @@ void CGXControl::Draw3dBackground(CDC* pDC, const CRect& rect, const CGXStyle& s
 void CGXControl::Draw3dBorder(CDC* pDC, const CRect& rect, const CGXStyle& style)
 {
     CGXProperties* pProps = m_pGrid->GetProperties();
-    if (!pDC || (m_pGrid->IsPrinting() && pProps && pProps->m_bBlackWhite))
-        return;
+    if (!pDC || (m_pGrid->IsPrinting() && pProps && pProps->m_bBlackWhite)) return;
     CRect r = m_pGrid->CellInnerRect(rect, style, FALSE);
     const DWORD nFrame = style.GetIncludeDraw3dFrame() ? style.GetDraw3dFrame() : 0;
-    if (nFrame != gxFrameRaised && nFrame != gxFrameInset)
-        return;
+    if (nFrame != gxFrameRaised && nFrame != gxFrameInset) return;
     r.left -= 1;
     r.top -= 1;
     const COLORREF highlight = GXGetAppData()->m_sysColors.LookupColor(COLOR_BTNHIGHLIGHT);
@@ -915,8 +851,7 @@ void CGXControl::Draw3dBorder(CDC* pDC, const CRect& rect, const CGXStyle& style
 
 void CGXControl::HideCellWindow(CWnd* pWnd)
 {
-    if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible())
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) return;
     ::HideCaret(pWnd->GetSafeHwnd());
     const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
     m_pGrid->m_bLockCurrentCell = TRUE;
@@ -933,8 +868,7 @@ BOOL CGXControl::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle&)
 
 void CGXControl::AddValidationAttributes(CGXStylesMap* pStylesMap)
 {
-    if (!pStylesMap)
-        return;
+    if (!pStylesMap) return;
     CGXStyle warningStyle;
     pStylesMap->AddUserAttribute(GX_IDS_UA_VALID_MSG, &warningStyle);
     CGXStyle rangeStyle;

@@ -65,7 +65,11 @@ public:
     virtual BOOL IsCapturedChild() const;
     virtual void SetText(LPCTSTR pszText) { m_strText = pszText; }
     virtual CString GetText() const { return m_strText; }
-    virtual void Draw(CDC* pDC, BOOL bActive, const CGXStyle* pStyle) { (void)pStyle; DrawFace(pDC, bActive); }
+    virtual void Draw(CDC* pDC, BOOL bActive, const CGXStyle* pStyle)
+    {
+        (void)pStyle;
+        DrawFace(pDC, bActive);
+    }
     virtual void DrawFace(CDC* pDC, BOOL bActive) = 0;
     virtual void Refresh();
     virtual BOOL OnMouseMove(UINT, CPoint) { return FALSE; }
@@ -133,7 +137,8 @@ public:
     virtual BOOL CanDeleteCell();
 
     // ---- geometry and drawing ----
-    virtual CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr);
+    virtual CRect ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                                   const CGXStyle* pStyle = nullptr);
     virtual CSize AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
     virtual CSize ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert = FALSE);
     virtual BOOL CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFlood);
@@ -145,7 +150,8 @@ public:
     virtual void PrepareForCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
     // Where the cell's text is drawn, in the grid window's client coordinates: by default the
     // inner rectangle.
-    virtual CRect GetCellTextRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr, const CGXStyle* pStyle = nullptr);
+    virtual CRect GetCellTextRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect = nullptr,
+                                  const CGXStyle* pStyle = nullptr);
     virtual BOOL HasValueText(const CGXStyle& style);
     virtual void DrawSelectionMarks(CDC* pDC, const CRect& rect);
     virtual void Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -158,9 +164,11 @@ public:
     virtual void SetCellValue(LPCTSTR pszText);
     // The display text of pszValue, or of the style's value when null; false without a value.
     virtual BOOL GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style);
-    virtual BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags, const CGXStyle* pStyle = nullptr);
+    virtual BOOL StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UINT flags,
+                                  const CGXStyle* pStyle = nullptr);
     virtual BOOL ConvertDisplayText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
-    virtual BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType, const CGXStyle* pOldStyle);
+    virtual BOOL StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
+                                 const CGXStyle* pOldStyle);
     virtual BOOL GetCurrentText(ROWCOL nRow, ROWCOL nCol, CString& sText);
     virtual BOOL GetChoiceListItem(CString& sResult, LPCTSTR pszChoiceList, int nIndex);
     // Index of the entry equal to pszSearch (case-blind), else unless bExact of the first that
@@ -232,7 +240,12 @@ public:
     virtual int GetChildCount() const { return int(m_children.size()); }
     virtual CGXChild* GetCapturedChild() const { return m_pCapturedChild; }
     virtual void SetCapturedChild(CGXChild* pChild) { m_pCapturedChild = pChild; }
-    virtual void LayoutChildren(CDC* pDC, const CRect& rectInner, const CGXStyle* pStyle = nullptr) { (void)pDC; (void)rectInner; (void)pStyle; }
+    virtual void LayoutChildren(CDC* pDC, const CRect& rectInner, const CGXStyle* pStyle = nullptr)
+    {
+        (void)pDC;
+        (void)rectInner;
+        (void)pStyle;
+    }
 
     // ---- 3D look ----
     virtual void Draw3dBackground(CDC* pDC, const CRect& rect, const CGXStyle& style, BOOL bForce = FALSE);
@@ -278,8 +291,7 @@ protected:
     // Hides a control's window over the current cell without the grid taking it for a leave.
     void HideCellWindow(CWnd* pWnd);
     // Offers a mouse event to the first child under the point.
-    template <class Fn>
-    BOOL RouteToChildUnder(CPoint point, BOOL bCapture, Fn fn);
+    template <class Fn> BOOL RouteToChildUnder(CPoint point, BOOL bCapture, Fn fn);
     void LayoutChildrenForCell(ROWCOL nRow, ROWCOL nCol);
 
     CGXGridCore* m_pGrid;

@@ -25,11 +25,9 @@ BOOL FocusInGrid(CWnd* pGridWnd)
 // Keys typed ahead while a cell was left must not land in the next cell.
 void RemovePendingKeys(HWND hWnd)
 {
-    if (!hWnd)
-        return;
+    if (!hWnd) return;
     MSG msg;
-    while (::PeekMessage(&msg, hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
+    while (::PeekMessage(&msg, hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
 }
 
 // Directions of ScrollWithHint.
@@ -45,8 +43,7 @@ UINT RepeatCount(LPARAM lParam) { return std::max<UINT>(1, LOWORD(DWORD(lParam))
 CGXControl* CGXGridCore::ControlOfCell(ROWCOL nRow, ROWCOL nCol)
 {
     if (IsCurrentCellAt(nRow, nCol, TRUE)) {
-        if (CGXControl* pControl = CurrentCellControl())
-            return pControl;
+        if (CGXControl* pControl = CurrentCellControl()) return pControl;
     }
     const CGXStyle& style = GetCellStyleCached(nRow, nCol);
     return GetRegisteredControl(style.GetIncludeControl() ? style.GetControl() : WORD(0));
@@ -55,15 +52,13 @@ CGXControl* CGXGridCore::ControlOfCell(ROWCOL nRow, ROWCOL nCol)
 BOOL CGXGridCore::ValidateCellChange(ROWCOL nRow, ROWCOL nCol, int nMode, ROWCOL, ROWCOL)
 {
     if (nMode == GX_VALIDATE_TARGET) {
-        if (nRow > RowCount() || nCol > ColCount())
-            return FALSE;
+        if (nRow > RowCount() || nCol > ColCount()) return FALSE;
         const CGXStyle& style = GetCellStyleCached(nRow, nCol);
         return !style.GetIncludeEnabled() || style.GetEnabled();
     }
     m_sWarningText.Empty();
     CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
-    if (pControl && pControl->IsModified())
-        return pControl->Validate();
+    if (pControl && pControl->IsModified()) return pControl->Validate();
     return TRUE;
 }
 
@@ -84,18 +79,15 @@ void CGXGridCore::StoreCurrentCellPosition(ROWCOL nRow, ROWCOL nCol)
 void CGXGridCore::ForgetCurrentCell()
 {
     m_bHasCurrentCell = FALSE;
-    if (m_pParam)
-        m_pParam->m_bHasRememberedCell = FALSE;
+    if (m_pParam) m_pParam->m_bHasRememberedCell = FALSE;
 }
 
 // Gives the focus back to the window that had it before a refused move, when it is still there.
 void CGXGridCore::RestoreFocusAfterRefusal(HWND hFocus, BOOL bWasActive)
 {
-    if (!bWasActive || !hFocus || !::IsWindow(hFocus) || !::IsWindowVisible(hFocus))
-        return;
+    if (!bWasActive || !hFocus || !::IsWindow(hFocus) || !::IsWindowVisible(hFocus)) return;
     HWND hGrid = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
-    if (hGrid && (hFocus == hGrid || ::IsChild(hGrid, hFocus)))
-        m_bFocusFromGrid = TRUE;
+    if (hGrid && (hFocus == hGrid || ::IsChild(hGrid, hFocus))) m_bFocusFromGrid = TRUE;
     ::SetFocus(hFocus);
 }
 
@@ -104,19 +96,18 @@ void CGXGridCore::RestoreFocusAfterRefusal(HWND hFocus, BOOL bWasActive)
 void CGXGridCore::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags)
 {
     if (m_pMarkEditHeaderImp && nKind >= 0)
-        m_pMarkEditHeaderImp->RedrawHeadersOfCell(this, nRow, nCol, nKind, flags & GX_UPDATENOW ? GX_UPDATENOW : GX_INVALIDATE);
+        m_pMarkEditHeaderImp->RedrawHeadersOfCell(this, nRow, nCol, nKind,
+                                                  flags & GX_UPDATENOW ? GX_UPDATENOW : GX_INVALIDATE);
 }
 
 BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     // Only (-1, -1) ends the current cell; any other target beyond the grid is refused before
     // the old cell is touched, so it stays current (and editing) as it was.
     const BOOL bEnd = nRow == GX_INVALID && nCol == GX_INVALID;
     if (!bEnd) {
-        if (nRow > RowCount() || nCol > ColCount())
-            return FALSE;
+        if (nRow > RowCount() || nCol > ColCount()) return FALSE;
         CGXCellRange covered;
         if (GetCoveredCellsRowCol(nRow, nCol, covered)) {
             nRow = covered.top;
@@ -142,18 +133,15 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     if (pOld) {
         const BOOL bModified = pOld->IsModified();
         CString sSavedText;
-        if (pOld->IsInitialized())
-            pOld->GetCellValueText(sSavedText);
+        if (pOld->IsInitialized()) pOld->GetCellValueText(sSavedText);
         HWND hFocus = ::GetFocus();
         const BOOL bWasActive = pOld->IsActive();
         const BOOL bOldLock = m_bLockCurrentCell;
         m_bLockCurrentCell = TRUE;
-        if (bWasActive && FocusInGrid(m_pGridWnd))
-            RemovePendingKeys(hFocus);
+        if (bWasActive && FocusInGrid(m_pGridWnd)) RemovePendingKeys(hFocus);
 
         if (!ValidateCellChange(nRow, nCol, GX_VALIDATE_LEAVE, nOldRow, nOldCol)) {
-            if (m_sWarningText.IsEmpty())
-                RestoreFocusAfterRefusal(hFocus, bWasActive);
+            if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(hFocus, bWasActive);
             ShowWarningText(nOldRow, nOldCol);
             pOld->Refresh();
             m_bLockCurrentCell = bOldLock;
@@ -169,22 +157,18 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
             bCommitted = (pOld->CommitValue() & 1) != 0;
             bChanged = bCommitted;
         }
-        if (bCommitted && pOld->IsInitialized())
-            bCommitted = pOld->EndEditing();
-        if (bCommitted && bModified && pOld->IsInitialized())
-            RecalcAndRefresh(FALSE, nullptr, TRUE);
+        if (bCommitted && pOld->IsInitialized()) bCommitted = pOld->EndEditing();
+        if (bCommitted && bModified && pOld->IsInitialized()) RecalcAndRefresh(FALSE, nullptr, TRUE);
         if (m_sWarningText.IsEmpty()) {
             CString sError;
-            if (GetDataErrorText(sError))
-                m_sWarningText = sError;
+            if (GetDataErrorText(sError)) m_sWarningText = sError;
             ResetDataError();
         }
 
         BOOL bLeft = FALSE;
         if (bCommitted) {
             ForgetCurrentCell();
-            if (pOld->IsInitialized())
-                pOld->Hide();
+            if (pOld->IsInitialized()) pOld->Hide();
             pOld->SetActive(FALSE);
             bLeft = pOld->LeaveCell(bEnd ? GX_INVALID : nRow, bEnd ? GX_INVALID : nCol);
             ShowWarningText(nOldRow, nOldCol);
@@ -195,8 +179,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
                 else
                     pOld->Refresh();
                 pOld->ReleaseCell();
-                if ((flags & 0x06) && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-                    m_pGridWnd->UpdateWindow();
+                if ((flags & 0x06) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
             }
         }
         if (!bLeft) {
@@ -205,8 +188,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
             ShowWarningText(nOldRow, nOldCol);
             StoreCurrentCellPosition(nOldRow, nOldCol);
             pOld->Hide();
-            if (!pOld->IsInitializedFor(nOldRow, nOldCol))
-                pOld->InitForCell(nOldRow, nOldCol);
+            if (!pOld->IsInitializedFor(nOldRow, nOldCol)) pOld->InitForCell(nOldRow, nOldCol);
             if (bModified) {
                 pOld->SetActive(TRUE);
                 pOld->SetEditText(sSavedText);
@@ -223,8 +205,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
         ForgetCurrentCell();
     }
 
-    if (bEnd)
-        return FALSE;
+    if (bEnd) return FALSE;
 
     BOOL bPlaced = FALSE;
     if (ValidateCellChange(nRow, nCol, GX_VALIDATE_TARGET, nOldRow, nOldCol)) {
@@ -232,8 +213,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
         CGXControl* pNew = nullptr;
         if (m_pParam->m_bLockRedraw) {
             StoreCurrentCellPosition(nRow, nCol);
-            if ((pNew = CurrentCellControl()) != nullptr)
-                pNew->InitForCell(nRow, nCol);
+            if ((pNew = CurrentCellControl()) != nullptr) pNew->InitForCell(nRow, nCol);
         } else {
             if (!(flags & 0x20) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
                 const BOOL bOldTaking = m_bTakingFocus;
@@ -245,13 +225,11 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
             pNew = CurrentCellControl();
             if (pNew) {
                 pNew->InitForCell(nRow, nCol);
-                if (flags & 0x10)
-                    pNew->SetActive(TRUE);
+                if (flags & 0x10) pNew->SetActive(TRUE);
                 pNew->Refresh();
             }
         }
-        if (flags & 0x08)
-            ScrollToCell(nRow, nCol, 2, TRUE);
+        if (flags & 0x08) ScrollToCell(nRow, nCol, 2, TRUE);
     } else if (bHadCell) {
         StoreCurrentCellPosition(nOldRow, nOldCol);
         if (CGXControl* pBack = CurrentCellControl()) {
@@ -263,8 +241,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     // A locked grid draws nothing: forcing its paint now would only repeat the one after the unlock.
     if ((flags & 0x06) && !m_pParam->m_bLockRedraw && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->UpdateWindow();
-    if (bPlaced && nKind != -1)
-        OnMovedCurrentCell(nRow, nCol, nKind, flags);
+    if (bPlaced && nKind != -1) OnMovedCurrentCell(nRow, nCol, nKind, flags);
 
     if (bPlaced && !(flags & 0x80) && m_bSelectCurrentCell && !m_pParam->m_SelRects.IsCellInList(nRow, nCol)) {
         ClearRangeSelection(GX_INVALIDATE);
@@ -285,15 +262,13 @@ BOOL CGXGridCore::StoreCurrentCellEdit(BOOL bSave, UINT flags, BOOL bCreateHint)
             if (pControl->IsActive() || pControl->IsModified())
                 bResult = PlaceCurrentCell(m_nCurrentRow, m_nCurrentCol, flags);
         } else {
-            if (pControl->IsActive())
-                bResult = pControl->CancelEditing();
+            if (pControl->IsActive()) bResult = pControl->CancelEditing();
             pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
             pControl->Refresh();
             pControl->AfterCancelEditing();
         }
     }
-    if (!m_bMovingCurrentCell)
-        ResetCurrentCellStyle(FALSE);
+    if (!m_bMovingCurrentCell) ResetCurrentCellStyle(FALSE);
     // The other views of the document store their edits too; one refusal fails the whole.
     if (bResult && bSave && bCreateHint && m_pUpdateHintImp && m_bHintsEnabled)
         bResult = m_pUpdateHintImp->SendHint(this, gxHintStoreEdit, nullptr, nullptr, 0, 0, flags);
@@ -303,8 +278,7 @@ BOOL CGXGridCore::StoreCurrentCellEdit(BOOL bSave, UINT flags, BOOL bCreateHint)
 BOOL CGXGridCore::ReleaseCurrentCell(BOOL bCommit)
 {
     CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
-    if (!pControl)
-        return TRUE;
+    if (!pControl) return TRUE;
     BOOL bResult = TRUE;
     if (bCommit && ValidateCellChange(m_nCurrentRow, m_nCurrentCol, GX_VALIDATE_LEAVE) && pControl->IsModified())
         bResult = (pControl->CommitValue() & 1) != 0;
@@ -314,16 +288,14 @@ BOOL CGXGridCore::ReleaseCurrentCell(BOOL bCommit)
 
 void CGXGridCore::HideCurrentCellControl()
 {
-    if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr)
-        pControl->Hide();
+    if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr) pControl->Hide();
 }
 
 void CGXGridCore::SetWarningText(LPCTSTR pszText) { m_sWarningText = pszText ? pszText : ""; }
 
 void CGXGridCore::ShowWarningText(ROWCOL nRow, ROWCOL nCol)
 {
-    if (m_sWarningText.IsEmpty())
-        return;
+    if (m_sWarningText.IsEmpty()) return;
     HWND hFocus = ::GetFocus();
     RemovePendingKeys(hFocus);
     ScrollToCell(nRow, nCol, 2, TRUE);
@@ -331,8 +303,7 @@ void CGXGridCore::ShowWarningText(ROWCOL nRow, ROWCOL nCol)
     m_sWarningText.Empty();
     AfxMessageBox(sText, MB_OK);
     m_bWarningShown = TRUE;
-    if (hFocus && ::IsWindow(hFocus))
-        ::SetFocus(hFocus);
+    if (hFocus && ::IsWindow(hFocus)) ::SetFocus(hFocus);
 }
 
 // ---- The control notifications: the record grids override them ----
@@ -352,7 +323,10 @@ BOOL CGXGridCore::OnDeleteCell(ROWCOL, ROWCOL) { return TRUE; }
 void CGXGridCore::OnInitCurrentCell(ROWCOL, ROWCOL) {}
 void CGXGridCore::OnChangedCurrentCell(ROWCOL, ROWCOL) {}
 
-BOOL CGXGridCore::ScrollBy(int nDirection, int nCount) { return ScrollWithHint(nDirection, ROWCOL(nCount), GX_SMART, TRUE); }
+BOOL CGXGridCore::ScrollBy(int nDirection, int nCount)
+{
+    return ScrollWithHint(nDirection, ROWCOL(nCount), GX_SMART, TRUE);
+}
 
 // ---- Moving ----
 
@@ -361,12 +335,11 @@ BOOL CGXGridCore::FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection
     const ROWCOL nRows = RowCount(), nCols = ColCount();
     const ROWCOL nFirstRow = HeaderRows() + 1, nFirstCol = HeaderCols() + 1;
     ROWCOL r = nRow, c = nCol;
-    if (r < nFirstRow || c < nFirstCol || r > nRows || c > nCols)
-        return FALSE;
+    if (r < nFirstRow || c < nFirstCol || r > nRows || c > nCols) return FALSE;
     // A walk along a hidden column or row can land nowhere: end it before it reads every cell
     // (in a record grid, every record) on the way.
-    if (((nDirection == 1 || nDirection == 3) && ColWidth(c) <= 0)
-        || ((nDirection == 2 || nDirection == 4) && RowHeight(r) <= 0))
+    if (((nDirection == 1 || nDirection == 3) && ColWidth(c) <= 0) ||
+        ((nDirection == 2 || nDirection == 4) && RowHeight(r) <= 0))
         return FALSE;
     for (;;) {
         CGXCellRange covered;
@@ -383,35 +356,26 @@ BOOL CGXGridCore::FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection
         // Step on, jumping over a covering range to its edge.
         switch (nDirection) {
         case 1:
-            if (bCovered)
-                r = covered.top;
-            if (r <= nFirstRow)
-                return FALSE;
+            if (bCovered) r = covered.top;
+            if (r <= nFirstRow) return FALSE;
             --r;
             break;
         case 2:
-            if (bCovered)
-                c = covered.left;
-            if (c <= nFirstCol)
-                return FALSE;
+            if (bCovered) c = covered.left;
+            if (c <= nFirstCol) return FALSE;
             --c;
             break;
         case 3:
-            if (bCovered)
-                r = covered.bottom;
-            if (r >= nRows)
-                return FALSE;
+            if (bCovered) r = covered.bottom;
+            if (r >= nRows) return FALSE;
             ++r;
             break;
         case 4:
-            if (bCovered)
-                c = covered.right;
-            if (c >= nCols)
-                return FALSE;
+            if (bCovered) c = covered.right;
+            if (c >= nCols) return FALSE;
             ++c;
             break;
-        default:
-            return FALSE;
+        default: return FALSE;
         }
     }
 }
@@ -429,23 +393,19 @@ BOOL CGXGridCore::StepCurrentCell(BOOL bRows, BOOL bBack, ROWCOL& nRow, ROWCOL& 
     const BOOL bGap = nFrozen >= nFirst && nTop > nFrozen + 1;
     ROWCOL next;
     if (bBack) {
-        if (n <= nFirst)
-            return FALSE;
+        if (n <= nFirst) return FALSE;
         next = n - 1;
         if (bGap && n == nTop) {
             next = nFrozen;
             nPassed += nTop - nFrozen - 1;
         }
     } else {
-        if (n >= nLast)
-            return FALSE;
+        if (n >= nLast) return FALSE;
         next = (bGap && n == nFrozen) ? nTop : n + 1;
     }
-    if (next < nFirst)
-        return FALSE;
+    if (next < nFirst) return FALSE;
     ROWCOL r = bRows ? next : nRow, c = bRows ? nCol : next;
-    if (!FindNextEnabledCell(r, c, bRows ? (bBack ? 1 : 3) : (bBack ? 2 : 4)))
-        return FALSE;
+    if (!FindNextEnabledCell(r, c, bRows ? (bBack ? 1 : 3) : (bBack ? 2 : 4))) return FALSE;
     nRow = r;
     nCol = c;
     return TRUE;
@@ -453,14 +413,11 @@ BOOL CGXGridCore::StepCurrentCell(BOOL bRows, BOOL bBack, ROWCOL& nRow, ROWCOL& 
 
 BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 {
-    if (!m_pParam || !m_bInitDone)
-        return FALSE;
-    if (nCount < 2)
-        nCount = 1;
+    if (!m_pParam || !m_bInitDone) return FALSE;
+    if (nCount < 2) nCount = 1;
     const ROWCOL nRows = RowCount(), nCols = ColCount();
     const ROWCOL nFirstRow = HeaderRows() + 1, nFirstCol = HeaderCols() + 1;
-    if (nRows < nFirstRow || nCols < nFirstCol)
-        return FALSE;
+    if (nRows < nFirstRow || nCols < nFirstCol) return FALSE;
 
     ROWCOL nRow = m_nCurrentRow, nCol = m_nCurrentCol;
     if (!m_bHasCurrentCell) {
@@ -471,8 +428,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 
     CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
     const BOOL bOldMoving = m_bMovingCurrentCell;
-    if (m_bFastMoveCurrentCell && !(pControl && pControl->IsModified()))
-        m_bMovingCurrentCell = TRUE;
+    if (m_bFastMoveCurrentCell && !(pControl && pControl->IsModified())) m_bMovingCurrentCell = TRUE;
 
     ROWCOL nPassedRows = 0, nPassedCols = 0;
     BOOL bFound = FALSE;
@@ -504,8 +460,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
         ROWCOL nUp = 0;
         for (ROWCOL r = m_nTopRow; r > nFrozen + 1 && nHeight > 0; --r) {
             nHeight -= RowHeight(r - 1);
-            if (nHeight >= 0)
-                ++nUp;
+            if (nHeight >= 0) ++nUp;
         }
         nUp = std::max<ROWCOL>(1, nUp);
         ScrollWithHint(kScrollUp, nUp, GX_SMART, TRUE);
@@ -545,26 +500,22 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
         nCol = ColCount();
         bFound = FindNextEnabledCell(nRow, nCol, 1) || FindNextEnabledCell(nRow, nCol, 2);
         break;
-    default:
-        break;
+    default: break;
     }
 
     BOOL bPlaced = FALSE;
     if (bFound && (nRow != nStartRow || nCol != nStartCol || !m_bHasCurrentCell)) {
         UINT flags = 0x0A;
         if (bSelect && m_bSelectCurrentCell) {
-            if (!m_pParam->m_SelRects.IsCellInList(nRow, nCol))
-                ClearRangeSelection(GX_INVALIDATE);
+            if (!m_pParam->m_SelRects.IsCellInList(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
         } else {
             flags |= 0x80;
         }
         bPlaced = PlaceCurrentCell(nRow, nCol, flags);
     }
     // A move that stayed in the frozen part scrolls back over what it passed.
-    if (nPassedRows && IsInFrozenRows(nRow))
-        ScrollWithHint(kScrollUp, nPassedRows, GX_SMART, TRUE);
-    if (nPassedCols && IsInFrozenCols(nCol))
-        ScrollWithHint(kScrollLeft, nPassedCols, GX_SMART, TRUE);
+    if (nPassedRows && IsInFrozenRows(nRow)) ScrollWithHint(kScrollUp, nPassedRows, GX_SMART, TRUE);
+    if (nPassedCols && IsInFrozenCols(nCol)) ScrollWithHint(kScrollLeft, nPassedCols, GX_SMART, TRUE);
 
     m_bMovingCurrentCell = bOldMoving;
     return bPlaced;
@@ -573,8 +524,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 BOOL CGXGridCore::MoveCurrentCellBy(int nDirection, int nCount, UINT)
 {
     const UINT n = UINT(std::max(1, nCount));
-    if (m_pUserSelectRangeImp)
-        return m_pUserSelectRangeImp->MoveCurrentCell(this, nDirection, n, TRUE);
+    if (m_pUserSelectRangeImp) return m_pUserSelectRangeImp->MoveCurrentCell(this, nDirection, n, TRUE);
     return MoveCurrentCell(nDirection, n, TRUE);
 }
 
@@ -584,8 +534,7 @@ BOOL CGXGridCore::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 {
     HWND hGrid = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     if (hGrid && ::GetCapture() == hGrid) {
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
-            m_pGridWnd->SendMessage(WM_CANCELMODE);
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) m_pGridWnd->SendMessage(WM_CANCELMODE);
         return TRUE;
     }
 
@@ -594,10 +543,8 @@ BOOL CGXGridCore::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             if (!pControl->IsInitializedFor(m_nCurrentRow, m_nCurrentCol))
                 pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
             if (pControl->HandleKeyMessage(message, wParam, lParam, flags)) {
-                if (m_bHasCurrentCell)
-                    ScrollToCell(m_nCurrentRow, m_nCurrentCol, 2, TRUE);
-                if (hGrid)
-                    m_pGridWnd->UpdateWindow();
+                if (m_bHasCurrentCell) ScrollToCell(m_nCurrentRow, m_nCurrentCol, 2, TRUE);
+                if (hGrid) m_pGridWnd->UpdateWindow();
                 return TRUE;
             }
         }
@@ -611,8 +558,7 @@ BOOL CGXGridCore::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_CHAR: {
         CString sText;
         const UINT nChar = UINT(wParam);
-        if (nChar < 32 || nChar == 127)
-            return OnGridChar(nChar, nRep, nFlags);
+        if (nChar < 32 || nChar == 127) return OnGridChar(nChar, nRep, nFlags);
         if (nChar > 0xFF) {
             sText = GXCodePointToUtf8(nChar);
         } else if (!GXCollectCharMessage(m_sPendingKeyChar, nChar, sText)) {
@@ -649,8 +595,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
         }
         break;
     case VK_TAB:
-        if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE))
-            bMoved = MoveCurrentCell(bShift ? 2 : 4, 1, TRUE);
+        if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) bMoved = MoveCurrentCell(bShift ? 2 : 4, 1, TRUE);
         bHandled = TRUE;
         break;
     case VK_ESCAPE:
@@ -667,19 +612,16 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
             }
             ScrollToCell(m_nCurrentRow, m_nCurrentCol, 2, TRUE);
         }
-        if (m_pParam && !m_pParam->m_bKeepClickSelection)
-            ClearRangeSelection(GX_INVALIDATE);
+        if (m_pParam && !m_pParam->m_bKeepClickSelection) ClearRangeSelection(GX_INVALIDATE);
         bHandled = TRUE;
         break;
     case VK_NEXT: move(5); break;
     case VK_PRIOR: move(6); break;
     case VK_END:
-        if (bCtrl)
-            move(12);
+        if (bCtrl) move(12);
         break;
     case VK_HOME:
-        if (bCtrl)
-            move(11);
+        if (bCtrl) move(11);
         break;
     case VK_LEFT: move(bCtrl ? 9 : 2); break;
     case VK_UP: move(bCtrl ? 7 : 1); break;
@@ -694,8 +636,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
         break;
     case VK_DELETE:
         if (bShift) {
-            if (CanCut())
-                Cut();
+            if (CanCut()) Cut();
             bHandled = TRUE;
         } else if (m_bHasCurrentCell) {
             CGXControl* pControl = CurrentCellControl();
@@ -723,14 +664,12 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
     case VK_RETURN:
         if (!bAlt && !bCtrl && !bShift) {
             if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) {
-                if (const int nDir = EnterKeyDirection())
-                    bMoved = MoveCurrentCell(nDir, 1, TRUE);
+                if (const int nDir = EnterKeyDirection()) bMoved = MoveCurrentCell(nDir, 1, TRUE);
             }
             bHandled = TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (bMoved) {
@@ -742,15 +681,13 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
                             nChar == VK_LEFT || nChar == VK_RIGHT, -1);
         }
     }
-    if (bHandled && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->UpdateWindow();
+    if (bHandled && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
     return bHandled;
 }
 
 BOOL CGXGridCore::OnGridKeyUp(UINT nChar, UINT, UINT)
 {
-    if (m_bKeyAutoScrollHeld && nChar == m_nAutoScrollKey)
-        m_bKeyAutoScrollHeld = FALSE;
+    if (m_bKeyAutoScrollHeld && nChar == m_nAutoScrollKey) m_bKeyAutoScrollHeld = FALSE;
     return FALSE;
 }
 
@@ -759,16 +696,13 @@ BOOL CGXGridCore::OnGridChar(UINT nChar, UINT, UINT)
 {
     switch (nChar) {
     case 3:
-        if (CanCopy())
-            Copy();
+        if (CanCopy()) Copy();
         return TRUE;
     case 22:
-        if (CanPaste())
-            Paste();
+        if (CanPaste()) Paste();
         return TRUE;
     case 24:
-        if (CanCut())
-            Cut();
+        if (CanCut()) Cut();
         return TRUE;
     case 26: Undo(); return TRUE;
     case 18: Redo(); return TRUE;
@@ -810,8 +744,7 @@ CString GXCodePointToUtf8(UINT c)
 
 void CGXGridCore::ClearCutPending()
 {
-    if (!m_pParam || !m_pParam->m_bCutPending)
-        return;
+    if (!m_pParam || !m_pParam->m_bCutPending) return;
     m_pParam->m_bCutPending = FALSE;
     for (POSITION pos = m_pParam->m_CutRanges.GetHeadPosition(); pos;) {
         const CGXCellRange* p = m_pParam->m_CutRanges.GetNextRange(pos);
@@ -823,8 +756,7 @@ void CGXGridCore::ClearCutPending()
 BOOL CGXGridCore::IsCurrentCellAt(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrinting) const
 {
     ROWCOL r = 0, c = 0;
-    if (!QueryCurrentCellRef(r, c, bIgnorePrinting))
-        return FALSE;
+    if (!QueryCurrentCellRef(r, c, bIgnorePrinting)) return FALSE;
     return (nRow == GX_INVALID || nRow == r) && (nCol == GX_INVALID || nCol == c);
 }
 
@@ -834,8 +766,7 @@ BOOL CGXGridCore::QueryCurrentCellRef(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePr
 {
     nRow = m_nCurrentRow;
     nCol = m_nCurrentCol;
-    if (!m_bHasCurrentCell || (m_bPrinting && !bIgnorePrinting))
-        return FALSE;
+    if (!m_bHasCurrentCell || (m_bPrinting && !bIgnorePrinting)) return FALSE;
     // A cell the counts no longer hold is no current cell.
     auto* self = const_cast<CGXGridCore*>(this);
     if (nRow > self->RowCount() || nCol > self->ColCount()) {
@@ -847,10 +778,8 @@ BOOL CGXGridCore::QueryCurrentCellRef(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePr
 
 CGXControl* CGXGridCore::CurrentCellControl()
 {
-    if (!m_bHasCurrentCell)
-        return nullptr;
-    if (!m_pCurrentCellControl)
-        GetCellStyleCached(m_nCurrentRow, m_nCurrentCol);
+    if (!m_bHasCurrentCell) return nullptr;
+    if (!m_pCurrentCellControl) GetCellStyleCached(m_nCurrentRow, m_nCurrentCol);
     return m_pCurrentCellControl;
 }
 
@@ -869,8 +798,7 @@ BOOL CGXGridCore::CurrentCellText(CString& sText)
 
 BOOL CGXGridCore::DeactivateCurrentCell(BOOL bStore, BOOL)
 {
-    if (!bStore || !IsCurrentCellControlActive())
-        return FALSE;
+    if (!bStore || !IsCurrentCellControlActive()) return FALSE;
     return StoreCurrentCellEdit(TRUE);
 }
 

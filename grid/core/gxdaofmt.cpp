@@ -12,8 +12,7 @@ BOOL FormatFieldValue(CString& strText, CDaoRecordset* pRecordset, int nField, B
 
 BOOL FormatFieldValue(CString& strText, CDaoRecordset* pRecordset, int nField, BOOL bAllowMemo, short nType)
 {
-    if (nType == dbLongBinary || nType == dbGUID || (nType == dbMemo && !bAllowMemo))
-        return FALSE;
+    if (nType == dbLongBinary || nType == dbGUID || (nType == dbMemo && !bAllowMemo)) return FALSE;
 
     COleVariant var;
     pRecordset->GetFieldValue(nField, var);

@@ -13,30 +13,25 @@ IMPLEMENT_SERIAL(CGXData, CObject, 0)
 
 void CGXStylePtrArray::DeleteAll()
 {
-    for (INT_PTR i = 0; i < GetSize(); i++)
-        delete GetStyle(i);
+    for (INT_PTR i = 0; i < GetSize(); i++) delete GetStyle(i);
     RemoveAll();
 }
 
 void CGXStylePtrArray::DeleteRange(INT_PTR nFirst, INT_PTR nCount)
 {
-    if (nFirst < 0 || nFirst >= GetSize() || nCount <= 0)
-        return;
+    if (nFirst < 0 || nFirst >= GetSize() || nCount <= 0) return;
     nCount = std::min(nCount, GetSize() - nFirst);
-    for (INT_PTR i = nFirst; i < nFirst + nCount; i++)
-        delete GetStyle(i);
+    for (INT_PTR i = nFirst; i < nFirst + nCount; i++) delete GetStyle(i);
     RemoveAt(nFirst, nCount);
 }
 
 void CGXStylePtrArray::Assign(const CGXStylePtrArray& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     DeleteAll();
     SetSize(other.GetSize());
     for (INT_PTR i = 0; i < other.GetSize(); i++)
-        if (const CGXStyle* s = other.GetStyle(i))
-            SetAt(i, s->Clone());
+        if (const CGXStyle* s = other.GetStyle(i)) SetAt(i, s->Clone());
 }
 
 void CGXStylePtrArray::Serialize(CArchive& ar)
@@ -47,25 +42,21 @@ void CGXStylePtrArray::Serialize(CArchive& ar)
 
 void CGXStylePtrArrayPtrArray::DeleteAll()
 {
-    for (INT_PTR i = 0; i < GetSize(); i++)
-        delete GetRow(i);
+    for (INT_PTR i = 0; i < GetSize(); i++) delete GetRow(i);
     RemoveAll();
 }
 
 void CGXStylePtrArrayPtrArray::DeleteRange(INT_PTR nFirst, INT_PTR nCount)
 {
-    if (nFirst < 0 || nFirst >= GetSize() || nCount <= 0)
-        return;
+    if (nFirst < 0 || nFirst >= GetSize() || nCount <= 0) return;
     nCount = std::min(nCount, GetSize() - nFirst);
-    for (INT_PTR i = nFirst; i < nFirst + nCount; i++)
-        delete GetRow(i);
+    for (INT_PTR i = nFirst; i < nFirst + nCount; i++) delete GetRow(i);
     RemoveAt(nFirst, nCount);
 }
 
 void CGXStylePtrArrayPtrArray::Assign(const CGXStylePtrArrayPtrArray& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     DeleteAll();
     SetSize(other.GetSize());
     for (INT_PTR i = 0; i < other.GetSize(); i++)
@@ -78,33 +69,28 @@ void CGXStylePtrArrayPtrArray::Assign(const CGXStylePtrArrayPtrArray& other)
 
 void CGXStylePtrArrayPtrArray::Serialize(CArchive& ar)
 {
-    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
-        imp->SerializeCellTable(*this, ar);
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp) imp->SerializeCellTable(*this, ar);
 }
 
 void GXMoveArrayBlock(CPtrArray& a, INT_PTR first, INT_PTR n, INT_PTR d)
 {
     const INT_PTR size = a.GetSize();
-    if (first == d || n <= 0 || (first >= size && d >= size))
-        return;
+    if (first == d || n <= 0 || (first >= size && d >= size)) return;
     if (d < first)
         first += n;
     else
         d += n;
     a.InsertAt(d, nullptr, n);
     for (INT_PTR i = 0; i < n && first + i < a.GetSize(); i++)
-        if (void* p = a[first + i])
-            a[d + i] = p;
-    if (first < a.GetSize())
-        a.RemoveAt(first, std::min(n, a.GetSize() - first));
+        if (void* p = a[first + i]) a[d + i] = p;
+    if (first < a.GetSize()) a.RemoveAt(first, std::min(n, a.GetSize() - first));
 }
 
 // ---- data store ----
 
 void CGXData::Serialize(CArchive& ar)
 {
-    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
-        imp->SerializeData(*this, ar);
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp) imp->SerializeData(*this, ar);
 }
 
 void CGXData::DeleteContents()
@@ -116,8 +102,7 @@ void CGXData::DeleteContents()
 
 void CGXData::Assign(const CGXData& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     m_pStyleMap.Assign(other.m_pStyleMap);
     m_apRowBaseStyles.Assign(other.m_apRowBaseStyles);
     m_apColBaseStyles.Assign(other.m_apColBaseStyles);
@@ -148,8 +133,7 @@ BOOL CGXData::InsertRows(ROWCOL nRow, ROWCOL nCount)
     // Slots beyond the arrays are empty already; only what lies behind the row shifts.
     if (INT_PTR(nRow) < m_apRowBaseStyles.GetSize())
         m_apRowBaseStyles.InsertAt(INT_PTR(nRow), nullptr, INT_PTR(nCount));
-    if (INT_PTR(nRow) < m_pStyleMap.GetSize())
-        m_pStyleMap.InsertAt(INT_PTR(nRow), nullptr, INT_PTR(nCount));
+    if (INT_PTR(nRow) < m_pStyleMap.GetSize()) m_pStyleMap.InsertAt(INT_PTR(nRow), nullptr, INT_PTR(nCount));
     m_nRows += nCount;
     return TRUE;
 }
@@ -160,16 +144,14 @@ BOOL CGXData::InsertCols(ROWCOL nCol, ROWCOL nCount)
         m_apColBaseStyles.InsertAt(INT_PTR(nCol), nullptr, INT_PTR(nCount));
     for (INT_PTR r = 0; r < m_pStyleMap.GetSize(); r++)
         if (CGXStylePtrArray* row = m_pStyleMap.GetRow(r))
-            if (INT_PTR(nCol) < row->GetSize())
-                row->InsertAt(INT_PTR(nCol), nullptr, INT_PTR(nCount));
+            if (INT_PTR(nCol) < row->GetSize()) row->InsertAt(INT_PTR(nCol), nullptr, INT_PTR(nCount));
     m_nCols += nCount;
     return TRUE;
 }
 
 BOOL CGXData::RemoveRows(ROWCOL nFirst, ROWCOL nLast)
 {
-    if (nFirst > m_nRows || nLast < nFirst)
-        return TRUE;
+    if (nFirst > m_nRows || nLast < nFirst) return TRUE;
     const INT_PTR n = INT_PTR(nLast) - INT_PTR(nFirst) + 1;
     m_apRowBaseStyles.DeleteRange(INT_PTR(nFirst), n);
     m_pStyleMap.DeleteRange(INT_PTR(nFirst), n);
@@ -180,21 +162,18 @@ BOOL CGXData::RemoveRows(ROWCOL nFirst, ROWCOL nLast)
 
 BOOL CGXData::RemoveCols(ROWCOL nFirst, ROWCOL nLast)
 {
-    if (nFirst > m_nCols || nLast < nFirst)
-        return TRUE;
+    if (nFirst > m_nCols || nLast < nFirst) return TRUE;
     const INT_PTR n = INT_PTR(nLast) - INT_PTR(nFirst) + 1;
     m_apColBaseStyles.DeleteRange(INT_PTR(nFirst), n);
     for (INT_PTR r = 0; r < m_pStyleMap.GetSize(); r++)
-        if (CGXStylePtrArray* row = m_pStyleMap.GetRow(r))
-            row->DeleteRange(INT_PTR(nFirst), n);
+        if (CGXStylePtrArray* row = m_pStyleMap.GetRow(r)) row->DeleteRange(INT_PTR(nFirst), n);
     m_nCols -= std::min(nLast, m_nCols) - nFirst + 1;
     return TRUE;
 }
 
 BOOL CGXData::MoveRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (nLast < nFirst)
-        return FALSE;
+    if (nLast < nFirst) return FALSE;
     const INT_PTR n = INT_PTR(nLast) - INT_PTR(nFirst) + 1;
     GXMoveArrayBlock(m_apRowBaseStyles, INT_PTR(nFirst), n, INT_PTR(nDest));
     GXMoveArrayBlock(m_pStyleMap, INT_PTR(nFirst), n, INT_PTR(nDest));
@@ -203,13 +182,11 @@ BOOL CGXData::MoveRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 
 BOOL CGXData::MoveCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (nLast < nFirst)
-        return FALSE;
+    if (nLast < nFirst) return FALSE;
     const INT_PTR n = INT_PTR(nLast) - INT_PTR(nFirst) + 1;
     GXMoveArrayBlock(m_apColBaseStyles, INT_PTR(nFirst), n, INT_PTR(nDest));
     for (INT_PTR r = 0; r < m_pStyleMap.GetSize(); r++)
-        if (CGXStylePtrArray* row = m_pStyleMap.GetRow(r))
-            GXMoveArrayBlock(*row, INT_PTR(nFirst), n, INT_PTR(nDest));
+        if (CGXStylePtrArray* row = m_pStyleMap.GetRow(r)) GXMoveArrayBlock(*row, INT_PTR(nFirst), n, INT_PTR(nDest));
     return TRUE;
 }
 
@@ -263,8 +240,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
         CGXStyle* existing = bases.GetStyle(i);
         if (!pStyle) {
             delete existing;
-            if (existing)
-                bases.SetAt(i, nullptr);
+            if (existing) bases.SetAt(i, nullptr);
         } else if (existing) {
             existing->ChangeStyle(*pStyle, mode);
         } else if (mode != gxExclude) {
@@ -281,18 +257,16 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
         }
         return TRUE;
     }
-    if (INT_PTR(nRow) >= m_pStyleMap.GetSize())
-        m_pStyleMap.SetSize(INT_PTR(m_nRows) + 1);
+    if (INT_PTR(nRow) >= m_pStyleMap.GetSize()) m_pStyleMap.SetSize(INT_PTR(m_nRows) + 1);
     if (!row) {
         row = new CGXStylePtrArray;
         m_pStyleMap.SetAt(INT_PTR(nRow), row);
     }
-    if (INT_PTR(nCol) >= row->GetSize())
-        row->SetSize(INT_PTR(m_nCols) + 1);
+    if (INT_PTR(nCol) >= row->GetSize()) row->SetSize(INT_PTR(m_nCols) + 1);
 
     double d;
-    const bool bNumber = mode != gxExclude && nType == 1 && pStyle->GetIncludeValue() && pStyle->GetValueType() != 1
-        && GXParseNumber(pStyle->GetValue(), d);
+    const bool bNumber = mode != gxExclude && nType == 1 && pStyle->GetIncludeValue() && pStyle->GetValueType() != 1 &&
+                         GXParseNumber(pStyle->GetValue(), d);
 
     CGXStyle* existing = row->GetStyle(INT_PTR(nCol));
     if (existing) {
@@ -301,18 +275,15 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
         existing = pStyle->Clone();
         row->SetAt(INT_PTR(nCol), existing);
     }
-    if (existing && bNumber)
-        existing->SetValueType(1);
+    if (existing && bNumber) existing->SetValueType(1);
     return TRUE;
 }
 
 BOOL CGXData::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) const
 {
-    if (nRow > m_nRows || nCol > m_nCols)
-        return FALSE;
+    if (nRow > m_nRows || nCol > m_nCols) return FALSE;
     const CGXStyle* stored = LookupStyleRowCol(nRow, nCol, nType);
-    if (!stored)
-        return FALSE;
+    if (!stored) return FALSE;
     if (mode == gxCopy)
         style.Assign(*stored);
     else

@@ -33,7 +33,10 @@ public:
     CGXStylePtrArrayPtrArray& operator=(const CGXStylePtrArrayPtrArray&) = delete;
     ~CGXStylePtrArrayPtrArray() override { DeleteAll(); }
 
-    CGXStylePtrArray* GetRow(INT_PTR i) const { return i >= 0 && i < GetSize() ? static_cast<CGXStylePtrArray*>(GetAt(i)) : nullptr; }
+    CGXStylePtrArray* GetRow(INT_PTR i) const
+    {
+        return i >= 0 && i < GetSize() ? static_cast<CGXStylePtrArray*>(GetAt(i)) : nullptr;
+    }
     void DeleteAll();
     void DeleteRange(INT_PTR nFirst, INT_PTR nCount);
     void Assign(const CGXStylePtrArrayPtrArray& other);
@@ -105,7 +108,8 @@ public:
         return FALSE;
     }
 
-    BOOL StoreValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType = 0, CGXStyle* pStyle = nullptr);
+    BOOL StoreValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType = 0,
+                          CGXStyle* pStyle = nullptr);
 
     // The stored style of a cell (or base style for nType -1), null when none.
     const CGXStyle* LookupStyleRowCol(ROWCOL nRow, ROWCOL nCol, int nType = 0) const;

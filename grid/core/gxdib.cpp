@@ -18,36 +18,37 @@ struct LockedDIB {
     HGLOBAL h;
     const BYTE* p;
     size_t n;
-    explicit LockedDIB(HGLOBAL hDIB) : h(hDIB), p(static_cast<const BYTE*>(hDIB ? GlobalLock(hDIB) : nullptr)),
-                                       n(p ? GlobalSize(hDIB) : 0) {}
-    ~LockedDIB() { if (p) GlobalUnlock(h); }
+    explicit LockedDIB(HGLOBAL hDIB)
+        : h(hDIB), p(static_cast<const BYTE*>(hDIB ? GlobalLock(hDIB) : nullptr)), n(p ? GlobalSize(hDIB) : 0)
+    {}
+    ~LockedDIB()
+    {
+        if (p) GlobalUnlock(h);
+    }
 };
 
 // Validates the header against the block; gives the offset of the bits.
 bool ReadHeader(const LockedDIB& dib, BITMAPINFOHEADER& bih, DWORD& nColors, size_t& offBits)
 {
-    if (!dib.p || dib.n < sizeof(BITMAPINFOHEADER))
-        return false;
+    if (!dib.p || dib.n < sizeof(BITMAPINFOHEADER)) return false;
     std::memcpy(&bih, dib.p, sizeof(bih));
-    if (bih.biSize < sizeof(BITMAPINFOHEADER) || bih.biSize > dib.n || bih.biWidth <= 0 || bih.biHeight == 0
-        || bih.biHeight == INT32_MIN || bih.biWidth > 0x8000 || std::abs(bih.biHeight) > 0x8000)
+    if (bih.biSize < sizeof(BITMAPINFOHEADER) || bih.biSize > dib.n || bih.biWidth <= 0 || bih.biHeight == 0 ||
+        bih.biHeight == INT32_MIN || bih.biWidth > 0x8000 || std::abs(bih.biHeight) > 0x8000)
         return false;
     nColors = bih.biClrUsed ? bih.biClrUsed : (bih.biBitCount <= 8 ? 1u << bih.biBitCount : 0);
-    if (nColors > 256)
-        return false;
+    if (nColors > 256) return false;
     offBits = size_t(bih.biSize) + size_t(nColors) * sizeof(RGBQUAD);
     const size_t stride = ((size_t(bih.biWidth) * bih.biBitCount + 31) / 32) * 4;
     return bih.biCompression == BI_RGB && offBits + stride * size_t(std::abs(bih.biHeight)) <= dib.n;
 }
-} // namespace
+}  // namespace
 
 BOOL GXInspectDIB(HGLOBAL hDIB, LONG& nWidth, LONG& nHeight, DWORD& nColors)
 {
     LockedDIB dib(hDIB);
     BITMAPINFOHEADER bih;
     size_t off;
-    if (!ReadHeader(dib, bih, nColors, off))
-        return FALSE;
+    if (!ReadHeader(dib, bih, nColors, off)) return FALSE;
     nWidth = bih.biWidth;
     nHeight = std::abs(bih.biHeight);
     return TRUE;
@@ -57,19 +58,16 @@ BOOL GXInspectDIB(HGLOBAL hDIB, LONG& nWidth, LONG& nHeight, DWORD& nColors)
 
 CGXDIB::~CGXDIB()
 {
-    if (m_hDIB && m_bOwned)
-        GlobalFree(m_hDIB);
+    if (m_hDIB && m_bOwned) GlobalFree(m_hDIB);
 }
 
 BOOL CGXDIB::Attach(HGLOBAL hDIB)
 {
-    if (m_hDIB && m_bOwned)
-        GlobalFree(m_hDIB);
+    if (m_hDIB && m_bOwned) GlobalFree(m_hDIB);
     m_hDIB = nullptr;
     m_nWidth = m_nHeight = 0;
     m_nColors = 0;
-    if (!hDIB || !GXInspectDIB(hDIB, m_nWidth, m_nHeight, m_nColors))
-        return FALSE;
+    if (!hDIB || !GXInspectDIB(hDIB, m_nWidth, m_nHeight, m_nColors)) return FALSE;
     m_hDIB = hDIB;
     return TRUE;
 }
@@ -92,22 +90,18 @@ CGXDIBPool* CGXDIBPool::GetPool()
 UINT CGXDIBPool::ParseKey(LPCTSTR pszKey, CString& sName) const
 {
     sName.Empty();
-    if (!pszKey || std::strncmp(pszKey, kKeyPrefix, sizeof(kKeyPrefix) - 1) != 0)
-        return 0;
+    if (!pszKey || std::strncmp(pszKey, kKeyPrefix, sizeof(kKeyPrefix) - 1) != 0) return 0;
     const char* p = pszKey + sizeof(kKeyPrefix) - 1;
     if (*p == '"') {
         const char* end = std::strchr(p + 1, '"');
-        if (!end || end == p + 1)
-            return 0;
+        if (!end || end == p + 1) return 0;
         sName = CString(p + 1, int(end - p - 1));
         return UINT(-1);
     }
     unsigned long long n = 0;
     const char* q = p;
-    while (*q >= '0' && *q <= '9' && n <= 0xFFFFFFFF)
-        n = n * 10 + unsigned(*q++ - '0');
-    if (q == p || n == 0 || n > 0xFFFF)
-        return 0;
+    while (*q >= '0' && *q <= '9' && n <= 0xFFFFFFFF) n = n * 10 + unsigned(*q++ - '0');
+    if (q == p || n == 0 || n > 0xFFFF) return 0;
     sName.Format("#%u", unsigned(n));
     return UINT(n);
 }
@@ -130,20 +124,19 @@ HGLOBAL CGXDIBPool::LoadDIB(UINT nResourceId, LPCTSTR pszName)
 {
     CBitmap bmp;
     const BOOL ok = nResourceId != UINT(-1) ? bmp.LoadBitmap(nResourceId) : bmp.LoadBitmap(pszName);
-    BITMAP bm {};
-    if (!ok || !bmp.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || bm.bmWidth > 0x8000 || bm.bmHeight > 0x8000)
+    BITMAP bm{};
+    if (!ok || !bmp.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || bm.bmWidth > 0x8000 ||
+        bm.bmHeight > 0x8000)
         return nullptr;
     const size_t srcStride = size_t(bm.bmWidthBytes);
     std::vector<BYTE> src(srcStride * size_t(bm.bmHeight));
-    if (bmp.GetBitmapBits(DWORD(src.size()), src.data()) != src.size())
-        return nullptr;
+    if (bmp.GetBitmapBits(DWORD(src.size()), src.data()) != src.size()) return nullptr;
     // A 32-bit top-down DIB of the pixels.
     const size_t w = size_t(bm.bmWidth), h = size_t(bm.bmHeight);
     HGLOBAL hDIB = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + w * h * 4);
-    if (!hDIB)
-        return nullptr;
+    if (!hDIB) return nullptr;
     BYTE* p = static_cast<BYTE*>(GlobalLock(hDIB));
-    BITMAPINFOHEADER bih {};
+    BITMAPINFOHEADER bih{};
     bih.biSize = sizeof(bih);
     bih.biWidth = LONG(w);
     bih.biHeight = -LONG(h);
@@ -174,21 +167,17 @@ HGLOBAL CGXDIBPool::GetDIB(LPCTSTR pszKey)
 {
     CString name;
     const UINT id = ParseKey(pszKey, name);
-    if (id == 0)
-        return nullptr;
+    if (id == 0) return nullptr;
     auto it = m_dibs.find(name);
-    if (it != m_dibs.end())
-        return it->second;
+    if (it != m_dibs.end()) return it->second;
     HGLOBAL h = LoadDIB(id, name);
-    if (h)
-        m_dibs[name] = h;
+    if (h) m_dibs[name] = h;
     return h;
 }
 
 void CGXDIBPool::RemoveAll()
 {
-    for (auto& [name, h] : m_dibs)
-        GlobalFree(h);
+    for (auto& [name, h] : m_dibs) GlobalFree(h);
     m_dibs.clear();
 }
 
@@ -198,7 +187,7 @@ void GXPlaceDIB(const RECT& rc, LONG sw, LONG sh, int nMode, UINT nFlags, RECT& 
 {
     const LONG dw = std::max<LONG>(0, rc.right - rc.left), dh = std::max<LONG>(0, rc.bottom - rc.top);
     LONG w = sw, h = sh;
-    rcSource = RECT {0, 0, sw, sh};
+    rcSource = RECT{0, 0, sw, sh};
     if (nMode == 1) {
         rcDraw = rc;
         return;
@@ -223,7 +212,7 @@ void GXPlaceDIB(const RECT& rc, LONG sw, LONG sh, int nMode, UINT nFlags, RECT& 
         y += (dh - h) / 2;
     else if (nFlags & 8)
         y += dh - h;
-    rcDraw = RECT {x, y, x + w, y + h};
+    rcDraw = RECT{x, y, x + w, y + h};
 }
 
 BOOL DrawDIB(HDC hdc, HGLOBAL hDIB, const RECT& rcDest, int nMode, UINT nFlags, const RECT* pSource)
@@ -232,8 +221,7 @@ BOOL DrawDIB(HDC hdc, HGLOBAL hDIB, const RECT& rcDest, int nMode, UINT nFlags, 
     BITMAPINFOHEADER bih;
     DWORD nColors;
     size_t off;
-    if (!hdc || !ReadHeader(dib, bih, nColors, off))
-        return FALSE;
+    if (!hdc || !ReadHeader(dib, bih, nColors, off)) return FALSE;
     RECT src = {0, 0, bih.biWidth, std::abs(bih.biHeight)};
     if (pSource) {
         src.left = std::clamp<LONG>(pSource->left, 0, src.right);

@@ -64,6 +64,7 @@ private:
 // placed by the flags), 1 stretched, 2 scaled to fit keeping its proportions (placed by the
 // flags). Flags: 1 centre, 2 right; 4 centre, 8 bottom. Gives the destination rectangle and the
 // part of the source drawn.
-void GXPlaceDIB(const RECT& rcDest, LONG nSrcWidth, LONG nSrcHeight, int nMode, UINT nFlags, RECT& rcDraw, RECT& rcSource);
+void GXPlaceDIB(const RECT& rcDest, LONG nSrcWidth, LONG nSrcHeight, int nMode, UINT nFlags, RECT& rcDraw,
+                RECT& rcSource);
 // Draws a packed DIB with StretchDIBits; pSource (or the whole picture) is the part drawn.
 BOOL DrawDIB(HDC hdc, HGLOBAL hDIB, const RECT& rcDest, int nMode, UINT nFlags, const RECT* pSource = nullptr);

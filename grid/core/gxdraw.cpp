@@ -94,12 +94,10 @@ void GXSetOldDrawingImp(const CGXGridCore* pGrid, CGXAbstractGridOldDrawingImp* 
 
 void CGXGridCore::OnGridDraw(CDC* pDC)
 {
-    if (!pDC || !m_pParam || !m_bInitDone || m_pParam->m_bLockRedraw)
-        return;
+    if (!pDC || !m_pParam || !m_bInitDone || m_pParam->m_bLockRedraw) return;
     CRect rectClip;
     pDC->GetClipBox(&rectClip);
-    if (rectClip.IsRectEmpty())
-        return;
+    if (rectClip.IsRectEmpty()) return;
     if (m_bPrinting) {
         m_bPrintPassPending = TRUE;
         return;
@@ -114,8 +112,7 @@ void CGXGridCore::OnGridDraw(CDC* pDC)
     UpdateScrollBars(TRUE, TRUE);
     if (m_bFullRepaintNeeded) {
         m_bFullRepaintNeeded = FALSE;
-        if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-            m_pGridWnd->Invalidate(FALSE);
+        if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate(FALSE);
         return;
     }
     if (m_bResizing)
@@ -147,16 +144,13 @@ void CGXGridCore::DrawPass(CDC* pDC, CRect rectClip)
 {
     RefreshBaseStylePointers();
     // While the contents scroll, the rows that stay keep their composed styles and GDI objects.
-    if (!m_bScrolling)
-        FreeGdiCache();
+    if (!m_bScrolling) FreeGdiCache();
     CDCStateGuard guard(pDC);
-    if (m_pStyleStandard)
-        guard.AdoptOldFont(SelectStyleFont(pDC, *m_pStyleStandard));
+    if (m_pStyleStandard) guard.AdoptOldFont(SelectStyleFont(pDC, *m_pStyleStandard));
     ComputeFontUnits();
 
     rectClip &= GetDrawingArea();
-    if (rectClip.IsRectEmpty())
-        return;
+    if (rectClip.IsRectEmpty()) return;
     CDCClipGuard clip(pDC);
     pDC->IntersectClipRect(&rectClip);
 
@@ -164,14 +158,12 @@ void CGXGridCore::DrawPass(CDC* pDC, CRect rectClip)
     ViewIndexSpan(TRUE, rectClip.top, rectClip.bottom, nTop, nBottom);
     ViewIndexSpan(FALSE, rectClip.left, rectClip.right, nLeft, nRight);
     DrawRange(nTop, nLeft, nBottom, nRight, pDC);
-    if (m_pParam->m_bExcelLikeFrame)
-        DrawExcelLikeFrame(pDC);
+    if (m_pParam->m_bExcelLikeFrame) DrawExcelLikeFrame(pDC);
 
     if (m_bFocusFrame) {
         CRect rectFrame = GetDrawingArea();
         CBrush* pBrush = LookupBrush(CGXPackedBrush(GX_BS_SOLID, RGB(0, 0, 0)));
-        if (pBrush)
-            pDC->FrameRect(&rectFrame, pBrush);
+        if (pBrush) pDC->FrameRect(&rectFrame, pBrush);
     }
     ReleaseMeasureDC();
 }
@@ -195,10 +187,8 @@ void CGXGridCore::ViewIndexSpan(BOOL bRows, int from, int to, ROWCOL& nFirst, RO
             return;
         }
         const int size = bRows ? RowHeight(n) : ColWidth(n);
-        if (nFirst == GX_INVALID && pos + size > from)
-            nFirst = i;
-        if (nFirst != GX_INVALID)
-            nLast = i;
+        if (nFirst == GX_INVALID && pos + size > from) nFirst = i;
+        if (nFirst != GX_INVALID) nLast = i;
         pos += size;
     }
 }
@@ -262,40 +252,30 @@ void CGXGridCore::PrepareCell(CGXDrawingGrid& g, ROWCOL i, ROWCOL j)
 {
     const size_t k = g.Index(i, j);
     const ROWCOL nRow = g.rows[i], nCol = g.cols[j];
-    if (!g.styles[k])
-        g.styles[k] = &GetCellStyleCached(nRow, nCol);
+    if (!g.styles[k]) g.styles[k] = &GetCellStyleCached(nRow, nCol);
     const CGXStyle& style = *g.styles[k];
     WORD f = 0;
-    if (!m_pStyleStandard || style.GetInterior() != m_pStyleStandard->GetInterior())
-        f |= GX_DGF_BACKGROUND;
+    if (!m_pStyleStandard || style.GetInterior() != m_pStyleStandard->GetInterior()) f |= GX_DGF_BACKGROUND;
     for (int side = 0; side < 4; ++side)
-        if (HasBorder(style, side))
-            f |= WORD(GX_DGF_BORDERLEFT << side);
+        if (HasBorder(style, side)) f |= WORD(GX_DGF_BORDERLEFT << side);
 
     CGXProperties* pProps = GetProperties();
     const BOOL bHorz = pProps && (m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines());
     const BOOL bVert = pProps && (m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines());
     const BOOL bFar = m_pParam->m_nGridLineStyle != 0;
-    if (bHorz && !(f & (bFar ? GX_DGF_BORDERBOTTOM : GX_DGF_BORDERTOP)))
-        f |= GX_DGF_HORZLINE;
-    if (bVert && !(f & (bFar ? GX_DGF_BORDERRIGHT : GX_DGF_BORDERLEFT)))
-        f |= GX_DGF_VERTLINE;
-    if (nCol == g.nFrozenCols && nCol > g.nHeaderCols)
-        f |= GX_DGF_FROZENCOL;
-    if (nRow == g.nFrozenRows && nRow > g.nHeaderRows)
-        f |= GX_DGF_FROZENROW;
-    if (!m_pParam->m_SelRects.IsEmpty() && m_pParam->m_SelRects.IsCellInList(nRow, nCol))
-        f |= GX_DGF_SELECTED;
+    if (bHorz && !(f & (bFar ? GX_DGF_BORDERBOTTOM : GX_DGF_BORDERTOP))) f |= GX_DGF_HORZLINE;
+    if (bVert && !(f & (bFar ? GX_DGF_BORDERRIGHT : GX_DGF_BORDERLEFT))) f |= GX_DGF_VERTLINE;
+    if (nCol == g.nFrozenCols && nCol > g.nHeaderCols) f |= GX_DGF_FROZENCOL;
+    if (nRow == g.nFrozenRows && nRow > g.nHeaderRows) f |= GX_DGF_FROZENROW;
+    if (!m_pParam->m_SelRects.IsEmpty() && m_pParam->m_SelRects.IsCellInList(nRow, nCol)) f |= GX_DGF_SELECTED;
     g.flags[k] = f;
 }
 
 void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, CDC* pDC)
 {
-    if (!pDC || !m_pParam)
-        return;
+    if (!pDC || !m_pParam) return;
     const size_t nLevel = size_t(m_nDrawingNesting);
-    if (m_drawingGrids.size() <= nLevel)
-        m_drawingGrids.push_back(std::make_unique<CGXDrawingGrid>());
+    if (m_drawingGrids.size() <= nLevel) m_drawingGrids.push_back(std::make_unique<CGXDrawingGrid>());
     CGXDrawingGrid& g = *m_drawingGrids[nLevel];
     // A control may draw the grid while it is drawn: the outer pass's grid comes back after.
     struct Nesting {
@@ -307,7 +287,7 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
             p->m_pDrawingGrid = pPrev;
             p->m_bDrawOwnBackground = TRUE;
         }
-    } nesting {this, m_pDrawingGrid};
+    } nesting{this, m_pDrawingGrid};
     ++m_nDrawingNesting;
     m_pDrawingGrid = &g;
 
@@ -315,15 +295,14 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
 
     ROWCOL nCurRow = 0, nCurCol = 0;
     const BOOL bCurrent = QueryCurrentCell(nCurRow, nCurCol);
-    if (bCurrent && !m_bCommittingCurrentCell && RowToViewIndex(nCurRow) - nTop < g.nRows
-        && ColToViewIndex(nCurCol) - nLeft < g.nCols)
+    if (bCurrent && !m_bCommittingCurrentCell && RowToViewIndex(nCurRow) - nTop < g.nRows &&
+        ColToViewIndex(nCurCol) - nLeft < g.nCols)
         ResetCurrentCellStyle();
 
     // Drawing order 1 composes every style first, column by column.
     if (m_pParam->m_wDrawOrder == 1)
         for (ROWCOL j = 0; j < g.nCols; ++j)
-            for (ROWCOL i = 0; i < g.nRows; ++i)
-                g.styles[g.Index(i, j)] = &GetCellStyleCached(g.rows[i], g.cols[j]);
+            for (ROWCOL i = 0; i < g.nRows; ++i) g.styles[g.Index(i, j)] = &GetCellStyleCached(g.rows[i], g.cols[j]);
     // Floating and merged spans of the drawn cells are brought up to date before any is prepared;
     // a span's cells then take the span's style, composed once.
     if (m_pDrawSpannedCellsImp && g.nRows && g.nCols)
@@ -332,8 +311,7 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
     constexpr WORD kInSpan = GX_DGF_SPANNED | GX_DGF_SPANSTART;
     for (ROWCOL i = 0; i < g.nRows; ++i)
         for (ROWCOL j = 0; j < g.nCols; ++j) {
-            if (g.flags[g.Index(i, j)] & kInSpan)
-                continue;
+            if (g.flags[g.Index(i, j)] & kInSpan) continue;
             if (!m_pDrawSpannedCellsImp || !m_pDrawSpannedCellsImp->PrepareSpannedCell(this, g, i, j))
                 PrepareCell(g, i, j);
         }
@@ -341,25 +319,20 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
     const BOOL bAllBackgrounds = !m_pParam->m_bTransparentBackground;
     if (CGXAbstractGridOldDrawingImp* pOld = m_pParam->m_bOldDrawing ? GXGetOldDrawingImp(this) : nullptr) {
         if (bAllBackgrounds) {
-            for (WORD& f : g.flags)
-                f |= GX_DGF_BACKGROUND;
+            for (WORD& f : g.flags) f |= GX_DGF_BACKGROUND;
             FillBeyondLastCell(g);
         }
         if (pOld->DrawBlock(this, g, FALSE)) {
-            if (!m_bPrinting)
-                InvertSelection(g);
+            if (!m_bPrinting) InvertSelection(g);
             return;
         }
     }
     for (ROWCOL i = 0; i < g.nRows; ++i) {
-        if (g.heights[i] <= 0)
-            continue;
+        if (g.heights[i] <= 0) continue;
         if (bAllBackgrounds)
-            for (ROWCOL j = 0; j < g.nCols; ++j)
-                g.flags[g.Index(i, j)] |= GX_DGF_BACKGROUND;
+            for (ROWCOL j = 0; j < g.nCols; ++j) g.flags[g.Index(i, j)] |= GX_DGF_BACKGROUND;
         FillBackgroundRuns(g, i);
-        for (ROWCOL j = 0; j < g.nCols; ++j)
-            DrawOneCell(g, i, j);
+        for (ROWCOL j = 0; j < g.nCols; ++j) DrawOneCell(g, i, j);
         // Once, after the row that drew the current cell (a span's first drawn row for a span).
         if (g.pCurrentControl && bCurrent && !g.pCurrentControl->IsActive() && !g.rectCurrent.IsRectEmpty()) {
             g.pCurrentControl->DrawSelectionMarks(pDC, g.rectCurrent);
@@ -367,12 +340,9 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
         }
         DrawRowGridLines(g, i);
     }
-    if (bAllBackgrounds)
-        FillBeyondLastCell(g);
-    for (ROWCOL j = 0; j < g.nCols; ++j)
-        DrawColGridLines(g, j);
-    if (!m_bPrinting)
-        InvertSelection(g);
+    if (bAllBackgrounds) FillBeyondLastCell(g);
+    for (ROWCOL j = 0; j < g.nCols; ++j) DrawColGridLines(g, j);
+    if (!m_bPrinting) InvertSelection(g);
 }
 
 // Neighbouring cells with one interior are filled once; a run's cells then skip their own fill.
@@ -390,16 +360,15 @@ void CGXGridCore::FillBackgroundRuns(CGXDrawingGrid& g, ROWCOL i)
         ROWCOL e = j + 1;
         while (e < g.nCols) {
             const size_t n = g.Index(i, e);
-            if (!(g.flags[n] & GX_DGF_BACKGROUND) || (g.flags[n] & (GX_DGF_SPANNED | GX_DGF_SPANSTART)) || !g.styles[n]
-                || g.styles[n]->GetInterior() != brush)
+            if (!(g.flags[n] & GX_DGF_BACKGROUND) || (g.flags[n] & (GX_DGF_SPANNED | GX_DGF_SPANSTART)) ||
+                !g.styles[n] || g.styles[n]->GetInterior() != brush)
                 break;
             ++e;
         }
         if (e - j >= 2) {
             const CRect rect(g.lefts[j], g.tops[i], g.lefts[e - 1] + g.widths[e - 1], g.tops[i] + g.heights[i]);
             DrawBrushRect(g.pDC, rect, brush);
-            for (ROWCOL n = j; n < e; ++n)
-                g.flags[g.Index(i, n)] &= WORD(~GX_DGF_BACKGROUND);
+            for (ROWCOL n = j; n < e; ++n) g.flags[g.Index(i, n)] &= WORD(~GX_DGF_BACKGROUND);
         }
         j = e;
     }
@@ -409,8 +378,9 @@ void CGXGridCore::FillBeyondLastCell(CGXDrawingGrid& g)
 {
     const CRect area = GetDrawingArea();
     CGXProperties* pProps = GetProperties();
-    const COLORREF color = m_bPrinting ? RGB(255, 255, 255)
-                                       : (pProps ? ResolvePacked(pProps->GetColor(kColorBackground)) : RGB(255, 255, 255));
+    const COLORREF color = m_bPrinting
+                               ? RGB(255, 255, 255)
+                               : (pProps ? ResolvePacked(pProps->GetColor(kColorBackground)) : RGB(255, 255, 255));
     const BOOL bLastRow = g.rows[g.nRows] == 0, bLastCol = g.cols[g.nCols] == 0;
     const int right = g.Right(), bottom = g.Bottom();
     if (bLastRow && bottom < area.bottom)
@@ -419,21 +389,18 @@ void CGXGridCore::FillBeyondLastCell(CGXDrawingGrid& g)
         g.pDC->FillSolidRect(CRect(right, area.top, area.right, std::min<int>(bottom, area.bottom)), color);
 
     // With lines on the upper and left edges, the last row and column need one to close them.
-    if (m_pParam->m_nGridLineStyle != 0 || !pProps)
-        return;
+    if (m_pParam->m_nGridLineStyle != 0 || !pProps) return;
     const BOOL bHorz = m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines();
     const BOOL bVert = m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines();
     if (bLastRow && bHorz && g.nCols)
         DrawGridLine(g.pDC, g.lefts[0], bottom, right - g.lefts[0] + (bLastCol && bVert ? 1 : 0), 1, kHorzLine);
-    if (bLastCol && bVert && g.nRows)
-        DrawGridLine(g.pDC, right, g.tops[0], 1, bottom - g.tops[0], kVertLine);
+    if (bLastCol && bVert && g.nRows) DrawGridLine(g.pDC, right, g.tops[0], 1, bottom - g.tops[0], kVertLine);
 }
 
 void CGXGridCore::DrawOneCell(CGXDrawingGrid& g, ROWCOL i, ROWCOL j)
 {
     const WORD f = g.flags[g.Index(i, j)];
-    if (f & GX_DGF_SPANNED)
-        return;
+    if (f & GX_DGF_SPANNED) return;
     if ((f & GX_DGF_SPANSTART) && m_pDrawSpannedCellsImp && m_pDrawSpannedCellsImp->DrawSpannedCell(this, g, i, j))
         return;
     DrawCellInRect(g, i, j, g.rows[i], g.cols[j], g.CellRect(i, j));
@@ -443,23 +410,20 @@ void CGXGridCore::DrawCellInRect(CGXDrawingGrid& g, ROWCOL i, ROWCOL j, ROWCOL n
 {
     const size_t k = g.Index(i, j);
     const CGXStyle* pStyle = g.styles[k];
-    if (!pStyle || rect.IsRectEmpty())
-        return;
+    if (!pStyle || rect.IsRectEmpty()) return;
     m_bDrawOwnBackground = (g.flags[k] & GX_DGF_BACKGROUND) != 0;
     DrawCellContent(g.pDC, nRow, nCol, rect, *pStyle);
     m_bDrawOwnBackground = TRUE;
     if (IsCurrentCellAt(nRow, nCol)) {
         g.pCurrentControl = GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0));
-        if (g.pCurrentControl && !g.pCurrentControl->IsActive())
-            g.rectCurrent = CellInnerRect(rect, *pStyle);
+        if (g.pCurrentControl && !g.pCurrentControl->IsActive()) g.rectCurrent = CellInnerRect(rect, *pStyle);
     }
 }
 
 void CGXGridCore::DrawCellContent(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect, const CGXStyle& style)
 {
     CGXControl* pControl = GetRegisteredControl(style.GetIncludeControl() ? style.GetControl() : WORD(0));
-    if (!pControl)
-        return;
+    if (!pControl) return;
     if (IsCurrentCellAt(nRow, nCol) && (m_nLastInitRow != nRow || m_nLastInitCol != nCol))
         pControl->InitForCell(nRow, nCol);
     pControl->Draw(pDC, rect, nRow, nCol, style, m_pStyleStandard);
@@ -469,8 +433,7 @@ void CGXGridCore::DrawCellContent(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRec
 
 void CGXGridCore::DrawRowGridLines(CGXDrawingGrid& g, ROWCOL i)
 {
-    if (g.heights[i] <= 0)
-        return;
+    if (g.heights[i] <= 0) return;
     const int y = m_pParam->m_nGridLineStyle ? g.tops[i] + g.heights[i] - 1 : g.tops[i];
     ROWCOL j = 0;
     while (j < g.nCols) {
@@ -479,8 +442,7 @@ void CGXGridCore::DrawRowGridLines(CGXDrawingGrid& g, ROWCOL i)
             continue;
         }
         ROWCOL e = j + 1;
-        while (e < g.nCols && (g.flags[g.Index(i, e)] & GX_DGF_HORZLINE))
-            ++e;
+        while (e < g.nCols && (g.flags[g.Index(i, e)] & GX_DGF_HORZLINE)) ++e;
         DrawGridLine(g.pDC, g.lefts[j], y, g.lefts[e - 1] + g.widths[e - 1] - g.lefts[j], 1, kHorzLine);
         j = e;
     }
@@ -488,8 +450,7 @@ void CGXGridCore::DrawRowGridLines(CGXDrawingGrid& g, ROWCOL i)
 
 void CGXGridCore::DrawColGridLines(CGXDrawingGrid& g, ROWCOL j)
 {
-    if (g.widths[j] <= 0)
-        return;
+    if (g.widths[j] <= 0) return;
     const int x = m_pParam->m_nGridLineStyle ? g.lefts[j] + g.widths[j] - 1 : g.lefts[j];
     ROWCOL i = 0;
     while (i < g.nRows) {
@@ -498,8 +459,7 @@ void CGXGridCore::DrawColGridLines(CGXDrawingGrid& g, ROWCOL j)
             continue;
         }
         ROWCOL e = i + 1;
-        while (e < g.nRows && (g.flags[g.Index(e, j)] & GX_DGF_VERTLINE))
-            ++e;
+        while (e < g.nRows && (g.flags[g.Index(e, j)] & GX_DGF_VERTLINE)) ++e;
         DrawGridLine(g.pDC, x, g.tops[i], 1, g.tops[e - 1] + g.heights[e - 1] - g.tops[i], kVertLine);
         i = e;
     }
@@ -507,8 +467,7 @@ void CGXGridCore::DrawColGridLines(CGXDrawingGrid& g, ROWCOL j)
 
 void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nType)
 {
-    if (!pDC || cx <= 0 || cy <= 0)
-        return;
+    if (!pDC || cx <= 0 || cy <= 0) return;
     CGXProperties* pProps = GetProperties();
     const COLORREF color = pProps ? pProps->GetColor(kColorGridLines) : RGB(192, 192, 192);
     const CGXPackedPen pen(m_pParam ? (m_pParam->m_nGridLineDrawing & 7) : 0, 1, color);
@@ -539,8 +498,7 @@ CRect CGXGridCore::GridLineRect(int nType, int nIndex)
 
 void CGXGridCore::DrawPatternLine(CDC* pDC, const CRect& rect, int nType, UINT flags)
 {
-    if (!pDC || rect.IsRectEmpty())
-        return;
+    if (!pDC || rect.IsRectEmpty()) return;
     CGXProperties* pProps = GetProperties();
     const BOOL bBlack = m_bPrinting && pProps && pProps->m_bBlackWhite;
     auto color = [&](int n) { return bBlack || !pProps ? RGB(0, 0, 0) : ResolvePacked(pProps->GetColor(n)); };
@@ -572,8 +530,7 @@ void CGXGridCore::DrawGridLineMarker(CDC* pDC, int x, int y, int cx, int cy, int
 
 void CGXGridCore::DrawBorderLine(CDC* pDC, const CRect& rect, int nBorder, const CGXPackedPen& pen)
 {
-    if (!pDC || pen.GetStyle() == kPenNull || !pen.GetInclude())
-        return;
+    if (!pDC || pen.GetStyle() == kPenNull || !pen.GetInclude()) return;
     const int w = std::max<int>(1, int(pen.GetWidth()));
     CRect r = rect;
     switch (nBorder) {
@@ -592,8 +549,7 @@ void CGXGridCore::DrawBorderLine(CDC* pDC, const CRect& rect, int nBorder, const
 
 void CGXGridCore::DrawStyleBorders(CDC* pDC, const CRect& rect, const CGXStyle& style)
 {
-    if (!style.GetIncludeBorders())
-        return;
+    if (!style.GetIncludeBorders()) return;
     for (int side : {2, 3, 0, 1})
         if (style.GetIncludeBorders(kStyleSide[side]))
             DrawBorderLine(pDC, rect, side, style.GetBorders(kStyleSide[side]));
@@ -601,23 +557,17 @@ void CGXGridCore::DrawStyleBorders(CDC* pDC, const CRect& rect, const CGXStyle& 
 
 void CGXGridCore::DrawBrushRect(CDC* pDC, const CRect& rect, const CGXPackedBrush& brush)
 {
-    if (!pDC || rect.IsRectEmpty())
-        return;
+    if (!pDC || rect.IsRectEmpty()) return;
     switch (brush.GetStyle()) {
-    case GX_BS_SOLID:
-        pDC->FillSolidRect(&rect, brush.ResolveBrushColor());
-        return;
-    case GX_BS_HOLLOW:
-        return;
-    default:
-        break;
+    case GX_BS_SOLID: pDC->FillSolidRect(&rect, brush.ResolveBrushColor()); return;
+    case GX_BS_HOLLOW: return;
+    default: break;
     }
     if (brush.GetStyle() == GX_BS_PATTERN) {
         CDCStateGuard guard(pDC);
         guard.SetTextColor(brush.ResolveBrushColor());
         guard.SetBkColor(brush.ResolveBrushBackColor());
-        if (CBrush* p = LookupBrush(brush))
-            pDC->FillRect(&rect, p);
+        if (CBrush* p = LookupBrush(brush)) pDC->FillRect(&rect, p);
         return;
     }
     if (CBrush* p = LookupBrush(brush)) {
@@ -630,12 +580,13 @@ void CGXGridCore::DrawBrushRect(CDC* pDC, const CRect& rect, const CGXPackedBrus
 CRect CGXGridCore::CellInnerRect(const CRect& rect, const CGXStyle& style, BOOL bGridLines)
 {
     CRect r = rect;
-    if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame())
-        r.DeflateRect(1, 1);
+    if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame()) r.DeflateRect(1, 1);
     const BOOL bFar = m_pParam && m_pParam->m_nGridLineStyle;
     CGXProperties* pProps = GetProperties();
-    const BOOL bHorz = bGridLines && pProps && (m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines());
-    const BOOL bVert = bGridLines && pProps && (m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines());
+    const BOOL bHorz =
+        bGridLines && pProps && (m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines());
+    const BOOL bVert =
+        bGridLines && pProps && (m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines());
     const BOOL lineOn[4] = {bVert && !bFar, bVert && bFar, bHorz && !bFar, bHorz && bFar};
     int take[4];
     for (int side = 0; side < 4; ++side)
@@ -663,8 +614,8 @@ CSize CGXGridCore::AddBorderSize(const CSize& size, const CGXStyle& style)
 
 void CGXGridCore::InvertSelection(CGXDrawingGrid& g)
 {
-    if (!m_pParam->m_bInvertSelection && !m_pParam->m_bCurrentCellFrame && !m_bInvertCurrentCellOnce
-        && m_pParam->m_wOptionL != kMarkCurrentByInverting)
+    if (!m_pParam->m_bInvertSelection && !m_pParam->m_bCurrentCellFrame && !m_bInvertCurrentCellOnce &&
+        m_pParam->m_wOptionL != kMarkCurrentByInverting)
         return;
     ROWCOL nCurRow = 0, nCurCol = 0;
     const BOOL bCurrent = QueryCurrentCell(nCurRow, nCurCol);
@@ -673,8 +624,7 @@ void CGXGridCore::InvertSelection(CGXDrawingGrid& g)
             const BOOL bIsCurrent = bCurrent && g.rows[i] == nCurRow && g.cols[j] == nCurCol;
             if ((g.flags[g.Index(i, j)] & GX_DGF_SELECTED) || bIsCurrent) {
                 const CRect rect = g.CellRect(i, j);
-                if (!rect.IsRectEmpty())
-                    InvertCell(g.pDC, g.rows[i], g.cols[j], rect);
+                if (!rect.IsRectEmpty()) InvertCell(g.pDC, g.rows[i], g.cols[j], rect);
             }
         }
     m_bInvertCurrentCellOnce = FALSE;
@@ -682,8 +632,7 @@ void CGXGridCore::InvertSelection(CGXDrawingGrid& g)
 
 void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& rect)
 {
-    if (!pDC || !m_pParam)
-        return;
+    if (!pDC || !m_pParam) return;
     const BOOL bCurrent = IsCurrentCellAt(nRow, nCol);
     const BOOL bSelected = m_pParam->m_SelRects.IsCellInList(nRow, nCol);
     if (m_pParam->m_bInvertSelection) {
@@ -701,8 +650,7 @@ void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& re
             CRect(rect.right - nFar, rect.top + nNear, rect.right, rect.bottom - nFar),
         };
         for (const CRect& band : bands)
-            if (!band.IsRectEmpty())
-                pDC->InvertRect(&band);
+            if (!band.IsRectEmpty()) pDC->InvertRect(&band);
     }
 }
 
@@ -710,21 +658,17 @@ void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& re
 
 void CGXGridCore::RedrawCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, UINT flags, BOOL bCreateHint)
 {
-    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()
-        || !m_pGridWnd->IsWindowVisible())
+    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() ||
+        !m_pGridWnd->IsWindowVisible())
         return;
     CGXCellRange range(std::min(nTop, nBottom), std::min(nLeft, nRight), std::max(nTop, nBottom),
                        std::max(nLeft, nRight));
     CGXCellRange span;
-    if (SpanOfCell(range.top, range.left, span))
-        range.UnionOf(CGXCellRange(range), span);
-    if (SpanOfCell(range.bottom, range.right, span))
-        range.UnionOf(CGXCellRange(range), span);
+    if (SpanOfCell(range.top, range.left, span)) range.UnionOf(CGXCellRange(range), span);
+    if (SpanOfCell(range.bottom, range.right, span)) range.UnionOf(CGXCellRange(range), span);
     const CRect rect = RangeToRect(range);
-    if (!rect.IsRectEmpty())
-        m_pGridWnd->InvalidateRect(&rect, TRUE);
-    if (flags & GX_UPDATENOW)
-        m_pGridWnd->UpdateWindow();
+    if (!rect.IsRectEmpty()) m_pGridWnd->InvalidateRect(&rect, TRUE);
+    if (flags & GX_UPDATENOW) m_pGridWnd->UpdateWindow();
     if (bCreateHint && m_bHintsEnabled && m_pUpdateHintImp)
         m_pUpdateHintImp->SendHint(this, gxHintRedrawCells, &range, nullptr, flags);
 }
@@ -732,20 +676,16 @@ void CGXGridCore::RedrawCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL 
 void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
 {
     ResetSizeCaches();
-    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw)
-        return;
-    if (m_nTopRow > RowCount())
-        m_nTopRow = std::max(RowCount(), FrozenRows() + 1);
-    if (m_nLeftCol > ColCount())
-        m_nLeftCol = std::max(ColCount(), FrozenCols() + 1);
+    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw) return;
+    if (m_nTopRow > RowCount()) m_nTopRow = std::max(RowCount(), FrozenRows() + 1);
+    if (m_nLeftCol > ColCount()) m_nLeftCol = std::max(ColCount(), FrozenCols() + 1);
     FreeGdiCache();
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
         const CRect area = GetDrawingArea();
         m_pGridWnd->InvalidateRect(&area, FALSE);
     }
     UpdateScrollBars();
-    if ((flags & GX_UPDATENOW) && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->UpdateWindow();
+    if ((flags & GX_UPDATENOW) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
     if (bCreateHint && m_bHintsEnabled && m_pUpdateHintImp)
         m_pUpdateHintImp->SendHint(this, gxHintRedraw, nullptr, nullptr, flags);
 }
@@ -755,15 +695,13 @@ void CGXGridCore::RedrawRect(const CRect& rect, UINT flags)
     if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
         return;
     m_pGridWnd->InvalidateRect(&rect, FALSE);
-    if (flags & GX_UPDATENOW)
-        m_pGridWnd->UpdateWindow();
+    if (flags & GX_UPDATENOW) m_pGridWnd->UpdateWindow();
 }
 
 void CGXGridCore::RedrawCurrentCell(UINT flags)
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (QueryCurrentCell(nRow, nCol))
-        RedrawCells(nRow, nCol, nRow, nCol, flags, FALSE);
+    if (QueryCurrentCell(nRow, nCol)) RedrawCells(nRow, nCol, nRow, nCol, flags, FALSE);
 }
 
 void CGXGridCore::RefreshCurrentCell()
@@ -776,20 +714,17 @@ void CGXGridCore::RefreshCurrentCell()
 
 void CGXGridCore::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pPrintImp)
-        m_pPrintImp->BeginPrinting(this, pDC, pInfo);
+    if (m_pPrintImp) m_pPrintImp->BeginPrinting(this, pDC, pInfo);
 }
 
 void CGXGridCore::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pPrintImp)
-        m_pPrintImp->PrintPage(this, pDC, pInfo);
+    if (m_pPrintImp) m_pPrintImp->PrintPage(this, pDC, pInfo);
 }
 
 void CGXGridCore::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pPrintImp)
-        m_pPrintImp->EndPrinting(this, pDC, pInfo);
+    if (m_pPrintImp) m_pPrintImp->EndPrinting(this, pDC, pInfo);
 }
 
 void CGXGridCore::EnsureCountComplete() {}
@@ -802,8 +737,7 @@ void CGXGridCore::DrawPrintHeaderFooter(CDC* pDC, CPrintInfo* pInfo) { PrintHead
 void CGXGridCore::SubtractMargins(CDC*, CPrintInfo* pInfo)
 {
     const CGXProperties* pProps = GetProperties();
-    if (!pInfo || !pProps)
-        return;
+    if (!pInfo || !pProps) return;
     CRect& r = pInfo->m_rectDraw;
     r.left += pProps->m_nMargins[CGXProperties::gxMarginLeft];
     r.top += pProps->m_nMargins[CGXProperties::gxMarginTop];
@@ -817,8 +751,7 @@ void CGXGridCore::SubtractMargins(CDC*, CPrintInfo* pInfo)
 void CGXGridCore::PrintHeaderFooter(CDC* pDC, CPrintInfo* pInfo)
 {
     CGXProperties* pProps = GetProperties();
-    if (!pProps)
-        return;
+    if (!pProps) return;
     CView* pView = dynamic_cast<CView*>(m_pGridWnd);
     pProps->DrawHeaderFooter(pDC, pInfo, pView ? pView->GetDocument() : m_pDocument, m_pParam);
 }
@@ -842,12 +775,10 @@ CBrush* CGXGridCore::LookupBrush(const CGXPackedBrush& brush)
 {
     const uint64_t key = (uint64_t(brush.m_w2) << 32) | brush.m_w1;
     auto it = m_brushCache.find(key);
-    if (it != m_brushCache.end() && it->second->GetSafeHandle())
-        return it->second.get();
+    if (it != m_brushCache.end() && it->second->GetSafeHandle()) return it->second.get();
     auto p = std::make_unique<CBrush>();
     const LOGBRUSH lb = brush.GetLogBrush();
-    if (!p->CreateBrushIndirect(&lb))
-        return nullptr;
+    if (!p->CreateBrushIndirect(&lb)) return nullptr;
     CBrush* pBrush = p.get();
     m_brushCache[key] = std::move(p);
     return pBrush;
@@ -857,15 +788,14 @@ CPen* CGXGridCore::LookupPen(const CGXPackedPen& pen)
 {
     const uint64_t key = (uint64_t(pen.m_w2) << 32) | pen.m_w1;
     auto it = m_penCache.find(key);
-    if (it != m_penCache.end() && it->second->GetSafeHandle())
-        return it->second.get();
+    if (it != m_penCache.end() && it->second->GetSafeHandle()) return it->second.get();
     auto p = std::make_unique<CPen>();
     // A square-ended pen keeps dashed borders exact at the corners; a plain one is the fallback.
-    LOGBRUSH lb {BS_SOLID, pen.ResolvePenColor(), 0};
+    LOGBRUSH lb{BS_SOLID, pen.ResolvePenColor(), 0};
     const int nStyle = int(pen.GetStyle());
     const int nWidth = std::max<int>(1, int(pen.GetWidth()));
-    if (!p->CreatePen(nStyle | PS_GEOMETRIC | PS_ENDCAP_SQUARE, nWidth, &lb)
-        && !p->CreatePen(nStyle, nWidth, pen.ResolvePenColor()))
+    if (!p->CreatePen(nStyle | PS_GEOMETRIC | PS_ENDCAP_SQUARE, nWidth, &lb) &&
+        !p->CreatePen(nStyle, nWidth, pen.ResolvePenColor()))
         return nullptr;
     CPen* pPen = p.get();
     m_penCache[key] = std::move(p);
@@ -874,25 +804,19 @@ CPen* CGXGridCore::LookupPen(const CGXPackedPen& pen)
 
 CDC* CGXGridCore::GetMeasureDC()
 {
-    if (m_pMeasureDC)
-        return m_pMeasureDC;
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return nullptr;
+    if (m_pMeasureDC) return m_pMeasureDC;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return nullptr;
     m_pMeasureDC = m_pGridWnd->GetDC();
-    if (m_pMeasureDC && m_pStyleStandard)
-        m_pMeasureFontOld = SelectStyleFont(m_pMeasureDC, *m_pStyleStandard);
+    if (m_pMeasureDC && m_pStyleStandard) m_pMeasureFontOld = SelectStyleFont(m_pMeasureDC, *m_pStyleStandard);
     return m_pMeasureDC;
 }
 
 void CGXGridCore::ReleaseMeasureDC()
 {
-    if (!m_pMeasureDC || m_nDrawingNesting > 0)
-        return;
-    if (m_pMeasureFontOld)
-        m_pMeasureDC->SelectObject(m_pMeasureFontOld);
+    if (!m_pMeasureDC || m_nDrawingNesting > 0) return;
+    if (m_pMeasureFontOld) m_pMeasureDC->SelectObject(m_pMeasureFontOld);
     m_pMeasureFontOld = nullptr;
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->ReleaseDC(m_pMeasureDC);
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->ReleaseDC(m_pMeasureDC);
     m_pMeasureDC = nullptr;
 }
 

@@ -60,7 +60,7 @@ int TextWidth(CDC* pDC, const char* p, int n) { return n > 0 ? pDC->GetTextExten
 
 int LineHeight(CDC* pDC)
 {
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     return std::max<LONG>(1, tm.tmHeight + tm.tmExternalLeading);
 }
@@ -85,10 +85,8 @@ int LineX(CDC* pDC, const CRect& rect, UINT nFormat, const char* p, int n)
 int FirstLineY(const CRect& rect, UINT nFormat, int nLines, int nStep)
 {
     int total = nLines * nStep;
-    if (nFormat & DT_BOTTOM)
-        return std::max<int>(rect.top, rect.bottom - total);
-    if (nFormat & DT_VCENTER)
-        return std::max<int>(rect.top, rect.top + (rect.Height() - total) / 2);
+    if (nFormat & DT_BOTTOM) return std::max<int>(rect.top, rect.bottom - total);
+    if (nFormat & DT_VCENTER) return std::max<int>(rect.top, rect.top + (rect.Height() - total) / 2);
     return rect.top;
 }
 
@@ -102,8 +100,7 @@ void TextOutClipped(CDC* pDC, int x, int y, const char* p, int n, const CRect& c
 
 int ResolveLength(LPCTSTR pszText, int nLength)
 {
-    if (!pszText)
-        return 0;
+    if (!pszText) return 0;
     int n = int(strlen(pszText));
     return nLength < 0 || nLength > n ? n : nLength;
 }
@@ -113,31 +110,27 @@ int ResolveLength(LPCTSTR pszText, int nLength)
 CGXDrawingAndFormatting* GetDrawingAndFormatting()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (!state.m_pDrawingAndFormatting)
-        state.m_pDrawingAndFormatting = new CGXDrawingAndFormatting;
+    if (!state.m_pDrawingAndFormatting) state.m_pDrawingAndFormatting = new CGXDrawingAndFormatting;
     return state.m_pDrawingAndFormatting;
 }
 
 CBitmap* CGXDrawingAndFormatting::GetPattern(int nPattern)
 {
-    if (nPattern < 0 || nPattern > 40)
-        return nullptr;
+    if (nPattern < 0 || nPattern > 40) return nullptr;
     CBitmap& bmp = PatternBitmaps()[nPattern];
     if (!bmp.GetSafeHandle()) {
         // Rows padded to 16 bits, the row in the first byte.
         BYTE bits[16] = {};
-        for (int i = 0; i < 8; ++i)
-            bits[2 * i] = kPatterns[nPattern][i];
+        for (int i = 0; i < 8; ++i) bits[2 * i] = kPatterns[nPattern][i];
         bmp.CreateBitmap(8, 8, 1, 1, bits);
     }
     return &bmp;
 }
 
-int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect,
-                                                UINT nFormat, int* pStarts, int* pLengths, int nMaxLines)
+int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, UINT nFormat,
+                                                int* pStarts, int* pLengths, int nMaxLines)
 {
-    if (!pDC || !pszText || !pStarts || !pLengths || nMaxLines <= 0)
-        return 0;
+    if (!pDC || !pszText || !pStarts || !pLengths || nMaxLines <= 0) return 0;
     nLength = ResolveLength(pszText, nLength);
     const char* text = pszText;
     const char* end = text + nLength;
@@ -145,8 +138,7 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
     const int lineHeight = LineHeight(pDC);
     const int height = rect.Height();
     int nFit = 1;
-    if (height - lineHeight > lineHeight / 3)
-        nFit += (height - lineHeight) / lineHeight;
+    if (height - lineHeight > lineHeight / 3) nFit += (height - lineHeight) / lineHeight;
     const int nLimit = std::min(nMaxLines, nFit);
     const bool bWrap = (nFormat & DT_WORDBREAK) != 0;
 
@@ -157,8 +149,7 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
         const char* lineEnd = p;  // end of what the line shows
         bool bBreak = false;      // a CR/LF ends this line
         if (!bWrap) {
-            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-                lineEnd += CharLen(lineEnd, end);
+            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') lineEnd += CharLen(lineEnd, end);
             p = lineEnd;
             bBreak = p < end;
         } else {
@@ -179,8 +170,7 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
                 if (TextWidth(pDC, lineStart, int(wordEnd - lineStart)) <= usable) {
                     ++nWords;
                     q = wordEnd;
-                    while (q < end && *q == ' ')
-                        ++q;
+                    while (q < end && *q == ' ') ++q;
                     lineEnd = q;
                     continue;
                 }
@@ -193,12 +183,10 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
                     const char* c = nWords > 0 ? q : lineStart + CharLen(lineStart, end);
                     while (c < wordEnd) {
                         const char* next = c + CharLen(c, end);
-                        if (TextWidth(pDC, lineStart, int(next - lineStart)) > usable)
-                            break;
+                        if (TextWidth(pDC, lineStart, int(next - lineStart)) > usable) break;
                         c = next;
                     }
-                    if (c == lineStart)
-                        c = lineStart + CharLen(lineStart, end);
+                    if (c == lineStart) c = lineStart + CharLen(lineStart, end);
                     lineEnd = c;
                 }
                 break;
@@ -215,8 +203,7 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR pszText, int n
             else
                 ++p;
         }
-        if (!bWrap || nLines >= nLimit)
-            break;
+        if (!bWrap || nLines >= nLimit) break;
         if (p >= end) {
             // A break at the very end leaves an empty last line.
             if (bBreak) {
@@ -236,8 +223,8 @@ int CGXDrawingAndFormatting::LayoutText(CDC* pDC, LPCTSTR pszText, int nLength, 
     return BreakTextIntoLines(pDC, pszText, nLength, rect, nFormat, pStarts, pLengths, GX_MAX_TEXT_LINES);
 }
 
-void CGXDrawingAndFormatting::DrawTextLines(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect,
-                                            UINT nFormat, const CRect* pClipRect)
+void CGXDrawingAndFormatting::DrawTextLines(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, UINT nFormat,
+                                            const CRect* pClipRect)
 {
     DrawTextWithEllipsis(pDC, pszText, nLength, rect, nFormat, gxNoEllipse, pClipRect);
 }
@@ -245,16 +232,14 @@ void CGXDrawingAndFormatting::DrawTextLines(CDC* pDC, LPCTSTR pszText, int nLeng
 void CGXDrawingAndFormatting::DrawTextWithEllipsis(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect,
                                                    UINT nFormat, int nEllipsisType, const CRect* pClipRect)
 {
-    if (!pDC || !pszText)
-        return;
+    if (!pDC || !pszText) return;
     nLength = ResolveLength(pszText, nLength);
     const CRect clip = pClipRect ? *pClipRect : rect;
     int starts[GX_MAX_TEXT_LINES], lengths[GX_MAX_TEXT_LINES];
     int nLines = LayoutText(pDC, pszText, nLength, rect, nFormat, starts, lengths);
-    if (nLines <= 0)
-        return;
+    if (nLines <= 0) return;
     const int step = LineStep(pDC);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int width = rect.Width();
 
@@ -285,27 +270,22 @@ void CGXDrawingAndFormatting::DrawTextWithEllipsis(CDC* pDC, LPCTSTR pszText, in
             bool bMoreFollows = starts[i] + n < nLength;
             bool bLastVisible = bMoreFollows && (i == nLines - 1 || rect.bottom - y < tm.tmAscent * 3 / 4 + step);
             int nVisible = n;  // trailing blanks take no room
-            while (nVisible > 0 && p[nVisible - 1] == ' ')
-                --nVisible;
+            while (nVisible > 0 && p[nVisible - 1] == ' ') --nVisible;
             if (bLastVisible || TextWidth(pDC, p, nVisible) > width) {
                 // Drop characters until the text with its dots fits; the dots shrink last.
                 std::vector<int> ends;  // byte offsets of character ends
-                for (int k = 0; k < n;)
-                    ends.push_back(k += CharLen(p + k, p + n));
+                for (int k = 0; k < n;) ends.push_back(k += CharLen(p + k, p + n));
                 int nChars = int(ends.size());
                 int keep = nChars - 1;
                 for (; keep > 1; --keep) {
                     shortened = CString(p, ends[keep - 1]) + "...";
-                    if (TextWidth(pDC, shortened, shortened.GetLength()) <= width)
-                        break;
+                    if (TextWidth(pDC, shortened, shortened.GetLength()) <= width) break;
                 }
                 if (keep <= 1) {
                     CString first(p, ends[0]);
                     shortened = first + "..";
-                    if (TextWidth(pDC, shortened, shortened.GetLength()) > width)
-                        shortened = first + ".";
-                    if (TextWidth(pDC, shortened, shortened.GetLength()) > width)
-                        shortened = first;
+                    if (TextWidth(pDC, shortened, shortened.GetLength()) > width) shortened = first + ".";
+                    if (TextWidth(pDC, shortened, shortened.GetLength()) > width) shortened = first;
                 }
                 p = shortened;
                 n = shortened.GetLength();
@@ -327,11 +307,10 @@ BOOL CGXDrawingAndFormatting::DrawRotatedText(CDC* pDC, LPCTSTR pszText, int nLe
     return pImp ? pImp->DrawRotated(pDC, pszText, nLength, rect, nAngle, nFormat, pClipRect) : FALSE;
 }
 
-int CGXDrawingAndFormatting::CharIndexFromPoint(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect,
-                                                CPoint point, UINT nFormat)
+int CGXDrawingAndFormatting::CharIndexFromPoint(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, CPoint point,
+                                                UINT nFormat)
 {
-    if (!pDC || !pszText)
-        return -1;
+    if (!pDC || !pszText) return -1;
     nLength = ResolveLength(pszText, nLength);
     int starts[GX_MAX_TEXT_LINES], lengths[GX_MAX_TEXT_LINES];
     int nLines = LayoutText(pDC, pszText, nLength, rect, nFormat, starts, lengths);
@@ -343,8 +322,7 @@ int CGXDrawingAndFormatting::CharIndexFromPoint(CDC* pDC, LPCTSTR pszText, int n
             line = i;
             break;
         }
-    if (line < 0)
-        return -1;
+    if (line < 0) return -1;
     const char* p = pszText + starts[line];
     int n = lengths[line];
     int x0 = LineX(pDC, rect, nFormat, p, n);
@@ -353,8 +331,7 @@ int CGXDrawingAndFormatting::CharIndexFromPoint(CDC* pDC, LPCTSTR pszText, int n
         int next = k + CharLen(p + k, p + n);
         int w = TextWidth(pDC, p, next);
         bool bInside = bRtl ? point.x >= rect.right - w : point.x < x0 + w;
-        if (bInside)
-            return starts[line] + k;
+        if (bInside) return starts[line] + k;
         k = next;
     }
     return starts[line] + n;
@@ -369,10 +346,8 @@ void CGXDrawingAndFormatting::FormatValueForDisplay(CString& strResult, const CG
         if (pszValue) {
             char* stop = nullptr;
             strtod(pszValue, &stop);
-            while (stop && *stop == ' ')
-                ++stop;
-            if (stop && stop != pszValue && *stop == 0)
-                nValueType = GX_VT_NUMBER;
+            while (stop && *stop == ' ') ++stop;
+            if (stop && stop != pszValue && *stop == 0) nValueType = GX_VT_NUMBER;
         }
         pImp->FormatNumber(strResult, style, pszValue, nValueType, nFormat, nPlaces);
         return;
@@ -385,8 +360,7 @@ void CGXDrawingAndFormatting::FormatValueForDisplay(CString& strResult, const CG
         strResult.Empty();
 }
 
-BOOL CGXDrawingAndFormatting::ParseDisplayValue(LPCTSTR pszText, double& value, unsigned& nFormat,
-                                                unsigned& nPlaces)
+BOOL CGXDrawingAndFormatting::ParseDisplayValue(LPCTSTR pszText, double& value, unsigned& nFormat, unsigned& nPlaces)
 {
     CGXNumberFormattingImp* pImp = GXGetNumberFormattingImp();
     return pImp ? pImp->ParseNumber(pszText, value, nFormat, nPlaces) : FALSE;
@@ -395,8 +369,7 @@ BOOL CGXDrawingAndFormatting::ParseDisplayValue(LPCTSTR pszText, double& value, 
 void CGXDrawingAndFormatting::Draw3dFrame(CDC* pDC, int left, int top, int right, int bottom, int nWidth,
                                           COLORREF rgbTopLeft, COLORREF rgbBottomRight)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     COLORREF old = pDC->GetBkColor();
     for (int i = 0; i < nWidth && right - left > 0 && bottom - top > 0; ++i) {
         ::FillSolidRectXY(pDC, left, top, right - left, 1, rgbTopLeft);
@@ -413,8 +386,7 @@ void CGXDrawingAndFormatting::Draw3dFrame(CDC* pDC, int left, int top, int right
 
 void CGXDrawingAndFormatting::DrawEdgeFrame(CDC* pDC, const CRect& rect, BOOL bRaised, BOOL bSunken)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     CRect r = rect;
     if (bRaised) {
         if (bSunken)
@@ -422,15 +394,12 @@ void CGXDrawingAndFormatting::DrawEdgeFrame(CDC* pDC, const CRect& rect, BOOL bR
         else
             pDC->DrawEdge(&r, 3, 0xA00F);
     }
-    if (bSunken)
-        pDC->DrawEdge(&r, EDGE_SUNKEN, 0x200F);
+    if (bSunken) pDC->DrawEdge(&r, EDGE_SUNKEN, 0x200F);
 }
 
-void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTSTR pszText, UINT nFormat,
-                                              BOOL bFocus)
+void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTSTR pszText, UINT nFormat, BOOL bFocus)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     int oldMode = pDC->SetBkMode(TRANSPARENT);
     bool bHasText = pszText && *pszText;
     CRect box(0, 0, std::max<int>(0, rect.Width() - 6), rect.Height());
@@ -440,8 +409,7 @@ void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTS
     CRect inner = rect;
     inner.DeflateRect(3, 0);
     textRect.IntersectRect(&textRect, &inner);
-    if (pszText)
-        DrawTextLines(pDC, pszText, -1, textRect, (nFormat & ~(DT_RIGHT | DT_CENTER)) | DT_CENTER, &textRect);
+    if (pszText) DrawTextLines(pDC, pszText, -1, textRect, (nFormat & ~(DT_RIGHT | DT_CENTER)) | DT_CENTER, &textRect);
     if (bFocus) {
         COLORREF c = GXGetAppData()->m_sysColors.LookupColor(COLOR_BTNSHADOW);
         CRect f = textRect;
@@ -455,15 +423,13 @@ void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTS
 }
 
 void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInner, LPCTSTR pszText,
-                                                  const CGXStyle& style, BOOL bBlackWhite, BOOL bFontSelected)
+                                                 const CGXStyle& style, BOOL bBlackWhite, BOOL bFontSelected)
 {
-    if (!pDC || !pszText || !*pszText || rectInner.Width() < 2 || rectInner.Height() < 2)
-        return;
+    if (!pDC || !pszText || !*pszText || rectInner.Width() < 2 || rectInner.Height() < 2) return;
     const CGXFont& font = style.GetFont();
     CFont cf;
     CFont* pOldFont = nullptr;
-    if (!bFontSelected && cf.CreateFontIndirect(&font.GetLogFont()))
-        pOldFont = pDC->SelectObject(&cf);
+    if (!bFontSelected && cf.CreateFontIndirect(&font.GetLogFont())) pOldFont = pDC->SelectObject(&cf);
     COLORREF oldText = pDC->SetTextColor(bBlackWhite ? RGB(0, 0, 0) : style.ResolveTextColor());
     COLORREF oldBk = pDC->SetBkColor(bBlackWhite ? RGB(255, 255, 255) : style.GetInterior().GetBackColor() & 0xFFFFFF);
     int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -481,9 +447,9 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
         nFormat |= DT_BOTTOM;
 
     UINT oldAlign = pDC->GetTextAlign();
-    bool bRtl = style.HasUserAttribute(GX_IDS_UA_RTLREADING) && style.GetUserAttribute(GX_IDS_UA_RTLREADING).GetLong() != 0;
-    if (bRtl)
-        pDC->SetTextAlign(TA_RTLREADING);
+    bool bRtl =
+        style.HasUserAttribute(GX_IDS_UA_RTLREADING) && style.GetUserAttribute(GX_IDS_UA_RTLREADING).GetLong() != 0;
+    if (bRtl) pDC->SetTextAlign(TA_RTLREADING);
 
     if (font.GetIncludeOrientation() && font.GetOrientation() != 0)
         DrawRotatedText(pDC, pszText, -1, rectInner, int(font.GetOrientation()), nFormat, &rectInner);
@@ -493,13 +459,11 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
     else
         DrawTextLines(pDC, pszText, -1, rectInner, nFormat, &rectInner);
 
-    if (bRtl)
-        pDC->SetTextAlign(oldAlign);
+    if (bRtl) pDC->SetTextAlign(oldAlign);
     pDC->SetBkMode(oldMode);
     pDC->SetBkColor(oldBk);
     pDC->SetTextColor(oldText);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
+    if (pOldFont) pDC->SelectObject(pOldFont);
 }
 
 // ---- Free functions ----
@@ -512,23 +476,20 @@ void FormatValueForDisplay(CString& strResult, const CGXStyle& style, LPCTSTR ps
 HGLOBAL CopyBitmapResourceToGlobal(UINT nIDResource)
 {
     CBitmap bmp;
-    BITMAP bm {};
-    if (!bmp.LoadBitmap(nIDResource) || !bmp.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
-        return nullptr;
+    BITMAP bm{};
+    if (!bmp.LoadBitmap(nIDResource) || !bmp.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return nullptr;
     const size_t rowBytes = size_t(bm.bmWidth) * 4;
     const size_t nBits = rowBytes * size_t(bm.bmHeight);
     std::vector<BYTE> bits(nBits);
-    if (bm.bmBitsPixel == 1 || bmp.GetBitmapBits(DWORD(nBits), bits.data()) != nBits)
-        return nullptr;
+    if (bm.bmBitsPixel == 1 || bmp.GetBitmapBits(DWORD(nBits), bits.data()) != nBits) return nullptr;
     HGLOBAL h = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + nBits);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     auto* p = static_cast<BYTE*>(GlobalLock(h));
     if (!p) {
         GlobalFree(h);
         return nullptr;
     }
-    BITMAPINFOHEADER bih {};
+    BITMAPINFOHEADER bih{};
     bih.biSize = sizeof(BITMAPINFOHEADER);
     bih.biWidth = bm.bmWidth;
     bih.biHeight = bm.bmHeight;
@@ -546,10 +507,8 @@ HGLOBAL CopyBitmapResourceToGlobal(UINT nIDResource)
 
 int GetDibNumColors(const BITMAPINFOHEADER* pHeader)
 {
-    if (!pHeader)
-        return 0;
-    if (pHeader->biClrUsed)
-        return int(std::min<DWORD>(pHeader->biClrUsed, 256));
+    if (!pHeader) return 0;
+    if (pHeader->biClrUsed) return int(std::min<DWORD>(pHeader->biClrUsed, 256));
     switch (pHeader->biBitCount) {
     case 1: return 2;
     case 4: return 16;
@@ -560,13 +519,11 @@ int GetDibNumColors(const BITMAPINFOHEADER* pHeader)
 
 void DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF crTransparent)
 {
-    if (!pDC || !pBitmap || !pBitmap->GetSafeHandle())
-        return;
-    BITMAP bm {};
+    if (!pDC || !pBitmap || !pBitmap->GetSafeHandle()) return;
+    BITMAP bm{};
     pBitmap->GetBitmap(&bm);
     const int w = bm.bmWidth, h = bm.bmHeight;
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     CDC dcImage, dcMask, dcBack;
     dcImage.CreateCompatibleDC(pDC);
     dcMask.CreateCompatibleDC(pDC);
@@ -609,7 +566,6 @@ void DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF cr
     dcSource.SelectObject(pOldSource);
 }
 
-
 BOOL LoadSysColorMappedBitmap(CBitmap& bitmap, UINT nIDResource)
 {
     bitmap.DeleteObject();
@@ -624,13 +580,10 @@ BOOL LoadSysColorMappedBitmap(CBitmap& bitmap, LPCTSTR pszResourceName)
 
 void InvertRectClipped(CDC* pDC, const CRect& rect, const CRect& clip)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     CRect r = rect;
-    if (!clip.IsRectEmpty())
-        r.IntersectRect(&rect, &clip);
-    if (!r.IsRectEmpty())
-        pDC->InvertRect(&r);
+    if (!clip.IsRectEmpty()) r.IntersectRect(&rect, &clip);
+    if (!r.IsRectEmpty()) pDC->InvertRect(&r);
 }
 
 void FillSolidRectXY(CDC* pDC, int x, int y, int cx, int cy, COLORREF packed)
@@ -640,12 +593,10 @@ void FillSolidRectXY(CDC* pDC, int x, int y, int cx, int cy, COLORREF packed)
 
 void FillSolidRect(CDC* pDC, const CRect& rect, COLORREF packed)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     BYTE top = BYTE(packed >> 24);
     COLORREF color = packed;
-    if (top >= 0x41 && top <= 0xFE)
-        color = GXGetAppData()->m_sysColors.LookupColor(DWORD(254 - top));
+    if (top >= 0x41 && top <= 0xFE) color = GXGetAppData()->m_sysColors.LookupColor(DWORD(254 - top));
     COLORREF old = pDC->SetBkColor(color & 0xFFFFFF);
     pDC->ExtTextOut(rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
     pDC->SetBkColor(old);
@@ -653,8 +604,7 @@ void FillSolidRect(CDC* pDC, const CRect& rect, COLORREF packed)
 
 void DrawEdgeRect(CDC* pDC, const CRect& rect, UINT nEdge, BOOL bAdjust)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     CRect r = rect;
     pDC->DrawEdge(&r, nEdge, BF_RECT | (bAdjust ? BF_ADJUST : 0));
 }
@@ -680,16 +630,13 @@ int PopFirstLine(CString& strText, CString& strLine)
 
 void CopyTabField(LPCTSTR pszLine, int nField, char* pszBuffer, int nSize)
 {
-    if (!pszBuffer || nSize <= 0)
-        return;
+    if (!pszBuffer || nSize <= 0) return;
     pszBuffer[0] = 0;
-    if (!pszLine || nField < 0)
-        return;
+    if (!pszLine || nField < 0) return;
     const char* p = pszLine;
     for (int i = 0; i < nField; ++i) {
         p = strchr(p, '\t');
-        if (!p)
-            return;
+        if (!p) return;
         ++p;
     }
     const char* e = strchr(p, '\t');
@@ -706,8 +653,7 @@ std::vector<CString> SplitLines(const CString& list)
     std::vector<CString> lines;
     CGXChoiceListReader reader(list);
     CString line;
-    while (reader.Next(line))
-        lines.push_back(line);
+    while (reader.Next(line)) lines.push_back(line);
     return lines;
 }
 
@@ -715,8 +661,7 @@ std::vector<CString> SplitLines(const CString& list)
 
 BOOL CGXChoiceListReader::Next(const char*& pLine, int& nLength)
 {
-    if (!*m_p)
-        return FALSE;
+    if (!*m_p) return FALSE;
     const char* e = m_p + std::strcspn(m_p, "\r\n");
     pLine = m_p;
     nLength = int(e - m_p);
@@ -732,35 +677,29 @@ BOOL CGXChoiceListReader::Next(CString& strLine)
 {
     const char* p = nullptr;
     int n = 0;
-    if (!Next(p, n))
-        return FALSE;
+    if (!Next(p, n)) return FALSE;
     strLine = CString(p, n);
     return TRUE;
 }
 
-int FindChoiceListEntry(LPCTSTR pszList, LPCTSTR pszValue, int nColumn, BOOL bSkipTitle, BOOL bExact,
-                        CString& strLine)
+int FindChoiceListEntry(LPCTSTR pszList, LPCTSTR pszValue, int nColumn, BOOL bSkipTitle, BOOL bExact, CString& strLine)
 {
     strLine.Empty();
-    if (!pszList || !pszValue)
-        return -1;
+    if (!pszList || !pszValue) return -1;
     const size_t nValue = strlen(pszValue);
     CGXChoiceListReader reader(pszList);
     const char* pLine = nullptr;
     int nLine = 0;
-    if (bSkipTitle && !reader.Next(pLine, nLine))
-        return -1;
+    if (bSkipTitle && !reader.Next(pLine, nLine)) return -1;
     for (int index = 0; reader.Next(pLine, nLine); ++index) {
         // Field nColumn of the line, in place.
         const char* const end = pLine + nLine;
         const char* f = nColumn < 0 ? end : pLine;
         for (int i = 0; i < nColumn && f; ++i) {
             f = static_cast<const char*>(memchr(f, '\t', size_t(end - f)));
-            if (f)
-                ++f;
+            if (f) ++f;
         }
-        if (!f)
-            f = end;
+        if (!f) f = end;
         const char* fe = static_cast<const char*>(memchr(f, '\t', size_t(end - f)));
         const size_t nField = size_t((fe ? fe : end) - f);
         const bool match = bExact ? nField == nValue && memcmp(f, pszValue, nValue) == 0
@@ -782,13 +721,11 @@ void SortChoiceList(CString& strList, int nColumn, BOOL bKeepTitle)
         CopyTabField(line, nColumn, buf, int(sizeof(buf)));
         return CString(buf);
     };
-    std::stable_sort(lines.begin() + std::ptrdiff_t(first), lines.end(), [&](const CString& a, const CString& b) {
-        return strcasecmp(key(a), key(b)) < 0;
-    });
+    std::stable_sort(lines.begin() + std::ptrdiff_t(first), lines.end(),
+                     [&](const CString& a, const CString& b) { return strcasecmp(key(a), key(b)) < 0; });
     CString out;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += "\r\n";
+        if (i) out += "\r\n";
         out += lines[i];
     }
     strList = out;

@@ -94,8 +94,7 @@ public:
 private:
     const char* m_p;
 };
-int FindChoiceListEntry(LPCTSTR pszList, LPCTSTR pszValue, int nColumn, BOOL bSkipTitle, BOOL bExact,
-                        CString& strLine);
+int FindChoiceListEntry(LPCTSTR pszList, LPCTSTR pszValue, int nColumn, BOOL bSkipTitle, BOOL bExact, CString& strLine);
 void SortChoiceList(CString& strList, int nColumn, BOOL bKeepTitle);
 // Feeds WM_CHAR bytes: 1 while a two-byte character is pending or completed, 0 for a single byte.
 int ComposeDbcsChar(BYTE ch, CString& strText);

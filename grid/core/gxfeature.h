@@ -52,7 +52,10 @@ class CGXAbstractGridSortImp : public CGXAbstractGridFeature {
 public:
     virtual BOOL SortRows(CGXGridCore*, const CGXCellRange&, const CGXSortInfoArray&, UINT /*flags*/) { return FALSE; }
     virtual BOOL MoveDataRows(CGXGridCore*, const CGXCellRange&, const CDWordArray& /*order*/, UINT /*flags*/,
-                              int /*cmd mode*/) { return FALSE; }
+                              int /*cmd mode*/)
+    {
+        return FALSE;
+    }
     virtual BOOL StoreMoveDataRows(CGXGridCore*, const CGXCellRange&, const CDWordArray&) { return FALSE; }
     virtual void OnMovedDataRows(CGXGridCore*, const CGXCellRange&, UINT, BOOL /*hint*/) {}
     virtual BOOL SortCols(CGXGridCore*, const CGXCellRange&, const CGXSortInfoArray&, UINT) { return FALSE; }
@@ -68,7 +71,10 @@ class CGXAbstractGridCoveredCellsImp : public CGXAbstractGridFeature {
 public:
     // The covering range of a cell; false when it is not covered.
     virtual BOOL GetCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXCellRange&) { return FALSE; }
-    virtual BOOL SetCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT /*flags*/, int /*cmd mode*/) { return FALSE; }
+    virtual BOOL SetCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT /*flags*/, int /*cmd mode*/)
+    {
+        return FALSE;
+    }
     virtual BOOL StoreCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL /*set*/) { return FALSE; }
     virtual void UpdateCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
     // Covered ranges follow removed rows or columns.
@@ -137,12 +143,21 @@ public:
     // Takes back a removal of [first, last]: the former sizes, what PrepareRemove*Undo stored,
     // the data store's undo information, and the count of the other axis (header included).
     virtual CGXCommand* CreateInsertRowsCmd(ROWCOL /*first*/, ROWCOL /*last*/, std::vector<int> /*former sizes*/,
-                                            std::unique_ptr<CObject> /*undo info*/, std::unique_ptr<CObject> /*data undo*/,
-                                            ROWCOL /*column count + 1*/) { return nullptr; }
+                                            std::unique_ptr<CObject> /*undo info*/,
+                                            std::unique_ptr<CObject> /*data undo*/, ROWCOL /*column count + 1*/)
+    {
+        return nullptr;
+    }
     virtual CGXCommand* CreateInsertColsCmd(ROWCOL, ROWCOL, std::vector<int>, std::unique_ptr<CObject>,
-                                            std::unique_ptr<CObject>, ROWCOL) { return nullptr; }
+                                            std::unique_ptr<CObject>, ROWCOL)
+    {
+        return nullptr;
+    }
     virtual CGXCommand* CreateSetCoveredCellsCmd(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return nullptr; }
-    virtual CGXCommand* CreateSetStyleRangeCmd(const CGXCellRange&, int /*type*/, CObArray* /*former styles, taken*/) { return nullptr; }
+    virtual CGXCommand* CreateSetStyleRangeCmd(const CGXCellRange&, int /*type*/, CObArray* /*former styles, taken*/)
+    {
+        return nullptr;
+    }
     virtual CGXCommand* CreateSetFrozenRowsCmd(ROWCOL /*frozen*/, ROWCOL /*header*/) { return nullptr; }
     virtual CGXCommand* CreateSetFrozenColsCmd(ROWCOL, ROWCOL) { return nullptr; }
     virtual CGXCommand* CreateMoveDataRowsCmd(const CGXCellRange&, CDWordArray* /*order, taken*/) { return nullptr; }
@@ -152,13 +167,27 @@ public:
     virtual CGXCommand* CreateChangePropertiesCmd(CGXProperties*) { return nullptr; }
     virtual CGXCommand* CreateChangeBaseStyleCmd(WORD /*id*/, const CGXStyle&, LPCTSTR /*name*/) { return nullptr; }
     virtual CGXCommand* CreateMoveCellsCmd(const CGXCellRange& /*source*/, ROWCOL /*dest row*/, ROWCOL /*dest col*/,
-                                           CObject* /*undo info, taken*/) { return nullptr; }
+                                           CObject* /*undo info, taken*/)
+    {
+        return nullptr;
+    }
     virtual CGXCommand* CreateSetRangeNameCmd(LPCTSTR, BOOL /*had range*/, const CGXCellRange&) { return nullptr; }
-    virtual CGXCommand* CreateDeleteRangeNameCmd(LPCTSTR, const CGXCellRange&, CObject* /*extra, taken*/) { return nullptr; }
+    virtual CGXCommand* CreateDeleteRangeNameCmd(LPCTSTR, const CGXCellRange&, CObject* /*extra, taken*/)
+    {
+        return nullptr;
+    }
 
     // Undo information of rows or columns about to be removed (one of the values above).
-    virtual int PrepareRemoveRowsUndo(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, CObject*& pInfo) { pInfo = nullptr; return gxUndoReady; }
-    virtual int PrepareRemoveColsUndo(CGXGridCore*, ROWCOL, ROWCOL, CObject*& pInfo) { pInfo = nullptr; return gxUndoReady; }
+    virtual int PrepareRemoveRowsUndo(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, CObject*& pInfo)
+    {
+        pInfo = nullptr;
+        return gxUndoReady;
+    }
+    virtual int PrepareRemoveColsUndo(CGXGridCore*, ROWCOL, ROWCOL, CObject*& pInfo)
+    {
+        pInfo = nullptr;
+        return gxUndoReady;
+    }
 
     virtual BOOL ExecuteCommand(CGXGridCore*, CGXCommand*, int /*cmd mode*/) { return FALSE; }
     virtual void AddCommand(CGXGridCore*, CGXCommand*, int /*cmd mode*/) {}
@@ -180,21 +209,44 @@ public:
 
 // Hint kinds the grid sends to the other views of its document.
 enum GXHintKind : int {
-    gxHintStyleRange = 1, gxHintStylesMap, gxHintProperties, gxHintBaseStyle, gxHintRedrawCells,
-    gxHintRedraw, gxHintTopRow, gxHintLeftCol, gxHintFrozenRows, gxHintFrozenCols, gxHintRowCount,
-    gxHintColCount, gxHintInsertRows, gxHintInsertCols, gxHintRemoveRows, gxHintRemoveCols,
-    gxHintScroll, gxHintRecalc, gxHintZoom, gxHintReadOnly, gxHintRowHeights, gxHintColWidths,
+    gxHintStyleRange = 1,
+    gxHintStylesMap,
+    gxHintProperties,
+    gxHintBaseStyle,
+    gxHintRedrawCells,
+    gxHintRedraw,
+    gxHintTopRow,
+    gxHintLeftCol,
+    gxHintFrozenRows,
+    gxHintFrozenCols,
+    gxHintRowCount,
+    gxHintColCount,
+    gxHintInsertRows,
+    gxHintInsertCols,
+    gxHintRemoveRows,
+    gxHintRemoveCols,
+    gxHintScroll,
+    gxHintRecalc,
+    gxHintZoom,
+    gxHintReadOnly,
+    gxHintRowHeights,
+    gxHintColWidths,
     gxHintStoreEdit,  // the other grids store their current cell's edit; a refusal fails the sender
-    gxHintMoveDataRows, gxHintMoveDataCols,  // a sort moved the data of a range
-    gxHintMoveRows, gxHintMoveCols,  // first and last moved to a destination (by pointer)
+    gxHintMoveDataRows,
+    gxHintMoveDataCols,  // a sort moved the data of a range
+    gxHintMoveRows,
+    gxHintMoveCols,  // first and last moved to a destination (by pointer)
 };
 
 class CGXAbstractGridUpdateHintImp : public CGXAbstractGridFeature {
 public:
     // Every hint of the core: its kind, up to four arguments (ranges, styles and former sizes by
     // pointer) and the redraw flags. gxHintStoreEdit answers whether every other grid stored.
-    virtual BOOL SendHint(CGXGridCore*, int /*kind*/, const void* = nullptr, const void* = nullptr, DWORD = 0, DWORD = 0,
-                          UINT /*flags*/ = 0) { return FALSE; }
+    virtual BOOL SendHint(CGXGridCore*, int /*kind*/, const void* = nullptr, const void* = nullptr, DWORD = 0,
+                          DWORD = 0, UINT /*flags*/ = 0)
+    {
+        return FALSE;
+    }
     virtual void SendHintObject(CGXGridCore*, CObject*) {}
     virtual BOOL ProcessHint(CGXGridCore*, CObject*) { return FALSE; }
 };
@@ -202,7 +254,10 @@ public:
 class CGXAbstractGridResizeToFitImp : public CGXAbstractGridFeature {
 public:
     // The reserved value has no effect; flags bit 8 only ever grows a size.
-    virtual BOOL ResizeRowHeightsToFit(CGXGridCore*, const CGXCellRange&, UINT /*reserved*/, UINT /*flags*/) { return FALSE; }
+    virtual BOOL ResizeRowHeightsToFit(CGXGridCore*, const CGXCellRange&, UINT /*reserved*/, UINT /*flags*/)
+    {
+        return FALSE;
+    }
     virtual BOOL ResizeColWidthsToFit(CGXGridCore*, const CGXCellRange&, UINT, UINT) { return FALSE; }
 };
 
@@ -236,7 +291,10 @@ public:
     virtual BOOL FindNext(CGXGridCore*, LPCTSTR /*find*/, BOOL /*down*/, BOOL /*match case*/) { return FALSE; }
     // A control's search of one cell: true when found; with bSetCurrent the cell becomes current.
     virtual BOOL FindInCellText(CGXControl*, const GXFindReplaceParams&, ROWCOL, ROWCOL, BOOL /*include current*/,
-                                BOOL /*set current*/) { return FALSE; }
+                                BOOL /*set current*/)
+    {
+        return FALSE;
+    }
     // Steps from (nRow, nCol) along the column; the found cell is made current.
     virtual BOOL SearchCells(CGXGridCore*, ROWCOL& /*row*/, ROWCOL& /*col*/, BOOL /*set current*/) { return FALSE; }
     virtual BOOL FindAgain(CGXGridCore*, BOOL /*set current*/) { return FALSE; }
@@ -305,7 +363,10 @@ public:
 // Moving blocks of rows or columns: the destination is the block's first index afterwards.
 class CGXAbstractGridMoveRowsColsImp : public CGXAbstractGridFeature {
 public:
-    virtual BOOL StoreMoveRows(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, ROWCOL /*dest*/, BOOL /*force*/) { return FALSE; }
+    virtual BOOL StoreMoveRows(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, ROWCOL /*dest*/, BOOL /*force*/)
+    {
+        return FALSE;
+    }
     virtual void UpdateAfterMoveRows(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, UINT /*flags*/, BOOL /*hint*/) {}
     virtual BOOL StoreMoveCols(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, BOOL) { return FALSE; }
     virtual void UpdateAfterMoveCols(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) {}
@@ -319,7 +380,10 @@ public:
     // nothing, so that the core redraws the whole grid. Former sizes may be null.
     virtual BOOL OnRowsInserted(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*count*/, UINT /*flags*/) { return FALSE; }
     virtual BOOL OnColsInserted(CGXGridCore*, ROWCOL, ROWCOL, UINT) { return FALSE; }
-    virtual BOOL OnRowsRemoved(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, const int* /*former sizes*/, UINT) { return FALSE; }
+    virtual BOOL OnRowsRemoved(CGXGridCore*, ROWCOL /*first*/, ROWCOL /*last*/, const int* /*former sizes*/, UINT)
+    {
+        return FALSE;
+    }
     virtual BOOL OnColsRemoved(CGXGridCore*, ROWCOL, ROWCOL, const int*, UINT) { return FALSE; }
     virtual BOOL OnRowHeightsChanged(CGXGridCore*, ROWCOL, ROWCOL, const int*, UINT) { return FALSE; }
     virtual BOOL OnColWidthsChanged(CGXGridCore*, ROWCOL, ROWCOL, const int*, UINT) { return FALSE; }
@@ -355,9 +419,15 @@ public:
     // pUndoInfo: the overwritten cells a former move kept (put back, then refilled); a recorded
     // command takes it over and the pointer comes back null.
     virtual BOOL MoveCells(CGXGridCore*, const CGXCellRange&, ROWCOL, ROWCOL, CObject*& /*undo info*/, UINT /*flags*/,
-                           int /*cmd mode*/) { return FALSE; }
+                           int /*cmd mode*/)
+    {
+        return FALSE;
+    }
     virtual BOOL StoreMoveCells(CGXGridCore*, const CGXCellRange&, ROWCOL, ROWCOL, CObject*& /*undo info*/,
-                                BOOL /*record*/, int /*cmd mode*/) { return FALSE; }
+                                BOOL /*record*/, int /*cmd mode*/)
+    {
+        return FALSE;
+    }
 };
 
 class CFile;
@@ -369,7 +439,10 @@ public:
     virtual BOOL CopyTextToFile(CGXGridCore*, CFile&, const CGXRangeList&) { return FALSE; }
     virtual CString GetCopyTextRowCol(CGXGridCore*, ROWCOL, ROWCOL) { return CString(); }
     virtual BOOL PasteTextFromBuffer(CGXGridCore*, LPCTSTR, DWORD /*bytes*/, const CGXCellRange&) { return FALSE; }
-    virtual BOOL PasteTextRowCol(CGXGridCore*, ROWCOL, ROWCOL, const CString&, UINT /*flags*/, const CGXStyle*) { return FALSE; }
+    virtual BOOL PasteTextRowCol(CGXGridCore*, ROWCOL, ROWCOL, const CString&, UINT /*flags*/, const CGXStyle*)
+    {
+        return FALSE;
+    }
     virtual BOOL CalcBufferDimension(CGXGridCore*, LPCTSTR, DWORD, ROWCOL& nRows, ROWCOL& nCols)
     {
         nRows = 0;
@@ -383,7 +456,10 @@ class CGXGridStyleDataExchangeImp : public CGXAbstractGridFeature {
 public:
     virtual BOOL CopyStylesToArchive(CGXGridCore*, CArchive&, const CGXRangeList&, BOOL /*composed*/) { return FALSE; }
     virtual BOOL GetCopyStyleRowCol(CGXGridCore*, ROWCOL, ROWCOL, CGXStyle&, BOOL /*composed*/) { return FALSE; }
-    virtual BOOL PasteStylesFromArchive(CGXGridCore*, CArchive&, const CGXCellRange&, BOOL /*paste anyway*/) { return FALSE; }
+    virtual BOOL PasteStylesFromArchive(CGXGridCore*, CArchive&, const CGXCellRange&, BOOL /*paste anyway*/)
+    {
+        return FALSE;
+    }
 };
 
 // The clipboard commands of a grid (grid/features/gxcutpaste.h).
@@ -432,7 +508,10 @@ class CGXAbstractCalcSizeImp : public CGXAbstractGridFeature {
 public:
     // The size a cell's contents need with its style's font, alignment and wrapping, borders
     // included; with bFitHeight the height that the cell's width needs.
-    virtual CSize CalcCellSize(CGXControl*, CDC*, ROWCOL, ROWCOL, const CGXStyle&, BOOL /*fit height*/) { return CSize(0, 0); }
+    virtual CSize CalcCellSize(CGXControl*, CDC*, ROWCOL, ROWCOL, const CGXStyle&, BOOL /*fit height*/)
+    {
+        return CSize(0, 0);
+    }
 };
 
 // Hears a window's messages through its own message map without being a window. It holds the

@@ -26,19 +26,16 @@ void GridFindReplaceState::PrepareSearchText()
 
 void GridFindReplaceState::OnGridWindowDestroyed(HWND hGridWnd)
 {
-    if (!m_hDialog || !hGridWnd || m_hOwner != hGridWnd)
-        return;
+    if (!m_hDialog || !hGridWnd || m_hOwner != hGridWnd) return;
     HWND hDialog = m_hDialog;
     m_hDialog = nullptr;
     m_hOwner = nullptr;
-    if (::IsWindow(hDialog))
-        ::SendMessage(hDialog, WM_CLOSE, 0, 0);
+    if (::IsWindow(hDialog)) ::SendMessage(hDialog, WM_CLOSE, 0, 0);
 }
 
 void GridFindReplaceState::OnGridDestroyed(const CGXGridCore* pGrid)
 {
-    if (m_pTarget == pGrid)
-        m_pTarget = nullptr;
+    if (m_pTarget == pGrid) m_pTarget = nullptr;
 }
 
 GXFindReplaceParams GridFindReplaceState::MakeParams() const
@@ -57,11 +54,13 @@ void CGXGridCore::OnTextNotFound(LPCTSTR) { ::MessageBeep(0); }
 
 void CGXGridCore::FindReplaceDialog(BOOL bFind)
 {
-    if (m_pFindReplaceImp)
-        m_pFindReplaceImp->ShowDialog(this, bFind);
+    if (m_pFindReplaceImp) m_pFindReplaceImp->ShowDialog(this, bFind);
 }
 
-BOOL CGXGridCore::FindText(BOOL bSetCell) { return m_pFindReplaceImp ? m_pFindReplaceImp->FindAgain(this, bSetCell) : FALSE; }
+BOOL CGXGridCore::FindText(BOOL bSetCell)
+{
+    return m_pFindReplaceImp ? m_pFindReplaceImp->FindAgain(this, bSetCell) : FALSE;
+}
 BOOL CGXGridCore::SearchCells(ROWCOL& nRow, ROWCOL& nCol, BOOL bSetCell)
 {
     return m_pFindReplaceImp ? m_pFindReplaceImp->SearchCells(this, nRow, nCol, bSetCell) : FALSE;
@@ -69,8 +68,7 @@ BOOL CGXGridCore::SearchCells(ROWCOL& nRow, ROWCOL& nCol, BOOL bSetCell)
 BOOL CGXGridCore::FindAgain()
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!m_pFindReplaceImp || !QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!m_pFindReplaceImp || !QueryCurrentCell(nRow, nCol)) return FALSE;
     // A search that ran has told the user itself when it found nothing.
     m_pFindReplaceImp->FindAgain(this, TRUE);
     return TRUE;
@@ -105,11 +103,9 @@ void CGXGridCore::SetSelection(const CGXCellRange* pRange, UINT flags)
         return;
     }
     // Without the feature the core keeps the list itself, so key moves and queries still work.
-    if (!m_pParam)
-        return;
+    if (!m_pParam) return;
     auto redraw = [&] {
-        if (flags == GX_NOREDRAW)
-            return;
+        if (flags == GX_NOREDRAW) return;
         for (POSITION pos = m_pParam->m_SelRects.GetHeadPosition(); pos;) {
             const CGXCellRange* p = m_pParam->m_SelRects.GetNextRange(pos);
             RedrawCells(p->top, p->left, p->bottom, p->right, flags);
@@ -134,13 +130,11 @@ void CGXGridCore::ClearRangeSelection(UINT flags)
 BOOL CGXGridCore::CopySelectionRanges(CGXRangeList& list, BOOL bUseCurrentCell)
 {
     list.DeleteAll();
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     for (POSITION pos = m_pParam->m_SelRects.GetHeadPosition(); pos;)
         list.AddRange(*m_pParam->m_SelRects.GetNextRange(pos));
     ROWCOL nRow = 0, nCol = 0;
-    if (list.IsEmpty() && bUseCurrentCell && QueryCurrentCell(nRow, nCol))
-        list.AddRange(CGXCellRange(nRow, nCol));
+    if (list.IsEmpty() && bUseCurrentCell && QueryCurrentCell(nRow, nCol)) list.AddRange(CGXCellRange(nRow, nCol));
     return !list.IsEmpty();
 }
 
@@ -149,17 +143,14 @@ BOOL CGXGridCore::SelectedIntervals(BOOL bRows, CDWordArray& firsts, CDWordArray
 {
     firsts.RemoveAll();
     lasts.RemoveAll();
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     const BOOL bFound = bRows ? m_pParam->m_SelRects.GetRowIntervals(RowCount(), firsts, lasts, bOnlyWhole)
                               : m_pParam->m_SelRects.GetColIntervals(ColCount(), firsts, lasts, bOnlyWhole);
-    if (bFound && firsts.GetSize() > 0)
-        return TRUE;
+    if (bFound && firsts.GetSize() > 0) return TRUE;
     firsts.RemoveAll();
     lasts.RemoveAll();
     ROWCOL nRow = 0, nCol = 0;
-    if (!bUseCurrentCell || !QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!bUseCurrentCell || !QueryCurrentCell(nRow, nCol)) return FALSE;
     firsts.Add(bRows ? nRow : nCol);
     lasts.Add(bRows ? nRow : nCol);
     return TRUE;
@@ -185,8 +176,7 @@ ROWCOL CGXGridCore::CollectSelected(BOOL bRows, CDWordArray& numbers, BOOL bOnly
     for (INT_PTR i = 0; i < firsts.GetSize() && i < lasts.GetSize(); ++i)
         for (DWORD n = firsts[i]; n <= lasts[i]; ++n) {
             numbers.Add(n);
-            if (n == lasts[i])
-                break;
+            if (n == lasts[i]) break;
         }
     return ROWCOL(numbers.GetSize());
 }
@@ -219,13 +209,11 @@ BOOL CGXGridCore::LockExcelLikeFrame(BOOL bHide)
 }
 void CGXGridCore::UpdateExcelLikeFrame(const CGXCellRange& range, UINT flags)
 {
-    if (m_pExcelLikeFrameImp)
-        m_pExcelLikeFrameImp->UpdateFrame(this, range, flags);
+    if (m_pExcelLikeFrameImp) m_pExcelLikeFrameImp->UpdateFrame(this, range, flags);
 }
 void CGXGridCore::DrawExcelLikeFrame(CDC* pDC)
 {
-    if (m_pExcelLikeFrameImp)
-        m_pExcelLikeFrameImp->DrawFrame(this, pDC);
+    if (m_pExcelLikeFrameImp) m_pExcelLikeFrameImp->DrawFrame(this, pDC);
 }
 // The selection hook sees the range; a grid that overrides it may refuse.
 BOOL CGXGridCore::CanSelectRange(const CGXCellRange&, UINT) { return TRUE; }
@@ -235,6 +223,5 @@ BOOL CGXGridCore::OnStartFill(ROWCOL nRow, ROWCOL nCol)
 }
 void CGXGridCore::HideFillHandle()
 {
-    if (m_pExcelLikeFillImp)
-        m_pExcelLikeFillImp->HideFillHandle(this);
+    if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->HideFillHandle(this);
 }

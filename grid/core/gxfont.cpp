@@ -15,27 +15,21 @@
 int GXScanNumbers(LPCTSTR psz, long long* pValues, int nMax)
 {
     int n = 0;
-    if (!psz)
-        return 0;
+    if (!psz) return 0;
     const char* p = psz;
     while (n < nMax) {
-        while (*p == ' ' || *p == '\t')
-            p++;
+        while (*p == ' ' || *p == '\t') p++;
         bool neg = false;
-        if (*p == '-' || *p == '+')
-            neg = *p++ == '-';
-        if (*p < '0' || *p > '9')
-            break;
+        if (*p == '-' || *p == '+') neg = *p++ == '-';
+        if (*p < '0' || *p > '9') break;
         long long v = 0;
         while (*p >= '0' && *p <= '9') {
-            if (v < 0x100000000LL)
-                v = v * 10 + (*p - '0');
+            if (v < 0x100000000LL) v = v * 10 + (*p - '0');
             p++;
         }
         v = neg ? -v : v;
         pValues[n++] = std::clamp<long long>(v, INT32_MIN, UINT32_MAX);
-        if (*p != ' ' && *p != '\t' && *p != 0)
-            break;
+        if (*p != ' ' && *p != '\t' && *p != 0) break;
     }
     return n;
 }
@@ -46,8 +40,7 @@ static size_t CopyName(char* dst, size_t nMax, const char* src)
     size_t n = std::strlen(src);
     if (n > nMax - 1) {
         n = nMax - 1;
-        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-            n--;
+        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) n--;
     }
     std::memcpy(dst, src, n);
     dst[n] = 0;
@@ -59,14 +52,17 @@ static size_t CopyName(char* dst, size_t nMax, const char* src)
 CGXFontNameTable::CGXFontNameTable()
 {
     // The script names fonts report for the common character sets.
-    static const struct { BYTE cs; const char* name; } scripts[] = {
-        {0, "Western"}, {2, "Symbol"}, {77, "Mac"}, {128, "Japanese"}, {129, "Hangul"},
-        {134, "CHINESE_GB2312"}, {136, "CHINESE_BIG5"}, {161, "Greek"}, {162, "Turkish"},
-        {163, "Vietnamese"}, {177, "Hebrew"}, {178, "Arabic"}, {186, "Baltic"},
-        {204, "Cyrillic"}, {222, "Thai"}, {238, "Central European"}, {255, "OEM/DOS"},
+    static const struct {
+        BYTE cs;
+        const char* name;
+    } scripts[] = {
+        {0, "Western"},   {2, "Symbol"},           {77, "Mac"},           {128, "Japanese"},
+        {129, "Hangul"},  {134, "CHINESE_GB2312"}, {136, "CHINESE_BIG5"}, {161, "Greek"},
+        {162, "Turkish"}, {163, "Vietnamese"},     {177, "Hebrew"},       {178, "Arabic"},
+        {186, "Baltic"},  {204, "Cyrillic"},       {222, "Thai"},         {238, "Central European"},
+        {255, "OEM/DOS"},
     };
-    for (const auto& s : scripts)
-        SetScriptName(s.cs, s.name);
+    for (const auto& s : scripts) SetScriptName(s.cs, s.name);
     EnumerateDisplayFonts();
     RegisterFontFaceName("Arial");
 }
@@ -74,15 +70,13 @@ CGXFontNameTable::CGXFontNameTable()
 int CGXFontNameTable::CALLBACK_EnumFont(const LOGFONT* plf, const TEXTMETRIC*, DWORD nFontType, LPARAM lParam)
 {
     auto* self = reinterpret_cast<CGXFontNameTable*>(lParam);
-    if (self->m_enumerated.size() >= 256 * 256)
-        return 0;
+    if (self->m_enumerated.size() >= 256 * 256) return 0;
     const auto* elf = reinterpret_cast<const ENUMLOGFONTEX*>(plf);
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, plf->lfFaceName, LF_FACESIZE);
     char script[LF_FACESIZE + 1] = {};
     std::memcpy(script, elf->elfScript, LF_FACESIZE);
-    if (!face[0])
-        return 1;
+    if (!face[0]) return 1;
     auto add = [&](const char* name, BYTE nameLength, DWORD extra) {
         auto e = std::make_unique<GXFontNameEntry>();
         CopyName(e->szName, sizeof(e->szName), name);
@@ -106,14 +100,14 @@ int CGXFontNameTable::CALLBACK_EnumFont(const LOGFONT* plf, const TEXTMETRIC*, D
 void CGXFontNameTable::EnumerateDisplayFonts()
 {
     HDC hdc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    if (!hdc)
-        return;
-    LOGFONT lf {};
+    if (!hdc) return;
+    LOGFONT lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
     if (EnumFontFamiliesEx(hdc, &lf, CALLBACK_EnumFont, reinterpret_cast<LPARAM>(this), 0) == 0 && m_enumerated.empty())
         EnumFontFamilies(hdc, nullptr, CALLBACK_EnumFont, reinterpret_cast<LPARAM>(this));
-    std::stable_sort(m_enumerated.begin(), m_enumerated.end(),
-                     [](const GXFontNameEntry* a, const GXFontNameEntry* b) { return std::strcmp(a->szName, b->szName) < 0; });
+    std::stable_sort(m_enumerated.begin(), m_enumerated.end(), [](const GXFontNameEntry* a, const GXFontNameEntry* b) {
+        return std::strcmp(a->szName, b->szName) < 0;
+    });
     // Equal names (a family reported twice) would make lookups ambiguous: keep the first.
     std::vector<GXFontNameEntry*> unique;
     for (GXFontNameEntry* e : m_enumerated) {
@@ -123,19 +117,15 @@ void CGXFontNameTable::EnumerateDisplayFonts()
             unique.push_back(e);
     }
     m_enumerated.swap(unique);
-    if (int y = GetDeviceCaps(hdc, LOGPIXELSY))
-        m_nLogPixelsY = y;
-    if (int x = GetDeviceCaps(hdc, LOGPIXELSX))
-        m_nLogPixelsX = x;
+    if (int y = GetDeviceCaps(hdc, LOGPIXELSY)) m_nLogPixelsY = y;
+    if (int x = GetDeviceCaps(hdc, LOGPIXELSX)) m_nLogPixelsX = x;
     DeleteDC(hdc);
 }
 
 CGXFontNameTable::~CGXFontNameTable()
 {
-    for (GXFontNameEntry* e : m_enumerated)
-        delete e;
-    for (GXFontNameEntry* e : m_added)
-        delete e;
+    for (GXFontNameEntry* e : m_enumerated) delete e;
+    for (GXFontNameEntry* e : m_added) delete e;
 }
 
 CGXFontNameTable& CGXFontNameTable::Instance()
@@ -155,23 +145,20 @@ GXFontNameEntry* CGXFontNameTable::Find(const char* pszName) const
 {
     for (const auto* arr : {&m_enumerated, &m_added}) {
         auto it = std::lower_bound(arr->begin(), arr->end(), pszName, EntryLess);
-        if (it != arr->end() && std::strcmp((*it)->szName, pszName) == 0)
-            return *it;
+        if (it != arr->end() && std::strcmp((*it)->szName, pszName) == 0) return *it;
     }
     return nullptr;
 }
 
 UINT CGXFontNameTable::RegisterFontFaceName(LPCTSTR pszName, BYTE nPitchAndFamily, BYTE nCharSet, BYTE nNameLength)
 {
-    if (!pszName || !*pszName)
-        return nNoIndex;
+    if (!pszName || !*pszName) return nNoIndex;
     // Names are kept cut to their slot; look up the cut form so a long name finds itself again.
     char name[GXFontNameEntry::nNameSize];
     const size_t len = CopyName(name, sizeof(name), pszName);
     GXFontNameEntry* e = Find(name);
     if (!e) {
-        if (m_index.size() > nMaxIndexes - 1)
-            return nNoIndex;
+        if (m_index.size() > nMaxIndexes - 1) return nNoIndex;
         auto owned = std::make_unique<GXFontNameEntry>();
         std::memcpy(owned->szName, name, len + 1);
         owned->nNameLength = BYTE(std::min<size_t>(nNameLength, len));
@@ -190,8 +177,7 @@ UINT CGXFontNameTable::RegisterFontFaceName(LPCTSTR pszName, BYTE nPitchAndFamil
 
 UINT CGXFontNameTable::RegisterFaceForCharSet(LPCTSTR pszFace, BYTE nPitchAndFamily, BYTE nCharSet)
 {
-    if (!pszFace || !*pszFace)
-        return nNoIndex;
+    if (!pszFace || !*pszFace) return nNoIndex;
     if (nCharSet == ANSI_CHARSET || nCharSet == DEFAULT_CHARSET)
         return RegisterFontFaceName(pszFace, nPitchAndFamily, nCharSet);
     std::string face(pszFace);
@@ -206,8 +192,7 @@ UINT CGXFontNameTable::RegisterFaceForCharSet(LPCTSTR pszFace, BYTE nPitchAndFam
 CString CGXFontNameTable::GetPlainFaceName(UINT nIndex) const
 {
     const GXFontNameEntry* e = GetEntry(nIndex);
-    if (!e)
-        return CString();
+    if (!e) return CString();
     const size_t len = std::strlen(e->szName);
     return e->nNameLength && e->nNameLength < len ? CString(e->szName, int(e->nNameLength)) : CString(e->szName);
 }
@@ -234,7 +219,7 @@ BYTE CGXFontNameTable::GetCharSet(UINT nIndex) const
 namespace {
 struct FontData {
     long nRefs = 0;
-    LOGFONT lf {};
+    LOGFONT lf{};
     bool bBuilt = false;
 };
 std::unordered_map<ULONGLONG, FontData>& FontDataMap()
@@ -243,19 +228,17 @@ std::unordered_map<ULONGLONG, FontData>& FontDataMap()
     static auto* s_map = new std::unordered_map<ULONGLONG, FontData>(1001);
     return *s_map;
 }
-} // namespace
+}  // namespace
 
 size_t CGXFont::GetFontDataCount() { return FontDataMap().size(); }
 
 void CGXFont::ReleaseFontData()
 {
-    if (!(m_w1 & 1))
-        return;
+    if (!(m_w1 & 1)) return;
     auto& map = FontDataMap();
     auto it = map.find(AttributeValue());
     m_w1 &= ~1u;
-    if (it != map.end() && --it->second.nRefs <= 0)
-        map.erase(it);
+    if (it != map.end() && --it->second.nRefs <= 0) map.erase(it);
 }
 
 const LOGFONT& CGXFont::GetLogFont() const
@@ -268,19 +251,13 @@ const LOGFONT& CGXFont::GetLogFont() const
     }
     if (!d.bBuilt) {
         LOGFONT& lf = d.lf;
-        lf = LOGFONT {};
-        if (GetIncludeItalic())
-            lf.lfItalic = BYTE(GetItalic());
-        if (GetIncludeUnderline())
-            lf.lfUnderline = BYTE(GetUnderline());
-        if (GetIncludeStrikeOut())
-            lf.lfStrikeOut = BYTE(GetStrikeOut());
-        if (GetIncludeSize())
-            lf.lfHeight = -MulDiv(int(GetSizeQP()), CGXFontNameTable::Instance().m_nLogPixelsY, 288);
-        if (GetIncludeWeight())
-            lf.lfWeight = LONG(GetWeightCode() * 100);
-        if (GetIncludeOrientation())
-            lf.lfEscapement = lf.lfOrientation = LONG(GetOrientationDeg() * 10);
+        lf = LOGFONT{};
+        if (GetIncludeItalic()) lf.lfItalic = BYTE(GetItalic());
+        if (GetIncludeUnderline()) lf.lfUnderline = BYTE(GetUnderline());
+        if (GetIncludeStrikeOut()) lf.lfStrikeOut = BYTE(GetStrikeOut());
+        if (GetIncludeSize()) lf.lfHeight = -MulDiv(int(GetSizeQP()), CGXFontNameTable::Instance().m_nLogPixelsY, 288);
+        if (GetIncludeWeight()) lf.lfWeight = LONG(GetWeightCode() * 100);
+        if (GetIncludeOrientation()) lf.lfEscapement = lf.lfOrientation = LONG(GetOrientationDeg() * 10);
         if (const GXFontNameEntry* e = CGXFontNameTable::Instance().GetEntry(GetFaceNameIndex())) {
             size_t n = e->nNameLength ? e->nNameLength : std::strlen(e->szName);
             char plain[GXFontNameEntry::nNameSize];
@@ -312,12 +289,15 @@ CGXFont::CGXFont(const CGXFont& other) : CObject(), GXArchiveAdoptable()
 {
     m_w1 = other.m_w1 & ~1u;
     m_w2 = other.m_w2;
-    if (other.m_w1 & 1)
-        GetLogFont(); // takes its own reference
+    if (other.m_w1 & 1) GetLogFont();  // takes its own reference
 }
 
 CGXFont::CGXFont(LPCTSTR pszDescription) { ParseDescription(pszDescription); }
-CGXFont::CGXFont(const LOGFONT& lf) { Reset(); SetFromLogFont(lf); }
+CGXFont::CGXFont(const LOGFONT& lf)
+{
+    Reset();
+    SetFromLogFont(lf);
+}
 CGXFont::~CGXFont() { ReleaseFontData(); }
 
 CGXFont& CGXFont::Reset()
@@ -330,13 +310,11 @@ CGXFont& CGXFont::Reset()
 
 CGXFont& CGXFont::Assign(const CGXFont& other)
 {
-    if (this == &other || AttributeValue() == other.AttributeValue())
-        return *this;
+    if (this == &other || AttributeValue() == other.AttributeValue()) return *this;
     ReleaseFontData();
     m_w1 = other.m_w1 & ~1u;
     m_w2 = other.m_w2;
-    if (other.m_w1 & 1)
-        GetLogFont();
+    if (other.m_w1 & 1) GetLogFont();
     return *this;
 }
 
@@ -373,19 +351,51 @@ CGXFont& CGXFont::IncludeWeight(BOOL b)
     return *this;
 }
 
-CGXFont& CGXFont::SetItalic(BOOL b) { ReleaseFontData(); SetBits(m_w1, 18, 1, b ? 1 : 0); SetBits(m_w1, 1, 1, 1); return *this; }
-CGXFont& CGXFont::IncludeItalic(BOOL b) { ReleaseFontData(); SetBits(m_w1, 1, 1, b ? 1 : 0); return *this; }
-CGXFont& CGXFont::SetUnderline(BOOL b) { ReleaseFontData(); SetBits(m_w1, 19, 1, b ? 1 : 0); SetBits(m_w1, 2, 1, 1); return *this; }
-CGXFont& CGXFont::IncludeUnderline(BOOL b) { ReleaseFontData(); SetBits(m_w1, 2, 1, b ? 1 : 0); return *this; }
-CGXFont& CGXFont::SetStrikeOut(BOOL b) { ReleaseFontData(); SetBits(m_w1, 20, 1, b ? 1 : 0); SetBits(m_w1, 3, 1, 1); return *this; }
-CGXFont& CGXFont::IncludeStrikeOut(BOOL b) { ReleaseFontData(); SetBits(m_w1, 3, 1, b ? 1 : 0); return *this; }
+CGXFont& CGXFont::SetItalic(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 18, 1, b ? 1 : 0);
+    SetBits(m_w1, 1, 1, 1);
+    return *this;
+}
+CGXFont& CGXFont::IncludeItalic(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 1, 1, b ? 1 : 0);
+    return *this;
+}
+CGXFont& CGXFont::SetUnderline(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 19, 1, b ? 1 : 0);
+    SetBits(m_w1, 2, 1, 1);
+    return *this;
+}
+CGXFont& CGXFont::IncludeUnderline(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 2, 1, b ? 1 : 0);
+    return *this;
+}
+CGXFont& CGXFont::SetStrikeOut(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 20, 1, b ? 1 : 0);
+    SetBits(m_w1, 3, 1, 1);
+    return *this;
+}
+CGXFont& CGXFont::IncludeStrikeOut(BOOL b)
+{
+    ReleaseFontData();
+    SetBits(m_w1, 3, 1, b ? 1 : 0);
+    return *this;
+}
 
 CGXFont& CGXFont::SetOrientation(LONG tenths)
 {
     ReleaseFontData();
     long long t = tenths % 3600;
-    if (t < 0)
-        t += 3600;
+    if (t < 0) t += 3600;
     SetBits(m_w1, 21, 9, DWORD(t / 10));
     return *this;
 }
@@ -418,8 +428,7 @@ CString CGXFont::GetFaceName() const
 
 CGXFont& CGXFont::ChangeFont(const CGXFont& other, int mode)
 {
-    if (mode == 2)
-        return Assign(other);
+    if (mode == 2) return Assign(other);
     if (mode == 3) {
         if (other.GetIncludeWeight()) IncludeWeight(FALSE);
         if (other.GetIncludeItalic()) IncludeItalic(FALSE);
@@ -435,8 +444,14 @@ CGXFont& CGXFont::ChangeFont(const CGXFont& other, int mode)
     if (other.GetIncludeItalic() && (over || !GetIncludeItalic())) SetItalic(other.GetItalic());
     if (other.GetIncludeUnderline() && (over || !GetIncludeUnderline())) SetUnderline(other.GetUnderline());
     if (other.GetIncludeStrikeOut() && (over || !GetIncludeStrikeOut())) SetStrikeOut(other.GetStrikeOut());
-    if (other.GetIncludeSize() && (over || !GetIncludeSize())) { ReleaseFontData(); SetBits(m_w1, 8, 10, other.GetSizeQP()); }
-    if (other.GetIncludeOrientation() && (over || !GetIncludeOrientation())) { ReleaseFontData(); SetBits(m_w1, 21, 9, other.GetOrientationDeg()); }
+    if (other.GetIncludeSize() && (over || !GetIncludeSize())) {
+        ReleaseFontData();
+        SetBits(m_w1, 8, 10, other.GetSizeQP());
+    }
+    if (other.GetIncludeOrientation() && (over || !GetIncludeOrientation())) {
+        ReleaseFontData();
+        SetBits(m_w1, 21, 9, other.GetOrientationDeg());
+    }
     if (other.GetIncludeFaceName() && (over || !GetIncludeFaceName())) SetFaceNameIndex(other.GetFaceNameIndex());
     return *this;
 }
@@ -448,7 +463,8 @@ BOOL CGXFont::MatchesIncluded(const CGXFont& o) const
     if (o.GetIncludeUnderline() && (!GetIncludeUnderline() || GetUnderline() != o.GetUnderline())) return FALSE;
     if (o.GetIncludeStrikeOut() && (!GetIncludeStrikeOut() || GetStrikeOut() != o.GetStrikeOut())) return FALSE;
     if (o.GetIncludeSize() && (!GetIncludeSize() || GetSize() != o.GetSize())) return FALSE;
-    if (o.GetIncludeOrientation() && (!GetIncludeOrientation() || GetOrientationDeg() != o.GetOrientationDeg())) return FALSE;
+    if (o.GetIncludeOrientation() && (!GetIncludeOrientation() || GetOrientationDeg() != o.GetOrientationDeg()))
+        return FALSE;
     if (o.GetIncludeFaceName() && (!GetIncludeFaceName() || GetFaceNameIndex() != o.GetFaceNameIndex())) return FALSE;
     return TRUE;
 }
@@ -459,7 +475,7 @@ CGXFont& CGXFont::SetFromLogFont(const LOGFONT& lf)
     CGXFontNameTable& table = CGXFontNameTable::Instance();
     char face[LF_FACESIZE + 1];
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
-    face[LF_FACESIZE] = 0; // a record from outside need not be terminated
+    face[LF_FACESIZE] = 0;  // a record from outside need not be terminated
     SetFaceNameIndex(table.RegisterFaceForCharSet(face, lf.lfPitchAndFamily, lf.lfCharSet));
     if (lf.lfHeight != 0) {
         long long h = lf.lfHeight < 0 ? -(long long)lf.lfHeight : lf.lfHeight;
@@ -479,7 +495,7 @@ CGXFont& CGXFont::SetFromLogFont(const LOGFONT& lf)
 const CGXFont& CGXFont::GetDefaultFont()
 {
     static const CGXFont s_font = [] {
-        LOGFONT lf {};
+        LOGFONT lf{};
         lf.lfPitchAndFamily = 34;
         std::strcpy(lf.lfFaceName, "Arial");
         lf.lfHeight = -11;
@@ -492,34 +508,26 @@ const CGXFont& CGXFont::GetDefaultFont()
 CString CGXFont::ToString() const
 {
     CString s;
-    if (GetIncludeFaceName())
-        s += GetFaceName();
+    if (GetIncludeFaceName()) s += GetFaceName();
     s += ',';
-    if (GetIncludeSize())
-        s.AppendFormat("%d", int(GetSizeQP() / 4));
+    if (GetIncludeSize()) s.AppendFormat("%d", int(GetSizeQP() / 4));
     s += ',';
-    if (GetIncludeWeight())
-        s.AppendFormat("%ld", long(GetWeight()));
+    if (GetIncludeWeight()) s.AppendFormat("%ld", long(GetWeight()));
     s += ',';
-    if (GetIncludeItalic())
-        s.AppendFormat("%d", GetItalic() ? 1 : 0);
+    if (GetIncludeItalic()) s.AppendFormat("%d", GetItalic() ? 1 : 0);
     s += ',';
-    if (GetIncludeUnderline())
-        s.AppendFormat("%d", GetUnderline() ? 1 : 0);
+    if (GetIncludeUnderline()) s.AppendFormat("%d", GetUnderline() ? 1 : 0);
     s += ',';
-    if (GetIncludeStrikeOut())
-        s.AppendFormat("%d", GetStrikeOut() ? 1 : 0);
+    if (GetIncludeStrikeOut()) s.AppendFormat("%d", GetStrikeOut() ? 1 : 0);
     s += ',';
-    if (GetIncludeOrientation())
-        s.AppendFormat("%ld", long(GetOrientation()));
+    if (GetIncludeOrientation()) s.AppendFormat("%ld", long(GetOrientation()));
     return s;
 }
 
 CGXFont& CGXFont::ParseDescription(LPCTSTR psz)
 {
     Reset();
-    if (!psz)
-        return *this;
+    if (!psz) return *this;
     CString fields[7];
     int n = 0;
     for (const char* p = psz; n < 7; n++) {
@@ -533,27 +541,19 @@ CGXFont& CGXFont::ParseDescription(LPCTSTR psz)
     }
     long long v;
     auto num = [&](const CString& f) { return !f.IsEmpty() && GXScanNumbers(f, &v, 1) == 1; };
-    if (!fields[0].IsEmpty())
-        SetFaceName(fields[0]);
-    if (num(fields[1]))
-        SetSize(double(v));
-    if (num(fields[2]))
-        SetWeight(LONG(v));
-    if (num(fields[3]))
-        SetItalic(v != 0);
-    if (num(fields[4]))
-        SetUnderline(v != 0);
-    if (num(fields[5]))
-        SetStrikeOut(v != 0);
-    if (num(fields[6]))
-        SetOrientation(LONG(v));
+    if (!fields[0].IsEmpty()) SetFaceName(fields[0]);
+    if (num(fields[1])) SetSize(double(v));
+    if (num(fields[2])) SetWeight(LONG(v));
+    if (num(fields[3])) SetItalic(v != 0);
+    if (num(fields[4])) SetUnderline(v != 0);
+    if (num(fields[5])) SetStrikeOut(v != 0);
+    if (num(fields[6])) SetOrientation(LONG(v));
     return *this;
 }
 
 void CGXFont::Serialize(CArchive& ar)
 {
-    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp)
-        imp->SerializeFont(*this, ar);
+    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp) imp->SerializeFont(*this, ar);
 }
 
 // ---- pens ----
@@ -573,8 +573,7 @@ CGXPackedPen& CGXPackedPen::SetColor(COLORREF color)
     GXPackColor(color, field, kind);
     m_w2 = (m_w2 & 0xFF000000) | field;
     m_w1 = (m_w1 & ~(3u << 19)) | (kind << 19);
-    if (!GetInclude())
-        SetStyle(0);
+    if (!GetInclude()) SetStyle(0);
     return *this;
 }
 
@@ -592,7 +591,7 @@ COLORREF CGXPackedPen::ResolvePenColor() const { return GXResolveColor(GetColorF
 
 LOGPEN CGXPackedPen::GetLogPen() const
 {
-    LOGPEN lp {};
+    LOGPEN lp{};
     lp.lopnStyle = GetStyle();
     lp.lopnWidth.x = LONG(GetWidth());
     lp.lopnWidth.y = 0;
@@ -670,11 +669,14 @@ CGXPackedBrush& CGXPackedBrush::SetBackColor(COLORREF color)
 COLORREF CGXPackedBrush::GetColor() const { return GXPackedColorValue(GetColorField(), GetColorKind()); }
 COLORREF CGXPackedBrush::GetBackColor() const { return GXPackedColorValue(GetBackColorField(), GetBackColorKind()); }
 COLORREF CGXPackedBrush::ResolveBrushColor() const { return GXResolveColor(GetColorField(), GetColorKind()); }
-COLORREF CGXPackedBrush::ResolveBrushBackColor() const { return GXResolveColor(GetBackColorField(), GetBackColorKind()); }
+COLORREF CGXPackedBrush::ResolveBrushBackColor() const
+{
+    return GXResolveColor(GetBackColorField(), GetBackColorKind());
+}
 
 LOGBRUSH CGXPackedBrush::GetLogBrush() const
 {
-    LOGBRUSH lb {};
+    LOGBRUSH lb{};
     lb.lbStyle = GetStyle();
     lb.lbHatch = GetHatch();
     if (GetStyle() == GX_BS_PATTERN) {
@@ -697,8 +699,7 @@ BOOL CGXPackedBrush::GetLineBrush(const CGXPackedPen& pen, const CGXPackedBrush&
         result = bg;
         return TRUE;
     }
-    if (style < PS_DASH || style > PS_DASHDOTDOT)
-        return FALSE;
+    if (style < PS_DASH || style > PS_DASHDOTDOT) return FALSE;
     result.Reset();
     result.SetPattern((bHorizontal ? 32 : 36) + style);
     if (bBlackWhite) {
@@ -706,8 +707,9 @@ BOOL CGXPackedBrush::GetLineBrush(const CGXPackedPen& pen, const CGXPackedBrush&
         result.SetBackColor(RGB(255, 255, 255));
     } else {
         result.SetColor(GXPackedColorRef(pen.GetColorField(), pen.GetColorKind()));
-        result.SetBackColor(bg.GetStyle() == GX_BS_SOLID ? GXPackedColorRef(bg.GetColorField(), bg.GetColorKind())
-                                                          : GXPackedColorRef(bg.GetBackColorField(), bg.GetBackColorKind()));
+        result.SetBackColor(bg.GetStyle() == GX_BS_SOLID
+                                ? GXPackedColorRef(bg.GetColorField(), bg.GetColorKind())
+                                : GXPackedColorRef(bg.GetBackColorField(), bg.GetBackColorKind()));
     }
     return TRUE;
 }
@@ -715,9 +717,8 @@ BOOL CGXPackedBrush::GetLineBrush(const CGXPackedPen& pen, const CGXPackedBrush&
 CString CGXPackedBrush::ToString() const
 {
     const DWORD fg = GetColorField(), bg = GetBackColorField();
-    const int kindByte = GetColorKind() == gxColorSystem
-        ? (fg <= GX_MAX_PACKED_SYSCOLOR ? int(0xFE - fg) : 0)
-        : int(GetColorKind());
+    const int kindByte =
+        GetColorKind() == gxColorSystem ? (fg <= GX_MAX_PACKED_SYSCOLOR ? int(0xFE - fg) : 0) : int(GetColorKind());
     CString s;
     s.Format("%lu %ld %d %d %d %d %d %d %d", (unsigned long)GetStyle(),
              (long)(GetStyle() == GX_BS_PATTERN ? GetPattern() : GetHatch()), int(fg & 0xFF), int((fg >> 8) & 0xFF),
@@ -757,8 +758,7 @@ CArchive& operator<<(CArchive& ar, const CGXPackedPen& pen)
 
 CArchive& operator>>(CArchive& ar, CGXPackedPen& pen)
 {
-    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp)
-        imp->SerializePen(ar, pen);
+    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp) imp->SerializePen(ar, pen);
     return ar;
 }
 
@@ -771,7 +771,6 @@ CArchive& operator<<(CArchive& ar, const CGXPackedBrush& brush)
 
 CArchive& operator>>(CArchive& ar, CGXPackedBrush& brush)
 {
-    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp)
-        imp->SerializeBrush(ar, brush);
+    if (CGXAbstractStyleSerializeImp* imp = GXGetAppData()->m_pStyleSerializeImp) imp->SerializeBrush(ar, brush);
     return ar;
 }

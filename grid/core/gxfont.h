@@ -14,12 +14,12 @@
 // ---- Face-name table ----
 
 struct GXFontNameEntry {
-    enum { nNameSize = 67 }; // bytes before the name-length byte, terminator included
+    enum { nNameSize = 67 };  // bytes before the name-length byte, terminator included
     char szName[nNameSize] = {};
-    BYTE nNameLength = 0;     // length of the plain face inside "face (script)"; 0 for a plain name
+    BYTE nNameLength = 0;  // length of the plain face inside "face (script)"; 0 for a plain name
     BYTE nPitchAndFamily = 0;
     BYTE nCharSet = 0;
-    DWORD dwFlags = 1023;     // bits 0-9 index (1023 none), 10-12 font type, 13 enumerated, 14 plain name of a family
+    DWORD dwFlags = 1023;  // bits 0-9 index (1023 none), 10-12 font type, 13 enumerated, 14 plain name of a family
     UINT GetIndex() const { return dwFlags & 1023; }
 };
 
@@ -37,7 +37,10 @@ public:
     // Index of the name (registered now when new); 1023 for an empty name or a full table.
     // nNameLength marks the plain face inside a "face (script)" name.
     UINT RegisterFontFaceName(LPCTSTR pszName, BYTE nPitchAndFamily = 0, BYTE nCharSet = 0, BYTE nNameLength = 0);
-    UINT AddFaceName(LPCTSTR pszName, BYTE nPitchAndFamily, BYTE nCharSet) { return RegisterFontFaceName(pszName, nPitchAndFamily, nCharSet); }
+    UINT AddFaceName(LPCTSTR pszName, BYTE nPitchAndFamily, BYTE nCharSet)
+    {
+        return RegisterFontFaceName(pszName, nPitchAndFamily, nCharSet);
+    }
     // A plain face with its character set, entered as a logical font enters it: "face (script)"
     // for a character set of its own. A face that already carries its script is taken as is.
     UINT RegisterFaceForCharSet(LPCTSTR pszFace, BYTE nPitchAndFamily, BYTE nCharSet);
@@ -60,9 +63,9 @@ private:
     static int CALLBACK_EnumFont(const LOGFONT* plf, const TEXTMETRIC* ptm, DWORD nFontType, LPARAM lParam);
     CString m_sLastFace;
 
-    std::vector<GXFontNameEntry*> m_enumerated; // sorted by name
-    std::vector<GXFontNameEntry*> m_added;      // sorted by name
-    std::vector<GXFontNameEntry*> m_index;      // index -> entry
+    std::vector<GXFontNameEntry*> m_enumerated;  // sorted by name
+    std::vector<GXFontNameEntry*> m_added;       // sorted by name
+    std::vector<GXFontNameEntry*> m_index;       // index -> entry
     char m_szScripts[256][32] = {};
 };
 
@@ -76,7 +79,11 @@ public:
     explicit CGXFont(LPCTSTR pszDescription);
     explicit CGXFont(const LOGFONT& lf);
     ~CGXFont() override;
-    CGXFont& operator=(const CGXFont& other) { Assign(other); return *this; }
+    CGXFont& operator=(const CGXFont& other)
+    {
+        Assign(other);
+        return *this;
+    }
 
     CGXFont& Reset();
     CGXFont& Assign(const CGXFont& other);
@@ -100,7 +107,11 @@ public:
     CGXFont& IncludeOrientation(BOOL b);
     CGXFont& SetFaceNameIndex(UINT nIndex);
     CGXFont& SetFaceName(LPCTSTR pszName);
-    CGXFont& IncludeFaceName(BOOL b) { if (!b) SetFaceNameIndex(1023); return *this; }
+    CGXFont& IncludeFaceName(BOOL b)
+    {
+        if (!b) SetFaceNameIndex(1023);
+        return *this;
+    }
 
     BOOL GetIncludeSize() const { return GetSizeQP() != 0; }
     BOOL GetIncludeWeight() const { return GetWeightCode() != 15; }
@@ -168,8 +179,16 @@ public:
     CGXPackedPen(UINT nStyle, int nWidth, COLORREF color);
     explicit CGXPackedPen(LPCTSTR pszDescription);
 
-    CGXPackedPen& SetStyle(UINT nStyle) { m_w1 = (m_w1 & ~7u) | (nStyle & 7); return *this; }
-    CGXPackedPen& SetWidth(UINT nWidth) { m_w1 = (m_w1 & ~(0xFFFFu << 3)) | ((nWidth & 0xFFFF) << 3); return *this; }
+    CGXPackedPen& SetStyle(UINT nStyle)
+    {
+        m_w1 = (m_w1 & ~7u) | (nStyle & 7);
+        return *this;
+    }
+    CGXPackedPen& SetWidth(UINT nWidth)
+    {
+        m_w1 = (m_w1 & ~(0xFFFFu << 3)) | ((nWidth & 0xFFFF) << 3);
+        return *this;
+    }
     // The colour also marks a pen that was not set as set (solid).
     CGXPackedPen& SetColor(COLORREF color);
     CGXPackedPen& SetInclude(BOOL b);
@@ -208,8 +227,16 @@ public:
 
     CGXPackedBrush& Reset();
     CGXPackedBrush& SetBrush(UINT nStyle, COLORREF color, UINT nHatch);
-    CGXPackedBrush& SetStyle(UINT nStyle) { m_w2 = (m_w2 & 0x3FFFFFFF) | ((nStyle & 3) << 30); return *this; }
-    CGXPackedBrush& SetHatch(UINT nHatch) { m_w1 = (m_w1 & ~7u) | (nHatch & 7); return *this; }
+    CGXPackedBrush& SetStyle(UINT nStyle)
+    {
+        m_w2 = (m_w2 & 0x3FFFFFFF) | ((nStyle & 3) << 30);
+        return *this;
+    }
+    CGXPackedBrush& SetHatch(UINT nHatch)
+    {
+        m_w1 = (m_w1 & ~7u) | (nHatch & 7);
+        return *this;
+    }
     CGXPackedBrush& SetPattern(UINT nPattern);
     CGXPackedBrush& SetColor(COLORREF color);
     CGXPackedBrush& SetBackColor(COLORREF color);

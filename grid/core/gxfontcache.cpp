@@ -23,12 +23,10 @@ CFont* CGXGridCore::LookupFont(const CGXFont& font)
     const int nZoom = ZoomPercent();
     const uint64_t key = FontKey(font, nZoom);
     auto it = m_fontCache.find(key);
-    if (it != m_fontCache.end())
-        return it->second.get();
+    if (it != m_fontCache.end()) return it->second.get();
     auto pFont = std::make_unique<CFont>();
     const LOGFONT lf = font.GetLogFontZoomed(nZoom);
-    if (!pFont->CreateFontIndirect(&lf))
-        return nullptr;
+    if (!pFont->CreateFontIndirect(&lf)) return nullptr;
     CFont* p = pFont.get();
     m_fontCache.emplace(key, std::move(pFont));
     return p;
@@ -36,14 +34,11 @@ CFont* CGXGridCore::LookupFont(const CGXFont& font)
 
 CFont* CGXGridCore::SelectStyleFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle)
 {
-    if (!pDC)
-        return nullptr;
+    if (!pDC) return nullptr;
     const CGXStyle* pSource = &style;
     if (!style.GetIncludeFont()) {
-        if (!pStandardStyle)
-            pStandardStyle = LookupStandardStyle();
-        if (pStandardStyle && pStandardStyle->GetIncludeFont())
-            pSource = pStandardStyle;
+        if (!pStandardStyle) pStandardStyle = LookupStandardStyle();
+        if (pStandardStyle && pStandardStyle->GetIncludeFont()) pSource = pStandardStyle;
     }
     CFont* pFont = LookupFont(pSource->GetFont());
     return pFont ? pDC->SelectObject(pFont) : nullptr;
@@ -51,6 +46,5 @@ CFont* CGXGridCore::SelectStyleFont(CDC* pDC, const CGXStyle& style, const CGXSt
 
 void CGXGridCore::FreeFontCache()
 {
-    if (m_nDrawingNesting == 0)
-        m_fontCache.clear();
+    if (m_nDrawingNesting == 0) m_fontCache.clear();
 }

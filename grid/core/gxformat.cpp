@@ -17,8 +17,7 @@
 void CGXOleDateTimeImp::ImplementDateTime()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (state.m_pDateTimeImp)
-        return;
+    if (state.m_pDateTimeImp) return;
     auto* p = new CGXOleDateTimeImp;
     state.m_pDateTimeImp = p;
     state.AddImpToDeleteList(p);
@@ -27,8 +26,7 @@ void CGXOleDateTimeImp::ImplementDateTime()
 void CGXNoOleDateTimeImp::ImplementNoOleDateTime()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (state.m_pDateTimeImp)
-        return;
+    if (state.m_pDateTimeImp) return;
     auto* p = new CGXNoOleDateTimeImp;
     state.m_pDateTimeImp = p;
     state.AddImpToDeleteList(p);
@@ -37,8 +35,7 @@ void CGXNoOleDateTimeImp::ImplementNoOleDateTime()
 void CGXNumberFormattingImp::ImplementNumberFormatting()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (state.m_pNumberFormattingImp)
-        return;
+    if (state.m_pNumberFormattingImp) return;
     auto* p = new CGXNumberFormattingImp;
     state.m_pNumberFormattingImp = p;
     // The cell data store tells numbers from text through the core's slot.
@@ -49,8 +46,7 @@ void CGXNumberFormattingImp::ImplementNumberFormatting()
 void CGXDrawRotatedTextImp::ImplementDrawRotatedText()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (state.m_pDrawRotatedTextImp)
-        return;
+    if (state.m_pDrawRotatedTextImp) return;
     auto* p = new CGXDrawRotatedTextImp;
     state.m_pDrawRotatedTextImp = p;
     state.AddImpToDeleteList(p);
@@ -83,8 +79,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 int DaysInMonth(int month, int year)
 {
-    if (month < 1 || month > 12)
-        return 0;
+    if (month < 1 || month > 12) return 0;
     return kDaysPerMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
@@ -97,8 +92,7 @@ void FormatLocalTime(CString& strResult, time_t t)
         strResult.Empty();
         return;
     }
-    COleDateTime dt(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                    local.tm_sec);
+    COleDateTime dt(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     bool bDateOnly = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
     strResult = dt.Format(bDateOnly ? "%x" : "%c");
 }
@@ -190,8 +184,7 @@ int CGXNoOleDateTimeImp::GetDateOrder(BOOL bRecompute, BOOL* pbFourDigitYear, TC
         s.bFourDigitYear = FALSE;
         if (buf[0]) {
             for (char* p = buf; *p; ++p)
-                if (*p >= 'a' && *p <= 'z')
-                    *p = char(*p - 'a' + 'A');
+                if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
             if (buf[0] == 'M')
                 s.nOrder = gxDateMDY;
             else if (buf[0] == 'D')
@@ -200,16 +193,12 @@ int CGXNoOleDateTimeImp::GetDateOrder(BOOL bRecompute, BOOL* pbFourDigitYear, TC
                 s.nOrder = gxDateYMD;
             s.bFourDigitYear = strstr(buf, "YYYY") != nullptr;
             const char* p = buf;
-            while (*p && *p != ' ' && ((*p >= 'A' && *p <= 'Z') || IsDigit(*p)))
-                ++p;
-            if (*p)
-                s.cDateSep = *p;
+            while (*p && *p != ' ' && ((*p >= 'A' && *p <= 'Z') || IsDigit(*p))) ++p;
+            if (*p) s.cDateSep = *p;
         }
     }
-    if (pbFourDigitYear)
-        *pbFourDigitYear = s.bFourDigitYear;
-    if (pcSeparator)
-        *pcSeparator = s.cDateSep;
+    if (pbFourDigitYear) *pbFourDigitYear = s.bFourDigitYear;
+    if (pcSeparator) *pcSeparator = s.cDateSep;
     return s.nOrder;
 }
 
@@ -230,10 +219,8 @@ namespace {
 // Reads up to nMaxDigits digits after leading blanks and one separator; false without a digit.
 bool ReadDateNumber(const char*& p, const char* end, int nMaxDigits, int& value)
 {
-    while (p < end && *p == ' ')
-        ++p;
-    if (p < end && !IsDigit(*p))
-        ++p;
+    while (p < end && *p == ' ') ++p;
+    if (p < end && !IsDigit(*p)) ++p;
     int n = 0;
     value = 0;
     while (p < end && n < nMaxDigits && IsDigit(*p)) {
@@ -260,15 +247,13 @@ bool ReadTimePair(const char*& p, const char* end, int& value)
 bool EndsWithNoCase(const CString& text, const char* suffix)
 {
     int n = int(strlen(suffix));
-    if (text.GetLength() < n)
-        return false;
+    if (text.GetLength() < n) return false;
     return strcasecmp(LPCTSTR(text) + text.GetLength() - n, suffix) == 0;
 }
 
 CString TrimLeft(const char* begin, const char* end)
 {
-    while (begin < end && *begin == ' ')
-        ++begin;
+    while (begin < end && *begin == ' ') ++begin;
     return CString(begin, int(end - begin));
 }
 
@@ -276,12 +261,9 @@ CString TrimLeft(const char* begin, const char* end)
 
 BOOL CGXNoOleDateTimeImp::Parse(LPCTSTR pszText, GXCALENDAR* pCal, struct tm* pTm)
 {
-    if (pCal)
-        memset(pCal, 0, sizeof(*pCal));
-    if (pTm)
-        memset(pTm, 0, sizeof(*pTm));
-    if (!pszText)
-        return FALSE;
+    if (pCal) memset(pCal, 0, sizeof(*pCal));
+    if (pTm) memset(pTm, 0, sizeof(*pTm));
+    if (!pszText) return FALSE;
 
     const char cTimeSep = GetTimeSeparator(FALSE);
     const char* text = pszText;
@@ -315,53 +297,40 @@ BOOL CGXNoOleDateTimeImp::Parse(LPCTSTR pszText, GXCALENDAR* pCal, struct tm* pT
             ++p;
             ++nHourDigits;
         }
-        if (nHourDigits == 0 || p >= end || *p != cTimeSep)
-            return FALSE;
+        if (nHourDigits == 0 || p >= end || *p != cTimeSep) return FALSE;
         ++p;
         // "12:" has nothing after the separator: the minutes are 0, nothing is read beyond it.
-        if (!ReadTimePair(p, end, minute) || minute > 59)
-            return FALSE;
+        if (!ReadTimePair(p, end, minute) || minute > 59) return FALSE;
         if (p < end && *p == cTimeSep) {
             ++p;
-            if (!ReadTimePair(p, end, second) || second > 59)
-                return FALSE;
+            if (!ReadTimePair(p, end, second) || second > 59) return FALSE;
         }
         // What may follow: blanks and an AM/PM marker.
-        while (p < end && *p == ' ')
-            ++p;
+        while (p < end && *p == ' ') ++p;
         CString strRest(p, int(end - p));
         if (EndsWithNoCase(t, "PM") || EndsWithNoCase(t, "P")) {
-            if (strRest.CompareNoCase("PM") != 0 && strRest.CompareNoCase("P") != 0)
-                return FALSE;
+            if (strRest.CompareNoCase("PM") != 0 && strRest.CompareNoCase("P") != 0) return FALSE;
             hour += 12;
-            if (hour == 24)
-                hour = 12;
+            if (hour == 24) hour = 12;
         } else if (EndsWithNoCase(t, "AM") || EndsWithNoCase(t, "A")) {
-            if (strRest.CompareNoCase("AM") != 0 && strRest.CompareNoCase("A") != 0)
-                return FALSE;
-            if (hour >= 13)
-                return FALSE;
-            if (hour == 12)
-                hour = 0;
+            if (strRest.CompareNoCase("AM") != 0 && strRest.CompareNoCase("A") != 0) return FALSE;
+            if (hour >= 13) return FALSE;
+            if (hour == 12) hour = 0;
         } else if (!strRest.IsEmpty()) {
             return FALSE;
         }
-        if (hour < 0 || hour > 24)
-            return FALSE;
+        if (hour < 0 || hour > 24) return FALSE;
     }
 
     if (!strDate.IsEmpty()) {
         for (const char* q = strDate; *q; ++q)
-            if (!strchr("0123456789/-. ", *q))
-                return FALSE;
+            if (!strchr("0123456789/-. ", *q)) return FALSE;
         CString d = strDate;
         d.TrimRight();
         if (d.GetLength() == 6) {
             bool bAllDigits = true;
-            for (int i = 0; i < 6; ++i)
-                bAllDigits = bAllDigits && IsDigit(d[i]);
-            if (bAllDigits)
-                d = d.Left(2) + "/" + d.Mid(2, 2) + "/" + d.Mid(4, 2);
+            for (int i = 0; i < 6; ++i) bAllDigits = bAllDigits && IsDigit(d[i]);
+            if (bAllDigits) d = d.Left(2) + "/" + d.Mid(2, 2) + "/" + d.Mid(4, 2);
         }
         int nOrder = GetDateOrder(FALSE, nullptr, nullptr);
         const char* p = d;
@@ -371,11 +340,9 @@ BOOL CGXNoOleDateTimeImp::Parse(LPCTSTR pszText, GXCALENDAR* pCal, struct tm* pT
         auto readMonth = [&] { return ReadDateNumber(p, end, 2, month) && month >= 1 && month <= 12; };
         auto readYear = [&] {
             const char* start = p;
-            if (!ReadDateNumber(p, end, 4, year))
-                return false;
+            if (!ReadDateNumber(p, end, 4, year)) return false;
             nYearDigits = 0;
-            for (const char* q = start; q < p; ++q)
-                nYearDigits += IsDigit(*q) ? 1 : 0;
+            for (const char* q = start; q < p; ++q) nYearDigits += IsDigit(*q) ? 1 : 0;
             return true;
         };
         bool ok;
@@ -385,16 +352,11 @@ BOOL CGXNoOleDateTimeImp::Parse(LPCTSTR pszText, GXCALENDAR* pCal, struct tm* pT
             ok = readYear() && readMonth() && readDay();
         else
             ok = readMonth() && readDay() && readYear();
-        if (!ok)
-            return FALSE;
-        while (p < end && *p == ' ')
-            ++p;
-        if (p != end)
-            return FALSE;
-        if (nYearDigits <= 2 && year >= 1 && year <= 99)
-            year += 1900;
-        if (day > DaysInMonth(month, year))
-            return FALSE;
+        if (!ok) return FALSE;
+        while (p < end && *p == ' ') ++p;
+        if (p != end) return FALSE;
+        if (nYearDigits <= 2 && year >= 1 && year <= 99) year += 1900;
+        if (day > DaysInMonth(month, year)) return FALSE;
     }
 
     if (pCal) {
@@ -413,8 +375,7 @@ BOOL CGXNoOleDateTimeImp::Parse(LPCTSTR pszText, GXCALENDAR* pCal, struct tm* pT
             pTm->tm_year = year + 100;
         else
             pTm->tm_year = year - 1900;
-        if (!strTime.IsEmpty() && strDate.IsEmpty())
-            pTm->tm_year = 70;
+        if (!strTime.IsEmpty() && strDate.IsEmpty()) pTm->tm_year = 70;
         pTm->tm_mday = day;
         pTm->tm_hour = hour;
         pTm->tm_min = minute;
@@ -465,8 +426,7 @@ CString PrintDouble(const char* fmt, int places, double v)
     const char* dp = localeconv()->decimal_point;
     if (dp && dp[0] && dp[0] != '.' && !dp[1])
         for (char* p = buf; *p; ++p)
-            if (*p == dp[0])
-                *p = '.';
+            if (*p == dp[0]) *p = '.';
     return CString(buf);
 }
 
@@ -478,8 +438,7 @@ CString Grouped(double v, unsigned places)
     int intLen = point < 0 ? digits.GetLength() : point;
     CString out;
     for (int i = 0; i < intLen; ++i) {
-        if (i > 0 && (intLen - i) % 3 == 0)
-            out += ',';
+        if (i > 0 && (intLen - i) % 3 == 0) out += ',';
         out += digits[i];
     }
     out += digits.Mid(intLen);
@@ -489,8 +448,7 @@ CString Grouped(double v, unsigned places)
 CString FormatOleDate(double v, const char* fmt)
 {
     COleDateTime dt(v);
-    if (dt.GetStatus() != COleDateTime::valid)
-        return CString();
+    if (dt.GetStatus() != COleDateTime::valid) return CString();
     return dt.Format(fmt);
 }
 
@@ -498,8 +456,7 @@ CString FormatFraction(double v, unsigned places)
 {
     int q = (places >= 1 && places <= 6) ? int(places) : 3;
     long long denominator = 1;
-    for (int i = 0; i < q + 2; ++i)
-        denominator *= 10;
+    for (int i = 0; i < q + 2; ++i) denominator *= 10;
     double a = std::fabs(v);
     double whole = std::floor(a);
     long long numerator = (long long)std::llround((a - whole) * double(denominator));
@@ -531,84 +488,60 @@ CString CGXNumberFormattingImp::FormatValue(double v, unsigned nFormat, unsigned
 {
     CString s;
     switch (nFormat) {
-    case GX_FMT_SCIENTIFIC:
-        return PrintDouble("%.*le", int(p), v);
-    case GX_FMT_FIXED:
-        return PrintDouble("%.*lf", int(p), v);
-    case GX_FMT_GEN:
-        return PrintDouble("%.*lg", int(p), v);
-    case GX_FMT_DOLLARS:
-        s.Format(v < 0 ? "($%s)" : "$%s ", LPCTSTR(Grouped(v, p)));
-        return s;
-    case GX_FMT_COMMA:
-        s.Format(v < 0 ? "(%s)" : "%s ", LPCTSTR(Grouped(v, p)));
-        return s;
-    case GX_FMT_COMMA_BLANK:
-        s.Format(v < 0 ? "(%s)" : " %s ", LPCTSTR(Grouped(v, p)));
-        return s;
+    case GX_FMT_SCIENTIFIC: return PrintDouble("%.*le", int(p), v);
+    case GX_FMT_FIXED: return PrintDouble("%.*lf", int(p), v);
+    case GX_FMT_GEN: return PrintDouble("%.*lg", int(p), v);
+    case GX_FMT_DOLLARS: s.Format(v < 0 ? "($%s)" : "$%s ", LPCTSTR(Grouped(v, p))); return s;
+    case GX_FMT_COMMA: s.Format(v < 0 ? "(%s)" : "%s ", LPCTSTR(Grouped(v, p))); return s;
+    case GX_FMT_COMMA_BLANK: s.Format(v < 0 ? "(%s)" : " %s ", LPCTSTR(Grouped(v, p))); return s;
     case GX_FMT_HEX: {
         double a = std::trunc(std::fabs(v));
         // Beyond 64 bits there is no integer to show.
-        if (!(a < 18446744073709551616.0))
-            return CString("?");
+        if (!(a < 18446744073709551616.0)) return CString("?");
         s.Format("0x%llX", (unsigned long long)a);
         return s;
     }
     case GX_FMT_LOGIC:
-        if (v >= 0 && v < 2)
-            return CString(v < 1 ? "0" : "1");
+        if (v >= 0 && v < 2) return CString(v < 1 ? "0" : "1");
         return CString("?");
-    case GX_FMT_DAY_MONTH_YEAR:
-        return FormatOleDate(v, "%d-%b-%y");
-    case GX_FMT_DAY_MONTH:
-        return FormatOleDate(v, "%d-%b");
-    case GX_FMT_MONTH_YEAR:
-        return FormatOleDate(v, "%b-%y");
+    case GX_FMT_DAY_MONTH_YEAR: return FormatOleDate(v, "%d-%b-%y");
+    case GX_FMT_DAY_MONTH: return FormatOleDate(v, "%d-%b");
+    case GX_FMT_MONTH_YEAR: return FormatOleDate(v, "%b-%y");
     case GX_FMT_DATE: {
         COleDateTime dt(std::trunc(v));
         return dt.GetStatus() == COleDateTime::valid ? dt.Format(VAR_DATEVALUEONLY, LOCALE_USER_DEFAULT) : CString();
     }
-    case GX_FMT_HIDDEN:
-        return CString();
+    case GX_FMT_HIDDEN: return CString();
     case GX_FMT_TIME: {
         COleDateTime dt(std::fabs(v - std::trunc(v)));
         return dt.GetStatus() == COleDateTime::valid ? dt.Format(VAR_TIMEVALUEONLY, LOCALE_USER_DEFAULT) : CString();
     }
     case GX_FMT_PERCENT:
-        if (v >= 1.7976931348623156e306)
-            return CString(" Percent! ");
+        if (v >= 1.7976931348623156e306) return CString(" Percent! ");
         return PrintDouble("%.*lf%%", int(p), v * 100);
-    case GX_FMT_INTL_DATE:
-        return FormatOleDate(v, "%d.%m.%Y");
-    case GX_FMT_ISO8061_DATE:
-        return FormatOleDate(v, "%Y-%m-%d");
+    case GX_FMT_INTL_DATE: return FormatOleDate(v, "%d.%m.%Y");
+    case GX_FMT_ISO8061_DATE: return FormatOleDate(v, "%Y-%m-%d");
     case GX_FMT_DATETIME: {
         COleDateTime dt(v);
         return dt.GetStatus() == COleDateTime::valid ? dt.Format(0, LOCALE_USER_DEFAULT) : CString();
     }
-    case GX_FMT_FRACTION:
-        return FormatFraction(v, p);
-    case GX_FMT_TIME_AMPM:
-        return FormatOleDate(v, "%I:%M %p");
-    case GX_FMT_TIME_AMPM_SECONDS:
-        return FormatOleDate(v, "%I:%M:%S %p");
-    case GX_FMT_TIME_24:
-        return FormatOleDate(v, "%H:%M");
+    case GX_FMT_FRACTION: return FormatFraction(v, p);
+    case GX_FMT_TIME_AMPM: return FormatOleDate(v, "%I:%M %p");
+    case GX_FMT_TIME_AMPM_SECONDS: return FormatOleDate(v, "%I:%M:%S %p");
+    case GX_FMT_TIME_24: return FormatOleDate(v, "%H:%M");
     case GX_FMT_NUMBERFORMAT: {
         CString plain = PrintDouble("%.*g", 14, v);
         char buf[256];
         if (GetNumberFormat(LOCALE_USER_DEFAULT, 0, plain, nullptr, buf, int(sizeof(buf))) > 0) {
             buf[sizeof(buf) - 1] = 0;
             CString out(buf);
-            if (!out.IsEmpty() && IsDigit(out[out.GetLength() - 1]))
-                out += ' ';
+            if (!out.IsEmpty() && IsDigit(out[out.GetLength() - 1])) out += ' ';
             return out;
         }
         return plain;
     }
     default:
-        if (nFormat > GX_FMT_NUMBERFORMAT)
-            return CString(" Format? ");
+        if (nFormat > GX_FMT_NUMBERFORMAT) return CString(" Format? ");
         return CString();  // the formats that show the text unchanged are handled by the caller
     }
 }
@@ -630,8 +563,7 @@ void CGXNumberFormattingImp::FormatNumber(CString& strResult, const CGXStyle& st
         }
         nFormat = style.GetFormat();
     }
-    if (nPlaces == GX_FMT_FROM_STYLE)
-        nPlaces = style.GetPlaces();
+    if (nPlaces == GX_FMT_FROM_STYLE) nPlaces = style.GetPlaces();
 
     if (nFormat == GX_FMT_HIDDEN) {
         strResult.Empty();
@@ -651,12 +583,10 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszText, double& value, unsigne
     value = 0;
     nFormat = GX_FMT_DEFAULT;
     nPlaces = 0;
-    if (!pszText || strlen(pszText) > 256)
-        return FALSE;
+    if (!pszText || strlen(pszText) > 256) return FALSE;
 
     const char* p = pszText;
-    while (*p == ' ')
-        ++p;
+    while (*p == ' ') ++p;
     bool bParen = false, bDollar = false;
     if (*p == '(') {
         bParen = true;
@@ -679,35 +609,28 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszText, double& value, unsigne
         int pos = int(p - start);
         if (closePos >= 0 || endPos >= 0) {
             // Only blanks may follow the closing parenthesis or the first trailing blank.
-            if (c != ' ')
-                return FALSE;
+            if (c != ' ') return FALSE;
             continue;
         }
         if (c == '+' || c == '-') {
-            if (bParen)
-                return FALSE;
+            if (bParen) return FALSE;
         } else if (c == ',') {
-            if (nCommas >= 20 || pointPos >= 0 || expPos >= 0)
-                return FALSE;
+            if (nCommas >= 20 || pointPos >= 0 || expPos >= 0) return FALSE;
             commas[nCommas++] = pos;
             continue;
         } else if (c == '.') {
-            if (pointPos >= 0 || expPos >= 0)
-                return FALSE;
+            if (pointPos >= 0 || expPos >= 0) return FALSE;
             pointPos = pos;
         } else if (c == 'E' || c == 'e') {
-            if (expPos >= 0 || bParen)
-                return FALSE;
+            if (expPos >= 0 || bParen) return FALSE;
             expPos = pos;
         } else if (IsDigit(c)) {
             if (expPos < 0) {
                 nDigits++;
-                if (pointPos >= 0)
-                    nDecimals++;
+                if (pointPos >= 0) nDecimals++;
             }
         } else if (c == ')') {
-            if (!bParen)
-                return FALSE;
+            if (!bParen) return FALSE;
             closePos = pos;
             continue;
         } else if (c == ' ') {
@@ -719,34 +642,28 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszText, double& value, unsigne
         clean[nClean++] = c;
     }
     clean[nClean] = 0;
-    if (bParen && closePos < 0)
-        return FALSE;
+    if (bParen && closePos < 0) return FALSE;
 
-    int anchor = pointPos >= 0 ? pointPos
+    int anchor = pointPos >= 0   ? pointPos
                  : closePos >= 0 ? closePos
                  : expPos >= 0   ? expPos
                  : endPos >= 0   ? endPos
                                  : int(p - start);
     // The exponent and the end mark positions in the text without the trailing blanks.
-    if (pointPos < 0 && closePos < 0 && expPos < 0 && endPos < 0)
-        anchor = int(strlen(start));
+    if (pointPos < 0 && closePos < 0 && expPos < 0 && endPos < 0) anchor = int(strlen(start));
     for (int i = 0; i < nCommas; ++i) {
         int dist = anchor - commas[i];
-        if (dist <= 0 || dist % 4 != 0)
-            return FALSE;
+        if (dist <= 0 || dist % 4 != 0) return FALSE;
     }
 
-    if (nClean == 0)
-        return FALSE;
+    if (nClean == 0) return FALSE;
     errno = 0;
     char* stop = nullptr;
     double v = strtod(clean, &stop);
-    if (stop != clean + nClean || errno == ERANGE || !std::isfinite(v))
-        return FALSE;
+    if (stop != clean + nClean || errno == ERANGE || !std::isfinite(v)) return FALSE;
     value = bParen ? -v : v;
 
-    if (nDigits > 16)
-        nDigits = 16;
+    if (nDigits > 16) nDigits = 16;
     if (expPos >= 0) {
         nFormat = GX_FMT_SCIENTIFIC;
         nPlaces = nDigits > 0 ? unsigned(nDigits - 1) : 0;
@@ -759,8 +676,7 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszText, double& value, unsigne
             nFormat = GX_FMT_FIXED;
         nPlaces = unsigned(nDecimals);
     }
-    if (nPlaces > 15)
-        nPlaces = 15;
+    if (nPlaces > 15) nPlaces = 15;
     return TRUE;
 }
 
@@ -804,14 +720,11 @@ CPoint CGXDrawRotatedTextImp::ComputeOrigin(const CSize& extent, const CRect& re
 BOOL CGXDrawRotatedTextImp::DrawRotated(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, int nAngle,
                                         UINT nFormat, const CRect* pClipRect)
 {
-    if (!pDC || !pszText)
-        return FALSE;
-    if (nLength < 0)
-        nLength = int(strlen(pszText));
+    if (!pDC || !pszText) return FALSE;
+    if (nLength < 0) nLength = int(strlen(pszText));
     CSize extent = pDC->GetTextExtent(pszText, nLength);
     double degrees = std::fmod(nAngle * 0.1, 360.0);
-    if (degrees < 0)
-        degrees += 360.0;
+    if (degrees < 0) degrees += 360.0;
     CPoint pt = ComputeOrigin(extent, rect, degrees, nFormat);
     int nSaved = pDC->SaveDC();
     pDC->IntersectClipRect(pClipRect ? pClipRect : &rect);

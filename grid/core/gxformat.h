@@ -135,8 +135,8 @@ class CGXAbstractDrawRotatedTextImp {
 public:
     virtual ~CGXAbstractDrawRotatedTextImp() = default;
     // nAngle in tenths of a degree; the rotation itself comes from the selected font's escapement.
-    virtual BOOL DrawRotated(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, int nAngle,
-                             UINT nFormat, const CRect* pClipRect) = 0;
+    virtual BOOL DrawRotated(CDC* pDC, LPCTSTR pszText, int nLength, const CRect& rect, int nAngle, UINT nFormat,
+                             const CRect* pClipRect) = 0;
 };
 
 class CGXDrawRotatedTextImp : public CGXAbstractDrawRotatedTextImp {

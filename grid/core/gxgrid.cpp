@@ -38,19 +38,16 @@ CGXGridCore::~CGXGridCore()
     FreeFontCache();
     m_brushCache.clear();
     m_penCache.clear();
-    if (m_bOwnParam)
-        delete m_pParam;
+    if (m_bOwnParam) delete m_pParam;
     m_pParam = nullptr;
     m_pParamClass = nullptr;
     m_pStyleScratch1.reset();
     m_pStyleScratch2.reset();
     m_pStyleValue.reset();
     m_pCurrentCellStyle.reset();
-    for (CGXStyle* p : m_freeStyles)
-        delete p;
+    for (CGXStyle* p : m_freeStyles) delete p;
     m_freeStyles.clear();
-    for (auto& del : m_deleteList)
-        del();
+    for (auto& del : m_deleteList) del();
     m_deleteList.clear();
     m_plugins.clear();
     GXGetLibraryState().UnregisterGrid(this);
@@ -72,8 +69,7 @@ void CGXGridCore::DeleteControls()
     m_pDefaultControl = nullptr;
     auto controls = std::move(m_controls);
     m_controls.clear();
-    for (auto& [id, p] : controls)
-        delete p;
+    for (auto& [id, p] : controls) delete p;
 }
 
 void CGXGridCore::DetachParamCaches()
@@ -95,12 +91,9 @@ void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bOwn)
         m_bOwnParam = bOwn;
         return;
     }
-    if (!pParam)
-        pParam = new CGXGridParam;
-    if (m_pParam)
-        DetachParamCaches();
-    if (m_bOwnParam)
-        delete m_pParam;
+    if (!pParam) pParam = new CGXGridParam;
+    if (m_pParam) DetachParamCaches();
+    if (m_bOwnParam) delete m_pParam;
     m_pParam = pParam;
     m_pParamClass = pParam->GetRuntimeClass();
     m_bOwnParam = bOwn;
@@ -115,41 +108,34 @@ void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bOwn)
 
 void CGXGridCore::Initialize()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     if (!GetClassInfo(AfxGetInstanceHandle(), GX_WNDCLASS, &wc))
         AfxThrowNotSupportedException();  // the grid library was not initialised
 
     CGXGridLibraryState& state = GXGetLibraryState();
     state.m_bPopupActive = FALSE;
-    for (CGXPluginComponent* p : m_plugins)
-        p->PlugIn(m_pGridWnd);
+    for (CGXPluginComponent* p : m_plugins) p->PlugIn(m_pGridWnd);
 
-    if (!m_pStyleScratch1)
-        m_pStyleScratch1.reset(NewScratchStyle());
-    if (!m_pStyleScratch2)
-        m_pStyleScratch2.reset(NewScratchStyle());
-    if (!m_pStyleValue)
-        m_pStyleValue.reset(NewScratchStyle());
+    if (!m_pStyleScratch1) m_pStyleScratch1.reset(NewScratchStyle());
+    if (!m_pStyleScratch2) m_pStyleScratch2.reset(NewScratchStyle());
+    if (!m_pStyleValue) m_pStyleValue.reset(NewScratchStyle());
     m_pStyleClass = m_pStyleValue->GetRuntimeClass();
 
-    if (!m_pParam)
-        AttachParam(new CGXGridParam, TRUE);
+    if (!m_pParam) AttachParam(new CGXGridParam, TRUE);
     state.RegisterGridOfData(m_pParam, this);
     FreeGdiCache();
 
     if (!m_pParam->GetProperties()) {
         auto* pProps = new CGXProperties;
         pProps->AddDefaultUserProperties();
-        if (m_pAppData->m_pProfileImp)
-            pProps->ReadProfile();
+        if (m_pAppData->m_pProfileImp) pProps->ReadProfile();
         m_pParam->SetProperties(pProps, TRUE);
         state.RegisterGridOfData(pProps, this);
     }
     if (!m_pParam->GetStylesMap()) {
         auto* pMap = new CGXStylesMap(const_cast<CRuntimeClass*>(m_pStyleClass));
         pMap->CreateStandardStyles();
-        if (m_pAppData->m_pProfileImp)
-            pMap->ReadProfile();
+        if (m_pAppData->m_pProfileImp) pMap->ReadProfile();
         m_pParam->SetStylesMap(pMap, TRUE);
         state.RegisterGridOfData(pMap, this);
     }
@@ -173,19 +159,17 @@ void CGXGridCore::Initialize()
 
     m_pParam->m_bIsInit = TRUE;
     m_nZoom = int(m_pParam->GetProperties()->m_nZoomPrint);
-    if (m_nZoom <= 0)
-        m_nZoom = 100;
+    if (m_nZoom <= 0) m_nZoom = 100;
     m_bInitDone = TRUE;
 
     m_nTopRow = std::max(m_nTopRow, FrozenRows() + 1);
     m_nLeftCol = std::max(m_nLeftCol, FrozenCols() + 1);
 
     // In a tab, the sheet's name is its tab's label.
-    if (state.m_pTabWndInterface)
-        state.m_pTabWndInterface->TabNameOfWnd(m_pGridWnd, m_pParam->m_sText, FALSE);
+    if (state.m_pTabWndInterface) state.m_pTabWndInterface->TabNameOfWnd(m_pGridWnd, m_pParam->m_sText, FALSE);
 
-    if (m_pParam->m_bHasRememberedCell && m_pParam->m_nRememberedRow <= RowCount()
-        && m_pParam->m_nRememberedCol <= ColCount())
+    if (m_pParam->m_bHasRememberedCell && m_pParam->m_nRememberedRow <= RowCount() &&
+        m_pParam->m_nRememberedCol <= ColCount())
         PlaceCurrentCell(m_pParam->m_nRememberedRow, m_pParam->m_nRememberedCol, 0);
 
     UpdateScrollBars(TRUE, FALSE);
@@ -194,8 +178,7 @@ void CGXGridCore::Initialize()
 void CGXGridCore::SetPrinting(BOOL bPrint, BOOL bClientToRect)
 {
     if (bPrint && !m_bPrinting) {
-        if (IsCurrentCellControlActive())
-            DeactivateCurrentCell(TRUE);
+        if (IsCurrentCellControlActive()) DeactivateCurrentCell(TRUE);
     }
     m_bPrinting = bPrint;
     if (bPrint) {
@@ -213,20 +196,17 @@ void CGXGridCore::SetPrinting(BOOL bPrint, BOOL bClientToRect)
 
 void CGXGridCore::SetDocumentModified(BOOL bModified)
 {
-    if (m_bHintsEnabled && m_pDocument)
-        m_pDocument->SetModifiedFlag(bModified);
+    if (m_bHintsEnabled && m_pDocument) m_pDocument->SetModifiedFlag(bModified);
 }
 
 void CGXGridCore::UpdateAllViewsOfDocument(CWnd* pSender, LPARAM lHint, CObject* pHint)
 {
-    if (m_bHintsEnabled && m_pDocument)
-        m_pDocument->UpdateAllViews(dynamic_cast<CView*>(pSender), lHint, pHint);
+    if (m_bHintsEnabled && m_pDocument) m_pDocument->UpdateAllViews(dynamic_cast<CView*>(pSender), lHint, pHint);
 }
 
 BOOL CGXGridCore::SendHint(CObject* pHint)
 {
-    if (!m_pUpdateHintImp || !pHint)
-        return FALSE;
+    if (!m_pUpdateHintImp || !pHint) return FALSE;
     m_pUpdateHintImp->SendHintObject(this, pHint);
     return TRUE;
 }
@@ -245,16 +225,14 @@ CRect CGXGridCore::GetDrawingArea() const
         rect = m_rectDrawingArea;
     else if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->GetClientRect(&rect);
-    if (rect.right < rect.left || rect.bottom < rect.top)
-        rect.SetRectEmpty();
+    if (rect.right < rect.left || rect.bottom < rect.top) rect.SetRectEmpty();
     return rect;
 }
 
 void CGXGridCore::SetDrawingAreaOverride(const CRect* pRect)
 {
     m_bDrawingAreaOverride = pRect != nullptr;
-    if (pRect)
-        m_rectDrawingArea = *pRect;
+    if (pRect) m_rectDrawingArea = *pRect;
     ResetSizeCaches();
 }
 
@@ -269,14 +247,12 @@ CWnd* CGXGridCore::FindRegisteredParent() const { return ::FindRegisteredParent(
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin)
 {
-    if (pPlugin)
-        m_plugins.push_back(pPlugin);
+    if (pPlugin) m_plugins.push_back(pPlugin);
 }
 
 void CGXGridCore::SetExcelLikeFillImp(CGXGridExcelLikeFillImp* p, BOOL bOwn)
 {
-    if (m_bOwnExcelLikeFillImp && m_pExcelLikeFillImp != p)
-        delete m_pExcelLikeFillImp;
+    if (m_bOwnExcelLikeFillImp && m_pExcelLikeFillImp != p) delete m_pExcelLikeFillImp;
     m_pExcelLikeFillImp = p;
     m_bOwnExcelLikeFillImp = bOwn;
 }

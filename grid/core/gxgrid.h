@@ -164,7 +164,10 @@ public:
     CGXGridParam* GetParam() const { return m_pParam; }
     // Whether the parameter object is of pClass, from its class kept when it was attached:
     // asked for every cell, and an object's class is fixed for its life.
-    BOOL ParamIsKindOf(const CRuntimeClass* pClass) const { return m_pParamClass && m_pParamClass->IsDerivedFrom(pClass); }
+    BOOL ParamIsKindOf(const CRuntimeClass* pClass) const
+    {
+        return m_pParamClass && m_pParamClass->IsDerivedFrom(pClass);
+    }
     CGXGridParam* ParamObject() const { return m_pParam; }
     BOOL IsParamOwned() const { return m_bOwnParam; }
     CWnd* GetGridWnd() const { return m_pGridWnd; }
@@ -184,19 +187,18 @@ public:
     BOOL GetTrackingState(int& nMode, ROWCOL& nRowCol) const;
     CWnd* FindRegisteredParent() const;
     // The grid deletes the object (a feature object or anything else) with itself.
-    template <class T>
-    void AddImpToDeleteList(T* p)
+    template <class T> void AddImpToDeleteList(T* p)
     {
-        if (p)
-            m_deleteList.push_front([p] { delete p; });
+        if (p) m_deleteList.push_front([p] { delete p; });
     }
     size_t GetDeleteListCount() const { return m_deleteList.size(); }
     void AddPlugin(CGXPluginComponent* pPlugin);
     const std::vector<CGXPluginComponent*>& GetPlugins() const { return m_plugins; }
 
     // ---- Styles: composition, caches and storage --------------------------------------------
-    virtual BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride, int nType = 0,
-                                   CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride,
+                                   int nType = 0, CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW,
+                                   int ctCmd = gxDo);
     virtual BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType);
     // New array of copies of the stored styles, row by row; null entries where none is stored.
     virtual CObArray* CollectRangeStyles(const CGXCellRange& range, int nType, CGXLongOperation* pOp);
@@ -576,8 +578,8 @@ public:
     virtual void OnMouseEnterCell(ROWCOL nRow, ROWCOL nCol);
     // GX_VALIDATE_LEAVE: the old cell's control validates its text; GX_VALIDATE_TARGET: the cell
     // lies in the grid and is enabled.
-    virtual BOOL ValidateCellChange(ROWCOL nRow, ROWCOL nCol, int nMode = GX_VALIDATE_TARGET, ROWCOL nOldRow = GX_INVALID,
-                                    ROWCOL nOldCol = GX_INVALID);
+    virtual BOOL ValidateCellChange(ROWCOL nRow, ROWCOL nCol, int nMode = GX_VALIDATE_TARGET,
+                                    ROWCOL nOldRow = GX_INVALID, ROWCOL nOldCol = GX_INVALID);
     virtual BOOL ScrollBy(int nRows, int nCols);
     virtual BOOL OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
     virtual BOOL OnMiddleCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags);
@@ -591,13 +593,26 @@ public:
     virtual BOOL IsRecordBrowserGrid() const { return FALSE; }
     virtual CGXOleViewer* GetCellViewer(ROWCOL nRow, ROWCOL nCol, int nTypeId, CGXOleViewer* pViewer)
     {
-        (void)nRow; (void)nCol; (void)nTypeId;
+        (void)nRow;
+        (void)nCol;
+        (void)nTypeId;
         return pViewer;
     }
     // Record grids may keep the picture block of a binary cell between drawings: the block kept
     // for a cell (null: none), and the offer of a new one (FALSE: not kept, the caller frees it).
-    virtual HGLOBAL GetKeptCellBitmap(ROWCOL nRow, ROWCOL nCol) { (void)nRow; (void)nCol; return nullptr; }
-    virtual BOOL OfferCellBitmap(ROWCOL nRow, ROWCOL nCol, HGLOBAL hBlock) { (void)nRow; (void)nCol; (void)hBlock; return FALSE; }
+    virtual HGLOBAL GetKeptCellBitmap(ROWCOL nRow, ROWCOL nCol)
+    {
+        (void)nRow;
+        (void)nCol;
+        return nullptr;
+    }
+    virtual BOOL OfferCellBitmap(ROWCOL nRow, ROWCOL nCol, HGLOBAL hBlock)
+    {
+        (void)nRow;
+        (void)nCol;
+        (void)hBlock;
+        return FALSE;
+    }
     virtual void OnInitCurrentCell(ROWCOL nRow, ROWCOL nCol);
     virtual BOOL OnLeftCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
     virtual BOOL OnMiddleCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
@@ -927,7 +942,7 @@ public:
     BOOL m_bFindCanceled = FALSE;
 
     // Clipboard: option word, separators (empty means TAB), last copied block size, style-store selector.
-    DWORD m_nClipboardFlags = 0x18;  // text and styles
+    DWORD m_nClipboardFlags = 0x18;                  // text and styles
     static constexpr DWORD kClipNoNewRows = 0x0200;  // a text paste never adds rows
     CString m_sCopySeparator;
     CString m_sPasteSeparator;
@@ -974,15 +989,15 @@ public:
 
     // Current cell and keys.
     BOOL m_bFocusFromGrid = FALSE;
-    BOOL m_bLosingFocus = FALSE;     // a view host sets it while the grid's kill-focus runs
-    BOOL m_bTakingFocus = FALSE;     // the grid takes the focus itself: its focus handlers stand by
+    BOOL m_bLosingFocus = FALSE;  // a view host sets it while the grid's kill-focus runs
+    BOOL m_bTakingFocus = FALSE;  // the grid takes the focus itself: its focus handlers stand by
     BOOL m_bWarningShown = FALSE;
     BOOL m_bMovingCurrentCell = FALSE;
     BOOL m_bFastMoveCurrentCell = TRUE;  // intermediate steps of a move keep the cached style
     BOOL m_bSelectCurrentCell = FALSE;   // a new current cell outside the selection becomes it
     BOOL m_bKeyboardAutoScroll = FALSE;
     BOOL m_bKeyAutoScrollHeld = FALSE;
-    BOOL m_bActiveViewOption = FALSE;    // a view grid takes the focus on a click in its frame
+    BOOL m_bActiveViewOption = FALSE;  // a view grid takes the focus on a click in its frame
     BOOL m_bUserResizing = FALSE;
     BOOL m_bLastActivateResult = FALSE;
     HWND m_hLastFocusWnd = nullptr;
@@ -1008,8 +1023,8 @@ protected:
     void ClampTrackedCell(ROWCOL& nRow, ROWCOL& nCol);
     BOOL OnButtonUp(int nButton, UINT nFlags, CPoint point);
     BOOL OnButtonDblClk(int nButton, UINT nFlags, CPoint point);
-    UINT m_nMouseTracking = 0;  // the button flags of the press that started it; 0 idle
-    UINT m_nMouseTrackMode = 0; // 0x01 Ctrl at the start, 0x02 the start cell's control was bound
+    UINT m_nMouseTracking = 0;   // the button flags of the press that started it; 0 idle
+    UINT m_nMouseTrackMode = 0;  // 0x01 Ctrl at the start, 0x02 the start cell's control was bound
     ROWCOL m_nTrackStartRow = 0;
     ROWCOL m_nTrackStartCol = 0;
     ROWCOL m_nTrackLastRow = 0;

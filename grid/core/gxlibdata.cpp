@@ -42,9 +42,8 @@ namespace {
 
 void RegisterCopiedSystemClass(HINSTANCE hInstance, LPCTSTR pszSystemClass, LPCTSTR pszName)
 {
-    WNDCLASS wc {};
-    if (GetClassInfo(hInstance, pszName, &wc))
-        return;
+    WNDCLASS wc{};
+    if (GetClassInfo(hInstance, pszName, &wc)) return;
     if (!GetClassInfo(nullptr, pszSystemClass, &wc))
         return;  // windows of this class then fail to be created where they are asked for
     wc.style |= CS_GLOBALCLASS;
@@ -55,10 +54,9 @@ void RegisterCopiedSystemClass(HINSTANCE hInstance, LPCTSTR pszSystemClass, LPCT
 
 void RegisterPlainClass(HINSTANCE hInstance, LPCTSTR pszName, UINT style)
 {
-    WNDCLASS wc {};
-    if (GetClassInfo(hInstance, pszName, &wc))
-        return;
-    wc = WNDCLASS {};
+    WNDCLASS wc{};
+    if (GetClassInfo(hInstance, pszName, &wc)) return;
+    wc = WNDCLASS{};
     wc.style = style;
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = hInstance;
@@ -79,8 +77,7 @@ void InitGridLibrary(CGXAbstractControlFactory* pFactory)
     snprintf(szFormat, sizeof(szFormat), "Grid Styles %08x", unsigned(reinterpret_cast<uintptr_t>(hInstance)));
     state.m_strStylesClipboardFormatName = szFormat;
     state.m_nStylesClipboardFormat = RegisterClipboardFormat(szFormat);
-    if (state.m_pControlFactory != pFactory)
-        delete state.m_pControlFactory;
+    if (state.m_pControlFactory != pFactory) delete state.m_pControlFactory;
     state.m_pControlFactory = pFactory;
     delete state.m_pTabWndInterface;
     state.m_pTabWndInterface = nullptr;
@@ -95,24 +92,20 @@ void InitGridLibrary(CGXAbstractControlFactory* pFactory)
     state.m_bNewLook = nMajor >= 4 ? 1 : 0;
     state.m_bOldLook = nMajor < 4 ? 1 : 0;
     state.m_bWin32s = state.m_bNotNT && nMajor < 4 ? 1 : 0;
-    if (pFactory)
-        pFactory->InstallSupportFeatures();
+    if (pFactory) pFactory->InstallSupportFeatures();
 
     // 2. Texts.
     for (int i = 0; i < gxTextCount; ++i)
-        if (!state.m_astrTexts[i].LoadString(kTextIds[i]))
-            state.m_astrTexts[i].Empty();
+        if (!state.m_astrTexts[i].LoadString(kTextIds[i])) state.m_astrTexts[i].Empty();
     for (int i = 0; i < gxLongOpTextCount; ++i)
-        if (!state.m_astrLongOpTexts[i].LoadString(kLongOpTextIds[i]))
-            state.m_astrLongOpTexts[i].Empty();
+        if (!state.m_astrLongOpTexts[i].LoadString(kLongOpTextIds[i])) state.m_astrLongOpTexts[i].Empty();
 
     // 3. The class of the controls' pop-up windows.
     LPCTSTR pszPopup = AfxRegisterWndClass(CS_SAVEBITS);
     state.m_strPopupClassName = pszPopup ? pszPopup : "";
 
     // 4. Window classes.
-    if (pFactory)
-        pFactory->RegisterWindowClasses(hInstance);
+    if (pFactory) pFactory->RegisterWindowClasses(hInstance);
     RegisterCopiedSystemClass(hInstance, "edit", GX_EDITCLASS);
     RegisterCopiedSystemClass(hInstance, "listbox", GX_LISTBOXCLASS);
     RegisterCopiedSystemClass(hInstance, "combobox", GX_COMBOBOXCLASS);
@@ -140,29 +133,24 @@ void SetGridLookDefaults(int nOption1, int nOption2, int nOption3)
 
 void RefreshDateTimeSettings()
 {
-    if (CGXAbstractDateTimeImp* p = GXGetLibraryState().m_pDateTimeImp)
-        p->RefreshSettings();
+    if (CGXAbstractDateTimeImp* p = GXGetLibraryState().m_pDateTimeImp) p->RefreshSettings();
 }
 
 CWnd* FindVisibleParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bDirectOnly)
 {
-    if (!pWnd || !pClass)
-        return nullptr;
+    if (!pWnd || !pClass) return nullptr;
     CWnd* pParent = pWnd->GetParent();
-    if (!pParent || !pParent->IsKindOf(pClass))
-        return nullptr;
+    if (!pParent || !pParent->IsKindOf(pClass)) return nullptr;
     if (!bDirectOnly)
         for (CWnd* p = pWnd->GetParent(); p; p = p->GetParent())
-            if (p->IsIconic())
-                return nullptr;
+            if (p->IsIconic()) return nullptr;
     return pParent;
 }
 
 CWnd* FindRegisteredParent(CWnd* pWnd)
 {
     for (CRuntimeClass* pClass : GXGetLibraryState().m_registeredClasses)
-        if (CWnd* p = FindVisibleParentOfClass(pWnd, pClass, FALSE))
-            return p;
+        if (CWnd* p = FindVisibleParentOfClass(pWnd, pClass, FALSE)) return p;
     return nullptr;
 }
 

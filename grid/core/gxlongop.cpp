@@ -28,14 +28,12 @@ CGXLongOperation::~CGXLongOperation()
 
 void CGXLongOperation::FreeLevelText()
 {
-    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp)
-        p->FreeLevelText(this);
+    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp) p->FreeLevelText(this);
 }
 
 void CGXLongOperation::SetStatusText(LPCTSTR pszText, BOOL bCopy)
 {
-    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp)
-        p->SetStatusText(this, pszText, bCopy);
+    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp) p->SetStatusText(this, pszText, bCopy);
 }
 
 BOOL CGXLongOperation::ProcessMessages()
@@ -53,8 +51,7 @@ BOOL CGXLongOperation::ProcessMessagesQueryAbort(BOOL& bAbort)
 
 void CGXLongOperation::PumpMessages()
 {
-    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp)
-        p->PumpMessages(this);
+    if (CGXAbstractLongOperationImp* p = GXGetLongOperationState().m_pImp) p->PumpMessages(this);
 }
 
 namespace {
@@ -69,15 +66,13 @@ bool MayOwnPercent(const CGXLongOperationState& st)
 void CGXLongOperation::ClaimPercent()
 {
     CGXLongOperationState& st = GXGetLongOperationState();
-    if (MayOwnPercent(st))
-        st.m_nPercentOwner = st.m_nDepth - 1;
+    if (MayOwnPercent(st)) st.m_nPercentOwner = st.m_nDepth - 1;
 }
 
 void CGXLongOperation::SetPercentDone(int nPercent)
 {
     CGXLongOperationState& st = GXGetLongOperationState();
-    if (MayOwnPercent(st))
-        st.m_nPercent = std::min(nPercent, 100);
+    if (MayOwnPercent(st)) st.m_nPercent = std::min(nPercent, 100);
 }
 
 void CGXLongOperation::ReleasePercent()

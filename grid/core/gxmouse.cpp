@@ -33,8 +33,7 @@ UINT KeyFlagsHigh(UINT nKeyFlags) { return (nKeyFlags & 0xFF) << 8; }
 
 CWnd* CGXGridCore::CaptureMouse()
 {
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return nullptr;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return nullptr;
     return m_pGridWnd->SetCapture();
 }
 
@@ -57,21 +56,17 @@ void CGXGridCore::StartCellTracking(ROWCOL nRow, ROWCOL nCol, UINT nButtonFlags)
     m_nTrackStartRow = m_nTrackLastRow = nRow;
     m_nTrackStartCol = m_nTrackLastCol = nCol;
     m_nMouseTrackMode = 0;
-    if (nButtonFlags & MK_CONTROL)
-        m_nMouseTrackMode |= 0x01;
+    if (nButtonFlags & MK_CONTROL) m_nMouseTrackMode |= 0x01;
     CGXControl* pControl = IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
-    if (pControl && pControl->IsInitialized())
-        m_nMouseTrackMode |= 0x02;
+    if (pControl && pControl->IsInitialized()) m_nMouseTrackMode |= 0x02;
     m_bTrackMoved = FALSE;
 }
 
 // Auto-scrolling follows the pointer where the cell lies outside the frozen part.
 void CGXGridCore::PrepareTrackingCapture(ROWCOL nRow, ROWCOL nCol)
 {
-    if (HasMouseCapture())
-        return;
-    if (m_bAutoScroll)
-        StartAutoScroll(nRow > FrozenRows(), nCol > FrozenCols());
+    if (HasMouseCapture()) return;
+    if (m_bAutoScroll) StartAutoScroll(nRow > FrozenRows(), nCol > FrozenCols());
     CaptureMouse();
 }
 
@@ -94,8 +89,7 @@ BOOL CGXGridCore::OnCellButtonClicked(ROWCOL, ROWCOL) { return FALSE; }
 void CGXGridCore::MouseOverCell(ROWCOL nRow, ROWCOL nCol)
 {
     NotifyGridListeners();
-    if (nRow != m_nMouseOverRow || nCol != m_nMouseOverCol)
-        OnMouseEnterCell(nRow, nCol);
+    if (nRow != m_nMouseOverRow || nCol != m_nMouseOverCol) OnMouseEnterCell(nRow, nCol);
     m_nMouseOverRow = nRow;
     m_nMouseOverCol = nCol;
 }
@@ -117,8 +111,7 @@ BOOL CGXGridCore::OnCellMouse(int nButton, ROWCOL nRow, ROWCOL nCol, UINT flags,
     if (flags & kCellDown) {
         m_bWarningShown = FALSE;
         const BOOL bPlaced = PlaceCurrentCell(nRow, nCol, 0x04 | ((flags & kCtrlAtStart) ? 0x80 : 0));
-        if (m_bWarningShown || nRow > RowCount() || nCol > ColCount())
-            return FALSE;
+        if (m_bWarningShown || nRow > RowCount() || nCol > ColCount()) return FALSE;
         if (!bPlaced && !IsCurrentCellAt(nRow, nCol))
             return FALSE;  // a disabled cell: the old one stays, nothing is tracked
         if (CGXControl* p = boundControl()) {
@@ -147,20 +140,16 @@ BOOL CGXGridCore::OnCellMouse(int nButton, ROWCOL nRow, ROWCOL nCol, UINT flags,
         }
         if (!m_bTrackMoved && IsCurrentCellAt(nRow, nCol)) {
             if (ScrollToCell(nRow, nCol, 2, TRUE))
-                if (CGXControl* p = CurrentCellControl())
-                    p->Refresh();
+                if (CGXControl* p = CurrentCellControl()) p->Refresh();
         } else if (m_pParam && m_pParam->TestActivateCellFlags(0x01 | 0x02)) {
-            if (!PlaceCurrentCell(m_nTrackStartRow, m_nTrackStartCol, 0x04))
-                return FALSE;
+            if (!PlaceCurrentCell(m_nTrackStartRow, m_nTrackStartCol, 0x04)) return FALSE;
         }
         return TRUE;
     }
 
     if (flags & kCellMove) {
-        if (CGXControl* p = boundControl())
-            p->OnMouseMove(flags, point);
-        if (nRow != m_nTrackStartRow || nCol != m_nTrackStartCol)
-            m_bTrackMoved = TRUE;
+        if (CGXControl* p = boundControl()) p->OnMouseMove(flags, point);
+        if (nRow != m_nTrackStartRow || nCol != m_nTrackStartCol) m_bTrackMoved = TRUE;
         return TRUE;
     }
     return TRUE;
@@ -184,16 +173,14 @@ BOOL CGXGridCore::OnRightCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint 
 // The prologue of every button down: answers whether the press goes on to the hit test.
 BOOL CGXGridCore::ButtonDownPrologue(UINT nFlags, UINT nOtherButtons)
 {
-    if (!m_bInitDone)
-        return FALSE;
+    if (!m_bInitDone) return FALSE;
     m_bFocusFromGrid = TRUE;
     m_nLastKeyFlags = nFlags;
     if (HasMouseCapture() || (nFlags & nOtherButtons)) {
         CancelModeToSelf();
         return FALSE;
     }
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->UpdateWindow();
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
     return TRUE;
 }
 
@@ -217,13 +204,11 @@ void CGXGridCore::TopLeftOfCovered(ROWCOL& nRow, ROWCOL& nCol)
 
 BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!ButtonDownPrologue(nFlags, MK_MBUTTON | MK_RBUTTON))
-        return TRUE;
+    if (!ButtonDownPrologue(nFlags, MK_MBUTTON | MK_RBUTTON)) return TRUE;
     try {
         ROWCOL nRow = 0, nCol = 0;
         int nHit = HitTest(point, &nRow, &nCol);
-        if (nHit == GX_SELEDGEHIT)
-            nHit = GX_CELLHIT;
+        if (nHit == GX_SELEDGEHIT) nHit = GX_CELLHIT;
         switch (nHit) {
         case GX_FILLHANDLEHIT:
             StartCellTracking(nRow, nCol, nFlags);
@@ -234,15 +219,14 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
         case GX_CELLHIT:
         case GX_HEADERHIT: {
             const BOOL bCorner = nRow == 0 && nCol == 0;
-            if (!bCorner && m_pUserDragSelectRangeImp
-                && m_pUserDragSelectRangeImp->OnDragMouseDown(this, nFlags, point, nRow, nCol))
+            if (!bCorner && m_pUserDragSelectRangeImp &&
+                m_pUserDragSelectRangeImp->OnDragMouseDown(this, nFlags, point, nRow, nCol))
                 return TRUE;
-            if (!bCorner)
-                TopLeftOfCovered(nRow, nCol);
+            if (!bCorner) TopLeftOfCovered(nRow, nCol);
             StartCellTracking(nRow, nCol, nFlags);
-            if (m_pUserSelectRangeImp)
-                m_pUserSelectRangeImp->OnStartSelection(this, nRow, nCol, nFlags, point);
-            const UINT flags = kCellDown | kOnStart | ((nFlags & MK_CONTROL) ? UINT(kCtrlAtStart) : 0u) | KeyFlagsHigh(nFlags);
+            if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnStartSelection(this, nRow, nCol, nFlags, point);
+            const UINT flags =
+                kCellDown | kOnStart | ((nFlags & MK_CONTROL) ? UINT(kCtrlAtStart) : 0u) | KeyFlagsHigh(nFlags);
             if (OnLeftCellMouse(nRow, nCol, flags, point))
                 PrepareTrackingCapture(nRow, nCol);
             else
@@ -253,9 +237,10 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
         case GX_HORZLINE:
         case GX_VERTHIDDEN:
         case GX_HORZHIDDEN:
-            return m_pUserResizeCellsImp ? m_pUserResizeCellsImp->OnResizeMouseDown(this, nFlags, point, nHit, nRow, nCol) : FALSE;
-        default:
-            return TRUE;
+            return m_pUserResizeCellsImp
+                       ? m_pUserResizeCellsImp->OnResizeMouseDown(this, nFlags, point, nHit, nRow, nCol)
+                       : FALSE;
+        default: return TRUE;
         }
     } catch (...) {
         CancelModeToSelf();
@@ -266,13 +251,11 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
 BOOL CGXGridCore::OnOtherButtonDown(int nButton, UINT nFlags, CPoint point)
 {
     const UINT nOthers = nButton == kMiddle ? (MK_LBUTTON | MK_RBUTTON) : (MK_LBUTTON | MK_MBUTTON);
-    if (!ButtonDownPrologue(nFlags, nOthers))
-        return TRUE;
+    if (!ButtonDownPrologue(nFlags, nOthers)) return TRUE;
     try {
         ROWCOL nRow = 0, nCol = 0;
         const int nHit = HitTest(point, &nRow, &nCol);
-        if (nHit != GX_CELLHIT && nHit != GX_HEADERHIT)
-            return TRUE;
+        if (nHit != GX_CELLHIT && nHit != GX_HEADERHIT) return TRUE;
         StartCellTracking(nRow, nCol, nFlags);
         const UINT flags = kCellDown | kOnStart | KeyFlagsHigh(nFlags);
         const BOOL b = nButton == kMiddle ? OnMiddleCellMouse(nRow, nCol, flags, point)
@@ -293,10 +276,8 @@ BOOL CGXGridCore::OnGridRButtonDown(UINT nFlags, CPoint point) { return OnOtherB
 // Flags of a tracked move or release from where the pointer is now and was before.
 UINT CGXGridCore::TrackPositionFlags(ROWCOL nRow, ROWCOL nCol) const
 {
-    if (nRow == m_nTrackStartRow && nCol == m_nTrackStartCol)
-        return kOnStart;
-    if (m_nTrackLastRow == m_nTrackStartRow && m_nTrackLastCol == m_nTrackStartCol)
-        return kLeftStart;
+    if (nRow == m_nTrackStartRow && nCol == m_nTrackStartCol) return kOnStart;
+    if (m_nTrackLastRow == m_nTrackStartRow && m_nTrackLastCol == m_nTrackStartCol) return kLeftStart;
     return 0;
 }
 
@@ -308,15 +289,12 @@ void CGXGridCore::ClampTrackedCell(ROWCOL& nRow, ROWCOL& nCol)
 
 BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bInitDone)
-        return FALSE;
+    if (!m_bInitDone) return FALSE;
     try {
         point = ClampToDrawingArea(point);
-        if (m_pUserDragSelectRangeImp && m_pUserDragSelectRangeImp->OnDragMouseMove(this, point))
-            return TRUE;
+        if (m_pUserDragSelectRangeImp && m_pUserDragSelectRangeImp->OnDragMouseMove(this, point)) return TRUE;
         if (m_nMouseTracking) {
-            if (!HasMouseCapture())
-                return TRUE;
+            if (!HasMouseCapture()) return TRUE;
             ROWCOL nRow = 0, nCol = 0;
             HitTest(point, &nRow, &nCol);
             ClampTrackedCell(nRow, nCol);
@@ -328,8 +306,8 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
             else
                 OnRightCellMouse(nRow, nCol, flags, point);
             if (m_nMouseTracking & MK_LBUTTON) {
-                const BOOL bFill = m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp
-                                   && m_pExcelLikeFillImp->MoveFill(this, point, nRow, nCol);
+                const BOOL bFill = m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp &&
+                                   m_pExcelLikeFillImp->MoveFill(this, point, nRow, nCol);
                 if (!bFill && m_pUserSelectRangeImp)
                     m_pUserSelectRangeImp->OnMoveSelection(this, nRow, nCol, nFlags, point);
             }
@@ -337,8 +315,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
             m_nTrackLastCol = nCol;
             return TRUE;
         }
-        if (m_pUserResizeCellsImp && m_pUserResizeCellsImp->OnResizeMouseMove(this, point))
-            return TRUE;
+        if (m_pUserResizeCellsImp && m_pUserResizeCellsImp->OnResizeMouseMove(this, point)) return TRUE;
         ROWCOL nRow = 0, nCol = 0;
         const int nHit = HitTest(point, &nRow, &nCol);
         if (nHit == GX_NOHIT || m_nForcedCursorId) {
@@ -349,8 +326,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
             MouseOverCell(nRow, nCol);
             TopLeftOfCovered(nRow, nCol);
             CGXControl* pControl = ControlOfCell(nRow, nCol);
-            if (pControl && pControl->OnMouseMove(nFlags, point))
-                return TRUE;
+            if (pControl && pControl->OnMouseMove(nFlags, point)) return TRUE;
         }
         SetGridCursor(CursorForPoint(point));
     } catch (...) {
@@ -361,8 +337,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
 
 BOOL CGXGridCore::OnButtonUp(int nButton, UINT nFlags, CPoint point)
 {
-    if (!HasMouseCapture())
-        return FALSE;
+    if (!HasMouseCapture()) return FALSE;
     try {
         point = ClampToDrawingArea(point);
         if (nButton == kLeft && m_pUserDragSelectRangeImp && m_pUserDragSelectRangeImp->OnDragMouseUp(this, point))
@@ -375,8 +350,8 @@ BOOL CGXGridCore::OnButtonUp(int nButton, UINT nFlags, CPoint point)
             const BOOL bFill = nButton == kLeft && m_pExcelLikeFillImp && m_pExcelLikeFillImp->EndFill(this);
             if (!bFill && nButton == kLeft && m_pUserSelectRangeImp)
                 m_pUserSelectRangeImp->OnEndSelection(this, nRow, nCol, nFlags, point);
-            const UINT flags = kCellUp | TrackPositionFlags(nRow, nCol) | KeyFlagsHigh(nFlags)
-                               | ((m_nMouseTrackMode & 0x01) ? UINT(kCtrlAtStart) : 0u);
+            const UINT flags = kCellUp | TrackPositionFlags(nRow, nCol) | KeyFlagsHigh(nFlags) |
+                               ((m_nMouseTrackMode & 0x01) ? UINT(kCtrlAtStart) : 0u);
             m_nMouseTracking = 0;
             switch (nButton) {
             case kLeft: OnLeftCellMouse(nRow, nCol, flags, point); break;
@@ -385,8 +360,7 @@ BOOL CGXGridCore::OnButtonUp(int nButton, UINT nFlags, CPoint point)
             }
             return TRUE;
         }
-        if (nButton == kLeft && m_pUserResizeCellsImp)
-            return m_pUserResizeCellsImp->OnResizeMouseUp(this, point);
+        if (nButton == kLeft && m_pUserResizeCellsImp) return m_pUserResizeCellsImp->OnResizeMouseUp(this, point);
     } catch (...) {
         CancelModeToSelf();
     }
@@ -399,18 +373,17 @@ BOOL CGXGridCore::OnGridRButtonUp(UINT nFlags, CPoint point) { return OnButtonUp
 
 BOOL CGXGridCore::OnButtonDblClk(int nButton, UINT nFlags, CPoint point)
 {
-    const UINT nOthers = nButton == kLeft ? (MK_MBUTTON | MK_RBUTTON)
-                         : nButton == kMiddle ? (MK_LBUTTON | MK_RBUTTON) : (MK_LBUTTON | MK_MBUTTON);
-    if (!ButtonDownPrologue(nFlags, nOthers))
-        return TRUE;
+    const UINT nOthers = nButton == kLeft     ? (MK_MBUTTON | MK_RBUTTON)
+                         : nButton == kMiddle ? (MK_LBUTTON | MK_RBUTTON)
+                                              : (MK_LBUTTON | MK_MBUTTON);
+    if (!ButtonDownPrologue(nFlags, nOthers)) return TRUE;
     try {
         ROWCOL nRow = 0, nCol = 0;
         const int nHit = HitTest(point, &nRow, &nCol);
         if (nHit == GX_CELLHIT || nHit == GX_HEADERHIT) {
             TopLeftOfCovered(nRow, nCol);
             CGXControl* pControl = IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
-            if (nButton != kLeft || !(pControl && pControl->IsInitialized()))
-                PlaceCurrentCell(nRow, nCol, 0x0A);
+            if (nButton != kLeft || !(pControl && pControl->IsInitialized())) PlaceCurrentCell(nRow, nCol, 0x0A);
             pControl = IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
             BOOL bHandled;
             if (pControl && pControl->IsInitialized()) {
@@ -445,28 +418,22 @@ BOOL CGXGridCore::OnGridRButtonDblClk(UINT nFlags, CPoint point) { return OnButt
 
 void CGXGridCore::OnGridCancelMode()
 {
-    if (!m_bInitDone)
-        return;
+    if (!m_bInitDone) return;
     if (m_bUserResizing && m_pUserResizeCellsImp) {
         m_pUserResizeCellsImp->CancelResize(this);
         m_bUserResizing = FALSE;
     } else if (m_nMouseTracking) {
-        if (m_pExcelLikeFillImp)
-            m_pExcelLikeFillImp->CancelFill(this, nullptr);
+        if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->CancelFill(this, nullptr);
         SetSelection(nullptr, GX_INVALIDATE);
-        if (m_pParam && m_pParam->TestActivateCellFlags(0x01 | 0x02))
-            PlaceCurrentCell(GX_INVALID, GX_INVALID, 0x0A);
+        if (m_pParam && m_pParam->TestActivateCellFlags(0x01 | 0x02)) PlaceCurrentCell(GX_INVALID, GX_INVALID, 0x0A);
         m_nMouseTracking = 0;
     } else if (m_pUserDragSelectRangeImp) {
         m_pUserDragSelectRangeImp->CancelDragSelect(this);
     }
     ClearCutPending();
-    if (m_nForcedCursorId)
-        ForceCursor(0);
-    if (HasMouseCapture())
-        ::ReleaseCapture();
-    if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr)
-        pControl->OnCancelMode();
+    if (m_nForcedCursorId) ForceCursor(0);
+    if (HasMouseCapture()) ::ReleaseCapture();
+    if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr) pControl->OnCancelMode();
 }
 
 int CGXGridCore::OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
@@ -496,8 +463,7 @@ int CGXGridCore::OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mess
 
 UINT CGXGridCore::CursorForPoint(CPoint point)
 {
-    if (m_nForcedCursorId)
-        return m_nForcedCursorId;
+    if (m_nForcedCursorId) return m_nForcedCursorId;
     ROWCOL nRow = 0, nCol = 0;
     switch (HitTest(point, &nRow, &nCol)) {
     case GX_VERTLINE: return GX_IDC_HEIGHT_COL;
@@ -508,15 +474,11 @@ UINT CGXGridCore::CursorForPoint(CPoint point)
     case GX_HORZHIDDEN: return GX_IDC_HIDDEN_ROW;
     case GX_HEADERHIT:
         if (nCol == 0 && nRow > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed())
-                return 0;
-            if (m_pParam && m_pParam->TestSelectionFlags(0x02))
-                return GX_IDC_SELROW;
+            if (m_pParam && m_pParam->m_SelRects.IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed()) return 0;
+            if (m_pParam && m_pParam->TestSelectionFlags(0x02)) return GX_IDC_SELROW;
         } else if (nRow == 0 && nCol > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsCol(nCol) && m_pParam->IsDragColsAllowed())
-                return 0;
-            if (m_pParam && m_pParam->TestSelectionFlags(0x04))
-                return GX_IDC_SELCOL;
+            if (m_pParam && m_pParam->m_SelRects.IntersectsCol(nCol) && m_pParam->IsDragColsAllowed()) return 0;
+            if (m_pParam && m_pParam->TestSelectionFlags(0x04)) return GX_IDC_SELCOL;
         }
         return 0;
     default: return 0;
@@ -556,8 +518,7 @@ void CGXGridCore::ForceCursor(UINT nIDCursor)
 
 BOOL CGXGridCore::OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT)
 {
-    if (nHitTest != HTCLIENT || !m_pGridWnd || pWnd != m_pGridWnd)
-        return FALSE;
+    if (nHitTest != HTCLIENT || !m_pGridWnd || pWnd != m_pGridWnd) return FALSE;
     POINT pt;
     ::GetCursorPos(&pt);
     ::ScreenToClient(m_pGridWnd->GetSafeHwnd(), &pt);
@@ -570,19 +531,15 @@ BOOL CGXGridCore::OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT)
 void CGXGridCore::Activate(BOOL bActivate)
 {
     m_bLastActivateResult = FALSE;
-    if (!bActivate && m_bLockCurrentCell)
-        return;  // the current cell is being left; deactivating now would re-enter it
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->SendMessage(WM_CANCELMODE);
-    if (!m_bInitDone || !m_pParam || m_pParam->m_bLockRedraw)
-        return;
+    if (!bActivate && m_bLockCurrentCell) return;  // the current cell is being left; deactivating now would re-enter it
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SendMessage(WM_CANCELMODE);
+    if (!m_bInitDone || !m_pParam || m_pParam->m_bLockRedraw) return;
     BOOL bResult = TRUE;
     if (m_bHasCurrentCell && !GXGetLibraryState().m_bPopupActive) {
         CGXControl* pControl = CurrentCellControl();
         if (bActivate) {
             if (pControl) {
-                if (m_pParam->m_wActivateFlags & 0x04)
-                    pControl->SetActive(TRUE);
+                if (m_pParam->m_wActivateFlags & 0x04) pControl->SetActive(TRUE);
                 pControl->Refresh();
             }
         } else if (pControl && pControl->IsInitialized()) {
@@ -591,14 +548,12 @@ void CGXGridCore::Activate(BOOL bActivate)
             } else {
                 const BOOL bModified = pControl->IsModified();
                 BOOL bEnded = !bModified || (pControl->CommitValue() & 1);
-                if (bEnded)
-                    bEnded = pControl->EndEditing();
+                if (bEnded) bEnded = pControl->EndEditing();
                 if (bEnded) {
                     pControl->SetActive(FALSE);
                     pControl->SetModified(FALSE);
                     pControl->Refresh();
-                    if (bModified)
-                        RecalcAndRefresh(FALSE, nullptr, TRUE);
+                    if (bModified) RecalcAndRefresh(FALSE, nullptr, TRUE);
                 }
                 bResult = bEnded;
             }
@@ -609,33 +564,27 @@ void CGXGridCore::Activate(BOOL bActivate)
     if (bActivate) {
         FreeGdiCache();
         UpdateScrollBars(TRUE, FALSE);
-        if (bResult)
-            NotifyGridListeners();
+        if (bResult) NotifyGridListeners();
     }
     m_bLastActivateResult = bResult;
 }
 
 void CGXGridCore::OnGridSetFocus(CWnd* pOldWnd)
 {
-    if (m_bTakingFocus)
-        return;
+    if (m_bTakingFocus) return;
     HWND hGrid = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     HWND hOld = pOldWnd ? pOldWnd->GetSafeHwnd() : nullptr;
-    if (!hOld || !hGrid || (hOld != hGrid && !::IsChild(hGrid, hOld)))
-        Activate(TRUE);
+    if (!hOld || !hGrid || (hOld != hGrid && !::IsChild(hGrid, hOld))) Activate(TRUE);
     m_hLastFocusWnd = hOld;
     if (m_bWarningShown)
-        if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr)
-            pControl->Refresh();
+        if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr) pControl->Refresh();
 }
 
 void CGXGridCore::OnGridKillFocus(CWnd* pNewWnd)
 {
     m_bFocusFromGrid = FALSE;
-    if (m_bTakingFocus)
-        return;
+    if (m_bTakingFocus) return;
     HWND hGrid = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
     HWND hNew = pNewWnd ? pNewWnd->GetSafeHwnd() : nullptr;
-    if (!hNew || !hGrid || (hNew != hGrid && !::IsChild(hGrid, hNew)))
-        Activate(FALSE);
+    if (!hNew || !hGrid || (hNew != hGrid && !::IsChild(hGrid, hNew))) Activate(FALSE);
 }

@@ -26,36 +26,30 @@ constexpr UINT kGridDlgCode = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
 LRESULT CGXGridCore::OnGridRecordNav(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_bInitDone)
-        return 0;
+    if (!m_bInitDone) return 0;
     if (wParam < kNavSelectRecord) {
         MoveCurrentCell(kNavDirections[wParam], 1);
         return 0;
     }
-    if (wParam > kNavSelectRecord)
-        return LRESULT(wParam - kNavSelectRecord);
+    if (wParam > kNavSelectRecord) return LRESULT(wParam - kNavSelectRecord);
     // A record grid reads up to the record before the move.
     EnsureCountComplete();
     const ROWCOL nRecord = ROWCOL(lParam);
     const ROWCOL nRow = std::min<ROWCOL>(nRecord + HeaderRows(), RowCount());
     const ROWCOL nCol = std::min<ROWCOL>(HeaderCols() + 1, ColCount());
     PlaceCurrentCell(nRow, nCol, kNavPlaceFlags);
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->SetFocus();
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SetFocus();
     return 0;
 }
 
 LRESULT CGXGridCore::OnGridValidate(WPARAM wParam, LPARAM)
 {
-    if (wParam || !m_bInitDone || !IsCurrentCellControlActive())
-        return 0;
+    if (wParam || !m_bInitDone || !IsCurrentCellControlActive()) return 0;
     // Keys typed after the request belong to the cell being left; they must not reach the next one.
     MSG msg;
     if (CWnd* pFocus = CWnd::GetFocus())
-        while (::PeekMessage(&msg, pFocus->GetSafeHwnd(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        }
-    if (CurrentCellControl()->Validate())
-        return 0;
+        while (::PeekMessage(&msg, pFocus->GetSafeHwnd(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    if (CurrentCellControl()->Validate()) return 0;
     ShowWarningText(m_nCurrentRow, m_nCurrentCol);
     return 1;
 }
@@ -65,8 +59,7 @@ LRESULT CGXGridCore::OnGridQueryCell(WPARAM, LPARAM) { return m_pParam ? LRESULT
 LRESULT CGXGridCore::OnGridTabName(WPARAM wParam, LPARAM)
 {
     CGXTabWndInterface* pTabs = GXGetLibraryState().m_pTabWndInterface;
-    if (!pTabs || !m_pParam)
-        return 0;
+    if (!pTabs || !m_pParam) return 0;
     CString strName = m_pParam->m_sText;
     pTabs->TabNameOfWnd(m_pGridWnd, strName, FALSE);
     m_pParam->m_sText = pTabs->GetTabLabel(m_pGridWnd, int(wParam));
@@ -75,19 +68,16 @@ LRESULT CGXGridCore::OnGridTabName(WPARAM wParam, LPARAM)
 
 LRESULT CGXGridCore::OnGridLockRedraw(WPARAM wParam, LPARAM)
 {
-    if (!m_pParam)
-        return 0;
+    if (!m_pParam) return 0;
     m_pParam->m_bLockRedraw = wParam != 0;
-    if (!wParam && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->Invalidate(FALSE);
+    if (!wParam && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate(FALSE);
     return 0;
 }
 
 void CGXGridCore::NotifyGridListeners()
 {
     for (CGXAbstractGridListener* p : GXGetLibraryState().m_pGridListener)
-        if (p)
-            p->OnGridNotify(this);
+        if (p) p->OnGridNotify(this);
 }
 
 // ---- Window messages ----
@@ -102,11 +92,9 @@ void CGXGridCore::OnGridShowWindow(BOOL bShow, UINT)
 
 HBRUSH CGXGridCore::OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    if (!pDC || !m_bInitDone || !m_bHasCurrentCell)
-        return nullptr;
+    if (!pDC || !m_bInitDone || !m_bHasCurrentCell) return nullptr;
     CGXControl* pControl = CurrentCellControl();
-    if (pControl && pControl->OnCtlColor(pDC, pWnd, nCtlColor))
-        return nullptr;
+    if (pControl && pControl->OnCtlColor(pDC, pWnd, nCtlColor)) return nullptr;
     const CGXStyle& style = GetCellStyleCached(m_nCurrentRow, m_nCurrentCol);
     pDC->SetTextColor(style.GetTextColor());
     pDC->SetBkColor(style.GetInterior().ResolveBrushColor());
@@ -117,8 +105,7 @@ HBRUSH CGXGridCore::OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 void CGXGridCore::OnGridDestroy()
 {
     GridFindReplaceState::Get().OnGridWindowDestroyed(m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr);
-    if (m_nAutoScrollTimer && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->KillTimer(m_nAutoScrollTimer);
+    if (m_nAutoScrollTimer && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->KillTimer(m_nAutoScrollTimer);
     m_nAutoScrollTimer = 0;
     m_bAutoScroll = FALSE;
     ReleaseMeasureDC();
@@ -126,8 +113,7 @@ void CGXGridCore::OnGridDestroy()
 
 BOOL CGXGridCore::OnGridCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_bInitDone)
-        return FALSE;
+    if (!m_bInitDone) return FALSE;
     CGXControl* pControl = CurrentCellControl();
     return pControl && pControl->HandleCommandMessage(wParam, lParam);
 }
@@ -136,19 +122,16 @@ void CGXGridCore::OnGridWinIniChange(LPCTSTR pszSection)
 {
     RefreshDateTimeSettings();
     for (auto& [id, pControl] : m_controls)
-        if (pControl)
-            pControl->OnWinIniChange(pszSection);
+        if (pControl) pControl->OnWinIniChange(pszSection);
     FreeGdiCache();
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->Invalidate(FALSE);
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate(FALSE);
 }
 
 void CGXGridCore::OnGridSysColorChange()
 {
     GXGetAppData()->m_sysColors.Refresh();
     for (auto& [id, pControl] : m_controls)
-        if (pControl)
-            pControl->OnSysColorChange();
+        if (pControl) pControl->OnSysColorChange();
     FreeGdiCache();
 }
 
@@ -166,8 +149,7 @@ CGXPluginComponent::~CGXPluginComponent()
 
 BOOL CGXPluginComponent::PlugIn(CWnd* pWnd)
 {
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return FALSE;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return FALSE;
     m_hWnd = pWnd->GetSafeHwnd();
     return TRUE;
 }
@@ -183,13 +165,12 @@ BOOL CGXPluginComponent::HandlePluginMessage(UINT message, WPARAM wParam, LPARAM
     // Commands and notifications belong to the window's own routing.
     if (message != WM_COMMAND && message != WM_NOTIFY && m_hWnd) {
         if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, 0, 0)) {
-            AfxMsgCall call {message, wParam, lParam, 0, 0, 0, nullptr};
+            AfxMsgCall call{message, wParam, lParam, 0, 0, 0, nullptr};
             e->pfn(this, call);
             result = call.result;
         }
     }
-    if (message == WM_NCDESTROY)
-        m_hWnd = nullptr;  // the handle dies with the window
+    if (message == WM_NCDESTROY) m_hWnd = nullptr;  // the handle dies with the window
     const BOOL bHandled = m_bHandled;
     bStopRouting = m_bStopRouting;
     m_bHandled = bOuterHandled;
@@ -199,8 +180,7 @@ BOOL CGXPluginComponent::HandlePluginMessage(UINT message, WPARAM wParam, LPARAM
 
 BOOL CGXGridCore::OnGridPluginMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    if (!m_bInitDone)
-        return FALSE;
+    if (!m_bInitDone) return FALSE;
     // A plug-in may remove itself while it handles a message: walk a copy.
     const std::vector<CGXPluginComponent*> plugins = m_plugins;
     for (CGXPluginComponent* p : plugins) {
@@ -210,8 +190,7 @@ BOOL CGXGridCore::OnGridPluginMessage(UINT message, WPARAM wParam, LPARAM lParam
             result = r;
             return TRUE;
         }
-        if (bSkipOthers)
-            return FALSE;
+        if (bSkipOthers) return FALSE;
     }
     return FALSE;
 }
@@ -222,17 +201,15 @@ void CGXGridCore::OnGridTimer(UINT_PTR) {}
 void CGXGridCore::OnGridSize(UINT nType, int cx, int cy)
 {
     ResetSizeCaches();
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || m_bInGridSize)
-        return;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || m_bInGridSize) return;
     struct InSize {
         BOOL& b;
         ~InSize() { b = FALSE; }
-    } inSize {m_bInGridSize};
+    } inSize{m_bInGridSize};
     m_bInGridSize = TRUE;
     CFrameWnd* pFrame = m_pGridWnd->GetParentFrame();
     const BOOL bMaximized = pFrame && pFrame->IsZoomed();
-    if (nType == SIZE_MAXIMIZED)
-        UpdateScrollBars();
+    if (nType == SIZE_MAXIMIZED) UpdateScrollBars();
     if (nType != SIZE_RESTORED) {
         m_bFrameMaximized = bMaximized;
         return;
@@ -241,8 +218,8 @@ void CGXGridCore::OnGridSize(UINT nType, int cx, int cy)
     const BOOL bSmart = m_pParam && m_pParam->m_bSmartResize;
     CRect rectWindow;
     m_pGridWnd->GetWindowRect(&rectWindow);
-    if (bSmart && !m_bDrawingAreaOverride && pFrame && m_bLastSizeKnown && m_bInitDone
-        && rectWindow.TopLeft() == m_rectLastWindow.TopLeft() && !bLocked) {
+    if (bSmart && !m_bDrawingAreaOverride && pFrame && m_bLastSizeKnown && m_bInitDone &&
+        rectWindow.TopLeft() == m_rectLastWindow.TopLeft() && !bLocked) {
         if (bMaximized == m_bFrameMaximized)
             RepaintUncoveredStrips(cx, cy);
         else {
@@ -252,8 +229,7 @@ void CGXGridCore::OnGridSize(UINT nType, int cx, int cy)
     }
     if (m_bInitDone && !bLocked) {
         ResetSizeCaches();
-        if (bSmart)
-            m_pGridWnd->UpdateWindow();
+        if (bSmart) m_pGridWnd->UpdateWindow();
         UpdateScrollBars(TRUE, FALSE);
     }
     if (m_pGridWnd->IsWindowVisible()) {
@@ -275,8 +251,7 @@ void CGXGridCore::RepaintUncoveredStrips(int cx, int cy)
     m_pGridWnd->ValidateRect(nullptr);
     if (cx != m_sizeLastClient.cx) {
         int nLeft = nOldEdgeX;
-        if (ViewColAtX(nOldEdgeX, &nLeft) == GX_INVALID)
-            nLeft = nOldEdgeX;
+        if (ViewColAtX(nOldEdgeX, &nLeft) == GX_INVALID) nLeft = nOldEdgeX;
         const CRect strip(std::min(nLeft, cx), 0, cx, cy);
         if (!strip.IsRectEmpty()) {
             m_pGridWnd->InvalidateRect(&strip, FALSE);
@@ -285,8 +260,7 @@ void CGXGridCore::RepaintUncoveredStrips(int cx, int cy)
     }
     if (cy != m_sizeLastClient.cy) {
         int nTop = nOldEdgeY;
-        if (ViewRowAtY(nOldEdgeY, &nTop) == GX_INVALID)
-            nTop = nOldEdgeY;
+        if (ViewRowAtY(nOldEdgeY, &nTop) == GX_INVALID) nTop = nOldEdgeY;
         const CRect strip(0, std::min(nTop, cy), cx, cy);
         if (!strip.IsRectEmpty()) {
             m_pGridWnd->InvalidateRect(&strip, FALSE);

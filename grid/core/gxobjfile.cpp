@@ -16,8 +16,7 @@ constexpr int kArchiveBufferSize = 4096;
 
 CObject* ReadObjectFromArchive(CFile& file, const CRuntimeClass* pClass)
 {
-    if (!pClass)
-        return nullptr;
+    if (!pClass) return nullptr;
     try {
         CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, kArchiveBufferSize);
         ar.m_strFileName = file.GetFilePath();
@@ -37,11 +36,9 @@ CObject* ReadObjectFromArchive(CFile& file, const CRuntimeClass* pClass)
 
 CObject* ReadObjectFromFile(LPCTSTR pszPath, const CRuntimeClass* pClass)
 {
-    if (!pszPath || !pClass)
-        return nullptr;
+    if (!pszPath || !pClass) return nullptr;
     CFile file;
-    if (!file.Open(pszPath, CFile::modeRead | CFile::shareDenyWrite))
-        return nullptr;
+    if (!file.Open(pszPath, CFile::modeRead | CFile::shareDenyWrite)) return nullptr;
     return ReadObjectFromArchive(file, pClass);
 }
 
@@ -52,8 +49,7 @@ CGXGridParam* ReadGridParamFromFile(LPCTSTR pszPath)
 
 BOOL WriteObjectToFile(const CObject* pObject, LPCTSTR pszPath)
 {
-    if (!pszPath || !*pszPath)
-        return FALSE;
+    if (!pszPath || !*pszPath) return FALSE;
     std::string bytes;
     try {
         CMemFile mem;
@@ -64,8 +60,7 @@ BOOL WriteObjectToFile(const CObject* pObject, LPCTSTR pszPath)
         }
         bytes.resize(size_t(mem.GetLength()));
         mem.SeekToBegin();
-        if (!bytes.empty() && mem.Read(bytes.data(), UINT(bytes.size())) != bytes.size())
-            return FALSE;
+        if (!bytes.empty() && mem.Read(bytes.data(), UINT(bytes.size())) != bytes.size()) return FALSE;
     } catch (...) {
         return FALSE;
     }

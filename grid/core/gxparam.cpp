@@ -32,25 +32,21 @@ CGXGridParam::~CGXGridParam()
 
 void CGXGridParam::Serialize(CArchive& ar)
 {
-    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
-        imp->SerializeParam(*this, ar);
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp) imp->SerializeParam(*this, ar);
 }
 
 void CGXGridParam::Assign(const CGXGridParam& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     if (CGXAbstractGridParamCopyOperatorImp* imp = GXGetAppData()->m_pParamCopyOperatorImp)
         imp->CopyParam(*this, other);
 }
 
-template <class T>
-static void Replace(T*& current, DWORD& owned, T* p, BOOL bOwned)
+template <class T> static void Replace(T*& current, DWORD& owned, T* p, BOOL bOwned)
 {
     // Deleting the object being set again would leave the pointer dangling.
     if (p != current) {
-        if (owned)
-            delete current;
+        if (owned) delete current;
         current = p;
     }
     owned = bOwned ? 1 : 0;
@@ -71,8 +67,7 @@ void CGXGridParam::ClearRedoList() { GXDeleteAllObjects(m_RedoList); }
 
 void CGXGridParam::CreateCoveredCellPool()
 {
-    if (m_pCoveredCellPool)
-        return;
+    if (m_pCoveredCellPool) return;
     if (CGXAbstractCoveredCellPoolImp* imp = GXGetAppData()->m_pCoveredCellPoolImp)
         m_pCoveredCellPool.reset(imp->CreateCoveredCellPool());
 }
@@ -93,8 +88,7 @@ void CGXRecSetInfo::Serialize(CArchive& ar)
 
 void CGXSortInfoArray::SetSize(int nCount, int nGrowBy)
 {
-    if (nGrowBy >= 0)
-        m_nGrowBy = nGrowBy;
+    if (nGrowBy >= 0) m_nGrowBy = nGrowBy;
     if (nCount <= 0) {
         m_pData.reset();
         m_nCount = m_nCapacity = 0;
@@ -108,8 +102,7 @@ void CGXSortInfoArray::SetSize(int nCount, int nGrowBy)
     }
     if (nCount > m_nCapacity) {
         int step = m_nGrowBy;
-        if (step == 0)
-            step = std::clamp(nCount / 8, 4, 1024);
+        if (step == 0) step = std::clamp(nCount / 8, 4, 1024);
         const int nNew = std::max(nCount, m_nCapacity + step);
         auto p = std::make_unique<GXSortInfo[]>(size_t(nNew));
         std::memset(p.get(), 0, sizeof(GXSortInfo) * size_t(nNew));
@@ -130,11 +123,9 @@ BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n)
 
 BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden)
 {
-    if (GXGetHiddenBit(bits, n) == (bHidden != FALSE))
-        return FALSE;
+    if (GXGetHiddenBit(bits, n) == (bHidden != FALSE)) return FALSE;
     const INT_PTR i = INT_PTR(n / 8);
-    if (i >= bits.GetSize())
-        bits.SetSize(i + 1);
+    if (i >= bits.GetSize()) bits.SetSize(i + 1);
     const BYTE mask = BYTE(1u << (n % 8));
     bits[i] = bHidden ? BYTE(bits[i] | mask) : BYTE(bits[i] & ~mask);
     return TRUE;

@@ -89,7 +89,17 @@ public:
 
     // Slots of the floating and merged-cell stores (their objects belong to those features), and
     // of the tabbed combo cells' lookup caches (shared by the grids sharing this object).
-    enum { nFloatDelayed, nFloatSpans, nMergeDelayed, nMergeSpans1, nMergeSpans2, nFloatPrintDelayed, nFloatPrintSpans, nTabbedComboCache, nFeatureObjects };
+    enum {
+        nFloatDelayed,
+        nFloatSpans,
+        nMergeDelayed,
+        nMergeSpans1,
+        nMergeSpans2,
+        nFloatPrintDelayed,
+        nFloatPrintSpans,
+        nTabbedComboCache,
+        nFeatureObjects
+    };
     CObject* GetFeatureObject(int i) const { return m_apFeatureObjects[i].get(); }
     void SetFeatureObject(int i, CObject* p) { m_apFeatureObjects[i].reset(p); }
 
@@ -144,8 +154,8 @@ public:
     DWORD m_bUndoEnabled = 1;
     CByteArray m_abHiddenRows;
     CByteArray m_abHiddenCols;
-    CGXMapDWordToLong m_RowHeights {1021};
-    CGXMapDWordToLong m_ColWidths {257};
+    CGXMapDWordToLong m_RowHeights{1021};
+    CGXMapDWordToLong m_ColWidths{257};
     LONG m_nDefaultHeight = 1200;
     LONG m_nDefaultWidth = 10000;
     DWORD m_dwOptionMask = 0;
@@ -184,23 +194,23 @@ public:
     ROWCOL m_nRememberedRow = 0;
     ROWCOL m_nRememberedCol = 0;
     // Options the grid reads by role that no archived member holds.
-    DWORD m_bLockRedraw = 0;       // drawing lock: redraws and range redraws do nothing
-    DWORD m_bCutPending = 0;       // a deferred cut waits for its paste (cut ranges in m_CutRanges)
+    DWORD m_bLockRedraw = 0;  // drawing lock: redraws and range redraws do nothing
+    DWORD m_bCutPending = 0;  // a deferred cut waits for its paste (cut ranges in m_CutRanges)
     // The number this object wrote into the clipboard's direct-copy token, taken once from a
     // process-wide count (0 until the first direct copy); not copied by Assign.
     unsigned long long m_nDirectCopySerial = 0;
-    DWORD m_bPrinterLook = 0;      // draw with the printer's metrics at 100 percent
-    DWORD m_bEnforceReadOnly = 1;  // read-only styles and grids refuse typed text
-    DWORD m_nFillFlags = 0;        // fill handle: 0x1 values, 0x2 styles
-    DWORD m_bAlternateHeader = 0;  // headers: the marked one raised and bold, the others flat
+    DWORD m_bPrinterLook = 0;           // draw with the printer's metrics at 100 percent
+    DWORD m_bEnforceReadOnly = 1;       // read-only styles and grids refuse typed text
+    DWORD m_nFillFlags = 0;             // fill handle: 0x1 values, 0x2 styles
+    DWORD m_bAlternateHeader = 0;       // headers: the marked one raised and bold, the others flat
     DWORD m_bMarkSelectionHeaders = 0;  // headers of selected rows and columns draw marked
     // Drawing and scrolling options (not archived).
-    DWORD m_bInvertSelection = 1;         // selected cells draw inverted
-    DWORD m_bCurrentCellFrame = 0;        // the current cell gets an inverted frame
-    DWORD m_bTransparentBackground = 0;   // only cells unlike the Standard style paint a background
-    DWORD m_bThumbTrack = 1;              // the grid follows the thumb while it is dragged
-    DWORD m_bSmartResize = 1;             // a resize repaints only the uncovered strips
-    WORD m_wSizingOptions = 0;            // sizing and text drawing: 0x2 sizes cells by their stored value
+    DWORD m_bInvertSelection = 1;        // selected cells draw inverted
+    DWORD m_bCurrentCellFrame = 0;       // the current cell gets an inverted frame
+    DWORD m_bTransparentBackground = 0;  // only cells unlike the Standard style paint a background
+    DWORD m_bThumbTrack = 1;             // the grid follows the thumb while it is dragged
+    DWORD m_bSmartResize = 1;            // a resize repaints only the uncovered strips
+    WORD m_wSizingOptions = 0;           // sizing and text drawing: 0x2 sizes cells by their stored value
 
 private:
     CGXProperties* m_pProperties = nullptr;

@@ -16,10 +16,8 @@ IMPLEMENT_SERIAL(CGXProperties, CObject, 0)
 void CGXPrintDevice::CreateDeviceHandles(const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode)
 {
     FreeDeviceHandles();
-    if (pNames && nNames)
-        m_names.assign(pNames, pNames + nNames);
-    if (pMode && nMode)
-        m_mode.assign(pMode, pMode + nMode);
+    if (pNames && nNames) m_names.assign(pNames, pNames + nNames);
+    if (pMode && nMode) m_mode.assign(pMode, pMode + nMode);
 }
 
 void CGXPrintDevice::FreeDeviceHandles()
@@ -32,8 +30,7 @@ void CGXPrintDevice::FreeDeviceHandles()
 BOOL CGXPrintDevice::CompareDeviceData(const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode) const
 {
     auto same = [](const std::vector<BYTE>& v, const BYTE* p, DWORD n) {
-        if (!p)
-            n = 0;
+        if (!p) n = 0;
         return v.size() == n && (n == 0 || std::memcmp(v.data(), p, n) == 0);
     };
     return same(m_names, pNames, nNames) && same(m_mode, pMode, nMode);
@@ -62,14 +59,12 @@ BOOL CGXPrintDevice::CompareDeviceHandles(HGLOBAL hNames, HGLOBAL hMode) const
 void CGXPrintDevice::EnsureDevice()
 {
     if (!HasDevice())
-        if (CGXAbstractPrintDeviceImp* imp = GXGetAppData()->m_pPrintDeviceImp)
-            imp->TakeDefaultPrinter(*this);
+        if (CGXAbstractPrintDeviceImp* imp = GXGetAppData()->m_pPrintDeviceImp) imp->TakeDefaultPrinter(*this);
 }
 
 void CGXPrintDevice::Assign(const CGXPrintDevice& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     ResetPrintDC();
     m_names = other.m_names;
     m_mode = other.m_mode;
@@ -85,8 +80,7 @@ HDC CGXPrintDevice::GetPrintDC()
 
 void CGXPrintDevice::ResetPrintDC()
 {
-    if (m_hPrintDC)
-        DeleteDC(m_hPrintDC);
+    if (m_hPrintDC) DeleteDC(m_hPrintDC);
     m_hPrintDC = nullptr;
 }
 
@@ -105,8 +99,7 @@ BOOL CGXPrintDevice::DoPrintSetup()
 
 void CGXPrintDevice::ApplyToApp() const
 {
-    if (CGXAbstractPrintDeviceImp* imp = GXGetAppData()->m_pPrintDeviceImp)
-        imp->ApplyToApp(*this);
+    if (CGXAbstractPrintDeviceImp* imp = GXGetAppData()->m_pPrintDeviceImp) imp->ApplyToApp(*this);
 }
 
 void CGXPrintDevice::Serialize(CArchive& ar)
@@ -120,16 +113,14 @@ void CGXPrintDevice::Serialize(CArchive& ar)
     }
     WORD schema;
     ar >> schema;
-    if (schema != 1)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    if (schema != 1) AfxThrowArchiveException(CArchiveException::badSchema);
     std::vector<BYTE> blocks[2];
     for (auto& block : blocks) {
         DWORD n;
         ar >> n;
         ar.CheckCount(n, 1);
         block.resize(n);
-        if (n)
-            ar.EnsureRead(block.data(), n);
+        if (n) ar.EnsureRead(block.data(), n);
     }
     CreateDeviceHandles(blocks[0].data(), DWORD(blocks[0].size()), blocks[1].data(), DWORD(blocks[1].size()));
 }
@@ -140,19 +131,21 @@ namespace {
 CString LoadText(UINT nId, LPCTSTR pszFallback)
 {
     CString s;
-    if (!s.LoadString(nId))
-        s = pszFallback;
+    if (!s.LoadString(nId)) s = pszFallback;
     return s;
 }
-} // namespace
+}  // namespace
 
 CGXProperties::CGXProperties()
 {
-    static const struct { UINT id; const char* text; } borders[5] = {
-        {51006, "Invert Thin."}, {51007, "Invert Thick."}, {51008, "Thin Border."}, {51009, "Thick Border."}, {20059, "No Border."},
+    static const struct {
+        UINT id;
+        const char* text;
+    } borders[5] = {
+        {51006, "Invert Thin."},  {51007, "Invert Thick."}, {51008, "Thin Border."},
+        {51009, "Thick Border."}, {20059, "No Border."},
     };
-    for (int i = 0; i < 5; i++)
-        m_sBorderTexts[i] = LoadText(borders[i].id, borders[i].text);
+    for (int i = 0; i < 5; i++) m_sBorderTexts[i] = LoadText(borders[i].id, borders[i].text);
 
     AddColorProperty(GX_IDS_COLOR_GRIDLINES, GXSYSCOLOR(COLOR_GRAYTEXT));
     AddColorProperty(GX_IDS_COLOR_FIXEDLINES, GXSYSCOLOR(COLOR_ACTIVECAPTION));
@@ -167,8 +160,7 @@ CGXProperties::CGXProperties()
     m_nMargins[gxMarginRight] = dpi;
     m_nDistances[0] = m_nDistances[1] = dpi * 4 / 10;
 
-    for (const char* t : {"$F", "$A", "$P", "$N", "$D", "$R"})
-        AddToken(t);
+    for (const char* t : {"$F", "$A", "$P", "$N", "$D", "$R"}) AddToken(t);
 
     m_dataHeader.SetRowCount(3);
     m_dataHeader.SetColCount(10);
@@ -202,22 +194,19 @@ CString CGXProperties::GetTokenText(int nToken) const
 
 void CGXProperties::Assign(const CGXProperties& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     if (CGXAbstractGridParamCopyOperatorImp* imp = GXGetAppData()->m_pParamCopyOperatorImp)
         imp->CopyProperties(*this, other);
 }
 
 void CGXProperties::Serialize(CArchive& ar)
 {
-    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
-        imp->SerializeProperties(*this, ar);
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp) imp->SerializeProperties(*this, ar);
 }
 
 void CGXProperties::WriteProfile()
 {
-    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp)
-        imp->WriteProperties(*this);
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp) imp->WriteProperties(*this);
 }
 
 BOOL CGXProperties::ReadProfile()
@@ -229,11 +218,9 @@ BOOL CGXProperties::ReadProfile()
 int CGXProperties::AddColorProperty(UINT nStringId, COLORREF color)
 {
     CString name;
-    if (!name.LoadString(nStringId))
-        name.Format("COLOR%u", nStringId);
+    if (!name.LoadString(nStringId)) name.Format("COLOR%u", nStringId);
     for (INT_PTR i = 0; i < m_colorNames.GetSize(); i++)
-        if (m_colorNames[i] == name)
-            return int(i);
+        if (m_colorNames[i] == name) return int(i);
     m_colors.SetAtGrow(m_colorNames.GetSize(), color);
     return int(m_colorNames.Add(name));
 }
@@ -245,8 +232,7 @@ COLORREF CGXProperties::GetColor(int nIndex) const
 
 void CGXProperties::SetColor(int nIndex, COLORREF color)
 {
-    if (nIndex >= 0 && nIndex < m_colors.GetSize())
-        m_colors[nIndex] = color;
+    if (nIndex >= 0 && nIndex < m_colors.GetSize()) m_colors[nIndex] = color;
 }
 
 void CGXProperties::AddUserProperty(WORD nId, const CGXStyle& style)
@@ -257,8 +243,7 @@ void CGXProperties::AddUserProperty(WORD nId, const CGXStyle& style)
         return;
     }
     CString name;
-    if (!name.LoadString(nId))
-        name.Format("USERPROP%u", nId);
+    if (!name.LoadString(nId)) name.Format("USERPROP%u", nId);
     RestoreUserProperty(nId, name, style.Clone());
 }
 
@@ -281,8 +266,7 @@ void CGXProperties::AddDefaultUserProperties()
 {
     CString choices;
     for (int i = 0; i < 5; i++) {
-        if (i)
-            choices += "\n";
+        if (i) choices += "\n";
         choices += m_sBorderTexts[i];
     }
     CGXStyle s;

@@ -24,7 +24,11 @@ public:
 
     void CreateDeviceHandles(const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode);
     void FreeDeviceHandles();
-    void GetDeviceData(std::vector<BYTE>& names, std::vector<BYTE>& mode) const { names = m_names; mode = m_mode; }
+    void GetDeviceData(std::vector<BYTE>& names, std::vector<BYTE>& mode) const
+    {
+        names = m_names;
+        mode = m_mode;
+    }
     // The set-up takes copies of the blocks of two global handles (either may be null).
     void CopyDeviceHandles(HGLOBAL hNames, HGLOBAL hMode);
     // The blocks two global handles hold; none for a null or stale handle.
@@ -89,7 +93,11 @@ class CGXProperties : public CObject, public GXArchiveAdoptable {
 public:
     CGXProperties();
     CGXProperties(const CGXProperties& other);
-    CGXProperties& operator=(const CGXProperties& other) { Assign(other); return *this; }
+    CGXProperties& operator=(const CGXProperties& other)
+    {
+        Assign(other);
+        return *this;
+    }
     ~CGXProperties() override = default;
 
     void Serialize(CArchive& ar) override;
@@ -103,7 +111,10 @@ public:
     COLORREF GetColor(int nIndex) const;
     void SetColor(int nIndex, COLORREF color);
     int GetColorCount() const { return int(m_colorNames.GetSize()); }
-    LPCTSTR GetColorName(int nIndex) const { return nIndex >= 0 && nIndex < GetColorCount() ? LPCTSTR(m_colorNames.ElementAt(nIndex)) : ""; }
+    LPCTSTR GetColorName(int nIndex) const
+    {
+        return nIndex >= 0 && nIndex < GetColorCount() ? LPCTSTR(m_colorNames.ElementAt(nIndex)) : "";
+    }
 
     void AddUserProperty(WORD nId, const CGXStyle& style);
     // The property's style; the default style for an unknown id.
@@ -147,7 +158,7 @@ public:
     BOOL m_b3dButtons = TRUE;
     BOOL m_bMarkRowHeader = TRUE;
     BOOL m_bMarkColHeader = TRUE;
-    CString m_sSection {"Grid"};
+    CString m_sSection{"Grid"};
     DWORD m_nZoomPrint = 100;
     // Print options ("Print Vertical Lines", "Center Vertical", "Print Horizontal Lines",
     // "Print Row Headers", "Print Column Headers", "Center Horizontal", "Page Order",

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 void CGXCellRange::InitEmpty()
 {
     m_nKind = gxCells;
@@ -72,14 +71,10 @@ CGXCellRange& CGXCellRange::ExpandToCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBot
 
 BOOL CGXCellRange::IsCellInRange(ROWCOL nRow, ROWCOL nCol) const
 {
-    if (!m_bValid)
-        return FALSE;
-    if (m_nKind == gxTable)
-        return TRUE;
-    if (m_nKind != gxCols && (nRow < top || nRow > bottom))
-        return FALSE;
-    if (m_nKind != gxRows && (nCol < left || nCol > right))
-        return FALSE;
+    if (!m_bValid) return FALSE;
+    if (m_nKind == gxTable) return TRUE;
+    if (m_nKind != gxCols && (nRow < top || nRow > bottom)) return FALSE;
+    if (m_nKind != gxRows && (nCol < left || nCol > right)) return FALSE;
     return TRUE;
 }
 
@@ -104,7 +99,7 @@ BOOL CGXCellRange::IntersectOf(const CGXCellRange& a, const CGXCellRange& b)
         return TRUE;
     }
     if (ra.IsCols() || rb.IsCols()) {
-        const CGXCellRange& other = ra.IsCols() ? rb : ra; // may itself be a columns range
+        const CGXCellRange& other = ra.IsCols() ? rb : ra;  // may itself be a columns range
         m_nKind = other.m_nKind;
         top = other.IsCols() ? 0 : other.top;
         bottom = other.IsCols() ? 0 : other.bottom;
@@ -161,7 +156,7 @@ void ArchiveReadCellRange(CArchive& ar, CGXCellRange& r)
     BYTE kind, valid;
     ar >> t >> l >> b >> rr >> kind >> valid;
     r.top = t, r.left = l, r.bottom = b, r.right = rr;
-    r.m_nKind = kind & 3; // only four kinds exist
+    r.m_nKind = kind & 3;  // only four kinds exist
     r.m_bValid = valid;
 }
 
@@ -172,13 +167,11 @@ void CGXRangeList::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         RemoveInvalid();
         ar << WORD(1) << DWORD(GetCount());
-        for (POSITION pos = GetHeadPosition(); pos;)
-            ArchiveWriteCellRange(ar, *GetNextRange(pos));
+        for (POSITION pos = GetHeadPosition(); pos;) ArchiveWriteCellRange(ar, *GetNextRange(pos));
     } else {
         WORD schema;
         ar >> schema;
-        if (schema != 1)
-            AfxThrowArchiveException(CArchiveException::badSchema);
+        if (schema != 1) AfxThrowArchiveException(CArchiveException::badSchema);
         DWORD n;
         ar >> n;
         ar.CheckCount(n, 18);
@@ -192,20 +185,17 @@ void CGXRangeList::Serialize(CArchive& ar)
 
 void CGXRangeList::Assign(const CGXRangeList& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     DeleteAll();
     for (POSITION pos = other.GetHeadPosition(); pos;) {
         const CGXCellRange* r = other.GetNextRange(pos);
-        if (r->IsValid())
-            AddHead(new CGXCellRange(*r));
+        if (r->IsValid()) AddHead(new CGXCellRange(*r));
     }
 }
 
 void CGXRangeList::DeleteAll()
 {
-    for (POSITION pos = GetHeadPosition(); pos;)
-        delete GetNextRange(pos);
+    for (POSITION pos = GetHeadPosition(); pos;) delete GetNextRange(pos);
     RemoveAll();
 }
 
@@ -219,8 +209,7 @@ void CGXRangeList::RemoveInvalid()
 {
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION cur = pos;
-        if (!GetNextRange(pos)->IsValid())
-            DeleteAt(cur);
+        if (!GetNextRange(pos)->IsValid()) DeleteAt(cur);
     }
 }
 
@@ -229,8 +218,7 @@ BOOL CGXRangeList::IsCellInList(ROWCOL nRow, ROWCOL nCol, POSITION posExclude) c
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION cur = pos;
         const CGXCellRange* r = GetNextRange(pos);
-        if (cur != posExclude && r->IsCellInRange(nRow, nCol))
-            return TRUE;
+        if (cur != posExclude && r->IsCellInRange(nRow, nCol)) return TRUE;
     }
     return FALSE;
 }
@@ -239,8 +227,7 @@ POSITION CGXRangeList::FindRangeContaining(ROWCOL nRow, ROWCOL nCol) const
 {
     for (POSITION pos = GetHeadPosition(); pos;) {
         POSITION cur = pos;
-        if (GetNextRange(pos)->IsCellInRange(nRow, nCol))
-            return cur;
+        if (GetNextRange(pos)->IsCellInRange(nRow, nCol)) return cur;
     }
     return nullptr;
 }
@@ -249,8 +236,7 @@ BOOL CGXRangeList::IntersectsRow(ROWCOL nRow) const
 {
     for (POSITION pos = GetHeadPosition(); pos;) {
         const CGXCellRange* r = GetNextRange(pos);
-        if (r->IsValid() && (r->IsCols() || r->IsTable() || (nRow >= r->top && nRow <= r->bottom)))
-            return TRUE;
+        if (r->IsValid() && (r->IsCols() || r->IsTable() || (nRow >= r->top && nRow <= r->bottom))) return TRUE;
     }
     return FALSE;
 }
@@ -259,28 +245,26 @@ BOOL CGXRangeList::IntersectsCol(ROWCOL nCol) const
 {
     for (POSITION pos = GetHeadPosition(); pos;) {
         const CGXCellRange* r = GetNextRange(pos);
-        if (r->IsValid() && (r->IsRows() || r->IsTable() || (nCol >= r->left && nCol <= r->right)))
-            return TRUE;
+        if (r->IsValid() && (r->IsRows() || r->IsTable() || (nCol >= r->left && nCol <= r->right))) return TRUE;
     }
     return FALSE;
 }
 
-BOOL CGXRangeList::GetIntervals(bool bRows, ROWCOL nLast, CDWordArray& firsts, CDWordArray& lasts, BOOL bOnlyWhole) const
+BOOL CGXRangeList::GetIntervals(bool bRows, ROWCOL nLast, CDWordArray& firsts, CDWordArray& lasts,
+                                BOOL bOnlyWhole) const
 {
     firsts.RemoveAll();
     lasts.RemoveAll();
     BOOL any = FALSE;
     const DWORD wholeKind = bRows ? gxRows : gxCols;
-    const DWORD openKind = bRows ? gxCols : gxRows; // ranges that span every row (column)
+    const DWORD openKind = bRows ? gxCols : gxRows;  // ranges that span every row (column)
     for (POSITION pos = GetHeadPosition(); pos;) {
         const CGXCellRange* r = GetNextRange(pos);
-        if (!r->IsValid() || (bOnlyWhole && r->m_nKind != wholeKind && !r->IsTable()))
-            continue;
+        if (!r->IsValid() || (bOnlyWhole && r->m_nKind != wholeKind && !r->IsTable())) continue;
         DWORD first = bRows ? r->top : r->left;
         DWORD last = bRows ? r->bottom : r->right;
         if (r->m_nKind == openKind || r->IsTable()) {
-            if (r->IsTable())
-                first = bRows ? r->top : r->left;
+            if (r->IsTable()) first = bRows ? r->top : r->left;
             last = nLast;
         }
         any = TRUE;
@@ -330,20 +314,18 @@ BOOL CGXRangeList::GetColIntervals(ROWCOL nLastCol, CDWordArray& firsts, CDWordA
 // Row operations change only ranges that have row bounds (cells and rows); columns ranges
 // and the table keep theirs. Column operations likewise.
 namespace {
-template <typename F>
-void ForEachBounded(CGXRangeList& list, bool bRows, F f)
+template <typename F> void ForEachBounded(CGXRangeList& list, bool bRows, F f)
 {
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         CGXCellRange* r = list.GetNextRange(pos);
-        if (r->IsTable() || r->m_nKind == (bRows ? DWORD(gxCols) : DWORD(gxRows)))
-            continue;
+        if (r->IsTable() || r->m_nKind == (bRows ? DWORD(gxCols) : DWORD(gxRows))) continue;
         if (bRows)
             f(*r, r->top, r->bottom);
         else
             f(*r, r->left, r->right);
     }
 }
-} // namespace
+}  // namespace
 
 void CGXRangeList::ShiftRows(ROWCOL nFrom, ROWCOL nCount)
 {
@@ -364,29 +346,31 @@ void CGXRangeList::ShiftCols(ROWCOL nFrom, ROWCOL nCount)
 static void AdjustRemoved(CGXRangeList& list, bool bRows, ROWCOL first, ROWCOL last, ROWCOL nMax)
 {
     ForEachBounded(list, bRows, [&](CGXCellRange& r, ROWCOL& a, ROWCOL& b) {
-        if (!r.IsValid())
-            return;
+        if (!r.IsValid()) return;
         if (a >= first && b <= last) {
             r.m_bValid = 0;
             return;
         }
-        if (a >= first)
-            a = std::max<ROWCOL>(std::max(a, last) - last + first - 1, first);
-        if (b >= first)
-            b = std::max(b, last) - last + first - 1;
+        if (a >= first) a = std::max<ROWCOL>(std::max(a, last) - last + first - 1, first);
+        if (b >= first) b = std::max(b, last) - last + first - 1;
         r.m_bValid = b >= a;
         b = std::min(b, nMax);
     });
 }
 
-void CGXRangeList::AdjustForRemovedRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax) { AdjustRemoved(*this, true, nFirst, nLast, nMax); }
-void CGXRangeList::AdjustForRemovedCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax) { AdjustRemoved(*this, false, nFirst, nLast, nMax); }
+void CGXRangeList::AdjustForRemovedRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax)
+{
+    AdjustRemoved(*this, true, nFirst, nLast, nMax);
+}
+void CGXRangeList::AdjustForRemovedCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax)
+{
+    AdjustRemoved(*this, false, nFirst, nLast, nMax);
+}
 
 static void AdjustMoved(CGXRangeList& list, bool bRows, ROWCOL first, ROWCOL last, ROWCOL dest, ROWCOL nMax)
 {
     const ROWCOL n = last - first + 1;
-    if (first < dest)
-        dest += n;
+    if (first < dest) dest += n;
     ForEachBounded(list, bRows, [&](CGXCellRange&, ROWCOL& a, ROWCOL& b) {
         if (a >= first && a <= last && last < dest) {
             b += dest - n - first;
@@ -407,23 +391,23 @@ static void AdjustMoved(CGXRangeList& list, bool bRows, ROWCOL first, ROWCOL las
     });
 }
 
-void CGXRangeList::AdjustForMovedRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax) { AdjustMoved(*this, true, nFirst, nLast, nDest, nMax); }
-void CGXRangeList::AdjustForMovedCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax) { AdjustMoved(*this, false, nFirst, nLast, nDest, nMax); }
+void CGXRangeList::AdjustForMovedRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax)
+{
+    AdjustMoved(*this, true, nFirst, nLast, nDest, nMax);
+}
+void CGXRangeList::AdjustForMovedCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax)
+{
+    AdjustMoved(*this, false, nFirst, nLast, nDest, nMax);
+}
 
 ROWCOL GXMovedIndex(ROWCOL i, ROWCOL first, ROWCOL last, ROWCOL dest)
 {
     const ROWCOL n = last - first + 1;
-    if (first < dest)
-        dest += n;
-    if (i >= first && i <= last && last < dest)
-        return i - last + dest - 1;
-    if (i >= first && i <= last && dest < first)
-        return i - first + dest;
-    if (i >= first && i <= last)
-        return i;
-    if (i > last && i < dest)
-        return i - n;
-    if (i >= dest && i < first)
-        return i + n;
+    if (first < dest) dest += n;
+    if (i >= first && i <= last && last < dest) return i - last + dest - 1;
+    if (i >= first && i <= last && dest < first) return i - first + dest;
+    if (i >= first && i <= last) return i;
+    if (i > last && i < dest) return i - n;
+    if (i >= dest && i < first) return i + n;
     return i;
 }

@@ -54,8 +54,8 @@ public:
 
     bool operator==(const CGXCellRange& r) const
     {
-        return m_nKind == r.m_nKind && top == r.top && left == r.left && bottom == r.bottom
-            && right == r.right && (m_bValid != 0) == (r.m_bValid != 0);
+        return m_nKind == r.m_nKind && top == r.top && left == r.left && bottom == r.bottom && right == r.right &&
+               (m_bValid != 0) == (r.m_bValid != 0);
     }
     bool operator!=(const CGXCellRange& r) const { return !(*this == r); }
 
@@ -86,8 +86,14 @@ public:
     // Copies the other list's valid ranges; the copy holds them in reverse order.
     virtual void Assign(const CGXRangeList& other);
 
-    CGXCellRange* GetRange(POSITION pos) const { return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetAt(pos)); }
-    CGXCellRange* GetNextRange(POSITION& pos) const { return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetNext(pos)); }
+    CGXCellRange* GetRange(POSITION pos) const
+    {
+        return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetAt(pos));
+    }
+    CGXCellRange* GetNextRange(POSITION& pos) const
+    {
+        return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetNext(pos));
+    }
     POSITION AddRange(const CGXCellRange& range) { return AddTail(new CGXCellRange(range)); }
 
     void DeleteAll();

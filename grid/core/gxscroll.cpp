@@ -41,18 +41,16 @@ ROWCOL CGXGridCore::LastPageStart(BOOL bRows)
 {
     const ROWCOL nFirst = (bRows ? FrozenRows() : FrozenCols()) + 1;
     const ROWCOL nCount = bRows ? RowCount() : ColCount();
-    if (nCount <= nFirst)
-        return nFirst;
+    if (nCount <= nFirst) return nFirst;
     auto size = [&](ROWCOL n) { return bRows ? RowHeight(n) : ColWidth(n); };
     const CRect area = GetDrawingArea();
-    const int nAvail = (bRows ? area.Height() : area.Width())
-                       - (bRows ? SumRowHeights(0, nFirst - 1) : SumColWidths(0, nFirst - 1));
+    const int nAvail =
+        (bRows ? area.Height() : area.Width()) - (bRows ? SumRowHeights(0, nFirst - 1) : SumColWidths(0, nFirst - 1));
     ROWCOL nStart = nCount;
     int nSum = size(nCount);
     while (nStart > nFirst) {
         const int n = size(nStart - 1);
-        if (nSum + n > nAvail)
-            break;
+        if (nSum + n > nAvail) break;
         nSum += n;
         --nStart;
     }
@@ -72,11 +70,9 @@ ROWCOL CGXGridCore::LastFullyVisible(BOOL bRows)
     ROWCOL nLast = 0;
     for (ROWCOL i = 0;; ++i) {
         const ROWCOL n = bRows ? ViewIndexToRow(i) : ViewIndexToCol(i);
-        if (n > nCount)
-            return nCount;
+        if (n > nCount) return nCount;
         pos += bRows ? RowHeight(n) : ColWidth(n);
-        if (pos > nEnd)
-            return nLast;
+        if (pos > nEnd) return nLast;
         nLast = n;
     }
 }
@@ -96,10 +92,8 @@ BOOL CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL bCreateHint)
 BOOL CGXGridCore::SetScrollPosition(BOOL bRows, ROWCOL n, UINT flags, BOOL bCreateHint)
 {
     const ROWCOL nCount = bRows ? RowCount() : ColCount();
-    if (n >= nCount)
-        n = nCount;
-    if (n == 0)
-        n = 1;
+    if (n >= nCount) n = nCount;
+    if (n == 0) n = 1;
     ResetSizeCaches();
     if (m_bPrinting) {
         (bRows ? m_nPrintTopRow : m_nPrintLeftCol) = n;
@@ -114,12 +108,10 @@ BOOL CGXGridCore::SetScrollPosition(BOOL bRows, ROWCOL n, UINT flags, BOOL bCrea
             nPos = n;
         }
     } else if ((flags & (GX_UPDATENOW | GX_SMART)) && nPos != n) {
-        if (!(bRows ? CanChangeTopRow(n) : CanChangeLeftCol(n)))
-            return FALSE;
+        if (!(bRows ? CanChangeTopRow(n) : CanChangeLeftCol(n))) return FALSE;
         bChanged = MoveContentsTo(bRows, n, flags);
     } else if (nPos != n) {
-        if (!(bRows ? CanChangeTopRow(n) : CanChangeLeftCol(n)))
-            return FALSE;
+        if (!(bRows ? CanChangeTopRow(n) : CanChangeLeftCol(n))) return FALSE;
         nPos = n;
         bChanged = TRUE;
         SetGridScrollPos(bRows ? SB_VERT : SB_HORZ, int(n));
@@ -138,8 +130,7 @@ BOOL CGXGridCore::SetScrollPosition(BOOL bRows, ROWCOL n, UINT flags, BOOL bCrea
 
 BOOL CGXGridCore::ScrollCells(int nDirection, ROWCOL nCount, UINT flags)
 {
-    if (nCount == 0 || nDirection < kUp || nDirection > kRight)
-        return FALSE;
+    if (nCount == 0 || nDirection < kUp || nDirection > kRight) return FALSE;
     ResetSizeCaches();
     const BOOL bRows = nDirection == kUp || nDirection == kDown;
     const BOOL bBack = nDirection == kUp || nDirection == kLeft;
@@ -162,16 +153,13 @@ BOOL CGXGridCore::ScrollCells(int nDirection, ROWCOL nCount, UINT flags)
                 }
                 n = bBack ? n - 1 : n + 1;
             } while (size(n) == 0);
-            if (n == nNew)
-                break;
+            if (n == nNew) break;
             nNew = n;
         }
     }
     nNew = std::clamp(nNew, nFirst, nLast);
-    if (nNew == nCur)
-        return FALSE;
-    if (!(bRows ? CanChangeTopRow(nNew) : CanChangeLeftCol(nNew)))
-        return FALSE;
+    if (nNew == nCur) return FALSE;
+    if (!(bRows ? CanChangeTopRow(nNew) : CanChangeLeftCol(nNew))) return FALSE;
     return MoveContentsTo(bRows, nNew, flags);
 }
 
@@ -181,12 +169,11 @@ BOOL CGXGridCore::MoveContentsTo(BOOL bRows, ROWCOL nNew, UINT flags)
 {
     ROWCOL& nPos = bRows ? m_nTopRow : m_nLeftCol;
     const ROWCOL nOld = nPos;
-    if (nOld == nNew)
-        return FALSE;
+    if (nOld == nNew) return FALSE;
     struct ScrollingFlag {
         BOOL& b;
         ~ScrollingFlag() { b = FALSE; }
-    } scrolling {m_bScrolling};
+    } scrolling{m_bScrolling};
     m_bScrolling = TRUE;
     ResetSizeCaches();
 
@@ -197,11 +184,12 @@ BOOL CGXGridCore::MoveContentsTo(BOOL bRows, ROWCOL nNew, UINT flags)
     (bRows ? rectScroll.top : rectScroll.left) += nFixed;
     const int nExtent = bRows ? rectScroll.Height() : rectScroll.Width();
     const ROWCOL nLo = std::min(nOld, nNew), nHi = std::max(nOld, nNew);
-    const int nDistance = nExtent > 0 ? (bRows ? SumRowHeights(nLo, nHi - 1, nExtent) : SumColWidths(nLo, nHi - 1, nExtent)) : 0;
+    const int nDistance =
+        nExtent > 0 ? (bRows ? SumRowHeights(nLo, nHi - 1, nExtent) : SumColWidths(nLo, nHi - 1, nExtent)) : 0;
 
     nPos = nNew;
-    const BOOL bWindow = m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()
-                         && !(m_pParam && m_pParam->m_bLockRedraw) && !rectScroll.IsRectEmpty();
+    const BOOL bWindow = m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible() &&
+                         !(m_pParam && m_pParam->m_bLockRedraw) && !rectScroll.IsRectEmpty();
     if (bWindow) {
         if (nDistance < nExtent) {
             const int d = nNew > nOld ? -nDistance : nDistance;
@@ -213,8 +201,7 @@ BOOL CGXGridCore::MoveContentsTo(BOOL bRows, ROWCOL nNew, UINT flags)
     const int nBar = bRows ? SB_VERT : SB_HORZ;
     SetGridScrollPos(nBar, int(nNew));
     const ROWCOL nFirst = nFrozen + 1;
-    if (nNew == nFirst || nNew == (bRows ? LastPageTopRow() : LastPageLeftCol()))
-        UpdateScrollBars();
+    if (nNew == nFirst || nNew == (bRows ? LastPageTopRow() : LastPageLeftCol())) UpdateScrollBars();
     if (bWindow) {
         if (!m_pParam || m_pParam->m_bImmediateScrollUpdate || (flags & GX_UPDATENOW))
             m_pGridWnd->UpdateWindow();
@@ -234,10 +221,8 @@ BOOL CGXGridCore::ScrollWithHint(int nDirection, ROWCOL nCount, UINT flags, BOOL
 
 void CGXGridCore::ScrollWindowContents(int dx, int dy, const CRect* pRect)
 {
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || (dx == 0 && dy == 0))
-        return;
-    if (m_pExcelLikeFillImp && m_pParam && m_pParam->m_nFillFlags)
-        HideFillHandle();
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || (dx == 0 && dy == 0)) return;
+    if (m_pExcelLikeFillImp && m_pParam && m_pParam->m_nFillFlags) HideFillHandle();
     m_pGridWnd->ScrollWindowEx(dx, dy, pRect, pRect, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
@@ -246,16 +231,13 @@ BOOL CGXGridCore::CanChangeLeftCol(ROWCOL) { return TRUE; }
 
 BOOL CGXGridCore::ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode, BOOL bFloated)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     const UINT flags = UINT(nMode);
     const ROWCOL nFrozenRows = FrozenRows(), nFrozenCols = FrozenCols();
     CGXCellRange span;
     if (SpanOfCell(nRow, nCol, span) && (bFloated || !GetFloatCellsMode())) {
-        if (span.top > nFrozenRows && nRow <= nFrozenRows)
-            nRow = nFrozenRows + 1;
-        if (span.left > nFrozenCols && nCol <= nFrozenCols)
-            nCol = nFrozenCols + 1;
+        if (span.top > nFrozenRows && nRow <= nFrozenRows) nRow = nFrozenRows + 1;
+        if (span.left > nFrozenCols && nCol <= nFrozenCols) nCol = nFrozenCols + 1;
     }
     BOOL bChanged = FALSE;
     const CRect area = GetDrawingArea();
@@ -264,8 +246,7 @@ BOOL CGXGridCore::ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode, BOOL bFloate
         if (nRow < m_nTopRow) {
             bChanged |= SetTopRow(nRow, flags);
         } else if (nRow > LastFullyVisible(TRUE)) {
-            if (IsCurrentCellControlActive())
-                CurrentCellControl()->HandleScrollMessage(WM_VSCROLL);
+            if (IsCurrentCellControlActive()) CurrentCellControl()->HandleScrollMessage(WM_VSCROLL);
             // The rows from t to nRow under the frozen rows fill the area as far as they fit.
             int nSum = SumRowHeights(0, nFrozenRows) + RowHeight(nRow);
             ROWCOL t = nRow;
@@ -280,8 +261,7 @@ BOOL CGXGridCore::ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode, BOOL bFloate
         if (nCol < m_nLeftCol) {
             bChanged |= SetLeftCol(nCol, flags);
         } else if (nCol > LastFullyVisible(FALSE)) {
-            if (IsCurrentCellControlActive())
-                CurrentCellControl()->HandleScrollMessage(WM_HSCROLL);
+            if (IsCurrentCellControlActive()) CurrentCellControl()->HandleScrollMessage(WM_HSCROLL);
             int nSum = SumColWidths(0, nFrozenCols) + ColWidth(nCol);
             ROWCOL t = nCol;
             while (t > nFrozenCols + 1 && nSum + ColWidth(t - 1) <= area.Width()) {
@@ -302,26 +282,20 @@ int CGXGridCore::GetScrollScale(int nBar) const { return nBar == SB_VERT ? m_nVS
 
 void CGXGridCore::SetScrollBarMode(int nBar, int nMode, BOOL bApply)
 {
-    if (nBar == SB_VERT || nBar == SB_BOTH)
-        m_nVScrollMode = nMode;
-    if (nBar == SB_HORZ || nBar == SB_BOTH)
-        m_nHScrollMode = nMode;
-    if (!bApply)
-        return;
+    if (nBar == SB_VERT || nBar == SB_BOTH) m_nVScrollMode = nMode;
+    if (nBar == SB_HORZ || nBar == SB_BOTH) m_nHScrollMode = nMode;
+    if (!bApply) return;
     if (nMode == 0)
         ShowScrollBar(nBar, FALSE);
     else if (nMode & kModeAlways)
         ShowScrollBar(nBar, TRUE);
-    if (nMode & kModeWhenNeeded)
-        UpdateScrollBars();
+    if (nMode & kModeWhenNeeded) UpdateScrollBars();
 }
 
 int CGXGridCore::GetScrollBarMode(int nBar)
 {
-    if (nBar == SB_VERT)
-        return m_nVScrollMode;
-    if (nBar == SB_HORZ)
-        return m_nHScrollMode;
+    if (nBar == SB_VERT) return m_nVScrollMode;
+    if (nBar == SB_HORZ) return m_nHScrollMode;
     return 0;
 }
 
@@ -329,29 +303,25 @@ void CGXGridCore::LockScrollBars(BOOL bLock)
 {
     const BOOL bOld = m_bLockScrollBars;
     m_bLockScrollBars = bLock;
-    if (bOld && !bLock)
-        UpdateScrollBars();
+    if (bOld && !bLock) UpdateScrollBars();
 }
 
 void CGXGridCore::ShowScrollBar(int nBar, BOOL bShow)
 {
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
-        m_pGridWnd->ShowScrollBar(UINT(nBar), bShow);
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->ShowScrollBar(UINT(nBar), bShow);
 }
 
 void CGXGridCore::UpdateScrollBars(BOOL bImmediate, BOOL bOnlyIfCountsChanged)
 {
-    if (!m_bInitDone || !m_pParam || m_bUpdatingScrollBars || m_bLockScrollBars || m_pParam->m_bLockRedraw)
-        return;
+    if (!m_bInitDone || !m_pParam || m_bUpdatingScrollBars || m_bLockScrollBars || m_pParam->m_bLockRedraw) return;
     if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || (!m_pGridWnd->IsWindowVisible() && !m_bForceScrollBarUpdate))
         return;
-    if (m_nVScrollMode == 0 && m_nHScrollMode == 0)
-        return;
+    if (m_nVScrollMode == 0 && m_nHScrollMode == 0) return;
     // Showing or hiding a bar resizes the window, which asks for this update again.
     struct Updating {
         BOOL& b;
         ~Updating() { b = FALSE; }
-    } updating {m_bUpdatingScrollBars};
+    } updating{m_bUpdatingScrollBars};
     m_bUpdatingScrollBars = TRUE;
     if (m_bPrinting) {
         ShowScrollBar(SB_BOTH, FALSE);
@@ -359,12 +329,10 @@ void CGXGridCore::UpdateScrollBars(BOOL bImmediate, BOOL bOnlyIfCountsChanged)
     }
     CRect rectClient;
     m_pGridWnd->GetClientRect(&rectClient);
-    if (rectClient.IsRectEmpty())
-        return;
+    if (rectClient.IsRectEmpty()) return;
     const ROWCOL nRows = m_nVScrollMode ? RowCount() : 0;
     const ROWCOL nCols = m_nHScrollMode ? ColCount() : 0;
-    if (bOnlyIfCountsChanged && nRows == m_nScrollBarRows && nCols == m_nScrollBarCols)
-        return;
+    if (bOnlyIfCountsChanged && nRows == m_nScrollBarRows && nCols == m_nScrollBarCols) return;
 
     ResetSizeCaches();
     const ROWCOL nLastTop = LastPageTopRow(), nLastLeft = LastPageLeftCol();
@@ -398,10 +366,8 @@ void CGXGridCore::UpdateScrollBars(BOOL bImmediate, BOOL bOnlyIfCountsChanged)
             m_pGridWnd->UpdateWindow();
         }
     }
-    if (m_nVScrollMode)
-        SetGridScrollPos(SB_VERT, int(m_nTopRow), TRUE);
-    if (m_nHScrollMode)
-        SetGridScrollPos(SB_HORZ, int(m_nLeftCol), TRUE);
+    if (m_nVScrollMode) SetGridScrollPos(SB_VERT, int(m_nTopRow), TRUE);
+    if (m_nHScrollMode) SetGridScrollPos(SB_HORZ, int(m_nLeftCol), TRUE);
     m_nScrollBarRows = nRows;
     m_nScrollBarCols = nCols;
 }
@@ -412,13 +378,11 @@ void CGXGridCore::UpdateOneScrollBar(int nBar, int nMode, ROWCOL nFirst, ROWCOL 
     const BOOL bShown = (m_pGridWnd->GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
     const BOOL bFits = nLast <= nFirst && nPos <= nFirst;
     if (nShowMode == 0) {
-        if (bShown)
-            ShowScrollBar(nBar, FALSE);
+        if (bShown) ShowScrollBar(nBar, FALSE);
         return;
     }
     if ((nShowMode & kModeWhenNeeded) && bFits) {
-        if (bShown)
-            ShowScrollBar(nBar, FALSE);
+        if (bShown) ShowScrollBar(nBar, FALSE);
         return;
     }
     SetGridScrollRange(nBar, int(nFirst), int(nLast), FALSE);
@@ -430,9 +394,8 @@ void CGXGridCore::UpdateOneScrollBar(int nBar, int nMode, ROWCOL nFirst, ROWCOL 
 void CGXGridCore::SetGridScrollRange(int nBar, int nMin, int nMax, BOOL bRedraw)
 {
     const int nMode = GetScrollBarMode(nBar);
-    if (nMode == 0 || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return;
-    SCROLLINFO si {};
+    if (nMode == 0 || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
+    SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
     int nPage = 0;
@@ -451,16 +414,14 @@ void CGXGridCore::SetGridScrollRange(int nBar, int nMin, int nMax, BOOL bRedraw)
     si.nMin = nMin / nScale;
     si.nMax = nMax / nScale;
     si.nPage = UINT(nPage / nScale);
-    if (!m_pGridWnd->SetScrollInfo(nBar, &si, bRedraw))
-        m_pGridWnd->SetScrollRange(nBar, si.nMin, si.nMax, bRedraw);
+    if (!m_pGridWnd->SetScrollInfo(nBar, &si, bRedraw)) m_pGridWnd->SetScrollRange(nBar, si.nMin, si.nMax, bRedraw);
     m_bScrollRangeChanged = TRUE;
 }
 
 void CGXGridCore::GetGridScrollRange(int nBar, int& nMin, int& nMax)
 {
     nMin = nMax = 0;
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
     m_pGridWnd->GetScrollRange(nBar, &nMin, &nMax);
     const int nScale = GetScrollScale(nBar);
     nMin *= nScale;
@@ -469,15 +430,13 @@ void CGXGridCore::GetGridScrollRange(int nBar, int& nMin, int& nMax)
 
 void CGXGridCore::SetGridScrollPos(int nBar, int nPos, BOOL bRedraw)
 {
-    if (GetScrollBarMode(nBar) == 0 || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return;
+    if (GetScrollBarMode(nBar) == 0 || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
     m_pGridWnd->SetScrollPos(nBar, nPos / GetScrollScale(nBar), bRedraw);
 }
 
 int CGXGridCore::GetGridScrollPos(int nBar)
 {
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return 0;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return 0;
     return m_pGridWnd->GetScrollPos(nBar) * GetScrollScale(nBar);
 }
 
@@ -491,30 +450,25 @@ ROWCOL CGXGridCore::ThumbPositionTo(BOOL bRows, int nPos)
     const int nBar = bRows ? SB_VERT : SB_HORZ;
     const ROWCOL nFirst = (bRows ? FrozenRows() : FrozenCols()) + 1;
     const ROWCOL nLast = std::max(nFirst, bRows ? LastPageTopRow() : LastPageLeftCol());
-    SCROLLINFO si {};
+    SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->GetScrollInfo(nBar, &si, SIF_RANGE | SIF_PAGE)) {
         const int nLastPos = si.nPage > 1 ? si.nMax - int(si.nPage) + 1 : si.nMax;
-        if (nPos >= nLastPos)
-            return nLast;
+        if (nPos >= nLastPos) return nLast;
     }
-    if (nPos <= 0)
-        return nFirst;
+    if (nPos <= 0) return nFirst;
     const ROWCOL n = ROWCOL(nPos) * ROWCOL(GetScrollScale(nBar));
     return std::clamp(n, nFirst, nLast);
 }
 
 CScrollBar* GXBorrowedScrollBar(const CWnd* pWnd, int nBar)
 {
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return nullptr;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return nullptr;
     const DWORD dwStyle = pWnd->GetStyle();
-    if ((nBar == SB_VERT && (dwStyle & WS_VSCROLL)) || (nBar == SB_HORZ && (dwStyle & WS_HSCROLL)))
-        return nullptr;
+    if ((nBar == SB_VERT && (dwStyle & WS_VSCROLL)) || (nBar == SB_HORZ && (dwStyle & WS_HSCROLL))) return nullptr;
     CWnd* pParent = FindRegisteredParent(const_cast<CWnd*>(pWnd));
-    if (!pParent)
-        return nullptr;
+    if (!pParent) return nullptr;
     return static_cast<CScrollBar*>(pParent->GetDlgItem(nBar == SB_VERT ? kParentVertBarId : kParentHorzBarId));
 }
 
@@ -527,50 +481,40 @@ BOOL CGXGridCore::OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { return O
 
 BOOL CGXGridCore::OnGridScroll(BOOL bRows, UINT nSBCode, UINT nPos)
 {
-    if (!m_bInitDone || m_bLockScrollBars)
-        return FALSE;
-    if (IsCurrentCellControlActive())
-        CurrentCellControl()->HandleScrollMessage(bRows ? WM_VSCROLL : WM_HSCROLL);
+    if (!m_bInitDone || m_bLockScrollBars) return FALSE;
+    if (IsCurrentCellControlActive()) CurrentCellControl()->HandleScrollMessage(bRows ? WM_VSCROLL : WM_HSCROLL);
     const ROWCOL nCount = bRows ? RowCount() : ColCount();
     const ROWCOL nFirst = (bRows ? FrozenRows() : FrozenCols()) + 1;
-    if (nCount == 0 || nCount <= nFirst)
-        return FALSE;
+    if (nCount == 0 || nCount <= nFirst) return FALSE;
     const ROWCOL nPosNow = bRows ? m_nTopRow : m_nLeftCol;
     const int nBack = bRows ? kUp : kLeft, nForward = bRows ? kDown : kRight;
     auto size = [&](ROWCOL n) { return bRows ? RowHeight(n) : ColWidth(n); };
     const CRect area = GetDrawingArea();
-    const int nAvail = (bRows ? area.Height() : area.Width())
-                       - (bRows ? SumRowHeights(0, nFirst - 1) : SumColWidths(0, nFirst - 1));
+    const int nAvail =
+        (bRows ? area.Height() : area.Width()) - (bRows ? SumRowHeights(0, nFirst - 1) : SumColWidths(0, nFirst - 1));
 
     switch (nSBCode) {
-    case SB_LINEUP:
-        ScrollCells(nBack, 1);
-        break;
-    case SB_LINEDOWN:
-        ScrollCells(nForward, 1);
-        break;
+    case SB_LINEUP: ScrollCells(nBack, 1); break;
+    case SB_LINEDOWN: ScrollCells(nForward, 1); break;
     case SB_PAGEUP: {
         ROWCOL n = 0;
         int nSum = size(nPosNow);
         for (ROWCOL r = nPosNow; r > nFirst; --r) {
             nSum += size(r - 1);
-            if (nSum > nAvail)
-                break;
+            if (nSum > nAvail) break;
             ++n;
         }
         ScrollCells(nBack, std::max<ROWCOL>(n, 1));
         break;
     }
     case SB_PAGEDOWN: {
-        if (nPosNow >= nCount)
-            break;
+        if (nPosNow >= nCount) break;
         const ROWCOL nLastIn = LastFullyVisible(bRows);
         ScrollCells(nForward, nLastIn > nPosNow ? nLastIn - nPosNow : 1);
         break;
     }
     case SB_THUMBTRACK:
-        if (!m_pParam->m_bThumbTrack)
-            break;
+        if (!m_pParam->m_bThumbTrack) break;
         [[fallthrough]];
     case SB_THUMBPOSITION: {
         const ROWCOL nTarget = ThumbPositionTo(bRows, int(nPos));
@@ -581,20 +525,16 @@ BOOL CGXGridCore::OnGridScroll(BOOL bRows, UINT nSBCode, UINT nPos)
         break;
     }
     case SB_TOP:
-        if (nPosNow > 1)
-            ScrollCells(nBack, nPosNow - 1);
+        if (nPosNow > 1) ScrollCells(nBack, nPosNow - 1);
         break;
-    case SB_BOTTOM:
-        ScrollCells(nForward, nCount);
-        break;
+    case SB_BOTTOM: ScrollCells(nForward, nCount); break;
     case SB_ENDSCROLL:
         if (m_bDeferredUpdatePending && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
             m_bDeferredUpdatePending = FALSE;
             m_pGridWnd->UpdateWindow();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return TRUE;
 }
@@ -603,8 +543,7 @@ BOOL CGXGridCore::OnGridScroll(BOOL bRows, UINT nSBCode, UINT nPos)
 
 void CGXGridCore::StartAutoScroll(BOOL bVert, BOOL bHorz, int nDirection)
 {
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return;
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
     m_bAutoScrollVert = bVert;
     m_bAutoScrollHorz = bHorz;
     m_bDragEnded = FALSE;

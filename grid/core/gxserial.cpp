@@ -21,15 +21,35 @@ struct PendingBaseRef {
     CString sName;
 };
 thread_local std::vector<PendingBaseRef>* t_pPendingBaseRefs = nullptr;
-} // namespace
+}  // namespace
 
 namespace {
 [[noreturn]] void BadSchema() { AfxThrowArchiveException(CArchiveException::badSchema); }
-BYTE ReadByte(CArchive& ar) { BYTE b; ar >> b; return b; }
-WORD ReadWord(CArchive& ar) { WORD w; ar >> w; return w; }
-DWORD ReadDWord(CArchive& ar) { DWORD d; ar >> d; return d; }
-CString ReadText(CArchive& ar) { CString s; ar >> s; return s; }
-} // namespace
+BYTE ReadByte(CArchive& ar)
+{
+    BYTE b;
+    ar >> b;
+    return b;
+}
+WORD ReadWord(CArchive& ar)
+{
+    WORD w;
+    ar >> w;
+    return w;
+}
+DWORD ReadDWord(CArchive& ar)
+{
+    DWORD d;
+    ar >> d;
+    return d;
+}
+CString ReadText(CArchive& ar)
+{
+    CString s;
+    ar >> s;
+    return s;
+}
+}  // namespace
 
 // ---- font (version 2; version 1 still read) ----
 
@@ -48,12 +68,9 @@ void CGXStyleSerializeImp::SerializeFont(CGXFont& font, CArchive& ar)
         flags |= font.GetIncludeOrientation() ? 256 : 0;
         flags |= font.GetIncludeFaceName() ? 512 : 0;
         ar << WORD(2) << flags;
-        if (flags & 64)
-            ar << WORD(font.GetWeight());
-        if (flags & 128)
-            ar << WORD(font.GetSizeQP() * 10 / 4);
-        if (flags & 256)
-            ar << WORD(font.GetOrientation());
+        if (flags & 64) ar << WORD(font.GetWeight());
+        if (flags & 128) ar << WORD(font.GetSizeQP() * 10 / 4);
+        if (flags & 256) ar << WORD(font.GetOrientation());
         if (flags & 512) {
             // The plain face with its character set: "Arial (Greek)" is only a name of this
             // process's table, which another process may never enter.
@@ -66,10 +83,9 @@ void CGXStyleSerializeImp::SerializeFont(CGXFont& font, CArchive& ar)
     }
     font.Reset();
     const WORD version = ReadWord(ar);
-    if (version > 2 || version == 0)
-        BadSchema();
+    if (version > 2 || version == 0) BadSchema();
     if (version == 1) {
-        LOGFONT lf {};
+        LOGFONT lf{};
         lf.lfHeight = LONG(ReadDWord(ar));
         lf.lfWeight = LONG(ReadDWord(ar));
         lf.lfItalic = ReadByte(ar);
@@ -79,8 +95,7 @@ void CGXStyleSerializeImp::SerializeFont(CGXFont& font, CArchive& ar)
         const CString cut = face.Left(LF_FACESIZE - 1);
         std::memcpy(lf.lfFaceName, LPCTSTR(cut), size_t(cut.GetLength()));
         const DWORD inc = ReadDWord(ar);
-        if (inc & 64)
-            lf.lfOrientation = LONG(ReadDWord(ar));
+        if (inc & 64) lf.lfOrientation = LONG(ReadDWord(ar));
         font.SetFromLogFont(lf);
         if (!(inc & 1)) font.IncludeWeight(FALSE);
         if (!(inc & 2)) font.IncludeItalic(FALSE);
@@ -110,10 +125,7 @@ void CGXStyleSerializeImp::SerializeFont(CGXFont& font, CArchive& ar)
 
 // The stored fill kind counts 1 for solid and 0 for hollow, the brush style the other way
 // round; hatch and pattern agree.
-DWORD GXFillKindOfBrushStyle(UINT nStyle)
-{
-    return nStyle == GX_BS_SOLID ? 1 : nStyle == GX_BS_HOLLOW ? 0 : nStyle;
-}
+DWORD GXFillKindOfBrushStyle(UINT nStyle) { return nStyle == GX_BS_SOLID ? 1 : nStyle == GX_BS_HOLLOW ? 0 : nStyle; }
 
 UINT GXBrushStyleOfFillKind(DWORD nKind) { return UINT(GXFillKindOfBrushStyle(UINT(nKind & 3))); }
 
@@ -124,8 +136,8 @@ void CGXStyleSerializeImp::SerializeBrush(CArchive& ar, CGXPackedBrush& brush)
            << DWORD(brush.GetPattern()) << DWORD(brush.GetBackColor());
         return;
     }
-    const DWORD style = GXBrushStyleOfFillKind(ReadDWord(ar)), fg = ReadDWord(ar), hatch = ReadDWord(ar), pattern = ReadDWord(ar),
-                bg = ReadDWord(ar);
+    const DWORD style = GXBrushStyleOfFillKind(ReadDWord(ar)), fg = ReadDWord(ar), hatch = ReadDWord(ar),
+                pattern = ReadDWord(ar), bg = ReadDWord(ar);
     brush.SetColor(fg);
     brush.SetBackColor(bg);
     brush.SetHatch(hatch);
@@ -152,8 +164,7 @@ void CGXStyleSerializeImp::SerializePen(CArchive& ar, CGXPackedPen& pen)
 
 void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pMap)
 {
-    if (!pMap)
-        pMap = GXStylesMapOfArchive(ar);
+    if (!pMap) pMap = GXStylesMapOfArchive(ar);
     using S = CGXStyle;
     if (ar.IsStoring()) {
         const DWORD mask = s.GetIncludeMask();
@@ -192,8 +203,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
             UINT res = 0;
             LPCTSTR name = pMap ? pMap->LookupStyleName(s.GetBaseStyle(), res) : nullptr;
             ar << DWORD(res);
-            if (res == 0)
-                ar << CString(name);
+            if (res == 0) ar << CString(name);
         }
         const CGXUserAttributeMap* ua = s.GetUserAttributeMap();
         ar.WriteObject(ua && !ua->IsEmpty() ? ua : nullptr);
@@ -209,8 +219,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
 
     s.FreeParts();
     const WORD version = ReadWord(ar);
-    if (version == 0 || version > 6)
-        BadSchema();
+    if (version == 0 || version > 6) BadSchema();
     const DWORD mask = ReadDWord(ar);
     CGXStyle& t = s;
     if (mask & S::incHorzAlign) t.SetHorizontalAlignment(ReadDWord(ar));
@@ -226,8 +235,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
     if (mask & S::incWrapText) t.SetWrapText(ReadByte(ar) != 0);
     if (mask & S::incAllowEnter) t.SetAllowEnter(ReadByte(ar) != 0);
     if (mask & S::incFont) {
-        if (CGXFont* f = GXAdoptObject(CGXFont, ar))
-            t.AdoptFont(f);
+        if (CGXFont* f = GXAdoptObject(CGXFont, ar)) t.AdoptFont(f);
     }
     if (mask & S::incValue) t.SetValue(ReadText(ar));
     if (mask & S::incChoiceList) t.SetChoiceList(ReadText(ar));
@@ -240,8 +248,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
     if (ReadWord(ar) == 1) {
         CGXPackedPen pens[4];
         for (auto& pen : pens)
-            if (ReadWord(ar) == 1)
-                pen.ParseDescription(ReadText(ar));
+            if (ReadWord(ar) == 1) pen.ParseDescription(ReadText(ar));
         t.CopyBorders(pens);
     }
     if (mask & S::incBaseStyle) {
@@ -251,8 +258,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
         if (res == 0) {
             const CString name = ReadText(ar);
             pendingName = name;
-            if (pMap)
-                id = pMap->LookupStyleIdByName(name);
+            if (pMap) id = pMap->LookupStyleIdByName(name);
         } else if (pMap) {
             id = pMap->LookupStyleIdByResource(res);
         }
@@ -264,12 +270,10 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
             t_pPendingBaseRefs->push_back({&t, res, res == 0 ? pendingName : CString()});
     }
     if (version >= 5) {
-        if (CGXUserAttributeMap* ua = GXAdoptObject(CGXUserAttributeMap, ar))
-            t.AdoptUserAttributes(ua);
+        if (CGXUserAttributeMap* ua = GXAdoptObject(CGXUserAttributeMap, ar)) t.AdoptUserAttributes(ua);
     } else {
         CGXAbstractSerializeGW5CompatibleImp* compat = GXGetAppData()->m_pSerializeGW5Imp;
-        if (!compat)
-            BadSchema();
+        if (!compat) BadSchema();
         compat->ReadUserAttributes(t, ar);
     }
     if (version >= 2) {
@@ -277,8 +281,7 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
         if (mask & CGXStyle::exFloodCell) t.SetFloodCell(ReadByte(ar) != 0);
         if (mask & S::incMergeCell) t.SetMergeCell(ReadByte(ar));
     }
-    if (version >= 3 && (mask & S::incItemData))
-        t.SetItemDataPtr(ReadDWord(ar));
+    if (version >= 3 && (mask & S::incItemData)) t.SetItemDataPtr(ReadDWord(ar));
     if (version >= 6) {
         if (mask & S::incFormat) t.SetFormat(ReadByte(ar));
         if (mask & S::incPlaces) t.SetPlaces(ReadByte(ar));
@@ -329,33 +332,31 @@ public:
     explicit SlotBudgetScope(const CArchive& ar)
     {
         for (SlotBudget* b = t_pSlotBudget; b; b = b->pOuter)
-            if (b->pArchive == &ar)
-                return;
+            if (b->pArchive == &ar) return;
         m_budget = {&ar, 0, t_pSlotBudget};
         t_pSlotBudget = &m_budget;
         m_bOwner = true;
     }
     ~SlotBudgetScope()
     {
-        if (m_bOwner)
-            t_pSlotBudget = m_budget.pOuter;
+        if (m_bOwner) t_pSlotBudget = m_budget.pOuter;
     }
     SlotBudgetScope(const SlotBudgetScope&) = delete;
     SlotBudgetScope& operator=(const SlotBudgetScope&) = delete;
 
 private:
-    SlotBudget m_budget {};
+    SlotBudget m_budget{};
     bool m_bOwner = false;
 };
 
 void ChargeSlots(const CArchive& ar, ULONGLONG nSlots)
 {
     for (SlotBudget* b = t_pSlotBudget; b; b = b->pOuter) {
-        if (b->pArchive != &ar)
-            continue;
+        if (b->pArchive != &ar) continue;
         b->nUsed += nSlots;
         if (b->nUsed > kMaxSlotsPerFile)
-            AfxThrowArchiveException(ar.IsStoring() ? CArchiveException::genericException : CArchiveException::badIndex);
+            AfxThrowArchiveException(ar.IsStoring() ? CArchiveException::genericException
+                                                    : CArchiveException::badIndex);
         return;
     }
     assert(!"style arrays are archived inside a slot budget");
@@ -372,19 +373,15 @@ struct DocumentScope {
 void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles)
 {
     styles.DeleteAll();
-    if (ReadWord(ar) != 1)
-        BadSchema();
+    if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD i = ReadDWord(ar);
-        if (i == 0xFFFFFFFF)
-            break;
-        if (i >= nSlots || styles.GetStyle(INT_PTR(i)))
-            AfxThrowArchiveException(CArchiveException::badIndex);
+        if (i == 0xFFFFFFFF) break;
+        if (i >= nSlots || styles.GetStyle(INT_PTR(i))) AfxThrowArchiveException(CArchiveException::badIndex);
         CGXStyle* s = GXAdoptObject(CGXStyle, ar);
-        if (s)
-            styles.SetAtGrow(INT_PTR(i), s);
+        if (s) styles.SetAtGrow(INT_PTR(i), s);
     }
     styles.SetSize(INT_PTR(nSlots));
 }
@@ -401,7 +398,7 @@ void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles)
     ar << DWORD(0xFFFFFFFF);
 }
 
-} // namespace
+}  // namespace
 
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CArchive& ar)
 {
@@ -426,16 +423,13 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
         return;
     }
     rows.DeleteAll();
-    if (ReadWord(ar) != 1)
-        BadSchema();
+    if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD r = ReadDWord(ar);
-        if (r == 0xFFFFFFFF)
-            break;
-        if (r >= nSlots || rows.GetRow(INT_PTR(r)))
-            AfxThrowArchiveException(CArchiveException::badIndex);
+        if (r == 0xFFFFFFFF) break;
+        if (r >= nSlots || rows.GetRow(INT_PTR(r))) AfxThrowArchiveException(CArchiveException::badIndex);
         auto* row = new CGXStylePtrArray;
         rows.SetAtGrow(INT_PTR(r), row);
         ReadStyleArray(ar, *row);
@@ -461,8 +455,7 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
         WriteStyleArray(ar, data.m_apColBaseStyles);
         return;
     }
-    if (ReadWord(ar) != 1)
-        BadSchema();
+    if (ReadWord(ar) != 1) BadSchema();
     data.DeleteContents();
     data.m_nRows = ReadDWord(ar);
     data.m_nCols = ReadDWord(ar);
@@ -474,13 +467,11 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
 void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
 {
     CGXAbstractStyleSerializeImp* styleImp = GXGetAppData()->m_pStyleSerializeImp;
-    if (!styleImp)
-        return;
+    if (!styleImp) return;
     if (ar.IsStoring()) {
         ar << WORD(2) << map.m_sSection;
         GXWriteWordCount(ar, map.GetControlNames().size());
-        for (const auto& [id, name] : map.GetControlNames())
-            ar << DWORD(id) << name;
+        for (const auto& [id, name] : map.GetControlNames()) ar << DWORD(id) << name;
         GXWriteWordCount(ar, size_t(map.GetStyleCount()));
         for (POSITION pos = map.GetStartPosition(); pos;) {
             CString name;
@@ -511,8 +502,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
 
     map.RemoveAll();
     const WORD version = ReadWord(ar);
-    if (version == 0 || version > 2)
-        BadSchema();
+    if (version == 0 || version > 2) BadSchema();
     map.m_sSection = ReadText(ar);
     WORD n = ReadWord(ar);
     ar.CheckCount(n, 5);
@@ -524,7 +514,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
     ar.CheckCount(n, 3);
     for (WORD i = 0; i < n; i++) {
         ReadWord(ar);
-        ReadText(ar); // the name index is rebuilt from the entries
+        ReadText(ar);  // the name index is rebuilt from the entries
     }
     n = ReadWord(ar);
     ar.CheckCount(n, 14);
@@ -537,12 +527,10 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
             const DWORD res = ReadDWord(ar);
             CString name = ReadText(ar);
             const BYTE flags = ReadByte(ar);
-            if (res != 0 && !name.LoadString(res))
-                name.Format("STYLE%u", (unsigned)res);
+            if (res != 0 && !name.LoadString(res)) name.Format("STYLE%u", (unsigned)res);
             std::unique_ptr<CGXStyle> s(map.CreateStyle());
             styleImp->SerializeStyle(*s, ar, &map);
-            if (map.LookupEntry(id))
-                AfxThrowArchiveException(CArchiveException::badIndex);
+            if (map.LookupEntry(id)) AfxThrowArchiveException(CArchiveException::badIndex);
             map.RestoreStyleEntry(id, res, name, s.release(), flags);
         }
     } catch (...) {
@@ -552,8 +540,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
     t_pPendingBaseRefs = pSaved;
     for (const PendingBaseRef& p : pending) {
         const WORD id = p.nResourceId ? map.LookupStyleIdByResource(p.nResourceId) : map.LookupStyleIdByName(p.sName);
-        if (id != GX_INVALID_STYLEID)
-            p.pStyle->SetBaseStyle(id);
+        if (id != GX_INVALID_STYLEID) p.pStyle->SetBaseStyle(id);
     }
     map.m_nNextId = ReadWord(ar);
     if (version >= 2) {
@@ -564,8 +551,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
             std::unique_ptr<CGXStyle> s(map.CreateStyle());
             styleImp->SerializeStyle(*s, ar, &map);
             CString name;
-            if (!name.LoadString(id))
-                name.Format("UA%u", (unsigned)id);
+            if (!name.LoadString(id)) name.Format("UA%u", (unsigned)id);
             map.RestoreUserAttribute(WORD(id), name, s.release());
         }
     }
@@ -589,8 +575,8 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
         ar << DWORD(0);
         ar << DWORD(p.m_bPrintVertLines) << DWORD(p.m_bPrintHorzLines) << DWORD(p.m_nPageOrder)
            << DWORD(p.m_bBlackWhite) << DWORD(p.m_bPrintRowHeaders) << DWORD(p.m_bCenterVertical)
-           << DWORD(p.m_bCenterHorizontal) << p.m_nMargins[0] << p.m_nMargins[1] << p.m_nMargins[3]
-           << p.m_nMargins[2] << DWORD(p.m_bPrintFrame) << p.m_nDistances[0] << p.m_nDistances[1] << p.m_nFirstPage;
+           << DWORD(p.m_bCenterHorizontal) << p.m_nMargins[0] << p.m_nMargins[1] << p.m_nMargins[3] << p.m_nMargins[2]
+           << DWORD(p.m_bPrintFrame) << p.m_nDistances[0] << p.m_nDistances[1] << p.m_nFirstPage;
         ar << p.m_wValue1 << p.m_wValue2;
         p.m_awArray1.Serialize(ar);
         p.m_awArray2.Serialize(ar);
@@ -600,8 +586,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
         return;
     }
     const WORD version = ReadWord(ar);
-    if (version == 0 || version > 4)
-        BadSchema();
+    if (version == 0 || version > 4) BadSchema();
     p.m_colors.Serialize(ar);
     p.m_colors.SetSize(p.m_colorNames.GetSize());
     CStringArray discarded;
@@ -615,8 +600,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
     p.m_nZoomPrint = ReadDWord(ar);
     for (;;) {
         const DWORD id = ReadDWord(ar);
-        if (id == 0)
-            break;
+        if (id == 0) break;
         const CString name = ReadText(ar);
         CGXStyle* s = GXAdoptObject(CGXStyle, ar);
         auto& props = p.GetUserProperties();
@@ -653,8 +637,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
     }
     SerializeData(p.GetDataFooter(), ar);
     SerializeData(p.GetDataHeader(), ar);
-    if (version == 2 || version == 4)
-        p.m_bPrintColHeaders = ReadDWord(ar);
+    if (version == 2 || version == 4) p.m_bPrintColHeaders = ReadDWord(ar);
 }
 
 namespace {
@@ -667,29 +650,40 @@ void Flag(CArchive& ar, DWORD& member, bool bStoring)
 }
 
 // One scalar of the parameter record in its stored width.
-template <class T>
-void ArchiveScalar(CArchive& ar, GXParamWidth width, T& member)
+template <class T> void ArchiveScalar(CArchive& ar, GXParamWidth width, T& member)
 {
     const bool st = ar.IsStoring();
     if constexpr (std::is_same_v<T, CString>) {
-        if (st) ar << member; else member = ReadText(ar);
+        if (st)
+            ar << member;
+        else
+            member = ReadText(ar);
     } else {
         switch (width) {
         case GXParamWidth::Flag:
-            if (st) ar << BYTE(member); else member = T(ReadByte(ar));
+            if (st)
+                ar << BYTE(member);
+            else
+                member = T(ReadByte(ar));
             break;
         case GXParamWidth::Word:
         case GXParamWidth::WordOf32:
-            if (st) ar << WORD(member); else member = T(ReadWord(ar));
+            if (st)
+                ar << WORD(member);
+            else
+                member = T(ReadWord(ar));
             break;
         case GXParamWidth::DWord:
         case GXParamWidth::Text:
-            if (st) ar << DWORD(member); else member = T(ReadDWord(ar));
+            if (st)
+                ar << DWORD(member);
+            else
+                member = T(ReadDWord(ar));
             break;
         }
     }
 }
-} // namespace
+}  // namespace
 
 void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
 {
@@ -700,8 +694,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
         ar << version;
     } else {
         version = ReadWord(ar);
-        if (version == 0 || version > 10)
-            BadSchema();
+        if (version == 0 || version > 10) BadSchema();
         if (g.m_bOwnStylesMap) g.SetStylesMap(nullptr, FALSE);
         if (g.m_bOwnData) g.SetData(nullptr, FALSE);
         if (g.m_bOwnProperties) g.SetProperties(nullptr, FALSE);
@@ -725,15 +718,11 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
         }
         if (ownPD) ar.WriteObject(g.m_pPD);
     } else {
-        if (ownMap)
-            g.SetStylesMap(GXAdoptObject(CGXStylesMap, ar), TRUE);
+        if (ownMap) g.SetStylesMap(GXAdoptObject(CGXStylesMap, ar), TRUE);
         DocumentScope doc(ar, g.m_pStylesMap);
-        if (ownData)
-            g.SetData(GXAdoptObject(CGXData, ar), TRUE);
-        if (ownProps)
-            g.SetProperties(GXAdoptObject(CGXProperties, ar), TRUE);
-        if (ownPD)
-            g.SetPrintDevice(GXAdoptObject(CGXPrintDevice, ar), TRUE);
+        if (ownData) g.SetData(GXAdoptObject(CGXData, ar), TRUE);
+        if (ownProps) g.SetProperties(GXAdoptObject(CGXProperties, ar), TRUE);
+        if (ownPD) g.SetPrintDevice(GXAdoptObject(CGXPrintDevice, ar), TRUE);
     }
 
     if (!st) {
@@ -742,8 +731,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
     }
     g.m_SelRects.Serialize(ar);
     g.m_CoveredCellsList.Serialize(ar);
-    if (!st)
-        g.RebuildCoveredCellPool();
+    if (!st) g.RebuildCoveredCellPool();
     g.m_RowHeights.Serialize(ar);
     g.m_ColWidths.Serialize(ar);
     if (!st) {
@@ -761,27 +749,24 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
         // Each slot holds its own class; another class (or any object while the pools'
         // feature is missing) refuses the file instead of landing where a pool is expected.
         const CGXLibraryData* d = GXGetAppData();
-        const bool bDelayed = slot == CGXGridParam::nFloatDelayed || slot == CGXGridParam::nMergeDelayed
-            || slot == CGXGridParam::nFloatPrintDelayed;
-        const CRuntimeClass* pClass = bDelayed
-            ? (d->m_pDelayedRangePoolImp ? d->m_pDelayedRangePoolImp->GetPoolClass() : nullptr)
-            : (d->m_pSpanCellPoolImp ? d->m_pSpanCellPoolImp->GetPoolClass() : nullptr);
+        const bool bDelayed = slot == CGXGridParam::nFloatDelayed || slot == CGXGridParam::nMergeDelayed ||
+                              slot == CGXGridParam::nFloatPrintDelayed;
+        const CRuntimeClass* pClass =
+            bDelayed ? (d->m_pDelayedRangePoolImp ? d->m_pDelayedRangePoolImp->GetPoolClass() : nullptr)
+                     : (d->m_pSpanCellPoolImp ? d->m_pSpanCellPoolImp->GetPoolClass() : nullptr);
         CObject* p = ar.ReadObject(pClass ? pClass : RUNTIME_CLASS(CGXGridParam));
         if (p) {
             // The same stored object may have only one owner; a reference back to one that has
             // an owner (this record itself included) is refused before anything frees it.
             auto* a = dynamic_cast<GXArchiveAdoptable*>(p);
             bool taken = (a && a->m_bAdoptedFromArchive) || p == &g;
-            for (int i = 0; i < CGXGridParam::nFeatureObjects; i++)
-                taken = taken || g.GetFeatureObject(i) == p;
-            if (taken)
-                AfxThrowArchiveException(CArchiveException::badIndex);
+            for (int i = 0; i < CGXGridParam::nFeatureObjects; i++) taken = taken || g.GetFeatureObject(i) == p;
+            if (taken) AfxThrowArchiveException(CArchiveException::badIndex);
             if (!pClass) {
                 delete p;
                 AfxThrowArchiveException(CArchiveException::badClass);
             }
-            if (a)
-                a->m_bAdoptedFromArchive = true;
+            if (a) a->m_bAdoptedFromArchive = true;
         }
         g.SetFeatureObject(slot, p);
     };
@@ -794,8 +779,7 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam& g, CArchive& ar)
         const int kinds[2][3] = {{CGXGridParam::nFloatDelayed, CGXGridParam::nFloatSpans, -1},
                                  {CGXGridParam::nMergeDelayed, CGXGridParam::nMergeSpans1, CGXGridParam::nMergeSpans2}};
         for (const auto& kind : kinds) {
-            if (!g.GetFeatureObject(kind[0]))
-                continue;
+            if (!g.GetFeatureObject(kind[0])) continue;
             d->m_pDelayedRangePoolImp->QueueWholeTable(g.GetFeatureObject(kind[0]));
             for (int i = 1; i < 3; ++i)
                 if (kind[i] >= 0 && g.GetFeatureObject(kind[i]))

@@ -31,4 +31,3 @@ UINT GXBrushStyleOfFillKind(DWORD nKind);
 void GXInstallStyleSerializeImp();
 // Also installs the style archiving it relies on.
 void GXInstallDocSerializeImp();
-

@@ -33,8 +33,7 @@ constexpr LONG kThousandths = 1000;
 // make reading divide by zero.
 LONG StoredPerPixel(int nUnit)
 {
-    if (nUnit <= 0)
-        nUnit = 1;
+    if (nUnit <= 0) nUnit = 1;
     return std::max<LONG>(kThousandths / nUnit, 1);
 }
 
@@ -53,8 +52,9 @@ std::map<std::string, MeasuredUnits>& MeasuredFonts()
 
 std::string MeasureKey(const LOGFONT& lf)
 {
-    std::string key = std::to_string(lf.lfHeight) + ' ' + std::to_string(lf.lfWidth) + ' ' + std::to_string(lf.lfEscapement) + ' '
-                      + std::to_string(lf.lfOrientation) + ' ' + std::to_string(lf.lfWeight);
+    std::string key = std::to_string(lf.lfHeight) + ' ' + std::to_string(lf.lfWidth) + ' ' +
+                      std::to_string(lf.lfEscapement) + ' ' + std::to_string(lf.lfOrientation) + ' ' +
+                      std::to_string(lf.lfWeight);
     for (BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
                    lf.lfQuality, lf.lfPitchAndFamily})
         key += ' ' + std::to_string(b);
@@ -72,8 +72,7 @@ void CGXGridCore::MeasureFontUnits(int& nVert, int& nHorz)
     nVert = kFallbackVertUnit;
     nHorz = kFallbackHorzUnit;
     const CGXStyle* pStandard = LookupStandardStyle();
-    if (!pStandard || !pStandard->GetIncludeFont())
-        return;
+    if (!pStandard || !pStandard->GetIncludeFont()) return;
     const std::string key = MeasureKey(pStandard->GetFont().GetLogFontZoomed(ZoomPercent()));
     auto& fonts = MeasuredFonts();
     if (auto it = fonts.find(key); it != fonts.end()) {
@@ -82,20 +81,17 @@ void CGXGridCore::MeasureFontUnits(int& nVert, int& nHorz)
         return;
     }
     CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return;
+    if (!dc.CreateCompatibleDC(nullptr)) return;
     CFont* pOld = SelectStyleFont(&dc, *pStandard);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     if (dc.GetTextMetrics(&tm)) {
         nVert = tm.tmHeight + tm.tmExternalLeading;
         nHorz = tm.tmAveCharWidth;
         // The bit set means variable pitch, whatever its name says.
-        if (tm.tmPitchAndFamily & TMPF_FIXED_PITCH)
-            nHorz = nHorz * 3 / 2;
-        fonts[key] = MeasuredUnits {nVert, nHorz};
+        if (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) nHorz = nHorz * 3 / 2;
+        fonts[key] = MeasuredUnits{nVert, nHorz};
     }
-    if (pOld)
-        dc.SelectObject(pOld);
+    if (pOld) dc.SelectObject(pOld);
 }
 
 void CGXGridCore::ComputeFontUnits()
@@ -109,15 +105,13 @@ void CGXGridCore::ComputeFontUnits()
 
 int CGXGridCore::VertFontUnit()
 {
-    if (m_nVertFontUnit == 0)
-        ComputeFontUnits();
+    if (m_nVertFontUnit == 0) ComputeFontUnits();
     return m_nVertFontUnit;
 }
 
 int CGXGridCore::HorzFontUnit()
 {
-    if (m_nHorzFontUnit == 0)
-        ComputeFontUnits();
+    if (m_nHorzFontUnit == 0) ComputeFontUnits();
     return m_nHorzFontUnit;
 }
 
@@ -136,17 +130,16 @@ void CGXGridCore::ResetSizeCaches()
 
 int CGXGridCore::RowHeight(ROWCOL nRow)
 {
-    if (!m_pParam || IsRowHidden(nRow))
-        return 0;
+    if (!m_pParam || IsRowHidden(nRow)) return 0;
     LONG nStored = 0;
-    const int nHeight = m_pParam->m_RowHeights.Lookup(nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
+    const int nHeight =
+        m_pParam->m_RowHeights.Lookup(nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
     return LimitToWindow(TRUE, nRow, nHeight);
 }
 
 int CGXGridCore::ColWidth(ROWCOL nCol)
 {
-    if (!m_pParam || IsColHidden(nCol))
-        return 0;
+    if (!m_pParam || IsColHidden(nCol)) return 0;
     LONG nStored = 0;
     const int nWidth = m_pParam->m_ColWidths.Lookup(nCol, nStored) ? StoredToPixelsWidth(nStored) : DefaultColWidth();
     return LimitToWindow(FALSE, nCol, nWidth);
@@ -160,8 +153,7 @@ int CGXGridCore::LimitToWindow(BOOL bRows, ROWCOL n, int nSize)
     if (bLimit && n > nFrozen && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
         const CRect area = GetDrawingArea();
         const int nLimit = bRows ? area.Height() - SumRowHeights(0, nFrozen) : area.Width() - SumColWidths(0, nFrozen);
-        if (nLimit > 0 && nSize > nLimit)
-            return nLimit;
+        if (nLimit > 0 && nSize > nLimit) return nLimit;
     }
     return nSize;
 }
@@ -204,8 +196,7 @@ void CGXGridCore::FillRowHeights(ROWCOL nFrom, ROWCOL nTo, int* an)
 {
     for (ROWCOL n = nFrom; n <= nTo && an; ++n) {
         an[n - nFrom] = RowHeight(n);
-        if (n == nTo)
-            break;
+        if (n == nTo) break;
     }
 }
 
@@ -213,8 +204,7 @@ void CGXGridCore::FillColWidths(ROWCOL nFrom, ROWCOL nTo, int* an)
 {
     for (ROWCOL n = nFrom; n <= nTo && an; ++n) {
         an[n - nFrom] = ColWidth(n);
-        if (n == nTo)
-            break;
+        if (n == nTo) break;
     }
 }
 
@@ -232,19 +222,17 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
     const CGXMapDWordToLong* pSizes = m_pParam ? (bRows ? &m_pParam->m_RowHeights : &m_pParam->m_ColWidths) : nullptr;
     const ROWCOL nFast = std::max(nFrom, nFrozen + 1);
-    if (nLimit == 0 && pSizes && nTo >= nFast && nTo - nFast >= kLongStretch
-        && ROWCOL(pSizes->GetCount()) < nTo - nFast) {
+    if (nLimit == 0 && pSizes && nTo >= nFast && nTo - nFast >= kLongStretch &&
+        ROWCOL(pSizes->GetCount()) < nTo - nFast) {
         int64_t nSum = 0;
-        for (ROWCOL n = nFrom; n < nFast; ++n)
-            nSum += size(n);
+        for (ROWCOL n = nFrom; n < nFast; ++n) nSum += size(n);
         const int nDefault = LimitToWindow(bRows, nFast, bRows ? DefaultRowHeight() : DefaultColWidth());
         nSum += int64_t(nDefault) * (int64_t(nTo) - nFast + 1);
         for (POSITION pos = pSizes->GetStartPosition(); pos;) {
             DWORD n = 0;
             LONG v = 0;
             pSizes->GetNextAssoc(pos, n, v);
-            if (n >= nFast && n <= nTo)
-                nSum += size(n) - nDefault;  // 0 when hidden
+            if (n >= nFast && n <= nTo) nSum += size(n) - nDefault;  // 0 when hidden
         }
         if (m_pHideCellsImp) {
             const CByteArray& hidden = bRows ? m_pParam->m_abHiddenRows : m_pParam->m_abHiddenCols;
@@ -254,8 +242,7 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
                 DWORD n = 0;
                 LONG v = 0;
                 pSizes->GetNextAssoc(pos, n, v);
-                if (n >= nFast && n <= nTo && GXGetHiddenBit(hidden, n))
-                    nSum += nDefault;
+                if (n >= nFast && n <= nTo && GXGetHiddenBit(hidden, n)) nSum += nDefault;
             }
         }
         return int(std::min<int64_t>(nSum, INT_MAX));
@@ -263,8 +250,7 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
     int nSum = 0;
     for (ROWCOL n = nFrom; n <= nTo; ++n) {
         nSum += size(n);
-        if ((nLimit && nSum > nLimit) || n == nTo)
-            break;
+        if ((nLimit && nSum > nLimit) || n == nTo) break;
     }
     return nSum;
 }
@@ -275,11 +261,9 @@ int CGXGridCore::ViewRowsHeightSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
     const ROWCOL nCount = RowCount();
     for (ROWCOL i = nFrom; i <= nTo; ++i) {
         const ROWCOL nRow = ViewIndexToRow(i);
-        if (nRow > nCount)
-            break;
+        if (nRow > nCount) break;
         nSum += RowHeight(nRow);
-        if ((nLimit && nSum > nLimit) || i == nTo)
-            break;
+        if ((nLimit && nSum > nLimit) || i == nTo) break;
     }
     return nSum;
 }
@@ -290,11 +274,9 @@ int CGXGridCore::ViewColsWidthSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
     const ROWCOL nCount = ColCount();
     for (ROWCOL i = nFrom; i <= nTo; ++i) {
         const ROWCOL nCol = ViewIndexToCol(i);
-        if (nCol > nCount)
-            break;
+        if (nCol > nCount) break;
         nSum += ColWidth(nCol);
-        if ((nLimit && nSum > nLimit) || i == nTo)
-            break;
+        if ((nLimit && nSum > nLimit) || i == nTo) break;
     }
     return nSum;
 }
@@ -303,8 +285,7 @@ int CGXGridCore::ViewColsWidthSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
 
 BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 {
-    if (nHeight <= 0 || !m_pParam)
-        return FALSE;
+    if (nHeight <= 0 || !m_pParam) return FALSE;
     m_pParam->m_nDefaultHeight = PixelsToStoredHeight(nHeight);
     SetDocumentModified(TRUE);
     return TRUE;
@@ -312,8 +293,7 @@ BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 
 BOOL CGXGridCore::SetDefaultColWidth(int nWidth)
 {
-    if (nWidth <= 0 || !m_pParam)
-        return FALSE;
+    if (nWidth <= 0 || !m_pParam) return FALSE;
     m_pParam->m_nDefaultWidth = PixelsToStoredWidth(nWidth);
     SetDocumentModified(TRUE);
     return TRUE;
@@ -321,8 +301,7 @@ BOOL CGXGridCore::SetDefaultColWidth(int nWidth)
 
 BOOL CGXGridCore::StoreRowHeight(ROWCOL nRow, int nHeight)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     if (nHeight < 0)
         m_pParam->m_RowHeights.RemoveKey(nRow);
     else
@@ -333,8 +312,7 @@ BOOL CGXGridCore::StoreRowHeight(ROWCOL nRow, int nHeight)
 
 BOOL CGXGridCore::StoreColWidth(ROWCOL nCol, int nWidth)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     if (nWidth < 0)
         m_pParam->m_ColWidths.RemoveKey(nCol);
     else
@@ -353,18 +331,16 @@ struct SizeAxis {
     CGXCommand* (CGXAbstractCommandFactory::*command)(ROWCOL, ROWCOL, int*);
     int nText;
 };
-const SizeAxis kRowAxis {&CGXGridCore::RowHeight, &CGXGridCore::StoreRowHeight, &CGXGridCore::OnRowHeightsChanged,
-                         &CGXAbstractCommandFactory::CreateSetRowHeightCmd, gxTextResizeRows};
-const SizeAxis kColAxis {&CGXGridCore::ColWidth, &CGXGridCore::StoreColWidth, &CGXGridCore::OnColWidthsChanged,
-                         &CGXAbstractCommandFactory::CreateSetColWidthCmd, gxTextResizeCols};
+const SizeAxis kRowAxis{&CGXGridCore::RowHeight, &CGXGridCore::StoreRowHeight, &CGXGridCore::OnRowHeightsChanged,
+                        &CGXAbstractCommandFactory::CreateSetRowHeightCmd, gxTextResizeRows};
+const SizeAxis kColAxis{&CGXGridCore::ColWidth, &CGXGridCore::StoreColWidth, &CGXGridCore::OnColWidthsChanged,
+                        &CGXAbstractCommandFactory::CreateSetColWidthCmd, gxTextResizeCols};
 
 BOOL SetSizes(CGXGridCore& grid, const SizeAxis& axis, ROWCOL nFrom, ROWCOL nTo, int nSize, const int* anSizes,
               UINT flags, int ctCmd)
 {
-    if (nTo == 0)
-        nTo = nFrom;
-    if (nTo < nFrom)
-        std::swap(nFrom, nTo);
+    if (nTo == 0) nTo = nFrom;
+    if (nTo < nFrom) std::swap(nFrom, nTo);
     CGXLongOperation theOp;
     theOp.SetStatusText(GXGetLibraryState().m_astrTexts[axis.nText]);
     const size_t nCount = size_t(nTo - nFrom) + 1;
@@ -376,8 +352,7 @@ BOOL SetSizes(CGXGridCore& grid, const SizeAxis& axis, ROWCOL nFrom, ROWCOL nTo,
         bChanged |= (grid.*axis.store)(n, anSizes ? anSizes[i] : nSize);
         theOp.ProcessMessages();
     }
-    if (!bChanged)
-        return FALSE;
+    if (!bChanged) return FALSE;
     grid.ResetSizeCaches();
     (grid.*axis.changed)(nFrom, nTo, old.get(), flags, TRUE);
     CGXGridParam* pParam = grid.GetParam();
@@ -386,7 +361,7 @@ BOOL SetSizes(CGXGridCore& grid, const SizeAxis& axis, ROWCOL nFrom, ROWCOL nTo,
         grid.AddCommand(pCmd, ctCmd);
         if (ctCmd == gxUndo || ctCmd == gxRedo)
             grid.m_pUndoImp->SetCurrentCellAfterCommand(&grid, &axis == &kRowAxis ? nFrom : grid.GetTopRow(),
-                                            &axis == &kRowAxis ? grid.GetLeftCol() : nFrom, FALSE);
+                                                        &axis == &kRowAxis ? grid.GetLeftCol() : nFrom, FALSE);
     }
     return TRUE;
 }
@@ -432,8 +407,7 @@ void CGXGridCore::OnColWidthsChanged(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT 
 BOOL CGXGridCore::ChangeDefaultRowHeight(int nHeight, UINT flags, int ctCmd)
 {
     const int nOld = DefaultRowHeight();
-    if (!SetDefaultRowHeight(nHeight))
-        return FALSE;
+    if (!SetDefaultRowHeight(nHeight)) return FALSE;
     ResetSizeCaches();
     OnRowHeightsChanged(0, RowCount(), nullptr, flags, TRUE);
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
@@ -444,8 +418,7 @@ BOOL CGXGridCore::ChangeDefaultRowHeight(int nHeight, UINT flags, int ctCmd)
 BOOL CGXGridCore::ChangeDefaultColWidth(int nWidth, UINT flags, int ctCmd)
 {
     const int nOld = DefaultColWidth();
-    if (!SetDefaultColWidth(nWidth))
-        return FALSE;
+    if (!SetDefaultColWidth(nWidth)) return FALSE;
     ResetSizeCaches();
     OnColWidthsChanged(0, ColCount(), nullptr, flags, TRUE);
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
@@ -458,8 +431,7 @@ BOOL CGXGridCore::ChangeDefaultColWidth(int nWidth, UINT flags, int ctCmd)
 ROWCOL CGXGridCore::RowToViewIndex(ROWCOL nRow)
 {
     const ROWCOL nFrozen = FrozenRows();
-    if (nRow <= nFrozen)
-        return nRow;
+    if (nRow <= nFrozen) return nRow;
     const ROWCOL nTop = m_bPrinting ? m_nPrintTopRow : m_nTopRow;
     return nRow < nTop ? 0 : nFrozen + 1 + (nRow - nTop);
 }
@@ -467,8 +439,7 @@ ROWCOL CGXGridCore::RowToViewIndex(ROWCOL nRow)
 ROWCOL CGXGridCore::ColToViewIndex(ROWCOL nCol)
 {
     const ROWCOL nFrozen = FrozenCols();
-    if (nCol <= nFrozen)
-        return nCol;
+    if (nCol <= nFrozen) return nCol;
     const ROWCOL nLeft = m_bPrinting ? m_nPrintLeftCol : m_nLeftCol;
     return nCol < nLeft ? 0 : nFrozen + 1 + (nCol - nLeft);
 }
@@ -476,8 +447,7 @@ ROWCOL CGXGridCore::ColToViewIndex(ROWCOL nCol)
 ROWCOL CGXGridCore::ViewIndexToRow(ROWCOL nIndex)
 {
     const ROWCOL nFrozen = FrozenRows();
-    if (nIndex <= nFrozen)
-        return nIndex;
+    if (nIndex <= nFrozen) return nIndex;
     assert(m_bPrinting || m_nTopRow > nFrozen);  // the top row lies below the frozen rows
     return (m_bPrinting ? m_nPrintTopRow : m_nTopRow) + (nIndex - nFrozen - 1);
 }
@@ -485,8 +455,7 @@ ROWCOL CGXGridCore::ViewIndexToRow(ROWCOL nIndex)
 ROWCOL CGXGridCore::ViewIndexToCol(ROWCOL nIndex)
 {
     const ROWCOL nFrozen = FrozenCols();
-    if (nIndex <= nFrozen)
-        return nIndex;
+    if (nIndex <= nFrozen) return nIndex;
     assert(m_bPrinting || m_nLeftCol > nFrozen);
     return (m_bPrinting ? m_nPrintLeftCol : m_nLeftCol) + (nIndex - nFrozen - 1);
 }
@@ -498,12 +467,10 @@ ROWCOL CGXGridCore::ViewRowAtY(int y, int* pTop)
     int nTop = area.top;
     for (ROWCOL i = 0;; ++i) {
         const ROWCOL nRow = ViewIndexToRow(i);
-        if (nRow > nCount || nTop > area.bottom)
-            return GX_INVALID;
+        if (nRow > nCount || nTop > area.bottom) return GX_INVALID;
         const int h = RowHeight(nRow);
         if (y < nTop + h) {
-            if (pTop)
-                *pTop = nTop;
+            if (pTop) *pTop = nTop;
             return i;
         }
         nTop += h;
@@ -517,12 +484,10 @@ ROWCOL CGXGridCore::ViewColAtX(int x, int* pLeft)
     int nLeft = area.left;
     for (ROWCOL i = 0;; ++i) {
         const ROWCOL nCol = ViewIndexToCol(i);
-        if (nCol > nCount || nLeft > area.right)
-            return GX_INVALID;
+        if (nCol > nCount || nLeft > area.right) return GX_INVALID;
         const int w = ColWidth(nCol);
         if (x < nLeft + w) {
-            if (pLeft)
-                *pLeft = nLeft;
+            if (pLeft) *pLeft = nLeft;
             return i;
         }
         nLeft += w;
@@ -557,8 +522,7 @@ ROWCOL CGXGridCore::LastRowInRectEx(const CRect& rect, BOOL& bLastRowVisible)
         }
         nLast = nRow;
         y += RowHeight(nRow);
-        if (y >= rect.bottom)
-            return nLast;
+        if (y >= rect.bottom) return nLast;
     }
 }
 
@@ -576,8 +540,7 @@ ROWCOL CGXGridCore::LastColInRectEx(const CRect& rect, BOOL& bLastColVisible)
         }
         nLast = nCol;
         x += ColWidth(nCol);
-        if (x >= rect.right)
-            return nLast;
+        if (x >= rect.right) return nLast;
     }
 }
 
@@ -601,33 +564,29 @@ void CGXGridCore::LastCellInRect(const CRect& rect, ROWCOL& nRow, ROWCOL& nCol)
 
 ROWCOL CGXGridCore::LastVisibleRow()
 {
-    if (m_nCacheLastVisibleRow == GX_INVALID)
-        m_nCacheLastVisibleRow = LastRowInRect(GetDrawingArea());
+    if (m_nCacheLastVisibleRow == GX_INVALID) m_nCacheLastVisibleRow = LastRowInRect(GetDrawingArea());
     return m_nCacheLastVisibleRow;
 }
 
 ROWCOL CGXGridCore::LastVisibleCol()
 {
-    if (m_nCacheLastVisibleCol == GX_INVALID)
-        m_nCacheLastVisibleCol = LastColInRect(GetDrawingArea());
+    if (m_nCacheLastVisibleCol == GX_INVALID) m_nCacheLastVisibleCol = LastColInRect(GetDrawingArea());
     return m_nCacheLastVisibleCol;
 }
 
 CRect CGXGridCore::RangeToRect(const CGXCellRange& rangeIn, BOOL bWide)
 {
     CGXCellRange range = rangeIn;
-    if (range.top > range.bottom)
-        std::swap(range.top, range.bottom);
-    if (range.left > range.right)
-        std::swap(range.left, range.right);
+    if (range.top > range.bottom) std::swap(range.top, range.bottom);
+    if (range.left > range.right) std::swap(range.left, range.right);
     const ROWCOL nFrozenRows = FrozenRows(), nFrozenCols = FrozenCols();
     const ROWCOL nTop = m_bPrinting ? m_nPrintTopRow : m_nTopRow;
     const ROWCOL nLeft = m_bPrinting ? m_nPrintLeftCol : m_nLeftCol;
-    if ((range.right > nFrozenCols && range.right < nLeft && range.left > nFrozenCols)
-        || (range.bottom > nFrozenRows && range.bottom < nTop && range.top > nFrozenRows))
+    if ((range.right > nFrozenCols && range.right < nLeft && range.left > nFrozenCols) ||
+        (range.bottom > nFrozenRows && range.bottom < nTop && range.top > nFrozenRows))
         return CRect();
-    if (!m_bPrinting && ((range.top > LastVisibleRow() && range.top > nFrozenRows)
-                         || (range.left > LastVisibleCol() && range.left > nFrozenCols)))
+    if (!m_bPrinting && ((range.top > LastVisibleRow() && range.top > nFrozenRows) ||
+                         (range.left > LastVisibleCol() && range.left > nFrozenCols)))
         return CRect();
 
     const CRect area = GetDrawingArea();
@@ -639,16 +598,14 @@ CRect CGXGridCore::RangeToRect(const CGXCellRange& rangeIn, BOOL bWide)
     bool bTopSet = false;
     for (ROWCOL i = 0; y <= nMaxY; ++i) {
         const ROWCOL nRow = ViewIndexToRow(i);
-        if (nRow > range.bottom || nRow > RowCount())
-            break;
+        if (nRow > range.bottom || nRow > RowCount()) break;
         const int h = RowHeight(nRow);
         if (nRow >= range.top && !bTopSet) {
             rect.top = y;
             bTopSet = true;
         }
         y += h;
-        if (nRow >= range.top)
-            rect.bottom = y;
+        if (nRow >= range.top) rect.bottom = y;
         if (i == nFrozenRows && range.top > nFrozenRows && range.top < nTop && !bTopSet) {
             rect.top = y;
             bTopSet = true;
@@ -658,23 +615,20 @@ CRect CGXGridCore::RangeToRect(const CGXCellRange& rangeIn, BOOL bWide)
     bool bLeftSet = false;
     for (ROWCOL i = 0; x <= nMaxX; ++i) {
         const ROWCOL nCol = ViewIndexToCol(i);
-        if (nCol > range.right || nCol > ColCount())
-            break;
+        if (nCol > range.right || nCol > ColCount()) break;
         const int w = ColWidth(nCol);
         if (nCol >= range.left && !bLeftSet) {
             rect.left = x;
             bLeftSet = true;
         }
         x += w;
-        if (nCol >= range.left)
-            rect.right = x;
+        if (nCol >= range.left) rect.right = x;
         if (i == nFrozenCols && range.left > nFrozenCols && range.left < nLeft && !bLeftSet) {
             rect.left = x;
             bLeftSet = true;
         }
     }
-    if (!bTopSet || !bLeftSet)
-        return CRect();
+    if (!bTopSet || !bLeftSet) return CRect();
     return rect;
 }
 
@@ -682,8 +636,7 @@ CRect CGXGridCore::CellToRect(ROWCOL nRow, ROWCOL nCol)
 {
     CGXCellRange range(nRow, nCol);
     CGXCellRange covered;
-    if (GetCoveredCellsRowCol(nRow, nCol, covered))
-        range = covered;
+    if (GetCoveredCellsRowCol(nRow, nCol, covered)) range = covered;
     return RangeToRect(range);
 }
 
@@ -691,10 +644,8 @@ CRect CGXGridCore::CoveredRangeToRect(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
 {
     CGXCellRange range(nTop, nLeft, nBottom, nRight);
     CGXCellRange covered;
-    if (GetCoveredCellsRowCol(nTop, nLeft, covered))
-        range.UnionOf(range, covered);
-    if (GetCoveredCellsRowCol(nBottom, nRight, covered))
-        range.UnionOf(range, covered);
+    if (GetCoveredCellsRowCol(nTop, nLeft, covered)) range.UnionOf(range, covered);
+    if (GetCoveredCellsRowCol(nBottom, nRight, covered)) range.UnionOf(range, covered);
     return RangeToRect(range);
 }
 
@@ -703,10 +654,8 @@ CRect CGXGridCore::SpannedRangeToRect(const CGXCellRange& rangeIn)
     CGXCellRange range = rangeIn;
     CGXCellRange span;
     for (auto spanOf : {&CGXGridCore::FloatSpanOfCell, &CGXGridCore::MergeSpanOfCell}) {
-        if ((this->*spanOf)(range.top, range.left, span))
-            range.UnionOf(range, span);
-        if ((this->*spanOf)(range.bottom, range.right, span))
-            range.UnionOf(range, span);
+        if ((this->*spanOf)(range.top, range.left, span)) range.UnionOf(range, span);
+        if ((this->*spanOf)(range.bottom, range.right, span)) range.UnionOf(range, span);
     }
     return CoveredRangeToRect(range.top, range.left, range.bottom, range.right);
 }
@@ -731,54 +680,46 @@ int CGXGridCore::AreaRightOfCol(ROWCOL nCol)
 
 int CGXGridCore::HitTest(CPoint pt, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHit)
 {
-    constexpr int kBorder = kHitMargin / 2;   // a border is hit this near
-    constexpr int kNearEdge = kHitMargin / 4; // nearer than this, even a hidden neighbour counts
+    constexpr int kBorder = kHitMargin / 2;    // a border is hit this near
+    constexpr int kNearEdge = kHitMargin / 4;  // nearer than this, even a hidden neighbour counts
     pt.x = std::max<LONG>(pt.x, 0);
     pt.y = std::max<LONG>(pt.y, 0);
     const CRect area = GetDrawingArea();
     ROWCOL nRow = RowCount() + 1, nCol = ColCount() + 1;
     auto answer = [&](int nHit) {
-        if (pnRow)
-            *pnRow = nRow;
-        if (pnCol)
-            *pnCol = nCol;
+        if (pnRow) *pnRow = nRow;
+        if (pnCol) *pnCol = nCol;
         return nHit;
     };
-    if (!area.PtInRect(pt))
-        return answer(GX_NOHIT);
+    if (!area.PtInRect(pt)) return answer(GX_NOHIT);
 
     int nTop = 0, nLeft = 0;
     const ROWCOL vRow = ViewRowAtY(pt.y, &nTop);
     const ROWCOL vCol = ViewColAtX(pt.x, &nLeft);
     const bool bRow = vRow != GX_INVALID, bCol = vCol != GX_INVALID;
-    if (bRow)
-        nRow = ViewIndexToRow(vRow);
-    if (bCol)
-        nCol = ViewIndexToCol(vCol);
+    if (bRow) nRow = ViewIndexToRow(vRow);
+    if (bCol) nCol = ViewIndexToCol(vCol);
     CRect rect;
     if (bRow && bCol) {
         rect.SetRect(nLeft, nTop, nLeft + ColWidth(nCol), nTop + RowHeight(nRow));
-        if (pRectHit)
-            *pRectHit = rect;
+        if (pRectHit) *pRectHit = rect;
     }
 
     const WORD kResizeMask = GX_TRACK_INDIVIDUAL | GX_TRACK_EXTHITTEST;
     const ROWCOL nHeaderRows = HeaderRows(), nHeaderCols = HeaderCols();
-    const BOOL bColBorders = m_pParam && m_pParam->TestColResizeFlags(kResizeMask)
-        && ((bRow && nRow <= nHeaderRows) || m_pParam->TestColResizeFlags(GX_TRACK_ALL));
-    const BOOL bRowBorders = m_pParam && m_pParam->TestRowResizeFlags(kResizeMask)
-        && ((bCol && nCol <= nHeaderCols) || m_pParam->TestRowResizeFlags(GX_TRACK_ALL));
+    const BOOL bColBorders = m_pParam && m_pParam->TestColResizeFlags(kResizeMask) &&
+                             ((bRow && nRow <= nHeaderRows) || m_pParam->TestColResizeFlags(GX_TRACK_ALL));
+    const BOOL bRowBorders = m_pParam && m_pParam->TestRowResizeFlags(kResizeMask) &&
+                             ((bCol && nCol <= nHeaderCols) || m_pParam->TestRowResizeFlags(GX_TRACK_ALL));
 
     if (bColBorders && bCol) {
         const int nRight = nLeft + ColWidth(nCol);
         const BOOL bHeaderLocked = m_pParam->TestColResizeFlags(GX_TRACK_NOTHEADER);
-        if (nRight - pt.x <= kBorder && !(bHeaderLocked && nCol <= nHeaderCols))
-            return answer(GX_VERTLINE);
+        if (nRight - pt.x <= kBorder && !(bHeaderLocked && nCol <= nHeaderCols)) return answer(GX_VERTLINE);
         if (pt.x - nLeft <= kBorder && vCol > 0) {
             ROWCOL nPrev = ViewIndexToCol(vCol - 1);
             if (pt.x - nLeft <= kNearEdge || ColWidth(nPrev) > 0) {
-                while (nPrev > 0 && ColWidth(nPrev) == 0)
-                    --nPrev;
+                while (nPrev > 0 && ColWidth(nPrev) == 0) --nPrev;
                 if (!(bHeaderLocked && nPrev <= nHeaderCols)) {
                     nCol = nPrev;
                     return answer(GX_VERTLINE);
@@ -792,13 +733,11 @@ int CGXGridCore::HitTest(CPoint pt, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHi
     if (bRowBorders && bRow) {
         const int nBottom = nTop + RowHeight(nRow);
         const BOOL bHeaderLocked = m_pParam->TestRowResizeFlags(GX_TRACK_NOTHEADER);
-        if (nBottom - pt.y <= kBorder && !(bHeaderLocked && nRow <= nHeaderRows))
-            return answer(GX_HORZLINE);
+        if (nBottom - pt.y <= kBorder && !(bHeaderLocked && nRow <= nHeaderRows)) return answer(GX_HORZLINE);
         if (pt.y - nTop <= kBorder && vRow > 0) {
             ROWCOL nPrev = ViewIndexToRow(vRow - 1);
             if (pt.y - nTop <= kNearEdge || RowHeight(nPrev) > 0) {
-                while (nPrev > 0 && RowHeight(nPrev) == 0)
-                    --nPrev;
+                while (nPrev > 0 && RowHeight(nPrev) == 0) --nPrev;
                 if (!(bHeaderLocked && nPrev <= nHeaderRows)) {
                     nRow = nPrev;
                     return answer(GX_HORZLINE);
@@ -809,23 +748,19 @@ int CGXGridCore::HitTest(CPoint pt, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHi
             }
         }
     }
-    if (!bRow || !bCol)
-        return answer(GX_NOHIT);
-    if (const int nFrame = HitTestFrame(nRow, nCol, pt, rect))
-        return answer(nFrame);
+    if (!bRow || !bCol) return answer(GX_NOHIT);
+    if (const int nFrame = HitTestFrame(nRow, nCol, pt, rect)) return answer(nFrame);
     return answer(nRow > nHeaderRows && nCol > nHeaderCols ? GX_CELLHIT : GX_HEADERHIT);
 }
 
 int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& rect)
 {
     constexpr int kEdge = kHitMargin / 2;
-    if (!m_pParam || (!m_bDragDropOption && !m_pParam->m_nFillFlags))
-        return GX_NOHIT;
+    if (!m_pParam || (!m_bDragDropOption && !m_pParam->m_nFillFlags)) return GX_NOHIT;
     const CGXRangeList& sel = m_pParam->m_SelRects;
     for (POSITION pos = sel.GetHeadPosition(); pos;)
         if (sel.GetNextRange(pos)->IsTable()) {
-            const bool bCorner = nRow == 0 && nCol == 0
-                && (pt.x - rect.left <= kEdge || pt.y - rect.top <= kEdge);
+            const bool bCorner = nRow == 0 && nCol == 0 && (pt.x - rect.left <= kEdge || pt.y - rect.top <= kEdge);
             return bCorner ? GX_SELEDGEHIT : GX_NOHIT;
         }
 
@@ -835,22 +770,18 @@ int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& 
     } else if (sel.IsEmpty() && m_bHasCurrentCell) {
         range.SetCells(m_nCurrentRow, m_nCurrentCol, m_nCurrentRow, m_nCurrentCol);
         CGXCellRange covered;
-        if (GetCoveredCellsRowCol(m_nCurrentRow, m_nCurrentCol, covered))
-            range = covered;
-        if (!range.IsCellInRange(nRow, nCol))
-            return GX_NOHIT;
+        if (GetCoveredCellsRowCol(m_nCurrentRow, m_nCurrentCol, covered)) range = covered;
+        if (!range.IsCellInRange(nRow, nCol)) return GX_NOHIT;
     } else {
         return GX_NOHIT;
     }
     const bool bRows = range.IsRows(), bCols = range.IsCols();
-    const bool bOnFrame = (!bRows && pt.x - rect.left <= kEdge && range.left == nCol)
-        || (!bRows && rect.right - pt.x <= kEdge && range.right == nCol)
-        || (!bCols && pt.y - rect.top <= kEdge && range.top == nRow)
-        || (!bCols && rect.bottom - pt.y <= kEdge && range.bottom == nRow);
-    if (!bOnFrame)
-        return GX_NOHIT;
-    if (m_pParam->m_nFillFlags && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge)
-        return GX_FILLHANDLEHIT;
+    const bool bOnFrame = (!bRows && pt.x - rect.left <= kEdge && range.left == nCol) ||
+                          (!bRows && rect.right - pt.x <= kEdge && range.right == nCol) ||
+                          (!bCols && pt.y - rect.top <= kEdge && range.top == nRow) ||
+                          (!bCols && rect.bottom - pt.y <= kEdge && range.bottom == nRow);
+    if (!bOnFrame) return GX_NOHIT;
+    if (m_pParam->m_nFillFlags && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge) return GX_FILLHANDLEHIT;
     return GX_SELEDGEHIT;
 }
 
@@ -863,24 +794,21 @@ BOOL CGXGridCore::OnStartTracking(ROWCOL nRow, ROWCOL nCol, int nMode, CPoint)
 
 BOOL CGXGridCore::OnMoveTracking(ROWCOL nRow, ROWCOL nCol, int, CPoint size)
 {
-    if (!m_pUserResizeCellsImp)
-        return FALSE;
+    if (!m_pUserResizeCellsImp) return FALSE;
     m_pUserResizeCellsImp->MoveResize(this, nRow, nCol, size);
     return TRUE;
 }
 
 BOOL CGXGridCore::OnEndTracking(ROWCOL nRow, ROWCOL nCol, int, CPoint size)
 {
-    if (!m_pUserResizeCellsImp)
-        return FALSE;
+    if (!m_pUserResizeCellsImp) return FALSE;
     m_pUserResizeCellsImp->EndResize(this, nRow, nCol, size);
     return TRUE;
 }
 
 void CGXGridCore::OnCancelTracking()
 {
-    if (m_pUserResizeCellsImp)
-        m_pUserResizeCellsImp->CancelResize(this);
+    if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->CancelResize(this);
 }
 
 BOOL CGXGridCore::CanResizeRow(ROWCOL) { return TRUE; }
@@ -892,16 +820,14 @@ BOOL CGXGridCore::AcceptColWidth(ROWCOL, int) { return TRUE; }
 
 int CGXGridCore::ZoomPercent()
 {
-    if (m_bPrinting || (m_pParam && (m_pParam->m_bPrinterLook || m_pParam->m_bLockZoom)))
-        return 100;
+    if (m_bPrinting || (m_pParam && (m_pParam->m_bPrinterLook || m_pParam->m_bLockZoom))) return 100;
     return m_nZoom;
 }
 
 BOOL CGXGridCore::StoreZoom(int nZoom, BOOL bCreateHint)
 {
     m_nZoom = nZoom;
-    if (CGXProperties* pProps = GetProperties())
-        pProps->m_nZoomPrint = DWORD(nZoom);
+    if (CGXProperties* pProps = GetProperties()) pProps->m_nZoomPrint = DWORD(nZoom);
     if (m_pUpdateHintImp && bCreateHint && m_bHintsEnabled)
         m_pUpdateHintImp->SendHint(this, gxHintZoom, nullptr, nullptr, DWORD(nZoom));
     return TRUE;
@@ -909,8 +835,7 @@ BOOL CGXGridCore::StoreZoom(int nZoom, BOOL bCreateHint)
 
 void CGXGridCore::SetZoom(int nZoom, UINT flags)
 {
-    if (nZoom <= 0)
-        return;
+    if (nZoom <= 0) return;
     const int nOld = m_nZoom;
     StoreZoom(nZoom, TRUE);
     OnZoomChanged(nOld, flags);
@@ -922,16 +847,14 @@ void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags)
     FreeFontCache();
     m_nVertFontUnit = m_nHorzFontUnit = 0;
     ResetSizeCaches();
-    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->m_bLockRedraw))
-        Redraw(flags, FALSE);
+    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->m_bLockRedraw)) Redraw(flags, FALSE);
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->IsReadOnly(); }
 
 BOOL CGXGridCore::StoreReadOnly(BOOL bReadOnly)
 {
-    if (m_pParam)
-        m_pParam->SetReadOnly(bReadOnly);
+    if (m_pParam) m_pParam->SetReadOnly(bReadOnly);
     return TRUE;
 }
 
@@ -958,8 +881,7 @@ void CGXGridCore::OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint)
 
 void CGXGridCore::PrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     static const CSize displayPerInch = [] {
         CDC ic;
         ic.CreateIC("DISPLAY", nullptr, nullptr, nullptr);

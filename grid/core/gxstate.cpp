@@ -43,13 +43,11 @@ CGXGridLibraryState::~CGXGridLibraryState()
         p = nullptr;
     }
     CGXLibraryData* pCore = GXGetAppData();
-    if (pCore->m_pNumberFormattingImp == m_pNumberFormattingImp)
-        pCore->m_pNumberFormattingImp = nullptr;
+    if (pCore->m_pNumberFormattingImp == m_pNumberFormattingImp) pCore->m_pNumberFormattingImp = nullptr;
     m_pDateTimeImp = nullptr;
     m_pNumberFormattingImp = nullptr;
     m_pDrawRotatedTextImp = nullptr;
-    for (auto& del : m_deleteList)
-        del();
+    for (auto& del : m_deleteList) del();
     m_deleteList.clear();
 }
 
@@ -61,14 +59,14 @@ CGXGridLibraryState& GXGetLibraryState()
 
 void CGXGridLibraryState::RegisterRuntimeClassOnce(CRuntimeClass* pClass)
 {
-    if (pClass && std::find(m_registeredClasses.begin(), m_registeredClasses.end(), pClass) == m_registeredClasses.end())
+    if (pClass &&
+        std::find(m_registeredClasses.begin(), m_registeredClasses.end(), pClass) == m_registeredClasses.end())
         m_registeredClasses.push_back(pClass);
 }
 
 void CGXGridLibraryState::RegisterGridOfData(const void* pData, CGXGridCore* pGrid)
 {
-    if (pData && pGrid)
-        m_gridsOfData[pData].push_back(pGrid);
+    if (pData && pGrid) m_gridsOfData[pData].push_back(pGrid);
 }
 
 void CGXGridLibraryState::UnregisterGrid(CGXGridCore* pGrid)

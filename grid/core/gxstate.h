@@ -44,7 +44,7 @@ public:
     COLORREF LookupColor(DWORD nIndex) const;
 
 private:
-    COLORREF m_colors[nCachedColors] {};
+    COLORREF m_colors[nCachedColors]{};
     bool m_bLoaded = false;
 };
 
@@ -161,7 +161,8 @@ public:
 class CGXAbstractPrintDeviceImp {
 public:
     virtual ~CGXAbstractPrintDeviceImp() = default;
-    virtual void CreateDeviceHandles(CGXPrintDevice& dev, const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode) = 0;
+    virtual void CreateDeviceHandles(CGXPrintDevice& dev, const BYTE* pNames, DWORD nNames, const BYTE* pMode,
+                                     DWORD nMode) = 0;
     virtual void FreeDeviceHandles(CGXPrintDevice& dev) = 0;
     // New buffers (delete[] by the caller); null and 0 for a missing block.
     virtual void GetDeviceData(const CGXPrintDevice& dev, BYTE*& pNames, DWORD& nNames, BYTE*& pMode, DWORD& nMode) = 0;
@@ -244,11 +245,36 @@ public:
 
 // Indexes of the thirty texts (string ids in GXGetLibraryTextId).
 enum GXLibraryText {
-    gxTextRedoing, gxTextUndoing, gxTextGenUndo, gxTextStoringCells, gxTextRestoringCells, gxTextCells,
-    gxTextRemovingRows, gxTextRemovingCols, gxTextMoveRows, gxTextMoveCols, gxTextInsertRows, gxTextInsertCols,
-    gxTextCopyingText, gxTextCopyingInternal, gxTextCutData, gxTextClearCells, gxTextCutting, gxTextPasting,
-    gxTextPaste, gxTextReplacing, gxTextReplaceAll, gxTextSearching, gxTextResizeRows, gxTextResizeCols,
-    gxTextFreezeRows, gxTextFreezeCols, gxTextCurrentCell, gxTextClipboardSize, gxTextCopy, gxTextMove,
+    gxTextRedoing,
+    gxTextUndoing,
+    gxTextGenUndo,
+    gxTextStoringCells,
+    gxTextRestoringCells,
+    gxTextCells,
+    gxTextRemovingRows,
+    gxTextRemovingCols,
+    gxTextMoveRows,
+    gxTextMoveCols,
+    gxTextInsertRows,
+    gxTextInsertCols,
+    gxTextCopyingText,
+    gxTextCopyingInternal,
+    gxTextCutData,
+    gxTextClearCells,
+    gxTextCutting,
+    gxTextPasting,
+    gxTextPaste,
+    gxTextReplacing,
+    gxTextReplaceAll,
+    gxTextSearching,
+    gxTextResizeRows,
+    gxTextResizeCols,
+    gxTextFreezeRows,
+    gxTextFreezeCols,
+    gxTextCurrentCell,
+    gxTextClipboardSize,
+    gxTextCopy,
+    gxTextMove,
     gxTextCount
 };
 UINT GXGetLibraryTextId(int nText);
@@ -292,8 +318,7 @@ struct CGXGridLibraryState {
     CGXAbstractDrawRotatedTextImp* m_pDrawRotatedTextImp = nullptr;
 
     // Every process-wide installer hands its object over here, once.
-    template <class T>
-    void AddImpToDeleteList(T* p)
+    template <class T> void AddImpToDeleteList(T* p)
     {
         m_deleteList.push_front([p] { delete p; });
     }

@@ -24,8 +24,7 @@ std::vector<int> SaveSizes(CGXGridCore& grid, BOOL bRows, ROWCOL nFrom, ROWCOL n
     sizes.reserve(nTo - nFrom + 1);
     for (ROWCOL n = nFrom;; ++n) {
         sizes.push_back(bRows ? grid.RowHeight(n) : grid.ColWidth(n));
-        if (n == nTo)
-            break;
+        if (n == nTo) break;
     }
     return sizes;
 }
@@ -44,18 +43,14 @@ BOOL CGXGridCore::IsUndoRecording(int ctCmd) const
 BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo, UINT flags, int ctCmd)
 {
     CGXData* pData = GetData();
-    if (!pData || !pszName || IsReadOnlyLocked())
-        return FALSE;
+    if (!pData || !pszName || IsReadOnlyLocked()) return FALSE;
     CGXCellRange old;
     const BOOL bHad = pData->GetRangeName(pszName, old);
-    if (!pData->SetRangeName(pszName, range, pUndoInfo))
-        return FALSE;
+    if (!pData->SetRangeName(pszName, range, pUndoInfo)) return FALSE;
     SetDocumentModified(TRUE);
     // Formulas that use the name show other values.
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw)
-        Redraw(flags, FALSE);
-    if (IsUndoRecording(ctCmd))
-        AddCommand(m_pUndoImp->CreateSetRangeNameCmd(pszName, bHad, old), ctCmd);
+    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
+    if (IsUndoRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetRangeNameCmd(pszName, bHad, old), ctCmd);
     return TRUE;
 }
 
@@ -63,18 +58,14 @@ BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, UINT flags, int ctCmd)
 {
     CGXData* pData = GetData();
     CGXCellRange old;
-    if (!pData || !pszName || IsReadOnlyLocked() || !pData->GetRangeName(pszName, old))
-        return FALSE;
+    if (!pData || !pszName || IsReadOnlyLocked() || !pData->GetRangeName(pszName, old)) return FALSE;
     const BOOL bRecord = IsUndoRecording(ctCmd);
     CObject* pInfo = nullptr;
-    if (!pData->DeleteRangeName(pszName, pInfo, bRecord))
-        return FALSE;
+    if (!pData->DeleteRangeName(pszName, pInfo, bRecord)) return FALSE;
     std::unique_ptr<CObject> info(pInfo);
     SetDocumentModified(TRUE);
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw)
-        Redraw(flags, FALSE);
-    if (bRecord)
-        AddCommand(m_pUndoImp->CreateDeleteRangeNameCmd(pszName, old, info.release()), ctCmd);
+    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
+    if (bRecord) AddCommand(m_pUndoImp->CreateDeleteRangeNameCmd(pszName, old, info.release()), ctCmd);
     return TRUE;
 }
 
@@ -83,20 +74,16 @@ BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, UINT flags, int ctCmd)
 BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)
 {
     const ROWCOL nOld = RowCount();
-    if (nRows < nOld)
-        return RemoveRows(nRows + 1, nOld, flags, gxDo);
-    if (nRows > nOld)
-        return InsertRows(nOld + 1, nRows - nOld, nullptr, nullptr, nullptr, 0, flags, gxDo);
+    if (nRows < nOld) return RemoveRows(nRows + 1, nOld, flags, gxDo);
+    if (nRows > nOld) return InsertRows(nOld + 1, nRows - nOld, nullptr, nullptr, nullptr, 0, flags, gxDo);
     return TRUE;
 }
 
 BOOL CGXGridCore::SetColCount(ROWCOL nCols, UINT flags)
 {
     const ROWCOL nOld = ColCount();
-    if (nCols < nOld)
-        return RemoveCols(nCols + 1, nOld, flags, gxDo);
-    if (nCols > nOld)
-        return InsertCols(nOld + 1, nCols - nOld, nullptr, nullptr, nullptr, 0, flags, gxDo);
+    if (nCols < nOld) return RemoveCols(nCols + 1, nOld, flags, gxDo);
+    if (nCols > nOld) return InsertCols(nOld + 1, nCols - nOld, nullptr, nullptr, nullptr, 0, flags, gxDo);
     return TRUE;
 }
 
@@ -105,16 +92,14 @@ ROWCOL CGXGridCore::ColCount() { return GetData() ? GetData()->GetColCount() : 0
 
 BOOL CGXGridCore::StoreRowCount(ROWCOL nRows)
 {
-    if (IsReadOnlyLocked() || !GetData() || !GetData()->SetRowCount(nRows))
-        return FALSE;
+    if (IsReadOnlyLocked() || !GetData() || !GetData()->SetRowCount(nRows)) return FALSE;
     SetDocumentModified(TRUE);
     return TRUE;
 }
 
 BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 {
-    if (IsReadOnlyLocked() || !GetData() || !GetData()->SetColCount(nCols))
-        return FALSE;
+    if (IsReadOnlyLocked() || !GetData() || !GetData()->SetColCount(nCols)) return FALSE;
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -122,8 +107,7 @@ BOOL CGXGridCore::StoreColCount(ROWCOL nCols)
 void CGXGridCore::UpdateCount(BOOL bRows, ROWCOL nOld, UINT flags, BOOL bCreateHint)
 {
     const ROWCOL nNew = bRows ? RowCount() : ColCount();
-    if (m_bHasCurrentCell && (bRows ? m_nCurrentRow : m_nCurrentCol) > nNew)
-        ForgetCurrentCell();
+    if (m_bHasCurrentCell && (bRows ? m_nCurrentRow : m_nCurrentCol) > nNew) ForgetCurrentCell();
     if (m_pParam && !m_pParam->m_bLockRedraw && (flags & 0x07)) {
         UpdateScrollBars(TRUE, FALSE);
         const ROWCOL nLastVisible = bRows ? LastVisibleRow() : LastVisibleCol();
@@ -135,25 +119,28 @@ void CGXGridCore::UpdateCount(BOOL bRows, ROWCOL nOld, UINT flags, BOOL bCreateH
             else
                 rect.left = std::max<int>(rect.left, ColLeftX(nFrom) + ColWidth(nFrom));
             m_pGridWnd->InvalidateRect(&rect, TRUE);
-            if (flags & GX_UPDATENOW)
-                m_pGridWnd->UpdateWindow();
+            if (flags & GX_UPDATENOW) m_pGridWnd->UpdateWindow();
         }
     }
     if (bCreateHint && m_pUpdateHintImp && m_bHintsEnabled)
         m_pUpdateHintImp->SendHint(this, bRows ? gxHintRowCount : gxHintColCount, nullptr, nullptr, nOld, flags);
 }
 
-void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint) { UpdateCount(TRUE, nOldRows, flags, bCreateHint); }
-void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint) { UpdateCount(FALSE, nOldCols, flags, bCreateHint); }
+void CGXGridCore::UpdateRowCount(ROWCOL nOldRows, UINT flags, BOOL bCreateHint)
+{
+    UpdateCount(TRUE, nOldRows, flags, bCreateHint);
+}
+void CGXGridCore::UpdateColCount(ROWCOL nOldCols, UINT flags, BOOL bCreateHint)
+{
+    UpdateCount(FALSE, nOldCols, flags, bCreateHint);
+}
 
 // ---- Removing ----
 
 BOOL CGXGridCore::RemoveRowsOrCols(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd)
 {
-    if (nFrom > nTo || !m_pParam)
-        return FALSE;
-    if (!StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE))
-        return FALSE;
+    if (nFrom > nTo || !m_pParam) return FALSE;
+    if (!StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) return FALSE;
     CGXFrameLock frameLock(*this);
     CGXLongOperation theOp;
     const CGXGridLibraryState& lib = GXGetLibraryState();
@@ -166,18 +153,14 @@ BOOL CGXGridCore::RemoveRowsOrCols(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, UINT fl
         const int nPrepared = bRows ? m_pUndoImp->PrepareRemoveRowsUndo(this, nFrom, nTo, p)
                                     : m_pUndoImp->PrepareRemoveColsUndo(this, nFrom, nTo, p);
         pUndoInfo.reset(p);
-        if (nPrepared == CGXAbstractCommandFactory::gxUndoRefused)
-            return FALSE;
+        if (nPrepared == CGXAbstractCommandFactory::gxUndoRefused) return FALSE;
         // The user let the removal go on without undo information.
-        if (nPrepared == CGXAbstractCommandFactory::gxUndoSkipped)
-            bUndo = FALSE;
+        if (nPrepared == CGXAbstractCommandFactory::gxUndoSkipped) bUndo = FALSE;
     }
 
     const CString sName = bRows ? "Removing rows ..." : "Removing columns ...";
-    if (ctCmd == gxDo)
-        BeginTransaction(sName);
-    if (m_pCoveredCellsImp)
-        m_pCoveredCellsImp->AdjustCoveredCells(this, nFrom, nTo, bRows, ctCmd);
+    if (ctCmd == gxDo) BeginTransaction(sName);
+    if (m_pCoveredCellsImp) m_pCoveredCellsImp->AdjustCoveredCells(this, nFrom, nTo, bRows, ctCmd);
     theOp.SetStatusText(sName);
 
     const ROWCOL nCount = bRows ? RowCount() : ColCount();
@@ -188,12 +171,10 @@ BOOL CGXGridCore::RemoveRowsOrCols(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, UINT fl
     CGXData* pData = GetData();
     const BOOL bOldDataUndo = pData ? pData->EnableUndoInfo(m_pParam->IsEnableUndo() && ctCmd != gxRollback) : FALSE;
     const BOOL bStored = bRows ? StoreRemoveRows(nFrom, nTo, FALSE) : StoreRemoveCols(nFrom, nTo, FALSE);
-    if (pData)
-        pData->EnableUndoInfo(bOldDataUndo);
+    if (pData) pData->EnableUndoInfo(bOldDataUndo);
 
     if (!bStored) {
-        if (pData)
-            pData->DiscardUndoInfo();
+        if (pData) pData->DiscardUndoInfo();
     } else {
         if (bRows)
             UpdateRemoveRows(nFrom, nTo, sizes.empty() ? nullptr : sizes.data(), flags, TRUE);
@@ -202,24 +183,23 @@ BOOL CGXGridCore::RemoveRowsOrCols(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, UINT fl
         if (bUndo) {
             std::unique_ptr<CObject> pDataUndo(pData ? pData->GetUndoInfo() : nullptr);
             const ROWCOL nOther = (bRows ? ColCount() : RowCount()) + 1;
-            CGXCommand* pCmd = bRows ? m_pUndoImp->CreateInsertRowsCmd(nFrom, nTo, std::move(sizes), std::move(pUndoInfo),
-                                                                       std::move(pDataUndo), nOther)
-                                     : m_pUndoImp->CreateInsertColsCmd(nFrom, nTo, std::move(sizes), std::move(pUndoInfo),
-                                                                       std::move(pDataUndo), nOther);
+            CGXCommand* pCmd = bRows
+                                   ? m_pUndoImp->CreateInsertRowsCmd(nFrom, nTo, std::move(sizes), std::move(pUndoInfo),
+                                                                     std::move(pDataUndo), nOther)
+                                   : m_pUndoImp->CreateInsertColsCmd(nFrom, nTo, std::move(sizes), std::move(pUndoInfo),
+                                                                     std::move(pDataUndo), nOther);
             AddCommand(pCmd, ctCmd);
         } else if (pData) {
             pData->DiscardUndoInfo();
         }
         if (ctCmd == gxUndo || ctCmd == gxRedo) {
             const ROWCOL nRow = bRows ? nFrom : m_nTopRow, nCol = bRows ? m_nLeftCol : nFrom;
-            if (m_pUndoImp)
-                m_pUndoImp->SetCurrentCellAfterCommand(this, nRow, nCol, TRUE);
+            if (m_pUndoImp) m_pUndoImp->SetCurrentCellAfterCommand(this, nRow, nCol, TRUE);
         }
         SetSelection(nullptr, GX_INVALIDATE);
         RecalcAndRefresh(FALSE, nullptr, TRUE);
     }
-    if (ctCmd == gxDo)
-        CommitTransaction();
+    if (ctCmd == gxDo) CommitTransaction();
     return bStored;
 }
 
@@ -238,16 +218,13 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFromCol, ROWCOL nToCol, UINT flags, int ctC
 BOOL CGXGridCore::InsertRowsOrCols(BOOL bRows, ROWCOL nAt, ROWCOL nCount, int* anSizes, CObArray* pCellsArray,
                                    CObArray* pLinesArray, ROWCOL nOtherCount, UINT flags, int ctCmd)
 {
-    if (nCount == 0 || !m_pParam)
-        return FALSE;
+    if (nCount == 0 || !m_pParam) return FALSE;
     CGXLongOperation theOp;
     const CString sName = bRows ? "Insert Rows" : "Insert Columns";
     theOp.SetStatusText(sName);
-    if (!StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE))
-        return FALSE;
+    if (!StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) return FALSE;
     CGXFrameLock frameLock(*this);
-    if (ctCmd == gxDo)
-        BeginTransaction(sName);
+    if (ctCmd == gxDo) BeginTransaction(sName);
 
     // The data store's undo information rides after the cell styles; it is applied once, after
     // the rows exist again.
@@ -259,12 +236,10 @@ BOOL CGXGridCore::InsertRowsOrCols(BOOL bRows, ROWCOL nAt, ROWCOL nCount, int* a
     CGXData* pData = GetData();
     const BOOL bOldDataUndo = pData ? pData->EnableUndoInfo(m_pParam->IsEnableUndo() && ctCmd != gxRollback) : FALSE;
     const BOOL bStored = bRows ? StoreInsertRows(nAt, nCount, FALSE) : StoreInsertCols(nAt, nCount, FALSE);
-    if (pData)
-        pData->EnableUndoInfo(bOldDataUndo);
+    if (pData) pData->EnableUndoInfo(bOldDataUndo);
 
     if (!bStored) {
-        if (pData)
-            pData->DiscardUndoInfo();
+        if (pData) pData->DiscardUndoInfo();
     } else {
         const ROWCOL nLast = nAt + nCount - 1;
         if (anSizes) {
@@ -280,8 +255,7 @@ BOOL CGXGridCore::InsertRowsOrCols(BOOL bRows, ROWCOL nAt, ROWCOL nCount, int* a
             INT_PTR i = 0;
             for (ROWCOL n = 0; n < nCount; ++n)
                 for (ROWCOL m = 0; m < nOtherCount; ++m, ++i) {
-                    if (i >= pCellsArray->GetSize())
-                        break;
+                    if (i >= pCellsArray->GetSize()) break;
                     if (auto* p = dynamic_cast<CGXStyle*>(pCellsArray->GetAt(i)))
                         StoreCellStyle(bRows ? nAt + n : m, bRows ? m : nAt + n, p, gxCopy, DefaultValueType());
                     BOOL bAbort = FALSE;
@@ -299,19 +273,18 @@ BOOL CGXGridCore::InsertRowsOrCols(BOOL bRows, ROWCOL nAt, ROWCOL nCount, int* a
         m_bNoAnnounce = bOldNoAnnounce;
         // Last, so that the store's own record (a formula sheet's image from before the
         // removal, references into the removed lines included) is what stands.
-        if (pDataUndo && pData && pData->ApplyUndoInfo(pDataUndo, TRUE, TRUE))
-            RecalcAndRefresh(FALSE, nullptr, FALSE);
+        if (pDataUndo && pData && pData->ApplyUndoInfo(pDataUndo, TRUE, TRUE)) RecalcAndRefresh(FALSE, nullptr, FALSE);
         if (bRows)
             UpdateInsertRows(nAt, nCount, flags, TRUE);
         else
             UpdateInsertCols(nAt, nCount, flags, TRUE);
         if (IsUndoRecording(ctCmd))
-            AddCommand(bRows ? m_pUndoImp->CreateRemoveRowsCmd(nAt, nLast) : m_pUndoImp->CreateRemoveColsCmd(nAt, nLast),
+            AddCommand(bRows ? m_pUndoImp->CreateRemoveRowsCmd(nAt, nLast)
+                             : m_pUndoImp->CreateRemoveColsCmd(nAt, nLast),
                        ctCmd);
     }
     // The transaction this call opened is closed here, so later commands do not land in it.
-    if (ctCmd == gxDo)
-        CommitTransaction();
+    if (ctCmd == gxDo) CommitTransaction();
     return bStored;
 }
 
@@ -332,16 +305,14 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths, CObArray
 BOOL CGXGridCore::StoreRowsOrCols(BOOL bRows, BOOL bInsert, ROWCOL a, ROWCOL b, BOOL bForce)
 {
     CGXData* pData = GetData();
-    if (IsReadOnlyLocked() || !pData || !m_pParam)
-        return FALSE;
+    if (IsReadOnlyLocked() || !pData || !m_pParam) return FALSE;
     // a, b: position and count of an insert, first and last of a removal.
     BOOL bDone;
     if (bInsert)
         bDone = bRows ? pData->InsertRows(a, b) : pData->InsertCols(a, b);
     else
         bDone = bRows ? pData->RemoveRows(a, b) : pData->RemoveCols(a, b);
-    if (!bDone && !bForce)
-        return FALSE;
+    if (!bDone && !bForce) return FALSE;
     SetDocumentModified(TRUE);
     const ROWCOL nMax = bRows ? RowCount() : ColCount();
     CGXRangeList* lists[] = {&m_pParam->m_SelRects, &m_pParam->m_CoveredCellsList, &m_pParam->m_CutRanges,
@@ -372,13 +343,25 @@ BOOL CGXGridCore::StoreRowsOrCols(BOOL bRows, BOOL bInsert, ROWCOL a, ROWCOL b, 
     return TRUE;
 }
 
-BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce) { return StoreRowsOrCols(TRUE, TRUE, nRow, nCount, bForce); }
-BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce) { return StoreRowsOrCols(FALSE, TRUE, nCol, nCount, bForce); }
-BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce) { return StoreRowsOrCols(TRUE, FALSE, nFromRow, nToRow, bForce); }
-BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce) { return StoreRowsOrCols(FALSE, FALSE, nFromCol, nToCol, bForce); }
+BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce)
+{
+    return StoreRowsOrCols(TRUE, TRUE, nRow, nCount, bForce);
+}
+BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
+{
+    return StoreRowsOrCols(FALSE, TRUE, nCol, nCount, bForce);
+}
+BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
+{
+    return StoreRowsOrCols(TRUE, FALSE, nFromRow, nToRow, bForce);
+}
+BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
+{
+    return StoreRowsOrCols(FALSE, FALSE, nFromCol, nToCol, bForce);
+}
 
-void CGXGridCore::UpdateStructure(BOOL bRows, BOOL bInsert, ROWCOL nFrom, ROWCOL nCount, const int* anOldSizes, UINT flags,
-                                  BOOL bCreateHint)
+void CGXGridCore::UpdateStructure(BOOL bRows, BOOL bInsert, ROWCOL nFrom, ROWCOL nCount, const int* anOldSizes,
+                                  UINT flags, BOOL bCreateHint)
 {
     ResetSizeCaches();
     // A current cell at or behind the change follows it.
@@ -393,20 +376,17 @@ void CGXGridCore::UpdateStructure(BOOL bRows, BOOL bInsert, ROWCOL nFrom, ROWCOL
         }
         const ROWCOL nMax = bRows ? RowCount() : ColCount();
         if (nCur > nMax) {
-            if (CGXControl* pControl = CurrentCellControl())
-                pControl->ReleaseCell();
+            if (CGXControl* pControl = CurrentCellControl()) pControl->ReleaseCell();
             ForgetCurrentCell();
         } else {
             StoreCurrentCellPosition(m_nCurrentRow, m_nCurrentCol);
             ResetCurrentCellStyle();
-            if (CGXControl* pControl = CurrentCellControl())
-                pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
+            if (CGXControl* pControl = CurrentCellControl()) pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
         }
     }
     ROWCOL& nTop = bRows ? m_nTopRow : m_nLeftCol;
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
-    if (nTop <= nFrozen)
-        nTop = nFrozen + 1;
+    if (nTop <= nFrozen) nTop = nFrozen + 1;
     if (m_pParam && !m_pParam->m_bLockRedraw) {
         LockScrollBars(TRUE);
         BOOL bDone = FALSE;
@@ -419,14 +399,13 @@ void CGXGridCore::UpdateStructure(BOOL bRows, BOOL bInsert, ROWCOL nFrom, ROWCOL
                 bDone = bRows ? m_pOptimizedUpdateImp->OnRowsRemoved(this, nFrom, nLast, anOldSizes, flags)
                               : m_pOptimizedUpdateImp->OnColsRemoved(this, nFrom, nLast, anOldSizes, flags);
         }
-        if (!bDone)
-            Redraw(flags, FALSE);
+        if (!bDone) Redraw(flags, FALSE);
         LockScrollBars(FALSE);
-        if (flags & (GX_UPDATENOW | GX_SMART))
-            UpdateScrollBars(TRUE, FALSE);
+        if (flags & (GX_UPDATENOW | GX_SMART)) UpdateScrollBars(TRUE, FALSE);
     }
     if (bCreateHint && m_pUpdateHintImp && m_bHintsEnabled) {
-        const int nKind = bInsert ? (bRows ? gxHintInsertRows : gxHintInsertCols) : (bRows ? gxHintRemoveRows : gxHintRemoveCols);
+        const int nKind =
+            bInsert ? (bRows ? gxHintInsertRows : gxHintInsertCols) : (bRows ? gxHintRemoveRows : gxHintRemoveCols);
         m_pUpdateHintImp->SendHint(this, nKind, anOldSizes, nullptr, nFrom, nCount, flags);
     }
 }
@@ -475,8 +454,7 @@ BOOL CGXGridCore::StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow,
 {
     if (!m_pMoveRowsColsImp || !m_pMoveRowsColsImp->StoreMoveRows(this, nFromRow, nToRow, nDestRow, bForce))
         return FALSE;
-    if (m_pHideCellsImp)
-        m_pHideCellsImp->MoveHiddenRows(this, nFromRow, nToRow, nDestRow);
+    if (m_pHideCellsImp) m_pHideCellsImp->MoveHiddenRows(this, nFromRow, nToRow, nDestRow);
     SpansMoved(this, TRUE, nFromRow, nToRow, nDestRow);
     return TRUE;
 }
@@ -484,8 +462,7 @@ BOOL CGXGridCore::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol,
 {
     if (!m_pMoveRowsColsImp || !m_pMoveRowsColsImp->StoreMoveCols(this, nFromCol, nToCol, nDestCol, bForce))
         return FALSE;
-    if (m_pHideCellsImp)
-        m_pHideCellsImp->MoveHiddenCols(this, nFromCol, nToCol, nDestCol);
+    if (m_pHideCellsImp) m_pHideCellsImp->MoveHiddenCols(this, nFromCol, nToCol, nDestCol);
     SpansMoved(this, FALSE, nFromCol, nToCol, nDestCol);
     return TRUE;
 }
@@ -506,14 +483,12 @@ BOOL CGXGridCore::SetFrozen(BOOL bRows, ROWCOL nFrozen, ROWCOL nHeader, UINT fla
 {
     const ROWCOL nOldFrozen = bRows ? FrozenRows() : FrozenCols();
     const ROWCOL nOldHeader = bRows ? HeaderRows() : HeaderCols();
-    if (!(bRows ? StoreFrozenRows(nFrozen, nHeader) : StoreFrozenCols(nFrozen, nHeader)))
-        return FALSE;
+    if (!(bRows ? StoreFrozenRows(nFrozen, nHeader) : StoreFrozenCols(nFrozen, nHeader))) return FALSE;
     if (bRows)
         OnFrozenRowsChanged(nOldFrozen, nOldHeader);
     else
         OnFrozenColsChanged(nOldFrozen, nOldHeader);
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw)
-        Redraw(flags, FALSE);
+    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
     if (IsUndoRecording(ctCmd))
         AddCommand(bRows ? m_pUndoImp->CreateSetFrozenRowsCmd(nOldFrozen, nOldHeader)
                          : m_pUndoImp->CreateSetFrozenColsCmd(nOldFrozen, nOldHeader),
@@ -537,8 +512,7 @@ ROWCOL CGXGridCore::HeaderCols() { return m_pParam ? m_pParam->m_nHeaderCols : 0
 
 BOOL CGXGridCore::StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 {
-    if (!m_pParam || IsReadOnlyLocked())
-        return FALSE;
+    if (!m_pParam || IsReadOnlyLocked()) return FALSE;
     m_pParam->m_nFrozenRows = nFrozenRows;
     m_pParam->m_nHeaderRows = nHeaderRows;
     SetDocumentModified(TRUE);
@@ -547,8 +521,7 @@ BOOL CGXGridCore::StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 
 BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 {
-    if (!m_pParam || IsReadOnlyLocked())
-        return FALSE;
+    if (!m_pParam || IsReadOnlyLocked()) return FALSE;
     m_pParam->m_nFrozenCols = nFrozenCols;
     m_pParam->m_nHeaderCols = nHeaderCols;
     SetDocumentModified(TRUE);
@@ -557,23 +530,20 @@ BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 
 void CGXGridCore::OnFrozenRowsChanged(ROWCOL nOldFrozenRows, ROWCOL)
 {
-    if (m_nTopRow <= FrozenRows())
-        m_nTopRow = FrozenRows() + 1;
+    if (m_nTopRow <= FrozenRows()) m_nTopRow = FrozenRows() + 1;
     ResetSizeCaches();
-    QueueMergeCellsRange(CGXCellRange().SetRows(std::min(nOldFrozenRows, FrozenRows()),
-                                                std::max(nOldFrozenRows, FrozenRows()) + 1),
-                         -1);
+    QueueMergeCellsRange(
+        CGXCellRange().SetRows(std::min(nOldFrozenRows, FrozenRows()), std::max(nOldFrozenRows, FrozenRows()) + 1), -1);
     if (m_pUpdateHintImp && m_bHintsEnabled)
         m_pUpdateHintImp->SendHint(this, gxHintFrozenRows, nullptr, nullptr, nOldFrozenRows, 0);
 }
 
 void CGXGridCore::OnFrozenColsChanged(ROWCOL nOldFrozenCols, ROWCOL)
 {
-    if (m_nLeftCol <= FrozenCols())
-        m_nLeftCol = FrozenCols() + 1;
+    if (m_nLeftCol <= FrozenCols()) m_nLeftCol = FrozenCols() + 1;
     ResetSizeCaches();
-    const CGXCellRange cols = CGXCellRange().SetCols(std::min(nOldFrozenCols, FrozenCols()),
-                                                     std::max(nOldFrozenCols, FrozenCols()) + 1);
+    const CGXCellRange cols =
+        CGXCellRange().SetCols(std::min(nOldFrozenCols, FrozenCols()), std::max(nOldFrozenCols, FrozenCols()) + 1);
     QueueMergeCellsRange(cols, -1);
     QueueFloatCellsRange(cols, -1);
     if (m_pUpdateHintImp && m_bHintsEnabled)
@@ -609,13 +579,11 @@ BOOL CGXGridCore::StoreMoveDataCols(const CGXCellRange& range, const CDWordArray
 }
 void CGXGridCore::UpdateMoveDataRows(const CGXCellRange& range, UINT flags, BOOL bCreateHint)
 {
-    if (m_pSortImp)
-        m_pSortImp->OnMovedDataRows(this, range, flags, bCreateHint);
+    if (m_pSortImp) m_pSortImp->OnMovedDataRows(this, range, flags, bCreateHint);
 }
 void CGXGridCore::UpdateMoveDataCols(const CGXCellRange& range, UINT flags, BOOL bCreateHint)
 {
-    if (m_pSortImp)
-        m_pSortImp->OnMovedDataCols(this, range, flags, bCreateHint);
+    if (m_pSortImp) m_pSortImp->OnMovedDataCols(this, range, flags, bCreateHint);
 }
 BOOL CGXGridCore::CanSortRows(const CGXCellRange&) { return TRUE; }
 BOOL CGXGridCore::CanSortCols(const CGXCellRange&) { return TRUE; }
@@ -624,12 +592,24 @@ BOOL CGXGridCore::SortRowsByHeader(ROWCOL) { return FALSE; }
 // ---- Allow hooks ----
 
 // A press with Ctrl or Shift held selects: it never drags.
-BOOL CGXGridCore::CanDragRows(ROWCOL, ROWCOL) { return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000); }
-BOOL CGXGridCore::CanDragCols(ROWCOL, ROWCOL) { return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000); }
+BOOL CGXGridCore::CanDragRows(ROWCOL, ROWCOL)
+{
+    return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000);
+}
+BOOL CGXGridCore::CanDragCols(ROWCOL, ROWCOL)
+{
+    return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000);
+}
 BOOL CGXGridCore::CanDropRows(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
 BOOL CGXGridCore::CanDropCols(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
-BOOL CGXGridCore::CanStartMouseSelectionRows(ROWCOL) { return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000); }
-BOOL CGXGridCore::CanStartMouseSelectionCols(ROWCOL) { return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000); }
+BOOL CGXGridCore::CanStartMouseSelectionRows(ROWCOL)
+{
+    return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000);
+}
+BOOL CGXGridCore::CanStartMouseSelectionCols(ROWCOL)
+{
+    return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000);
+}
 BOOL CGXGridCore::ConfirmDropRows(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
 BOOL CGXGridCore::ConfirmDropCols(ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
 BOOL CGXGridCore::CanStartFill(const CGXCellRange&) { return TRUE; }
@@ -641,25 +621,21 @@ BOOL CGXGridCore::CanFreezeRows() { return m_pFreezeMenuHelperImp && m_pFreezeMe
 BOOL CGXGridCore::CanUnfreezeRows() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeRows(this); }
 void CGXGridCore::FreezeRows()
 {
-    if (m_pFreezeMenuHelperImp)
-        m_pFreezeMenuHelperImp->FreezeRows(this);
+    if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeRows(this);
 }
 void CGXGridCore::UnfreezeRows()
 {
-    if (m_pFreezeMenuHelperImp)
-        m_pFreezeMenuHelperImp->UnfreezeRows(this);
+    if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeRows(this);
 }
 BOOL CGXGridCore::CanFreezeCols() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanFreezeCols(this); }
 BOOL CGXGridCore::CanUnfreezeCols() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeCols(this); }
 void CGXGridCore::FreezeCols()
 {
-    if (m_pFreezeMenuHelperImp)
-        m_pFreezeMenuHelperImp->FreezeCols(this);
+    if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeCols(this);
 }
 void CGXGridCore::UnfreezeCols()
 {
-    if (m_pFreezeMenuHelperImp)
-        m_pFreezeMenuHelperImp->UnfreezeCols(this);
+    if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeCols(this);
 }
 
 // ---- Covered, floating and merged cells ----
@@ -670,16 +646,18 @@ BOOL CGXGridCore::GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXCellRange& 
 }
 BOOL CGXGridCore::SetCoveredCellsRowCol(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, UINT flags, int ctCmd)
 {
-    return m_pCoveredCellsImp ? m_pCoveredCellsImp->SetCoveredCellsRowCol(this, nTop, nLeft, nBottom, nRight, flags, ctCmd) : FALSE;
+    return m_pCoveredCellsImp
+               ? m_pCoveredCellsImp->SetCoveredCellsRowCol(this, nTop, nLeft, nBottom, nRight, flags, ctCmd)
+               : FALSE;
 }
 BOOL CGXGridCore::StoreCoveredCellsRowCol(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, BOOL bSet)
 {
-    return m_pCoveredCellsImp ? m_pCoveredCellsImp->StoreCoveredCellsRowCol(this, nTop, nLeft, nBottom, nRight, bSet) : FALSE;
+    return m_pCoveredCellsImp ? m_pCoveredCellsImp->StoreCoveredCellsRowCol(this, nTop, nLeft, nBottom, nRight, bSet)
+                              : FALSE;
 }
 void CGXGridCore::QueueFloatCellsRange(const CGXCellRange& range, int nDirection)
 {
-    if (m_pFloatCellsImp)
-        m_pFloatCellsImp->QueueRange(this, range, nDirection);
+    if (m_pFloatCellsImp) m_pFloatCellsImp->QueueRange(this, range, nDirection);
 }
 BOOL CGXGridCore::ResolveFloatCells(const CGXCellRange& range, BOOL b1, BOOL b2, BOOL b3)
 {
@@ -691,18 +669,15 @@ BOOL CGXGridCore::FloatSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 }
 void CGXGridCore::RefloatAfterStore(ROWCOL nRow, ROWCOL nCol)
 {
-    if (m_pFloatCellsImp)
-        m_pFloatCellsImp->AfterStore(this, nRow, nCol);
+    if (m_pFloatCellsImp) m_pFloatCellsImp->AfterStore(this, nRow, nCol);
 }
 void CGXGridCore::RedrawFloatSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint)
 {
-    if (m_pFloatCellsImp)
-        m_pFloatCellsImp->RedrawSpan(this, nRow, nCol, flags, bCreateHint);
+    if (m_pFloatCellsImp) m_pFloatCellsImp->RedrawSpan(this, nRow, nCol, flags, bCreateHint);
 }
 void CGXGridCore::QueueMergeCellsRange(const CGXCellRange& range, int nDirection)
 {
-    if (m_pMergeCellsImp)
-        m_pMergeCellsImp->QueueRange(this, range, nDirection);
+    if (m_pMergeCellsImp) m_pMergeCellsImp->QueueRange(this, range, nDirection);
 }
 BOOL CGXGridCore::ResolveMergeCells(const CGXCellRange& range, BOOL b1, BOOL b2, BOOL b3)
 {
@@ -714,21 +689,19 @@ BOOL CGXGridCore::MergeSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 }
 void CGXGridCore::RemergeAfterStore(ROWCOL nRow, ROWCOL nCol)
 {
-    if (m_pMergeCellsImp)
-        m_pMergeCellsImp->AfterStore(this, nRow, nCol);
+    if (m_pMergeCellsImp) m_pMergeCellsImp->AfterStore(this, nRow, nCol);
 }
 void CGXGridCore::RedrawMergeSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint)
 {
-    if (m_pMergeCellsImp)
-        m_pMergeCellsImp->RedrawSpan(this, nRow, nCol, flags, bCreateHint);
+    if (m_pMergeCellsImp) m_pMergeCellsImp->RedrawSpan(this, nRow, nCol, flags, bCreateHint);
 }
 BOOL CGXGridCore::GetFloatCellsMode() { return m_pFloatCellsImp && m_pParam && m_pParam->m_wFloatCellsMode; }
 BOOL CGXGridCore::GetMergeCellsMode() { return m_pMergeCellsImp && m_pParam && m_pParam->m_wMergeCellsMode; }
 
 BOOL CGXGridCore::SpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
-    return GetCoveredCellsRowCol(nRow, nCol, range) || MergeSpanOfCell(nRow, nCol, range)
-           || FloatSpanOfCell(nRow, nCol, range);
+    return GetCoveredCellsRowCol(nRow, nCol, range) || MergeSpanOfCell(nRow, nCol, range) ||
+           FloatSpanOfCell(nRow, nCol, range);
 }
 
 BOOL CGXGridCore::EvaluateSpans(const CGXCellRange& range, UINT flags)
@@ -752,58 +725,56 @@ BOOL CGXGridCore::Undo() { return m_pUndoImp ? m_pUndoImp->Undo(this) : FALSE; }
 BOOL CGXGridCore::Redo() { return m_pUndoImp ? m_pUndoImp->Redo(this) : FALSE; }
 void CGXGridCore::BeginTransaction(LPCTSTR pszName)
 {
-    if (m_pUndoImp)
-        m_pUndoImp->BeginTransaction(this, pszName);
+    if (m_pUndoImp) m_pUndoImp->BeginTransaction(this, pszName);
 }
 void CGXGridCore::CommitTransaction()
 {
-    if (m_pUndoImp)
-        m_pUndoImp->CommitTransaction(this);
+    if (m_pUndoImp) m_pUndoImp->CommitTransaction(this);
 }
 void CGXGridCore::Rollback()
 {
-    if (m_pUndoImp)
-        m_pUndoImp->Rollback(this);
+    if (m_pUndoImp) m_pUndoImp->Rollback(this);
 }
 BOOL CGXGridCore::CanUndo(CCmdUI* pCmdUI)
 {
-    if (m_pUndoImp)
-        return m_pUndoImp->CanUndo(this, pCmdUI);
-    if (pCmdUI)
-        pCmdUI->Enable(FALSE);
+    if (m_pUndoImp) return m_pUndoImp->CanUndo(this, pCmdUI);
+    if (pCmdUI) pCmdUI->Enable(FALSE);
     return FALSE;
 }
 BOOL CGXGridCore::CanRedo(CCmdUI* pCmdUI)
 {
-    if (m_pUndoImp)
-        return m_pUndoImp->CanRedo(this, pCmdUI);
-    if (pCmdUI)
-        pCmdUI->Enable(FALSE);
+    if (m_pUndoImp) return m_pUndoImp->CanRedo(this, pCmdUI);
+    if (pCmdUI) pCmdUI->Enable(FALSE);
     return FALSE;
 }
 void CGXGridCore::AddCommand(CGXCommand* pCmd, int ctCmd)
 {
-    if (m_pUndoImp && pCmd)
-        m_pUndoImp->AddCommand(this, pCmd, ctCmd);
+    if (m_pUndoImp && pCmd) m_pUndoImp->AddCommand(this, pCmd, ctCmd);
 }
 void CGXGridCore::RemoveCommand(int ctCmd)
 {
-    if (m_pUndoImp)
-        m_pUndoImp->RemoveCommand(this, ctCmd);
+    if (m_pUndoImp) m_pUndoImp->RemoveCommand(this, ctCmd);
 }
 void CGXGridCore::SetCurrentCellAfterCommand(ROWCOL nRow, ROWCOL nCol, BOOL bFlag)
 {
-    if (m_pUndoImp)
-        m_pUndoImp->SetCurrentCellAfterCommand(this, nRow, nCol, bFlag);
+    if (m_pUndoImp) m_pUndoImp->SetCurrentCellAfterCommand(this, nRow, nCol, bFlag);
 }
-BOOL CGXGridCore::ExecuteCommand(CGXCommand* pCmd, int ctCmd) { return m_pUndoImp ? m_pUndoImp->ExecuteCommand(this, pCmd, ctCmd) : FALSE; }
-BOOL CGXGridCore::SetAdvancedUndo(BOOL bAdvanced) { return m_pUndoImp ? m_pUndoImp->SetAdvancedUndo(this, bAdvanced) : FALSE; }
+BOOL CGXGridCore::ExecuteCommand(CGXCommand* pCmd, int ctCmd)
+{
+    return m_pUndoImp ? m_pUndoImp->ExecuteCommand(this, pCmd, ctCmd) : FALSE;
+}
+BOOL CGXGridCore::SetAdvancedUndo(BOOL bAdvanced)
+{
+    return m_pUndoImp ? m_pUndoImp->SetAdvancedUndo(this, bAdvanced) : FALSE;
+}
 CObject* CGXGridCore::GetAdvancedUndoInfo() { return m_pUndoImp ? m_pUndoImp->GetAdvancedUndoInfo(this) : nullptr; }
-BOOL CGXGridCore::UndoAdvanced(CObject* pInfo, BOOL b1, BOOL b2) { return m_pUndoImp ? m_pUndoImp->UndoAdvanced(this, pInfo, b1, b2) : FALSE; }
+BOOL CGXGridCore::UndoAdvanced(CObject* pInfo, BOOL b1, BOOL b2)
+{
+    return m_pUndoImp ? m_pUndoImp->UndoAdvanced(this, pInfo, b1, b2) : FALSE;
+}
 void CGXGridCore::CleanAdvancedUndo()
 {
-    if (m_pUndoImp)
-        m_pUndoImp->CleanAdvancedUndo(this);
+    if (m_pUndoImp) m_pUndoImp->CleanAdvancedUndo(this);
 }
 
 // ---- Clipboard: the cut-and-paste and clear features ----
@@ -811,8 +782,14 @@ void CGXGridCore::CleanAdvancedUndo()
 BOOL CGXGridCore::Copy() { return m_pCutPasteImp ? m_pCutPasteImp->Copy(this) : FALSE; }
 BOOL CGXGridCore::Paste() { return m_pCutPasteImp ? m_pCutPasteImp->Paste(this) : FALSE; }
 BOOL CGXGridCore::Cut() { return m_pCutPasteImp ? m_pCutPasteImp->Cut(this) : FALSE; }
-BOOL CGXGridCore::Clear(BOOL bStylesOnly) { return m_pClearCellsImp ? m_pClearCellsImp->ClearSelection(this, bStylesOnly) : FALSE; }
-BOOL CGXGridCore::CopyRange(const CGXRangeList& list) { return m_pCutPasteImp ? m_pCutPasteImp->CopyRanges(this, list) : FALSE; }
+BOOL CGXGridCore::Clear(BOOL bStylesOnly)
+{
+    return m_pClearCellsImp ? m_pClearCellsImp->ClearSelection(this, bStylesOnly) : FALSE;
+}
+BOOL CGXGridCore::CopyRange(const CGXRangeList& list)
+{
+    return m_pCutPasteImp ? m_pCutPasteImp->CopyRanges(this, list) : FALSE;
+}
 BOOL CGXGridCore::CutRange(const CGXRangeList& list, BOOL bStylesOnly)
 {
     return m_pCutPasteImp ? m_pCutPasteImp->CutRanges(this, list, bStylesOnly) : FALSE;
@@ -821,7 +798,10 @@ BOOL CGXGridCore::ClearCells(const CGXRangeList& list, BOOL bStylesOnly)
 {
     return m_pClearCellsImp ? m_pClearCellsImp->ClearRanges(this, list, bStylesOnly) : FALSE;
 }
-BOOL CGXGridCore::CopyRangesAsText(const CGXRangeList& list) { return m_pCutPasteImp ? m_pCutPasteImp->CopyRangesAsText(this, list) : FALSE; }
+BOOL CGXGridCore::CopyRangesAsText(const CGXRangeList& list)
+{
+    return m_pCutPasteImp ? m_pCutPasteImp->CopyRangesAsText(this, list) : FALSE;
+}
 BOOL CGXGridCore::CopyRangesAsStyles(const CGXRangeList& list)
 {
     return m_pCutPasteImp ? m_pCutPasteImp->CopyRangesAsStyles(this, list, (m_nClipboardFlags & 0x20) != 0) : FALSE;
@@ -830,8 +810,14 @@ BOOL CGXGridCore::CanCopy() { return m_pCutPasteImp ? m_pCutPasteImp->CanCopy(th
 BOOL CGXGridCore::CanCut() { return m_pCutPasteImp ? m_pCutPasteImp->CanCut(this) : FALSE; }
 BOOL CGXGridCore::CanPaste() { return m_pCutPasteImp ? m_pCutPasteImp->CanPaste(this) : FALSE; }
 BOOL CGXGridCore::CanClear() { return m_pClearCellsImp ? m_pClearCellsImp->CanClear(this) : FALSE; }
-BOOL CGXGridCore::IsClipboardDataAvailable() { return m_pCutPasteImp ? m_pCutPasteImp->IsClipboardDataAvailable(this) : FALSE; }
-BOOL CGXGridCore::PasteDirect(const CGXCellRange& target) { return m_pCutPasteImp ? m_pCutPasteImp->PasteDirect(this, target) : FALSE; }
+BOOL CGXGridCore::IsClipboardDataAvailable()
+{
+    return m_pCutPasteImp ? m_pCutPasteImp->IsClipboardDataAvailable(this) : FALSE;
+}
+BOOL CGXGridCore::PasteDirect(const CGXCellRange& target)
+{
+    return m_pCutPasteImp ? m_pCutPasteImp->PasteDirect(this, target) : FALSE;
+}
 BOOL CGXGridCore::PasteFromClipboard(const CGXCellRange& target)
 {
     return m_pCutPasteImp ? m_pCutPasteImp->PasteFromClipboard(this, target) : FALSE;
@@ -854,12 +840,12 @@ BOOL CGXGridCore::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCellRan
 }
 BOOL CGXGridCore::PasteTextRowCol(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags, const CGXStyle* pStyle)
 {
-    return m_pTextDataExchangeImp ? m_pTextDataExchangeImp->PasteTextRowCol(this, nRow, nCol, sText, flags, pStyle) : FALSE;
+    return m_pTextDataExchangeImp ? m_pTextDataExchangeImp->PasteTextRowCol(this, nRow, nCol, sText, flags, pStyle)
+                                  : FALSE;
 }
 BOOL CGXGridCore::CalcBufferDimension(LPCTSTR psz, DWORD nSize, ROWCOL& nRows, ROWCOL& nCols)
 {
-    if (m_pTextDataExchangeImp)
-        return m_pTextDataExchangeImp->CalcBufferDimension(this, psz, nSize, nRows, nCols);
+    if (m_pTextDataExchangeImp) return m_pTextDataExchangeImp->CalcBufferDimension(this, psz, nSize, nRows, nCols);
     nRows = 0;
     nCols = 1;
     return FALSE;
@@ -870,25 +856,29 @@ BOOL CGXGridCore::CopyStylesToArchive(CArchive& ar, const CGXRangeList& list, BO
 }
 BOOL CGXGridCore::GetCopyStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bComposed)
 {
-    return m_pStyleDataExchangeImp ? m_pStyleDataExchangeImp->GetCopyStyleRowCol(this, nRow, nCol, style, bComposed) : FALSE;
+    return m_pStyleDataExchangeImp ? m_pStyleDataExchangeImp->GetCopyStyleRowCol(this, nRow, nCol, style, bComposed)
+                                   : FALSE;
 }
 BOOL CGXGridCore::PasteStylesFromArchive(CArchive& ar, const CGXCellRange& target, BOOL bPasteAnyway)
 {
-    return m_pStyleDataExchangeImp ? m_pStyleDataExchangeImp->PasteStylesFromArchive(this, ar, target, bPasteAnyway) : FALSE;
+    return m_pStyleDataExchangeImp ? m_pStyleDataExchangeImp->PasteStylesFromArchive(this, ar, target, bPasteAnyway)
+                                   : FALSE;
 }
 
 // ---- Direct copy and move of cell blocks ----
 
 BOOL CGXGridCore::CopyCells(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags)
 {
-    return m_pDirectCopyMoveCellsImp ? m_pDirectCopyMoveCellsImp->CopyCells(this, source, nDestRow, nDestCol, flags) : FALSE;
+    return m_pDirectCopyMoveCellsImp ? m_pDirectCopyMoveCellsImp->CopyCells(this, source, nDestRow, nDestCol, flags)
+                                     : FALSE;
 }
 BOOL CGXGridCore::StoreCopyCells(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol)
 {
-    return m_pDirectCopyMoveCellsImp ? m_pDirectCopyMoveCellsImp->StoreCopyCells(this, source, nDestRow, nDestCol) : FALSE;
+    return m_pDirectCopyMoveCellsImp ? m_pDirectCopyMoveCellsImp->StoreCopyCells(this, source, nDestRow, nDestCol)
+                                     : FALSE;
 }
-BOOL CGXGridCore::MoveCells(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo, UINT flags,
-                            int ctCmd)
+BOOL CGXGridCore::MoveCells(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
+                            UINT flags, int ctCmd)
 {
     return m_pDirectCopyMoveCellsImp
                ? m_pDirectCopyMoveCellsImp->MoveCells(this, source, nDestRow, nDestCol, pUndoInfo, flags, ctCmd)
@@ -910,8 +900,7 @@ BOOL CGXGridCore::FillRange(const CGXCellRange& target, const CGXCellRange& sour
 }
 void CGXGridCore::SelectFillTarget(const CGXCellRange& target)
 {
-    if (m_pExcelLikeFillImp)
-        m_pExcelLikeFillImp->SelectFillTarget(this, target);
+    if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->SelectFillTarget(this, target);
 }
 
 // ---- Non-virtual structure members ----
@@ -921,19 +910,16 @@ BOOL CGXGridCore::IsInFrozenCols(ROWCOL nCol) { return nCol != 0 && nCol <= Froz
 
 void CGXGridCore::RedrawHeaders()
 {
-    if (!m_pParam)
-        return;
+    if (!m_pParam) return;
     if (m_pParam->m_bRefreshColHeaders && HeaderRows() + 1 > 0)
         RedrawCells(0, 0, HeaderRows(), ColCount(), GX_INVALIDATE);
-    if (m_pParam->m_bRefreshRowHeaders)
-        RedrawCells(0, 0, RowCount(), HeaderCols(), GX_INVALIDATE);
+    if (m_pParam->m_bRefreshRowHeaders) RedrawCells(0, 0, RowCount(), HeaderCols(), GX_INVALIDATE);
 }
 
 BOOL CGXGridCore::RecalcAndRefresh(BOOL bRefresh, CString* pErrorText, BOOL bSendHint)
 {
     CGXData* pData = GetData();
-    if (!pData || RowCount() == 0 || ColCount() == 0)
-        return TRUE;
+    if (!pData || RowCount() == 0 || ColCount() == 0) return TRUE;
     // A plain data store computes nothing; a formula store recomputes and reports.
     pData->ResetError();
     const BOOL bRecalculated = pData->Recalc(bRefresh);
@@ -961,8 +947,7 @@ BOOL CGXGridCore::RecalcAndRefresh(BOOL bRefresh, CString* pErrorText, BOOL bSen
 void CGXGridCore::RedrawChangedCells()
 {
     CGXData* pData = GetData();
-    if (!pData || !m_pParam)
-        return;
+    if (!pData || !m_pParam) return;
     // The columns looked at: the frozen ones and this many from the left column on.
     constexpr ROWCOL kMaxVisibleCols = 256;
     const ROWCOL nRows = RowCount(), nCols = ColCount();
@@ -970,8 +955,7 @@ void CGXGridCore::RedrawChangedCells()
     const ROWCOL nLastCol = std::min<ROWCOL>(nCols, m_nLeftCol + kMaxVisibleCols);
     bool bFreed = false;
     auto visit = [&](ROWCOL r, ROWCOL c) {
-        if (!pData->EvaluateCell(r, c))
-            return;
+        if (!pData->EvaluateCell(r, c)) return;
         if (!bFreed) {
             FreeStyleCache();
             bFreed = true;
@@ -980,15 +964,11 @@ void CGXGridCore::RedrawChangedCells()
         pData->CellShown(r, c);
     };
     auto visitRow = [&](ROWCOL r) {
-        for (ROWCOL c = 1; c <= std::min(FrozenCols(), nCols); ++c)
-            visit(r, c);
-        for (ROWCOL c = std::max(m_nLeftCol, FrozenCols() + 1); c <= nLastCol && c != 0; ++c)
-            visit(r, c);
+        for (ROWCOL c = 1; c <= std::min(FrozenCols(), nCols); ++c) visit(r, c);
+        for (ROWCOL c = std::max(m_nLeftCol, FrozenCols() + 1); c <= nLastCol && c != 0; ++c) visit(r, c);
     };
-    for (ROWCOL r = 1; r <= std::min(FrozenRows(), nRows); ++r)
-        visitRow(r);
-    for (ROWCOL r = std::max(m_nTopRow, FrozenRows() + 1); r <= nLastRow && r != 0; ++r)
-        visitRow(r);
+    for (ROWCOL r = 1; r <= std::min(FrozenRows(), nRows); ++r) visitRow(r);
+    for (ROWCOL r = std::max(m_nTopRow, FrozenRows() + 1); r <= nLastRow && r != 0; ++r) visitRow(r);
 }
 
 BOOL CGXGridCore::EvaluateCellOfData(ROWCOL nRow, ROWCOL nCol)
@@ -999,8 +979,7 @@ BOOL CGXGridCore::EvaluateCellOfData(ROWCOL nRow, ROWCOL nCol)
 
 void CGXGridCore::CellShownToData(ROWCOL nRow, ROWCOL nCol)
 {
-    if (CGXData* pData = GetData())
-        pData->CellShown(nRow, nCol);
+    if (CGXData* pData = GetData()) pData->CellShown(nRow, nCol);
 }
 
 BOOL CGXGridCore::GetDataErrorText(CString& sText)
@@ -1011,14 +990,12 @@ BOOL CGXGridCore::GetDataErrorText(CString& sText)
 
 void CGXGridCore::ResetDataError()
 {
-    if (CGXData* pData = GetData())
-        pData->ResetError();
+    if (CGXData* pData = GetData()) pData->ResetError();
 }
 
 void CGXGridCore::RequestRecalc(int nValue)
 {
-    if (CGXData* pData = GetData())
-        pData->RequestRecalc(nValue);
+    if (CGXData* pData = GetData()) pData->RequestRecalc(nValue);
 }
 
 BOOL CGXGridCore::CopyRange(const CGXCellRange& range)

@@ -19,7 +19,7 @@ const CGXPackedPen& NotSetPen()
     static const CGXPackedPen s_pen;
     return s_pen;
 }
-} // namespace
+}  // namespace
 
 void CGXStyle::CopyConstruct(const CGXStyle& o)
 {
@@ -67,8 +67,7 @@ void CGXStyle::FreeParts()
 
 CGXStyle& CGXStyle::Assign(const CGXStyle& source)
 {
-    if (&source == this)
-        return *this;
+    if (&source == this) return *this;
     if (source.m_dwInclude == 0) {
         FreeParts();
         return *this;
@@ -84,26 +83,19 @@ CGXStyle& CGXStyle::SetIncluded(DWORD bit, BOOL b)
         return *this;
     }
     m_dwInclude &= ~bit;
-    if (bit & incValue)
-        m_strValue.Empty();
-    if (bit & incChoiceList)
-        m_strChoices.Empty();
-    if (bit & incFont)
-        m_pFont.reset();
-    if (bit & incBorders)
-        m_pBorders.reset();
-    if (bit & incUserAttributes)
-        m_pUserAttributes.reset();
+    if (bit & incValue) m_strValue.Empty();
+    if (bit & incChoiceList) m_strChoices.Empty();
+    if (bit & incFont) m_pFont.reset();
+    if (bit & incBorders) m_pBorders.reset();
+    if (bit & incUserAttributes) m_pUserAttributes.reset();
     return *this;
 }
 
 DWORD CGXStyle::GetIncludeMask() const
 {
     DWORD m = m_dwInclude & incAll & ~(incFloodCell | incFloatCell);
-    if (m_dwInclude & incFloatCell)
-        m |= exFloatCell;
-    if (m_dwInclude & incFloodCell)
-        m |= exFloodCell;
+    if (m_dwInclude & incFloatCell) m |= exFloatCell;
+    if (m_dwInclude & incFloodCell) m |= exFloodCell;
     return m;
 }
 
@@ -114,10 +106,8 @@ void CGXStyle::SetIncludeMask(DWORD mask)
         return;
     }
     DWORD m = mask & incAll & ~(exFloatCell | exFloodCell);
-    if (mask & exFloatCell)
-        m |= incFloatCell;
-    if (mask & exFloodCell)
-        m |= incFloodCell;
+    if (mask & exFloatCell) m |= incFloatCell;
+    if (mask & exFloodCell) m |= incFloodCell;
     m_dwInclude = (m_dwInclude & ~incAll) | m;
 }
 
@@ -158,8 +148,7 @@ COLORREF CGXStyle::ResolveTextColor() const { return GXResolveColor(GetTextColor
 
 std::array<CGXPackedPen, 4>& CGXStyle::Borders()
 {
-    if (!m_pBorders)
-        m_pBorders = std::make_unique<std::array<CGXPackedPen, 4>>();
+    if (!m_pBorders) m_pBorders = std::make_unique<std::array<CGXPackedPen, 4>>();
     return *m_pBorders;
 }
 
@@ -182,8 +171,7 @@ CGXStyle& CGXStyle::CopyBorders(const CGXPackedPen* pBorders)
         return *this;
     }
     auto& b = Borders();
-    for (size_t i = 0; i < 4; i++)
-        b[i] = pBorders[i];
+    for (size_t i = 0; i < 4; i++) b[i] = pBorders[i];
     m_dwInclude |= incBorders;
     return *this;
 }
@@ -192,13 +180,11 @@ CGXStyle& CGXStyle::ExcludeBorder(int nBorder)
 {
     auto& b = Borders();
     if (nBorder < 0)
-        for (auto& p : b)
-            p.SetInclude(FALSE);
+        for (auto& p : b) p.SetInclude(FALSE);
     else
         b[size_t(nBorder & 3)].SetInclude(FALSE);
     bool any = false;
-    for (const auto& p : b)
-        any = any || p.GetInclude();
+    for (const auto& p : b) any = any || p.GetInclude();
     if (any)
         m_dwInclude |= incBorders;
     else
@@ -216,8 +202,7 @@ const CGXPackedPen& CGXStyle::GetBorders(int nBorder) const
 CGXStyle& CGXStyle::ChangeFont(const CGXFont& font, int mode)
 {
     if (mode == gxExclude) {
-        if (m_pFont)
-            m_pFont->ChangeFont(font, gxExclude);
+        if (m_pFont) m_pFont->ChangeFont(font, gxExclude);
         return *this;
     }
     if (!m_pFont)
@@ -254,8 +239,7 @@ CGXStyle& CGXStyle::AdoptUserAttributes(CGXUserAttributeMap* pMap)
 
 CGXStyle& CGXStyle::SetIncludeFont(BOOL b)
 {
-    if (b && !m_pFont)
-        m_pFont = std::make_unique<CGXFont>();
+    if (b && !m_pFont) m_pFont = std::make_unique<CGXFont>();
     return SetIncluded(incFont, b);
 }
 
@@ -293,8 +277,7 @@ CGXStyle& CGXStyle::SetIncludeChoiceList(BOOL b) { return SetIncluded(incChoiceL
 const CGXAbstractUserAttribute& CGXStyle::GetUserAttribute(WORD nId) const
 {
     if (m_pUserAttributes)
-        if (const CGXAbstractUserAttribute* a = m_pUserAttributes->Lookup(nId))
-            return *a;
+        if (const CGXAbstractUserAttribute* a = m_pUserAttributes->Lookup(nId)) return *a;
     return EmptyUserAttribute();
 }
 
@@ -305,10 +288,8 @@ BOOL CGXStyle::HasUserAttribute(WORD nId) const
 
 CGXStyle& CGXStyle::SetUserAttributePtr(WORD nId, CGXAbstractUserAttribute* pAttribute)
 {
-    if (!pAttribute)
-        return *this;
-    if (!m_pUserAttributes)
-        m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
+    if (!pAttribute) return *this;
+    if (!m_pUserAttributes) m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
     m_pUserAttributes->SetAttribute(nId, pAttribute);
     m_dwInclude |= incUserAttributes;
     return *this;
@@ -322,8 +303,7 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue)
 CGXStyle& CGXStyle::IncludeUserAttribute(WORD nId, BOOL b)
 {
     if (b) {
-        if (!HasUserAttribute(nId))
-            SetUserAttributePtr(nId, new CGXUserAttribute());
+        if (!HasUserAttribute(nId)) SetUserAttributePtr(nId, new CGXUserAttribute());
         return *this;
     }
     if (m_pUserAttributes) {
@@ -338,15 +318,13 @@ CGXStyle& CGXStyle::IncludeUserAttribute(WORD nId, BOOL b)
 
 CGXStyle& CGXStyle::CopyUserAttributes(const CGXUserAttributeMap* pMap)
 {
-    if (pMap == m_pUserAttributes.get())
-        return *this;
+    if (pMap == m_pUserAttributes.get()) return *this;
     if (!pMap || pMap->IsEmpty()) {
         m_pUserAttributes.reset();
         m_dwInclude &= ~incUserAttributes;
         return *this;
     }
-    if (!m_pUserAttributes)
-        m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
+    if (!m_pUserAttributes) m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
     m_pUserAttributes->ChangeAttributes(*pMap, gxCopy);
     m_dwInclude |= incUserAttributes;
     return *this;
@@ -356,21 +334,16 @@ CGXStyle& CGXStyle::CopyUserAttributes(const CGXUserAttributeMap* pMap)
 
 CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
 {
-    if (&src == this)
-        return *this;
+    if (&src == this) return *this;
     if (mode == gxExclude) {
-        if (src.m_dwInclude == 0)
-            return *this;
+        if (src.m_dwInclude == 0) return *this;
         const DWORD simple = src.m_dwInclude & ~(incBorders | incFont | incUserAttributes);
         m_dwInclude &= ~simple;
-        if (simple & incValue)
-            m_strValue.Empty();
-        if (simple & incChoiceList)
-            m_strChoices.Empty();
+        if (simple & incValue) m_strValue.Empty();
+        if (simple & incChoiceList) m_strChoices.Empty();
         if (src.IsIncluded(incBorders) && IsIncluded(incBorders) && src.m_pBorders) {
             for (int i = 0; i < 4; i++)
-                if ((*src.m_pBorders)[size_t(i)].GetInclude())
-                    ExcludeBorder(i);
+                if ((*src.m_pBorders)[size_t(i)].GetInclude()) ExcludeBorder(i);
         }
         if (src.IsIncluded(incFont) && IsIncluded(incFont) && src.m_pFont && m_pFont)
             m_pFont->ChangeFont(*src.m_pFont, gxExclude);
@@ -378,10 +351,8 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
             m_pUserAttributes->ChangeAttributes(*src.m_pUserAttributes, gxExclude);
         return *this;
     }
-    if (mode == gxCopy || m_dwInclude == 0)
-        return Assign(src);
-    if (src.m_dwInclude == 0)
-        return *this;
+    if (mode == gxCopy || m_dwInclude == 0) return Assign(src);
+    if (src.m_dwInclude == 0) return *this;
 
     const bool over = mode == gxOverride;
     auto take = [&](DWORD bit) { return src.IsIncluded(bit) && (over || !IsIncluded(bit)); };
@@ -398,8 +369,7 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
     takeOption(incFloodCell, 9, 1);
     takeOption(incMergeCell, 11, 3);
     takeOption(incDraw3dFrame, 0, 2);
-    if (take(incMaxLength))
-        SetMaxLength(src.m_nMaxLength);
+    if (take(incMaxLength)) SetMaxLength(src.m_nMaxLength);
     takeOption(incVertScroll, 3, 1);
     if (take(incTextColor)) {
         m_dwColor = (m_dwColor & 0xFF000000) | (src.m_dwColor & 0xFFFFFF);
@@ -411,10 +381,8 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
     takeOption(incAllowEnter, 5, 1);
     takeOption(incEnabled, 6, 1);
     takeOption(incTriState, 7, 1);
-    if (take(incControl))
-        SetControl(src.m_nControl);
-    if (take(incInterior))
-        SetInterior(src.m_brushInterior);
+    if (take(incControl)) SetControl(src.m_nControl);
+    if (take(incInterior)) SetInterior(src.m_brushInterior);
     if (src.IsIncluded(incBorders) && src.m_pBorders) {
         for (size_t i = 0; i < 4; i++) {
             const CGXPackedPen& pen = (*src.m_pBorders)[i];
@@ -433,22 +401,16 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
         SetOption(20, 3, src.GetValueType());
         m_dwInclude |= incValue;
     }
-    if (take(incFormat))
-        SetFormat(src.GetFormat());
-    if (take(incPlaces))
-        SetPlaces(src.GetPlaces());
-    if (take(incBaseStyle))
-        SetBaseStyle(src.GetBaseStyle());
-    if (take(incChoiceList))
-        SetChoiceList(src.m_strChoices);
+    if (take(incFormat)) SetFormat(src.GetFormat());
+    if (take(incPlaces)) SetPlaces(src.GetPlaces());
+    if (take(incBaseStyle)) SetBaseStyle(src.GetBaseStyle());
+    if (take(incChoiceList)) SetChoiceList(src.m_strChoices);
     if (src.m_pUserAttributes && !src.m_pUserAttributes->IsEmpty()) {
-        if (!m_pUserAttributes)
-            m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
+        if (!m_pUserAttributes) m_pUserAttributes = std::make_unique<CGXUserAttributeMap>();
         m_pUserAttributes->ChangeAttributes(*src.m_pUserAttributes, mode);
         m_dwInclude |= incUserAttributes;
     }
-    if (take(incItemData))
-        SetItemDataPtr(src.m_dwItemData);
+    if (take(incItemData)) SetItemDataPtr(src.m_dwItemData);
     return *this;
 }
 
@@ -460,12 +422,10 @@ CGXStyle& CGXStyle::LoadBaseStyles(const CGXStylesMap& stylesMap)
     const CGXStyle* pCurrent = this;
     while (pCurrent->GetIncludeBaseStyle()) {
         const WORD id = pCurrent->GetBaseStyle();
-        if (visited[id & 0xFF])
-            break;
+        if (visited[id & 0xFF]) break;
         visited[id & 0xFF] = true;
         const CGXStyle* pBase = nullptr;
-        if (!stylesMap.LookupStyleEntry(id, pBase) || !pBase)
-            break;
+        if (!stylesMap.LookupStyleEntry(id, pBase) || !pBase) break;
         ChangeStyle(*pBase, gxApplyNew);
         pCurrent = pBase;
     }
@@ -517,8 +477,7 @@ void CGXStyle::SerializeEx(CArchive& ar, const CGXStylesMap* pStylesMap)
 
 void CGXStyle::WriteProfileEx(LPCTSTR pszSection, const CGXStylesMap* pStylesMap) const
 {
-    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp)
-        imp->WriteStyle(*this, pszSection, pStylesMap);
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp) imp->WriteStyle(*this, pszSection, pStylesMap);
 }
 
 BOOL CGXStyle::ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap)

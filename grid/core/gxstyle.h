@@ -19,7 +19,7 @@ enum GXModifyType : int {
     gxApplyNew = 1,
     gxCopy = 2,
     gxExclude = 3,
-    gxRemove = 4, // storing a cell with no style removes its stored style
+    gxRemove = 4,  // storing a cell with no style removes its stored style
 };
 
 // Border indexes.
@@ -63,7 +63,11 @@ public:
 
     CGXStyle() = default;
     CGXStyle(const CGXStyle& other) : CObject(), GXArchiveAdoptable() { CopyConstruct(other); }
-    CGXStyle& operator=(const CGXStyle& other) { Assign(other); return *this; }
+    CGXStyle& operator=(const CGXStyle& other)
+    {
+        Assign(other);
+        return *this;
+    }
     ~CGXStyle() override { FreeParts(); }
 
     void Serialize(CArchive& ar) override { SerializeEx(ar, nullptr); }
@@ -101,10 +105,15 @@ public:
     BOOL GetIncludeVerticalAlignment() const { return IsIncluded(incVertAlign); }
     CGXStyle& SetIncludeVerticalAlignment(BOOL b) { return SetIncluded(incVertAlign, b); }
 
-#define GX_STYLE_FLAG(Name, bit, inc) \
-    CGXStyle& Set##Name(BOOL b) { SetOption(bit, 1, b ? 1 : 0); m_dwInclude |= inc; return *this; } \
-    BOOL Get##Name() const { return (m_dwOptions >> bit) & 1; } \
-    BOOL GetInclude##Name() const { return IsIncluded(inc); } \
+#define GX_STYLE_FLAG(Name, bit, inc)                                                                                  \
+    CGXStyle& Set##Name(BOOL b)                                                                                        \
+    {                                                                                                                  \
+        SetOption(bit, 1, b ? 1 : 0);                                                                                  \
+        m_dwInclude |= inc;                                                                                            \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    BOOL Get##Name() const { return (m_dwOptions >> bit) & 1; }                                                        \
+    BOOL GetInclude##Name() const { return IsIncluded(inc); }                                                          \
     CGXStyle& SetInclude##Name(BOOL b) { return SetIncluded(inc, b); }
     GX_STYLE_FLAG(ReadOnly, 2, incReadOnly)
     GX_STYLE_FLAG(VerticalScrollBar, 3, incVertScroll)
@@ -117,36 +126,76 @@ public:
     GX_STYLE_FLAG(FloatCell, 10, incFloatCell)
 #undef GX_STYLE_FLAG
 
-    CGXStyle& SetDraw3dFrame(DWORD n) { SetOption(0, 2, n); m_dwInclude |= incDraw3dFrame; return *this; }
+    CGXStyle& SetDraw3dFrame(DWORD n)
+    {
+        SetOption(0, 2, n);
+        m_dwInclude |= incDraw3dFrame;
+        return *this;
+    }
     DWORD GetDraw3dFrame() const { return m_dwOptions & 3; }
     BOOL GetIncludeDraw3dFrame() const { return IsIncluded(incDraw3dFrame); }
     CGXStyle& SetIncludeDraw3dFrame(BOOL b) { return SetIncluded(incDraw3dFrame, b); }
-    CGXStyle& SetMergeCell(DWORD n) { SetOption(11, 3, n); m_dwInclude |= incMergeCell; return *this; }
+    CGXStyle& SetMergeCell(DWORD n)
+    {
+        SetOption(11, 3, n);
+        m_dwInclude |= incMergeCell;
+        return *this;
+    }
     DWORD GetMergeCell() const { return (m_dwOptions >> 11) & 7; }
     BOOL GetIncludeMergeCell() const { return IsIncluded(incMergeCell); }
     CGXStyle& SetIncludeMergeCell(BOOL b) { return SetIncluded(incMergeCell, b); }
 
-    CGXStyle& SetControl(WORD nControl) { m_nControl = nControl; m_dwInclude |= incControl; return *this; }
+    CGXStyle& SetControl(WORD nControl)
+    {
+        m_nControl = nControl;
+        m_dwInclude |= incControl;
+        return *this;
+    }
     WORD GetControl() const { return m_nControl; }
     BOOL GetIncludeControl() const { return IsIncluded(incControl); }
     CGXStyle& SetIncludeControl(BOOL b) { return SetIncluded(incControl, b); }
-    CGXStyle& SetMaxLength(WORD n) { m_nMaxLength = n; m_dwInclude |= incMaxLength; return *this; }
+    CGXStyle& SetMaxLength(WORD n)
+    {
+        m_nMaxLength = n;
+        m_dwInclude |= incMaxLength;
+        return *this;
+    }
     WORD GetMaxLength() const { return m_nMaxLength; }
     BOOL GetIncludeMaxLength() const { return IsIncluded(incMaxLength); }
     CGXStyle& SetIncludeMaxLength(BOOL b) { return SetIncluded(incMaxLength, b); }
-    CGXStyle& SetBaseStyle(WORD nId) { m_dwColor = (m_dwColor & 0xFFFFFF) | (DWORD(nId & 0xFF) << 24); m_dwInclude |= incBaseStyle; return *this; }
+    CGXStyle& SetBaseStyle(WORD nId)
+    {
+        m_dwColor = (m_dwColor & 0xFFFFFF) | (DWORD(nId & 0xFF) << 24);
+        m_dwInclude |= incBaseStyle;
+        return *this;
+    }
     WORD GetBaseStyle() const { return WORD(m_dwColor >> 24); }
     BOOL GetIncludeBaseStyle() const { return IsIncluded(incBaseStyle); }
     CGXStyle& SetIncludeBaseStyle(BOOL b) { return SetIncluded(incBaseStyle, b); }
-    CGXStyle& SetFormat(DWORD n) { m_dwNumber = (m_dwNumber & ~0x1Fu) | (n & 0x1F); m_dwInclude |= incFormat; return *this; }
+    CGXStyle& SetFormat(DWORD n)
+    {
+        m_dwNumber = (m_dwNumber & ~0x1Fu) | (n & 0x1F);
+        m_dwInclude |= incFormat;
+        return *this;
+    }
     DWORD GetFormat() const { return m_dwNumber & 0x1F; }
     BOOL GetIncludeFormat() const { return IsIncluded(incFormat); }
     CGXStyle& SetIncludeFormat(BOOL b) { return SetIncluded(incFormat, b); }
-    CGXStyle& SetPlaces(DWORD n) { m_dwNumber = (m_dwNumber & ~0x1E0u) | ((n & 0xF) << 5); m_dwInclude |= incPlaces; return *this; }
+    CGXStyle& SetPlaces(DWORD n)
+    {
+        m_dwNumber = (m_dwNumber & ~0x1E0u) | ((n & 0xF) << 5);
+        m_dwInclude |= incPlaces;
+        return *this;
+    }
     DWORD GetPlaces() const { return (m_dwNumber >> 5) & 0xF; }
     BOOL GetIncludePlaces() const { return IsIncluded(incPlaces); }
     CGXStyle& SetIncludePlaces(BOOL b) { return SetIncluded(incPlaces, b); }
-    CGXStyle& SetItemDataPtr(DWORD_PTR p) { m_dwItemData = p; m_dwInclude |= incItemData; return *this; }
+    CGXStyle& SetItemDataPtr(DWORD_PTR p)
+    {
+        m_dwItemData = p;
+        m_dwInclude |= incItemData;
+        return *this;
+    }
     DWORD_PTR GetItemDataPtr() const { return m_dwItemData; }
     BOOL GetIncludeItemDataPtr() const { return IsIncluded(incItemData); }
     CGXStyle& SetIncludeItemDataPtr(BOOL b) { return SetIncluded(incItemData, b); }
@@ -161,7 +210,12 @@ public:
     DWORD GetTextColorField() const { return m_dwColor & 0xFFFFFF; }
     BOOL GetIncludeTextColor() const { return IsIncluded(incTextColor); }
     CGXStyle& SetIncludeTextColor(BOOL b) { return SetIncluded(incTextColor, b); }
-    CGXStyle& SetInterior(const CGXPackedBrush& brush) { m_brushInterior = brush; m_dwInclude |= incInterior; return *this; }
+    CGXStyle& SetInterior(const CGXPackedBrush& brush)
+    {
+        m_brushInterior = brush;
+        m_dwInclude |= incInterior;
+        return *this;
+    }
     CGXStyle& SetInteriorColor(COLORREF color) { return SetInterior(CGXPackedBrush(GX_BS_SOLID, color)); }
     const CGXPackedBrush& GetInterior() const { return m_brushInterior; }
     BOOL GetIncludeInterior() const { return IsIncluded(incInterior); }
@@ -197,10 +251,19 @@ public:
     const CString& GetValueRef() const { return m_strValue; }
     // 0 text, 1 number.
     DWORD GetValueType() const { return (m_dwOptions >> 20) & 7; }
-    CGXStyle& SetValueType(DWORD n) { SetOption(20, 3, n); return *this; }
+    CGXStyle& SetValueType(DWORD n)
+    {
+        SetOption(20, 3, n);
+        return *this;
+    }
     BOOL GetIncludeValue() const { return IsIncluded(incValue); }
     CGXStyle& SetIncludeValue(BOOL b);
-    CGXStyle& SetChoiceList(LPCTSTR psz) { m_strChoices = psz; m_dwInclude |= incChoiceList; return *this; }
+    CGXStyle& SetChoiceList(LPCTSTR psz)
+    {
+        m_strChoices = psz;
+        m_dwInclude |= incChoiceList;
+        return *this;
+    }
     CGXStyle& SetChoicesList(LPCTSTR psz) { return SetChoiceList(psz); }
     CGXStyle& SetChoicesListText(LPCTSTR psz) { return SetChoiceList(psz); }
     const CString& GetChoiceList() const { return m_strChoices; }
@@ -214,7 +277,10 @@ public:
     // Takes ownership of pAttribute.
     CGXStyle& SetUserAttributePtr(WORD nId, CGXAbstractUserAttribute* pAttribute);
     CGXStyle& SetUserAttribute(WORD nId, LPCTSTR pszValue);
-    CGXStyle& SetUserAttribute(WORD nId, const CGXAbstractUserAttribute& attribute) { return SetUserAttributePtr(nId, attribute.Clone()); }
+    CGXStyle& SetUserAttribute(WORD nId, const CGXAbstractUserAttribute& attribute)
+    {
+        return SetUserAttributePtr(nId, attribute.Clone());
+    }
     CGXStyle& SetUserAttributeText(WORD nId, LPCTSTR pszValue) { return SetUserAttribute(nId, pszValue); }
     CGXStyle& IncludeUserAttribute(WORD nId, BOOL b);
     CGXStyle& CopyUserAttributes(const CGXUserAttributeMap* pMap);

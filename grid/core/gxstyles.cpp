@@ -49,10 +49,8 @@ CString ColumnLetters(ROWCOL nCol)
 
 void DeleteStyleArray(CObArray* pArray)
 {
-    if (!pArray)
-        return;
-    for (INT_PTR i = 0; i < pArray->GetSize(); ++i)
-        delete pArray->GetAt(i);
+    if (!pArray) return;
+    for (INT_PTR i = 0; i < pArray->GetSize(); ++i) delete pArray->GetAt(i);
     delete pArray;
 }
 
@@ -68,15 +66,13 @@ CGXStyle* CGXGridCore::NewScratchStyle()
         return p;
     }
     if (m_pStyleClass && m_pStyleClass != RUNTIME_CLASS(CGXStyle))
-        if (auto* p = dynamic_cast<CGXStyle*>(m_pStyleClass->CreateObject()))
-            return p;
+        if (auto* p = dynamic_cast<CGXStyle*>(m_pStyleClass->CreateObject())) return p;
     return new CGXStyle;
 }
 
 void CGXGridCore::RecycleStyle(CGXStyle* pStyle)
 {
-    if (!pStyle)
-        return;
+    if (!pStyle) return;
     if (m_freeStyles.size() <= kMaxRecycledStyles) {
         pStyle->FreeParts();
         m_freeStyles.push_back(pStyle);
@@ -92,8 +88,7 @@ void CGXGridCore::RefreshBaseStylePointers()
 {
     m_pStyleStandard = m_pStyleRowHeader = m_pStyleColHeader = nullptr;
     CGXStylesMap* pMap = GetStylesMap();
-    if (!pMap)
-        return;
+    if (!pMap) return;
     pMap->LookupStyleEntry(pMap->m_wStyleStandard, m_pStyleStandard);
     pMap->LookupStyleEntry(pMap->m_wStyleRowHeader, m_pStyleRowHeader);
     pMap->LookupStyleEntry(pMap->m_wStyleColHeader, m_pStyleColHeader);
@@ -101,22 +96,19 @@ void CGXGridCore::RefreshBaseStylePointers()
 
 CGXStyle* CGXGridCore::LookupStandardStyle()
 {
-    if (!m_pStyleStandard)
-        RefreshBaseStylePointers();
+    if (!m_pStyleStandard) RefreshBaseStylePointers();
     return m_pStyleStandard;
 }
 
 CGXStyle* CGXGridCore::LookupRowHeaderStyle()
 {
-    if (!m_pStyleRowHeader)
-        RefreshBaseStylePointers();
+    if (!m_pStyleRowHeader) RefreshBaseStylePointers();
     return m_pStyleRowHeader;
 }
 
 CGXStyle* CGXGridCore::LookupColumnHeaderStyle()
 {
-    if (!m_pStyleColHeader)
-        RefreshBaseStylePointers();
+    if (!m_pStyleColHeader) RefreshBaseStylePointers();
     return m_pStyleColHeader;
 }
 
@@ -124,8 +116,7 @@ CGXStyle& CGXGridCore::LookupBaseStyle(WORD wStyleId)
 {
     CGXStyle* pStyle = nullptr;
     CGXStylesMap* pMap = GetStylesMap();
-    if (!pMap || !pMap->LookupStyleEntry(wStyleId, pStyle) || !pStyle)
-        AfxThrowNotSupportedException();
+    if (!pMap || !pMap->LookupStyleEntry(wStyleId, pStyle) || !pStyle) AfxThrowNotSupportedException();
     return *pStyle;
 }
 
@@ -158,27 +149,20 @@ BOOL CGXGridCore::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, in
 void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bApplyStandard)
 {
     FetchStoredStyle(nRow, nCol, style, gxCopy, 0);
-    if (m_bValueOnly && style.GetIncludeValue())
-        return;
+    if (m_bValueOnly && style.GetIncludeValue()) return;
 
     const ROWCOL nHeaderRows = HeaderRows();
     const ROWCOL nHeaderCols = HeaderCols();
-    if (nCol > nHeaderCols)
-        FetchStoredStyle(nRow, 0, style, gxApplyNew, -1);
-    if (nRow > nHeaderRows)
-        FetchStoredStyle(0, nCol, style, gxApplyNew, -1);
-    if (nRow > nHeaderRows && nCol > nHeaderCols)
-        FetchStoredStyle(0, 0, style, gxApplyNew, -1);
+    if (nCol > nHeaderCols) FetchStoredStyle(nRow, 0, style, gxApplyNew, -1);
+    if (nRow > nHeaderRows) FetchStoredStyle(0, nCol, style, gxApplyNew, -1);
+    if (nRow > nHeaderRows && nCol > nHeaderCols) FetchStoredStyle(0, 0, style, gxApplyNew, -1);
 
-    if (CGXStylesMap* pMap = GetStylesMap())
-        style.LoadBaseStyles(*pMap);
+    if (CGXStylesMap* pMap = GetStylesMap()) style.LoadBaseStyles(*pMap);
 
     if (nRow <= nHeaderRows)
-        if (const CGXStyle* p = LookupColumnHeaderStyle())
-            style.ChangeStyle(*p, gxApplyNew);
+        if (const CGXStyle* p = LookupColumnHeaderStyle()) style.ChangeStyle(*p, gxApplyNew);
     if (nCol <= nHeaderCols)
-        if (const CGXStyle* p = LookupRowHeaderStyle())
-            style.ChangeStyle(*p, gxApplyNew);
+        if (const CGXStyle* p = LookupRowHeaderStyle()) style.ChangeStyle(*p, gxApplyNew);
 
     if ((nRow == 0 || nCol == 0) && !style.GetIncludeValue() && m_pParam && m_pParam->m_bNumberedHeaders) {
         if (nRow == 0 && nCol != 0)
@@ -188,11 +172,10 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BO
     }
 
     if (bApplyStandard)
-        if (const CGXStyle* p = LookupStandardStyle())
-            style.ChangeStyle(*p, gxApplyNew);
+        if (const CGXStyle* p = LookupStandardStyle()) style.ChangeStyle(*p, gxApplyNew);
 
-    if (m_pParam && m_pParam->m_bDirectCutPaste && m_pParam->m_bCutPending
-        && m_pParam->m_CutRanges.IsCellInList(nRow, nCol)) {
+    if (m_pParam && m_pParam->m_bDirectCutPaste && m_pParam->m_bCutPending &&
+        m_pParam->m_CutRanges.IsCellInList(nRow, nCol)) {
         CGXPackedBrush hatch(GX_BS_PATTERN, kCutPendingColor);
         hatch.SetPattern(kCutPendingPattern);
         style.SetInterior(hatch);
@@ -200,12 +183,10 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BO
 
     if (IsCurrentCellAt(nRow, nCol) && style.GetIncludeControl()) {
         CGXControl* pControl = GetRegisteredControl(style.GetControl());
-        if (pControl && pControl->IsActive())
-            return;
+        if (pControl && pControl->IsActive()) return;
     }
 
-    if (style.GetIncludeValue() && style.HasUserAttribute(GX_IDS_UA_NEGATIVE_COLOR)
-        && atof(style.GetValue()) < 0)
+    if (style.GetIncludeValue() && style.HasUserAttribute(GX_IDS_UA_NEGATIVE_COLOR) && atof(style.GetValue()) < 0)
         style.SetTextColor(style.GetUserAttribute(GX_IDS_UA_NEGATIVE_COLOR).GetDWord());
 }
 
@@ -216,42 +197,35 @@ const CGXStyle& CGXGridCore::GetCellStyleCached(ROWCOL nRow, ROWCOL nCol)
         return *m_pCurrentCellStyle;
     if (!bCurrent || m_bCommittingCurrentCell) {
         auto it = m_styleCache.find(GXCellKey(nRow, nCol));
-        if (it != m_styleCache.end())
-            return *it->second;
+        if (it != m_styleCache.end()) return *it->second;
     }
 
     CGXStyle* pStyle = NewScratchStyle();
     ComposeCellStyle(nRow, nCol, *pStyle, TRUE);
-    if (IsReadOnly())
-        pStyle->SetReadOnly(TRUE);
+    if (IsReadOnly()) pStyle->SetReadOnly(TRUE);
 
     if (!bCurrent) {
         CGXStyle*& slot = m_styleCache[GXCellKey(nRow, nCol)];
-        if (slot)
-            RecycleStyle(slot);
+        if (slot) RecycleStyle(slot);
         slot = pStyle;
         return *pStyle;
     }
     m_currentCellStyles.push_back(pStyle);
     m_pCurrentCellControl = GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0));
-    if (!m_pCurrentCellStyle)
-        m_pCurrentCellStyle.reset(new CGXStyle);
+    if (!m_pCurrentCellStyle) m_pCurrentCellStyle.reset(new CGXStyle);
     *m_pCurrentCellStyle = *pStyle;
     return *pStyle;
 }
 
 void CGXGridCore::ResetCurrentCellStyle(BOOL bControl)
 {
-    if (m_pCurrentCellStyle)
-        m_pCurrentCellStyle->FreeParts();
-    if (bControl)
-        m_pCurrentCellControl = nullptr;
+    if (m_pCurrentCellStyle) m_pCurrentCellStyle->FreeParts();
+    if (bControl) m_pCurrentCellControl = nullptr;
 }
 
 const CString& CGXGridCore::CellValueText(ROWCOL nRow, ROWCOL nCol)
 {
-    if (!m_pStyleValue)
-        m_pStyleValue.reset(new CGXStyle);
+    if (!m_pStyleValue) m_pStyleValue.reset(new CGXStyle);
     m_pStyleValue->SetIncludeValue(FALSE);
     const BOOL bOldValueOnly = m_bValueOnly;
     const BOOL bOldCommitting = m_bCommittingCurrentCell;
@@ -265,8 +239,7 @@ const CString& CGXGridCore::CellValueText(ROWCOL nRow, ROWCOL nCol)
 
 const CString& CGXGridCore::StoredCellValueText(ROWCOL nRow, ROWCOL nCol)
 {
-    if (!m_pStyleValue)
-        m_pStyleValue.reset(new CGXStyle);
+    if (!m_pStyleValue) m_pStyleValue.reset(new CGXStyle);
     m_pStyleValue->FreeParts();
     FetchStoredStyle(nRow, nCol, *m_pStyleValue, gxOverride, DefaultValueType());
     return m_pStyleValue->GetValue();
@@ -276,20 +249,16 @@ const CString& CGXGridCore::StoredCellValueText(ROWCOL nRow, ROWCOL nCol)
 
 void CGXGridCore::FreeStyleCache()
 {
-    for (auto& [key, p] : m_styleCache)
-        RecycleStyle(p);
+    for (auto& [key, p] : m_styleCache) RecycleStyle(p);
     m_styleCache.clear();
-    if (!m_bCommittingCurrentCell)
-        ResetCurrentCellStyle();
-    for (CGXStyle* p : m_currentCellStyles)
-        delete p;
+    if (!m_bCommittingCurrentCell) ResetCurrentCellStyle();
+    for (CGXStyle* p : m_currentCellStyles) delete p;
     m_currentCellStyles.clear();
 }
 
 void CGXGridCore::FreeGdiCache()
 {
-    if (m_nDrawingNesting > 0)
-        return;
+    if (m_nDrawingNesting > 0) return;
     FreeStyleCache();
     FreeDrawingGdiObjects();
 }
@@ -298,33 +267,27 @@ void CGXGridCore::FreeGdiCache()
 
 BOOL CGXGridCore::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType)
 {
-    if (m_pParam && m_pParam->m_bLockReadOnly && IsReadOnly())
-        return FALSE;
+    if (m_pParam && m_pParam->m_bLockReadOnly && IsReadOnly()) return FALSE;
     CGXData* pData = GetData();
     BOOL bResult = FALSE;
     if (pData) {
         bResult = pData->StoreStyleRowCol(nRow, nCol, mt == gxRemove ? nullptr : pStyle, mt, nType);
-        if (!m_bInRangeStore)
-            AnnounceRangeToData(CGXCellRange(nRow, nCol));
+        if (!m_bInRangeStore) AnnounceRangeToData(CGXCellRange(nRow, nCol));
     }
-    if (IsCurrentCellAt(nRow, nCol))
-        ResetCurrentCellStyle();
+    if (IsCurrentCellAt(nRow, nCol)) ResetCurrentCellStyle();
     m_bCommittingCurrentCell = FALSE;
     return bResult;
 }
 
 void CGXGridCore::AnnounceRangeToData(const CGXCellRange& range)
 {
-    if (m_bNoAnnounce)
-        return;
-    if (CGXData* pData = GetData())
-        pData->AnnounceRange(range);
+    if (m_bNoAnnounce) return;
+    if (CGXData* pData = GetData()) pData->AnnounceRange(range);
 }
 
 int CGXGridCore::DefaultValueType() const
 {
-    if (m_nDefaultType != 0)
-        return m_nDefaultType;
+    if (m_nDefaultType != 0) return m_nDefaultType;
     const CGXData* pData = m_pParam ? m_pParam->GetData() : nullptr;
     return pData ? pData->m_nDefaultValueType : 0;
 }
@@ -332,8 +295,7 @@ int CGXGridCore::DefaultValueType() const
 CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, CGXLongOperation* pOp)
 {
     // Undo keeps what a store with the same selector brings back.
-    if (nType == 0)
-        nType = DefaultValueType();
+    if (nType == 0) nType = DefaultValueType();
     const ROWCOL nWidth = range.right - range.left + 1;
     const ROWCOL nHeight = range.bottom - range.top + 1;
     const unsigned long long nCells = (unsigned long long)nWidth * nHeight;
@@ -352,16 +314,14 @@ CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, 
                     CGXLongOperation::SetPercentDone(int((unsigned long long)(i + 1) * 100 / nCells));
                     BOOL bAbort = FALSE;
                     pOp->ProcessMessagesQueryAbort(bAbort);
-                    if (bAbort)
-                        AfxThrowUserException();
+                    if (bAbort) AfxThrowUserException();
                 }
                 if (nCol == range.right) {
                     ++i;
                     break;  // the last column may be the largest number
                 }
             }
-            if (nRow == range.bottom)
-                break;
+            if (nRow == range.bottom) break;
         }
     } catch (...) {
         DeleteStyleArray(pArray);
@@ -373,11 +333,9 @@ CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, 
 BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
                                     CObArray* pCellsArray, UINT flags, int ctCmd)
 {
-    if (!rangeIn.IsValid() && !rangeIn.IsRows() && !rangeIn.IsCols() && !rangeIn.IsTable())
-        return FALSE;
+    if (!rangeIn.IsValid() && !rangeIn.IsRows() && !rangeIn.IsCols() && !rangeIn.IsTable()) return FALSE;
     CGXCellRange range = rangeIn;
-    if (!range.IsCells() && nType == 0)
-        nType = -1;
+    if (!range.IsCells() && nType == 0) nType = -1;
     const int nEffType = nType != 0 ? nType : DefaultValueType();
     // The cells a rows, columns or table range addresses are its row and column base styles.
     if (range.IsRows())
@@ -412,8 +370,7 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
         }
         if (!bCollected) {
             GXRegisterLibraryStrings();
-            if (AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) == IDCANCEL)
-                return FALSE;
+            if (AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) == IDCANCEL) return FALSE;
         }
     }
 
@@ -422,8 +379,7 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
     CGXLongOperation::SetCanCancel(ctCmd == gxDo && pUndoArray != nullptr);
 
     FreeGdiCache();
-    if (!m_bInRangeStore)
-        AnnounceRangeToData(range);
+    if (!m_bInRangeStore) AnnounceRangeToData(range);
     const BOOL bOldInRangeStore = m_bInRangeStore;
     m_bInRangeStore = TRUE;
 
@@ -447,11 +403,9 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
             const CGXStyle* pCellStyle = pStyle;
             int mtCell = mt;
             if (pCellsArray) {
-                if (nIndex >= ULONGLONG(pCellsArray->GetSize()) || nIndex >= nCells)
-                    goto walkEnd;
+                if (nIndex >= ULONGLONG(pCellsArray->GetSize()) || nIndex >= nCells) goto walkEnd;
                 pCellStyle = dynamic_cast<const CGXStyle*>(pCellsArray->GetAt(INT_PTR(nIndex)));
-                if (!pCellStyle)
-                    mtCell = gxRemove;
+                if (!pCellStyle) mtCell = gxRemove;
             }
             BOOL bResult;
             if (nEffType < 0) {
@@ -498,8 +452,7 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
                 break;
             }
         }
-        if (nRow == range.bottom)
-            break;
+        if (nRow == range.bottom) break;
     }
 walkEnd:
 
@@ -507,18 +460,15 @@ walkEnd:
         if (!bChanged) {
             DeleteStyleArray(pUndoArray);
             pUndoArray = nullptr;
-            if (pData)
-                pData->DiscardUndoInfo();
+            if (pData) pData->DiscardUndoInfo();
         } else {
-            if (pData)
-                pData->EnableUndoInfo(bOldDataUndo);
+            if (pData) pData->EnableUndoInfo(bOldDataUndo);
             QueueFloatCellsRange(range, -1);
             QueueMergeCellsRange(range, -1);
             RedrawRange(rangeIn, pStyle, mt, nEffType, flags, TRUE);
             SetDocumentModified(TRUE);
             if (pUndoArray) {
-                if (pData)
-                    pUndoArray->Add(pData->GetUndoInfo());
+                if (pData) pUndoArray->Add(pData->GetUndoInfo());
                 CGXCommand* pCmd = m_pUndoImp->CreateSetStyleRangeCmd(range, nEffType, pUndoArray);
                 pUndoArray = nullptr;  // the command holds it now (or the factory dropped it)
                 AddCommand(pCmd, ctCmd);
@@ -547,8 +497,7 @@ walkEnd:
             DeleteStyleArray(pUndoArray);
             pUndoArray = nullptr;
         } else if (pUndoArray) {
-            if (pData)
-                pUndoArray->Add(pData->GetUndoInfo());
+            if (pData) pUndoArray->Add(pData->GetUndoInfo());
             CGXCommand* pCmd = m_pUndoImp->CreateSetStyleRangeCmd(range, nEffType, pUndoArray);
             pUndoArray = nullptr;
             AddCommand(pCmd, ctCmd);
@@ -560,8 +509,7 @@ walkEnd:
         (void)nDoneCol;
     }
 
-    if (pData)
-        pData->EnableUndoInfo(bOldDataUndo);
+    if (pData) pData->EnableUndoInfo(bOldDataUndo);
     m_bInRangeStore = bOldInRangeStore;
     DeleteStyleArray(pUndoArray);
     return bChanged;
@@ -605,10 +553,8 @@ void CGXGridCore::RedrawRange(const CGXCellRange& range, const CGXStyle* pStyle,
         else {
             // Widen to the spans touching the corners.
             CGXCellRange span;
-            if (SpanOfCell(r.top, r.left, span))
-                r.UnionOf(r, span);
-            if (SpanOfCell(r.bottom, r.right, span))
-                r.UnionOf(r, span);
+            if (SpanOfCell(r.top, r.left, span)) r.UnionOf(r, span);
+            if (SpanOfCell(r.bottom, r.right, span)) r.UnionOf(r, span);
             RedrawCells(r.top, r.left, r.bottom, r.right, flags);
         }
     }
@@ -621,8 +567,7 @@ void CGXGridCore::RedrawRange(const CGXCellRange& range, const CGXStyle* pStyle,
 BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& map, UINT flags, int ctCmd)
 {
     CGXStylesMap* pMap = GetStylesMap();
-    if (!pMap || (m_pParam->m_bLockReadOnly && IsReadOnly()))
-        return FALSE;
+    if (!pMap || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
         AddCommand(m_pUndoImp->CreateChangeStylesMapCmd(new CGXStylesMap(*pMap)), ctCmd);
     pMap->Assign(map);
@@ -648,8 +593,7 @@ BOOL CGXGridCore::OnStylesMapChanged(UINT flags, BOOL bSendHint)
 BOOL CGXGridCore::ChangeProperties(const CGXProperties& props, UINT flags, int ctCmd)
 {
     CGXProperties* pProps = GetProperties();
-    if (!pProps || (m_pParam->m_bLockReadOnly && IsReadOnly()))
-        return FALSE;
+    if (!pProps || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
         AddCommand(m_pUndoImp->CreateChangePropertiesCmd(new CGXProperties(*pProps)), ctCmd);
     pProps->Assign(props);
@@ -669,8 +613,7 @@ BOOL CGXGridCore::RedrawWithHint(UINT flags, BOOL bSendHint)
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt, UINT flags, int ctCmd)
 {
-    if (!m_pParam || !GetStylesMap() || (m_pParam->m_bLockReadOnly && IsReadOnly()))
-        return FALSE;
+    if (!m_pParam || !GetStylesMap() || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
     CGXStyle& base = LookupBaseStyle(wStyleId);
     if (m_bInitDone && m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo()) {
         UINT nResourceId = 0;
@@ -703,17 +646,14 @@ void CGXGridCore::OnBaseStyleChanged(WORD wStyleId, UINT flags, BOOL bSendHint)
 
 CGXControl* CGXGridCore::GetRegisteredControl(WORD nID)
 {
-    if (nID == 0)
-        return m_pDefaultControl;
-    if (m_pLastControl && nID == m_nLastControlId)
-        return m_pLastControl;
+    if (nID == 0) return m_pDefaultControl;
+    if (m_pLastControl && nID == m_nLastControlId) return m_pLastControl;
     auto it = m_controls.find(nID);
     CGXControl* pControl = it != m_controls.end() ? it->second : nullptr;
     if (!pControl) {
         if (CGXAbstractControlFactory* pFactory = GXGetLibraryState().m_pControlFactory)
             pControl = pFactory->CreateControl(nID, this);
-        if (!pControl)
-            return m_pDefaultControl;
+        if (!pControl) return m_pDefaultControl;
         RegisterControl(nID, pControl, FALSE, FALSE);
     }
     m_nLastControlId = nID;
@@ -730,16 +670,12 @@ void CGXGridCore::RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault,
             m_pLastControl = nullptr;
             m_nLastControlId = 0;
         }
-        if (m_pDefaultControl == pOld)
-            m_pDefaultControl = nullptr;
-        if (m_pCurrentCellControl == pOld)
-            m_pCurrentCellControl = nullptr;
+        if (m_pDefaultControl == pOld) m_pDefaultControl = nullptr;
+        if (m_pCurrentCellControl == pOld) m_pCurrentCellControl = nullptr;
         delete pOld;
     }
     m_controls[nID] = pControl;
     if (bRegisterName)
-        if (CGXStylesMap* pMap = GetStylesMap())
-            pMap->RegisterControl(nID);
-    if (bDefault || !m_pDefaultControl)
-        m_pDefaultControl = pControl;
+        if (CGXStylesMap* pMap = GetStylesMap()) pMap->RegisterControl(nID);
+    if (bDefault || !m_pDefaultControl) m_pDefaultControl = pControl;
 }

@@ -17,22 +17,19 @@ CGXStylesMap::CGXStylesMap(const CGXStylesMap& other) : CObject(), GXArchiveAdop
 
 void CGXStylesMap::Assign(const CGXStylesMap& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     if (CGXAbstractGridParamCopyOperatorImp* imp = GXGetAppData()->m_pParamCopyOperatorImp)
         imp->CopyStylesMap(*this, other);
 }
 
 void CGXStylesMap::Serialize(CArchive& ar)
 {
-    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp)
-        imp->SerializeStylesMap(*this, ar);
+    if (CGXAbstractGridDocSerializeImp* imp = GXGetAppData()->m_pDocSerializeImp) imp->SerializeStylesMap(*this, ar);
 }
 
 void CGXStylesMap::WriteProfile()
 {
-    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp)
-        imp->WriteStylesMap(*this);
+    if (CGXAbstractGridProfileImp* imp = GXGetAppData()->m_pProfileImp) imp->WriteStylesMap(*this);
 }
 
 BOOL CGXStylesMap::ReadProfile()
@@ -44,8 +41,7 @@ BOOL CGXStylesMap::ReadProfile()
 CGXStyle* CGXStylesMap::CreateStyle() const
 {
     CObject* p = m_pStyleClass->CreateObject();
-    if (CGXStyle* s = dynamic_cast<CGXStyle*>(p))
-        return s;
+    if (CGXStyle* s = dynamic_cast<CGXStyle*>(p)) return s;
     delete p;
     return new CGXStyle;
 }
@@ -56,10 +52,8 @@ WORD CGXStylesMap::NewStyleId()
     for (;;) {
         const WORD id = m_nNextId++;
         bool bound = false;
-        for (const auto& [res, rid] : m_resourceIds)
-            bound = bound || rid == id;
-        if (!bound || m_nNextId == 0)
-            return id;
+        for (const auto& [res, rid] : m_resourceIds) bound = bound || rid == id;
+        if (!bound || m_nNextId == 0) return id;
     }
 }
 
@@ -82,8 +76,7 @@ void CGXStylesMap::StoreEntry(WORD nId, UINT nResourceId, const CString& sName, 
 WORD CGXStylesMap::RegisterStyleByResource(UINT nResourceId, const CGXStyle& style, DWORD dwFlags)
 {
     CString name;
-    if (!name.LoadString(nResourceId))
-        name.Format("UA%u", nResourceId);
+    if (!name.LoadString(nResourceId)) name.Format("UA%u", nResourceId);
     WORD id;
     auto it = m_resourceIds.find(nResourceId);
     if (it != m_resourceIds.end()) {
@@ -120,8 +113,7 @@ void CGXStylesMap::RestoreStyleEntry(WORD nId, UINT nResourceId, LPCTSTR pszName
     e->sName = pszName;
     e->pStyle.reset(pStyle);
     e->dwFlags = dwFlags;
-    if (nResourceId)
-        m_resourceIds[nResourceId] = nId;
+    if (nResourceId) m_resourceIds[nResourceId] = nId;
     m_names[e->sName] = nId;
     m_styles[nId] = std::move(e);
 }
@@ -135,8 +127,7 @@ WORD CGXStylesMap::LookupStyleIdByName(LPCTSTR pszName) const
 BOOL CGXStylesMap::LookupStyleId(LPCTSTR pszName, WORD& nId) const
 {
     auto it = m_names.find(CString(pszName));
-    if (it == m_names.end() || !m_styles.count(it->second))
-        return FALSE;
+    if (it == m_names.end() || !m_styles.count(it->second)) return FALSE;
     nId = it->second;
     return TRUE;
 }
@@ -180,7 +171,8 @@ POSITION CGXStylesMap::GetStartPosition() const
     return m_styles.empty() ? nullptr : reinterpret_cast<POSITION>(DWORD_PTR(m_styles.begin()->first) + 1);
 }
 
-void CGXStylesMap::GetNextStyle(POSITION& pos, CString& sName, WORD& nId, const CGXStyle*& pStyle, UINT& nResourceId) const
+void CGXStylesMap::GetNextStyle(POSITION& pos, CString& sName, WORD& nId, const CGXStyle*& pStyle,
+                                UINT& nResourceId) const
 {
     auto it = m_styles.lower_bound(WORD(reinterpret_cast<DWORD_PTR>(pos) - 1));
     if (it == m_styles.end()) {
@@ -198,11 +190,9 @@ void CGXStylesMap::GetNextStyle(POSITION& pos, CString& sName, WORD& nId, const 
 
 void CGXStylesMap::RegisterControl(UINT nControlId)
 {
-    if (m_controlNames.count(nControlId))
-        return;
+    if (m_controlNames.count(nControlId)) return;
     CString name;
-    if (!name.LoadString(nControlId))
-        AfxThrowResourceException();
+    if (!name.LoadString(nControlId)) AfxThrowResourceException();
     m_controlNames[nControlId] = name;
 }
 
@@ -214,14 +204,11 @@ LPCTSTR CGXStylesMap::GetControlName(UINT nControlId) const
 
 void CGXStylesMap::AddUserAttribute(WORD nId, const CGXStyle* pEditStyle)
 {
-    if (m_userAttributes.count(nId))
-        return;
+    if (m_userAttributes.count(nId)) return;
     CString name;
-    if (!name.LoadString(nId))
-        AfxThrowResourceException();
+    if (!name.LoadString(nId)) AfxThrowResourceException();
     std::unique_ptr<CGXStyle> style(CreateStyle());
-    if (pEditStyle)
-        style->Assign(*pEditStyle);
+    if (pEditStyle) style->Assign(*pEditStyle);
     RestoreUserAttribute(nId, name, style.release());
 }
 
@@ -255,8 +242,7 @@ void CGXStylesMap::UpdateStandardStyleIds()
 {
     auto lookup = [&](UINT res, WORD& id) {
         const WORD found = LookupStyleIdByResource(res);
-        if (found != GX_INVALID_STYLEID)
-            id = found;
+        if (found != GX_INVALID_STYLEID) id = found;
     };
     lookup(GX_IDS_STYLE_STANDARD, m_wStyleStandard);
     lookup(GX_IDS_STYLE_COLHEADER, m_wStyleColHeader);
@@ -275,8 +261,7 @@ void CGXStylesMap::CreateStandardStyles()
     const int* look = GXGetAppData()->m_nLookOptions;
     auto headerBase = [&] {
         style->FreeParts();
-        if (look[0] && look[2])
-            style->SetBorders(gxBorderAll, CGXPackedPen());
+        if (look[0] && look[2]) style->SetBorders(gxBorderAll, CGXPackedPen());
         style->SetControl(52520);
         style->SetInteriorColor(GXSYSCOLOR(COLOR_BTNFACE));
     };

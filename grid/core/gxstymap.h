@@ -16,16 +16,16 @@ constexpr WORD GX_INVALID_STYLEID = 0xFFFF;
 
 struct CGXStylesMapEntry {
     WORD nId = 0;
-    UINT nResourceId = 0; // 0 for a style registered by name
+    UINT nResourceId = 0;  // 0 for a style registered by name
     CString sName;
     std::unique_ptr<CGXStyle> pStyle;
-    DWORD dwFlags = 0;    // 1 for the styles the library creates itself
+    DWORD dwFlags = 0;  // 1 for the styles the library creates itself
 };
 
 struct CGXUserAttributeEntry {
     WORD nId = 0;
     CString sName;
-    std::unique_ptr<CGXStyle> pStyle; // how the attribute is edited
+    std::unique_ptr<CGXStyle> pStyle;  // how the attribute is edited
 };
 
 class CGXStylesMap : public CObject, public GXArchiveAdoptable {
@@ -33,7 +33,11 @@ class CGXStylesMap : public CObject, public GXArchiveAdoptable {
 public:
     explicit CGXStylesMap(CRuntimeClass* pStyleClass = nullptr);
     CGXStylesMap(const CGXStylesMap& other);
-    CGXStylesMap& operator=(const CGXStylesMap& other) { Assign(other); return *this; }
+    CGXStylesMap& operator=(const CGXStylesMap& other)
+    {
+        Assign(other);
+        return *this;
+    }
     ~CGXStylesMap() override { RemoveAll(); }
 
     void Serialize(CArchive& ar) override;
@@ -69,7 +73,10 @@ public:
     void AddUserAttribute(WORD nId, const CGXStyle* pEditStyle = nullptr);
     // Enters an attribute without the string table (loading and copying).
     void RestoreUserAttribute(WORD nId, LPCTSTR pszName, CGXStyle* pEditStyle);
-    const std::map<WORD, std::unique_ptr<CGXUserAttributeEntry>>& GetUserAttributeMap() const { return m_userAttributes; }
+    const std::map<WORD, std::unique_ptr<CGXUserAttributeEntry>>& GetUserAttributeMap() const
+    {
+        return m_userAttributes;
+    }
 
     void RemoveAll();
     void RemoveAllStyles();
@@ -88,7 +95,7 @@ public:
     WORD m_wStyleColHeader = 0;
     WORD m_wStyleRowHeader = 0;
     WORD m_nNextId = 0;
-    CString m_sSection {"Styles"};
+    CString m_sSection{"Styles"};
 
     const std::map<UINT, WORD>& GetResourceIds() const { return m_resourceIds; }
 

@@ -8,21 +8,18 @@
 #include "platform/base/exceptions.h"
 #include "platform/win/cwnd.h"
 
-template <class T>
-class GXTemplateWndClass {
+template <class T> class GXTemplateWndClass {
 public:
     // Throws CResourceException when the class cannot be registered; a known class is kept.
     static void Register(HINSTANCE hInstance, LPCTSTR pszClass)
     {
-        WNDCLASS wc {};
-        if (::GetClassInfo(hInstance, pszClass, &wc))
-            return;
+        WNDCLASS wc{};
+        if (::GetClassInfo(hInstance, pszClass, &wc)) return;
         wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
         wc.lpfnWndProc = &ClassProc;
         wc.hInstance = hInstance;
         wc.lpszClassName = pszClass;
-        if (!::RegisterClass(&wc))
-            AfxThrowResourceException();
+        if (!::RegisterClass(&wc)) AfxThrowResourceException();
     }
     // For the kind's PostNcDestroy: true when the object was made for a template, and is done.
     static bool ReleaseOnNcDestroy(T* p) { return Registry().erase(p) != 0; }
@@ -38,8 +35,7 @@ private:
     }
     static LRESULT ClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (CWnd::FromHandlePermanent(hWnd))
-            return AfxWndProc(hWnd, message, wParam, lParam);
+        if (CWnd::FromHandlePermanent(hWnd)) return AfxWndProc(hWnd, message, wParam, lParam);
         auto* pWnd = new T;
         if (!pWnd->SubclassWindow(hWnd)) {
             delete pWnd;

@@ -19,12 +19,11 @@ LONG TextToLong(const char* psz)
 
 LONG DoubleToLong(double d)
 {
-    if (!std::isfinite(d))
-        return 0;
+    if (!std::isfinite(d)) return 0;
     return LONG(std::clamp(d, double(INT32_MIN), double(INT32_MAX)));
 }
 
-} // namespace
+}  // namespace
 
 // ---- abstract base ----
 
@@ -107,8 +106,7 @@ void CGXUserAttribute::SetText(const char* psz, size_t nLength)
 CGXAbstractUserAttribute& CGXUserAttribute::SetValueText(LPCTSTR pszValue)
 {
     Clear();
-    if (!pszValue || !*pszValue)
-        return *this;
+    if (!pszValue || !*pszValue) return *this;
     // A number only when it is written exactly as "%.13g" writes it back.
     double d;
     if (GXParseNumber(pszValue, d)) {
@@ -146,7 +144,10 @@ CString CGXUserAttribute::GetValueText() const
     case vtLong: s.Format("%ld", (long)LONG(ReadDWord(0))); break;
     case vtShortText: s = ShortText(); break;
     case vtLongText: s = CString(m_strLong); break;
-    case vtDouble: std::memcpy(&d, m_value, sizeof(d)); s.Format("%.13g", d); break;
+    case vtDouble:
+        std::memcpy(&d, m_value, sizeof(d));
+        s.Format("%.13g", d);
+        break;
     case vtBinary: s.Format("%08x%08x", (unsigned)ReadDWord(0), (unsigned)ReadDWord(4)); break;
     default: s = "Value?"; break;
     }
@@ -184,8 +185,7 @@ double CGXUserAttribute::GetDouble() const
 BOOL CGXUserAttribute::IsEqual(const CGXAbstractUserAttribute& other) const
 {
     const auto* o = dynamic_cast<const CGXUserAttribute*>(&other);
-    if (!o || m_nId != o->m_nId || m_nKind != o->m_nKind)
-        return FALSE;
+    if (!o || m_nId != o->m_nId || m_nKind != o->m_nKind) return FALSE;
     switch (m_nKind) {
     case vtEmpty: return TRUE;
     case vtDWord:
@@ -248,8 +248,7 @@ IMPLEMENT_SERIAL(CGXOleVarUserAttribute, CGXAbstractUserAttribute, 0)
 CGXOleVarUserAttribute::CGXOleVarUserAttribute(const CGXOleVarUserAttribute& other)
     : CGXAbstractUserAttribute(other), m_bChanged(other.m_bChanged)
 {
-    if (other.m_pVariant)
-        m_pVariant = std::make_unique<COleVariant>(*other.m_pVariant);
+    if (other.m_pVariant) m_pVariant = std::make_unique<COleVariant>(*other.m_pVariant);
 }
 
 void CGXOleVarUserAttribute::SetVariant(const VARIANT& var)
@@ -264,10 +263,8 @@ BOOL CGXOleVarUserAttribute::IsEmpty() const { return !m_pVariant || m_pVariant-
 
 BOOL CGXOleVarUserAttribute::IsSameVariant(const CGXOleVarUserAttribute& other) const
 {
-    if (m_nId != other.m_nId)
-        return FALSE;
-    if (!m_pVariant || !other.m_pVariant)
-        return IsEmpty() && other.IsEmpty();
+    if (m_nId != other.m_nId) return FALSE;
+    if (!m_pVariant || !other.m_pVariant) return IsEmpty() && other.IsEmpty();
     return m_pVariant->operator==(static_cast<const VARIANT&>(*other.m_pVariant));
 }
 
@@ -309,13 +306,11 @@ CGXAbstractUserAttribute* CGXUserAttributeMap::Lookup(WORD nId)
 
 void CGXUserAttributeMap::SetAttribute(WORD nId, CGXAbstractUserAttribute* pAttribute)
 {
-    if (!pAttribute)
-        return;
+    if (!pAttribute) return;
     pAttribute->m_nId = nId;
     auto it = std::lower_bound(m_attributes.begin(), m_attributes.end(), nId, IdLess);
     if (it != m_attributes.end() && (*it)->m_nId == nId) {
-        if (*it != pAttribute)
-            delete *it;
+        if (*it != pAttribute) delete *it;
         *it = pAttribute;
     } else {
         m_attributes.insert(it, pAttribute);
@@ -338,34 +333,29 @@ void CGXUserAttributeMap::RemoveAttribute(WORD nId)
 
 void CGXUserAttributeMap::ChangeAttributes(const CGXUserAttributeMap& other, int mode)
 {
-    if (&other == this)
-        return;
-    if (mode == 2)
-        DeleteAll();
+    if (&other == this) return;
+    if (mode == 2) DeleteAll();
     if (mode == 3) {
-        for (const CGXAbstractUserAttribute* a : other.m_attributes)
-            RemoveAttribute(a->m_nId);
+        for (const CGXAbstractUserAttribute* a : other.m_attributes) RemoveAttribute(a->m_nId);
         return;
     }
     for (const CGXAbstractUserAttribute* a : other.m_attributes) {
-        if (mode == 1 && Lookup(a->m_nId))
-            continue;
-        if (CGXAbstractUserAttribute* copy = a->Clone())
-            SetAttribute(a->m_nId, copy);
+        if (mode == 1 && Lookup(a->m_nId)) continue;
+        if (CGXAbstractUserAttribute* copy = a->Clone()) SetAttribute(a->m_nId, copy);
     }
 }
 
 void CGXUserAttributeMap::DeleteAll()
 {
-    for (CGXAbstractUserAttribute* a : m_attributes)
-        delete a;
+    for (CGXAbstractUserAttribute* a : m_attributes) delete a;
     m_attributes.clear();
 }
 
 void CGXUserAttributeMap::SortById()
 {
-    std::stable_sort(m_attributes.begin(), m_attributes.end(),
-                     [](const CGXAbstractUserAttribute* a, const CGXAbstractUserAttribute* b) { return a->m_nId < b->m_nId; });
+    std::stable_sort(
+        m_attributes.begin(), m_attributes.end(),
+        [](const CGXAbstractUserAttribute* a, const CGXAbstractUserAttribute* b) { return a->m_nId < b->m_nId; });
 }
 
 void CGXUserAttributeMap::Serialize(CArchive& ar)
@@ -383,12 +373,10 @@ void CGXUserAttributeMap::Serialize(CArchive& ar)
         ar.CheckCount(n, 4);
         for (WORD i = 0; i < n; i++) {
             CGXAbstractUserAttribute* a = GXAdoptObject(CGXAbstractUserAttribute, ar);
-            if (a)
-                m_attributes.push_back(a); // owned from here on, so a failure below cannot lose it
+            if (a) m_attributes.push_back(a);  // owned from here on, so a failure below cannot lose it
             WORD id;
             ar >> id;
-            if (a)
-                a->m_nId = id;
+            if (a) a->m_nId = id;
         }
         // A damaged file may repeat an id: refuse it rather than free one of the two while the
         // archive may still refer to it.

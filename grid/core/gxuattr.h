@@ -35,7 +35,15 @@ public:
 class CGXUserAttribute : public CGXAbstractUserAttribute {
     DECLARE_SERIAL(CGXUserAttribute)
 public:
-    enum ValueKind : DWORD { vtEmpty = 0, vtDWord = 1, vtLong = 2, vtShortText = 3, vtLongText = 4, vtDouble = 5, vtBinary = 6 };
+    enum ValueKind : DWORD {
+        vtEmpty = 0,
+        vtDWord = 1,
+        vtLong = 2,
+        vtShortText = 3,
+        vtLongText = 4,
+        vtDouble = 5,
+        vtBinary = 6
+    };
 
     CGXUserAttribute() = default;
     explicit CGXUserAttribute(LONG lValue);
@@ -61,13 +69,18 @@ public:
     void SetText(const char* psz, size_t nLength);
 
 private:
-    void Clear() { m_nKind = vtEmpty; std::fill(std::begin(m_value), std::end(m_value), BYTE(0)); m_strLong.clear(); }
+    void Clear()
+    {
+        m_nKind = vtEmpty;
+        std::fill(std::begin(m_value), std::end(m_value), BYTE(0));
+        m_strLong.clear();
+    }
     DWORD ReadDWord(int offset) const;
     CString ShortText() const;
 
     DWORD m_nKind = vtEmpty;
     BYTE m_value[8] = {};
-    std::string m_strLong; // kind 4
+    std::string m_strLong;  // kind 4
 };
 
 class CGXEllipseUserAttribute : public CGXAbstractUserAttribute {

@@ -40,8 +40,7 @@ void CGXView::OnInitialUpdate()
 
 void CGXView::SetPrintDevice(CGXPrintDevice* pDevice, BOOL bOwn)
 {
-    if (m_bOwnPrintDevice && m_pPrintDevice != pDevice)
-        delete m_pPrintDevice;
+    if (m_bOwnPrintDevice && m_pPrintDevice != pDevice) delete m_pPrintDevice;
     m_pPrintDevice = pDevice;
     m_bOwnPrintDevice = bOwn;
 }
@@ -50,8 +49,7 @@ void CGXView::OnFilePrintSetup()
 {
     CWaitCursor wait;
     CPrintDialog dlg(TRUE, kPrintSetupFlags, this);
-    if (dlg.DoModal() == IDOK)
-        OnPrintDeviceChanged();
+    if (dlg.DoModal() == IDOK) OnPrintDeviceChanged();
 }
 
 BOOL CGXView::OnPreparePrinting(CPrintInfo* pInfo)
@@ -64,9 +62,8 @@ BOOL CGXView::OnPreparePrinting(CPrintInfo* pInfo)
     }
     // The view's own printer, when it has one, is the dialog's choice and takes the user's.
     CGXAbstractPrintDeviceImp* pImp = GXGetAppData()->m_pPrintDeviceImp;
-    CGXPrintDevice* pDevice = pImp && pInfo && pInfo->m_pPD && m_pPrintDevice && m_pPrintDevice->HasDevice()
-                                  ? m_pPrintDevice
-                                  : nullptr;
+    CGXPrintDevice* pDevice =
+        pImp && pInfo && pInfo->m_pPD && m_pPrintDevice && m_pPrintDevice->HasDevice() ? m_pPrintDevice : nullptr;
     HGLOBAL hNames = nullptr, hMode = nullptr;
     if (pDevice && pImp->CreateHandleCopies(*pDevice, hNames, hMode)) {
         pInfo->m_pPD->m_pd.hDevNames = hNames;
@@ -90,18 +87,15 @@ BOOL CGXView::OnPreparePrinting(CPrintInfo* pInfo)
         if (!pDevice->CompareDeviceData(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size())))
             pDevice->CreateDeviceHandles(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size()));
     }
-    if (bOk)
-        OnPrintDeviceChanged();
+    if (bOk) OnPrintDeviceChanged();
     return bOk;
 }
 
 CScrollBar* CGXView::GetScrollBarCtrl(int nBar) const
 {
     const DWORD dwStyle = GetStyle();
-    if ((nBar == SB_VERT && (dwStyle & WS_VSCROLL)) || (nBar == SB_HORZ && (dwStyle & WS_HSCROLL)))
-        return nullptr;
-    if (CScrollBar* pBar = GXBorrowedScrollBar(this, nBar))
-        return pBar;
+    if ((nBar == SB_VERT && (dwStyle & WS_VSCROLL)) || (nBar == SB_HORZ && (dwStyle & WS_HSCROLL))) return nullptr;
+    if (CScrollBar* pBar = GXBorrowedScrollBar(this, nBar)) return pBar;
     return CView::GetScrollBarCtrl(nBar);
 }
 

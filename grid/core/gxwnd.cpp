@@ -33,8 +33,7 @@ size_t CGXGridWnd::GetAutoDeleteCount() { return GridWndClass::Count(); }
 
 void CGXGridWnd::PostNcDestroy()
 {
-    if (GridWndClass::ReleaseOnNcDestroy(this))
-        delete this;
+    if (GridWndClass::ReleaseOnNcDestroy(this)) delete this;
 }
 
 void GXRegisterGridWndClass(HINSTANCE hInstance) { GridWndClass::Register(hInstance, kGridWndClass); }
@@ -59,7 +58,9 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
         _c.result = h ? reinterpret_cast<LRESULT>(h) : _p->Default();
         return TRUE;
     })
-    PV_WM(WM_SETCURSOR, _c.result = _p->ToCoreOrDefault(_p->OnGridSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam))); return TRUE;)
+    PV_WM(WM_SETCURSOR,
+          _c.result = _p->ToCoreOrDefault(_p->OnGridSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)));
+          return TRUE;)
     PV_WM(WM_CANCELMODE, _p->OnGridCancelMode(); _c.result = _p->Default(); return TRUE;)
     PV_WM(WM_MOUSEACTIVATE, {
         const int n = _p->OnGridMouseActivate(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam));
@@ -67,9 +68,12 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
         return TRUE;
     })
     GX_GRID_INPUT_ENTRIES()
-    PV_WM(WM_LBUTTONDOWN, _p->TakeFocusForClick(); _c.result = _p->ToCoreOrDefault(_p->OnGridLButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
-    PV_WM(WM_MBUTTONDOWN, _p->TakeFocusForClick(); _c.result = _p->ToCoreOrDefault(_p->OnGridMButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
-    PV_WM(WM_RBUTTONDOWN, _p->TakeFocusForClick(); _c.result = _p->ToCoreOrDefault(_p->OnGridRButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
+    PV_WM(WM_LBUTTONDOWN, _p->TakeFocusForClick();
+          _c.result = _p->ToCoreOrDefault(_p->OnGridLButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
+    PV_WM(WM_MBUTTONDOWN, _p->TakeFocusForClick();
+          _c.result = _p->ToCoreOrDefault(_p->OnGridMButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
+    PV_WM(WM_RBUTTONDOWN, _p->TakeFocusForClick();
+          _c.result = _p->ToCoreOrDefault(_p->OnGridRButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
     ON_MESSAGE(WM_GX_RECORDNAV, OnRecordNav)
     ON_MESSAGE(WM_GX_VALIDATE, OnValidateMsg)
     ON_MESSAGE(WM_GX_QUERYCELL, OnQueryCellMsg)
@@ -83,22 +87,19 @@ LRESULT CGXGridWnd::ToCoreOrDefault(BOOL bHandled) { return bHandled ? 0 : Defau
 void CGXGridWnd::TakeFocusForClick()
 {
     CWnd* pFocus = GetFocus();
-    if (pFocus != this && !IsChild(pFocus))
-        SetFocus();
+    if (pFocus != this && !IsChild(pFocus)) SetFocus();
 }
 
 LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (OnGridPluginMessage(message, wParam, lParam, result))
-        return result;
+    if (OnGridPluginMessage(message, wParam, lParam, result)) return result;
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
 CScrollBar* CGXGridWnd::GetScrollBarCtrl(int nBar) const
 {
-    if (CScrollBar* p = CGXGridCore::GetScrollBarCtrl(nBar))
-        return p;
+    if (CScrollBar* p = CGXGridCore::GetScrollBarCtrl(nBar)) return p;
     return CWnd::GetScrollBarCtrl(nBar);
 }
 
@@ -109,8 +110,7 @@ BOOL CGXGridWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CGXGridWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (IsInitialized() && IsWindowVisible() && OnGridPreTranslateMessage(pMsg))
-        return TRUE;
+    if (IsInitialized() && IsWindowVisible() && OnGridPreTranslateMessage(pMsg)) return TRUE;
     return CWnd::PreTranslateMessage(pMsg);
 }
 
@@ -119,8 +119,7 @@ void CGXGridWnd::ShowScrollBar(int nBar, BOOL bShow)
     // A bar that a registered parent lends (a tab window's) stands in for one of the window's own.
     for (int n : {SB_HORZ, SB_VERT})
         if (nBar == n || nBar == SB_BOTH) {
-            if (bShow && GXBorrowedScrollBar(this, n))
-                continue;
+            if (bShow && GXBorrowedScrollBar(this, n)) continue;
             CWnd::ShowScrollBar(UINT(n), bShow);
         }
 }
@@ -128,8 +127,7 @@ void CGXGridWnd::ShowScrollBar(int nBar, BOOL bShow)
 void CGXGridWnd::OnPaint()
 {
     CPaintDC dc(this);
-    if (!IsInitialized())
-        AfxThrowNotSupportedException();  // the host must call Initialize once the window exists
+    if (!IsInitialized()) AfxThrowNotSupportedException();  // the host must call Initialize once the window exists
     PrepareDC(&dc);
     OnGridDraw(&dc);
 }
@@ -137,15 +135,13 @@ void CGXGridWnd::OnPaint()
 void CGXGridWnd::OnNcPaint()
 {
     Default();
-    if (m_bDraw3dFrame)
-        GXDrawSunkenFrameOnParent(this);
+    if (m_bDraw3dFrame) GXDrawSunkenFrameOnParent(this);
 }
 
 void GXDrawSunkenFrameOnParent(CWnd* pWnd)
 {
     CWnd* pParent = pWnd ? pWnd->GetParent() : nullptr;
-    if (!pParent)
-        return;
+    if (!pParent) return;
     CRect rect;
     pWnd->GetWindowRect(&rect);
     pParent->ScreenToClient(&rect);

@@ -41,17 +41,14 @@ END_MESSAGE_MAP()
 
 CGXAutoScrollPlugin::~CGXAutoScrollPlugin()
 {
-    if (m_hWnd)
-        KillTimer(GX_AUTOSCROLL_TIMER);
+    if (m_hWnd) KillTimer(GX_AUTOSCROLL_TIMER);
 }
 
 void CGXAutoScrollPlugin::Stop()
 {
-    if (m_hWnd)
-        KillTimer(GX_AUTOSCROLL_TIMER);
+    if (m_hWnd) KillTimer(GX_AUTOSCROLL_TIMER);
     m_bRunning = FALSE;
-    if (m_pGrid)
-        m_pGrid->m_bDragEnded = TRUE;
+    if (m_pGrid) m_pGrid->m_bDragEnded = TRUE;
 }
 
 void CGXAutoScrollPlugin::Begin()
@@ -70,7 +67,7 @@ void CGXAutoScrollPlugin::Begin()
     m_nSpeed = 1;
     m_nLastDistance = 0;
     m_nStartTick = m_nLastStepTick = m_nLastMoveTick = ::GetTickCount();
-    POINT pt {};
+    POINT pt{};
     ::GetCursorPos(&pt);
     m_ptLast = pt;
 }
@@ -80,12 +77,9 @@ void CGXAutoScrollPlugin::SendMouseMove(CPoint ptScreen)
     CPoint pt = ptScreen;
     ScreenToClient(&pt);
     UINT nFlags = 0;
-    if (::GetKeyState(VK_LBUTTON) < 0)
-        nFlags |= MK_LBUTTON;
-    if (::GetKeyState(VK_RBUTTON) < 0)
-        nFlags |= MK_RBUTTON;
-    if (::GetKeyState(VK_MBUTTON) < 0)
-        nFlags |= MK_MBUTTON;
+    if (::GetKeyState(VK_LBUTTON) < 0) nFlags |= MK_LBUTTON;
+    if (::GetKeyState(VK_RBUTTON) < 0) nFlags |= MK_RBUTTON;
+    if (::GetKeyState(VK_MBUTTON) < 0) nFlags |= MK_MBUTTON;
     SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(pt.x, pt.y));
 }
 
@@ -103,11 +97,10 @@ int CGXAutoScrollPlugin::Step(int& nDivisor)
         return kKeyboardDistance;
     }
     if (m_nDirection != -1) {
-        if (m_nStepInterval < kFastStep)
-            ScrollGrid(m_nDirection);
+        if (m_nStepInterval < kFastStep) ScrollGrid(m_nDirection);
         return kFixedDistance;
     }
-    POINT pt {};
+    POINT pt{};
     ::GetCursorPos(&pt);
     ScreenToClient(&pt);
     int nDistance = 0;
@@ -115,24 +108,20 @@ int CGXAutoScrollPlugin::Step(int& nDivisor)
         nDivisor = kVertDivisor;
         if (pt.y < m_rectInner.top) {
             nDistance = m_rectInner.top - pt.y;
-            if (ScrollGrid(kUp))
-                return nDistance;
+            if (ScrollGrid(kUp)) return nDistance;
         } else if (pt.y > m_rectInner.bottom) {
             nDistance = pt.y - m_rectInner.bottom;
-            if (ScrollGrid(kDown))
-                return nDistance;
+            if (ScrollGrid(kDown)) return nDistance;
         }
     }
     if (m_bHorz) {
         nDivisor = kHorzDivisor;
         if (pt.x < m_rectInner.left) {
             nDistance = m_rectInner.left - pt.x;
-            if (ScrollGrid(kLeft))
-                return nDistance;
+            if (ScrollGrid(kLeft)) return nDistance;
         } else if (pt.x > m_rectInner.right) {
             nDistance = pt.x - m_rectInner.right;
-            if (ScrollGrid(kRight))
-                return nDistance;
+            if (ScrollGrid(kRight)) return nDistance;
         }
     }
     // Nothing scrolled: the pointer is back inside, or the grid is at its end.
@@ -159,17 +148,15 @@ void CGXAutoScrollPlugin::Accelerate(int nDistance, int nDivisor)
 
 void CGXAutoScrollPlugin::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != GX_AUTOSCROLL_TIMER || !m_pGrid)
-        return;
+    if (nIDEvent != GX_AUTOSCROLL_TIMER || !m_pGrid) return;
     m_bHandled = TRUE;
     if (m_pGrid->m_bDragEnded) {
         Stop();
         return;
     }
-    if (!m_bRunning)
-        Begin();
+    if (!m_bRunning) Begin();
     const DWORD now = ::GetTickCount();
-    POINT ptCursor {};
+    POINT ptCursor{};
     ::GetCursorPos(&ptCursor);
     const CPoint pt(ptCursor);
     if (now - m_nLastStepTick < DWORD(m_nStepInterval)) {
@@ -190,50 +177,42 @@ void CGXAutoScrollPlugin::OnTimer(UINT_PTR nIDEvent)
     m_nLastStepTick = now;
     int nDivisor = 1;
     const int nDistance = Step(nDivisor);
-    if (nDistance >= 0)
-        Accelerate(nDistance, nDivisor);
+    if (nDistance >= 0) Accelerate(nDistance, nDivisor);
     // The selection or the dragged line follows the pointer over the cells scrolled in.
-    if (m_bRunning && m_hWnd)
-        SendMouseMove(pt);
+    if (m_bRunning && m_hWnd) SendMouseMove(pt);
 }
 
 // While a drag runs (or its first tick is due), any of these ends it.
 void CGXAutoScrollPlugin::OnButtonUp(UINT, CPoint)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded)
-        Stop();
+    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if ((m_bRunning || !m_pGrid->m_bDragEnded) && (nChar == VK_ESCAPE || nChar != m_pGrid->m_nAutoScrollKey))
-        Stop();
+    if ((m_bRunning || !m_pGrid->m_bDragEnded) && (nChar == VK_ESCAPE || nChar != m_pGrid->m_nAutoScrollKey)) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKeyUp(UINT, UINT, UINT)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded)
-        Stop();
+    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
 }
 
 void CGXAutoScrollPlugin::OnCancelMode()
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded)
-        Stop();
+    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKillFocus(CWnd*)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded)
-        Stop();
+    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
 }
 
 // ---- Installer ----
 
 void CGXGridCore::InstallAutoScrollPlugin()
 {
-    if (m_pAutoScrollPlugin)
-        return;
+    if (m_pAutoScrollPlugin) return;
     auto* p = new CGXAutoScrollPlugin(this);
     m_pAutoScrollPlugin = p;
     m_bAutoScroll = TRUE;

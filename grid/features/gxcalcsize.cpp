@@ -38,7 +38,7 @@ int WidestWrappedLine(CDC* pDC, const CString& sText, const CRect& rect, UINT nF
 {
     int starts[GX_MAX_TEXT_LINES], lengths[GX_MAX_TEXT_LINES];
     nLines = GetDrawingAndFormatting()->BreakTextIntoLines(pDC, sText, sText.GetLength(), rect, nFormat, starts,
-                                                            lengths, GX_MAX_TEXT_LINES);
+                                                           lengths, GX_MAX_TEXT_LINES);
     int nWidest = 0;
     for (int i = 0; i < nLines; ++i)
         nWidest = std::max(nWidest, LineWidth(pDC, LPCTSTR(sText) + starts[i], lengths[i]));
@@ -53,11 +53,9 @@ int WidestUnwrappedLine(CDC* pDC, const CString& sText)
     int nWidest = 0;
     for (int nLine = 0; nLine < GX_MAX_TEXT_LINES; ++nLine) {
         const char* e = p;
-        while (e < end && *e != '\r' && *e != '\n')
-            ++e;
+        while (e < end && *e != '\r' && *e != '\n') ++e;
         nWidest = std::max(nWidest, LineWidth(pDC, p, int(e - p)));
-        if (e >= end)
-            break;
+        if (e >= end) break;
         p = e + ((*e == '\r' && e + 1 < end && e[1] == '\n') ? 2 : 1);
     }
     return nWidest;
@@ -67,8 +65,7 @@ int WidestUnwrappedLine(CDC* pDC, const CString& sText)
 CGXCellRange SizingSpan(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
     CGXCellRange span;
-    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, span) || pGrid->MergeSpanOfCell(nRow, nCol, span))
-        return span;
+    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, span) || pGrid->MergeSpanOfCell(nRow, nCol, span)) return span;
     return CGXCellRange(nRow, nCol);
 }
 
@@ -93,8 +90,7 @@ CSize CGXCalcSizeImp::CalcCellSize(CGXControl* pControl, CDC* pDC, ROWCOL nRow, 
                                    BOOL bFitHeight)
 {
     CGXGridCore* pGrid = pControl ? pControl->GetGrid() : nullptr;
-    if (!pGrid || !pDC)
-        return CSize(0, 0);
+    if (!pGrid || !pDC) return CSize(0, 0);
     CString sText;
     const CGXGridParam* pParam = pGrid->GetParam();
     if (pParam && (pParam->m_wSizingOptions & GX_SIZE_STOREDVALUE))
@@ -121,38 +117,32 @@ CSize CGXCalcSizeImp::CalcCellSize(CGXControl* pControl, CDC* pDC, ROWCOL nRow, 
             pFontStyle = pStandard;
     CFont* pFont = pGrid->LookupFont(pFontStyle->GetFont());
     CFont* pOld = nullptr;
-    if (pFont && pDC->GetCurrentFont() != pFont)
-        pOld = pDC->SelectObject(pFont);
+    if (pFont && pDC->GetCurrentFont() != pFont) pOld = pDC->SelectObject(pFont);
 
     const CGXCellRange span = SizingSpan(pGrid, nRow, nCol);
     const CRect rect(0, 0, pGrid->SumColWidths(span.left, span.right), pGrid->SumRowHeights(span.top, span.bottom));
     const CRect inner = pControl->ComputeInnerRect(nRow, nCol, &rect, &style);
     const CSize size = TextSize(pDC, sText, inner, style, bFitHeight);
 
-    if (pOld && pDC != m_pBatchDC)
-        pDC->SelectObject(pOld);
+    if (pOld && pDC != m_pBatchDC) pDC->SelectObject(pOld);
     return pControl->AddBorderToSize(size, nRow, nCol, style);
 }
 
 CSize CGXCalcSizeImp::TextSize(CDC* pDC, const CString& sText, const CRect& inner, const CGXStyle& style,
                                BOOL bFitHeight)
 {
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int nLineHeight = tm.tmHeight + tm.tmExternalLeading;
-    if (sText.IsEmpty())
-        return CSize(tm.tmMaxCharWidth, nLineHeight + 1);
+    if (sText.IsEmpty()) return CSize(tm.tmMaxCharWidth, nLineHeight + 1);
 
     const UINT nFormat = MeasureFormat(style);
     const BOOL bWrap = style.GetIncludeWrapText() && style.GetWrapText();
     int nLines = 1;
     int nWrapped = 0;
-    if (bWrap)
-        nWrapped = WidestWrappedLine(pDC, sText, CRect(0, 0, inner.Width(), kUnboundedHeight), nFormat, nLines);
-    if (bFitHeight)
-        return CSize(inner.Width(), bWrap ? nLineHeight * nLines + 1 : nLineHeight + 1);
-    if (bWrap && inner.Height() >= nLineHeight * nLines)
-        return CSize(nWrapped, inner.Height());
+    if (bWrap) nWrapped = WidestWrappedLine(pDC, sText, CRect(0, 0, inner.Width(), kUnboundedHeight), nFormat, nLines);
+    if (bFitHeight) return CSize(inner.Width(), bWrap ? nLineHeight * nLines + 1 : nLineHeight + 1);
+    if (bWrap && inner.Height() >= nLineHeight * nLines) return CSize(nWrapped, inner.Height());
     // Too low for its wrapped lines, or not wrapping: as wide as its widest line break to break.
     return CSize(WidestUnwrappedLine(pDC, sText), inner.Height());
 }

@@ -13,8 +13,7 @@ IMPLEMENT_DYNAMIC(CGXStaticBitmapCellTipWnd, CGXCellTipWnd)
 
 CGXCellTipWnd::~CGXCellTipWnd()
 {
-    if (GetSafeHwnd())
-        DestroyWindow();
+    if (GetSafeHwnd()) DestroyWindow();
 }
 
 BOOL CGXCellTipWnd::CreateTipWnd()
@@ -26,8 +25,7 @@ BOOL CGXCellTipWnd::CreateTipWnd()
 // restoring them would paint stale cells over a grid that changed meanwhile.
 void CGXCellTipWnd::ShowTip()
 {
-    if (!GetSafeHwnd())
-        return;
+    if (!GetSafeHwnd()) return;
     SetWindowPos(&wndTopMost, m_rectTip.left, m_rectTip.top, m_rectTip.Width(), m_rectTip.Height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Invalidate();
@@ -36,19 +34,17 @@ void CGXCellTipWnd::ShowTip()
 
 void CGXCellTipWnd::HideTip()
 {
-    if (GetSafeHwnd() && IsWindowVisible())
-        ShowWindow(SW_HIDE);
+    if (GetSafeHwnd() && IsWindowVisible()) ShowWindow(SW_HIDE);
 }
 
 LRESULT CGXCellTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MOUSEACTIVATE)
-        return MA_NOACTIVATE;
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
     CWnd* pGridWnd = m_pGrid ? m_pGrid->GetGridWnd() : nullptr;
     const HWND hGrid = pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr;
     if (hGrid && message >= WM_MOUSEFIRST && message < WM_MOUSEWHEEL) {
         // The same screen point in the grid's client coordinates.
-        POINT pt {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::ClientToScreen(m_hWnd, &pt);
         ::ScreenToClient(hGrid, &pt);
         return ::SendMessage(hGrid, message, wParam, MAKELPARAM(pt.x, pt.y));
@@ -84,8 +80,7 @@ void CGXTextCellTipWnd::OnPaint()
     GetWindowText(sText);
     {
         CDCStateGuard guard(&dc);
-        if (m_font.GetSafeHandle())
-            guard.SelectFont(&m_font);
+        if (m_font.GetSafeHandle()) guard.SelectFont(&m_font);
         guard.SetBkMode(TRANSPARENT);
         guard.SetTextColor(::GetSysColor(COLOR_INFOTEXT));
         CRect rectText = m_rectText;
@@ -114,8 +109,7 @@ void CGXStaticBitmapCellTipWnd::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_INFOBK));
-    if (m_hDIB)
-        DrawDIB(dc.GetSafeHdc(), m_hDIB, client, 0, 0);
+    if (m_hDIB) DrawDIB(dc.GetSafeHdc(), m_hDIB, client, 0, 0);
 }
 
 // ---- Factory and manager ----
@@ -130,15 +124,13 @@ CGXCellTipWnd* CGXCellTipWndFactory::CreateTipWnd(int nTipId)
     case GX_CELLTIP_BITMAP: p = std::make_unique<CGXStaticBitmapCellTipWnd>(m_pGrid); break;
     default: return nullptr;
     }
-    if (!p->CreateTipWnd())
-        return nullptr;
+    if (!p->CreateTipWnd()) return nullptr;
     return p.release();
 }
 
 CGXCellTipWndManager::CGXCellTipWndManager(CGXGridCore* pGrid, CRuntimeClass* pFactoryClass)
     : m_pGrid(pGrid), m_pFactoryClass(pFactoryClass ? pFactoryClass : RUNTIME_CLASS(CGXCellTipWndFactory))
-{
-}
+{}
 
 CGXCellTipWndManager::~CGXCellTipWndManager() = default;
 
@@ -150,21 +142,18 @@ CGXCellTipWnd* CGXCellTipWndManager::FindTipWnd(int nTipId) const
 
 CGXCellTipWnd* CGXCellTipWndManager::GetTipWnd(int nTipId)
 {
-    if (CGXCellTipWnd* p = FindTipWnd(nTipId))
-        return p;
+    if (CGXCellTipWnd* p = FindTipWnd(nTipId)) return p;
     if (!m_pFactory) {
         // A class that is not a tip-window factory makes no tips rather than a wrong object.
         CObject* pObject = m_pFactoryClass->IsDerivedFrom(RUNTIME_CLASS(CGXCellTipWndFactory))
                                ? m_pFactoryClass->CreateObject()
                                : nullptr;
         m_pFactory.reset(static_cast<CGXCellTipWndFactory*>(pObject));
-        if (!m_pFactory)
-            return nullptr;
+        if (!m_pFactory) return nullptr;
         m_pFactory->SetGrid(m_pGrid);
     }
     CGXCellTipWnd* p = m_pFactory->CreateTipWnd(nTipId);
-    if (p)
-        m_tips[nTipId].reset(p);
+    if (p) m_tips[nTipId].reset(p);
     return p;
 }
 
@@ -186,12 +175,11 @@ BEGIN_MESSAGE_MAP(CGXCellTipPlugin, CGXPluginComponent)
     PV_WM(WM_HSCROLL, _p->OnContentMoved(); return TRUE;)
 END_MESSAGE_MAP()
 
-CGXCellTipPlugin::CGXCellTipPlugin(CGXGridCore* pGrid, CRuntimeClass* pFactoryClass, BOOL bHeaderTips,
-                                   BOOL bEditTips, UINT nDelay)
+CGXCellTipPlugin::CGXCellTipPlugin(CGXGridCore* pGrid, CRuntimeClass* pFactoryClass, BOOL bHeaderTips, BOOL bEditTips,
+                                   UINT nDelay)
     : m_pGrid(pGrid), m_manager(pGrid, pFactoryClass), m_bHeaderTips(bHeaderTips), m_bEditTips(bEditTips),
       m_nDelay(nDelay)
-{
-}
+{}
 
 CGXCellTipPlugin::~CGXCellTipPlugin() { StopTimer(); }
 
@@ -213,14 +201,12 @@ int CGXCellTipPlugin::GetTipId(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, 
 void CGXCellTipPlugin::PrepareTipWnd(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, CGXControl* pControl,
                                      CGXCellTipWnd* pTipWnd)
 {
-    if (pControl)
-        pControl->ShowCellTip(nRow, nCol, style, pTipWnd);
+    if (pControl) pControl->ShowCellTip(nRow, nCol, style, pTipWnd);
 }
 
 void CGXCellTipPlugin::ShowTip()
 {
-    if (!HasCell() || !m_pGrid)
-        return;
+    if (!HasCell() || !m_pGrid) return;
     CGXStyle style;
     m_pGrid->ComposeCellStyle(m_nRow, m_nCol, style);
     CGXControl* pControl = m_pGrid->GetRegisteredControl(style.GetIncludeControl() ? style.GetControl() : 0);
@@ -239,33 +225,28 @@ void CGXCellTipPlugin::ShowTip()
 
 void CGXCellTipPlugin::HideTip()
 {
-    if (CGXCellTipWnd* pTip = GetShownTipWnd())
-        pTip->HideTip();
+    if (CGXCellTipWnd* pTip = GetShownTipWnd()) pTip->HideTip();
     m_nShownTipId = GX_NO_CELLTIP;
     StopTimer();
 }
 
 void CGXCellTipPlugin::StartTimer()
 {
-    if (m_hWnd && SetTimer(GX_CELLTIP_TIMER, m_nDelay, nullptr))
-        m_nTimer = GX_CELLTIP_TIMER;
+    if (m_hWnd && SetTimer(GX_CELLTIP_TIMER, m_nDelay, nullptr)) m_nTimer = GX_CELLTIP_TIMER;
 }
 
 void CGXCellTipPlugin::StopTimer()
 {
-    if (m_nTimer && m_hWnd)
-        KillTimer(m_nTimer);
+    if (m_nTimer && m_hWnd) KillTimer(m_nTimer);
     m_nTimer = 0;
 }
 
 BOOL CGXCellTipPlugin::IsExcluded(ROWCOL nRow, ROWCOL nCol)
 {
-    if (!m_bEditTips && m_pGrid->IsCurrentCellAt(nRow, nCol) && m_pGrid->IsCurrentCellControlActive())
-        return TRUE;
-    if (!m_bHeaderTips && (nRow == 0 || nCol == 0))
-        return TRUE;
-    return m_pGrid->IsRowHidden(nRow) || m_pGrid->IsColHidden(nCol) || m_pGrid->RowHeight(nRow) == 0
-           || m_pGrid->ColWidth(nCol) == 0;
+    if (!m_bEditTips && m_pGrid->IsCurrentCellAt(nRow, nCol) && m_pGrid->IsCurrentCellControlActive()) return TRUE;
+    if (!m_bHeaderTips && (nRow == 0 || nCol == 0)) return TRUE;
+    return m_pGrid->IsRowHidden(nRow) || m_pGrid->IsColHidden(nCol) || m_pGrid->RowHeight(nRow) == 0 ||
+           m_pGrid->ColWidth(nCol) == 0;
 }
 
 void CGXCellTipPlugin::ForgetCell()
@@ -277,8 +258,7 @@ void CGXCellTipPlugin::ForgetCell()
 void CGXCellTipPlugin::OnMouseMove(UINT nFlags, CPoint point)
 {
     constexpr UINT kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
-    if (point.x < 0 || point.y < 0 || (nFlags & kAnyButton) || !m_pGrid || !m_pGrid->IsInitialized())
-        return;
+    if (point.x < 0 || point.y < 0 || (nFlags & kAnyButton) || !m_pGrid || !m_pGrid->IsInitialized()) return;
     CRect client;
     GetClientRect(&client);
     if (point.x > client.right || point.y > client.bottom) {
@@ -296,8 +276,7 @@ void CGXCellTipPlugin::OnMouseMove(UINT nFlags, CPoint point)
         nRow = covered.top;
         nCol = covered.left;
     }
-    if (nRow == m_nRow && nCol == m_nCol)
-        return;
+    if (nRow == m_nRow && nCol == m_nCol) return;
     m_nRow = nRow;
     m_nCol = nCol;
     if (IsExcluded(nRow, nCol)) {
@@ -312,10 +291,9 @@ void CGXCellTipPlugin::OnMouseMove(UINT nFlags, CPoint point)
 
 void CGXCellTipPlugin::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != GX_CELLTIP_TIMER)
-        return;
+    if (nIDEvent != GX_CELLTIP_TIMER) return;
     m_bHandled = TRUE;
-    POINT pt {};
+    POINT pt{};
     ::GetCursorPos(&pt);
     CRect client;
     GetClientRect(&client);
@@ -324,8 +302,7 @@ void CGXCellTipPlugin::OnTimer(UINT_PTR nIDEvent)
         ForgetCell();
         return;
     }
-    if (!IsTipShown())
-        ShowTip();
+    if (!IsTipShown()) ShowTip();
 }
 
 void CGXCellTipPlugin::OnButtonDown(UINT, CPoint) { HideTip(); }
@@ -345,11 +322,8 @@ void CGXCellTipPlugin::OnKeyDown(UINT nChar, UINT, UINT)
     case VK_HOME:
     case VK_END:
     case VK_TAB:
-    case VK_RETURN:
-        ForgetCell();
-        break;
-    default:
-        break;
+    case VK_RETURN: ForgetCell(); break;
+    default: break;
     }
 }
 
@@ -360,8 +334,7 @@ void CGXCellTipPlugin::OnContentMoved() { ForgetCell(); }
 
 void CGXGridCore::InstallCellTipPlugin(CRuntimeClass* pFactoryClass, BOOL bHeaderTips, BOOL bEditTips, UINT nDelay)
 {
-    if (m_pCellTipPlugin)
-        return;
+    if (m_pCellTipPlugin) return;
     auto* p = new CGXCellTipPlugin(this, pFactoryClass, bHeaderTips, bEditTips, nDelay);
     m_pCellTipPlugin = p;
     AddImpToDeleteList(p);

@@ -43,17 +43,14 @@ CString GXCommandName(UINT nID)
 {
     GXRegisterLibraryStrings();
     CString s;
-    if (s.LoadString(nID) && !s.IsEmpty())
-        return s;
+    if (s.LoadString(nID) && !s.IsEmpty()) return s;
     return CString(" ");  // a missing text names the change with a blank
 }
 
 GXOwnedObArray::~GXOwnedObArray()
 {
-    if (!pArray)
-        return;
-    for (INT_PTR i = 0; i < pArray->GetSize(); ++i)
-        delete pArray->GetAt(i);
+    if (!pArray) return;
+    for (INT_PTR i = 0; i < pArray->GetSize(); ++i) delete pArray->GetAt(i);
 }
 
 // ---- The block ----
@@ -65,8 +62,7 @@ CGXBlockCmd::~CGXBlockCmd() { GXDeleteAllObjects(m_CmdList); }
 BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     CGXLongOperation theOp;
     CString sText = m_sName;
     if (ctCmd == gxUndo || ctCmd == gxRedo) {
@@ -115,8 +111,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     if (pNew && !bResult) {
         // The commands that ran before the failure are taken back through the inverses they
         // recorded, so the block stays whole and valid in its list for the next try.
-        if (POSITION pos = pTarget->Find(pNew))
-            pTarget->RemoveAt(pos);
+        if (POSITION pos = pTarget->Find(pNew)) pTarget->RemoveAt(pos);
         pNew->Execute(pGrid, gxRollback);
         delete pNew;
     }
@@ -160,23 +155,35 @@ BOOL CGXSetDefaultColWidthCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     return pGrid->ChangeDefaultColWidth(m_nOld, kRedraw, ctCmd);
 }
 
-BOOL CGXMoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->MoveRows(m_nFirst, m_nLast, m_nDest, kRedraw, ctCmd); }
-BOOL CGXMoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->MoveCols(m_nFirst, m_nLast, m_nDest, kRedraw, ctCmd); }
-BOOL CGXRemoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->RemoveRows(m_nFirst, m_nLast, kRedraw, ctCmd); }
-BOOL CGXRemoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->RemoveCols(m_nFirst, m_nLast, kRedraw, ctCmd); }
+BOOL CGXMoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->MoveRows(m_nFirst, m_nLast, m_nDest, kRedraw, ctCmd);
+}
+BOOL CGXMoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->MoveCols(m_nFirst, m_nLast, m_nDest, kRedraw, ctCmd);
+}
+BOOL CGXRemoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->RemoveRows(m_nFirst, m_nLast, kRedraw, ctCmd);
+}
+BOOL CGXRemoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->RemoveCols(m_nFirst, m_nLast, kRedraw, ctCmd);
+}
 
 BOOL CGXInsertRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     GXRemovedLines& l = m_lines;
-    return pGrid->InsertRows(l.nFirst, l.nCount, l.sizes.empty() ? nullptr : l.sizes.data(), l.cells.get(), l.lines.get(),
-                             l.nOtherCount, kRedraw, ctCmd);
+    return pGrid->InsertRows(l.nFirst, l.nCount, l.sizes.empty() ? nullptr : l.sizes.data(), l.cells.get(),
+                             l.lines.get(), l.nOtherCount, kRedraw, ctCmd);
 }
 
 BOOL CGXInsertColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     GXRemovedLines& l = m_lines;
-    return pGrid->InsertCols(l.nFirst, l.nCount, l.sizes.empty() ? nullptr : l.sizes.data(), l.cells.get(), l.lines.get(),
-                             l.nOtherCount, kRedraw, ctCmd);
+    return pGrid->InsertCols(l.nFirst, l.nCount, l.sizes.empty() ? nullptr : l.sizes.data(), l.cells.get(),
+                             l.lines.get(), l.nOtherCount, kRedraw, ctCmd);
 }
 
 BOOL CGXSetCoveredCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
@@ -189,8 +196,14 @@ BOOL CGXSetStyleRangeCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     return pGrid->ApplyStyleToRange(m_range, nullptr, gxCopy, m_nType, m_styles.get(), kRedraw, ctCmd);
 }
 
-BOOL CGXSetFrozenRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->SetFrozenRows(m_nFrozen, m_nHeader, kRedraw, ctCmd); }
-BOOL CGXSetFrozenColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) { return pGrid->SetFrozenCols(m_nFrozen, m_nHeader, kRedraw, ctCmd); }
+BOOL CGXSetFrozenRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->SetFrozenRows(m_nFrozen, m_nHeader, kRedraw, ctCmd);
+}
+BOOL CGXSetFrozenColsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
+{
+    return pGrid->SetFrozenCols(m_nFrozen, m_nHeader, kRedraw, ctCmd);
+}
 
 BOOL CGXMoveDataRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
@@ -220,7 +233,6 @@ BOOL CGXChangeBaseStyleCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     return pGrid->ChangeBaseStyle(m_wStyleId, m_style, gxCopy, kRedraw, ctCmd);
 }
-
 
 BOOL CGXSetRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {

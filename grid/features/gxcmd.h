@@ -44,26 +44,25 @@ public:
     BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
     CString GetDisplayName() override { return m_sName; }
 
-    CObList m_CmdList {10};
+    CObList m_CmdList{10};
     CString m_sName;
 };
 
 // Commands named from the string table: the name is loaded once, on first request.
 CString GXCommandName(UINT nID);
 
-#define GX_DECLARE_COMMAND(class_name, name_id)                                  \
-    DECLARE_DYNAMIC(class_name)                                                  \
-public:                                                                          \
-    BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;                        \
-    CString GetDisplayName() override                                            \
-    {                                                                            \
-        static const CString s_name = GXCommandName(name_id);                    \
-        return s_name;                                                           \
+#define GX_DECLARE_COMMAND(class_name, name_id)                                                                        \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
+public:                                                                                                                \
+    BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;                                                              \
+    CString GetDisplayName() override                                                                                  \
+    {                                                                                                                  \
+        static const CString s_name = GXCommandName(name_id);                                                          \
+        return s_name;                                                                                                 \
     }
 
 // Rows or columns [first, last] with one former value each (sizes or hidden flags).
-template <class T>
-struct GXLineValues {
+template <class T> struct GXLineValues {
     ROWCOL nFirst = 0;
     ROWCOL nLast = 0;
     std::unique_ptr<T[]> values;
@@ -71,25 +70,27 @@ struct GXLineValues {
 
 class CGXSetRowHeightCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXSetRowHeightCmd, 20158)
-    CGXSetRowHeightCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines {nFirst, nLast, std::unique_ptr<int[]>(anOld)} {}
+    CGXSetRowHeightCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines{nFirst, nLast, std::unique_ptr<int[]>(anOld)}
+    {}
     GXLineValues<int> m_lines;
 };
 
 class CGXSetColWidthCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXSetColWidthCmd, 20159)
-    CGXSetColWidthCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines {nFirst, nLast, std::unique_ptr<int[]>(anOld)} {}
+    CGXSetColWidthCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines{nFirst, nLast, std::unique_ptr<int[]>(anOld)}
+    {}
     GXLineValues<int> m_lines;
 };
 
 class CGXHideRowsCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXHideRowsCmd, 20170)
-    CGXHideRowsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines {nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
+    CGXHideRowsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines{nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
     GXLineValues<BOOL> m_lines;
 };
 
 class CGXHideColsCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXHideColsCmd, 20171)
-    CGXHideColsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines {nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
+    CGXHideColsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines{nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
     GXLineValues<BOOL> m_lines;
 };
 
@@ -174,7 +175,8 @@ class CGXSetCoveredCellsCmd : public CGXCommand {
 class CGXSetStyleRangeCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXSetStyleRangeCmd, 20167)
     CGXSetStyleRangeCmd(const CGXCellRange& range, int nType, CObArray* pStyles)
-        : m_range(range), m_nType(nType), m_styles(pStyles) {}
+        : m_range(range), m_nType(nType), m_styles(pStyles)
+    {}
     CGXCellRange m_range;
     int m_nType;
     GXOwnedObArray m_styles;
@@ -224,7 +226,8 @@ class CGXChangeBaseStyleCmd : public CGXCommand {
     DECLARE_DYNAMIC(CGXChangeBaseStyleCmd)
 public:
     CGXChangeBaseStyleCmd(WORD wStyleId, const CGXStyle& style, LPCTSTR pszName)
-        : m_wStyleId(wStyleId), m_style(style), m_sName(pszName ? pszName : "") {}
+        : m_wStyleId(wStyleId), m_style(style), m_sName(pszName ? pszName : "")
+    {}
     BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
     CString GetDisplayName() override { return m_sName; }
     WORD m_wStyleId;
@@ -237,7 +240,8 @@ public:
 class CGXMoveCellsCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXMoveCellsCmd, 20179)
     CGXMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pUndoInfo)
-        : m_source(source), m_nDestRow(nDestRow), m_nDestCol(nDestCol), m_pUndoInfo(pUndoInfo) {}
+        : m_source(source), m_nDestRow(nDestRow), m_nDestCol(nDestCol), m_pUndoInfo(pUndoInfo)
+    {}
     CGXCellRange m_source;
     ROWCOL m_nDestRow, m_nDestCol;
     std::unique_ptr<CObject> m_pUndoInfo;
@@ -248,7 +252,8 @@ class CGXMoveCellsCmd : public CGXCommand {
 class CGXSetRangeNameCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXSetRangeNameCmd, 20188)
     CGXSetRangeNameCmd(LPCTSTR pszName, BOOL bHadRange, const CGXCellRange& range)
-        : m_sName(pszName ? pszName : ""), m_bHadRange(bHadRange), m_range(range) {}
+        : m_sName(pszName ? pszName : ""), m_bHadRange(bHadRange), m_range(range)
+    {}
     CString m_sName;
     BOOL m_bHadRange;
     CGXCellRange m_range;
@@ -257,7 +262,8 @@ class CGXSetRangeNameCmd : public CGXCommand {
 class CGXDeleteRangeNameCmd : public CGXCommand {
     GX_DECLARE_COMMAND(CGXDeleteRangeNameCmd, 20189)
     CGXDeleteRangeNameCmd(LPCTSTR pszName, const CGXCellRange& range, CObject* pExtra)
-        : m_sName(pszName ? pszName : ""), m_range(range), m_pExtra(pExtra) {}
+        : m_sName(pszName ? pszName : ""), m_range(range), m_pExtra(pExtra)
+    {}
     CString m_sName;
     CGXCellRange m_range;
     std::unique_ptr<CObject> m_pExtra;

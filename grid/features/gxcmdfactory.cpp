@@ -34,7 +34,10 @@ public:
 // Taking a change back must not be refused by read-only cells.
 class ReadOnlyCheckOff {
 public:
-    explicit ReadOnlyCheckOff(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockReadOnly) { param.m_bLockReadOnly = 0; }
+    explicit ReadOnlyCheckOff(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockReadOnly)
+    {
+        param.m_bLockReadOnly = 0;
+    }
     ~ReadOnlyCheckOff() { m_param.m_bLockReadOnly = m_bOld; }
     ReadOnlyCheckOff(const ReadOnlyCheckOff&) = delete;
     ReadOnlyCheckOff& operator=(const ReadOnlyCheckOff&) = delete;
@@ -62,10 +65,16 @@ void Stamp(CGXGridCore* pGrid, CGXCommand* pCmd)
 // ---- Creators ----
 
 CGXCommand* CGXCommandFactory::CreateBlockCmd(LPCTSTR pszName) { return new CGXBlockCmd(pszName); }
-CGXCommand* CGXCommandFactory::CreateSetRowHeightCmd(ROWCOL a, ROWCOL b, int* an) { return new CGXSetRowHeightCmd(a, b, an); }
+CGXCommand* CGXCommandFactory::CreateSetRowHeightCmd(ROWCOL a, ROWCOL b, int* an)
+{
+    return new CGXSetRowHeightCmd(a, b, an);
+}
 CGXCommand* CGXCommandFactory::CreateHideRowsCmd(ROWCOL a, ROWCOL b, BOOL* ab) { return new CGXHideRowsCmd(a, b, ab); }
 CGXCommand* CGXCommandFactory::CreateSetDefaultRowHeightCmd(int n) { return new CGXSetDefaultRowHeightCmd(n); }
-CGXCommand* CGXCommandFactory::CreateSetColWidthCmd(ROWCOL a, ROWCOL b, int* an) { return new CGXSetColWidthCmd(a, b, an); }
+CGXCommand* CGXCommandFactory::CreateSetColWidthCmd(ROWCOL a, ROWCOL b, int* an)
+{
+    return new CGXSetColWidthCmd(a, b, an);
+}
 CGXCommand* CGXCommandFactory::CreateHideColsCmd(ROWCOL a, ROWCOL b, BOOL* ab) { return new CGXHideColsCmd(a, b, ab); }
 CGXCommand* CGXCommandFactory::CreateSetDefaultColWidthCmd(int n) { return new CGXSetDefaultColWidthCmd(n); }
 CGXCommand* CGXCommandFactory::CreateMoveRowsCmd(ROWCOL a, ROWCOL b, ROWCOL d) { return new CGXMoveRowsCmd(a, b, d); }
@@ -77,29 +86,29 @@ CGXCommand* CGXCommandFactory::CreateInsertRowsCmd(ROWCOL nFirst, ROWCOL nLast, 
                                                    std::unique_ptr<CObject> pInfo, std::unique_ptr<CObject> pDataUndo,
                                                    ROWCOL nColCount)
 {
-    return CreateInsertLinesCmd(TRUE, nFirst, nLast, std::move(sizes), std::move(pInfo), std::move(pDataUndo), nColCount);
+    return CreateInsertLinesCmd(TRUE, nFirst, nLast, std::move(sizes), std::move(pInfo), std::move(pDataUndo),
+                                nColCount);
 }
 
 CGXCommand* CGXCommandFactory::CreateInsertColsCmd(ROWCOL nFirst, ROWCOL nLast, std::vector<int> sizes,
                                                    std::unique_ptr<CObject> pInfo, std::unique_ptr<CObject> pDataUndo,
                                                    ROWCOL nRowCount)
 {
-    return CreateInsertLinesCmd(FALSE, nFirst, nLast, std::move(sizes), std::move(pInfo), std::move(pDataUndo), nRowCount);
+    return CreateInsertLinesCmd(FALSE, nFirst, nLast, std::move(sizes), std::move(pInfo), std::move(pDataUndo),
+                                nRowCount);
 }
 
 CGXCommand* CGXCommandFactory::CreateInsertLinesCmd(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, std::vector<int> sizes,
                                                     std::unique_ptr<CObject> pInfo, std::unique_ptr<CObject> pDataUndo,
                                                     ROWCOL nOther)
 {
-    if (nLast < nFirst)
-        return nullptr;
+    if (nLast < nFirst) return nullptr;
     GXRemovedLines lines;
     lines.nFirst = nFirst;
     lines.nCount = nLast - nFirst + 1;
     lines.nOtherCount = nOther;
     // A size per line or none: the insertion reads one for each line.
-    if (sizes.size() == size_t(lines.nCount))
-        lines.sizes = std::move(sizes);
+    if (sizes.size() == size_t(lines.nCount)) lines.sizes = std::move(sizes);
     if (auto* p = dynamic_cast<GXRemovedLinesInfo*>(pInfo.get())) {
         lines.cells = std::move(p->cells);
         lines.lines = std::move(p->lines);
@@ -107,13 +116,11 @@ CGXCommand* CGXCommandFactory::CreateInsertLinesCmd(BOOL bRows, ROWCOL nFirst, R
     if (pDataUndo) {
         // The data store's record rides right after the cells.
         const INT_PTR nCells = INT_PTR((unsigned long long)lines.nCount * nOther);
-        if (!lines.cells.get())
-            lines.cells.pArray = std::make_unique<CObArray>();
+        if (!lines.cells.get()) lines.cells.pArray = std::make_unique<CObArray>();
         lines.cells.get()->SetSize(nCells);
         lines.cells.get()->Add(pDataUndo.release());
     }
-    if (bRows)
-        return new CGXInsertRowsCmd(std::move(lines));
+    if (bRows) return new CGXInsertRowsCmd(std::move(lines));
     return new CGXInsertColsCmd(std::move(lines));
 }
 
@@ -129,17 +136,27 @@ CGXCommand* CGXCommandFactory::CreateSetStyleRangeCmd(const CGXCellRange& range,
 
 CGXCommand* CGXCommandFactory::CreateSetFrozenRowsCmd(ROWCOL f, ROWCOL h) { return new CGXSetFrozenRowsCmd(f, h); }
 CGXCommand* CGXCommandFactory::CreateSetFrozenColsCmd(ROWCOL f, ROWCOL h) { return new CGXSetFrozenColsCmd(f, h); }
-CGXCommand* CGXCommandFactory::CreateMoveDataRowsCmd(const CGXCellRange& r, CDWordArray* p) { return new CGXMoveDataRowsCmd(r, p); }
-CGXCommand* CGXCommandFactory::CreateMoveDataColsCmd(const CGXCellRange& r, CDWordArray* p) { return new CGXMoveDataColsCmd(r, p); }
+CGXCommand* CGXCommandFactory::CreateMoveDataRowsCmd(const CGXCellRange& r, CDWordArray* p)
+{
+    return new CGXMoveDataRowsCmd(r, p);
+}
+CGXCommand* CGXCommandFactory::CreateMoveDataColsCmd(const CGXCellRange& r, CDWordArray* p)
+{
+    return new CGXMoveDataColsCmd(r, p);
+}
 CGXCommand* CGXCommandFactory::CreateChangeStylesMapCmd(CGXStylesMap* pOld) { return new CGXChangeStylesMapCmd(pOld); }
-CGXCommand* CGXCommandFactory::CreateChangePropertiesCmd(CGXProperties* pOld) { return new CGXChangePropertiesCmd(pOld); }
+CGXCommand* CGXCommandFactory::CreateChangePropertiesCmd(CGXProperties* pOld)
+{
+    return new CGXChangePropertiesCmd(pOld);
+}
 
 CGXCommand* CGXCommandFactory::CreateChangeBaseStyleCmd(WORD wStyleId, const CGXStyle& style, LPCTSTR pszName)
 {
     return new CGXChangeBaseStyleCmd(wStyleId, style, pszName);
 }
 
-CGXCommand* CGXCommandFactory::CreateMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pInfo)
+CGXCommand* CGXCommandFactory::CreateMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol,
+                                                  CObject* pInfo)
 {
     return new CGXMoveCellsCmd(source, nDestRow, nDestCol, pInfo);
 }
@@ -197,41 +214,33 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctC
 {
     std::unique_ptr<CGXCommand> cmd(pCmd);
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!cmd || !pParam)
-        return;
+    if (!cmd || !pParam) return;
     try {
-        if (ctCmd == gxDo)
-            pParam->ClearRedoList();
-        if (!cmd->m_pEngineUndo)
-            cmd->m_pEngineUndo.reset(TakeEngineUndoRecord(pGrid));
+        if (ctCmd == gxDo) pParam->ClearRedoList();
+        if (!cmd->m_pEngineUndo) cmd->m_pEngineUndo.reset(TakeEngineUndoRecord(pGrid));
         BOOL bTopLevel = TRUE;
         CObList* pTarget = TargetList(pGrid, ctCmd, bTopLevel);
-        if (bTopLevel && pTarget->GetCount() > INT_PTR(pParam->m_nMaxUndo))
-            delete pTarget->RemoveTail();
+        if (bTopLevel && pTarget->GetCount() > INT_PTR(pParam->m_nMaxUndo)) delete pTarget->RemoveTail();
         Stamp(pGrid, cmd.get());
         pTarget->AddHead(cmd.get());
         cmd.release();
     } catch (const CException&) {
         // The change stands without its undo step; the command goes.
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void CGXCommandFactory::RemoveCommand(CGXGridCore* pGrid, int ctCmd)
 {
-    if (!pGrid->GetParam())
-        return;
+    if (!pGrid->GetParam()) return;
     BOOL bTopLevel = TRUE;
     CObList* pTarget = TargetList(pGrid, ctCmd, bTopLevel);
-    if (!pTarget->IsEmpty())
-        delete pTarget->RemoveHead();
+    if (!pTarget->IsEmpty()) delete pTarget->RemoveHead();
 }
 
 BOOL CGXCommandFactory::ExecuteCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctCmd)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pCmd)
-        return FALSE;
+    if (!pParam || !pCmd) return FALSE;
     ReadOnlyCheckOff readOnlyOff(*pParam);
     if (pGrid->GetData() && pCmd->m_pEngineUndo) {
         const BOOL bOld = SetEngineUndoCollecting(pGrid, ctCmd != gxRollback);
@@ -247,24 +256,20 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     // An open transaction's block is not to be run off the list under it.
-    if (!pParam || TransactionDepth(*pParam) > 0)
-        return FALSE;
+    if (!pParam || TransactionDepth(*pParam) > 0) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
     if (pGrid->QueryCurrentCell(nRow, nCol) && pGrid->IsCurrentCellControlActive()) {
         CGXControl* pControl = pGrid->CurrentCellControl();
         // Read before the cancel, which clears it.
         const BOOL bModified = pControl->IsModified();
-        if (!pControl->CancelEditing())
-            return FALSE;
+        if (!pControl->CancelEditing()) return FALSE;
         pControl->InitForCell(nRow, nCol);
         pControl->Refresh();
         pControl->AfterCancelEditing();
-        if (bModified)
-            return TRUE;  // this Undo only discarded the edit in progress
+        if (bModified) return TRUE;  // this Undo only discarded the edit in progress
     }
     CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty())
-        return FALSE;
+    if (list.IsEmpty()) return FALSE;
     auto* pCmd = static_cast<CGXCommand*>(list.RemoveHead());
     const BOOL bResult = ExecuteCommand(pGrid, pCmd, gxUndo);
     if (bResult)
@@ -279,18 +284,14 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
 BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || TransactionDepth(*pParam) > 0)
-        return FALSE;
-    if (pGrid->IsCurrentCellControlActive() && !pGrid->StoreCurrentCellEdit(TRUE))
-        return FALSE;
+    if (!pParam || TransactionDepth(*pParam) > 0) return FALSE;
+    if (pGrid->IsCurrentCellControlActive() && !pGrid->StoreCurrentCellEdit(TRUE)) return FALSE;
     CObList& list = pParam->GetRedoList();
-    if (list.IsEmpty())
-        return FALSE;
+    if (list.IsEmpty()) return FALSE;
     auto* pCmd = static_cast<CGXCommand*>(list.RemoveHead());
     const BOOL bResult = ExecuteCommand(pGrid, pCmd, gxRedo);
     if (bResult) {
-        if (pCmd->m_bCCell)
-            pGrid->PlaceCurrentCell(pCmd->m_nRow, pCmd->m_nCol, kPlaceAfterCommand);
+        if (pCmd->m_bCCell) pGrid->PlaceCurrentCell(pCmd->m_nRow, pCmd->m_nCol, kPlaceAfterCommand);
         delete pCmd;
     } else {
         list.AddHead(pCmd);
@@ -305,8 +306,7 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
 void CGXCommandFactory::BeginTransaction(CGXGridCore* pGrid, LPCTSTR pszName)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->IsEnableUndo())
-        return;
+    if (!pParam || !pParam->IsEnableUndo()) return;
     if (TransactionDepth(*pParam) > 0) {
         ++pParam->m_nUndoCount;
         return;
@@ -321,13 +321,10 @@ void CGXCommandFactory::BeginTransaction(CGXGridCore* pGrid, LPCTSTR pszName)
 void CGXCommandFactory::CommitTransaction(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo())
-        return;
-    if (--pParam->m_nUndoCount > 0)
-        return;
+    if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
+    if (--pParam->m_nUndoCount > 0) return;
     CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty())
-        return;
+    if (list.IsEmpty()) return;
     auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
     if (pBlock && pBlock->m_CmdList.IsEmpty()) {
         list.RemoveHead();
@@ -340,17 +337,13 @@ void CGXCommandFactory::CommitTransaction(CGXGridCore* pGrid)
 void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo())
-        return;
-    if (--pParam->m_nUndoCount > 0)
-        return;  // an inner rollback only closes its level
+    if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
+    if (--pParam->m_nUndoCount > 0) return;  // an inner rollback only closes its level
     pParam->m_nUndoCount = 0;
     CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty())
-        return;
+    if (list.IsEmpty()) return;
     auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
-    if (!pBlock)
-        return;
+    if (!pBlock) return;
     list.RemoveHead();
     pBlock->Execute(pGrid, gxRollback);
     delete pBlock;
@@ -370,8 +363,7 @@ void CGXCommandFactory::SetCurrentCellAfterCommand(CGXGridCore* pGrid, ROWCOL nR
         pGrid->PlaceCurrentCell(nRow, nCol, kPlaceAfterCommand);
     else
         pGrid->ScrollToCell(nRow, nCol, 2);
-    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd())
-        pWnd->UpdateWindow();
+    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
 }
 
 // ---- Menu items ----
@@ -384,13 +376,11 @@ BOOL CGXCommandFactory::UpdateMenuItem(CGXGridCore* pGrid, CCmdUI* pCmdUI, BOOL 
         if (sResource.LoadString(pCmdUI->m_nID)) {
             const int nFirst = sResource.Find('\n');
             const int nSecond = nFirst >= 0 ? sResource.Find('\n', nFirst + 1) : -1;
-            if (nSecond >= 0)
-                sFormat = sResource.Mid(nSecond + 1);
+            if (nSecond >= 0) sFormat = sResource.Mid(nSecond + 1);
         }
         if (sFormat.IsEmpty()) {
             char szText[kMaxMenuText + 1] = {};
-            if (pCmdUI->m_pMenu)
-                pCmdUI->m_pMenu->GetMenuString(pCmdUI->m_nIndex, szText, kMaxMenuText, MF_BYPOSITION);
+            if (pCmdUI->m_pMenu) pCmdUI->m_pMenu->GetMenuString(pCmdUI->m_nIndex, szText, kMaxMenuText, MF_BYPOSITION);
             sFormat = szText[0] ? szText : (bUndo ? "Undo %1" : "Redo %1");
         }
     }
@@ -410,18 +400,15 @@ BOOL CGXCommandFactory::UpdateUndoItem(CGXGridCore* pGrid, CCmdUI* pCmdUI, BOOL 
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam) {
-        if (pCmdUI)
-            pCmdUI->Enable(FALSE);
+        if (pCmdUI) pCmdUI->Enable(FALSE);
         return FALSE;
     }
     // An edit in progress is what Undo takes back first; Redo has no such case.
     const BOOL bEditing = bUndo && pGrid->IsCurrentCellControlActive() && pGrid->CurrentCellControl()->IsModified();
     const CObList& list = bUndo ? pParam->GetUndoList() : pParam->GetRedoList();
     const BOOL bResult = TransactionDepth(*pParam) == 0 && (bEditing || !list.IsEmpty());
-    if (!pCmdUI)
-        return bResult;
-    if (pCmdUI->m_pMenu)
-        UpdateMenuItem(pGrid, pCmdUI, bUndo, bEditing);
+    if (!pCmdUI) return bResult;
+    if (pCmdUI->m_pMenu) UpdateMenuItem(pGrid, pCmdUI, bUndo, bEditing);
     pCmdUI->Enable(bResult);
     return bResult;
 }
@@ -449,8 +436,7 @@ BOOL CGXCommandFactory::StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL
 {
     pCellsArray = pLinesArray = nullptr;
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     const WORD wFlags = bRows ? pParam->m_wRemoveRowsFlags : pParam->m_wRemoveColsFlags;
     const unsigned long long nCells = (unsigned long long)nCount * nOtherCount;
     const bool bCells = (wFlags & 2) != 0;
@@ -482,18 +468,16 @@ BOOL CGXCommandFactory::StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL
             cells.get()->SetSize(INT_PTR(nCells));
             INT_PTR i = 0;
             for (ROWCOL n = 0; n < nCount && !bAbort; ++n)
-                for (ROWCOL m = 0; m < nOtherCount && store(*cells.get(), i, nFirst + n, m, pGrid->DefaultValueType()); ++m, ++i) {
-                }
+                for (ROWCOL m = 0; m < nOtherCount && store(*cells.get(), i, nFirst + n, m, pGrid->DefaultValueType());
+                     ++m, ++i) {}
         }
         if (bLines && !bAbort) {
             if (nCount > kMaxUndoLines) {
-                if (!ContinueWithoutUndo())
-                    return FALSE;
+                if (!ContinueWithoutUndo()) return FALSE;
             } else {
                 lines.pArray = std::make_unique<CObArray>();
                 lines.get()->SetSize(INT_PTR(nCount));
-                for (ROWCOL n = 0; n < nCount && store(*lines.get(), INT_PTR(n), nFirst + n, 0, -1); ++n) {
-                }
+                for (ROWCOL n = 0; n < nCount && store(*lines.get(), INT_PTR(n), nFirst + n, 0, -1); ++n) {}
             }
         }
     } catch (const std::bad_alloc&) {
@@ -501,8 +485,7 @@ BOOL CGXCommandFactory::StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL
     } catch (const CMemoryException&) {
         return ContinueWithoutUndo();
     }
-    if (bAbort)
-        return FALSE;
+    if (bAbort) return FALSE;
     pCellsArray = cells.pArray.release();
     pLinesArray = lines.pArray.release();
     return TRUE;
@@ -511,15 +494,13 @@ BOOL CGXCommandFactory::StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL
 int CGXCommandFactory::PrepareRemoveUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, CObject*& pInfo)
 {
     pInfo = nullptr;
-    if (nLast < nFirst)
-        return gxUndoReady;
+    if (nLast < nFirst) return gxUndoReady;
     const ROWCOL nCount = nLast - nFirst + 1;
     const ROWCOL nOther = (bRows ? pGrid->ColCount() : pGrid->RowCount()) + 1;
     CGXLongOperation theOp;
     CObArray* pCells = nullptr;
     CObArray* pLines = nullptr;
-    if (!StoreLinesForUndo(pGrid, bRows, nFirst, nCount, nOther, pCells, pLines, &theOp))
-        return gxUndoRefused;
+    if (!StoreLinesForUndo(pGrid, bRows, nFirst, nCount, nOther, pCells, pLines, &theOp)) return gxUndoRefused;
     const WORD wFlags = bRows ? pGrid->GetParam()->m_wRemoveRowsFlags : pGrid->GetParam()->m_wRemoveColsFlags;
     if ((wFlags & 2) && !pCells) {
         // The user let the removal go on without undo: the history before it no longer
@@ -549,8 +530,7 @@ int CGXCommandFactory::PrepareRemoveColsUndo(CGXGridCore* pGrid, ROWCOL nFirst, 
 
 void CGXGridCore::InstallCommandFactory()
 {
-    if (m_pUndoImp)
-        return;
+    if (m_pUndoImp) return;
     auto* p = new CGXCommandFactory;
     m_pUndoImp = p;
     AddImpToDeleteList(p);

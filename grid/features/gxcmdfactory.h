@@ -36,7 +36,8 @@ public:
     CGXCommand* CreateChangeStylesMapCmd(CGXStylesMap* pOld) override;
     CGXCommand* CreateChangePropertiesCmd(CGXProperties* pOld) override;
     CGXCommand* CreateChangeBaseStyleCmd(WORD wStyleId, const CGXStyle& style, LPCTSTR pszName) override;
-    CGXCommand* CreateMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pInfo) override;
+    CGXCommand* CreateMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol,
+                                   CObject* pInfo) override;
     CGXCommand* CreateSetRangeNameCmd(LPCTSTR pszName, BOOL bHadRange, const CGXCellRange& range) override;
     CGXCommand* CreateDeleteRangeNameCmd(LPCTSTR pszName, const CGXCellRange& range, CObject* pExtra) override;
 

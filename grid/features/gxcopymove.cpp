@@ -23,15 +23,13 @@ CGXStylePtrArray& RowForStore(CGXData& data, ROWCOL nRow, ROWCOL nCol)
 {
     data.m_nRows = std::max(data.m_nRows, nRow);
     data.m_nCols = std::max(data.m_nCols, nCol);
-    if (INT_PTR(nRow) >= data.m_pStyleMap.GetSize())
-        data.m_pStyleMap.SetSize(INT_PTR(data.m_nRows) + 1);
+    if (INT_PTR(nRow) >= data.m_pStyleMap.GetSize()) data.m_pStyleMap.SetSize(INT_PTR(data.m_nRows) + 1);
     CGXStylePtrArray* row = data.m_pStyleMap.GetRow(INT_PTR(nRow));
     if (!row) {
         row = new CGXStylePtrArray;
         data.m_pStyleMap.SetAt(INT_PTR(nRow), row);
     }
-    if (INT_PTR(nCol) >= row->GetSize())
-        row->SetSize(INT_PTR(data.m_nCols) + 1);
+    if (INT_PTR(nCol) >= row->GetSize()) row->SetSize(INT_PTR(data.m_nCols) + 1);
     return *row;
 }
 
@@ -60,12 +58,10 @@ void ForEachStored(CGXData& data, ROWCOL nTop, ROWCOL nLeft, uint64_t nHeight, u
     const uint64_t nRowEnd = std::min<uint64_t>(uint64_t(nTop) + nHeight, uint64_t(nRows));
     for (uint64_t r = nTop; r < nRowEnd; ++r) {
         CGXStylePtrArray* row = data.m_pStyleMap.GetRow(INT_PTR(r));
-        if (!row)
-            continue;
+        if (!row) continue;
         const uint64_t nColEnd = std::min<uint64_t>(uint64_t(nLeft) + nWidth, uint64_t(row->GetSize()));
         for (uint64_t c = nLeft; c < nColEnd; ++c)
-            if (row->GetAt(INT_PTR(c)))
-                f(ROWCOL(r), ROWCOL(c), *row);
+            if (row->GetAt(INT_PTR(c))) f(ROWCOL(r), ROWCOL(c), *row);
     }
 }
 
@@ -82,12 +78,10 @@ bool FitsAt(ROWCOL nDestRow, ROWCOL nDestCol, uint64_t nHeight, uint64_t nWidth)
 BOOL CGXDataCopyMoveCellsImp::CopyCells(CGXData& data, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
                                         ROWCOL nDestRow, ROWCOL nDestCol)
 {
-    if (nBottom < nTop || nRight < nLeft)
-        return TRUE;
+    if (nBottom < nTop || nRight < nLeft) return TRUE;
     const uint64_t nHeight = uint64_t(nBottom) - nTop + 1;
     const uint64_t nWidth = uint64_t(nRight) - nLeft + 1;
-    if (!FitsAt(nDestRow, nDestCol, nHeight, nWidth))
-        return FALSE;
+    if (!FitsAt(nDestRow, nDestCol, nHeight, nWidth)) return FALSE;
 
     std::vector<std::unique_ptr<CGXStyle>> clones;
     std::vector<std::pair<ROWCOL, ROWCOL>> places;
@@ -99,8 +93,7 @@ BOOL CGXDataCopyMoveCellsImp::CopyCells(CGXData& data, ROWCOL nTop, ROWCOL nLeft
         delete row.GetStyle(INT_PTR(c));
         row.SetAt(INT_PTR(c), nullptr);
     });
-    for (size_t i = 0; i < clones.size(); ++i)
-        PutStyle(data, places[i].first, places[i].second, clones[i].release());
+    for (size_t i = 0; i < clones.size(); ++i) PutStyle(data, places[i].first, places[i].second, clones[i].release());
     return TRUE;
 }
 
@@ -109,13 +102,11 @@ BOOL CGXDataCopyMoveCellsImp::MoveCells(CGXData& data, const CGXCellRange& range
 {
     CGXCellRange src(range);
     src.ExpandToCells(0, 0, data.m_nRows, data.m_nCols);
-    if (!src.IsValid() || src.bottom < src.top || src.right < src.left)
-        return TRUE;
+    if (!src.IsValid() || src.bottom < src.top || src.right < src.left) return TRUE;
     const uint64_t nHeight = uint64_t(src.bottom) - src.top + 1;
     const uint64_t nWidth = uint64_t(src.right) - src.left + 1;
     auto* pInfo = dynamic_cast<CGXDataUndoMoveCellsInfo*>(pUndoInfo);
-    if (!FitsAt(nDestRow, nDestCol, nHeight, nWidth) || (pUndoInfo && !pInfo))
-        return FALSE;
+    if (!FitsAt(nDestRow, nDestCol, nHeight, nWidth) || (pUndoInfo && !pInfo)) return FALSE;
 
     // Lift every cell before any is dropped: an overlapping destination loses none of them.
     std::vector<Placed> lifted;
@@ -128,12 +119,10 @@ BOOL CGXDataCopyMoveCellsImp::MoveCells(CGXData& data, const CGXCellRange& range
     ForEachStored(data, nDestRow, nDestCol, nHeight, nWidth, [&](ROWCOL r, ROWCOL c, CGXStylePtrArray& row) {
         std::unique_ptr<CGXStyle> p(row.GetStyle(INT_PTR(c)));
         row.SetAt(INT_PTR(c), nullptr);
-        if (pOverwritten)
-            pOverwritten->m_cells.push_back({r, c, std::move(p)});
+        if (pOverwritten) pOverwritten->m_cells.push_back({r, c, std::move(p)});
     });
 
-    for (const Placed& cell : lifted)
-        PutStyle(data, cell.nRow, cell.nCol, cell.pStyle);
+    for (const Placed& cell : lifted) PutStyle(data, cell.nRow, cell.nCol, cell.pStyle);
 
     // Taking a move back: the cells the move had overwritten return to their places.
     if (pInfo) {
@@ -153,8 +142,7 @@ BOOL CGXDataCopyMoveCellsImp::MoveCells(CGXData& data, const CGXCellRange& range
 void GXInstallDataCopyMoveCellsImp()
 {
     CGXLibraryData* d = GXGetAppData();
-    if (d->m_pDataCopyMoveCellsImp)
-        return;
+    if (d->m_pDataCopyMoveCellsImp) return;
     auto* p = new CGXDataCopyMoveCellsImp;
     d->m_pDataCopyMoveCellsImp = p;
     GXGetLibraryState().AddImpToDeleteList(p);

@@ -13,8 +13,7 @@ constexpr ROWCOL kNoCell = 0x7FFFFFFF;
 CGXCoveredCellPool* PoolOf(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return nullptr;
+    if (!pParam) return nullptr;
     pParam->CreateCoveredCellPool();
     return dynamic_cast<CGXCoveredCellPool*>(pParam->GetCoveredCellPool());
 }
@@ -32,16 +31,12 @@ BOOL IsStorable(const CGXCellRange& r)
 
 BOOL CGXCoveredCellPool::Enter(CGXCellRange* pArea)
 {
-    if (!pArea || IsAnyCovered(*pArea, pArea))
-        return FALSE;
-    if (m_rows.size() <= pArea->bottom)
-        m_rows.resize(size_t(pArea->bottom) + 1);
+    if (!pArea || IsAnyCovered(*pArea, pArea)) return FALSE;
+    if (m_rows.size() <= pArea->bottom) m_rows.resize(size_t(pArea->bottom) + 1);
     for (ROWCOL r = pArea->top; r <= pArea->bottom; ++r) {
         auto& row = m_rows[r];
-        if (!row)
-            row = std::make_unique<std::vector<CGXCellRange*>>();
-        if (row->size() <= pArea->right)
-            row->resize(size_t(pArea->right) + 1, nullptr);
+        if (!row) row = std::make_unique<std::vector<CGXCellRange*>>();
+        if (row->size() <= pArea->right) row->resize(size_t(pArea->right) + 1, nullptr);
         std::fill(row->begin() + pArea->left, row->begin() + pArea->right + 1, pArea);
     }
     return TRUE;
@@ -49,33 +44,27 @@ BOOL CGXCoveredCellPool::Enter(CGXCellRange* pArea)
 
 void CGXCoveredCellPool::Clear(const CGXCellRange* pArea)
 {
-    if (!pArea)
-        return;
+    if (!pArea) return;
     for (ROWCOL r = pArea->top; r <= pArea->bottom && r < m_rows.size(); ++r) {
-        if (!m_rows[r])
-            continue;
+        if (!m_rows[r]) continue;
         auto& row = *m_rows[r];
-        for (ROWCOL c = pArea->left; c < row.size() && row[c] == pArea; ++c)
-            row[c] = nullptr;
+        for (ROWCOL c = pArea->left; c < row.size() && row[c] == pArea; ++c) row[c] = nullptr;
     }
 }
 
 CGXCellRange* CGXCoveredCellPool::Lookup(ROWCOL nRow, ROWCOL nCol) const
 {
-    if (nRow >= m_rows.size() || !m_rows[nRow] || nCol >= m_rows[nRow]->size())
-        return nullptr;
+    if (nRow >= m_rows.size() || !m_rows[nRow] || nCol >= m_rows[nRow]->size()) return nullptr;
     return (*m_rows[nRow])[nCol];
 }
 
 BOOL CGXCoveredCellPool::IsAnyCovered(const CGXCellRange& rect, const CGXCellRange* pExcept) const
 {
     for (ROWCOL r = rect.top; r <= rect.bottom && r < m_rows.size(); ++r) {
-        if (!m_rows[r])
-            continue;
+        if (!m_rows[r]) continue;
         const auto& row = *m_rows[r];
         for (ROWCOL c = rect.left; c <= rect.right && c < row.size(); ++c)
-            if (row[c] && row[c] != pExcept)
-                return TRUE;
+            if (row[c] && row[c] != pExcept) return TRUE;
     }
     return FALSE;
 }
@@ -83,22 +72,19 @@ BOOL CGXCoveredCellPool::IsAnyCovered(const CGXCellRange& rect, const CGXCellRan
 void CGXCoveredCellPoolImp::RebuildCoveredCellPool(CObject* pObject, CGXRangeList& list)
 {
     auto* pPool = dynamic_cast<CGXCoveredCellPool*>(pObject);
-    if (!pPool)
-        return;
+    if (!pPool) return;
     pPool->RemoveAll();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         const POSITION at = pos;
         CGXCellRange* pArea = list.GetNextRange(pos);
-        if (!pArea->IsValid() || !pArea->IsCells() || !IsStorable(*pArea) || !pPool->Enter(pArea))
-            list.DeleteAt(at);
+        if (!pArea->IsValid() || !pArea->IsCells() || !IsStorable(*pArea) || !pPool->Enter(pArea)) list.DeleteAt(at);
     }
 }
 
 void GXInstallCoveredCellPoolImp()
 {
     CGXLibraryData* d = GXGetAppData();
-    if (d->m_pCoveredCellPoolImp)
-        return;
+    if (d->m_pCoveredCellPoolImp) return;
     auto* p = new CGXCoveredCellPoolImp;
     d->m_pCoveredCellPoolImp = p;
     GXGetLibraryState().AddImpToDeleteList(p);
@@ -108,12 +94,10 @@ void GXInstallCoveredCellPoolImp()
 
 BOOL CGXGridCoveredCellsImp::GetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
-    if (nRow >= kNoCell || nCol >= kNoCell)
-        return FALSE;
+    if (nRow >= kNoCell || nCol >= kNoCell) return FALSE;
     const CGXCoveredCellPool* pPool = PoolOf(pGrid);
     const CGXCellRange* pArea = pPool ? pPool->Lookup(nRow, nCol) : nullptr;
-    if (!pArea)
-        return FALSE;
+    if (!pArea) return FALSE;
     range = *pArea;
     return TRUE;
 }
@@ -123,35 +107,28 @@ BOOL CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL 
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXCoveredCellPool* pPool = PoolOf(pGrid);
-    if (!pParam || !pPool || nBottom >= kNoCell || nRight >= kNoCell)
-        return FALSE;
-    if (pParam->m_bLockReadOnly && pGrid->IsReadOnly())
-        return FALSE;
+    if (!pParam || !pPool || nBottom >= kNoCell || nRight >= kNoCell) return FALSE;
+    if (pParam->m_bLockReadOnly && pGrid->IsReadOnly()) return FALSE;
     CGXRangeList& list = pParam->m_CoveredCellsList;
     POSITION posAt = nullptr;
     for (POSITION pos = list.GetHeadPosition(); pos && !posAt;) {
         const POSITION p = pos;
         const CGXCellRange* r = list.GetNextRange(pos);
-        if (r->top == nTop && r->left == nLeft)
-            posAt = p;
+        if (r->top == nTop && r->left == nLeft) posAt = p;
     }
     if (!bSet) {
-        if (!posAt)
-            return FALSE;  // only an area's first cell removes it
+        if (!posAt) return FALSE;  // only an area's first cell removes it
         pPool->Clear(list.GetRange(posAt));
         list.DeleteAt(posAt);
         pGrid->SetDocumentModified(TRUE);
         return TRUE;
     }
     const CGXCellRange area(nTop, nLeft, std::max(nTop, nBottom), std::max(nLeft, nRight));
-    if (!IsStorable(area))
-        return FALSE;
+    if (!IsStorable(area)) return FALSE;
     CGXCellRange* pOld = posAt ? list.GetRange(posAt) : nullptr;
-    if (pOld && *pOld == area)
-        return FALSE;
+    if (pOld && *pOld == area) return FALSE;
     // The whole rectangle is checked before anything changes: an area never overlaps another.
-    if (pPool->IsAnyCovered(area, pOld))
-        return FALSE;
+    if (pPool->IsAnyCovered(area, pOld)) return FALSE;
     try {
         if (pOld) {
             pPool->Clear(pOld);  // a smaller area must not leave cells pointing at it
@@ -171,14 +148,14 @@ BOOL CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL 
 void CGXGridCoveredCellsImp::ExpandRangeToCovered(CGXGridCore* pGrid, CGXCellRange& range)
 {
     CGXCoveredCellPool* pPool = PoolOf(pGrid);
-    if (!pPool || !range.IsCells())
-        return;
+    if (!pPool || !range.IsCells()) return;
     for (BOOL bGrew = TRUE; bGrew;) {
         bGrew = FALSE;
         for (ROWCOL r = range.top; r <= range.bottom && !bGrew; ++r)
             for (ROWCOL c = range.left; c <= range.right && !bGrew; ++c)
                 if (const CGXCellRange* a = pPool->Lookup(r, c);
-                    a && (a->top < range.top || a->left < range.left || a->bottom > range.bottom || a->right > range.right)) {
+                    a && (a->top < range.top || a->left < range.left || a->bottom > range.bottom ||
+                          a->right > range.right)) {
                     range.UnionOf(CGXCellRange(range), *a);
                     bGrew = TRUE;
                 }
@@ -191,8 +168,7 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nT
     CGXCellRange old(nTop, nLeft);
     GetCoveredCellsRowCol(pGrid, nTop, nLeft, old);
     const BOOL bSingle = nBottom <= nTop && nRight <= nLeft;
-    if (!StoreCoveredCellsRowCol(pGrid, nTop, nLeft, nBottom, nRight, !bSingle))
-        return FALSE;
+    if (!StoreCoveredCellsRowCol(pGrid, nTop, nLeft, nBottom, nRight, !bSingle)) return FALSE;
     CGXCellRange redraw;
     redraw.UnionOf(old, CGXCellRange(nTop, nLeft, std::max(nTop, nBottom), std::max(nLeft, nRight)));
     pGrid->QueueFloatCellsRange(redraw);
@@ -218,8 +194,7 @@ void CGXGridCoveredCellsImp::UpdateCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL
 void CGXGridCoveredCellsImp::AdjustCoveredCells(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, BOOL bRows, int)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || nFirst > nLast)
-        return;
+    if (!pParam || nFirst > nLast) return;
     CGXRangeList& list = pParam->m_CoveredCellsList;
     BOOL bChanged = FALSE;
     for (POSITION pos = list.GetHeadPosition(); pos;) {
@@ -235,21 +210,18 @@ void CGXGridCoveredCellsImp::AdjustCoveredCells(CGXGridCore* pGrid, ROWCOL nFirs
             bChanged = TRUE;
         }
     }
-    if (bChanged)
-        pParam->RebuildCoveredCellPool();
+    if (bChanged) pParam->RebuildCoveredCellPool();
 }
 
 // ---- Installation ----
 
 void CGXGridCore::InstallCoveredCellsImp()
 {
-    if (m_pCoveredCellsImp)
-        return;
+    if (m_pCoveredCellsImp) return;
     auto* p = new CGXGridCoveredCellsImp;
     m_pCoveredCellsImp = p;
     AddImpToDeleteList(p);
     GXInstallCoveredCellPoolImp();
-    if (m_pParam)
-        m_pParam->CreateCoveredCellPool();
+    if (m_pParam) m_pParam->CreateCoveredCellPool();
     InstallDrawSpannedCellsImp();
 }

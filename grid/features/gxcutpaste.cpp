@@ -41,10 +41,8 @@ HWND GridHwnd(CGXGridCore* pGrid)
 // Empties the clipboard for the grid's own path; false when it is held or cannot be emptied.
 BOOL EmptyForGrid(CGXGridCore* pGrid)
 {
-    if (::GetOpenClipboardWindow())
-        return FALSE;
-    if (!::OpenClipboard(GridHwnd(pGrid)))
-        return FALSE;
+    if (::GetOpenClipboardWindow()) return FALSE;
+    if (!::OpenClipboard(GridHwnd(pGrid))) return FALSE;
     const BOOL bEmptied = ::EmptyClipboard();
     ::CloseClipboard();
     return bEmptied;
@@ -53,15 +51,13 @@ BOOL EmptyForGrid(CGXGridCore* pGrid)
 // Hands a block to the clipboard; frees it when the clipboard does not take it.
 BOOL PutOnClipboard(CGXGridCore* pGrid, UINT nFormat, HGLOBAL h)
 {
-    if (!h)
-        return FALSE;
+    if (!h) return FALSE;
     BOOL bOk = FALSE;
     if (::OpenClipboard(GridHwnd(pGrid))) {
         bOk = ::SetClipboardData(nFormat, h) != nullptr;
         ::CloseClipboard();
     }
-    if (!bOk)
-        GlobalFree(h);
+    if (!bOk) GlobalFree(h);
     return bOk;
 }
 
@@ -75,14 +71,12 @@ void ExpandList(CGXGridCore* pGrid, const CGXRangeList& in, CGXRangeList& out, B
     out.DeleteAll();
     for (POSITION pos = in.GetHeadPosition(); pos;) {
         CGXCellRange r = *in.GetNextRange(pos);
-        if (!r.IsValid())
-            continue;
+        if (!r.IsValid()) continue;
         r.ExpandToCells(nTop, nLeft, pGrid->RowCount(), pGrid->ColCount());
         if (bClear) {
             r.top = std::max(r.top, nTop);
             r.left = std::max(r.left, nLeft);
-            if (r.top > r.bottom || r.left > r.right)
-                continue;
+            if (r.top > r.bottom || r.left > r.right) continue;
         }
         out.AddRange(r);
     }
@@ -91,53 +85,44 @@ void ExpandList(CGXGridCore* pGrid, const CGXRangeList& in, CGXRangeList& out, B
 void CopyList(const CGXRangeList& in, CGXRangeList& out)
 {
     out.DeleteAll();
-    for (POSITION pos = in.GetHeadPosition(); pos;)
-        out.AddRange(*in.GetNextRange(pos));
+    for (POSITION pos = in.GetHeadPosition(); pos;) out.AddRange(*in.GetNextRange(pos));
 }
 
 // The current cell's control when it is to be asked: no selection, or the control is active.
 CGXControl* ControlToAsk(CGXGridCore* pGrid)
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!pGrid->QueryCurrentCell(nRow, nCol))
-        return nullptr;
+    if (!pGrid->QueryCurrentCell(nRow, nCol)) return nullptr;
     CGXControl* pControl = pGrid->CurrentCellControl();
-    if (!pControl)
-        return nullptr;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty() && !pControl->IsActive())
-        return nullptr;
-    if (!pControl->IsInitializedFor(nRow, nCol))
-        pControl->InitForCell(nRow, nCol);
+    if (!pControl) return nullptr;
+    if (!pGrid->GetParam()->m_SelRects.IsEmpty() && !pControl->IsActive()) return nullptr;
+    if (!pControl->IsInitializedFor(nRow, nCol)) pControl->InitForCell(nRow, nCol);
     return pControl;
 }
 
-std::atomic<unsigned long long> g_nNextSerial {1};
+std::atomic<unsigned long long> g_nNextSerial{1};
 
 }  // namespace
 
 UINT GXDirectCopyFormat()
 {
     static UINT s_nFormat = 0xFFFF;
-    if (s_nFormat == 0xFFFF)
-        s_nFormat = ::RegisterClipboardFormat("GX_DIRECTCOPY");
+    if (s_nFormat == 0xFFFF) s_nFormat = ::RegisterClipboardFormat("GX_DIRECTCOPY");
     return s_nFormat;
 }
 
 GXDirectCopyToken GXDirectCopyTokenOf(CGXGridParam* pParam)
 {
-    if (pParam->m_nDirectCopySerial == 0)
-        pParam->m_nDirectCopySerial = g_nNextSerial++;
-    return GXDirectCopyToken {kTokenMagic, DWORD(::getpid()), pParam->m_nDirectCopySerial};
+    if (pParam->m_nDirectCopySerial == 0) pParam->m_nDirectCopySerial = g_nNextSerial++;
+    return GXDirectCopyToken{kTokenMagic, DWORD(::getpid()), pParam->m_nDirectCopySerial};
 }
 
 // ---- Copy ----
 
 BOOL CGXGridCutPasteImpl::CanCopy(CGXGridCore* pGrid)
 {
-    if (::GetOpenClipboardWindow() || !pGrid->GetParam())
-        return FALSE;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty())
-        return TRUE;
+    if (::GetOpenClipboardWindow() || !pGrid->GetParam()) return FALSE;
+    if (!pGrid->GetParam()->m_SelRects.IsEmpty()) return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
     return pControl && pControl->CanCopy();
@@ -146,8 +131,7 @@ BOOL CGXGridCutPasteImpl::CanCopy(CGXGridCore* pGrid)
 BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || ::GetOpenClipboardWindow())
-        return FALSE;
+    if (!pParam || ::GetOpenClipboardWindow()) return FALSE;
     BOOL bResult = FALSE;
     BOOL bDone = FALSE;
     if (CGXControl* pControl = ControlToAsk(pGrid)) {
@@ -166,8 +150,7 @@ BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
         CGXRangeList expanded;
         ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
         bResult = !expanded.IsEmpty() && pGrid->CopyRange(expanded);
-        if (expanded.IsEmpty())
-            EmptyForGrid(pGrid);
+        if (expanded.IsEmpty()) EmptyForGrid(pGrid);
     }
     if (pParam->m_bCutPending) {
         pParam->m_bCutPending = FALSE;
@@ -179,14 +162,11 @@ BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
 BOOL CGXGridCutPasteImpl::CopyRanges(CGXGridCore* pGrid, const CGXRangeList& list)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !EmptyForGrid(pGrid))
-        return FALSE;
+    if (!pParam || !EmptyForGrid(pGrid)) return FALSE;
     const DWORD nOpt = pGrid->m_nClipboardFlags;
     BOOL bResult = FALSE;
-    if (nOpt & kText)
-        bResult = pGrid->CopyRangesAsText(list);
-    if (nOpt & kStyles)
-        bResult |= pGrid->CopyRangesAsStyles(list);
+    if (nOpt & kText) bResult = pGrid->CopyRangesAsText(list);
+    if (nOpt & kStyles) bResult |= pGrid->CopyRangesAsStyles(list);
     if (pParam->m_bDirectCopyPaste || pParam->m_bDirectCutPaste) {
         const GXDirectCopyToken token = GXDirectCopyTokenOf(pParam);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, sizeof token);
@@ -203,8 +183,7 @@ BOOL CGXGridCutPasteImpl::CopyRangesAsText(CGXGridCore* pGrid, const CGXRangeLis
 {
     try {
         CSharedFile file;
-        if (!pGrid->CopyTextToFile(file, list))
-            return FALSE;
+        if (!pGrid->CopyTextToFile(file, list)) return FALSE;
         file.Write("", 1);
         return PutOnClipboard(pGrid, CF_TEXT, file.Detach());
     } catch (const CException&) {
@@ -217,8 +196,7 @@ BOOL CGXGridCutPasteImpl::CopyRangesAsText(CGXGridCore* pGrid, const CGXRangeLis
 BOOL CGXGridCutPasteImpl::CopyRangesAsStyles(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bComposed)
 {
     const UINT nFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (!nFormat)
-        return FALSE;
+    if (!nFormat) return FALSE;
     try {
         CSharedFile file;
         BOOL bOk = FALSE;
@@ -227,8 +205,7 @@ BOOL CGXGridCutPasteImpl::CopyRangesAsStyles(CGXGridCore* pGrid, const CGXRangeL
             bOk = pGrid->CopyStylesToArchive(ar, list, bComposed);
             ar.Close();
         }
-        if (!bOk)
-            return FALSE;
+        if (!bOk) return FALSE;
         return PutOnClipboard(pGrid, nFormat, file.Detach());
     } catch (const CException&) {
         return FALSE;
@@ -241,10 +218,8 @@ BOOL CGXGridCutPasteImpl::CopyRangesAsStyles(CGXGridCore* pGrid, const CGXRangeL
 
 BOOL CGXGridCutPasteImpl::CanCut(CGXGridCore* pGrid)
 {
-    if (::GetOpenClipboardWindow() || !pGrid->GetParam() || pGrid->IsReadOnly())
-        return FALSE;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty())
-        return TRUE;
+    if (::GetOpenClipboardWindow() || !pGrid->GetParam() || pGrid->IsReadOnly()) return FALSE;
+    if (!pGrid->GetParam()->m_SelRects.IsEmpty()) return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
     return pControl && pControl->CanCut();
@@ -253,20 +228,17 @@ BOOL CGXGridCutPasteImpl::CanCut(CGXGridCore* pGrid)
 BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || ::GetOpenClipboardWindow())
-        return FALSE;
+    if (!pParam || ::GetOpenClipboardWindow()) return FALSE;
     if (!pParam->m_bDirectCutPaste) {
         if (CGXControl* pControl = ControlToAsk(pGrid)) {
             if (!pControl->IsActive()) {
                 pParam->m_CutRanges.DeleteAll();
                 pParam->m_CutRanges.AddRange(CGXCellRange(pGrid->m_nCurrentRow, pGrid->m_nCurrentCol));
             }
-            if (pControl->CutText())
-                return TRUE;
+            if (pControl->CutText()) return TRUE;
         }
     } else if (CGXControl* pControl = ControlToAsk(pGrid); pControl && pControl->IsActive()) {
-        if (pControl->CutText())
-            return TRUE;
+        if (pControl->CutText()) return TRUE;
     }
     if (pParam->m_bDirectCutPaste) {
         // The cells stay until the paste moves them; they show hatched meanwhile.
@@ -279,15 +251,13 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
     pGrid->CopySelectionRanges(sel, TRUE);
     CopyList(sel, pParam->m_CutRanges);
     ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
-    if (expanded.IsEmpty())
-        return FALSE;
+    if (expanded.IsEmpty()) return FALSE;
     return pGrid->CutRange(expanded, (pGrid->m_nClipboardFlags & kStyles) != 0);
 }
 
 BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bRemoveStyles)
 {
-    if (pGrid->IsReadOnly())
-        return FALSE;
+    if (pGrid->IsReadOnly()) return FALSE;
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[gxTextCutData]);
     const BOOL bCopied = pGrid->CopyRange(list);
     const BOOL bCleared = bCopied && pGrid->ClearCells(list, bRemoveStyles);
@@ -304,74 +274,66 @@ BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list
 BOOL CGXGridCutPasteImpl::CanPaste(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || (pGrid->IsReadOnly() && pParam->m_bLockReadOnly))
-        return FALSE;
-    if (!pParam->m_CutRanges.IsEmpty()
-        && ((pParam->m_bDirectCutPaste && pParam->m_bCutPending) || (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)))
+    if (!pParam || (pGrid->IsReadOnly() && pParam->m_bLockReadOnly)) return FALSE;
+    if (!pParam->m_CutRanges.IsEmpty() && ((pParam->m_bDirectCutPaste && pParam->m_bCutPending) ||
+                                           (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)))
         return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
-    if (pControl && pControl->CanPaste())
-        return TRUE;
+    if (pControl && pControl->CanPaste()) return TRUE;
     return pGrid->IsClipboardDataAvailable();
 }
 
 BOOL CGXGridCutPasteImpl::IsClipboardDataAvailable(CGXGridCore*)
 {
     const UINT nFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    return ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_OEMTEXT)
-           || (nFormat && ::IsClipboardFormatAvailable(nFormat));
+    return ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_OEMTEXT) ||
+           (nFormat && ::IsClipboardFormatAvailable(nFormat));
 }
 
 BOOL CGXGridCutPasteImpl::Paste(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pGrid->CanPaste())
-        return FALSE;
+    if (!pParam || !pGrid->CanPaste()) return FALSE;
     CGXRangeList sel;
     pGrid->CopySelectionRanges(sel, TRUE);
     ROWCOL nRow = 0, nCol = 0;
     if (CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr)
-        if (pControl->CanPaste() && pControl->PasteText())
-            return TRUE;
+        if (pControl->CanPaste() && pControl->PasteText()) return TRUE;
     if (sel.GetCount() >= 2) {
         GXRegisterLibraryStrings();
         AfxMessageBox(GX_IDS_MULTI_AREA, MB_OK);
         return FALSE;
     }
-    if (sel.IsEmpty())
-        return FALSE;
+    if (sel.IsEmpty()) return FALSE;
     CGXRangeList one, expanded;
     one.AddRange(*sel.GetRange(sel.GetHeadPosition()));
     ExpandList(pGrid, one, expanded, FALSE);
-    if (expanded.IsEmpty())
-        return FALSE;
+    if (expanded.IsEmpty()) return FALSE;
     const CGXCellRange target = *expanded.GetRange(expanded.GetHeadPosition());
 
     if (!pParam->m_CutRanges.IsEmpty()) {
-        if (pParam->m_bDirectCutPaste && pParam->m_bCutPending)
-            return pGrid->PasteDirect(target);
+        if (pParam->m_bDirectCutPaste && pParam->m_bCutPending) return pGrid->PasteDirect(target);
         if (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending) {
             BOOL bOwn = FALSE;
             if (::OpenClipboard(GridHwnd(pGrid))) {
-                if (HGLOBAL h = ::GetClipboardData(GXDirectCopyFormat()); h && GlobalSize(h) == sizeof(GXDirectCopyToken)) {
+                if (HGLOBAL h = ::GetClipboardData(GXDirectCopyFormat());
+                    h && GlobalSize(h) == sizeof(GXDirectCopyToken)) {
                     if (const void* p = GlobalLock(h)) {
-                        GXDirectCopyToken token {};
+                        GXDirectCopyToken token{};
                         std::memcpy(&token, p, sizeof token);
                         GlobalUnlock(h);
                         const GXDirectCopyToken mine = GXDirectCopyTokenOf(pParam);
-                        bOwn = token.nMagic == mine.nMagic && token.nProcessId == mine.nProcessId
-                               && token.nSerial == mine.nSerial;
+                        bOwn = token.nMagic == mine.nMagic && token.nProcessId == mine.nProcessId &&
+                               token.nSerial == mine.nSerial;
                     }
                 }
                 ::CloseClipboard();
             }
-            if (bOwn)
-                return pGrid->PasteDirect(target);
+            if (bOwn) return pGrid->PasteDirect(target);
         }
     }
-    if (!::OpenClipboard(GridHwnd(pGrid)))
-        return FALSE;
+    if (!::OpenClipboard(GridHwnd(pGrid))) return FALSE;
     const BOOL bResult = pGrid->PasteFromClipboard(target);
     ::CloseClipboard();
     return bResult;
@@ -386,8 +348,7 @@ BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRa
     const UINT nStyles = GXGetLibraryState().m_nStylesClipboardFormat;
     if ((nOpt & kStyles) && nStyles && ::IsClipboardFormatAvailable(nStyles)) {
         HGLOBAL h = ::GetClipboardData(nStyles);
-        if (!h)
-            return FALSE;
+        if (!h) return FALSE;
         try {
             CSharedFile file;
             file.SetHandle(h, FALSE);
@@ -399,13 +360,10 @@ BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRa
     }
     if (nOpt & kText) {
         HGLOBAL h = ::GetClipboardData(CF_TEXT);
-        if (!h)
-            h = ::GetClipboardData(CF_OEMTEXT);
-        if (!h)
-            return FALSE;
+        if (!h) h = ::GetClipboardData(CF_OEMTEXT);
+        if (!h) return FALSE;
         const char* p = static_cast<const char*>(GlobalLock(h));
-        if (!p)
-            return FALSE;
+        if (!p) return FALSE;
         const BOOL bResult = pGrid->PasteTextFromBuffer(p, DWORD(GlobalSize(h)), target);
         GlobalUnlock(h);
         return bResult;
@@ -416,11 +374,9 @@ BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRa
 BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& target)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pParam->m_CutRanges.IsEmpty())
-        return TRUE;
+    if (!pParam || pParam->m_CutRanges.IsEmpty()) return TRUE;
     const BOOL bCut = pParam->m_bDirectCutPaste && pParam->m_bCutPending;
-    if (!bCut && !(pParam->m_bDirectCopyPaste && !pParam->m_bCutPending))
-        return TRUE;
+    if (!bCut && !(pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)) return TRUE;
 
     CDWordArray rowFirsts, rowLasts, colFirsts, colLasts;
     pParam->m_CutRanges.GetRowIntervals(pGrid->RowCount(), rowFirsts, rowLasts, FALSE);
@@ -431,11 +387,9 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
     CGXLongOperation theOp;
     theOp.SetStatusText(sName);
     const BOOL bTransaction = pParam->m_CutRanges.GetCount() > 1;
-    if (bTransaction)
-        pGrid->BeginTransaction(sName);
+    if (bTransaction) pGrid->BeginTransaction(sName);
     const BOOL bLock = bCut || bTransaction;
-    if (bLock)
-        pParam->m_bLockRedraw = TRUE;
+    if (bLock) pParam->m_bLockRedraw = TRUE;
 
     struct Block {
         CGXCellRange src;
@@ -459,8 +413,7 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
                 blocks.push_back({src, ROWCOL(nDestRow), ROWCOL(nDestCol)});
                 const CGXCellRange dest(ROWCOL(nDestRow), ROWCOL(nDestCol), ROWCOL(nDestRow + src.GetHeight() - 1),
                                         ROWCOL(nDestCol + src.GetWidth() - 1));
-                if (bHasCurrent && dest.IsCellInRange(nCurRow, nCurCol))
-                    bCurrentInDest = TRUE;
+                if (bHasCurrent && dest.IsCellInRange(nCurRow, nCurCol)) bCurrentInDest = TRUE;
                 nColOffset += src.GetWidth();
             }
             nRowOffset += rowLasts[i] - rowFirsts[i] + 1;
@@ -479,12 +432,10 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
                 {
                     for (auto& p : v)
                         if (p)
-                            for (INT_PTR k = 0; k < p->GetSize(); ++k)
-                                delete p->GetAt(k);
+                            for (INT_PTR k = 0; k < p->GetSize(); ++k) delete p->GetAt(k);
                 }
-            } dropper {taken};
-            for (const Block& b : blocks)
-                taken.emplace_back(pGrid->CollectRangeStyles(b.src, nType, nullptr));
+            } dropper{taken};
+            for (const Block& b : blocks) taken.emplace_back(pGrid->CollectRangeStyles(b.src, nType, nullptr));
             if (bCut) {
                 for (size_t k = 0; k < blocks.size() && bOk; ++k) {
                     if (pGrid->IsReadOnly())
@@ -533,8 +484,7 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
     if (bCurrentInDest && bHasCurrent) {
         pGrid->RefloatAfterStore(nCurRow, nCurCol);
         pGrid->ResetCurrentCellStyle();
-        if (CGXControl* pControl = pGrid->CurrentCellControl())
-            pControl->InitForCell(nCurRow, nCurCol);
+        if (CGXControl* pControl = pGrid->CurrentCellControl()) pControl->InitForCell(nCurRow, nCurCol);
     }
     if (bTooBig) {
         GXRegisterLibraryStrings();
@@ -553,8 +503,7 @@ BOOL CGXGridCutPasteImpl::ConfirmSizeMismatch(CGXGridCore*)
 
 BOOL CGXGridClearCellsImpl::CanClear(CGXGridCore* pGrid)
 {
-    if (!pGrid->GetParam() || pGrid->IsReadOnly())
-        return FALSE;
+    if (!pGrid->GetParam() || pGrid->IsReadOnly()) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
     return !pGrid->GetParam()->m_SelRects.IsEmpty() || pGrid->QueryCurrentCell(nRow, nCol);
 }
@@ -562,15 +511,13 @@ BOOL CGXGridClearCellsImpl::CanClear(CGXGridCore* pGrid)
 BOOL CGXGridClearCellsImpl::ClearSelection(CGXGridCore* pGrid, BOOL bRemoveStyles)
 {
     CGXRangeList list;
-    if (!pGrid->CopySelectionRanges(list, TRUE) || list.IsEmpty())
-        return FALSE;
+    if (!pGrid->CopySelectionRanges(list, TRUE) || list.IsEmpty()) return FALSE;
     return pGrid->ClearCells(list, bRemoveStyles);
 }
 
 BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bRemoveStyles)
 {
-    if (!pGrid->GetParam() || pGrid->IsReadOnly())
-        return FALSE;
+    if (!pGrid->GetParam() || pGrid->IsReadOnly()) return FALSE;
     const CGXGridLibraryState& lib = GXGetLibraryState();
     pGrid->BeginTransaction(lib.m_astrTexts[gxTextClearCells]);
     CGXLongOperation theOp;
@@ -588,17 +535,14 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
     auto queryCancel = [&] {
         BOOL bAbort = FALSE;
         theOp.ProcessMessagesQueryAbort(bAbort);
-        if (bAbort)
-            bCanceled = TRUE;
+        if (bAbort) bCanceled = TRUE;
         return !bAbort;
     };
     for (INT_PTR i = 0; i < rowFirsts.GetSize() && !bFailed && !bCanceled; ++i)
         for (INT_PTR j = 0; j < colFirsts.GetSize() && !bFailed && !bCanceled; ++j) {
             const CGXCellRange block(rowFirsts[i], colFirsts[j], rowLasts[i], colLasts[j]);
-            if (block.top > block.bottom || block.left > block.right)
-                continue;
-            if (!pGrid->m_bNoAnnounce)
-                pGrid->AnnounceRangeToData(block);
+            if (block.top > block.bottom || block.left > block.right) continue;
+            if (!pGrid->m_bNoAnnounce) pGrid->AnnounceRangeToData(block);
             const BOOL bOldNoAnnounce = pGrid->m_bNoAnnounce;
             pGrid->m_bNoAnnounce = TRUE;
             if (bRemoveStyles) {
@@ -612,11 +556,10 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
                         CGXControl* pControl =
                             pGrid->GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0));
                         CString sText;
-                        if (pControl)
-                            pControl->GetDisplayText(sText, ROWCOL(r), ROWCOL(c), nullptr, *pStyle);
+                        if (pControl) pControl->GetDisplayText(sText, ROWCOL(r), ROWCOL(c), nullptr, *pStyle);
                         pGrid->RecycleStyle(pStyle);
-                        if (!sText.IsEmpty()
-                            && !pGrid->SetValueRange(CGXCellRange(ROWCOL(r), ROWCOL(c)), "", gxOverride, 0, GX_INVALIDATE))
+                        if (!sText.IsEmpty() &&
+                            !pGrid->SetValueRange(CGXCellRange(ROWCOL(r), ROWCOL(c)), "", gxOverride, 0, GX_INVALIDATE))
                             bFailed = TRUE;
                         else
                             queryCancel();
@@ -642,8 +585,7 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
 
 void CGXGridCore::InstallCutPasteImp()
 {
-    if (m_pCutPasteImp)
-        return;
+    if (m_pCutPasteImp) return;
     auto* p = new CGXGridCutPasteImpl;
     m_pCutPasteImp = p;
     AddImpToDeleteList(p);
@@ -651,8 +593,7 @@ void CGXGridCore::InstallCutPasteImp()
 
 void CGXGridCore::InstallClearCellsImp()
 {
-    if (m_pClearCellsImp)
-        return;
+    if (m_pClearCellsImp) return;
     auto* p = new CGXGridClearCellsImpl;
     m_pClearCellsImp = p;
     AddImpToDeleteList(p);

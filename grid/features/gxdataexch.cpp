@@ -41,18 +41,15 @@ void TakeIntervals(const CGXRangeList& list, BOOL bRows, ROWCOL nLast, Intervals
         list.GetColIntervals(nLast, iv.firsts, iv.lasts, FALSE);
     iv.nCount = 0;
     for (INT_PTR i = 0; i < iv.firsts.GetSize(); ++i)
-        if (iv.lasts[i] >= iv.firsts[i])
-            iv.nCount += (unsigned long long)iv.lasts[i] - iv.firsts[i] + 1;
+        if (iv.lasts[i] >= iv.firsts[i]) iv.nCount += (unsigned long long)iv.lasts[i] - iv.firsts[i] + 1;
 }
 
 // Calls f(n) for every number of the intervals in order; f answers false to stop.
-template <class F>
-bool ForEachNumber(const Intervals& iv, F&& f)
+template <class F> bool ForEachNumber(const Intervals& iv, F&& f)
 {
     for (INT_PTR i = 0; i < iv.firsts.GetSize(); ++i)
         for (unsigned long long n = iv.firsts[i]; n <= iv.lasts[i]; ++n)
-            if (!f(ROWCOL(n)))
-                return false;
+            if (!f(ROWCOL(n))) return false;
     return true;
 }
 
@@ -61,8 +58,7 @@ bool ForEachNumber(const Intervals& iv, F&& f)
 // cells, not after each one.
 bool Feedback(CGXLongOperation& op, unsigned long long nDone, unsigned long long nTotal)
 {
-    if ((nDone & 63) != 0 && nDone != nTotal)
-        return true;
+    if ((nDone & 63) != 0 && nDone != nTotal) return true;
     if (CGXLongOperation::GetDepth() <= 1 && nTotal)
         CGXLongOperation::SetPercentDone(int(std::min<unsigned long long>(nDone * 100 / nTotal, 100)));
     BOOL bAbort = FALSE;
@@ -88,10 +84,8 @@ struct StyleArray {
     ~StyleArray() { Clear(); }
     void Clear()
     {
-        if (!p)
-            return;
-        for (INT_PTR i = 0; i < p->GetSize(); ++i)
-            delete p->GetAt(i);
+        if (!p) return;
+        for (INT_PTR i = 0; i < p->GetSize(); ++i) delete p->GetAt(i);
         p.reset();
     }
     StyleArray(const StyleArray&) = delete;
@@ -100,11 +94,9 @@ struct StyleArray {
 
 bool IsFieldEnd(char c, const CString& sSep)
 {
-    if (c == '\0' || c == '\r' || c == '\n')
-        return true;
+    if (c == '\0' || c == '\r' || c == '\n') return true;
     for (int i = 0; i < sSep.GetLength(); ++i)
-        if (sSep[i] == c)
-            return true;
+        if (sSep[i] == c) return true;
     return false;
 }
 
@@ -117,10 +109,8 @@ CString GXEscapeCopyText(const CString& sValue, BOOL bEscapes)
     const char* p = sValue;
     const int n = sValue.GetLength();
     int i = 0;
-    while (i < n && p[i] != '\r' && p[i] != '\n' && p[i] != '\t')
-        ++i;
-    if (i == n)
-        return sValue;
+    while (i < n && p[i] != '\r' && p[i] != '\n' && p[i] != '\t') ++i;
+    if (i == n) return sValue;
     std::string out(p, size_t(i));
     for (; i < n; ++i) {
         const char c = p[i];
@@ -131,8 +121,7 @@ CString GXEscapeCopyText(const CString& sValue, BOOL bEscapes)
                 out += "\\r";
             } else {
                 out += ' ';
-                if (i + 1 < n && p[i + 1] == '\n')
-                    ++i;  // CR LF is one blank
+                if (i + 1 < n && p[i + 1] == '\n') ++i;  // CR LF is one blank
             }
         } else if (c == '\n') {
             out += bEscapes ? "\\n" : " ";
@@ -145,8 +134,7 @@ CString GXEscapeCopyText(const CString& sValue, BOOL bEscapes)
 
 CString GXUnescapePasteText(const char* p, size_t n, BOOL bEscapes)
 {
-    if (!bEscapes)
-        return CString(p, int(n));
+    if (!bEscapes) return CString(p, int(n));
     std::string out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
@@ -176,8 +164,7 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
     std::string buf;
     buf.reserve(1 << 16);
     auto flush = [&] {
-        if (!buf.empty())
-            file.Write(buf.data(), UINT(buf.size()));
+        if (!buf.empty()) file.Write(buf.data(), UINT(buf.size()));
         buf.clear();
     };
     BOOL bAny = FALSE;
@@ -185,12 +172,10 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
     ROWCOL nRowsWritten = 0, nColsLast = 0;
     unsigned long long nIndex = 0;
     ForEachNumber(rows, [&](ROWCOL r) {
-        if (nRowsWritten > 0)
-            buf += "\r\n";
+        if (nRowsWritten > 0) buf += "\r\n";
         nColsLast = 0;
         ForEachNumber(cols, [&](ROWCOL c) {
-            if (nColsLast > 0)
-                buf.append(sSep, size_t(sSep.GetLength()));
+            if (nColsLast > 0) buf.append(sSep, size_t(sSep.GetLength()));
             const CString sText = pGrid->GetCopyTextRowCol(r, c);
             if (!sText.IsEmpty()) {
                 bAny = TRUE;
@@ -202,12 +187,10 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
             return bGoOn;
         });
         ++nRowsWritten;
-        if (buf.size() >= (1u << 16))
-            flush();
+        if (buf.size() >= (1u << 16)) flush();
         return bGoOn;
     });
-    if (bGoOn && (rows.nCount > 1 || cols.nCount > 1))
-        buf += "\r\n";
+    if (bGoOn && (rows.nCount > 1 || cols.nCount > 1)) buf += "\r\n";
     flush();
     pGrid->m_nCopiedRows = nRowsWritten;
     pGrid->m_nCopiedCols = nColsLast;
@@ -229,18 +212,17 @@ CString CGXGridTextDataExchangeImpl::GetCopyTextRowCol(CGXGridCore* pGrid, ROWCO
 }
 
 BOOL CGXGridTextDataExchangeImpl::PasteTextRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, const CString& sText,
-                                                   UINT flags, const CGXStyle* pStyle)
+                                                  UINT flags, const CGXStyle* pStyle)
 {
     return pGrid->StoreCellDisplayText(nRow, nCol, sText, flags, pStyle);
 }
 
 BOOL CGXGridTextDataExchangeImpl::CalcBufferDimension(CGXGridCore* pGrid, LPCTSTR psz, DWORD nSize, ROWCOL& nRows,
-                                                       ROWCOL& nCols)
+                                                      ROWCOL& nCols)
 {
     nRows = 0;
     nCols = 1;
-    if (!psz || nSize == 0)
-        return TRUE;
+    if (!psz || nSize == 0) return TRUE;
     const CString sSep = pGrid->m_sPasteSeparator.IsEmpty() ? CString("\t") : pGrid->m_sPasteSeparator;
     ROWCOL nFields = 1;       // of the line being read
     bool bFieldText = false;  // the line's last field has characters
@@ -266,10 +248,8 @@ BOOL CGXGridTextDataExchangeImpl::CalcBufferDimension(CGXGridCore* pGrid, LPCTST
             nCols = std::max(nCols, nFields);
             nFields = 1;
             bFieldText = false;
-            if (c == '\r' && i + 1 < nSize && psz[i + 1] == '\n')
-                ++i;
-            if (i + 1 < nSize && psz[i + 1] == '\0')
-                break;  // a break followed by NUL ends the count
+            if (c == '\r' && i + 1 < nSize && psz[i + 1] == '\n') ++i;
+            if (i + 1 < nSize && psz[i + 1] == '\0') break;  // a break followed by NUL ends the count
             continue;
         }
         if (IsFieldEnd(c, sSep)) {
@@ -283,11 +263,10 @@ BOOL CGXGridTextDataExchangeImpl::CalcBufferDimension(CGXGridCore* pGrid, LPCTST
 }
 
 BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR psz, DWORD nSize,
-                                                       const CGXCellRange& target)
+                                                      const CGXCellRange& target)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !psz || !target.IsValid())
-        return FALSE;
+    if (!pParam || !psz || !target.IsValid()) return FALSE;
     const CGXGridLibraryState& lib = GXGetLibraryState();
     CGXLongOperation theOp;
     theOp.SetStatusText(lib.m_astrTexts[gxTextPasting]);
@@ -322,24 +301,21 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     DWORD i = 0;
     while (!bFailed && !bCanceled) {
         const DWORD nStart = i;
-        while (i < nSize && !IsFieldEnd(psz[i], sSep))
-            ++i;
+        while (i < nSize && !IsFieldEnd(psz[i], sSep)) ++i;
         const char cEnd = i < nSize ? psz[i] : '\0';
         const bool bAtEnd = i >= nSize;
         const bool bEmptyTail = bAtEnd && i == nStart;  // nothing after the last break
         if (!bEmptyTail) {
             bool bSkip = false;
             if (nRow > pGrid->RowCount()) {
-                if ((nOpt & kNoNewRows))
-                    break;  // the lines the grid has no rows for are dropped
+                if ((nOpt & kNoNewRows)) break;  // the lines the grid has no rows for are dropped
                 if (!pGrid->SetRowCount(nRow, GX_NOREDRAW)) {
                     bFailed = true;
                     break;
                 }
             }
             if (nCol > pGrid->ColCount()) {
-                if ((nOpt & kNoNewCols) || !pGrid->SetColCount(nCol, GX_NOREDRAW))
-                    bSkip = true;  // the field goes
+                if ((nOpt & kNoNewCols) || !pGrid->SetColCount(nCol, GX_NOREDRAW)) bSkip = true;  // the field goes
             }
             if (!bSkip) {
                 const CString sValue = GXUnescapePasteText(psz + nStart, i - nStart, bEscapes);
@@ -359,16 +335,12 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
                 nWidest = std::max(nWidest, nCol);
             }
         }
-        if (bAtEnd || cEnd == '\0')
-            break;
+        if (bAtEnd || cEnd == '\0') break;
         ++i;
         if (cEnd == '\r' || cEnd == '\n') {
-            if (cEnd == '\r' && i < nSize && psz[i] == '\n')
-                ++i;
-            if (i < nSize && psz[i] == '\0')
-                break;
-            if (i >= nSize)
-                break;
+            if (cEnd == '\r' && i < nSize && psz[i] == '\n') ++i;
+            if (i < nSize && psz[i] == '\0') break;
+            if (i >= nSize) break;
             ++nRow;
             nCol = nLeft;
         } else {
@@ -418,7 +390,8 @@ BOOL CGXGridStyleDataExchangeImpl::CopyStylesToArchive(CGXGridCore* pGrid, CArch
     ArchiveContext context(ar, pGrid->GetStylesMap());
     bool bGoOn = true;
     try {
-        if (nTotal > kGXMaxStyleBlockCells || rows.nCount > kGXMaxStyleBlockLines || cols.nCount > kGXMaxStyleBlockLines)
+        if (nTotal > kGXMaxStyleBlockCells || rows.nCount > kGXMaxStyleBlockLines ||
+            cols.nCount > kGXMaxStyleBlockLines)
             AfxThrowMemoryException();
         ar << DWORD(rows.nCount) << DWORD(cols.nCount);
         StyleArray array(new CObArray);
@@ -435,8 +408,7 @@ BOOL CGXGridStyleDataExchangeImpl::CopyStylesToArchive(CGXGridCore* pGrid, CArch
                 return bGoOn;
             });
         });
-        if (bGoOn)
-            array.p->Serialize(ar);
+        if (bGoOn) array.p->Serialize(ar);
         pGrid->m_nCopiedRows = ROWCOL(rows.nCount);
         pGrid->m_nCopiedCols = ROWCOL(cols.nCount);
     } catch (const CMemoryException&) {
@@ -455,8 +427,7 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
                                                           BOOL bPasteAnyway)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !target.IsValid())
-        return FALSE;
+    if (!pParam || !target.IsValid()) return FALSE;
     ArchiveContext context(ar, pGrid->GetStylesMap());
     DWORD nRows = 0, nCols = 0;
     StyleArray array;
@@ -466,25 +437,24 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
         return FALSE;
     }
     // The counts must be a block this grid could have written.
-    if (nRows == 0 || nCols == 0 || nRows > kGXMaxStyleBlockLines || nCols > kGXMaxStyleBlockLines
-        || (unsigned long long)nRows * nCols > kGXMaxStyleBlockCells)
+    if (nRows == 0 || nCols == 0 || nRows > kGXMaxStyleBlockLines || nCols > kGXMaxStyleBlockLines ||
+        (unsigned long long)nRows * nCols > kGXMaxStyleBlockCells)
         return FALSE;
     const unsigned long long nCells = (unsigned long long)nRows * nCols;
     CGXCellRange block(target.top, target.left, target.top + nRows - 1, target.left + nCols - 1);
-    if (!bPasteAnyway && !(block.bottom == target.bottom && block.right == target.right) && !pGrid->ConfirmSizeMismatch())
+    if (!bPasteAnyway && !(block.bottom == target.bottom && block.right == target.right) &&
+        !pGrid->ConfirmSizeMismatch())
         return FALSE;
 
     const CGXGridLibraryState& lib = GXGetLibraryState();
     // The array is read and checked whole before anything changes.
     try {
         const DWORD_PTR nCount = ar.ReadCount();
-        if (nCount != nCells)
-            return FALSE;
+        if (nCount != nCells) return FALSE;
         ar.CheckCount(nCount, 1);
         array.p = std::make_unique<CObArray>();
         array.p->SetSize(INT_PTR(nCount));
-        for (INT_PTR i = 0; i < INT_PTR(nCount); ++i)
-            array.p->SetAt(i, GXAdoptObject(CGXStyle, ar));
+        for (INT_PTR i = 0; i < INT_PTR(nCount); ++i) array.p->SetAt(i, GXAdoptObject(CGXStyle, ar));
     } catch (const CException&) {
         return FALSE;
     } catch (const std::bad_alloc&) {
@@ -500,13 +470,11 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
     BOOL bOk = TRUE;
     const DWORD nOpt = pGrid->m_nClipboardFlags;
     if (block.bottom > pGrid->RowCount()) {
-        if (!(nOpt & kNoNewRows))
-            pGrid->SetRowCount(block.bottom, GX_NOREDRAW);
+        if (!(nOpt & kNoNewRows)) pGrid->SetRowCount(block.bottom, GX_NOREDRAW);
         block.bottom = std::min(block.bottom, pGrid->RowCount());
     }
     if (block.right > pGrid->ColCount()) {
-        if (!(nOpt & kNoNewCols))
-            pGrid->SetColCount(block.right, GX_NOREDRAW);
+        if (!(nOpt & kNoNewCols)) pGrid->SetColCount(block.right, GX_NOREDRAW);
         if (block.right > pGrid->ColCount()) {
             // Row by row, only the styles of the columns the grid has.
             const ROWCOL nKeep = pGrid->ColCount() >= block.left ? pGrid->ColCount() - block.left + 1 : 0;
@@ -525,9 +493,10 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
             block.right = pGrid->ColCount();
         }
     }
-    if (block.top <= pGrid->RowCount() && block.left <= pGrid->ColCount() && block.bottom >= block.top
-        && block.right >= block.left)
-        bOk = pGrid->ApplyStyleToRange(block, nullptr, gxCopy, pGrid->m_nStyleStoreType, array.p.get(), GX_INVALIDATE, gxDo);
+    if (block.top <= pGrid->RowCount() && block.left <= pGrid->ColCount() && block.bottom >= block.top &&
+        block.right >= block.left)
+        bOk = pGrid->ApplyStyleToRange(block, nullptr, gxCopy, pGrid->m_nStyleStoreType, array.p.get(), GX_INVALIDATE,
+                                       gxDo);
     else
         bOk = FALSE;
     array.Clear();
@@ -543,8 +512,7 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
 
 void CGXGridCore::InstallTextDataExchangeImp()
 {
-    if (m_pTextDataExchangeImp)
-        return;
+    if (m_pTextDataExchangeImp) return;
     auto* p = new CGXGridTextDataExchangeImpl;
     m_pTextDataExchangeImp = p;
     AddImpToDeleteList(p);
@@ -552,8 +520,7 @@ void CGXGridCore::InstallTextDataExchangeImp()
 
 void CGXGridCore::InstallStyleDataExchangeImp()
 {
-    if (m_pStyleDataExchangeImp)
-        return;
+    if (m_pStyleDataExchangeImp) return;
     auto* p = new CGXGridStyleDataExchangeImpl;
     m_pStyleDataExchangeImp = p;
     AddImpToDeleteList(p);

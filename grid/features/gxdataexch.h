@@ -29,7 +29,8 @@ public:
     BOOL GetCopyStyleRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bComposed) override;
     // The block is checked whole before anything changes: its counts within the limits, the
     // array exactly rows x columns long, each element a style or null; else false.
-    BOOL PasteStylesFromArchive(CGXGridCore* pGrid, CArchive& ar, const CGXCellRange& target, BOOL bPasteAnyway) override;
+    BOOL PasteStylesFromArchive(CGXGridCore* pGrid, CArchive& ar, const CGXCellRange& target,
+                                BOOL bPasteAnyway) override;
 };
 
 // Limits of a styles block.

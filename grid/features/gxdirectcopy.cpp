@@ -41,14 +41,12 @@ void RefreshAfterStore(CGXGridCore* pGrid, UINT flags)
 }  // namespace
 
 BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow,
-                                                ROWCOL nDestCol, UINT flags)
+                                               ROWCOL nDestCol, UINT flags)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pGrid->IsReadOnly())
-        return FALSE;
+    if (!pParam || pGrid->IsReadOnly()) return FALSE;
     const CGXCellRange src = PlainSource(pGrid, source);
-    if (!src.IsValid() || src.bottom < src.top || src.right < src.left)
-        return FALSE;
+    if (!src.IsValid() || src.bottom < src.top || src.right < src.left) return FALSE;
     const CGXCellRange dest = DestinationOf(src, nDestRow, nDestCol);
     const CGXGridLibraryState& lib = GXGetLibraryState();
     pGrid->BeginTransaction(lib.m_astrTexts[gxTextCopy]);
@@ -61,7 +59,8 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
     CObArray* pSaved = nullptr;
     if (bUndo) {
         const unsigned long long nCells = (unsigned long long)dest.GetHeight() * dest.GetWidth();
-        if (nCells > kGXMaxUndoCells || dest.GetHeight() > kGXMaxUndoRowsOrCols || dest.GetWidth() > kGXMaxUndoRowsOrCols) {
+        if (nCells > kGXMaxUndoCells || dest.GetHeight() > kGXMaxUndoRowsOrCols ||
+            dest.GetWidth() > kGXMaxUndoRowsOrCols) {
             GXRegisterLibraryStrings();
             if (AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) != IDOK) {
                 pGrid->Rollback();
@@ -84,16 +83,14 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
     pGrid->AnnounceRangeToData(dest);
     const BOOL bOldCollect = pFactory ? pFactory->SetEngineUndoCollecting(pGrid, pParam->IsEnableUndo()) : FALSE;
     const BOOL bOk = pGrid->StoreCopyCells(src, nDestRow, nDestCol);
-    if (pFactory)
-        pFactory->SetEngineUndoCollecting(pGrid, bOldCollect);
+    if (pFactory) pFactory->SetEngineUndoCollecting(pGrid, bOldCollect);
 
     if (bOk) {
         pGrid->QueueFloatCellsRange(dest, -1);
         pGrid->QueueMergeCellsRange(dest, -1);
         pGrid->SetDocumentModified(TRUE);
         if (pSaved) {
-            if (CObject* pExtra = pFactory ? pFactory->TakeEngineUndoRecord(pGrid) : nullptr)
-                pSaved->Add(pExtra);
+            if (CObject* pExtra = pFactory ? pFactory->TakeEngineUndoRecord(pGrid) : nullptr) pSaved->Add(pExtra);
             // Recorded inside the transaction, so that the step is named "Copy".
             pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetStyleRangeCmd(dest, pGrid->m_nStyleStoreType, pSaved), gxDo);
             pSaved = nullptr;
@@ -104,8 +101,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
             GXOwnedObArray drop(pSaved);
             pSaved = nullptr;
         }
-        if (pFactory)
-            pFactory->DiscardEngineUndoRecord(pGrid);
+        if (pFactory) pFactory->DiscardEngineUndoRecord(pGrid);
         pGrid->Rollback();
     }
     RefreshAfterStore(pGrid, flags);
@@ -113,23 +109,20 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
 }
 
 BOOL CGXGridDirectCopyMoveCellsImpl::StoreCopyCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow,
-                                                     ROWCOL nDestCol)
+                                                    ROWCOL nDestCol)
 {
     CGXData* pData = pGrid->GetData();
-    if (!pData)
-        return TRUE;
+    if (!pData) return TRUE;
     return pData->CopyCells(source.top, source.left, source.bottom, source.right, nDestRow, nDestCol);
 }
 
 BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow,
-                                                ROWCOL nDestCol, CObject*& pUndoInfo, UINT flags, int ctCmd)
+                                               ROWCOL nDestCol, CObject*& pUndoInfo, UINT flags, int ctCmd)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pGrid->IsReadOnly() || !pGrid->GetData())
-        return FALSE;
+    if (!pParam || pGrid->IsReadOnly() || !pGrid->GetData()) return FALSE;
     const CGXCellRange src = PlainSource(pGrid, source);
-    if (!src.IsValid() || src.bottom < src.top || src.right < src.left)
-        return FALSE;
+    if (!src.IsValid() || src.bottom < src.top || src.right < src.left) return FALSE;
     const CGXCellRange dest = DestinationOf(src, nDestRow, nDestCol);
     CGXLongOperation theOp;
     theOp.SetStatusText(GXGetLibraryState().m_astrTexts[gxTextMove]);
@@ -149,8 +142,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCell
         if (bRecord) {
             pGrid->AddCommand(pGrid->m_pUndoImp->CreateMoveCellsCmd(src, nDestRow, nDestCol, pInfo), ctCmd);
             pInfo = nullptr;
-            if (ctCmd == gxUndo || ctCmd == gxRedo)
-                pGrid->SetCurrentCellAfterCommand(src.top, src.left, FALSE);
+            if (ctCmd == gxUndo || ctCmd == gxRedo) pGrid->SetCurrentCellAfterCommand(src.top, src.left, FALSE);
         }
     }
     pUndoInfo = pInfo;
@@ -159,11 +151,10 @@ BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCell
 }
 
 BOOL CGXGridDirectCopyMoveCellsImpl::StoreMoveCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow,
-                                                     ROWCOL nDestCol, CObject*& pUndoInfo, BOOL bRecord, int)
+                                                    ROWCOL nDestCol, CObject*& pUndoInfo, BOOL bRecord, int)
 {
     CGXData* pData = pGrid->GetData();
-    if (!pData)
-        return TRUE;
+    if (!pData) return TRUE;
     return pData->MoveCells(source, nDestRow, nDestCol, pUndoInfo, bRecord);
 }
 
@@ -180,8 +171,7 @@ BOOL CGXMoveCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 
 void CGXGridCore::InstallDirectCopyMoveCellsImp()
 {
-    if (m_pDirectCopyMoveCellsImp)
-        return;
+    if (m_pDirectCopyMoveCellsImp) return;
     auto* p = new CGXGridDirectCopyMoveCellsImpl;
     m_pDirectCopyMoveCellsImp = p;
     AddImpToDeleteList(p);

@@ -7,11 +7,12 @@
 
 class CGXGridDirectCopyMoveCellsImpl : public CGXGridDirectCopyMoveCellsImp {
 public:
-    BOOL CopyCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags) override;
+    BOOL CopyCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol,
+                   UINT flags) override;
     BOOL StoreCopyCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol) override;
     // Answers the store's result: a move the store refused reports false (and records nothing).
-    BOOL MoveCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
-                   UINT flags, int ctCmd) override;
+    BOOL MoveCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol,
+                   CObject*& pUndoInfo, UINT flags, int ctCmd) override;
     BOOL StoreMoveCells(CGXGridCore* pGrid, const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol,
                         CObject*& pUndoInfo, BOOL bRecord, int ctCmd) override;
 };

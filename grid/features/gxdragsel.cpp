@@ -27,11 +27,9 @@ COLORREF DraggingLineColor(CGXGridCore* pGrid)
 {
     CGXProperties* pProps = pGrid->GetProperties();
     CString sName;
-    if (!pProps || !sName.LoadString(GX_IDS_COLOR_DRAGGINGLINE))
-        return RGB(255, 0, 0);
+    if (!pProps || !sName.LoadString(GX_IDS_COLOR_DRAGGINGLINE)) return RGB(255, 0, 0);
     for (int i = 0; i < pProps->GetColorCount(); ++i)
-        if (sName == pProps->GetColorName(i))
-            return pProps->GetColor(i);
+        if (sName == pProps->GetColorName(i)) return pProps->GetColor(i);
     return RGB(255, 0, 0);
 }
 
@@ -41,10 +39,8 @@ const CGXCellRange* SelectedLinesHolding(CGXGridParam* pParam, BOOL bRows, ROWCO
     CGXRangeList& sel = pParam->m_SelRects;
     for (POSITION pos = sel.GetHeadPosition(); pos;) {
         const CGXCellRange* r = sel.GetNextRange(pos);
-        if (bRows && r->IsRows() && n >= r->top && n <= r->bottom)
-            return r;
-        if (!bRows && r->IsCols() && n >= r->left && n <= r->right)
-            return r;
+        if (bRows && r->IsRows() && n >= r->top && n <= r->bottom) return r;
+        if (!bRows && r->IsCols() && n >= r->left && n <= r->right) return r;
     }
     return nullptr;
 }
@@ -53,8 +49,7 @@ BOOL WholeTableSelected(CGXGridParam* pParam)
 {
     CGXRangeList& sel = pParam->m_SelRects;
     for (POSITION pos = sel.GetHeadPosition(); pos;)
-        if (sel.GetNextRange(pos)->IsTable())
-            return TRUE;
+        if (sel.GetNextRange(pos)->IsTable()) return TRUE;
     return FALSE;
 }
 
@@ -67,15 +62,13 @@ CGXGridUserDragSelectRangeImp::~CGXGridUserDragSelectRangeImp() { DestroyLine();
 BOOL CGXGridUserDragSelectRangeImp::OnDragMouseDown(CGXGridCore* pGrid, UINT, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || WholeTableSelected(pParam) || !pParam->m_SelRects.IsCellInList(nRow, nCol))
-        return FALSE;
+    if (!pParam || WholeTableSelected(pParam) || !pParam->m_SelRects.IsCellInList(nRow, nCol)) return FALSE;
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
-    const BOOL bColHeader = nRow <= nHdrRows && nCol > nHdrCols && pParam->IsDragColsAllowed()
-                            && SelectedLinesHolding(pParam, FALSE, nCol);
-    const BOOL bRowHeader = nCol <= nHdrCols && nRow > nHdrRows && pParam->IsDragRowsAllowed()
-                            && SelectedLinesHolding(pParam, TRUE, nRow);
-    if (!bColHeader && !bRowHeader)
-        return FALSE;
+    const BOOL bColHeader =
+        nRow <= nHdrRows && nCol > nHdrCols && pParam->IsDragColsAllowed() && SelectedLinesHolding(pParam, FALSE, nCol);
+    const BOOL bRowHeader =
+        nCol <= nHdrCols && nRow > nHdrRows && pParam->IsDragRowsAllowed() && SelectedLinesHolding(pParam, TRUE, nRow);
+    if (!bColHeader && !bRowHeader) return FALSE;
     m_bPending = TRUE;
     m_nMode = bColHeader ? kCols : kRows;
     m_nPressRow = nRow;
@@ -101,12 +94,10 @@ BOOL CGXGridUserDragSelectRangeImp::StartDragSelect(CGXGridCore* pGrid, ROWCOL n
     m_nDropCol = std::max<ROWCOL>(nCol, 1);
     const BOOL bRows = m_nMode == kRows;
     const CGXCellRange* pRange = pParam ? SelectedLinesHolding(pParam, bRows, bRows ? nRow : nCol) : nullptr;
-    if (!pRange)
-        return FALSE;
+    if (!pRange) return FALSE;
     m_nFirst = bRows ? pRange->top : pRange->left;
     m_nLast = bRows ? pRange->bottom : pRange->right;
-    if (!(bRows ? pGrid->CanDragRows(m_nFirst, m_nLast) : pGrid->CanDragCols(m_nFirst, m_nLast)))
-        return FALSE;
+    if (!(bRows ? pGrid->CanDragRows(m_nFirst, m_nLast) : pGrid->CanDragCols(m_nFirst, m_nLast))) return FALSE;
     RegisterDragCursors();
     m_bRefused = FALSE;
     pGrid->ForceCursor(GX_IDC_SELDRAG);
@@ -118,21 +109,20 @@ ROWCOL CGXGridUserDragSelectRangeImp::DropAt(CGXGridCore* pGrid, CPoint point) c
     const BOOL bRows = m_nMode == kRows;
     const ROWCOL nCount = bRows ? pGrid->RowCount() : pGrid->ColCount();
     const ROWCOL nIndex = bRows ? pGrid->ViewRowAtY(point.y) : pGrid->ViewColAtX(point.x);
-    if (nIndex == CGXGridCore::GX_INVALID)
-        return nCount + 1;
+    if (nIndex == CGXGridCore::GX_INVALID) return nCount + 1;
     const ROWCOL n = bRows ? pGrid->ViewIndexToRow(nIndex) : pGrid->ViewIndexToCol(nIndex);
     return std::clamp<ROWCOL>(n, 1, nCount + 1);
 }
 
 BOOL CGXGridUserDragSelectRangeImp::CanDrop(CGXGridCore* pGrid, ROWCOL nDrop) const
 {
-    return m_nMode == kRows ? pGrid->CanDropRows(m_nFirst, m_nLast, nDrop) : pGrid->CanDropCols(m_nFirst, m_nLast, nDrop);
+    return m_nMode == kRows ? pGrid->CanDropRows(m_nFirst, m_nLast, nDrop)
+                            : pGrid->CanDropCols(m_nFirst, m_nLast, nDrop);
 }
 
 BOOL CGXGridUserDragSelectRangeImp::OnDragMouseMove(CGXGridCore* pGrid, CPoint point)
 {
-    if (!m_bPending)
-        return FALSE;
+    if (!m_bPending) return FALSE;
     const ROWCOL nDrop = DropAt(pGrid, point);
     if (m_nMode == kRows)
         MoveDragSelect(pGrid, nDrop, m_nDropCol);
@@ -147,8 +137,7 @@ void CGXGridUserDragSelectRangeImp::MoveDragSelect(CGXGridCore* pGrid, ROWCOL nD
     const ROWCOL nDrop = bRows ? nDropRow : nDropCol;
     const ROWCOL nOld = bRows ? m_nDropRow : m_nDropCol;
     const BOOL bShown = m_pLineWnd && m_pLineWnd->GetSafeHwnd() && m_pLineWnd->IsWindowVisible();
-    if (nDrop == nOld && (bShown || m_bRefused))
-        return;
+    if (nDrop == nOld && (bShown || m_bRefused)) return;
     m_bMoved = m_bMoved || nDrop != nOld;
     m_nDropRow = std::max<ROWCOL>(nDropRow, 1);
     m_nDropCol = std::max<ROWCOL>(nDropCol, 1);
@@ -164,8 +153,7 @@ void CGXGridUserDragSelectRangeImp::MoveDragSelect(CGXGridCore* pGrid, ROWCOL nD
 
 BOOL CGXGridUserDragSelectRangeImp::OnDragMouseUp(CGXGridCore* pGrid, CPoint point)
 {
-    if (!m_bPending)
-        return FALSE;
+    if (!m_bPending) return FALSE;
     // A release on the pressed header that never went elsewhere is that header's click.
     ROWCOL nRow = 0, nCol = 0;
     pGrid->HitTest(point, &nRow, &nCol);
@@ -188,21 +176,19 @@ BOOL CGXGridUserDragSelectRangeImp::EndDragSelect(CGXGridCore* pGrid, ROWCOL nDr
     const ROWCOL nFirst = m_nFirst, nLast = m_nLast;
     const ROWCOL nDrop = std::max<ROWCOL>(bRows ? nDropRow : nDropCol, 1);
     Finish(pGrid);
-    if (!CanDrop(pGrid, nDrop))
-        return FALSE;
+    if (!CanDrop(pGrid, nDrop)) return FALSE;
     if (!(bRows ? pGrid->ConfirmDropRows(nFirst, nLast, nDrop) : pGrid->ConfirmDropCols(nFirst, nLast, nDrop)))
         return FALSE;
     // Onto itself or right after itself the block stays.
-    if ((nDrop >= nFirst && nDrop <= nLast) || (nDrop - 1 >= nFirst && nDrop - 1 <= nLast))
-        return FALSE;
+    if ((nDrop >= nFirst && nDrop <= nLast) || (nDrop - 1 >= nFirst && nDrop - 1 <= nLast)) return FALSE;
     const ROWCOL nDest = nDrop > nLast ? nDrop - (nLast - nFirst + 1) : nDrop;
-    return bRows ? pGrid->MoveRows(nFirst, nLast, nDest, GX_UPDATENOW) : pGrid->MoveCols(nFirst, nLast, nDest, GX_UPDATENOW);
+    return bRows ? pGrid->MoveRows(nFirst, nLast, nDest, GX_UPDATENOW)
+                 : pGrid->MoveCols(nFirst, nLast, nDest, GX_UPDATENOW);
 }
 
 void CGXGridUserDragSelectRangeImp::CancelDragSelect(CGXGridCore* pGrid)
 {
-    if (!m_bPending)
-        return;
+    if (!m_bPending) return;
     Finish(pGrid);
 }
 
@@ -212,8 +198,7 @@ void CGXGridUserDragSelectRangeImp::Finish(CGXGridCore* pGrid)
     m_nMode = kNone;
     m_bRefused = FALSE;
     DestroyLine();
-    if (pGrid->HasMouseCapture())
-        ::ReleaseCapture();
+    if (pGrid->HasMouseCapture()) ::ReleaseCapture();
     pGrid->ForceCursor(0);
 }
 
@@ -222,8 +207,7 @@ void CGXGridUserDragSelectRangeImp::Finish(CGXGridCore* pGrid)
 void CGXGridUserDragSelectRangeImp::ShowLine(CGXGridCore* pGrid, ROWCOL nDrop)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return;
     if (!m_pLineWnd) {
         m_pLineWnd = new CGXDragLineWnd(pGrid);
         if (!m_pLineWnd->CreateOver(pWnd, DraggingLineColor(pGrid))) {
@@ -240,7 +224,8 @@ void CGXGridUserDragSelectRangeImp::ShowLine(CGXGridCore* pGrid, ROWCOL nDrop)
     if (nDrop <= nCount)
         nPos = bRows ? pGrid->RowTopY(nDrop) : pGrid->ColLeftX(nDrop);
     else
-        nPos = bRows ? pGrid->RowTopY(nCount) + pGrid->RowHeight(nCount) : pGrid->ColLeftX(nCount) + pGrid->ColWidth(nCount);
+        nPos = bRows ? pGrid->RowTopY(nCount) + pGrid->RowHeight(nCount)
+                     : pGrid->ColLeftX(nCount) + pGrid->ColWidth(nCount);
     CRect rect;
     if (bRows) {
         nPos = std::clamp<int>(nPos - 1, area.top, std::max<int>(area.top, area.bottom - 1));
@@ -254,14 +239,12 @@ void CGXGridUserDragSelectRangeImp::ShowLine(CGXGridCore* pGrid, ROWCOL nDrop)
 
 void CGXGridUserDragSelectRangeImp::HideLine()
 {
-    if (m_pLineWnd)
-        m_pLineWnd->Hide();
+    if (m_pLineWnd) m_pLineWnd->Hide();
 }
 
 void CGXGridUserDragSelectRangeImp::DestroyLine()
 {
-    if (!m_pLineWnd)
-        return;
+    if (!m_pLineWnd) return;
     m_pLineWnd->Remove();
     delete m_pLineWnd;
     m_pLineWnd = nullptr;
@@ -271,8 +254,7 @@ void CGXGridCore::InstallUserDragSelectRangeImp()
 {
     InstallUserSelectRangeImp();
     InstallMoveRowsColsImp();
-    if (m_pUserDragSelectRangeImp)
-        return;
+    if (m_pUserDragSelectRangeImp) return;
     auto* p = new CGXGridUserDragSelectRangeImp;
     m_pUserDragSelectRangeImp = p;
     AddImpToDeleteList(p);

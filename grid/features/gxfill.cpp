@@ -18,17 +18,15 @@ BOOL CanDrawNow(CGXGridCore* pGrid)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
     CGXGridParam* pParam = pGrid->GetParam();
-    return pWnd && pWnd->GetSafeHwnd() && pWnd->IsWindowVisible() && pParam && !pParam->m_bLockRedraw
-           && !pGrid->IsPrinting();
+    return pWnd && pWnd->GetSafeHwnd() && pWnd->IsWindowVisible() && pParam && !pParam->m_bLockRedraw &&
+           !pGrid->IsPrinting();
 }
 
 CGXCellRange Normalized(const CGXCellRange& r)
 {
     CGXCellRange n = r;
-    if (n.top > n.bottom)
-        std::swap(n.top, n.bottom);
-    if (n.left > n.right)
-        std::swap(n.left, n.right);
+    if (n.top > n.bottom) std::swap(n.top, n.bottom);
+    if (n.left > n.right) std::swap(n.left, n.right);
     return n;
 }
 
@@ -38,15 +36,13 @@ CGXCellRange Normalized(const CGXCellRange& r)
 
 int CGXGridExcelLikeFrameImpl::HandleCode(const CGXCellRange& range)
 {
-    if (range.IsRows())
-        return 2;
-    if (range.IsCols())
-        return 7;
+    if (range.IsRows()) return 2;
+    if (range.IsCols()) return 7;
     return 0;
 }
 
-std::vector<CRect> CGXGridExcelLikeFrameImpl::FramePieceRects(const CRect& f, BOOL bTopEdge, BOOL bLeftEdge, int nHandle,
-                                                              BOOL bHandleOnly)
+std::vector<CRect> CGXGridExcelLikeFrameImpl::FramePieceRects(const CRect& f, BOOL bTopEdge, BOOL bLeftEdge,
+                                                              int nHandle, BOOL bHandleOnly)
 {
     const int L = f.left, T = f.top, R = f.right, B = f.bottom;
     std::vector<CRect> v;
@@ -99,19 +95,16 @@ void CGXGridExcelLikeFrameImpl::DrawFramePiece(CGXGridCore*, CDC* pDC, const CRe
                                                BOOL bTopEdge, BOOL bLeftEdge, int nHandle, BOOL bHandleOnly)
 {
     for (CRect r : FramePieceRects(rectFrame, bTopEdge, bLeftEdge, nHandle, bHandleOnly)) {
-        if (r.left >= r.right || r.top >= r.bottom)
-            continue;
+        if (r.left >= r.right || r.top >= r.bottom) continue;
         CRect c;
-        if (c.IntersectRect(&r, &rectClip))
-            pDC->InvertRect(&c);
+        if (c.IntersectRect(&r, &rectClip)) pDC->InvertRect(&c);
     }
 }
 
 void CGXGridExcelLikeFrameImpl::DrawFrameForRange(CGXGridCore* pGrid, CDC* pDC, const CGXCellRange& range, int nHandle,
                                                   BOOL bHandleOnly)
 {
-    if (!pDC || !range.IsValid())
-        return;
+    if (!pDC || !range.IsValid()) return;
     const CRect area = pGrid->GetDrawingArea();
     const ROWCOL nTop = pGrid->GetTopRow(), nLeft = pGrid->GetLeftCol();
     const ROWCOL nFrozenRows = pGrid->FrozenRows(), nFrozenCols = pGrid->FrozenCols();
@@ -123,29 +116,24 @@ void CGXGridExcelLikeFrameImpl::DrawFrameForRange(CGXGridCore* pGrid, CDC* pDC, 
         ROWCOL a, b;
         int from, to;
     };
-    const Pane rowPanes[2] = {{1, nFrozenRows, int(area.top), yScroll}, {std::max(nTop, nFrozenRows + 1), nLastRow, yScroll, int(area.bottom)}};
-    const Pane colPanes[2] = {{1, nFrozenCols, int(area.left), xScroll}, {std::max(nLeft, nFrozenCols + 1), nLastCol, xScroll, int(area.right)}};
+    const Pane rowPanes[2] = {{1, nFrozenRows, int(area.top), yScroll},
+                              {std::max(nTop, nFrozenRows + 1), nLastRow, yScroll, int(area.bottom)}};
+    const Pane colPanes[2] = {{1, nFrozenCols, int(area.left), xScroll},
+                              {std::max(nLeft, nFrozenCols + 1), nLastCol, xScroll, int(area.right)}};
     for (const Pane& rp : rowPanes) {
         const ROWCOL pa = std::max(range.top, rp.a), pb = std::min(range.bottom, rp.b);
-        if (rp.a > rp.b || pa > pb || rp.from >= rp.to)
-            continue;
+        if (rp.a > rp.b || pa > pb || rp.from >= rp.to) continue;
         for (const Pane& cp : colPanes) {
             const ROWCOL pc = std::max(range.left, cp.a), pd = std::min(range.right, cp.b);
-            if (cp.a > cp.b || pc > pd || cp.from >= cp.to)
-                continue;
+            if (cp.a > cp.b || pc > pd || cp.from >= cp.to) continue;
             const CRect cells = pGrid->RangeToRect(CGXCellRange(pa, pc, pb, pd));
-            if (cells.IsRectEmpty())
-                continue;
+            if (cells.IsRectEmpty()) continue;
             const CRect clip(cp.from, rp.from, cp.to, rp.to);
             CRect f(cells.left, cells.top, cells.right - 1, cells.bottom - 1);
-            if (range.top < pa)
-                f.top = clip.top - kBeyond;
-            if (range.bottom > pb)
-                f.bottom = clip.bottom + kBeyond;
-            if (range.left < pc)
-                f.left = clip.left - kBeyond;
-            if (range.right > pd)
-                f.right = clip.right + kBeyond;
+            if (range.top < pa) f.top = clip.top - kBeyond;
+            if (range.bottom > pb) f.bottom = clip.bottom + kBeyond;
+            if (range.left < pc) f.left = clip.left - kBeyond;
+            if (range.right > pd) f.right = clip.right + kBeyond;
             DrawFramePiece(pGrid, pDC, clip, f, range.top == pa, range.left == pc, nHandle, bHandleOnly);
         }
     }
@@ -154,14 +142,12 @@ void CGXGridExcelLikeFrameImpl::DrawFrameForRange(CGXGridCore* pGrid, CDC* pDC, 
 void CGXGridExcelLikeFrameImpl::UpdateFrameOn(CGXGridCore* pGrid, CDC* pDC, BOOL bEraseOld, const CGXCellRange* pRange)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden)
-        return;
+    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden) return;
     if (bEraseOld && m_bHasFrame) {
         DrawFrameForRange(pGrid, pDC, m_range, m_nHandle);
         m_bHasFrame = FALSE;
     }
-    if (!pRange)
-        return;
+    if (!pRange) return;
     if (!pRange->IsValid()) {
         m_range = CGXCellRange();
         return;
@@ -183,8 +169,7 @@ void CGXGridExcelLikeFrameImpl::UpdateFrameOn(CGXGridCore* pGrid, CDC* pDC, BOOL
 void CGXGridExcelLikeFrameImpl::UpdateFrame(CGXGridCore* pGrid, const CGXCellRange& range, UINT)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden)
-        return;
+    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden) return;
     if (!CanDrawNow(pGrid)) {
         // Nothing on the screen changes now: the next paint draws the frame where it is then.
         m_bHasFrame = FALSE;
@@ -200,16 +185,14 @@ void CGXGridExcelLikeFrameImpl::UpdateFrame(CGXGridCore* pGrid, const CGXCellRan
 
 void CGXGridExcelLikeFrameImpl::DrawFrame(CGXGridCore* pGrid, CDC* pDC)
 {
-    if (pGrid->IsPrinting() || m_bHidden || !m_range.IsValid())
-        return;
+    if (pGrid->IsPrinting() || m_bHidden || !m_range.IsValid()) return;
     DrawFrameForRange(pGrid, pDC, m_range, m_nHandle);
     m_bHasFrame = TRUE;
 }
 
 void CGXGridExcelLikeFrameImpl::RedrawFrame(CGXGridCore* pGrid)
 {
-    if (m_bHidden || !m_range.IsValid() || !CanDrawNow(pGrid))
-        return;
+    if (m_bHidden || !m_range.IsValid() || !CanDrawNow(pGrid)) return;
     CClientDC dc(pGrid->GetGridWnd());
     pGrid->OnGridPrepareDC(&dc);
     DrawFrameForRange(pGrid, &dc, m_range, m_nHandle);
@@ -219,11 +202,9 @@ void CGXGridExcelLikeFrameImpl::RedrawFrame(CGXGridCore* pGrid)
 BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame)
-        return FALSE;
+    if (!pParam || !pParam->m_bExcelLikeFrame) return FALSE;
     const BOOL bOld = m_bHidden;
-    if ((bHide != FALSE) == (bOld != FALSE))
-        return bOld;
+    if ((bHide != FALSE) == (bOld != FALSE)) return bOld;
     std::unique_ptr<CClientDC> dc;
     if (CanDrawNow(pGrid)) {
         pGrid->GetGridWnd()->UpdateWindow();
@@ -232,15 +213,13 @@ BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
     }
     m_bHidden = FALSE;
     if (bHide) {
-        if (dc && m_bHasFrame)
-            DrawFrameForRange(pGrid, dc.get(), m_range, m_nHandle);
+        if (dc && m_bHasFrame) DrawFrameForRange(pGrid, dc.get(), m_range, m_nHandle);
         m_bHasFrame = FALSE;
     } else if (!pParam->m_SelRects.IsEmpty()) {
         const CGXCellRange first = *pParam->m_SelRects.GetRange(pParam->m_SelRects.GetHeadPosition());
         m_bHasFrame = FALSE;
         UpdateFrameOn(pGrid, dc.get(), FALSE, &first);
-        if (!dc)
-            m_bHasFrame = FALSE;
+        if (!dc) m_bHasFrame = FALSE;
     }
     m_bHidden = bHide;
     return bOld;
@@ -251,26 +230,22 @@ BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
 BOOL CGXGridExcelLikeFillImpl::StartFill(CGXGridCore* pGrid, UINT, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_nFillFlags || !pParam->m_bExcelLikeFrame)
-        return FALSE;
-    if (nRow < pGrid->GetTopRow() || nCol < pGrid->GetLeftCol() || pGrid->IsInFrozenRows(nRow) || pGrid->IsInFrozenCols(nCol))
+    if (!pParam || !pParam->m_nFillFlags || !pParam->m_bExcelLikeFrame) return FALSE;
+    if (nRow < pGrid->GetTopRow() || nCol < pGrid->GetLeftCol() || pGrid->IsInFrozenRows(nRow) ||
+        pGrid->IsInFrozenCols(nCol))
         return FALSE;
     CGXCellRange range;
     if (POSITION pos = pParam->m_SelRects.FindRangeContaining(nRow, nCol)) {
         range = *pParam->m_SelRects.GetRange(pos);
     } else {
         ROWCOL r = 0, c = 0;
-        if (!pParam->m_SelRects.IsEmpty() || !pGrid->QueryCurrentCell(r, c))
-            return FALSE;
+        if (!pParam->m_SelRects.IsEmpty() || !pGrid->QueryCurrentCell(r, c)) return FALSE;
         range = CGXCellRange(r, c);
         CGXCellRange covered;
-        if (pGrid->GetCoveredCellsRowCol(r, c, covered))
-            range = covered;
-        if (!range.IsCellInRange(nRow, nCol))
-            return FALSE;
+        if (pGrid->GetCoveredCellsRowCol(r, c, covered)) range = covered;
+        if (!range.IsCellInRange(nRow, nCol)) return FALSE;
     }
-    if (!range.IsCells() || !pGrid->CanStartFill(range))
-        return FALSE;
+    if (!range.IsCells() || !pGrid->CanStartFill(range)) return FALSE;
     pGrid->StoreCurrentCellEdit(TRUE);
     pGrid->m_wStateFlags |= kGXFillDragging;
     m_source = Normalized(range);
@@ -337,18 +312,15 @@ CGXCellRange CGXGridExcelLikeFillImpl::TargetFor(CGXGridCore* pGrid, CPoint pt, 
 
 BOOL CGXGridExcelLikeFillImpl::MoveFill(CGXGridCore* pGrid, CPoint point, ROWCOL nRow, ROWCOL nCol)
 {
-    if (!(pGrid->m_wStateFlags & kGXFillDragging))
-        return FALSE;
+    if (!(pGrid->m_wStateFlags & kGXFillDragging)) return FALSE;
     DrawFillTarget(pGrid, TargetFor(pGrid, point, nRow, nCol), TRUE, TRUE);
     return TRUE;
 }
 
 void CGXGridExcelLikeFillImpl::DrawFillTarget(CGXGridCore* pGrid, const CGXCellRange& range, BOOL bErase, BOOL bDraw)
 {
-    if (bErase && bDraw && range == m_target && m_target.IsValid())
-        return;
-    if (bDraw && (!range.IsValid() || !pGrid->CanFillRange(m_source, range)))
-        bDraw = FALSE;
+    if (bErase && bDraw && range == m_target && m_target.IsValid()) return;
+    if (bDraw && (!range.IsValid() || !pGrid->CanFillRange(m_source, range))) bDraw = FALSE;
     CWnd* pWnd = pGrid->GetGridWnd();
     std::unique_ptr<CClientDC> dc;
     if (CanDrawNow(pGrid)) {
@@ -367,8 +339,7 @@ void CGXGridExcelLikeFillImpl::DrawFillTarget(CGXGridCore* pGrid, const CGXCellR
         m_rectFrame.SetRectEmpty();
         m_target = CGXCellRange();
     }
-    if (!bDraw)
-        return;
+    if (!bDraw) return;
     m_target = range;
     CGXCellRange visible = range;
     visible.top = std::max(visible.top, std::min(pGrid->GetTopRow(), visible.bottom));
@@ -376,8 +347,7 @@ void CGXGridExcelLikeFillImpl::DrawFillTarget(CGXGridCore* pGrid, const CGXCellR
     visible.bottom = std::min(visible.bottom, std::max(pGrid->LastVisibleRow(), visible.top));
     visible.right = std::min(visible.right, std::max(pGrid->LastVisibleCol(), visible.left));
     CRect rect = pGrid->RangeToRect(visible);
-    if (rect.IsRectEmpty())
-        return;
+    if (rect.IsRectEmpty()) return;
     // Off the grid lines, which lie on the far side of each boundary.
     rect.left += 1;
     rect.top += 1;
@@ -392,8 +362,7 @@ void CGXGridExcelLikeFillImpl::DrawFillTarget(CGXGridCore* pGrid, const CGXCellR
 
 BOOL CGXGridExcelLikeFillImpl::EndFill(CGXGridCore* pGrid)
 {
-    if (!(pGrid->m_wStateFlags & kGXFillDragging))
-        return FALSE;
+    if (!(pGrid->m_wStateFlags & kGXFillDragging)) return FALSE;
     const CGXCellRange target = m_target;
     DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
     pGrid->m_wStateFlags &= WORD(~kGXFillDragging);
@@ -413,22 +382,18 @@ void CGXGridExcelLikeFillImpl::CancelFill(CGXGridCore* pGrid, CDC*)
 
 void CGXGridExcelLikeFillImpl::HideFillHandle(CGXGridCore* pGrid)
 {
-    if (pGrid->m_wStateFlags & kGXFillDragging)
-        DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
+    if (pGrid->m_wStateFlags & kGXFillDragging) DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
 }
 
 BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& sourceIn, const CGXCellRange& targetIn)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     const CGXCellRange S = Normalized(sourceIn), T = Normalized(targetIn);
     const BOOL bValues = (pParam->m_nFillFlags & 0x1) != 0, bStyles = (pParam->m_nFillFlags & 0x2) != 0;
-    if (T == S || (!bValues && !bStyles) || pGrid->IsReadOnly())
-        return FALSE;
+    if (T == S || (!bValues && !bStyles) || pGrid->IsReadOnly()) return FALSE;
     const BOOL bUndo = pGrid->m_pUndoImp && pParam->IsEnableUndo();
-    if (bUndo)
-        pGrid->BeginTransaction("Fill");
+    if (bUndo) pGrid->BeginTransaction("Fill");
     BOOL bResult = TRUE;
     const ROWCOL nSrcRows = S.bottom - S.top + 1, nSrcCols = S.right - S.left + 1;
     if (T.bottom - T.top + 1 < nSrcRows || T.right - T.left + 1 < nSrcCols) {
@@ -458,8 +423,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
             const ROWCOL nFirst = bDown ? S.bottom + 1 : T.top, nLast = bDown ? T.bottom : S.top - 1;
             ROWCOL sr = S.top;
             for (unsigned long long r = nFirst; r <= nLast; ++r) {
-                for (ROWCOL c = S.left; c <= S.right; ++c)
-                    fillCell(ROWCOL(r), c, sr, c);
+                for (ROWCOL c = S.left; c <= S.right; ++c) fillCell(ROWCOL(r), c, sr, c);
                 sr = sr == S.bottom ? S.top : sr + 1;
             }
         } else {
@@ -467,8 +431,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
             const ROWCOL nFirst = bRight ? S.right + 1 : T.left, nLast = bRight ? T.right : S.left - 1;
             ROWCOL sc = S.left;
             for (unsigned long long c = nFirst; c <= nLast; ++c) {
-                for (ROWCOL r = S.top; r <= S.bottom; ++r)
-                    fillCell(r, ROWCOL(c), r, sc);
+                for (ROWCOL r = S.top; r <= S.bottom; ++r) fillCell(r, ROWCOL(c), r, sc);
                 sc = sc == S.right ? S.left : sc + 1;
             }
         }
@@ -478,8 +441,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
         pGrid->ResetCurrentCellStyle();
         pGrid->Redraw(GX_INVALIDATE);
     }
-    if (bUndo)
-        pGrid->CommitTransaction();
+    if (bUndo) pGrid->CommitTransaction();
     return bResult;
 }
 

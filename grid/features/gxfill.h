@@ -17,8 +17,8 @@ public:
     void DrawFrame(CGXGridCore* pGrid, CDC* pDC) override;
 
     // Inverts the pieces of a frame rectangle (L, T, R, B) clipped to a pane.
-    virtual void DrawFramePiece(CGXGridCore* pGrid, CDC* pDC, const CRect& rectClip, const CRect& rectFrame, BOOL bTopEdge,
-                                BOOL bLeftEdge, int nHandle, BOOL bHandleOnly);
+    virtual void DrawFramePiece(CGXGridCore* pGrid, CDC* pDC, const CRect& rectClip, const CRect& rectFrame,
+                                BOOL bTopEdge, BOOL bLeftEdge, int nHandle, BOOL bHandleOnly);
     // Up to four pieces, one per pane (frozen and scrolled rows and columns).
     virtual void DrawFrameForRange(CGXGridCore* pGrid, CDC* pDC, const CGXCellRange& range, int nHandle,
                                    BOOL bHandleOnly = FALSE);

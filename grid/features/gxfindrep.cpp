@@ -58,8 +58,7 @@ public:
     explicit SearchedStyle(CGXGridCore* pGrid) : m_pGrid(pGrid), m_pStyle(pGrid->NewScratchStyle()) {}
     ~SearchedStyle()
     {
-        if (State().m_pStyle == m_pStyle)
-            State().m_pStyle = nullptr;
+        if (State().m_pStyle == m_pStyle) State().m_pStyle = nullptr;
         m_pGrid->RecycleStyle(m_pStyle);
     }
     SearchedStyle(const SearchedStyle&) = delete;
@@ -109,11 +108,9 @@ CString CellDisplayText(CGXControl* pControl, const GXFindReplaceParams& params,
 BOOL GXReplaceOccurrences(const CString& sText, const GXFindReplaceParams& params, CString& sResult)
 {
     const CString& sFind = params.strFind;
-    if (sFind.IsEmpty())
-        return FALSE;
+    if (sFind.IsEmpty()) return FALSE;
     CString sCompare = sText;
-    if (!params.bMatchCase)
-        sCompare.MakeUpper();
+    if (!params.bMatchCase) sCompare.MakeUpper();
     // Upper casing keeps every byte length: an offset in the copy is one in the text.
     assert(sCompare.GetLength() == sText.GetLength());
     std::string out;
@@ -123,8 +120,7 @@ BOOL GXReplaceOccurrences(const CString& sText, const GXFindReplaceParams& param
         out.append(LPCTSTR(params.strReplace), size_t(params.strReplace.GetLength()));
         nFrom = i + sFind.GetLength();
     }
-    if (!nCount)
-        return FALSE;
+    if (!nCount) return FALSE;
     out.append(LPCTSTR(sText) + nFrom, size_t(sText.GetLength() - nFrom));
     sResult = CString(out.data(), int(out.size()));
     return TRUE;
@@ -132,8 +128,7 @@ BOOL GXReplaceOccurrences(const CString& sText, const GXFindReplaceParams& param
 
 void CGXGridFindReplaceImp::ShowDialog(CGXGridCore* pGrid, BOOL bFindOnly)
 {
-    if (!HasCells(pGrid))
-        return;
+    if (!HasCells(pGrid)) return;
     GridFindReplaceState& st = State();
     st.m_pTarget = pGrid;
     ROWCOL nRow = 0, nCol = 0;
@@ -144,11 +139,9 @@ void CGXGridFindReplaceImp::ShowDialog(CGXGridCore* pGrid, BOOL bFindOnly)
                                 std::min(pGrid->FrozenCols() + 1, pGrid->ColCount()), kPlaceOnOpen);
     CString sFind;
     pGrid->CurrentCellText(sFind);
-    if (sFind.IsEmpty())
-        sFind = st.m_strFind;
+    if (sFind.IsEmpty()) sFind = st.m_strFind;
 
-    if (st.m_hDialog && !::IsWindow(st.m_hDialog))
-        st.m_hDialog = nullptr;
+    if (st.m_hDialog && !::IsWindow(st.m_hDialog)) st.m_hDialog = nullptr;
     if (st.m_hDialog) {
         if (st.m_bFindOnly == bFindOnly) {
             ::ShowWindow(st.m_hDialog, SW_SHOW);
@@ -165,8 +158,7 @@ void CGXGridFindReplaceImp::ShowDialog(CGXGridCore* pGrid, BOOL bFindOnly)
     auto* pDialog = new CFindReplaceDialog;
     if (!pDialog->Create(bFindOnly, sFind, st.m_strReplace, flags, pOwner)) {
         // A dialog whose window never came has nobody else to delete it.
-        if (!pDialog->GetSafeHwnd())
-            delete pDialog;
+        if (!pDialog->GetSafeHwnd()) delete pDialog;
         st.m_hOwner = nullptr;
         return;
     }
@@ -177,8 +169,7 @@ void CGXGridFindReplaceImp::ShowDialog(CGXGridCore* pGrid, BOOL bFindOnly)
 void CGXGridFindReplaceImp::OnFindReplaceMessage(CGXGridCore* pGrid, CFindReplaceDialog* pDialog)
 {
     GridFindReplaceState& st = State();
-    if (!pDialog)
-        return;
+    if (!pDialog) return;
     if (st.m_pTarget && st.m_pTarget != pGrid) {
         if (CGXAbstractGridFindReplaceImp* pImp = st.m_pTarget->m_pFindReplaceImp)
             pImp->OnFindReplaceMessage(st.m_pTarget, pDialog);
@@ -204,8 +195,7 @@ void CGXGridFindReplaceImp::OnFindReplaceMessage(CGXGridCore* pGrid, CFindReplac
 
 BOOL CGXGridFindReplaceImp::FindNext(CGXGridCore* pGrid, LPCTSTR pszFind, BOOL bDown, BOOL bMatchCase)
 {
-    if (!HasCells(pGrid))
-        return FALSE;
+    if (!HasCells(pGrid)) return FALSE;
     State().m_bSearchDown = bDown;
     StoreSearch(pszFind, bMatchCase);
     return FindAgain(pGrid, TRUE);
@@ -214,8 +204,7 @@ BOOL CGXGridFindReplaceImp::FindNext(CGXGridCore* pGrid, LPCTSTR pszFind, BOOL b
 BOOL CGXGridFindReplaceImp::FindAgain(CGXGridCore* pGrid, BOOL bSetCurrent)
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!pGrid->QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     CGXLongOperation op;
     pGrid->m_nFindStartRow = nRow;
     BOOL bFound = FALSE;
@@ -225,11 +214,9 @@ BOOL CGXGridFindReplaceImp::FindAgain(CGXGridCore* pGrid, BOOL bSetCurrent)
         params.pStyle = nullptr;
         CGXControl* pControl = pGrid->CurrentCellControl();
         bFound = pControl && pControl->FindInCell(&params, nRow, nCol, FALSE, bSetCurrent);
-        if (!bFound)
-            bFound = SearchCells(pGrid, nRow, nCol, bSetCurrent);
+        if (!bFound) bFound = SearchCells(pGrid, nRow, nCol, bSetCurrent);
     }
-    if (!bFound && bSetCurrent)
-        pGrid->OnTextNotFound(State().m_strFind);
+    if (!bFound && bSetCurrent) pGrid->OnTextNotFound(State().m_strFind);
     return bFound;
 }
 
@@ -243,8 +230,7 @@ BOOL CGXGridFindReplaceImp::SearchCells(CGXGridCore* pGrid, ROWCOL& nRow, ROWCOL
     GXFindReplaceParams params = State().MakeParams();
     SearchedStyle style(pGrid);
     ROWCOL nCount = pGrid->RowCount();
-    if (bDown)
-        pGrid->PrepareRows(nAt);
+    if (bDown) pGrid->PrepareRows(nAt);
     while (nAt != 0 && nAt <= nCount) {
         if (walk.Step(bDown ? nCount - std::min(nStart, nCount) : nStart)) {
             pGrid->m_bFindCanceled = TRUE;
@@ -268,15 +254,11 @@ BOOL CGXGridFindReplaceImp::FindInCellText(CGXControl* pControl, const GXFindRep
                                            ROWCOL nCol, BOOL bIncludeCurrent, BOOL bSetCurrent)
 {
     CGXGridCore* pGrid = pControl->GetGrid();
-    if (params.strFind.IsEmpty() || (!bIncludeCurrent && pGrid->IsCurrentCellAt(nRow, nCol)))
-        return FALSE;
+    if (params.strFind.IsEmpty() || (!bIncludeCurrent && pGrid->IsCurrentCellAt(nRow, nCol))) return FALSE;
     CString sText = CellDisplayText(pControl, params, nRow, nCol);
-    if (!params.bMatchCase)
-        sText.MakeUpper();
-    if (sText.Find(params.strFind) < 0)
-        return FALSE;
-    if (bSetCurrent)
-        pGrid->PlaceCurrentCell(nRow, nCol, kPlaceFound);
+    if (!params.bMatchCase) sText.MakeUpper();
+    if (sText.Find(params.strFind) < 0) return FALSE;
+    if (bSetCurrent) pGrid->PlaceCurrentCell(nRow, nCol, kPlaceFound);
     return TRUE;
 }
 
@@ -284,8 +266,7 @@ BOOL CGXGridFindReplaceImp::ReplaceInCellText(CGXControl* pControl, const GXFind
                                               ROWCOL nCol)
 {
     CString sResult;
-    if (!GXReplaceOccurrences(CellDisplayText(pControl, params, nRow, nCol), params, sResult))
-        return FALSE;
+    if (!GXReplaceOccurrences(CellDisplayText(pControl, params, nRow, nCol), params, sResult)) return FALSE;
     pControl->GetGrid()->StoreValueText(nRow, nCol, sResult, GX_UPDATENOW, params.pStyle);
     return TRUE;
 }
@@ -294,8 +275,7 @@ BOOL CGXGridFindReplaceImp::Replace(CGXGridCore* pGrid, LPCTSTR pszFind, LPCTSTR
                                     BOOL bMatchCase)
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!HasCells(pGrid) || !pGrid->QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!HasCells(pGrid) || !pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     GridFindReplaceState& st = State();
     st.m_strReplace = pszReplace ? pszReplace : "";
     st.m_bSearchDown = bDown;
@@ -315,11 +295,9 @@ BOOL CGXGridFindReplaceImp::Replace(CGXGridCore* pGrid, LPCTSTR pszFind, LPCTSTR
             pControl = pGrid->CurrentCellControl();
             bFound = pControl && pControl->IsActive() && pControl->FindInCell(&params, nRow, nCol, FALSE, TRUE);
         }
-        if (!bFound)
-            bFound = SearchCells(pGrid, nRow, nCol, TRUE);
+        if (!bFound) bFound = SearchCells(pGrid, nRow, nCol, TRUE);
     }
-    if (!bFound)
-        pGrid->OnTextNotFound(st.m_strFind);
+    if (!bFound) pGrid->OnTextNotFound(st.m_strFind);
     return bFound;
 }
 
@@ -330,8 +308,7 @@ BOOL CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
     const BOOL bTransaction = st.m_bTransaction;
     st.m_bTransaction = FALSE;
     ROWCOL nRow = 0, nCol = 0;
-    if (!HasCells(pGrid) || !pGrid->QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!HasCells(pGrid) || !pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     st.m_strReplace = pszReplace ? pszReplace : "";
     st.m_bSearchDown = TRUE;
     StoreSearch(pszFind, bMatchCase);
@@ -341,8 +318,7 @@ BOOL CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
     {
         ColumnWalk walk(LibraryText(gxTextReplacing));
         CGXLongOperation::SetRollbackPossible(TRUE);
-        if (bTransaction)
-            pGrid->BeginTransaction(LibraryText(gxTextReplaceAll));
+        if (bTransaction) pGrid->BeginTransaction(LibraryText(gxTextReplaceAll));
         try {
             GXFindReplaceParams params = st.MakeParams();
             SearchedStyle style(pGrid);
@@ -354,29 +330,24 @@ BOOL CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
                     break;
                 }
                 CGXControl* pControl = style.Compose(nAt, nCol, params);
-                if (pControl && pControl->ReplaceInCell(&params, nAt, nCol))
-                    bReplaced = TRUE;
+                if (pControl && pControl->ReplaceInCell(&params, nAt, nCol)) bReplaced = TRUE;
                 ++nAt;
                 pGrid->PrepareRows(nAt);
                 nCount = pGrid->RowCount();
             }
         } catch (...) {
             // A failed store must not leave the undo list inside an open transaction.
-            if (bTransaction)
-                pGrid->Rollback();
+            if (bTransaction) pGrid->Rollback();
             throw;
         }
     }
-    if (bCancelled && !bTransaction)
-        throw CUserException();
+    if (bCancelled && !bTransaction) throw CUserException();
     const BOOL bRollback = bCancelled && CGXLongOperation::GetRollbackConfirmed();
     if (bRollback) {
         pGrid->Rollback();
     } else {
-        if (!bReplaced)
-            pGrid->OnTextNotFound(st.m_strFind);
-        if (bTransaction)
-            pGrid->CommitTransaction();
+        if (!bReplaced) pGrid->OnTextNotFound(st.m_strFind);
+        if (bTransaction) pGrid->CommitTransaction();
     }
     pGrid->RecalcAndRefresh(TRUE, nullptr, TRUE);
     return bReplaced && !bRollback;
@@ -384,8 +355,7 @@ BOOL CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCT
 
 void CGXGridCore::InstallFindReplaceImp()
 {
-    if (m_pFindReplaceImp)
-        return;
+    if (m_pFindReplaceImp) return;
     auto* p = new CGXGridFindReplaceImp;
     m_pFindReplaceImp = p;
     AddImpToDeleteList(p);

@@ -17,8 +17,7 @@ public:
     BOOL Replace(CGXGridCore* pGrid, LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase) override;
     BOOL ReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatchCase) override;
     void OnFindReplaceMessage(CGXGridCore* pGrid, CFindReplaceDialog* pDialog) override;
-    BOOL ReplaceInCellText(CGXControl* pControl, const GXFindReplaceParams& params, ROWCOL nRow,
-                           ROWCOL nCol) override;
+    BOOL ReplaceInCellText(CGXControl* pControl, const GXFindReplaceParams& params, ROWCOL nRow, ROWCOL nCol) override;
 };
 
 // The cell text with every occurrence of params.strFind replaced, left to right and without

@@ -26,19 +26,36 @@ struct CGXGridFreezeMenuHelperImp::Axis {
 
 namespace {
 
-const CGXGridFreezeMenuHelperImp::Axis kRows = {
-    TRUE, &CGXGridCore::FrozenRows, &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridCore::SelectedRowIntervals,
-    &CGXGridCore::MoveRows, &CGXGridCore::SetFrozenRows, &CGXGridParam::m_nFreezeRowsStart,
-    &CGXGridParam::m_nFreezeRowsCount, &CGXGridParam::m_nFreezeRowsFrom, gxTextFreezeRows};
-const CGXGridFreezeMenuHelperImp::Axis kCols = {
-    FALSE, &CGXGridCore::FrozenCols, &CGXGridCore::HeaderCols, &CGXGridCore::ColCount, &CGXGridCore::SelectedColIntervals,
-    &CGXGridCore::MoveCols, &CGXGridCore::SetFrozenCols, &CGXGridParam::m_nFreezeColsStart,
-    &CGXGridParam::m_nFreezeColsCount, &CGXGridParam::m_nFreezeColsFrom, gxTextFreezeCols};
+const CGXGridFreezeMenuHelperImp::Axis kRows = {TRUE,
+                                                &CGXGridCore::FrozenRows,
+                                                &CGXGridCore::HeaderRows,
+                                                &CGXGridCore::RowCount,
+                                                &CGXGridCore::SelectedRowIntervals,
+                                                &CGXGridCore::MoveRows,
+                                                &CGXGridCore::SetFrozenRows,
+                                                &CGXGridParam::m_nFreezeRowsStart,
+                                                &CGXGridParam::m_nFreezeRowsCount,
+                                                &CGXGridParam::m_nFreezeRowsFrom,
+                                                gxTextFreezeRows};
+const CGXGridFreezeMenuHelperImp::Axis kCols = {FALSE,
+                                                &CGXGridCore::FrozenCols,
+                                                &CGXGridCore::HeaderCols,
+                                                &CGXGridCore::ColCount,
+                                                &CGXGridCore::SelectedColIntervals,
+                                                &CGXGridCore::MoveCols,
+                                                &CGXGridCore::SetFrozenCols,
+                                                &CGXGridParam::m_nFreezeColsStart,
+                                                &CGXGridParam::m_nFreezeColsCount,
+                                                &CGXGridParam::m_nFreezeColsFrom,
+                                                gxTextFreezeCols};
 
 // Sets the redraw lock for its life and gives the former value back.
 class RedrawLock {
 public:
-    explicit RedrawLock(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockRedraw) { param.m_bLockRedraw = TRUE; }
+    explicit RedrawLock(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockRedraw)
+    {
+        param.m_bLockRedraw = TRUE;
+    }
     ~RedrawLock() { m_param.m_bLockRedraw = m_bOld; }
     RedrawLock(const RedrawLock&) = delete;
     RedrawLock& operator=(const RedrawLock&) = delete;
@@ -54,31 +71,27 @@ private:
 
 BOOL CGXGridFreezeMenuHelperImp::CanFreeze(CGXGridCore* pGrid, const Axis& a)
 {
-    if (!pGrid->GetParam() || (pGrid->*a.frozen)() > (pGrid->*a.headers)())
-        return FALSE;
+    if (!pGrid->GetParam() || (pGrid->*a.frozen)() > (pGrid->*a.headers)()) return FALSE;
     CDWordArray firsts, lasts;
     return (pGrid->*a.intervals)(firsts, lasts, TRUE, FALSE) && firsts.GetSize() == 1;
 }
 
 void CGXGridFreezeMenuHelperImp::Freeze(CGXGridCore* pGrid, const Axis& a)
 {
-    if (!CanFreeze(pGrid, a))
-        return;
+    if (!CanFreeze(pGrid, a)) return;
     CGXGridParam* pParam = pGrid->GetParam();
     CDWordArray firsts, lasts;
     (pGrid->*a.intervals)(firsts, lasts, TRUE, FALSE);
     const ROWCOL nHeaders = (pGrid->*a.headers)();
     const ROWCOL nFirst = std::max<ROWCOL>(firsts[0], nHeaders + 1), nLast = lasts[0];
-    if (nFirst > nLast)
-        return;
+    if (nFirst > nLast) return;
     CWaitCursor wait;
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
     {
         RedrawLock lock(*pParam);
         pGrid->SetSelection(nullptr, GX_NOREDRAW);
         const ROWCOL nStart = nHeaders + 1;
-        if (nFirst > nStart)
-            (pGrid->*a.move)(nFirst, nLast, nStart, GX_NOREDRAW, gxDo);
+        if (nFirst > nStart) (pGrid->*a.move)(nFirst, nLast, nStart, GX_NOREDRAW, gxDo);
         pParam->*a.start = nStart;
         pParam->*a.size = nLast - nFirst + 1;
         pParam->*a.from = nFirst;
@@ -92,8 +105,7 @@ void CGXGridFreezeMenuHelperImp::Freeze(CGXGridCore* pGrid, const Axis& a)
 void CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* pGrid, const Axis& a)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || (pGrid->*a.frozen)() <= (pGrid->*a.headers)())
-        return;
+    if (!pParam || (pGrid->*a.frozen)() <= (pGrid->*a.headers)()) return;
     const ROWCOL nHeaders = (pGrid->*a.headers)();
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
     {
@@ -105,8 +117,7 @@ void CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* pGrid, const Axis& a)
         const ROWCOL nCount = (pGrid->*a.count)();
         if (nSize && nStart && nStart + nSize - 1 == (pGrid->*a.frozen)() && nStart + nSize - 1 <= nCount) {
             const ROWCOL nDest = std::min<ROWCOL>(pParam->*a.from, nCount - nSize + 1);
-            if (nDest != nStart)
-                (pGrid->*a.move)(nStart, nStart + nSize - 1, nDest, GX_NOREDRAW, gxDo);
+            if (nDest != nStart) (pGrid->*a.move)(nStart, nStart + nSize - 1, nDest, GX_NOREDRAW, gxDo);
         }
         (pGrid->*a.setFrozen)(nHeaders, nHeaders, GX_NOREDRAW, gxDo);
         pParam->*a.start = pParam->*a.size = pParam->*a.from = 0;
@@ -116,11 +127,17 @@ void CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* pGrid, const Axis& a)
 }
 
 BOOL CGXGridFreezeMenuHelperImp::CanFreezeCols(CGXGridCore* pGrid) { return CanFreeze(pGrid, kCols); }
-BOOL CGXGridFreezeMenuHelperImp::CanUnfreezeCols(CGXGridCore* pGrid) { return pGrid->FrozenCols() > pGrid->HeaderCols(); }
+BOOL CGXGridFreezeMenuHelperImp::CanUnfreezeCols(CGXGridCore* pGrid)
+{
+    return pGrid->FrozenCols() > pGrid->HeaderCols();
+}
 void CGXGridFreezeMenuHelperImp::FreezeCols(CGXGridCore* pGrid) { Freeze(pGrid, kCols); }
 void CGXGridFreezeMenuHelperImp::UnfreezeCols(CGXGridCore* pGrid) { Unfreeze(pGrid, kCols); }
 BOOL CGXGridFreezeMenuHelperImp::CanFreezeRows(CGXGridCore* pGrid) { return CanFreeze(pGrid, kRows); }
-BOOL CGXGridFreezeMenuHelperImp::CanUnfreezeRows(CGXGridCore* pGrid) { return pGrid->FrozenRows() > pGrid->HeaderRows(); }
+BOOL CGXGridFreezeMenuHelperImp::CanUnfreezeRows(CGXGridCore* pGrid)
+{
+    return pGrid->FrozenRows() > pGrid->HeaderRows();
+}
 void CGXGridFreezeMenuHelperImp::FreezeRows(CGXGridCore* pGrid) { Freeze(pGrid, kRows); }
 void CGXGridFreezeMenuHelperImp::UnfreezeRows(CGXGridCore* pGrid) { Unfreeze(pGrid, kRows); }
 
@@ -130,15 +147,13 @@ void CGXGridMarkEditHeaderImp::RedrawHeadersOfCell(CGXGridCore* pGrid, ROWCOL nR
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXProperties* pProps = pGrid->GetProperties();
-    if (!pParam || !pProps || pParam->m_bLockRedraw)
-        return;
-    const BOOL bRowShown = nRow <= pGrid->FrozenRows() || (nRow >= pGrid->GetTopRow() && nRow <= pGrid->RowCount()
-                                                           && nRow <= pGrid->LastVisibleRow());
-    const BOOL bColShown = nCol <= pGrid->FrozenCols() || (nCol >= pGrid->GetLeftCol() && nCol <= pGrid->ColCount()
-                                                           && nCol <= pGrid->LastVisibleCol());
+    if (!pParam || !pProps || pParam->m_bLockRedraw) return;
+    const BOOL bRowShown = nRow <= pGrid->FrozenRows() ||
+                           (nRow >= pGrid->GetTopRow() && nRow <= pGrid->RowCount() && nRow <= pGrid->LastVisibleRow());
+    const BOOL bColShown = nCol <= pGrid->FrozenCols() || (nCol >= pGrid->GetLeftCol() && nCol <= pGrid->ColCount() &&
+                                                           nCol <= pGrid->LastVisibleCol());
     auto redraw = [&](CRect rect) {
-        if (rect.Width() > 1 && rect.Height() > 1)
-            pGrid->RedrawRect(rect, flags);
+        if (rect.Width() > 1 && rect.Height() > 1) pGrid->RedrawRect(rect, flags);
     };
     if ((nWhich == 0 || nWhich == 2) && pProps->GetMarkRowHeader() && bRowShown) {
         CRect rect = pGrid->CellToRect(nRow, 0);
@@ -156,28 +171,25 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, ROWCOL nRow, R
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXProperties* pProps = pGrid->GetProperties();
-    if (!pParam || !pProps)
-        return FALSE;
+    if (!pParam || !pProps) return FALSE;
     CGXCellRange span(nRow, nCol);
     CGXCellRange spanned;
-    if (pGrid->SpanOfCell(nRow, nCol, spanned))
-        span = spanned;
+    if (pGrid->SpanOfCell(nRow, nCol, spanned)) span = spanned;
     ROWCOL nCurRow = 0, nCurCol = 0;
     if (pGrid->QueryCurrentCell(nCurRow, nCurCol) && nCurRow > pGrid->HeaderRows() && nCurCol > pGrid->HeaderCols()) {
-        if (nRow != 0 && !pParam->TestActivateCellFlags(0x01 | 0x02) && pProps->GetMarkRowHeader()
-            && nCurRow >= span.top && nCurRow <= span.bottom)
+        if (nRow != 0 && !pParam->TestActivateCellFlags(0x01 | 0x02) && pProps->GetMarkRowHeader() &&
+            nCurRow >= span.top && nCurRow <= span.bottom)
             return TRUE;
-        if (nCol != 0 && pProps->GetMarkColumnHeader() && nCurCol >= span.left && nCurCol <= span.right)
-            return TRUE;
+        if (nCol != 0 && pProps->GetMarkColumnHeader() && nCurCol >= span.left && nCurCol <= span.right) return TRUE;
     }
     // The header under a resize drag.
     enum { kTrackRows = 1, kTrackCols = 2, kNoMark = 0x10 };
     if (pGrid->m_bUserResizing) {
-        if (pGrid->m_nTrackingMode == kTrackCols && !pParam->TestColResizeFlags(kNoMark) && nRow <= pGrid->HeaderRows()
-            && pGrid->m_nTrackCol >= span.left && pGrid->m_nTrackCol <= span.right)
+        if (pGrid->m_nTrackingMode == kTrackCols && !pParam->TestColResizeFlags(kNoMark) &&
+            nRow <= pGrid->HeaderRows() && pGrid->m_nTrackCol >= span.left && pGrid->m_nTrackCol <= span.right)
             return TRUE;
-        if (pGrid->m_nTrackingMode == kTrackRows && !pParam->TestRowResizeFlags(kNoMark) && nCol <= pGrid->HeaderCols()
-            && pGrid->m_nTrackRow >= span.top && pGrid->m_nTrackRow <= span.bottom)
+        if (pGrid->m_nTrackingMode == kTrackRows && !pParam->TestRowResizeFlags(kNoMark) &&
+            nCol <= pGrid->HeaderCols() && pGrid->m_nTrackRow >= span.top && pGrid->m_nTrackRow <= span.bottom)
             return TRUE;
     }
     return FALSE;
@@ -185,8 +197,7 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, ROWCOL nRow, R
 
 void CGXGridCore::InstallFreezeMenuHelperImp()
 {
-    if (m_pFreezeMenuHelperImp)
-        return;
+    if (m_pFreezeMenuHelperImp) return;
     auto* p = new CGXGridFreezeMenuHelperImp;
     m_pFreezeMenuHelperImp = p;
     AddImpToDeleteList(p);
@@ -194,8 +205,7 @@ void CGXGridCore::InstallFreezeMenuHelperImp()
 
 void CGXGridCore::InstallMarkEditHeaderImp()
 {
-    if (m_pMarkEditHeaderImp)
-        return;
+    if (m_pMarkEditHeaderImp) return;
     auto* p = new CGXGridMarkEditHeaderImp;
     m_pMarkEditHeaderImp = p;
     AddImpToDeleteList(p);

@@ -35,21 +35,29 @@ struct HideAxis {
     CGXCommand* (CGXAbstractCommandFactory::*command)(ROWCOL, ROWCOL, BOOL*);
     bool bRows;
 };
-const HideAxis kRows {&CGXGridParam::m_abHiddenRows, &CGXGridCore::IsRowHidden, &CGXGridCore::StoreHideRow,
-                      &CGXGridCore::RowHeight, &CGXGridCore::RowCount, &CGXGridCore::OnRowHeightsChanged,
-                      &CGXAbstractCommandFactory::CreateHideRowsCmd, true};
-const HideAxis kCols {&CGXGridParam::m_abHiddenCols, &CGXGridCore::IsColHidden, &CGXGridCore::StoreHideCol,
-                      &CGXGridCore::ColWidth, &CGXGridCore::ColCount, &CGXGridCore::OnColWidthsChanged,
-                      &CGXAbstractCommandFactory::CreateHideColsCmd, false};
+const HideAxis kRows{&CGXGridParam::m_abHiddenRows,
+                     &CGXGridCore::IsRowHidden,
+                     &CGXGridCore::StoreHideRow,
+                     &CGXGridCore::RowHeight,
+                     &CGXGridCore::RowCount,
+                     &CGXGridCore::OnRowHeightsChanged,
+                     &CGXAbstractCommandFactory::CreateHideRowsCmd,
+                     true};
+const HideAxis kCols{&CGXGridParam::m_abHiddenCols,
+                     &CGXGridCore::IsColHidden,
+                     &CGXGridCore::StoreHideCol,
+                     &CGXGridCore::ColWidth,
+                     &CGXGridCore::ColCount,
+                     &CGXGridCore::OnColWidthsChanged,
+                     &CGXAbstractCommandFactory::CreateHideColsCmd,
+                     false};
 
 BOOL Hide(CGXGridCore& grid, const HideAxis& axis, ROWCOL nFirst, ROWCOL nLast, BOOL bHide, const BOOL* abHide,
           UINT flags, int ctCmd)
 {
-    if (nLast == 0)
-        nLast = nFirst;
+    if (nLast == 0) nLast = nFirst;
     CGXGridParam* pParam = grid.GetParam();
-    if (!pParam || nLast < nFirst || nLast > (grid.*axis.count)())
-        return FALSE;
+    if (!pParam || nLast < nFirst || nLast > (grid.*axis.count)()) return FALSE;
     CGXLongOperation theOp;
     const size_t nCount = size_t(nLast - nFirst) + 1;
     std::unique_ptr<int[]> sizes(new int[nCount]);
@@ -62,18 +70,15 @@ BOOL Hide(CGXGridCore& grid, const HideAxis& axis, ROWCOL nFirst, ROWCOL nLast, 
         bChanged |= (grid.*axis.storeHide)(n, abHide ? abHide[i] : bHide);
         theOp.ProcessMessages();
     }
-    if (!bChanged)
-        return FALSE;
+    if (!bChanged) return FALSE;
 
-    const CGXCellRange lines = axis.bRows ? CGXCellRange().SetRows(nFirst, nLast) : CGXCellRange().SetCols(nFirst, nLast);
-    if (grid.GetMergeCellsMode())
-        grid.QueueMergeCellsRange(lines, -1);
-    if (grid.GetFloatCellsMode())
-        grid.QueueFloatCellsRange(lines, -1);
+    const CGXCellRange lines =
+        axis.bRows ? CGXCellRange().SetRows(nFirst, nLast) : CGXCellRange().SetCols(nFirst, nLast);
+    if (grid.GetMergeCellsMode()) grid.QueueMergeCellsRange(lines, -1);
+    if (grid.GetFloatCellsMode()) grid.QueueFloatCellsRange(lines, -1);
     grid.ResetSizeCaches();
     (grid.*axis.changed)(nFirst, nLast, sizes.get(), flags, TRUE);
-    if (grid.IsInitialized())
-        grid.UpdateScrollBars();
+    if (grid.IsInitialized()) grid.UpdateScrollBars();
     if (grid.m_pUndoImp && ctCmd != gxRollback && pParam->IsEnableUndo()) {
         grid.AddCommand((grid.m_pUndoImp->*axis.command)(nFirst, nLast, former.release()), ctCmd);
         if (ctCmd == gxUndo || ctCmd == gxRedo)
@@ -90,85 +95,68 @@ BOOL Hide(CGXGridCore& grid, const HideAxis& axis, ROWCOL nFirst, ROWCOL nLast, 
 void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast)
 {
     const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
-    if (nLast < nFirst || nFirst >= nBits)
-        return;
+    if (nLast < nFirst || nFirst >= nBits) return;
     const uint64_t nCount = std::min<uint64_t>(nLast, nBits - 1) - nFirst + 1;
-    for (uint64_t n = nFirst; n + nCount < nBits; ++n)
-        PutBit(bits, n, BitAt(bits, n + nCount));
+    for (uint64_t n = nFirst; n + nCount < nBits; ++n) PutBit(bits, n, BitAt(bits, n + nCount));
     const uint64_t nKept = nBits - nCount;
     bits.SetSize(INT_PTR((nKept + 7) / 8));
-    for (uint64_t n = nKept; n < uint64_t(bits.GetSize()) * 8; ++n)
-        PutBit(bits, n, false);
+    for (uint64_t n = nKept; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, false);
 }
 
 void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount)
 {
     const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
-    if (nCount == 0 || nAt >= nBits)
-        return;
+    if (nCount == 0 || nAt >= nBits) return;
     bits.SetSize(bits.GetSize() + INT_PTR((uint64_t(nCount) - 1) / 8 + 1));
-    for (uint64_t n = nBits; n-- > nAt;)
-        PutBit(bits, n + nCount, BitAt(bits, n));
-    for (uint64_t n = nAt; n < uint64_t(nAt) + nCount; ++n)
-        PutBit(bits, n, false);
+    for (uint64_t n = nBits; n-- > nAt;) PutBit(bits, n + nCount, BitAt(bits, n));
+    for (uint64_t n = nAt; n < uint64_t(nAt) + nCount; ++n) PutBit(bits, n, false);
 }
 
 void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (nDest == nFirst || nLast < nFirst)
-        return;
+    if (nDest == nFirst || nLast < nFirst) return;
     const uint64_t nCount = uint64_t(nLast) - nFirst + 1;
     const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
     // Nothing hidden from the lower of source and destination on: nothing moves.
-    if (std::min<uint64_t>(nFirst, nDest) >= nBits)
-        return;
+    if (std::min<uint64_t>(nFirst, nDest) >= nBits) return;
     const uint64_t nEnd = std::max({nBits, uint64_t(nLast) + 1, uint64_t(nDest) + nCount});
     std::vector<bool> line(nEnd);
-    for (uint64_t n = 0; n < nBits; ++n)
-        line[n] = BitAt(bits, n);
+    for (uint64_t n = 0; n < nBits; ++n) line[n] = BitAt(bits, n);
     if (nDest < nFirst)
         std::rotate(line.begin() + nDest, line.begin() + nFirst, line.begin() + nLast + 1);
     else
         std::rotate(line.begin() + nFirst, line.begin() + nLast + 1, line.begin() + nDest + nCount);
     uint64_t nUsed = nEnd;
-    while (nUsed > 0 && !line[nUsed - 1])
-        --nUsed;
+    while (nUsed > 0 && !line[nUsed - 1]) --nUsed;
     bits.SetSize(INT_PTR((nUsed + 7) / 8));
-    for (uint64_t n = 0; n < uint64_t(bits.GetSize()) * 8; ++n)
-        PutBit(bits, n, n < nEnd && line[n]);
+    for (uint64_t n = 0; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, n < nEnd && line[n]);
 }
 
 // ---- The feature ----
 
 void CGXGridHideCellsImp::RemoveHiddenRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXRemoveHiddenBits(p->m_abHiddenRows, nFirst, nLast);
+    if (CGXGridParam* p = pGrid->GetParam()) GXRemoveHiddenBits(p->m_abHiddenRows, nFirst, nLast);
 }
 void CGXGridHideCellsImp::RemoveHiddenCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXRemoveHiddenBits(p->m_abHiddenCols, nFirst, nLast);
+    if (CGXGridParam* p = pGrid->GetParam()) GXRemoveHiddenBits(p->m_abHiddenCols, nFirst, nLast);
 }
 void CGXGridHideCellsImp::InsertHiddenRows(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXInsertHiddenBits(p->m_abHiddenRows, nAt, nCount);
+    if (CGXGridParam* p = pGrid->GetParam()) GXInsertHiddenBits(p->m_abHiddenRows, nAt, nCount);
 }
 void CGXGridHideCellsImp::InsertHiddenCols(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXInsertHiddenBits(p->m_abHiddenCols, nAt, nCount);
+    if (CGXGridParam* p = pGrid->GetParam()) GXInsertHiddenBits(p->m_abHiddenCols, nAt, nCount);
 }
 void CGXGridHideCellsImp::MoveHiddenRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXMoveHiddenBits(p->m_abHiddenRows, nFirst, nLast, nDest);
+    if (CGXGridParam* p = pGrid->GetParam()) GXMoveHiddenBits(p->m_abHiddenRows, nFirst, nLast, nDest);
 }
 void CGXGridHideCellsImp::MoveHiddenCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (CGXGridParam* p = pGrid->GetParam())
-        GXMoveHiddenBits(p->m_abHiddenCols, nFirst, nLast, nDest);
+    if (CGXGridParam* p = pGrid->GetParam()) GXMoveHiddenBits(p->m_abHiddenCols, nFirst, nLast, nDest);
 }
 
 BOOL CGXGridHideCellsImp::HideRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, BOOL bHide, BOOL* abHide,
@@ -190,8 +178,7 @@ BOOL CGXGridHideCellsImp::IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow)
     if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterRow && !pGrid->IsPrinting() && nRow <= pGrid->HeaderRows())
         return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
-    if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders)
-        return TRUE;
+    if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
     return p && GXGetHiddenBit(p->m_abHiddenRows, nRow);
 }
@@ -200,8 +187,7 @@ BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
     if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterCol && !pGrid->IsPrinting() && nCol <= pGrid->HeaderCols())
         return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
-    if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders)
-        return TRUE;
+    if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
     return p && GXGetHiddenBit(p->m_abHiddenCols, nCol);
 }
@@ -210,22 +196,19 @@ BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
 BOOL CGXGridHideCellsImp::StoreHideRow(CGXGridCore* pGrid, ROWCOL nRow, BOOL bHide)
 {
     CGXGridParam* p = pGrid->GetParam();
-    if (!p || (bHide && nRow > pGrid->RowCount()))
-        return FALSE;
+    if (!p || (bHide && nRow > pGrid->RowCount())) return FALSE;
     return GXSetHiddenBit(p->m_abHiddenRows, nRow, bHide);
 }
 BOOL CGXGridHideCellsImp::StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide)
 {
     CGXGridParam* p = pGrid->GetParam();
-    if (!p || (bHide && nCol > pGrid->ColCount()))
-        return FALSE;
+    if (!p || (bHide && nCol > pGrid->ColCount())) return FALSE;
     return GXSetHiddenBit(p->m_abHiddenCols, nCol, bHide);
 }
 
 void CGXGridCore::InstallHideCellsImp()
 {
-    if (m_pHideCellsImp)
-        return;
+    if (m_pHideCellsImp) return;
     auto* p = new CGXGridHideCellsImp;
     m_pHideCellsImp = p;
     AddImpToDeleteList(p);

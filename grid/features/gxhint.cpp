@@ -13,8 +13,7 @@ IMPLEMENT_DYNAMIC(CGXGridHint, CObject)
 BOOL CGXGridUpdateHintImp::SendHint(CGXGridCore* pGrid, int nKind, const void* p1, const void* p2, DWORD d1, DWORD d2,
                                     UINT flags)
 {
-    if (m_bReceiving || !pGrid->IsUpdateHintsEnabled())
-        return nKind == gxHintStoreEdit;
+    if (m_bReceiving || !pGrid->IsUpdateHintsEnabled()) return nKind == gxHintStoreEdit;
     CGXGridHint hint(nKind, pGrid->m_nGridId);
     hint.m_pRange = p1;
     hint.m_pStyle = p2;
@@ -31,8 +30,7 @@ BOOL CGXGridUpdateHintImp::SendHint(CGXGridCore* pGrid, int nKind, const void* p
 
 void CGXGridUpdateHintImp::SendHintObject(CGXGridCore* pGrid, CObject* pHint)
 {
-    if (!m_bReceiving && pHint)
-        pGrid->UpdateAllViewsOfDocument(pGrid->GetGridWnd(), 0, pHint);
+    if (!m_bReceiving && pHint) pGrid->UpdateAllViewsOfDocument(pGrid->GetGridWnd(), 0, pHint);
 }
 
 namespace {
@@ -60,8 +58,7 @@ bool SameSplitter(const CGXGridCore& grid, const CGXGridHint& hint)
 BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
 {
     auto* pHint = dynamic_cast<CGXGridHint*>(pObject);
-    if (!pGrid->GetParam() || !pHint || (pHint->m_nGridId != -1 && pHint->m_nGridId != pGrid->m_nGridId))
-        return FALSE;
+    if (!pGrid->GetParam() || !pHint || (pHint->m_nGridId != -1 && pHint->m_nGridId != pGrid->m_nGridId)) return FALSE;
     CGXGridHint& h = *pHint;
     ReceivingGuard receiving(m_bReceiving);
     const auto* pRange = static_cast<const CGXCellRange*>(h.m_pRange);
@@ -77,16 +74,17 @@ BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
     case gxHintProperties: pGrid->RedrawWithHint(n1, FALSE); break;
     case gxHintBaseStyle: pGrid->OnBaseStyleChanged(WORD(n1), n2, FALSE); break;
     case gxHintRedrawCells:
-        if (pRange)
-            pGrid->RedrawCells(pRange->top, pRange->left, pRange->bottom, pRange->right, n1, FALSE);
+        if (pRange) pGrid->RedrawCells(pRange->top, pRange->left, pRange->bottom, pRange->right, n1, FALSE);
         break;
     case gxHintRedraw: pGrid->Redraw(n1, FALSE); break;
     case gxHintTopRow:
-        if (SameSplitter(*pGrid, h) && h.m_nSplitterRow == pGrid->m_nSplitterRow && h.m_nSplitterCol != pGrid->m_nSplitterCol)
+        if (SameSplitter(*pGrid, h) && h.m_nSplitterRow == pGrid->m_nSplitterRow &&
+            h.m_nSplitterCol != pGrid->m_nSplitterCol)
             pGrid->SetTopRow(n1, n2, FALSE);
         break;
     case gxHintLeftCol:
-        if (SameSplitter(*pGrid, h) && h.m_nSplitterCol == pGrid->m_nSplitterCol && h.m_nSplitterRow != pGrid->m_nSplitterRow)
+        if (SameSplitter(*pGrid, h) && h.m_nSplitterCol == pGrid->m_nSplitterCol &&
+            h.m_nSplitterRow != pGrid->m_nSplitterRow)
             pGrid->SetLeftCol(n1, n2, FALSE);
         break;
     case gxHintFrozenRows:
@@ -102,28 +100,23 @@ BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
     case gxHintInsertRows: pGrid->UpdateInsertRows(n1, n2, h.m_nFlags, FALSE); break;
     case gxHintInsertCols: pGrid->UpdateInsertCols(n1, n2, h.m_nFlags, FALSE); break;
     case gxHintRemoveRows:
-        if (n2)
-            pGrid->UpdateRemoveRows(n1, n1 + n2 - 1, const_cast<int*>(anOld), h.m_nFlags, FALSE);
+        if (n2) pGrid->UpdateRemoveRows(n1, n1 + n2 - 1, const_cast<int*>(anOld), h.m_nFlags, FALSE);
         break;
     case gxHintRemoveCols:
-        if (n2)
-            pGrid->UpdateRemoveCols(n1, n1 + n2 - 1, const_cast<int*>(anOld), h.m_nFlags, FALSE);
+        if (n2) pGrid->UpdateRemoveCols(n1, n1 + n2 - 1, const_cast<int*>(anOld), h.m_nFlags, FALSE);
         break;
     case gxHintRecalc: pGrid->RecalcAndRefresh(BOOL(n1), nullptr, FALSE); break;
     case gxHintZoom:
-        if (SameSplitter(*pGrid, h))
-            pGrid->SetZoom(int(n1), GX_INVALIDATE);
+        if (SameSplitter(*pGrid, h)) pGrid->SetZoom(int(n1), GX_INVALIDATE);
         break;
     case gxHintReadOnly: pGrid->OnReadOnlyChanged(BOOL(n1), FALSE); break;
     case gxHintRowHeights: pGrid->OnRowHeightsChanged(n1, n2, const_cast<int*>(anOld), h.m_nFlags, FALSE); break;
     case gxHintColWidths: pGrid->OnColWidthsChanged(n1, n2, const_cast<int*>(anOld), h.m_nFlags, FALSE); break;
     case gxHintMoveDataRows:
-        if (pRange)
-            pGrid->UpdateMoveDataRows(*pRange, h.m_nFlags, FALSE);
+        if (pRange) pGrid->UpdateMoveDataRows(*pRange, h.m_nFlags, FALSE);
         break;
     case gxHintMoveDataCols:
-        if (pRange)
-            pGrid->UpdateMoveDataCols(*pRange, h.m_nFlags, FALSE);
+        if (pRange) pGrid->UpdateMoveDataCols(*pRange, h.m_nFlags, FALSE);
         break;
     case gxHintMoveRows:
     case gxHintMoveCols:
@@ -135,8 +128,7 @@ BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
         }
         break;
     case gxHintStoreEdit:
-        if (!pGrid->StoreCurrentCellEdit(TRUE, h.m_nFlags, FALSE))
-            h.m_bResult = FALSE;
+        if (!pGrid->StoreCurrentCellEdit(TRUE, h.m_nFlags, FALSE)) h.m_bResult = FALSE;
         break;
     default: return FALSE;  // scrolling by steps follows through the top-row hints
     }
@@ -159,8 +151,14 @@ struct Axis {
     BOOL InFrozen(ROWCOL n) const { return bRows ? g.IsInFrozenRows(n) : g.IsInFrozenCols(n); }
     ROWCOL LastVisible() const { return bRows ? g.LastVisibleRow() : g.LastVisibleCol(); }
     int Pos(ROWCOL n) const { return bRows ? g.RowTopY(n) : g.ColLeftX(n); }
-    int Sum(ROWCOL a, ROWCOL b, int nLimit) const { return bRows ? g.SumRowHeights(a, b, nLimit) : g.SumColWidths(a, b, nLimit); }
-    BOOL RefreshHeaders() const { return bRows ? g.GetParam()->m_bRefreshRowHeaders : g.GetParam()->m_bRefreshColHeaders; }
+    int Sum(ROWCOL a, ROWCOL b, int nLimit) const
+    {
+        return bRows ? g.SumRowHeights(a, b, nLimit) : g.SumColWidths(a, b, nLimit);
+    }
+    BOOL RefreshHeaders() const
+    {
+        return bRows ? g.GetParam()->m_bRefreshRowHeaders : g.GetParam()->m_bRefreshColHeaders;
+    }
     BOOL Spans() const { return g.GetMergeCellsMode() || g.GetFloatCellsMode(); }
     static int Start(const CRect& r, BOOL bRows) { return bRows ? r.top : r.left; }
     static int End(const CRect& r, BOOL bRows) { return bRows ? r.bottom : r.right; }
@@ -179,19 +177,18 @@ struct Axis {
     void Scroll(int delta, const CRect& r) const { g.ScrollWindowContents(bRows ? 0 : delta, bRows ? delta : 0, &r); }
     void Update(UINT flags) const
     {
-        if (CWnd* pWnd = g.GetGridWnd(); pWnd && pWnd->GetSafeHwnd() && (flags & GX_UPDATENOW))
-            pWnd->UpdateWindow();
+        if (CWnd* pWnd = g.GetGridWnd(); pWnd && pWnd->GetSafeHwnd() && (flags & GX_UPDATENOW)) pWnd->UpdateWindow();
     }
     // The headers' numbers from line n on change: their strip from n's position down.
     void RedrawHeadersFrom(ROWCOL n) const
     {
-        if (!RefreshHeaders() || n > Count())
-            return;
+        if (!RefreshHeaders() || n > Count()) return;
         const CRect area = g.GetDrawingArea();
         const ROWCOL h = Headers();
         const int nHeaderEnd = bRows ? g.ColLeftX(h) + g.ColWidth(h) : g.RowTopY(h) + g.RowHeight(h);
         const int from = n >= Top() ? Pos(n) : Start(area);
-        Invalidate(bRows ? CRect(area.left, from, nHeaderEnd, area.bottom) : CRect(from, area.top, area.right, nHeaderEnd));
+        Invalidate(bRows ? CRect(area.left, from, nHeaderEnd, area.bottom)
+                         : CRect(from, area.top, area.right, nHeaderEnd));
     }
 };
 
@@ -199,9 +196,8 @@ struct Axis {
 
 BOOL CGXGridOptimizedUpdateImp::Inserted(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nCount, UINT flags)
 {
-    const Axis ax {*pGrid, bRows};
-    if (!pGrid->GetParam() || ax.InFrozen(nFirst) || ax.Spans())
-        return FALSE;
+    const Axis ax{*pGrid, bRows};
+    if (!pGrid->GetParam() || ax.InFrozen(nFirst) || ax.Spans()) return FALSE;
     flags &= GX_INVALIDATE | GX_UPDATENOW | GX_SMART;
     if (nFirst < ax.Top()) {
         // The same lines stay on screen, one insertion further down.
@@ -232,17 +228,15 @@ BOOL CGXGridOptimizedUpdateImp::Inserted(CGXGridCore* pGrid, BOOL bRows, ROWCOL 
 BOOL CGXGridOptimizedUpdateImp::Removed(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, const int* anOld,
                                         UINT flags)
 {
-    const Axis ax {*pGrid, bRows};
-    if (!pGrid->GetParam() || flags == GX_INVALIDATE || ax.InFrozen(nFirst) || ax.Spans())
-        return FALSE;
+    const Axis ax{*pGrid, bRows};
+    if (!pGrid->GetParam() || flags == GX_INVALIDATE || ax.InFrozen(nFirst) || ax.Spans()) return FALSE;
     const CRect area = pGrid->GetDrawingArea();
     const ROWCOL nCount = nLast - nFirst + 1;
     const ROWCOL nLines = ax.Count();
     ROWCOL& nTop = ax.Top();
     if (nLines == 0) {
         nTop = 1;
-        if (flags)
-            ax.Invalidate(area);
+        if (flags) ax.Invalidate(area);
         return TRUE;
     }
     if (nTop > nLines) {
@@ -288,8 +282,7 @@ BOOL CGXGridOptimizedUpdateImp::Removed(CGXGridCore* pGrid, BOOL bRows, ROWCOL n
     for (POSITION pos = covered.GetHeadPosition(); pos;) {
         const CGXCellRange* r = covered.GetNextRange(pos);
         const ROWCOL a = bRows ? r->top : r->left, b = bRows ? r->bottom : r->right;
-        if (a < nFirst && b >= nFirst)
-            ax.Invalidate(pGrid->RangeToRect(*r));
+        if (a < nFirst && b >= nFirst) ax.Invalidate(pGrid->RangeToRect(*r));
     }
     ax.Update(flags);
     ax.RedrawHeadersFrom(nFirst);
@@ -299,14 +292,12 @@ BOOL CGXGridOptimizedUpdateImp::Removed(CGXGridCore* pGrid, BOOL bRows, ROWCOL n
 BOOL CGXGridOptimizedUpdateImp::SizesChanged(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast,
                                              const int* anOld, UINT flags)
 {
-    const Axis ax {*pGrid, bRows};
-    if (!pGrid->GetParam() || ax.Spans() || ax.InFrozen(nFirst) || nLast < nFirst || nLast > ax.Count())
-        return FALSE;
+    const Axis ax{*pGrid, bRows};
+    if (!pGrid->GetParam() || ax.Spans() || ax.InFrozen(nFirst) || nLast < nFirst || nLast > ax.Count()) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
     if (pGrid->QueryCurrentCell(nRow, nCol) && pGrid->IsCurrentCellControlActive()) {
         const ROWCOL n = bRows ? nRow : nCol;
-        if (n >= nFirst && n <= nLast)
-            pGrid->HideCurrentCellControl();  // shown again at its new place
+        if (n >= nFirst && n <= nLast) pGrid->HideCurrentCellControl();  // shown again at its new place
     }
     const CRect area = pGrid->GetDrawingArea();
     if (nLast >= ax.Top() && nFirst <= ax.LastVisible()) {
@@ -317,15 +308,13 @@ BOOL CGXGridOptimizedUpdateImp::SizesChanged(CGXGridCore* pGrid, BOOL bRows, ROW
             ax.Invalidate(ax.Strip(area, nPos, ax.End(area)));
         } else {
             int nOldSum = 0;
-            for (ROWCOL n = nFrom; n <= nLast && nOldSum < nAvail; ++n)
-                nOldSum += anOld[n - nFirst];
+            for (ROWCOL n = nFrom; n <= nLast && nOldSum < nAvail; ++n) nOldSum += anOld[n - nFirst];
             const int nNewSum = ax.Sum(nFrom, nLast, nAvail);
             if (nOldSum < nAvail && nNewSum < nAvail) {
                 const int nDelta = nNewSum - nOldSum;
                 if (nDelta != 0 && (flags & (GX_UPDATENOW | GX_SMART))) {
                     ax.Scroll(nDelta, ax.Strip(area, nPos + std::min(nOldSum, nNewSum), ax.End(area)));
-                    if (nDelta < 0)
-                        ax.Invalidate(ax.Strip(area, ax.End(area) + nDelta, ax.End(area)));
+                    if (nDelta < 0) ax.Invalidate(ax.Strip(area, ax.End(area) + nDelta, ax.End(area)));
                 } else if (nDelta != 0) {
                     ax.Invalidate(ax.Strip(area, nPos, ax.End(area)));
                 }
@@ -336,13 +325,18 @@ BOOL CGXGridOptimizedUpdateImp::SizesChanged(CGXGridCore* pGrid, BOOL bRows, ROW
         }
     }
     ax.Update(flags);
-    if (flags & GX_UPDATENOW)
-        pGrid->UpdateScrollBars();
+    if (flags & GX_UPDATENOW) pGrid->UpdateScrollBars();
     return TRUE;
 }
 
-BOOL CGXGridOptimizedUpdateImp::OnRowsInserted(CGXGridCore* g, ROWCOL a, ROWCOL n, UINT f) { return Inserted(g, TRUE, a, n, f); }
-BOOL CGXGridOptimizedUpdateImp::OnColsInserted(CGXGridCore* g, ROWCOL a, ROWCOL n, UINT f) { return Inserted(g, FALSE, a, n, f); }
+BOOL CGXGridOptimizedUpdateImp::OnRowsInserted(CGXGridCore* g, ROWCOL a, ROWCOL n, UINT f)
+{
+    return Inserted(g, TRUE, a, n, f);
+}
+BOOL CGXGridOptimizedUpdateImp::OnColsInserted(CGXGridCore* g, ROWCOL a, ROWCOL n, UINT f)
+{
+    return Inserted(g, FALSE, a, n, f);
+}
 BOOL CGXGridOptimizedUpdateImp::OnRowsRemoved(CGXGridCore* g, ROWCOL a, ROWCOL b, const int* an, UINT f)
 {
     return Removed(g, TRUE, a, b, an, f);
@@ -364,8 +358,7 @@ BOOL CGXGridOptimizedUpdateImp::OnColWidthsChanged(CGXGridCore* g, ROWCOL a, ROW
 
 void CGXGridCore::InstallUpdateHintImp()
 {
-    if (m_pUpdateHintImp)
-        return;
+    if (m_pUpdateHintImp) return;
     auto* p = new CGXGridUpdateHintImp;
     m_pUpdateHintImp = p;
     AddImpToDeleteList(p);
@@ -373,8 +366,7 @@ void CGXGridCore::InstallUpdateHintImp()
 
 void CGXGridCore::InstallOptimizedUpdateImp()
 {
-    if (m_pOptimizedUpdateImp)
-        return;
+    if (m_pOptimizedUpdateImp) return;
     auto* p = new CGXGridOptimizedUpdateImp;
     m_pOptimizedUpdateImp = p;
     AddImpToDeleteList(p);

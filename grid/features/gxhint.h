@@ -14,9 +14,9 @@ class CGXGridHint : public CObject {
 public:
     CGXGridHint(int nType = 0, int nGridId = 0) : m_id(nType), m_nGridId(nGridId) {}
 
-    int m_id = 0;           // the kind (GXHintKind)
-    int m_nGridId = 0;      // the sender's grid id; -1 addresses every grid
-    DWORD m_nValue1 = 0;    // rows, columns, counts, modes
+    int m_id = 0;         // the kind (GXHintKind)
+    int m_nGridId = 0;    // the sender's grid id; -1 addresses every grid
+    DWORD m_nValue1 = 0;  // rows, columns, counts, modes
     DWORD m_nValue2 = 0;
     const void* m_pRange = nullptr;  // a range, or former sizes
     const void* m_pStyle = nullptr;
@@ -30,7 +30,8 @@ public:
 
 class CGXGridUpdateHintImp : public CGXAbstractGridUpdateHintImp {
 public:
-    BOOL SendHint(CGXGridCore* pGrid, int nKind, const void* p1, const void* p2, DWORD d1, DWORD d2, UINT flags) override;
+    BOOL SendHint(CGXGridCore* pGrid, int nKind, const void* p1, const void* p2, DWORD d1, DWORD d2,
+                  UINT flags) override;
     void SendHintObject(CGXGridCore* pGrid, CObject* pHint) override;
     BOOL ProcessHint(CGXGridCore* pGrid, CObject* pHint) override;
 

@@ -15,8 +15,8 @@ namespace {
 // Messages a long operation swallows: keyboard, client and non-client mouse, and commands.
 bool IsInputMessage(UINT m)
 {
-    return (m >= WM_KEYFIRST && m <= 0x0108) || (m >= 0x0200 && m <= 0x0209) || (m >= 0x00A0 && m <= 0x00A9)
-           || m == WM_COMMAND;
+    return (m >= WM_KEYFIRST && m <= 0x0108) || (m >= 0x0200 && m <= 0x0209) || (m >= 0x00A0 && m <= 0x00A9) ||
+           m == WM_COMMAND;
 }
 
 // A window whose paint never validates must not keep the pump busy for ever.
@@ -31,8 +31,7 @@ int Slot(int nDepth) { return std::min(nDepth, CGXLongOperationState::kMaxLevels
 void FindStatusWindow()
 {
     CGXLongOperationState& st = State();
-    if (st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd))
-        return;
+    if (st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd)) return;
     st.m_hStatusWnd = nullptr;
     CWnd* pMain = AfxGetMainWnd();
     if (pMain && pMain->GetSafeHwnd() && pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
@@ -43,16 +42,14 @@ const CString& LongOpText(int n) { return GXGetLibraryState().m_astrLongOpTexts[
 
 void WaitCursor(int nCode)
 {
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->DoWaitCursor(nCode);
+    if (CWinApp* pApp = AfxGetApp()) pApp->DoWaitCursor(nCode);
 }
 
 }  // namespace
 
 CGXLongOperationImp::Level& CGXLongOperationImp::LevelAt(int nDepth)
 {
-    while (int(m_levels.size()) <= nDepth)
-        m_levels.emplace_back();
+    while (int(m_levels.size()) <= nDepth) m_levels.emplace_back();
     return m_levels[size_t(nDepth)];
 }
 
@@ -103,14 +100,12 @@ void CGXLongOperationImp::End(CGXLongOperation* pOp)
 {
     CGXLongOperationState& st = State();
     FreeLevelText(pOp);
-    if (st.m_nDepth <= 0)
-        return;
+    if (st.m_nDepth <= 0) return;
     --st.m_nDepth;
     if (st.m_nDepth == 0 && st.m_bFeedbackShown) {
         WaitCursor(-1);
         st.m_bFeedbackShown = FALSE;
-        if (pOp->m_bShowDone && st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd))
-            SendStatus(LongOpText(gxLongOpDone));
+        if (pOp->m_bShowDone && st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd)) SendStatus(LongOpText(gxLongOpDone));
     }
 }
 
@@ -118,14 +113,12 @@ void CGXLongOperationImp::FreeLevelText(CGXLongOperation* pOp)
 {
     CGXLongOperationState& st = State();
     Level& level = LevelAt(st.m_nDepth);
-    if (!level.bOwned)
-        return;
+    if (!level.bOwned) return;
     const bool bShown = pOp->m_pszStatusText == level.strCopy.c_str();
     level.strCopy.clear();
     level.pszShared = "";
     level.bOwned = false;
-    if (bShown)
-        pOp->m_pszStatusText = level.pszShared;
+    if (bShown) pOp->m_pszStatusText = level.pszShared;
     PublishLevel(st.m_nDepth);
 }
 
@@ -150,16 +143,15 @@ void CGXLongOperationImp::SetStatusText(CGXLongOperation* pOp, LPCTSTR pszText, 
 BOOL CGXLongOperationImp::WaitHasPassed(const CGXLongOperation* pOp, DWORD nNow) const
 {
     const CGXLongOperationState& st = State();
-    if (!st.m_bFeedbackShown)
-        return nNow - pOp->m_nStartTick >= st.m_nFirstWait;
+    if (!st.m_bFeedbackShown) return nNow - pOp->m_nStartTick >= st.m_nFirstWait;
     return nNow - pOp->m_nLastFeedbackTick >= st.m_nLaterWait;
 }
 
 BOOL CGXLongOperationImp::MayShow(const CGXLongOperation* pOp) const
 {
     const CGXLongOperationState& st = State();
-    return pOp->m_bShowFeedback && (st.m_nPercentOwner == -1 || st.m_nPercentOwner >= st.m_nDepth - 1)
-           && st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd);
+    return pOp->m_bShowFeedback && (st.m_nPercentOwner == -1 || st.m_nPercentOwner >= st.m_nDepth - 1) &&
+           st.m_hStatusWnd && ::IsWindow(st.m_hStatusWnd);
 }
 
 void CGXLongOperationImp::AppendTurningMark()
@@ -178,8 +170,7 @@ void CGXLongOperationImp::SendStatus(LPCTSTR pszText)
 BOOL CGXLongOperationImp::ProcessMessages(CGXLongOperation* pOp)
 {
     const DWORD nNow = GetTickCount();
-    if (!WaitHasPassed(pOp, nNow))
-        return FALSE;
+    if (!WaitHasPassed(pOp, nNow)) return FALSE;
     const CGXLongOperationState& st = State();
     if (MayShow(pOp)) {
         std::string text = pOp->m_pszStatusText ? pOp->m_pszStatusText : "";
@@ -203,8 +194,7 @@ BOOL CGXLongOperationImp::ProcessMessagesQueryAbort(CGXLongOperation* pOp, BOOL&
 {
     bAbort = FALSE;
     const DWORD nNow = GetTickCount();
-    if (!WaitHasPassed(pOp, nNow))
-        return FALSE;
+    if (!WaitHasPassed(pOp, nNow)) return FALSE;
     CGXLongOperationState& st = State();
     if (MayShow(pOp)) {
         m_strBuffer = pOp->m_pszStatusText ? pOp->m_pszStatusText : "";
@@ -217,8 +207,7 @@ BOOL CGXLongOperationImp::ProcessMessagesQueryAbort(CGXLongOperation* pOp, BOOL&
             m_strBuffer += "   ";
             m_strBuffer += LongOpText(gxLongOpPressEsc);
         }
-        if (st.m_nPercent < 0)
-            AppendTurningMark();
+        if (st.m_nPercent < 0) AppendTurningMark();
         const std::string text = m_strBuffer;
         SendStatus(text.c_str());
     }
@@ -263,8 +252,7 @@ void CGXLongOperationImp::PumpMessages(CGXLongOperation*)
     CWinApp* pApp = AfxGetApp();
     MSG msg;
     for (int n = 0; n < kMaxPumpedMessages && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) {
-        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_CANCEL))
-            st.m_bCancelKey = TRUE;
+        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_CANCEL)) st.m_bCancelKey = TRUE;
         if (IsInputMessage(msg.message)) {
             WaitCursor(0);
             ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
@@ -276,19 +264,16 @@ void CGXLongOperationImp::PumpMessages(CGXLongOperation*)
             ::PostQuitMessage(int(msg.wParam));
             break;
         }
-        if (!(pApp ? pApp->PumpMessage() : AfxPumpMessage()))
-            break;
+        if (!(pApp ? pApp->PumpMessage() : AfxPumpMessage())) break;
     }
     if (pApp)
-        for (LONG nCount = 0; nCount < kMaxIdleCounts && pApp->OnIdle(nCount); ++nCount) {
-        }
+        for (LONG nCount = 0; nCount < kMaxIdleCounts && pApp->OnIdle(nCount); ++nCount) {}
 }
 
 void GXInstallLongOperationImp()
 {
     CGXLongOperationState& st = GXGetLongOperationState();
-    if (st.m_pImp)
-        return;
+    if (st.m_pImp) return;
     auto* pImp = new CGXLongOperationImp;
     st.m_pImp = pImp;
     GXGetLibraryState().AddImpToDeleteList(pImp);

@@ -27,8 +27,7 @@ BOOL AnyCoveredTouched(CGXGridParam* pParam, BOOL bRows, ROWCOL nFrom, ROWCOL nT
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         const CGXCellRange* r = list.GetNextRange(pos);
         const ROWCOL a = bRows ? r->top : r->left, b = bRows ? r->bottom : r->right;
-        if (b >= nFrom && a <= nTo)
-            return TRUE;
+        if (b >= nFrom && a <= nTo) return TRUE;
     }
     return FALSE;
 }
@@ -37,48 +36,41 @@ BOOL AnyCoveredTouched(CGXGridParam* pParam, BOOL bRows, ROWCOL nFrom, ROWCOL nT
 
 // ---- The public move ----
 
-BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest,
-                                  UINT flags, int ctCmd)
+BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags,
+                                  int ctCmd)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     const ROWCOL nCount = bRows ? pGrid->RowCount() : pGrid->ColCount();
-    if (!pParam || nFirst > nLast || nLast > nCount || nFirst == 0)
-        return FALSE;
+    if (!pParam || nFirst > nLast || nLast > nCount || nFirst == 0) return FALSE;
     // The block must fit where it goes.
-    if (nDest == 0 || ULONGLONG(nDest) + (nLast - nFirst) > nCount)
-        return FALSE;
-    if (!pGrid->StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE))
-        return FALSE;
+    if (nDest == 0 || ULONGLONG(nDest) + (nLast - nFirst) > nCount) return FALSE;
+    if (!pGrid->StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) return FALSE;
     CGXFrameLock frameLock(*pGrid);
     CGXLongOperation theOp;
 
     const CGXGridLibraryState& lib = GXGetLibraryState();
     const CString sName = lib.m_astrTexts[bRows ? gxTextMoveRows : gxTextMoveCols];
-    if (ctCmd == gxDo)
-        pGrid->BeginTransaction(sName);
+    if (ctCmd == gxDo) pGrid->BeginTransaction(sName);
     // Covered cells follow the lines they start in, and the move back is their exact inverse,
     // so undo needs nothing of them; their drawing does need the whole grid.
     ROWCOL nFrom = 0, nTo = 0;
     TouchedLines(nFirst, nLast, nDest, nFrom, nTo);
-    if (AnyCoveredTouched(pParam, bRows, nFrom, nTo))
-        flags |= GX_INVALIDATE;
+    if (AnyCoveredTouched(pParam, bRows, nFrom, nTo)) flags |= GX_INVALIDATE;
 
     const BOOL bUndo = pGrid->m_pUndoImp && ctCmd != gxRollback && pParam->IsEnableUndo();
     CGXData* pData = pGrid->GetData();
     const BOOL bOldDataUndo = pData ? pData->EnableUndoInfo(pParam->IsEnableUndo() && ctCmd != gxRollback) : FALSE;
-    const BOOL bStored = bRows ? pGrid->StoreMoveRows(nFirst, nLast, nDest, FALSE)
-                               : pGrid->StoreMoveCols(nFirst, nLast, nDest, FALSE);
-    if (pData)
-        pData->EnableUndoInfo(bOldDataUndo);
+    const BOOL bStored =
+        bRows ? pGrid->StoreMoveRows(nFirst, nLast, nDest, FALSE) : pGrid->StoreMoveCols(nFirst, nLast, nDest, FALSE);
+    if (pData) pData->EnableUndoInfo(bOldDataUndo);
 
     if (!bStored) {
-        if (pData)
-            pData->DiscardUndoInfo();
-        if (ctCmd == gxDo)
-            pGrid->Rollback();
+        if (pData) pData->DiscardUndoInfo();
+        if (ctCmd == gxDo) pGrid->Rollback();
         return FALSE;
     }
-    bRows ? pGrid->UpdateMoveRows(nFirst, nLast, nDest, flags, TRUE) : pGrid->UpdateMoveCols(nFirst, nLast, nDest, flags, TRUE);
+    bRows ? pGrid->UpdateMoveRows(nFirst, nLast, nDest, flags, TRUE)
+          : pGrid->UpdateMoveCols(nFirst, nLast, nDest, flags, TRUE);
     if (bUndo) {
         const ROWCOL nBack = nDest + (nLast - nFirst);
         pGrid->AddCommand(bRows ? pGrid->m_pUndoImp->CreateMoveRowsCmd(nDest, nBack, nFirst)
@@ -90,39 +82,41 @@ BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst,
     if ((ctCmd == gxUndo || ctCmd == gxRedo) && pGrid->m_pUndoImp)
         pGrid->m_pUndoImp->SetCurrentCellAfterCommand(pGrid, bRows ? nDest : pGrid->GetTopRow(),
                                                       bRows ? pGrid->GetLeftCol() : nDest, FALSE);
-    if (ctCmd == gxDo)
-        pGrid->CommitTransaction();
+    if (ctCmd == gxDo) pGrid->CommitTransaction();
     return TRUE;
 }
 
-BOOL CGXGridMoveRowsColsImp::MoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags, int ctCmd)
+BOOL CGXGridMoveRowsColsImp::MoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags,
+                                      int ctCmd)
 {
     return Move(pGrid, TRUE, nFirst, nLast, nDest, flags, ctCmd);
 }
 
-BOOL CGXGridMoveRowsColsImp::MoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags, int ctCmd)
+BOOL CGXGridMoveRowsColsImp::MoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags,
+                                      int ctCmd)
 {
     return Move(pGrid, FALSE, nFirst, nLast, nDest, flags, ctCmd);
 }
 
 // ---- Storing ----
 
-BOOL CGXGridMoveRowsColsImp::Store(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, BOOL bForce)
+BOOL CGXGridMoveRowsColsImp::Store(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest,
+                                   BOOL bForce)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXData* pData = pGrid->GetData();
     // Read-only grids rearrange their lines too: a move changes no cell.
-    if (!pParam || nFirst == nDest)
-        return FALSE;
-    const BOOL bMoved = pData && (bRows ? pData->MoveRows(nFirst, nLast, nDest) : pData->MoveCols(nFirst, nLast, nDest));
-    if (!bMoved && !bForce)
-        return FALSE;
+    if (!pParam || nFirst == nDest) return FALSE;
+    const BOOL bMoved =
+        pData && (bRows ? pData->MoveRows(nFirst, nLast, nDest) : pData->MoveCols(nFirst, nLast, nDest));
+    if (!bMoved && !bForce) return FALSE;
     pGrid->SetDocumentModified(TRUE);
     // Hidden bits and floating or merged spans are the core's to move once this has answered.
     (bRows ? pParam->m_RowHeights : pParam->m_ColWidths).MoveKeys(nFirst, nLast, nDest);
     const ROWCOL nMax = bRows ? pGrid->RowCount() : pGrid->ColCount();
     for (CGXRangeList* pList : {&pParam->m_SelRects, &pParam->m_CoveredCellsList, &pParam->m_CutRanges})
-        bRows ? pList->AdjustForMovedRows(nFirst, nLast, nDest, nMax) : pList->AdjustForMovedCols(nFirst, nLast, nDest, nMax);
+        bRows ? pList->AdjustForMovedRows(nFirst, nLast, nDest, nMax)
+              : pList->AdjustForMovedCols(nFirst, nLast, nDest, nMax);
     pParam->RebuildCoveredCellPool();
     pGrid->ResetSizeCaches();
     return TRUE;
@@ -144,8 +138,7 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
                                     UINT flags, BOOL bCreateHint)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return;
+    if (!pParam) return;
     // The current cell goes with its line.
     ROWCOL nRow = 0, nCol = 0;
     if (pGrid->QueryCurrentCell(nRow, nCol)) {
@@ -156,8 +149,7 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
             pGrid->StoreCurrentCellPosition(nRow, nCol);
         }
         pGrid->ResetCurrentCellStyle();
-        if (CGXControl* pControl = pGrid->CurrentCellControl())
-            pControl->InitForCell(nRow, nCol);
+        if (CGXControl* pControl = pGrid->CurrentCellControl()) pControl->InitForCell(nRow, nCol);
     }
     if (POSITION pos = pParam->m_SelRects.GetHeadPosition())
         pGrid->UpdateExcelLikeFrame(*pParam->m_SelRects.GetNextRange(pos), GX_NOREDRAW);
@@ -166,8 +158,8 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
         ROWCOL nFrom = 0, nTo = 0;
         TouchedLines(nFirst, nLast, nDest, nFrom, nTo);
         const ROWCOL nFrozen = bRows ? pGrid->FrozenRows() : pGrid->FrozenCols();
-        const BOOL bWhole = (flags & GX_INVALIDATE) || nFrom <= nFrozen || pGrid->GetFloatCellsMode()
-                            || pGrid->GetMergeCellsMode();
+        const BOOL bWhole =
+            (flags & GX_INVALIDATE) || nFrom <= nFrozen || pGrid->GetFloatCellsMode() || pGrid->GetMergeCellsMode();
         pGrid->UpdateScrollBars(TRUE, FALSE);
         CWnd* pWnd = pGrid->GetGridWnd();
         if (bWhole) {
@@ -186,31 +178,29 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
             else
                 rect.top = 0;
             pWnd->InvalidateRect(&rect, FALSE);
-            if (flags & GX_UPDATENOW)
-                pWnd->UpdateWindow();
+            if (flags & GX_UPDATENOW) pWnd->UpdateWindow();
         }
     }
     if (bCreateHint && pGrid->m_pUpdateHintImp && pGrid->IsUpdateHintsEnabled())
-        pGrid->m_pUpdateHintImp->SendHint(pGrid, bRows ? gxHintMoveRows : gxHintMoveCols, &nDest, nullptr, nFirst, nLast,
-                                          flags);
+        pGrid->m_pUpdateHintImp->SendHint(pGrid, bRows ? gxHintMoveRows : gxHintMoveCols, &nDest, nullptr, nFirst,
+                                          nLast, flags);
 }
 
-void CGXGridMoveRowsColsImp::UpdateAfterMoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags,
-                                                 BOOL bCreateHint)
+void CGXGridMoveRowsColsImp::UpdateAfterMoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest,
+                                                 UINT flags, BOOL bCreateHint)
 {
     Update(pGrid, TRUE, nFirst, nLast, nDest, flags, bCreateHint);
 }
 
-void CGXGridMoveRowsColsImp::UpdateAfterMoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, UINT flags,
-                                                 BOOL bCreateHint)
+void CGXGridMoveRowsColsImp::UpdateAfterMoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest,
+                                                 UINT flags, BOOL bCreateHint)
 {
     Update(pGrid, FALSE, nFirst, nLast, nDest, flags, bCreateHint);
 }
 
 void CGXGridCore::InstallMoveRowsColsImp()
 {
-    if (m_pMoveRowsColsImp)
-        return;
+    if (m_pMoveRowsColsImp) return;
     auto* p = new CGXGridMoveRowsColsImp;
     m_pMoveRowsColsImp = p;
     AddImpToDeleteList(p);

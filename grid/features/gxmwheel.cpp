@@ -68,14 +68,12 @@ std::vector<uint32_t> DrawOriginMark()
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const double dx = x - c, dy = y - c, d2 = dx * dx + dy * dy;
-            if (d2 <= 13.5 * 13.5)
-                px[size_t(y) * n + size_t(x)] = d2 >= 12.2 * 12.2 ? black : grey;
+            if (d2 <= 13.5 * 13.5) px[size_t(y) * n + size_t(x)] = d2 >= 12.2 * 12.2 ? black : grey;
             // Arrow heads 4 pixels deep, 5 from the ring; the centre dot 3 wide.
             const int ax = std::abs(x - n / 2), ay = std::abs(y - n / 2);
             const bool up = y >= 5 && y < 9 && ax <= y - 5, down = y <= n - 6 && y > n - 10 && ax <= n - 6 - y;
             const bool left = x >= 5 && x < 9 && ay <= x - 5, right = x <= n - 6 && x > n - 10 && ay <= n - 6 - x;
-            if (up || down || left || right || (ax <= 1 && ay <= 1))
-                px[size_t(y) * n + size_t(x)] = black;
+            if (up || down || left || right || (ax <= 1 && ay <= 1)) px[size_t(y) * n + size_t(x)] = black;
         }
     return px;
 }
@@ -85,9 +83,9 @@ BOOL LoadOriginMark(CBitmap& bitmap, COLORREF background)
 {
     constexpr int n = CGXMouseWheelOriginWnd::kSize;
     std::vector<uint32_t> px;
-    BITMAP bm {};
-    if (bitmap.LoadBitmap(GX_IDB_WHEELORIGIN) && bitmap.GetBitmap(&bm) && bm.bmWidth == n && bm.bmHeight == n
-        && bm.bmBitsPixel == 32) {
+    BITMAP bm{};
+    if (bitmap.LoadBitmap(GX_IDB_WHEELORIGIN) && bitmap.GetBitmap(&bm) && bm.bmWidth == n && bm.bmHeight == n &&
+        bm.bmBitsPixel == 32) {
         px.resize(size_t(n) * n);
         bitmap.GetBitmapBits(DWORD(px.size() * 4), px.data());
         bitmap.DeleteObject();
@@ -95,13 +93,12 @@ BOOL LoadOriginMark(CBitmap& bitmap, COLORREF background)
         bitmap.DeleteObject();
         px = DrawOriginMark();
     }
-    const uint32_t red = (uint32_t(GetRValue(kTransparent)) << 16) | (uint32_t(GetGValue(kTransparent)) << 8)
-                         | GetBValue(kTransparent);
-    const uint32_t bk = (uint32_t(GetRValue(background)) << 16) | (uint32_t(GetGValue(background)) << 8)
-                        | GetBValue(background);
+    const uint32_t red =
+        (uint32_t(GetRValue(kTransparent)) << 16) | (uint32_t(GetGValue(kTransparent)) << 8) | GetBValue(kTransparent);
+    const uint32_t bk =
+        (uint32_t(GetRValue(background)) << 16) | (uint32_t(GetGValue(background)) << 8) | GetBValue(background);
     for (uint32_t& v : px)
-        if ((v & 0xFFFFFF) == red)
-            v = bk;
+        if ((v & 0xFFFFFF) == red) v = bk;
     return bitmap.CreateBitmap(n, n, 1, 32, px.data());
 }
 
@@ -112,8 +109,7 @@ BOOL LoadOriginMark(CBitmap& bitmap, COLORREF background)
 int GXGetMouseWheelScrollLines(BOOL bForce)
 {
     WheelLinesCache& c = Cache();
-    if (c.bRead && !bForce)
-        return c.nLines;
+    if (c.bRead && !bForce) return c.nLines;
     c.bRead = TRUE;
     if (c.state == DriverMsg::NotTried) {
         c.nMsg = RegisterWindowMessage("MSH_SCROLL_LINES_MSG");
@@ -128,8 +124,7 @@ int GXGetMouseWheelScrollLines(BOOL bForce)
     // Our platform answers as an NT system above version 3.
     c.nLines = kDefaultWheelLines;
     UINT nLines = 0;
-    if (SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &nLines, 0))
-        c.nLines = int(nLines);
+    if (SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &nLines, 0)) c.nLines = int(nLines);
     return c.nLines;
 }
 
@@ -148,8 +143,7 @@ END_MESSAGE_MAP()
 
 BOOL CGXMouseWheelOriginWnd::CreateAt(CWnd* pParent, CPoint point)
 {
-    if (!pParent || !pParent->GetSafeHwnd())
-        return FALSE;
+    if (!pParent || !pParent->GetSafeHwnd()) return FALSE;
     const CRect rect(point.x - kSize / 2, point.y - kSize / 2, point.x + kSize / 2, point.y + kSize / 2);
     return CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, rect, pParent, 0);
 }
@@ -164,11 +158,9 @@ void CGXMouseWheelOriginWnd::OnPaint()
     const COLORREF background = ::GetSysColor(COLOR_WINDOW);
     dc.FillSolidRect(&client, background);
     CBitmap mark;
-    if (!LoadOriginMark(mark, background))
-        return;
+    if (!LoadOriginMark(mark, background)) return;
     CDC mem;
-    if (!mem.CreateCompatibleDC(&dc))
-        return;
+    if (!mem.CreateCompatibleDC(&dc)) return;
     CBitmap* pOld = mem.SelectObject(&mark);
     dc.BitBlt((client.Width() - kSize) / 2, (client.Height() - kSize) / 2, kSize, kSize, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
@@ -185,8 +177,7 @@ int CGXMouseWheelPlugin::GetZoom() { return m_hWnd ? int(SendMessage(WM_GX_GETZO
 
 void CGXMouseWheelPlugin::SetZoom(int nZoom)
 {
-    if (m_hWnd)
-        SendMessage(WM_GX_SETZOOM, WPARAM(nZoom));
+    if (m_hWnd) SendMessage(WM_GX_SETZOOM, WPARAM(nZoom));
 }
 
 void CGXMouseWheelPlugin::VScroll(int nCode, int nCount) { SendScroll(WM_VSCROLL, SB_VERT, nCode, nCount); }
@@ -196,8 +187,7 @@ void CGXMouseWheelPlugin::HScroll(int nCode, int nCount) { SendScroll(WM_HSCROLL
 BOOL CGXMouseWheelPlugin::HasScrollBar(int nBar)
 {
     CWnd* pWnd = CWnd::FromHandle(m_hWnd);
-    if (!pWnd)
-        return FALSE;
+    if (!pWnd) return FALSE;
     const DWORD nStyle = nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
     return (pWnd->GetStyle() & nStyle) || pWnd->GetScrollBarCtrl(nBar);
 }
@@ -205,8 +195,7 @@ BOOL CGXMouseWheelPlugin::HasScrollBar(int nBar)
 void CGXMouseWheelPlugin::SendScroll(UINT message, int nBar, int nCode, int nCount)
 {
     CWnd* pWnd = CWnd::FromHandle(m_hWnd);
-    if (!pWnd)
-        return;
+    if (!pWnd) return;
     HWND hTarget = m_hWnd;
     LPARAM lBar = 0;
     // A splitter pane's bar belongs to the splitter, which scrolls the panes that share it.
@@ -217,10 +206,8 @@ void CGXMouseWheelPlugin::SendScroll(UINT message, int nBar, int nCode, int nCou
             lBar = reinterpret_cast<LPARAM>(reinterpret_cast<CWnd*>(pBar)->GetSafeHwnd());
         }
     }
-    for (int i = 0; i < nCount && ::IsWindow(hTarget); ++i)
-        ::SendMessage(hTarget, message, MAKEWPARAM(nCode, 0), lBar);
-    if (::IsWindow(hTarget))
-        ::SendMessage(hTarget, message, MAKEWPARAM(SB_ENDSCROLL, 0), lBar);
+    for (int i = 0; i < nCount && ::IsWindow(hTarget); ++i) ::SendMessage(hTarget, message, MAKEWPARAM(nCode, 0), lBar);
+    if (::IsWindow(hTarget)) ::SendMessage(hTarget, message, MAKEWPARAM(SB_ENDSCROLL, 0), lBar);
 }
 
 BOOL CGXMouseWheelPlugin::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
@@ -228,16 +215,14 @@ BOOL CGXMouseWheelPlugin::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     if (nFlags == kCtrlKey) {
         m_bHandled = TRUE;
         const int nZoom = GetZoom();
-        if (nZoom == 0)
-            return TRUE;
+        if (nZoom == 0) return TRUE;
         if (zDelta > 0 && nZoom > kZoomMin)
             SetZoom(nZoom - kZoomStep);
         else if (zDelta < 0 && nZoom < kZoomMax)
             SetZoom(nZoom + kZoomStep);
         return TRUE;
     }
-    if ((nFlags != 0 && nFlags != kShiftKey) || zDelta == 0)
-        return FALSE;
+    if ((nFlags != 0 && nFlags != kShiftKey) || zDelta == 0) return FALSE;
     m_bHandled = TRUE;
     const int nLines = GXGetMouseWheelScrollLines();
     const BOOL bDown = zDelta <= 0;
@@ -251,8 +236,7 @@ BOOL CGXMouseWheelPlugin::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
         nCode = bDown ? kLineForward : kLineBack;
         nCount = std::abs(int(zDelta) * nLines / WHEEL_DELTA);
     }
-    if (nCount == 0)
-        return TRUE;
+    if (nCount == 0) return TRUE;
     if (bVert)
         VScroll(nCode, nCount);
     else
@@ -285,8 +269,7 @@ CGXIntelliMousePlugin::~CGXIntelliMousePlugin() { StopPanning(); }
 
 void CGXIntelliMousePlugin::OnMButtonDown(UINT nFlags, CPoint)
 {
-    if (nFlags & (MK_LBUTTON | MK_RBUTTON | MK_CONTROL))
-        return;
+    if (nFlags & (MK_LBUTTON | MK_RBUTTON | MK_CONTROL)) return;
     m_bHandled = TRUE;
     if (m_bPanning)
         StopPanning();
@@ -298,7 +281,7 @@ void CGXIntelliMousePlugin::StartPanning()
 {
     RegisterPanningCursors();
     SetCapture();
-    POINT pt {};
+    POINT pt{};
     ::GetCursorPos(&pt);
     ::SetCursorPos(pt.x - kCursorOffset, pt.y - kCursorOffset);
     ::GetCursorPos(&pt);
@@ -316,22 +299,18 @@ void CGXIntelliMousePlugin::StartPanning()
 
 void CGXIntelliMousePlugin::StopPanning()
 {
-    if (!m_bPanning)
-        return;
+    if (!m_bPanning) return;
     m_bPanning = FALSE;
     HideOrigin();
-    if (m_hWnd && ::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    if (m_nTimer && m_hWnd)
-        KillTimer(m_nTimer);
+    if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (m_nTimer && m_hWnd) KillTimer(m_nTimer);
     m_nTimer = 0;
     m_nCursorId = 0;
     GX_INTELLI_STATE* pState = GXGetIntelliState();
     pState->hCursor = nullptr;
     pState->nCursorId = 0;
-    if (m_hWnd)
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    POINT pt {};
+    if (m_hWnd) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    POINT pt{};
     ::GetCursorPos(&pt);
     ::SetCursorPos(pt.x + kCursorOffset, pt.y + kCursorOffset);
 }
@@ -348,8 +327,7 @@ void CGXIntelliMousePlugin::ShowOrigin()
 
 void CGXIntelliMousePlugin::HideOrigin()
 {
-    if (m_pOriginWnd && m_pOriginWnd->GetSafeHwnd())
-        m_pOriginWnd->DestroyWindow();
+    if (m_pOriginWnd && m_pOriginWnd->GetSafeHwnd()) m_pOriginWnd->DestroyWindow();
     m_pOriginWnd.reset();
 }
 
@@ -358,8 +336,7 @@ void CGXIntelliMousePlugin::SetPanningCursor(UINT nId)
     GX_INTELLI_STATE* pState = GXGetIntelliState();
     if (nId != m_nCursorId || !pState->hCursor) {
         HCURSOR h = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nId));
-        if (!h)
-            h = ::LoadCursor(nullptr, IDC_SIZEALL);
+        if (!h) h = ::LoadCursor(nullptr, IDC_SIZEALL);
         pState->hCursor = h;
         pState->nCursorId = nId;
         m_nCursorId = nId;
@@ -369,20 +346,17 @@ void CGXIntelliMousePlugin::SetPanningCursor(UINT nId)
 
 void CGXIntelliMousePlugin::OnMButtonUp(UINT, CPoint)
 {
-    if (!m_bPanning)
-        return;
+    if (!m_bPanning) return;
     m_bHandled = TRUE;
     const GX_INTELLI_STATE* pState = GXGetIntelliState();
     // A quick click without moving starts panning that goes on until the next click; a press
     // held still, or one that moved, ends with its release.
-    if (m_nStartTick == 0 || ::GetTickCount() - m_nStartTick < pState->nClickTime)
-        StopPanning();
+    if (m_nStartTick == 0 || ::GetTickCount() - m_nStartTick < pState->nClickTime) StopPanning();
 }
 
 void CGXIntelliMousePlugin::OnOtherButtonDown(UINT, CPoint)
 {
-    if (!m_bPanning)
-        return;
+    if (!m_bPanning) return;
     m_bHandled = TRUE;
     StopPanning();
 }
@@ -393,16 +367,14 @@ void CGXIntelliMousePlugin::OnDestroy() { StopPanning(); }
 
 void CGXIntelliMousePlugin::OnMouseMove(UINT, CPoint)
 {
-    if (!m_bPanning)
-        return;
+    if (!m_bPanning) return;
     m_bHandled = TRUE;
     SetPanningCursor(m_nCursorId ? m_nCursorId : GX_IDC_PAN_NONE);
 }
 
 BOOL CGXIntelliMousePlugin::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (!m_bPanning)
-        return FALSE;
+    if (!m_bPanning) return FALSE;
     m_bHandled = TRUE;
     return TRUE;
 }
@@ -415,13 +387,11 @@ BOOL CGXIntelliMousePlugin::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 void CGXIntelliMousePlugin::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != GX_PANNING_TIMER)
-        return;
+    if (nIDEvent != GX_PANNING_TIMER) return;
     m_bHandled = TRUE;
-    if (!m_bPanning)
-        return;
+    if (!m_bPanning) return;
     const GX_INTELLI_STATE* pState = GXGetIntelliState();
-    POINT pt {};
+    POINT pt{};
     ::GetCursorPos(&pt);
     ScreenToClient(&pt);
     const int dx = pt.x - m_ptOrigin.x, dy = pt.y - m_ptOrigin.y;
@@ -432,16 +402,13 @@ void CGXIntelliMousePlugin::OnTimer(UINT_PTR nIDEvent)
     if (d > kDeadZone)
         nSteps = d < pState->nStepThreshold ? 1 : (d - pState->nStepThreshold) / pState->nStepDivisor + 1;
     const int nDivisor = std::max(1, (d - kSpeedBase) / 2);
-    if (nSteps > 0 || std::abs(dx) > kDeadZone || std::abs(dy) > kDeadZone)
-        m_nStartTick = 0;
-    if (nSteps == 0)
-        nDirection = kDirNone;
+    if (nSteps > 0 || std::abs(dx) > kDeadZone || std::abs(dy) > kDeadZone) m_nStartTick = 0;
+    if (nSteps == 0) nDirection = kDirNone;
     static const UINT kCursors[] = {GX_IDC_PAN_NONE, GX_IDC_PAN_UP, GX_IDC_PAN_LEFT, GX_IDC_PAN_DOWN, GX_IDC_PAN_RIGHT};
     SetPanningCursor(kCursors[nDirection]);
     m_nLastDirection = nDirection;
     const DWORD now = ::GetTickCount();
-    if (nSteps == 0 || now - m_nLastScrollTick < m_nMinInterval)
-        return;
+    if (nSteps == 0 || now - m_nLastScrollTick < m_nMinInterval) return;
     m_nMinInterval = pState->nPacingBase / DWORD(nDivisor);
     m_nLastScrollTick = now;
     HideOrigin();
@@ -450,8 +417,7 @@ void CGXIntelliMousePlugin::OnTimer(UINT_PTR nIDEvent)
         HScroll(bBack ? kLineBack : kLineForward, nSteps);
     else
         VScroll(bBack ? kLineBack : kLineForward, nSteps);
-    if (m_bPanning && m_hWnd)
-        ShowOrigin();
+    if (m_bPanning && m_hWnd) ShowOrigin();
 }
 
 // ---- Over a grid ----
@@ -460,8 +426,7 @@ int CGXGridIntelliMousePlugin::GetZoom() { return m_pGrid ? m_pGrid->GetZoom() :
 
 void CGXGridIntelliMousePlugin::SetZoom(int nZoom)
 {
-    if (m_pGrid)
-        m_pGrid->SetZoom(nZoom);
+    if (m_pGrid) m_pGrid->SetZoom(nZoom);
 }
 
 void CGXGridIntelliMousePlugin::VScroll(int nCode, int nCount) { Scroll(TRUE, nCode, nCount); }
@@ -470,8 +435,7 @@ void CGXGridIntelliMousePlugin::HScroll(int nCode, int nCount) { Scroll(FALSE, n
 
 void CGXGridIntelliMousePlugin::Scroll(BOOL bRows, int nCode, int nCount)
 {
-    if (!m_pGrid || !m_pGrid->IsInitialized())
-        return;
+    if (!m_pGrid || !m_pGrid->IsInitialized()) return;
     switch (nCode) {
     case kLineBack: m_pGrid->ScrollCells(bRows ? kGridUp : kGridLeft, ROWCOL(nCount)); break;
     case kLineForward: m_pGrid->ScrollCells(bRows ? kGridDown : kGridRight, ROWCOL(nCount)); break;
@@ -493,8 +457,7 @@ void CGXGridIntelliMousePlugin::Scroll(BOOL bRows, int nCode, int nCount)
 
 void CGXGridCore::InstallIntelliMousePlugin()
 {
-    if (m_pIntelliMousePlugin)
-        return;
+    if (m_pIntelliMousePlugin) return;
     auto* p = new CGXGridIntelliMousePlugin(this);
     m_pIntelliMousePlugin = p;
     AddImpToDeleteList(p);

@@ -24,14 +24,13 @@ CGXData* CopyData(const CGXData& src)
     return data.release();
 }
 
-} // namespace
+}  // namespace
 
 // The target owns every sub-object the copy makes: copying the source's ownership flags would
 // leave a copy of a shared styles map that nobody deletes.
 void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& dest, const CGXGridParam& src)
 {
-    if (&dest == &src)
-        return;
+    if (&dest == &src) return;
     dest.SetStylesMap(nullptr, FALSE);
     dest.SetData(nullptr, FALSE);
     dest.SetProperties(nullptr, FALSE);
@@ -41,12 +40,9 @@ void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& dest, const CGXGridPar
     GXForEachParamHeadScalar(scalar);
     GXForEachParamMiddleScalar(scalar);
 
-    if (const CGXStylesMap* map = src.GetStylesMap())
-        dest.SetStylesMap(new CGXStylesMap(*map), TRUE);
-    if (const CGXData* data = src.GetData())
-        dest.SetData(CopyData(*data), TRUE);
-    if (const CGXProperties* props = src.GetProperties())
-        dest.SetProperties(new CGXProperties(*props), TRUE);
+    if (const CGXStylesMap* map = src.GetStylesMap()) dest.SetStylesMap(new CGXStylesMap(*map), TRUE);
+    if (const CGXData* data = src.GetData()) dest.SetData(CopyData(*data), TRUE);
+    if (const CGXProperties* props = src.GetProperties()) dest.SetProperties(new CGXProperties(*props), TRUE);
     if (src.GetPrintDevice() && src.IsPrintDeviceOwned()) {
         auto pd = std::make_unique<CGXPrintDevice>();
         pd->Assign(*src.GetPrintDevice());
@@ -68,8 +64,7 @@ void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& dest, const CGXGridPar
 
 void CGXGridParamCopyOperatorImp::CopyStylesMap(CGXStylesMap& dest, const CGXStylesMap& src)
 {
-    if (&dest == &src)
-        return;
+    if (&dest == &src) return;
     dest.RemoveAll();
     dest.SetStyleClass(src.GetStyleClass());
     for (POSITION pos = src.GetStartPosition(); pos;) {
@@ -82,8 +77,7 @@ void CGXGridParamCopyOperatorImp::CopyStylesMap(CGXStylesMap& dest, const CGXSty
         dest.RestoreStyleEntry(id, res, name, style->Clone(), e ? e->dwFlags : 0);
     }
     dest.m_nNextId = src.m_nNextId;
-    for (const auto& [id, text] : src.GetControlNames())
-        dest.SetControlName(id, text);
+    for (const auto& [id, text] : src.GetControlNames()) dest.SetControlName(id, text);
     for (const auto& [id, e] : src.GetUserAttributeMap())
         dest.RestoreUserAttribute(id, e->sName, e->pStyle ? e->pStyle->Clone() : nullptr);
     dest.m_sSection = src.m_sSection;
@@ -94,8 +88,7 @@ void CGXGridParamCopyOperatorImp::CopyStylesMap(CGXStylesMap& dest, const CGXSty
 
 void CGXGridParamCopyOperatorImp::CopyProperties(CGXProperties& dest, const CGXProperties& src)
 {
-    if (&dest == &src)
-        return;
+    if (&dest == &src) return;
     dest.RemoveAllUserProperties();
     dest.m_bDisplayVertLines = src.m_bDisplayVertLines;
     dest.m_bDisplayHorzLines = src.m_bDisplayHorzLines;
@@ -117,8 +110,7 @@ void CGXGridParamCopyOperatorImp::CopyProperties(CGXProperties& dest, const CGXP
     dest.m_bCenterVertical = src.m_bCenterVertical;
     dest.m_bCenterHorizontal = src.m_bCenterHorizontal;
     dest.m_bPrintFrame = src.m_bPrintFrame;
-    for (int i = 0; i < 4; i++)
-        dest.m_nMargins[i] = src.m_nMargins[i];
+    for (int i = 0; i < 4; i++) dest.m_nMargins[i] = src.m_nMargins[i];
     dest.m_nDistances[0] = src.m_nDistances[0];
     dest.m_nDistances[1] = src.m_nDistances[1];
     dest.m_nFirstPage = src.m_nFirstPage;
@@ -139,13 +131,11 @@ bool SameUserAttributes(const CGXStyle& style, const CGXStyle& other)
 {
     const CGXUserAttributeMap* mine = style.GetUserAttributeMap();
     const CGXUserAttributeMap* theirs = other.GetUserAttributeMap();
-    if (!mine)
-        return true;
+    if (!mine) return true;
     for (int i = 0; i < mine->GetSize(); i++) {
         const CGXAbstractUserAttribute* a = mine->GetAt(i);
         const CGXAbstractUserAttribute* b = theirs ? theirs->Lookup(a->m_nId) : nullptr;
-        if (!b || !a->IsEqual(*b))
-            return false;
+        if (!b || !a->IsEqual(*b)) return false;
     }
     return true;
 }
@@ -154,8 +144,7 @@ bool SameBorders(const CGXStyle& style, const CGXStyle& other)
 {
     for (int i = 0; i < 4; i++) {
         const CGXPackedPen& pen = style.GetBorders(i);
-        if (pen.GetInclude() && !(other.GetBorders(i).GetInclude() && other.GetBorders(i) == pen))
-            return false;
+        if (pen.GetInclude() && !(other.GetBorders(i).GetInclude() && other.GetBorders(i) == pen)) return false;
     }
     return true;
 }
@@ -196,15 +185,13 @@ const SubsetCheck kSubsetChecks[] = {
 };
 #undef GX_SAME
 
-} // namespace
+}  // namespace
 
 BOOL CGXStyleCompareSubsetImp::IsSubset(const CGXStyle& style, const CGXStyle& other)
 {
     for (const SubsetCheck& c : kSubsetChecks) {
-        if (!style.IsIncluded(c.nInclude))
-            continue;
-        if (!other.IsIncluded(c.nInclude) || !c.same(style, other))
-            return FALSE;
+        if (!style.IsIncluded(c.nInclude)) continue;
+        if (!other.IsIncluded(c.nInclude) || !c.same(style, other)) return FALSE;
     }
     return TRUE;
 }

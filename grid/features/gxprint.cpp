@@ -51,34 +51,29 @@ CSize DisplayPixelsPerInch()
 int SumSizes(const std::function<int(ROWCOL)>& size, ROWCOL nFrom, ROWCOL nTo)
 {
     int sum = 0;
-    for (ROWCOL n = nFrom; n <= nTo && n != kNone; ++n)
-        sum += size(n);
+    for (ROWCOL n = nFrom; n <= nTo && n != kNone; ++n) sum += size(n);
     return sum;
 }
 
 // A break list from a stored file holds anything: each entry a start of its own, in order.
 ROWCOL NextBreak(const CDWordArray* pBreaks, INT_PTR& i, ROWCOL nAfter)
 {
-    if (!pBreaks)
-        return kNone;
-    while (i < pBreaks->GetSize() && ROWCOL(pBreaks->GetAt(i)) <= nAfter)
-        ++i;
+    if (!pBreaks) return kNone;
+    while (i < pBreaks->GetSize() && ROWCOL(pBreaks->GetAt(i)) <= nAfter) ++i;
     return i < pBreaks->GetSize() ? ROWCOL(pBreaks->GetAt(i)) : kNone;
 }
 
 // The manual row (column) breaks of the properties, or none.
 const CDWordArray* ManualBreaks(const CGXProperties* pProps, BOOL bRows)
 {
-    if (!pProps)
-        return nullptr;
+    if (!pProps) return nullptr;
     const CDWordArray& breaks = bRows ? pProps->m_awArray2 : pProps->m_awArray1;
     return breaks.GetSize() ? &breaks : nullptr;
 }
 
 UINT PageOf(const std::vector<ROWCOL>& starts, ROWCOL n)
 {
-    if (starts.size() < 2)
-        return 0;
+    if (starts.size() < 2) return 0;
     auto it = std::upper_bound(starts.begin(), starts.end() - 1, n);
     return it == starts.begin() ? 0 : UINT(it - starts.begin() - 1);
 }
@@ -122,16 +117,14 @@ void DrawFrame(CDC* pDC, const CRect& r)
 void GXPaginate(ROWCOL nFirst, ROWCOL nLast, int nAvail, const std::function<int(ROWCOL)>& size,
                 const CDWordArray* pBreaks, std::vector<ROWCOL>& starts)
 {
-    if (starts.empty() || starts.back() != nFirst)
-        starts.push_back(nFirst);
+    if (starts.empty() || starts.back() != nFirst) starts.push_back(nFirst);
     INT_PTR iBreak = 0;
     for (ROWCOL nStart = nFirst; nStart <= nLast;) {
         int used = 0;
         ROWCOL n = nStart;
         for (; n <= nLast; ++n) {
             const int nSize = size(n);
-            if (used + nSize > nAvail)
-                break;
+            if (used + nSize > nAvail) break;
             used += nSize;
         }
         n = std::max(n, nStart + 1);  // an item wider than the page still gets a page
@@ -140,8 +133,7 @@ void GXPaginate(ROWCOL nFirst, ROWCOL nLast, int nAvail, const std::function<int
             n = nBreak;
             ++iBreak;
         }
-        if (n > nLast)
-            break;
+        if (n > nLast) break;
         starts.push_back(n);
         nStart = n;
     }
@@ -150,8 +142,7 @@ void GXPaginate(ROWCOL nFirst, ROWCOL nLast, int nAvail, const std::function<int
 
 CRect GXPrintPageRect(CDC* pDC)
 {
-    if (!pDC)
-        return CRect();
+    if (!pDC) return CRect();
     const CSize display = DisplayPixelsPerInch();
     const int dpiX = std::max(1, pDC->GetDeviceCaps(LOGPIXELSX));
     const int dpiY = std::max(1, pDC->GetDeviceCaps(LOGPIXELSY));
@@ -161,16 +152,14 @@ CRect GXPrintPageRect(CDC* pDC)
 
 UINT CGXGridPrintImp::GetPageCount() const
 {
-    if (m_rowStarts.size() < 2 || m_colStarts.size() < 2)
-        return 0;
+    if (m_rowStarts.size() < 2 || m_colStarts.size() < 2) return 0;
     return UINT((m_rowStarts.size() - 1) * (m_colStarts.size() - 1));
 }
 
 BOOL CGXGridPrintImp::GetPageBlock(const CGXGridCore* pGrid, UINT nPage, CGXCellRange& block) const
 {
     const UINT nCount = GetPageCount();
-    if (nPage == 0 || nPage > nCount)
-        return FALSE;
+    if (nPage == 0 || nPage > nCount) return FALSE;
     const UINT nColPages = UINT(m_colStarts.size() - 1), nRowPages = UINT(m_rowStarts.size() - 1);
     const CGXProperties* pProps = pGrid->GetProperties();
     const BOOL bDownFirst = pProps && pProps->m_nPageOrder;
@@ -230,14 +219,13 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
         std::function<int(ROWCOL)> size;
         const CDWordArray* pBreaks;
     };
-    for (Axis a : {Axis {m_colStarts, range.left, range.right, nAvailX, colWidth, pColBreaks},
-                   Axis {m_rowStarts, range.top, range.bottom, nAvailY, rowHeight, pRowBreaks}}) {
+    for (Axis a : {Axis{m_colStarts, range.left, range.right, nAvailX, colWidth, pColBreaks},
+                   Axis{m_rowStarts, range.top, range.bottom, nAvailY, rowHeight, pRowBreaks}}) {
         if (a.pBreaks && SumSizes(a.size, a.first, a.last) <= a.avail) {
             // The whole range fits: the manual breaks alone cut it.
             a.starts.push_back(a.first);
             INT_PTR i = 0;
-            for (ROWCOL b; (b = NextBreak(a.pBreaks, i, a.starts.back())) <= a.last; ++i)
-                a.starts.push_back(b);
+            for (ROWCOL b; (b = NextBreak(a.pBreaks, i, a.starts.back())) <= a.last; ++i) a.starts.push_back(b);
             a.starts.push_back(a.last + 1);
         } else {
             GXPaginate(a.first, a.last, a.avail, a.size, a.pBreaks, a.starts);
@@ -249,8 +237,7 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
 
 BOOL CGXGridPrintImp::ExtendPages(CGXGridCore* pGrid, const CRect& page)
 {
-    if (m_bPrintSelection || m_rowStarts.size() < 2 || m_colStarts.size() < 2)
-        return FALSE;
+    if (m_bPrintSelection || m_rowStarts.size() < 2 || m_colStarts.size() < 2) return FALSE;
     const CGXProperties* pProps = pGrid->GetProperties();
     auto rowHeight = [pGrid](ROWCOL n) { return pGrid->RowHeight(n); };
     auto colWidth = [pGrid](ROWCOL n) { return pGrid->ColWidth(n); };
@@ -262,12 +249,11 @@ BOOL CGXGridPrintImp::ExtendPages(CGXGridCore* pGrid, const CRect& page)
         const CDWordArray* pBreaks;
     };
     BOOL bChanged = FALSE;
-    for (Axis a : {Axis {m_rowStarts, pGrid->RowCount(), pGrid->FrozenRows(), page.Height(), rowHeight,
-                         ManualBreaks(pProps, TRUE)},
-                   Axis {m_colStarts, pGrid->ColCount(), pGrid->FrozenCols(), page.Width(), colWidth,
-                         ManualBreaks(pProps, FALSE)}}) {
-        if (a.nCount < a.starts.back())
-            continue;
+    for (Axis a : {Axis{m_rowStarts, pGrid->RowCount(), pGrid->FrozenRows(), page.Height(), rowHeight,
+                        ManualBreaks(pProps, TRUE)},
+                   Axis{m_colStarts, pGrid->ColCount(), pGrid->FrozenCols(), page.Width(), colWidth,
+                        ManualBreaks(pProps, FALSE)}}) {
+        if (a.nCount < a.starts.back()) continue;
         // The last page may now hold fewer rows (columns) than it can: paginate again from its start.
         a.starts.pop_back();
         GXPaginate(a.starts.back(), a.nCount, a.nPage - SumSizes(a.size, 0, a.nFrozen), a.size, a.pBreaks, a.starts);
@@ -278,8 +264,7 @@ BOOL CGXGridPrintImp::ExtendPages(CGXGridCore* pGrid, const CRect& page)
 
 void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pDC || !pInfo || !pGrid->GetParam())
-        return;
+    if (!pDC || !pInfo || !pGrid->GetParam()) return;
     CWaitCursor wait;
     pGrid->PrepareDC(pDC, pInfo);
     m_rowStarts.clear();
@@ -294,8 +279,7 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
         pGrid->QueueFloatCellsRange(CGXCellRange(1, 1, pGrid->RowCount(), pGrid->ColCount()));
 
     CDCStateGuard guard(pDC);
-    if (CGXStyle* pStandard = pGrid->LookupStandardStyle())
-        guard.AdoptOldFont(pGrid->SelectStyleFont(pDC, *pStandard));
+    if (CGXStyle* pStandard = pGrid->LookupStandardStyle()) guard.AdoptOldFont(pGrid->SelectStyleFont(pDC, *pStandard));
     pGrid->ComputeFontUnits();
     pInfo->m_rectDraw = GXPrintPageRect(pDC);
     pGrid->SubtractMargins(pDC, pInfo);
@@ -303,8 +287,7 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
 
     m_bPrintSelection = pInfo->m_pPD && pInfo->m_pPD->PrintSelection();
     // A record grid knows only the records fetched so far: every page's total must be the last one.
-    if (!m_bPrintSelection)
-        pGrid->EnsureCountComplete();
+    if (!m_bPrintSelection) pGrid->EnsureCountComplete();
     Paginate(pGrid, pGrid->m_rectPage);
     const UINT nCount = GetPageCount();
     pInfo->SetMaxPage(std::max<UINT>(1, nCount));
@@ -321,12 +304,10 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
 
 void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pDC || !pInfo || !pGrid->GetParam())
-        return;
+    if (!pDC || !pInfo || !pGrid->GetParam()) return;
     pGrid->DeactivateCurrentCell(TRUE);
     CDCStateGuard guard(pDC);
-    if (CGXStyle* pStandard = pGrid->LookupStandardStyle())
-        guard.AdoptOldFont(pGrid->SelectStyleFont(pDC, *pStandard));
+    if (CGXStyle* pStandard = pGrid->LookupStandardStyle()) guard.AdoptOldFont(pGrid->SelectStyleFont(pDC, *pStandard));
     pInfo->m_rectDraw = GXPrintPageRect(pDC);
     pGrid->SubtractMargins(pDC, pInfo);
     const CRect page = pInfo->m_rectDraw;
@@ -356,10 +337,8 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 
     const CGXProperties* pProps = pGrid->GetProperties();
     CRect rect = page;
-    if (pProps && pProps->m_bCenterHorizontal)
-        rect.left += std::max(0, (page.Width() - cx) / 2);
-    if (pProps && pProps->m_bCenterVertical)
-        rect.top += std::max(0, (page.Height() - cy) / 2);
+    if (pProps && pProps->m_bCenterHorizontal) rect.left += std::max(0, (page.Width() - cx) / 2);
+    if (pProps && pProps->m_bCenterVertical) rect.top += std::max(0, (page.Height() - cy) / 2);
     rect.right = rect.left + cx;
     rect.bottom = rect.top + cy;
     pGrid->m_nPrintTopRow = block.top;
@@ -372,7 +351,8 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     {
         const int nSaved = pDC->SaveDC();
         pDC->IntersectClipRect(&page);
-        pGrid->DrawRange(0, 0, nFrozenRows + (nLastRow - block.top + 1), nFrozenCols + (nLastCol - block.left + 1), pDC);
+        pGrid->DrawRange(0, 0, nFrozenRows + (nLastRow - block.top + 1), nFrozenCols + (nLastCol - block.left + 1),
+                         pDC);
         pDC->RestoreDC(nSaved);
     }
     const ROWCOL nRangeLastRow = m_rowStarts.back() - 1, nRangeLastCol = m_colStarts.back() - 1;
@@ -389,8 +369,7 @@ void CGXGridPrintImp::EndPrinting(CGXGridCore* pGrid, CDC*, CPrintInfo*)
     m_bMadePrintPools = FALSE;
     // What changed while printing was not drawn on the screen.
     pGrid->m_bPrintPassPending = FALSE;
-    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd())
-        pWnd->Invalidate();
+    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->Invalidate();
 }
 
 // ---- Header and footer ----
@@ -398,8 +377,7 @@ void CGXGridPrintImp::EndPrinting(CGXGridCore* pGrid, CDC*, CPrintInfo*)
 void CGXHeaderFooterImp::DrawHeaderFooter(CGXProperties* pProps, CDC* pDC, CPrintInfo* pInfo, CDocument* pDocument,
                                           CGXGridParam* pParam)
 {
-    if (!pProps || !pDC || !pInfo)
-        return;
+    if (!pProps || !pDC || !pInfo) return;
     const INT_PTR nTokens = pProps->GetTokens().GetSize();
     pProps->m_tokenValues.RemoveAll();
     pProps->m_tokenValues.SetSize(std::max<INT_PTR>(nTokens, gxTokenName + 1));
@@ -407,7 +385,8 @@ void CGXHeaderFooterImp::DrawHeaderFooter(CGXProperties* pProps, CDC* pDC, CPrin
     pProps->m_tokenValues[gxTokenApp] = AfxGetAppName() ? AfxGetAppName() : "";
     pProps->m_tokenValues[gxTokenPages] = FormatNumber(long(pInfo->GetMaxPage()));
     const long nFirst = pProps->m_nFirstPage;
-    const long nPage = nFirst >= 0 ? nFirst + long(pInfo->m_nCurPage) - long(pInfo->GetMinPage()) : long(pInfo->m_nCurPage);
+    const long nPage =
+        nFirst >= 0 ? nFirst + long(pInfo->m_nCurPage) - long(pInfo->GetMinPage()) : long(pInfo->m_nCurPage);
     pProps->m_tokenValues[gxTokenPage] = FormatNumber(nPage);
     pProps->m_tokenValues[gxTokenName] = pParam ? pParam->m_sText : CString();
 
@@ -417,8 +396,8 @@ void CGXHeaderFooterImp::DrawHeaderFooter(CGXProperties* pProps, CDC* pDC, CPrin
     DrawHeaderFooterCells(pProps, pDC, pInfo, header, pProps->GetDataHeader(), pStyles);
     const CRect paper = GXPrintPageRect(pDC);
     CRect footer(draw.left, 0, draw.right, paper.bottom - pProps->m_nDistances[1]);
-    footer.top = std::max(footer.bottom - CalcHeaderFooterHeight(pProps, pDC, pProps->GetDataFooter(), pStyles),
-                          draw.bottom);
+    footer.top =
+        std::max(footer.bottom - CalcHeaderFooterHeight(pProps, pDC, pProps->GetDataFooter(), pStyles), draw.bottom);
     DrawHeaderFooterCells(pProps, pDC, pInfo, footer, pProps->GetDataFooter(), pStyles);
 }
 
@@ -429,11 +408,9 @@ class CellFont {
 public:
     CellFont(CDC* pDC, const CGXStyle& style) : m_guard(pDC)
     {
-        if (!style.GetIncludeFont())
-            return;
+        if (!style.GetIncludeFont()) return;
         const LOGFONT lf = style.GetFont().GetLogFont();
-        if (m_font.CreateFontIndirect(&lf))
-            m_guard.SelectFont(&m_font);
+        if (m_font.CreateFontIndirect(&lf)) m_guard.SelectFont(&m_font);
     }
 
 private:
@@ -453,8 +430,7 @@ const CGXStyle* HeaderCell(CGXData& data, ROWCOL nRow, ROWCOL nCol)
 
 int CGXHeaderFooterImp::CalcHeaderFooterHeight(CGXProperties*, CDC* pDC, CGXData& data, CGXStylesMap*)
 {
-    if (!pDC)
-        return 0;
+    if (!pDC) return 0;
     int nHeight = 0;
     for (ROWCOL c = 1; c <= kHeaderParts; ++c) {
         int nSum = 0;
@@ -471,8 +447,7 @@ int CGXHeaderFooterImp::CalcHeaderFooterHeight(CGXProperties*, CDC* pDC, CGXData
 void CGXHeaderFooterImp::DrawHeaderFooterCells(CGXProperties* pProps, CDC* pDC, CPrintInfo*, const CRect& rect,
                                                CGXData& data, CGXStylesMap*)
 {
-    if (!pDC)
-        return;
+    if (!pDC) return;
     static const UINT kAlign[kHeaderParts] = {DT_LEFT, DT_CENTER, DT_RIGHT};
     CDCStateGuard guard(pDC);
     guard.SetBkMode(TRANSPARENT);
@@ -481,8 +456,7 @@ void CGXHeaderFooterImp::DrawHeaderFooterCells(CGXProperties* pProps, CDC* pDC, 
         int y = rect.top;
         for (ROWCOL r = 1; r <= kHeaderLines; ++r) {
             const CGXStyle* p = HeaderCell(data, r, c);
-            if (!p)
-                continue;
+            if (!p) continue;
             CellFont font(pDC, *p);
             const int h = LineHeight(pDC);
             CRect line(rect.left + kHeaderInset, y, rect.right - kHeaderInset, y + h);
@@ -504,7 +478,8 @@ CString CGXHeaderFooterImp::ExpandTokens(CGXProperties* pProps, const CString& s
         for (INT_PTR k = 0; k < tokens.GetSize() && nMatch < 0; ++k) {
             const CString sToken = tokens[k];
             const std::string_view token(sToken, size_t(sToken.GetLength()));
-            if (!token.empty() && token.size() <= rest.size() && PvCompareNoCase(rest.substr(0, token.size()), token) == 0)
+            if (!token.empty() && token.size() <= rest.size() &&
+                PvCompareNoCase(rest.substr(0, token.size()), token) == 0)
                 nMatch = int(k);
         }
         if (nMatch < 0) {
@@ -521,13 +496,11 @@ CString CGXHeaderFooterImp::ExpandTokens(CGXProperties* pProps, const CString& s
 
 CString CGXHeaderFooterImp::GetTokenValue(CGXProperties* pProps, int nToken, CString& sRest)
 {
-    if (nToken != gxTokenDate)
-        return pProps->GetTokenText(nToken);
+    if (nToken != gxTokenDate) return pProps->GetTokenText(nToken);
     CString sFormat = TakeTokenArgument(pProps, sRest);
-    if (sFormat.IsEmpty())
-        sFormat = kDefaultDateFormat;
+    if (sFormat.IsEmpty()) sFormat = kDefaultDateFormat;
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char buf[kDateBuffer];
     const size_t n = std::strftime(buf, sizeof buf, sFormat, &local);
@@ -536,11 +509,9 @@ CString CGXHeaderFooterImp::GetTokenValue(CGXProperties* pProps, int nToken, CSt
 
 CString CGXHeaderFooterImp::TakeTokenArgument(CGXProperties*, CString& sRest)
 {
-    if (sRest.IsEmpty() || sRest[0] != '{')
-        return CString();
+    if (sRest.IsEmpty() || sRest[0] != '{') return CString();
     const int nClose = sRest.Find('}');
-    if (nClose < 0)
-        return CString();
+    if (nClose < 0) return CString();
     const CString sArgument = sRest.Mid(1, nClose - 1);
     sRest = sRest.Mid(nClose + 1);
     return sArgument;
@@ -554,8 +525,7 @@ void GXInstallHeaderFooterImp()
 
 void CGXGridCore::InstallPrintImp()
 {
-    if (m_pPrintImp)
-        return;
+    if (m_pPrintImp) return;
     auto* p = new CGXGridPrintImp;
     m_pPrintImp = p;
     AddImpToDeleteList(p);

@@ -17,15 +17,15 @@ void CGXPrintDeviceImp::CreateDeviceHandles(CGXPrintDevice& dev, const BYTE* pNa
 
 void CGXPrintDeviceImp::FreeDeviceHandles(CGXPrintDevice& dev) { dev.FreeDeviceHandles(); }
 
-void CGXPrintDeviceImp::GetDeviceData(const CGXPrintDevice& dev, BYTE*& pNames, DWORD& nNames, BYTE*& pMode, DWORD& nMode)
+void CGXPrintDeviceImp::GetDeviceData(const CGXPrintDevice& dev, BYTE*& pNames, DWORD& nNames, BYTE*& pMode,
+                                      DWORD& nMode)
 {
     std::vector<BYTE> names, mode;
     dev.GetDeviceData(names, mode);
     auto copy = [](const std::vector<BYTE>& v, BYTE*& p, DWORD& n) {
         n = DWORD(v.size());
         p = v.empty() ? nullptr : new BYTE[v.size()];
-        if (p)
-            std::memcpy(p, v.data(), v.size());
+        if (p) std::memcpy(p, v.data(), v.size());
     };
     copy(names, pNames, nNames);
     copy(mode, pMode, nMode);
@@ -35,8 +35,7 @@ HDC CGXPrintDeviceImp::CreatePrinterDC(const CGXPrintDevice& dev)
 {
     std::vector<BYTE> names, mode;
     dev.GetDeviceData(names, mode);
-    if (names.empty())
-        return nullptr;
+    if (names.empty()) return nullptr;
     return PvCreateDCFromDevBlocks(names.data(), names.size(), mode.data(), mode.size());
 }
 
@@ -45,8 +44,7 @@ BOOL CGXPrintDeviceImp::CreateHandleCopies(const CGXPrintDevice& dev, HGLOBAL& h
     hNames = hMode = nullptr;
     std::vector<BYTE> names, mode;
     dev.GetDeviceData(names, mode);
-    if (names.empty())
-        return FALSE;
+    if (names.empty()) return FALSE;
     hNames = PvGlobalCopy(names.data(), names.size());
     hMode = mode.empty() ? nullptr : PvGlobalCopy(mode.data(), mode.size());
     if (!hNames || (!mode.empty() && !hMode)) {
@@ -61,8 +59,7 @@ BOOL CGXPrintDeviceImp::CreateHandleCopies(const CGXPrintDevice& dev, HGLOBAL& h
 void CGXPrintDeviceImp::ApplyToApp(const CGXPrintDevice& dev)
 {
     CWinApp* app = AfxGetApp();
-    if (!app)
-        return;
+    if (!app) return;
     if (app->m_hDevNames) GlobalFree(app->m_hDevNames);
     if (app->m_hDevMode) GlobalFree(app->m_hDevMode);
     app->m_hDevNames = app->m_hDevMode = nullptr;
@@ -101,8 +98,7 @@ BOOL CGXPrintDeviceImp::PrintSetup(CGXPrintDevice& dev)
 BOOL CGXPrintDeviceImp::TakeDefaultPrinter(CGXPrintDevice& dev)
 {
     CPrintDialog dlg(TRUE, PD_RETURNDEFAULT);
-    if (!dlg.GetDefaults() || !dlg.m_pd.hDevNames)
-        return FALSE;
+    if (!dlg.GetDefaults() || !dlg.m_pd.hDevNames) return FALSE;
     dev.CopyDeviceHandles(dlg.m_pd.hDevNames, dlg.m_pd.hDevMode);
     return dev.HasDevice();
 }

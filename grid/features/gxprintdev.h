@@ -6,7 +6,8 @@
 
 class CGXPrintDeviceImp : public CGXAbstractPrintDeviceImp {
 public:
-    void CreateDeviceHandles(CGXPrintDevice& dev, const BYTE* pNames, DWORD nNames, const BYTE* pMode, DWORD nMode) override;
+    void CreateDeviceHandles(CGXPrintDevice& dev, const BYTE* pNames, DWORD nNames, const BYTE* pMode,
+                             DWORD nMode) override;
     void FreeDeviceHandles(CGXPrintDevice& dev) override;
     void GetDeviceData(const CGXPrintDevice& dev, BYTE*& pNames, DWORD& nNames, BYTE*& pMode, DWORD& nMode) override;
     HDC CreatePrinterDC(const CGXPrintDevice& dev) override;

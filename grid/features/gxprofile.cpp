@@ -70,8 +70,7 @@ CString Get(LPCTSTR section, LPCTSTR entry)
 
 void Delete(LPCTSTR section, LPCTSTR entry)
 {
-    if (CWinApp* app = App())
-        app->WriteProfileString(section, entry, nullptr);
+    if (CWinApp* app = App()) app->WriteProfileString(section, entry, nullptr);
 }
 
 // Writes a stored form; when the store cannot keep it whole, the entry goes, so an old value
@@ -79,14 +78,12 @@ void Delete(LPCTSTR section, LPCTSTR entry)
 void PutStored(LPCTSTR section, LPCTSTR entry, const CString& stored)
 {
     CWinApp* app = App();
-    if (!app)
-        return;
+    if (!app) return;
     if (!app->PvUsesRegistry() && stored.GetLength() > kMaxIniValue) {
         Delete(section, entry);
         return;
     }
-    if (!app->WriteProfileString(section, entry, stored))
-        Delete(section, entry);
+    if (!app->WriteProfileString(section, entry, stored)) Delete(section, entry);
 }
 
 void PutNumber(LPCTSTR section, LPCTSTR entry, unsigned long n)
@@ -107,8 +104,7 @@ void PutLong(LPCTSTR section, LPCTSTR entry, long n)
 bool GetNumber(LPCTSTR section, LPCTSTR entry, long& value)
 {
     const CString s = Get(section, entry);
-    if (s.IsEmpty())
-        return false;
+    if (s.IsEmpty()) return false;
     value = std::strtol(s, nullptr, 10);
     return true;
 }
@@ -122,13 +118,11 @@ int ParseList(const CString& text, long* values, int n)
         while (IsBlank(*p)) p++;
         char* end = nullptr;
         const long v = std::strtol(p, &end, 10);
-        if (end == p)
-            break;
+        if (end == p) break;
         values[found++] = v;
         p = end;
         while (IsBlank(*p)) p++;
-        if (*p != ',')
-            break;
+        if (*p != ',') break;
         p++;
     }
     return found;
@@ -140,7 +134,8 @@ CString BrushText(const CGXPackedBrush& brush)
     const std::string s(brush.ToString());
     const size_t blank = s.find(' ');
     CString out;
-    out.Format("%lu%s", (unsigned long)GXFillKindOfBrushStyle(brush.GetStyle()), blank == std::string::npos ? "" : s.c_str() + blank);
+    out.Format("%lu%s", (unsigned long)GXFillKindOfBrushStyle(brush.GetStyle()),
+               blank == std::string::npos ? "" : s.c_str() + blank);
     return out;
 }
 
@@ -176,9 +171,11 @@ struct NumberKey {
     DWORD (*get)(const CGXStyle&);
     void (*set)(CGXStyle&, long);
 };
-#define GX_NUM(key, inc, getter, setter)                                        \
-    {key, inc, [](const CGXStyle& s) -> DWORD { return DWORD(s.getter()); }, \
-     [](CGXStyle& s, long v) { s.setter(decltype(s.getter())(v)); }}
+#define GX_NUM(key, inc, getter, setter)                                                                               \
+    {                                                                                                                  \
+        key, inc, [](const CGXStyle& s) -> DWORD { return DWORD(s.getter()); },                                        \
+            [](CGXStyle& s, long v) { s.setter(decltype(s.getter())(v)); }                                             \
+    }
 // The style's number keys, each with its include bit.
 const NumberKey kNumberKeys[] = {
     GX_NUM("HorizontalAlignment", CGXStyle::incHorzAlign, GetHorizontalAlignment, SetHorizontalAlignment),
@@ -204,8 +201,7 @@ const NumberKey kNumberKeys[] = {
 const NumberKey* FindNumberKey(const char* key)
 {
     for (const NumberKey& k : kNumberKeys)
-        if (std::string(k.key) == key)
-            return &k;
+        if (std::string(k.key) == key) return &k;
     return nullptr;
 }
 
@@ -217,9 +213,12 @@ CString EncodeChoices(const CString& list)
     std::string out;
     for (char c : std::string(list)) {
         if (c == '\r') continue;
-        if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
-        else out.push_back(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out.push_back(c);
     }
     return CString(out.c_str());
 }
@@ -243,21 +242,17 @@ CString DecodeChoices(const CString& stored)
 bool CollectStyleKeys(const CString& section, std::vector<CString>& keys)
 {
     CWinApp* app = App();
-    if (!app)
-        return false;
+    if (!app) return false;
     if (app->PvUsesRegistry()) {
         // Opened, not created: reading leaves the registry as it was.
         HKEY appKey = app->GetAppRegistryKey();
-        if (!appKey)
-            return false;
+        if (!appKey) return false;
         HKEY h = nullptr;
         const LONG rc = RegOpenKeyEx(appKey, section, 0, KEY_READ, &h);
         RegCloseKey(appKey);
-        if (rc != ERROR_SUCCESS)
-            return false;
+        if (rc != ERROR_SUCCESS) return false;
         char name[kMaxKeyName];
-        for (DWORD i = 0; RegEnumKey(h, i, name, kMaxKeyName) == ERROR_SUCCESS; i++)
-            keys.emplace_back(name);
+        for (DWORD i = 0; RegEnumKey(h, i, name, kMaxKeyName) == ERROR_SUCCESS; i++) keys.emplace_back(name);
         RegCloseKey(h);
         return true;
     }
@@ -268,10 +263,8 @@ bool CollectStyleKeys(const CString& section, std::vector<CString>& keys)
     for (DWORD size = 1024;; size *= 2) {
         buf.assign(size, '\0');
         n = GetPrivateProfileString(section, nullptr, "", buf.data(), size, file);
-        if (n + 2 < size)
-            break;
-        if (size >= kMaxKeyList)
-            return false;
+        if (n + 2 < size) break;
+        if (size >= kMaxKeyList) return false;
     }
     for (DWORD i = 0; i < n && buf[i];) {
         const std::string k(&buf[i]);
@@ -281,7 +274,7 @@ bool CollectStyleKeys(const CString& section, std::vector<CString>& keys)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 // The stored form; forceEscaped gives the escaped form even to a plain text.
@@ -289,11 +282,10 @@ CString EncodeValue(const CString& text, bool forceEscaped)
 {
     const std::string s(text);
     const bool quoted = s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front();
-    bool plain = !forceEscaped && !quoted && (s.empty() || (!IsBlank(s.front()) && !IsBlank(s.back()) && s.front() != '\\'));
-    for (unsigned char c : s)
-        plain = plain && c >= 0x20 && c != 0x7F;
-    if (plain)
-        return text;
+    bool plain =
+        !forceEscaped && !quoted && (s.empty() || (!IsBlank(s.front()) && !IsBlank(s.back()) && s.front() != '\\'));
+    for (unsigned char c : s) plain = plain && c >= 0x20 && c != 0x7F;
+    if (plain) return text;
     std::string out = "\\";
     for (size_t i = 0; i < s.size(); i++) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -305,15 +297,14 @@ CString EncodeValue(const CString& text, bool forceEscaped)
     }
     return CString(out.c_str());
 }
-} // namespace
+}  // namespace
 
 CString GXProfileEncodeValue(const CString& text) { return EncodeValue(text, false); }
 
 CString GXProfileDecodeValue(const CString& stored)
 {
     const std::string s(stored);
-    if (s.empty() || s.front() != '\\')
-        return stored;
+    if (s.empty() || s.front() != '\\') return stored;
     const char x = 'x';
     return Unhex(s, 1, '\\', &x);
 }
@@ -340,8 +331,7 @@ CString GXProfileDecodeKey(const CString& key) { return Unhex(std::string(key), 
 
 void CGXGridProfileImp::WriteStyleEntry(const char* pszSection, const char* pszEntry, const char* pszValue)
 {
-    if (!pszSection || !pszEntry)
-        return;
+    if (!pszSection || !pszEntry) return;
     if (pszValue)
         PutStored(pszSection, pszEntry, GXProfileEncodeValue(pszValue));
     else
@@ -350,35 +340,37 @@ void CGXGridProfileImp::WriteStyleEntry(const char* pszSection, const char* pszE
 
 void CGXGridProfileImp::WriteFont(const CGXFont& font, const char* pszSection, const char* pszEntry)
 {
-    if (pszSection && pszEntry)
-        PutStored(pszSection, pszEntry, GXProfileEncodeValue(font.ToString()));
+    if (pszSection && pszEntry) PutStored(pszSection, pszEntry, GXProfileEncodeValue(font.ToString()));
 }
 
 BOOL CGXGridProfileImp::ReadFont(CGXFont& font, const char* pszSection, const char* pszEntry)
 {
-    if (!pszSection || !pszEntry)
-        return FALSE;
+    if (!pszSection || !pszEntry) return FALSE;
     const CString s = GXProfileDecodeValue(Get(pszSection, pszEntry));
-    if (s.IsEmpty())
-        return FALSE;
+    if (s.IsEmpty()) return FALSE;
     font = CGXFont(s);
     return TRUE;
 }
 
 void CGXGridProfileImp::WriteStyle(const CGXStyle& s, const char* pszSection, const CGXStylesMap* pMap)
 {
-    if (!pszSection)
-        return;
+    if (!pszSection) return;
     const char* sec = pszSection;
     auto number = [&](const char* key) {
         const NumberKey* k = FindNumberKey(key);
-        if (s.IsIncluded(k->inc)) PutNumber(sec, key, k->get(s)); else Delete(sec, key);
+        if (s.IsIncluded(k->inc))
+            PutNumber(sec, key, k->get(s));
+        else
+            Delete(sec, key);
     };
     auto text = [&](const char* key, DWORD inc, const CString& value) {
-        if (s.IsIncluded(inc)) PutStored(sec, key, value); else Delete(sec, key);
+        if (s.IsIncluded(inc))
+            PutStored(sec, key, value);
+        else
+            Delete(sec, key);
     };
-    for (const char* key : {"HorizontalAlignment", "VerticalAlignment", "ReadOnly", "FloatCell", "FloodCell", "MergeCell",
-                            "Draw3dFrame", "ControlId", "MaxLength", "VerticalScrollbar"})
+    for (const char* key : {"HorizontalAlignment", "VerticalAlignment", "ReadOnly", "FloatCell", "FloodCell",
+                            "MergeCell", "Draw3dFrame", "ControlId", "MaxLength", "VerticalScrollbar"})
         number(key);
     CString base;
     if (s.IsIncluded(CGXStyle::incBaseStyle) && pMap) {
@@ -389,13 +381,15 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle& s, const char* pszSection, co
         else if (name)  // a name starting with '#' would read as a resource id
             base = EncodeValue(name, name[0] == '#');
     }
-    if (!base.IsEmpty()) PutStored(sec, "BaseStyle", base); else Delete(sec, "BaseStyle");
+    if (!base.IsEmpty())
+        PutStored(sec, "BaseStyle", base);
+    else
+        Delete(sec, "BaseStyle");
     CString color;
     const COLORREF rgb = s.ResolveTextColor();
     color.Format("%d %d %d", int(GetRValue(rgb)), int(GetGValue(rgb)), int(GetBValue(rgb)));
     text("TextColor", CGXStyle::incTextColor, color);
-    for (const char* key : {"WrapText", "AutoSize", "AllowEnter", "Enabled", "TriState"})
-        number(key);
+    for (const char* key : {"WrapText", "AutoSize", "AllowEnter", "Enabled", "TriState"}) number(key);
     text("Value", CGXStyle::incValue, GXProfileEncodeValue(s.GetValue()));
     text("Interior", CGXStyle::incInterior, BrushText(s.GetInterior()));
     number("Format");
@@ -406,12 +400,14 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle& s, const char* pszSection, co
         PutStored(sec, "Borders", "1");
         for (int i = 0; i < 4; i++) {
             const CGXPackedPen& pen = s.GetBorders(i);
-            if (pen.GetInclude()) PutStored(sec, kBorderKeys[i], pen.ToString()); else Delete(sec, kBorderKeys[i]);
+            if (pen.GetInclude())
+                PutStored(sec, kBorderKeys[i], pen.ToString());
+            else
+                Delete(sec, kBorderKeys[i]);
         }
     } else {
         Delete(sec, "Borders");
-        for (const char* key : kBorderKeys)
-            Delete(sec, key);
+        for (const char* key : kBorderKeys) Delete(sec, key);
     }
     if (const CGXUserAttributeMap* ua = s.GetUserAttributeMap())
         for (int i = 0; i < ua->GetSize(); i++) {
@@ -424,51 +420,43 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle& s, const char* pszSection, co
 BOOL CGXGridProfileImp::ReadStyle(CGXStyle& s, const char* pszSection, const CGXStylesMap* pMap)
 {
     s.FreeParts();
-    if (!pszSection)
-        return TRUE;
+    if (!pszSection) return TRUE;
     const char* sec = pszSection;
     auto number = [&](const char* key) {
         long v;
-        if (GetNumber(sec, key, v))
-            FindNumberKey(key)->set(s, v);
+        if (GetNumber(sec, key, v)) FindNumberKey(key)->set(s, v);
     };
-    for (const char* key : {"VerticalAlignment", "HorizontalAlignment", "ReadOnly", "FloatCell", "FloodCell", "MergeCell",
-                            "Draw3dFrame", "MaxLength", "VerticalScrollbar", "ControlId"})
+    for (const char* key : {"VerticalAlignment", "HorizontalAlignment", "ReadOnly", "FloatCell", "FloodCell",
+                            "MergeCell", "Draw3dFrame", "MaxLength", "VerticalScrollbar", "ControlId"})
         number(key);
     const CString color = Get(sec, "TextColor");
     long rgb[3];
     if (!color.IsEmpty() && std::sscanf(color, "%ld %ld %ld", &rgb[0], &rgb[1], &rgb[2]) == 3)
         s.SetTextColor(RGB(rgb[0] & 0xFF, rgb[1] & 0xFF, rgb[2] & 0xFF));
-    for (const char* key : {"WrapText", "AutoSize", "AllowEnter", "Enabled", "TriState"})
-        number(key);
+    for (const char* key : {"WrapText", "AutoSize", "AllowEnter", "Enabled", "TriState"}) number(key);
     const CString value = Get(sec, "Value");
-    if (!value.IsEmpty())
-        s.SetValue(GXProfileDecodeValue(value));
+    if (!value.IsEmpty()) s.SetValue(GXProfileDecodeValue(value));
     if (pMap) {
         const CString base = Get(sec, "BaseStyle");
         if (!base.IsEmpty()) {
-            const WORD id = base[0] == '#' ? pMap->LookupStyleIdByResource(UINT(std::strtoul(LPCTSTR(base) + 1, nullptr, 10)))
-                                           : pMap->LookupStyleIdByName(GXProfileDecodeValue(base));
-            if (id != GX_INVALID_STYLEID)
-                s.SetBaseStyle(id);
+            const WORD id = base[0] == '#'
+                                ? pMap->LookupStyleIdByResource(UINT(std::strtoul(LPCTSTR(base) + 1, nullptr, 10)))
+                                : pMap->LookupStyleIdByName(GXProfileDecodeValue(base));
+            if (id != GX_INVALID_STYLEID) s.SetBaseStyle(id);
         }
     }
     number("Format");
     number("Places");
     const CString choices = Get(sec, "ChoicesList");
-    if (!choices.IsEmpty())
-        s.SetChoiceList(DecodeChoices(choices));
+    if (!choices.IsEmpty()) s.SetChoiceList(DecodeChoices(choices));
     const CString font = GXProfileDecodeValue(Get(sec, "Font"));
-    if (!font.IsEmpty())
-        s.ChangeFont(CGXFont(font), gxCopy);
+    if (!font.IsEmpty()) s.ChangeFont(CGXFont(font), gxCopy);
     const CString interior = Get(sec, "Interior");
-    if (!interior.IsEmpty())
-        s.SetInterior(BrushFromText(interior));
+    if (!interior.IsEmpty()) s.SetInterior(BrushFromText(interior));
     if (Get(sec, "Borders") == "1") {
         for (int i = 0; i < 4; i++) {
             const CString pen = Get(sec, kBorderKeys[i]);
-            if (!pen.IsEmpty())
-                s.SetBorders(i, CGXPackedPen(pen));
+            if (!pen.IsEmpty()) s.SetBorders(i, CGXPackedPen(pen));
         }
     }
     if (pMap)
@@ -476,8 +464,7 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& s, const char* pszSection, const CGX
             CString key;
             key.Format("UA%u", unsigned(id));
             const CString v = Get(sec, key);
-            if (!v.IsEmpty())
-                s.SetUserAttribute(id, GXProfileDecodeValue(v));
+            if (!v.IsEmpty()) s.SetUserAttribute(id, GXProfileDecodeValue(v));
         }
     return TRUE;
 }
@@ -487,23 +474,20 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle& s, const char* pszSection, const CGX
 void CGXGridProfileImp::WriteStylesMap(CGXStylesMap& map)
 {
     CWinApp* app = App();
-    if (!app)
-        return;
+    if (!app) return;
     const CString section = map.m_sSection;
     if (app->PvUsesRegistry()) {
         std::vector<CString> old;
         CollectStyleKeys(section, old);
         if (HKEY h = app->GetAppRegistryKey()) {
-            for (const CString& k : old)
-                RegDeleteTree(h, section + "\\" + k);
+            for (const CString& k : old) RegDeleteTree(h, section + "\\" + k);
             RegCloseKey(h);
         }
     } else {
         // The styles' own sections go with the list, so no key of an old style reads back.
         std::vector<CString> old;
         CollectStyleKeys(section, old);
-        for (const CString& k : old)
-            Delete(StyleSection(section, k), nullptr);
+        for (const CString& k : old) Delete(StyleSection(section, k), nullptr);
         Delete(section, nullptr);
     }
     for (POSITION pos = map.GetStartPosition(); pos;) {
@@ -513,11 +497,9 @@ void CGXGridProfileImp::WriteStylesMap(CGXStylesMap& map)
         UINT res;
         map.GetNextStyle(pos, name, id, style, res);
         const CGXStylesMapEntry* e = map.LookupEntry(id);
-        if (!e || !style)
-            continue;
+        if (!e || !style) continue;
         const CString key = StyleKey(*e);
-        if (!app->PvUsesRegistry())
-            PutStored(section, key, "1");
+        if (!app->PvUsesRegistry()) PutStored(section, key, "1");
         WriteStyle(*style, StyleSection(section, key), &map);
     }
 }
@@ -525,8 +507,7 @@ void CGXGridProfileImp::WriteStylesMap(CGXStylesMap& map)
 BOOL CGXGridProfileImp::ReadStylesMap(CGXStylesMap& map)
 {
     std::vector<CString> keys;
-    if (!CollectStyleKeys(map.m_sSection, keys) || keys.empty())
-        return FALSE;
+    if (!CollectStyleKeys(map.m_sSection, keys) || keys.empty()) return FALSE;
     for (const CString& key : keys) {
         std::unique_ptr<CGXStyle> style(map.CreateStyle());
         ReadStyle(*style, StyleSection(map.m_sSection, key), &map);
@@ -553,36 +534,40 @@ struct PropFlag {
     BOOL CGXProperties::*member;
 };
 const PropFlag kDisplayFlags[] = {
-    {"MarkColumnHeader", &CGXProperties::m_bMarkColHeader}, {"MarkRowHeader", &CGXProperties::m_bMarkRowHeader},
-    {"3dHeader", &CGXProperties::m_b3dButtons}, {"HorizontalLines", &CGXProperties::m_bDisplayHorzLines},
+    {"MarkColumnHeader", &CGXProperties::m_bMarkColHeader},
+    {"MarkRowHeader", &CGXProperties::m_bMarkRowHeader},
+    {"3dHeader", &CGXProperties::m_b3dButtons},
+    {"HorizontalLines", &CGXProperties::m_bDisplayHorzLines},
     {"VerticalLines", &CGXProperties::m_bDisplayVertLines},
 };
 const PropFlag kPrintFlags[] = {
-    {"Page Order", &CGXProperties::m_nPageOrder}, {"Print Vertical Lines", &CGXProperties::m_bPrintVertLines},
-    {"Print Horizontal Lines", &CGXProperties::m_bPrintHorzLines}, {"Print Only Black&White", &CGXProperties::m_bBlackWhite},
-    {"Print Row Headers", &CGXProperties::m_bPrintRowHeaders}, {"Print Column Headers", &CGXProperties::m_bPrintColHeaders},
-    {"Center Vertical", &CGXProperties::m_bCenterVertical}, {"Center Horizontal", &CGXProperties::m_bCenterHorizontal},
+    {"Page Order", &CGXProperties::m_nPageOrder},
+    {"Print Vertical Lines", &CGXProperties::m_bPrintVertLines},
+    {"Print Horizontal Lines", &CGXProperties::m_bPrintHorzLines},
+    {"Print Only Black&White", &CGXProperties::m_bBlackWhite},
+    {"Print Row Headers", &CGXProperties::m_bPrintRowHeaders},
+    {"Print Column Headers", &CGXProperties::m_bPrintColHeaders},
+    {"Center Vertical", &CGXProperties::m_bCenterVertical},
+    {"Center Horizontal", &CGXProperties::m_bCenterHorizontal},
     {"Print Frame", &CGXProperties::m_bPrintFrame},
 };
-} // namespace
+}  // namespace
 
 void CGXGridProfileImp::WriteProperties(CGXProperties& p)
 {
     const CString sec = p.m_sSection;
-    for (int i = 0; i < p.GetColorCount(); i++)
-        PutNumber(sec, p.GetColorName(i), p.GetColor(i));
-    for (const PropFlag& f : kDisplayFlags)
-        PutLong(sec, f.key, long(p.*f.member));
+    for (int i = 0; i < p.GetColorCount(); i++) PutNumber(sec, p.GetColorName(i), p.GetColor(i));
+    for (const PropFlag& f : kDisplayFlags) PutLong(sec, f.key, long(p.*f.member));
     for (const auto& [id, e] : p.GetUserProperties())
         if (e->pStyle && e->pStyle->GetIncludeValue()) {
             CString key;
             key.Format("UP%u", unsigned(id));
             PutStored(sec, key, GXProfileEncodeValue(e->pStyle->GetValue()));
         }
-    for (const PropFlag& f : kPrintFlags)
-        PutLong(sec, f.key, long(p.*f.member));
+    for (const PropFlag& f : kPrintFlags) PutLong(sec, f.key, long(p.*f.member));
     CString margins, distances;
-    margins.Format("%ld,%ld,%ld,%ld", long(p.m_nMargins[0]), long(p.m_nMargins[1]), long(p.m_nMargins[2]), long(p.m_nMargins[3]));
+    margins.Format("%ld,%ld,%ld,%ld", long(p.m_nMargins[0]), long(p.m_nMargins[1]), long(p.m_nMargins[2]),
+                   long(p.m_nMargins[3]));
     PutStored(sec, "Margins", margins);
     PutLong(sec, "Start Page Numbering", long(p.m_nFirstPage));
     distances.Format("%ld,%ld", long(p.m_nDistances[0]), long(p.m_nDistances[1]));
@@ -592,55 +577,44 @@ void CGXGridProfileImp::WriteProperties(CGXProperties& p)
 BOOL CGXGridProfileImp::ReadProperties(CGXProperties& p)
 {
     CWinApp* app = App();
-    if (!app)
-        return FALSE;
+    if (!app) return FALSE;
     const CString sec = p.m_sSection;
     if (app->PvUsesRegistry()) {
         HKEY app_key = app->GetAppRegistryKey();
-        if (!app_key)
-            return FALSE;
+        if (!app_key) return FALSE;
         HKEY h = nullptr;
         const LONG rc = RegOpenKeyEx(app_key, sec, 0, KEY_READ, &h);
         RegCloseKey(app_key);
-        if (rc != ERROR_SUCCESS)
-            return FALSE;
+        if (rc != ERROR_SUCCESS) return FALSE;
         RegCloseKey(h);
     } else {
         std::vector<CString> keys;
-        if (!CollectStyleKeys(sec, keys) || keys.empty())
-            return FALSE;
+        if (!CollectStyleKeys(sec, keys) || keys.empty()) return FALSE;
     }
     for (int i = 0; i < p.GetColorCount(); i++) {
         long v;
-        if (GetNumber(sec, p.GetColorName(i), v))
-            p.SetColor(i, COLORREF(v));
+        if (GetNumber(sec, p.GetColorName(i), v)) p.SetColor(i, COLORREF(v));
     }
     for (int i = int(std::size(kDisplayFlags)) - 1; i >= 0; i--) {
         long v;
-        if (GetNumber(sec, kDisplayFlags[i].key, v))
-            p.*kDisplayFlags[i].member = BOOL(v);
+        if (GetNumber(sec, kDisplayFlags[i].key, v)) p.*kDisplayFlags[i].member = BOOL(v);
     }
     for (const auto& [id, e] : p.GetUserProperties()) {
         CString key;
         key.Format("UP%d", int(id));
-        if (e->pStyle)
-            e->pStyle->SetValue(GXProfileDecodeValue(Get(sec, key)));
+        if (e->pStyle) e->pStyle->SetValue(GXProfileDecodeValue(Get(sec, key)));
     }
     for (const PropFlag& f : kPrintFlags) {
         long v;
-        if (GetNumber(sec, f.key, v))
-            p.*f.member = BOOL(v);
+        if (GetNumber(sec, f.key, v)) p.*f.member = BOOL(v);
     }
     long values[4];
     const int nm = ParseList(Get(sec, "Margins"), values, 4);
-    for (int i = 0; i < nm; i++)
-        p.m_nMargins[i] = LONG(values[i]);
+    for (int i = 0; i < nm; i++) p.m_nMargins[i] = LONG(values[i]);
     long first;
-    if (GetNumber(sec, "Start Page Numbering", first))
-        p.m_nFirstPage = LONG(first);
+    if (GetNumber(sec, "Start Page Numbering", first)) p.m_nFirstPage = LONG(first);
     const int nd = ParseList(Get(sec, "Distances"), values, 2);
-    for (int i = 0; i < nd; i++)
-        p.m_nDistances[i] = LONG(values[i]);
+    for (int i = 0; i < nd; i++) p.m_nDistances[i] = LONG(values[i]);
     return TRUE;
 }
 

@@ -18,15 +18,13 @@
 BOOL CGXDragLineWnd::CreateOver(CWnd* pParent, COLORREF color)
 {
     m_color = color;
-    if (GetSafeHwnd())
-        return TRUE;
+    if (GetSafeHwnd()) return TRUE;
     return CreateEx(0, GX_WNDCLASS, "", WS_CHILD, 0, 0, 1, 1, pParent ? pParent->GetSafeHwnd() : nullptr, nullptr);
 }
 
 void CGXDragLineWnd::ShowAt(const CRect& rect)
 {
-    if (!GetSafeHwnd())
-        return;
+    if (!GetSafeHwnd()) return;
     CRect old;
     GetWindowRect(&old);
     const BOOL bWasVisible = IsWindowVisible();
@@ -46,8 +44,7 @@ void CGXDragLineWnd::ShowAt(const CRect& rect)
 void CGXDragLineWnd::Hide(BOOL bDestroy)
 {
     HWND hLine = GetSafeHwnd();
-    if (!hLine || (!bDestroy && !IsWindowVisible()))
-        return;
+    if (!hLine || (!bDestroy && !IsWindowVisible())) return;
     // What the line covered is the grid's to paint again.
     CWnd* pGridWnd = m_pGrid->GetGridWnd();
     CRect rect;
@@ -66,15 +63,13 @@ void CGXDragLineWnd::Hide(BOOL bDestroy)
 
 LRESULT CGXDragLineWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_PAINT)
-        return CWnd::WindowProc(message, wParam, lParam);
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
     PAINTSTRUCT ps;
     CDC* pDC = BeginPaint(&ps);
     CRect rect;
     GetClientRect(&rect);
     // The marker of either mode is the pen's colour over the whole pixel line.
-    if (pDC)
-        pDC->FillSolidRect(&rect, m_color);
+    if (pDC) pDC->FillSolidRect(&rect, m_color);
     EndPaint(&ps);
     return 0;
 }
@@ -112,8 +107,8 @@ const CGXGridUserResizeCellsImp::Axis kAxes[] = {
      &CGXProperties::GetDisplayHorzLines, gxTextResizeRows, 2},
     {FALSE, &CGXGridParam::TestColResizeFlags, &CGXGridCore::CanResizeCol, &CGXGridCore::AcceptColWidth,
      &CGXGridCore::ColWidth, &CGXGridCore::IsColHidden, &CGXGridCore::StoreHideCol, &CGXGridCore::StoreColWidth,
-     &CGXGridCore::SetColWidths, &CGXGridCore::HideCols, &CGXGridCore::ChangeDefaultColWidth,
-     &CGXGridCore::HeaderCols, &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::m_nMinColWidth,
+     &CGXGridCore::SetColWidths, &CGXGridCore::HideCols, &CGXGridCore::ChangeDefaultColWidth, &CGXGridCore::HeaderCols,
+     &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::m_nMinColWidth,
      &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
 };
 
@@ -131,7 +126,10 @@ enum : WORD {
 // The line may come no nearer than this to the drawing area's far edge.
 constexpr int kEdgeMargin = 1;
 
-const CGXGridUserResizeCellsImp::Axis& AxisOf(int nMode) { return kAxes[nMode == CGXGridUserResizeCellsImp::kRows ? 0 : 1]; }
+const CGXGridUserResizeCellsImp::Axis& AxisOf(int nMode)
+{
+    return kAxes[nMode == CGXGridUserResizeCellsImp::kRows ? 0 : 1];
+}
 
 // Whole-row (column) intervals of the selection, when the index lies in one of them.
 BOOL SelectedIntervalsHolding(CGXGridCore* pGrid, BOOL bRows, ROWCOL nIndex, CDWordArray& firsts, CDWordArray& lasts)
@@ -140,8 +138,7 @@ BOOL SelectedIntervalsHolding(CGXGridCore* pGrid, BOOL bRows, ROWCOL nIndex, CDW
                 : pGrid->SelectedColIntervals(firsts, lasts, TRUE, FALSE)))
         return FALSE;
     for (INT_PTR i = 0; i < firsts.GetSize(); ++i)
-        if (nIndex >= firsts[i] && nIndex <= lasts[i])
-            return TRUE;
+        if (nIndex >= firsts[i] && nIndex <= lasts[i]) return TRUE;
     return FALSE;
 }
 
@@ -160,7 +157,8 @@ const CGXGridUserResizeCellsImp::Axis& CGXGridUserResizeCellsImp::Current() cons
 
 CRect CGXGridUserResizeCellsImp::LineRect(int nPos) const
 {
-    return Current().bRows ? CRect(m_nLineFrom, nPos, m_nLineTo, nPos + 1) : CRect(nPos, m_nLineFrom, nPos + 1, m_nLineTo);
+    return Current().bRows ? CRect(m_nLineFrom, nPos, m_nLineTo, nPos + 1)
+                           : CRect(nPos, m_nLineFrom, nPos + 1, m_nLineTo);
 }
 
 // ---- Mouse ----
@@ -169,26 +167,22 @@ BOOL CGXGridUserResizeCellsImp::OnResizeMouseDown(CGXGridCore* pGrid, UINT, CPoi
                                                   ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     int nMode = 0;
     if ((nHit == GX_VERTLINE || nHit == GX_VERTHIDDEN) && pParam->TestColResizeFlags(kOffered))
         nMode = kCols;
     else if ((nHit == GX_HORZLINE || nHit == GX_HORZHIDDEN) && pParam->TestRowResizeFlags(kOffered))
         nMode = kRows;
-    if (!nMode || !pGrid->OnStartTracking(nRow, nCol, nMode, point))
-        return FALSE;
+    if (!nMode || !pGrid->OnStartTracking(nRow, nCol, nMode, point)) return FALSE;
     // The border follows the pointer from where it was pressed.
     m_nOrigin = m_nLine = std::max<int>(nMode == kRows ? point.y : point.x, m_nStartLine);
-    if (!pGrid->HasMouseCapture())
-        pGrid->CaptureMouse();
+    if (!pGrid->HasMouseCapture()) pGrid->CaptureMouse();
     return TRUE;
 }
 
 BOOL CGXGridUserResizeCellsImp::OnResizeMouseMove(CGXGridCore* pGrid, CPoint point)
 {
-    if (!pGrid->m_bUserResizing)
-        return FALSE;
+    if (!pGrid->m_bUserResizing) return FALSE;
     const int nSize = (Current().bRows ? point.y : point.x) - m_nCellStart;
     pGrid->OnMoveTracking(pGrid->m_nTrackRow, pGrid->m_nTrackCol, m_nMode,
                           Current().bRows ? CPoint(0, nSize) : CPoint(nSize, 0));
@@ -197,36 +191,31 @@ BOOL CGXGridUserResizeCellsImp::OnResizeMouseMove(CGXGridCore* pGrid, CPoint poi
 
 BOOL CGXGridUserResizeCellsImp::OnResizeMouseUp(CGXGridCore* pGrid, CPoint point)
 {
-    if (!pGrid->m_bUserResizing)
-        return FALSE;
-    if (pGrid->HasMouseCapture())
-        ::ReleaseCapture();
+    if (!pGrid->m_bUserResizing) return FALSE;
+    if (pGrid->HasMouseCapture()) ::ReleaseCapture();
     const int nSize = (Current().bRows ? point.y : point.x) - m_nCellStart;
     pGrid->OnEndTracking(pGrid->m_nTrackRow, pGrid->m_nTrackCol, m_nMode,
                          Current().bRows ? CPoint(0, nSize) : CPoint(nSize, 0));
     return TRUE;
 }
 
-BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CPoint, int nHit, ROWCOL nRow, ROWCOL nCol)
+BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CPoint, int nHit, ROWCOL nRow,
+                                                    ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     const BOOL bCols = nHit == GX_VERTLINE || nHit == GX_VERTHIDDEN;
-    if (!pParam || (!bCols && nHit != GX_HORZLINE && nHit != GX_HORZHIDDEN))
-        return FALSE;
+    if (!pParam || (!bCols && nHit != GX_HORZLINE && nHit != GX_HORZHIDDEN)) return FALSE;
     const Axis& a = AxisOf(bCols ? kCols : kRows);
     const ROWCOL nIndex = a.bRows ? nRow : nCol;
-    if (!(pParam->*a.testFlags)(kOffered) || !(pGrid->*a.canResize)(nIndex))
-        return FALSE;
+    if (!(pParam->*a.testFlags)(kOffered) || !(pGrid->*a.canResize)(nIndex)) return FALSE;
     const ROWCOL nCount = (pGrid->*a.count)();
     if (!(pParam->*a.testFlags)(kAll) || nIndex == 0) {
         const BOOL bNextHidden = nIndex < nCount && (pGrid->*a.isHidden)(nIndex + 1);
         if ((pGrid->*a.isHidden)(nIndex) || bNextHidden) {
             // The run of hidden neighbours, each one the user may resize.
             ROWCOL nFirst = (pGrid->*a.isHidden)(nIndex) ? nIndex : nIndex + 1, nLast = nFirst;
-            while (nFirst > 0 && (pGrid->*a.isHidden)(nFirst - 1) && (pGrid->*a.canResize)(nFirst - 1))
-                --nFirst;
-            while (nLast < nCount && (pGrid->*a.isHidden)(nLast + 1) && (pGrid->*a.canResize)(nLast + 1))
-                ++nLast;
+            while (nFirst > 0 && (pGrid->*a.isHidden)(nFirst - 1) && (pGrid->*a.canResize)(nFirst - 1)) --nFirst;
+            while (nLast < nCount && (pGrid->*a.isHidden)(nLast + 1) && (pGrid->*a.canResize)(nLast + 1)) ++nLast;
             (pGrid->*a.hide)(nFirst, nLast, FALSE, nullptr, GX_UPDATENOW, gxDo);
             return TRUE;
         }
@@ -236,12 +225,10 @@ BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CP
         (pGrid->*a.setSizes)(nIndex, nIndex, -1, nullptr, GX_UPDATENOW, gxDo);
         return TRUE;
     }
-    if (FirstSelectedIsTable(pGrid))
-        return TRUE;
+    if (FirstSelectedIsTable(pGrid)) return TRUE;
     CWaitCursor wait;
     const BOOL bTransaction = firsts.GetSize() > 1;
-    if (bTransaction)
-        pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
+    if (bTransaction) pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
     for (INT_PTR i = firsts.GetSize(); i-- > 0;) {
         for (ROWCOL n = firsts[i]; n <= lasts[i]; ++n)
             if ((pGrid->*a.isHidden)(n)) {
@@ -250,8 +237,7 @@ BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CP
             }
         (pGrid->*a.setSizes)(firsts[i], lasts[i], -1, nullptr, GX_UPDATENOW, gxDo);
     }
-    if (bTransaction)
-        pGrid->CommitTransaction();
+    if (bTransaction) pGrid->CommitTransaction();
     return TRUE;
 }
 
@@ -260,8 +246,7 @@ BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CP
 BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nMode)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pGrid->m_bUserResizing || (nMode != kRows && nMode != kCols))
-        return FALSE;
+    if (!pParam || pGrid->m_bUserResizing || (nMode != kRows && nMode != kCols)) return FALSE;
     const Axis& a = AxisOf(nMode);
     const ROWCOL nIndex = a.bRows ? nRow : nCol;
     if (((pParam->*a.testFlags)(kNoHeader) && nIndex <= (pGrid->*a.headers)()) || !(pGrid->*a.canResize)(nIndex))
@@ -294,18 +279,15 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
         m_nOrigin = cell.left + m_nStartSize;
     }
     // Grid lines are drawn on the cell's near side of its far edge.
-    if (pProps && (pProps->*a.gridLines)() && m_nOrigin > m_nStartLine)
-        --m_nOrigin;
+    if (pProps && (pProps->*a.gridLines)() && m_nOrigin > m_nStartLine) --m_nOrigin;
     m_nLine = m_nOrigin;
     m_bInverted = FALSE;
 
     if (m_bLineWnd) {
-        if (!m_pLineWnd)
-            m_pLineWnd = new CGXDragLineWnd(pGrid);
+        if (!m_pLineWnd) m_pLineWnd = new CGXDragLineWnd(pGrid);
         m_pLineWnd->m_nMode = 1;
         m_pLineWnd->m_nDrawCode = a.nDrawCode;
-        if (m_pLineWnd->CreateOver(pGrid->GetGridWnd(), RGB(0, 0, 0)))
-            m_pLineWnd->ShowAt(LineRect(m_nLine));
+        if (m_pLineWnd->CreateOver(pGrid->GetGridWnd(), RGB(0, 0, 0))) m_pLineWnd->ShowAt(LineRect(m_nLine));
     }
     m_bMoved = FALSE;
     pGrid->m_bUserResizing = TRUE;
@@ -319,21 +301,17 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
 
 void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CPoint sizePoint)
 {
-    if (!pGrid->m_bUserResizing)
-        return;
+    if (!pGrid->m_bUserResizing) return;
     const Axis& a = Current();
     m_bMoved = TRUE;
     const int nMin = int(std::min<DWORD>(pGrid->GetParam()->*a.minSize, 0x7FFF));
     const int nPointer = m_nCellStart + (a.bRows ? sizePoint.y : sizePoint.x);
     const int nSize = std::max(SizeAt(std::max(nPointer, m_nStartLine)), nMin);
-    if (!(pGrid->*a.accept)(m_nIndex, nSize))
-        return;
+    if (!(pGrid->*a.accept)(m_nIndex, nSize)) return;
     const int nPos = std::max(m_nOrigin + (nSize - m_nStartSize), m_nStartLine);
     const CRect area = pGrid->GetDrawingArea();
-    if (nPos > (a.bRows ? area.bottom : area.right) - kEdgeMargin - 1)
-        return;
-    if (nPos == m_nLine)
-        return;
+    if (nPos > (a.bRows ? area.bottom : area.right) - kEdgeMargin - 1) return;
+    if (nPos == m_nLine) return;
     if (m_bInverted) {
         Invert(pGrid, m_nLine);
         m_bInverted = FALSE;
@@ -352,19 +330,16 @@ void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, C
         Invert(pGrid, m_nLine);
         m_bInverted = TRUE;
     }
-    if (m_pLineWnd && m_pLineWnd->GetSafeHwnd())
-        m_pLineWnd->ShowAt(LineRect(m_nLine));
+    if (m_pLineWnd && m_pLineWnd->GetSafeHwnd()) m_pLineWnd->ShowAt(LineRect(m_nLine));
 }
 
 void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CPoint)
 {
-    if (!pGrid->m_bUserResizing)
-        return;
+    if (!pGrid->m_bUserResizing) return;
     const Axis& a = Current();
     CGXGridParam* pParam = pGrid->GetParam();
     RemoveLines(pGrid);
-    if (m_bLive || m_bPreview)
-        RestoreStart(pGrid);
+    if (m_bLive || m_bPreview) RestoreStart(pGrid);
     const int nMin = int(std::min<DWORD>(pParam->*a.minSize, 0x7FFF));
     const int nSize = std::max(SizeAt(m_nLine), nMin);
     const ROWCOL nIndex = m_nIndex;
@@ -386,16 +361,14 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
         } else {
             CWaitCursor wait;
             const BOOL bTransaction = firsts.GetSize() > 1;
-            if (bTransaction)
-                pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
+            if (bTransaction) pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
             for (INT_PTR i = firsts.GetSize(); i-- > 0;) {
                 if (nSize < 1)
                     (pGrid->*a.hide)(firsts[i], lasts[i], TRUE, nullptr, flags, gxDo);
                 else
                     (pGrid->*a.setSizes)(firsts[i], lasts[i], nSize, nullptr, flags, gxDo);
             }
-            if (bTransaction)
-                pGrid->CommitTransaction();
+            if (bTransaction) pGrid->CommitTransaction();
         }
     } else if (nSize < 1) {
         (pGrid->*a.hide)(nIndex, nIndex, TRUE, nullptr, flags, gxDo);
@@ -408,21 +381,17 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
     } else {
         (pGrid->*a.setSizes)(nIndex, nIndex, nSize, nullptr, flags, gxDo);
     }
-    if (bMark)
-        RedrawHeader(pGrid);
-    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd())
-        pWnd->UpdateWindow();
+    if (bMark) RedrawHeader(pGrid);
+    if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
 }
 
 void CGXGridUserResizeCellsImp::CancelResize(CGXGridCore* pGrid)
 {
-    if (!pGrid->m_bUserResizing)
-        return;
+    if (!pGrid->m_bUserResizing) return;
     RemoveLines(pGrid);
     const BOOL bRestore = m_bLive || m_bPreview;
     const BOOL bMark = m_bMarkHeader;
-    if (bRestore)
-        RestoreStart(pGrid);
+    if (bRestore) RestoreStart(pGrid);
     Finish(pGrid);
     if (bRestore)
         RedrawFrom(pGrid, TRUE);
@@ -449,12 +418,10 @@ void CGXGridUserResizeCellsImp::AllTo(CGXGridCore* pGrid, int nSize)
         DWORD key = 0;
         LONG value = 0;
         map.GetNextAssoc(pos, key, value);
-        if (key > 0)
-            own.Add(key);
+        if (key > 0) own.Add(key);
     }
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
-    for (INT_PTR i = 0; i < own.GetSize(); ++i)
-        (pGrid->*a.setSizes)(own[i], own[i], -1, nullptr, GX_INVALIDATE, gxDo);
+    for (INT_PTR i = 0; i < own.GetSize(); ++i) (pGrid->*a.setSizes)(own[i], own[i], -1, nullptr, GX_INVALIDATE, gxDo);
     (pGrid->*a.changeDefault)(nSize, GX_UPDATENOW, gxDo);
     pGrid->CommitTransaction();
 }
@@ -462,8 +429,7 @@ void CGXGridUserResizeCellsImp::AllTo(CGXGridCore* pGrid, int nSize)
 void CGXGridUserResizeCellsImp::Invert(CGXGridCore* pGrid, int nPos)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return;
     CClientDC dc(pWnd);
     const CRect rect = LineRect(nPos);
     dc.InvertRect(&rect);
@@ -482,8 +448,7 @@ void CGXGridUserResizeCellsImp::RemoveLines(CGXGridCore* pGrid)
 
 void CGXGridUserResizeCellsImp::DestroyLine()
 {
-    if (!m_pLineWnd)
-        return;
+    if (!m_pLineWnd) return;
     m_pLineWnd->Remove();
     delete m_pLineWnd;
     m_pLineWnd = nullptr;
@@ -498,16 +463,14 @@ void CGXGridUserResizeCellsImp::RestoreStart(CGXGridCore* pGrid)
         map[DWORD(m_nIndex)] = m_nStartStored;
     else
         map.RemoveKey(DWORD(m_nIndex));
-    if ((pGrid->*a.isHidden)(m_nIndex) != m_bStartHidden)
-        (pGrid->*a.storeHide)(m_nIndex, m_bStartHidden);
+    if ((pGrid->*a.isHidden)(m_nIndex) != m_bStartHidden) (pGrid->*a.storeHide)(m_nIndex, m_bStartHidden);
     pGrid->ResetSizeCaches();
 }
 
 void CGXGridUserResizeCellsImp::StoreLive(CGXGridCore* pGrid, int nSize)
 {
     const Axis& a = Current();
-    if (nSize > 0 && (pGrid->*a.isHidden)(m_nIndex))
-        (pGrid->*a.storeHide)(m_nIndex, FALSE);
+    if (nSize > 0 && (pGrid->*a.isHidden)(m_nIndex)) (pGrid->*a.storeHide)(m_nIndex, FALSE);
     (pGrid->*a.storeSize)(m_nIndex, std::max(nSize, 0));
     pGrid->ResetSizeCaches();
 }
@@ -516,8 +479,7 @@ void CGXGridUserResizeCellsImp::StoreLive(CGXGridCore* pGrid, int nSize)
 void CGXGridUserResizeCellsImp::RedrawFrom(CGXGridCore* pGrid, BOOL)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->m_bLockRedraw)
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->m_bLockRedraw) return;
     CRect rect = pGrid->GetDrawingArea();
     if (Current().bRows)
         rect.top = std::max<int>(rect.top, m_nCellStart);
@@ -529,8 +491,7 @@ void CGXGridUserResizeCellsImp::RedrawFrom(CGXGridCore* pGrid, BOOL)
 
 void CGXGridUserResizeCellsImp::RedrawHeader(CGXGridCore* pGrid)
 {
-    if (!m_bMarkHeader)
-        return;
+    if (!m_bMarkHeader) return;
     const ROWCOL n = m_nIndex;
     if (Current().bRows)
         pGrid->RedrawCells(n, 0, n, pGrid->HeaderCols(), GX_UPDATENOW);
@@ -548,8 +509,7 @@ void CGXGridUserResizeCellsImp::Finish(CGXGridCore* pGrid)
 
 void CGXGridCore::InstallUserResizeCellsImp()
 {
-    if (m_pUserResizeCellsImp)
-        return;
+    if (m_pUserResizeCellsImp) return;
     auto* p = new CGXGridUserResizeCellsImp;
     m_pUserResizeCellsImp = p;
     AddImpToDeleteList(p);

@@ -24,22 +24,30 @@ struct FitAxis {
     int nText;
     bool bRows;
 };
-const FitAxis kRowAxis {&CGXGridCore::RowHeight, &CGXGridCore::SumRowHeights, &CGXGridCore::ColWidth,
-                        &CGXGridCore::FrozenRows, &CGXGridCore::SetRowHeights, gxTextResizeRows, true};
-const FitAxis kColAxis {&CGXGridCore::ColWidth, &CGXGridCore::SumColWidths, &CGXGridCore::RowHeight,
-                        &CGXGridCore::FrozenCols, &CGXGridCore::SetColWidths, gxTextResizeCols, false};
+const FitAxis kRowAxis{&CGXGridCore::RowHeight,
+                       &CGXGridCore::SumRowHeights,
+                       &CGXGridCore::ColWidth,
+                       &CGXGridCore::FrozenRows,
+                       &CGXGridCore::SetRowHeights,
+                       gxTextResizeRows,
+                       true};
+const FitAxis kColAxis{&CGXGridCore::ColWidth,
+                       &CGXGridCore::SumColWidths,
+                       &CGXGridCore::RowHeight,
+                       &CGXGridCore::FrozenCols,
+                       &CGXGridCore::SetColWidths,
+                       gxTextResizeCols,
+                       false};
 
 CRect LimitArea(CGXGridCore& grid)
 {
     CRect area = grid.GetDrawingArea();
-    if (!area.IsRectEmpty())
-        return area;
+    if (!area.IsRectEmpty()) return area;
     if (CWnd* pWnd = grid.GetGridWnd()) {
         CWnd* pOther = pWnd->GetParent() ? pWnd->GetParent() : pWnd->GetTopWindow();
         if (pOther && pOther->GetSafeHwnd()) {
             pOther->GetClientRect(&area);
-            if (!area.IsRectEmpty())
-                return area;
+            if (!area.IsRectEmpty()) return area;
         }
     }
     return CRect(0, 0, kUnboundedArea, kUnboundedArea);
@@ -49,8 +57,7 @@ CRect LimitArea(CGXGridCore& grid)
 // lines before a frozen one, less one pixel.
 int MostSize(CGXGridCore& grid, const FitAxis& axis, ROWCOL n, int nArea)
 {
-    if (n == 0)
-        return std::max(nArea - 1, 0);
+    if (n == 0) return std::max(nArea - 1, 0);
     const ROWCOL nFrozen = (grid.*axis.frozen)();
     const int nBefore = n > nFrozen ? (grid.*axis.sumSizes)(0, nFrozen, 0) : (grid.*axis.sumSizes)(0, n - 1, 0);
     return std::max(nArea - nBefore - 1, 0);
@@ -61,13 +68,11 @@ class RedrawLock {
 public:
     explicit RedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
     {
-        if (m_p)
-            m_p->m_bLockRedraw = TRUE;
+        if (m_p) m_p->m_bLockRedraw = TRUE;
     }
     ~RedrawLock()
     {
-        if (m_p)
-            m_p->m_bLockRedraw = m_bOld;
+        if (m_p) m_p->m_bLockRedraw = m_bOld;
     }
     RedrawLock(const RedrawLock&) = delete;
     RedrawLock& operator=(const RedrawLock&) = delete;
@@ -80,18 +85,14 @@ private:
 BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& range, UINT flags)
 {
     CGXGridParam* pParam = grid.GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     CGXCellRange cells(range);
     cells.ExpandToCells(0, 0, grid.RowCount(), grid.ColCount());
     cells.bottom = std::min(cells.bottom, grid.RowCount());
     cells.right = std::min(cells.right, grid.ColCount());
-    if (!cells.IsValid() || cells.top > cells.bottom || cells.left > cells.right)
-        return FALSE;
-    if (grid.GetFloatCellsMode())
-        grid.ResolveFloatCells(cells);
-    if (grid.GetMergeCellsMode())
-        grid.ResolveMergeCells(cells);
+    if (!cells.IsValid() || cells.top > cells.bottom || cells.left > cells.right) return FALSE;
+    if (grid.GetFloatCellsMode()) grid.ResolveFloatCells(cells);
+    if (grid.GetMergeCellsMode()) grid.ResolveMergeCells(cells);
 
     CDC* pDC = grid.GetMeasureDC();
     const CString& text = GXGetLibraryState().m_astrTexts[axis.nText];
@@ -101,7 +102,8 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
     const CRect area = LimitArea(grid);
     const int nArea = axis.bRows ? area.Height() : area.Width();
     const ROWCOL nFirst = axis.bRows ? cells.top : cells.left, nLast = axis.bRows ? cells.bottom : cells.right;
-    const ROWCOL nOtherFirst = axis.bRows ? cells.left : cells.top, nOtherLast = axis.bRows ? cells.right : cells.bottom;
+    const ROWCOL nOtherFirst = axis.bRows ? cells.left : cells.top,
+                 nOtherLast = axis.bRows ? cells.right : cells.bottom;
     BOOL bCanceled = FALSE;
     BOOL bChanged = FALSE;
     // The other views hear of the whole range once, at the end, with the former sizes.
@@ -127,11 +129,11 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
                     const ROWCOL nBlockFirst = axis.bRows ? block.top : block.left;
                     const ROWCOL nAcrossFirst = axis.bRows ? block.left : block.top;
                     const ROWCOL nAcrossLast = axis.bRows ? block.right : block.bottom;
-                    bCounts = n == nBlockLast && m == nAcrossFirst && nBlockFirst >= nFirst && nAcrossLast <= nOtherLast;
+                    bCounts =
+                        n == nBlockLast && m == nAcrossFirst && nBlockFirst >= nFirst && nAcrossLast <= nOtherLast;
                     nStyleRow = block.top;
                     nStyleCol = block.left;
-                    if (bCounts && nBlockFirst < n)
-                        nAbove = (grid.*axis.sumSizes)(nBlockFirst, n - 1, 0);
+                    if (bCounts && nBlockFirst < n) nAbove = (grid.*axis.sumSizes)(nBlockFirst, n - 1, 0);
                     nSkipTo = std::max(m, nAcrossLast);
                 } else {
                     bCounts = (grid.*axis.otherSize)(m) > 0;
@@ -147,22 +149,17 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
                     }
                 }
                 BOOL bAbort = FALSE;
-                if (theOp.ProcessMessagesQueryAbort(bAbort) && bAbort)
-                    bCanceled = TRUE;
+                if (theOp.ProcessMessagesQueryAbort(bAbort) && bAbort) bCanceled = TRUE;
                 m = nSkipTo;
-                if (m == nOtherLast)
-                    break;
+                if (m == nOtherLast) break;
             }
-            if (bCanceled)
-                break;
+            if (bCanceled) break;
             const int nNew = std::min(nNeeded, MostSize(grid, axis, n, nArea));
             const int nOld = (grid.*axis.size)(n);
             formers.push_back(nOld);
             const bool bSet = (flags & GX_NOSHRINKSIZE) ? nNew > nOld : (nNew != nOld && nNew > 0);
-            if (bSet && (grid.*axis.setSizes)(n, n, nNew, nullptr, GX_NOREDRAW, gxDo))
-                bChanged = TRUE;
-            if (n == nLast)
-                break;
+            if (bSet && (grid.*axis.setSizes)(n, n, nNew, nullptr, GX_NOREDRAW, gxDo)) bChanged = TRUE;
+            if (n == nLast) break;
         }
     }
     grid.ReleaseMeasureDC();
@@ -175,8 +172,7 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
     grid.EnableUpdateHints(bHints);
     if (bChanged && !pParam->m_bLockRedraw) {
         grid.ResetSizeCaches();
-        if (grid.IsInitialized())
-            grid.UpdateScrollBars();
+        if (grid.IsInitialized()) grid.UpdateScrollBars();
         grid.Redraw(flags & ~GX_NOSHRINKSIZE);
     }
     if (bChanged && bHints && grid.m_pUpdateHintImp)
@@ -199,8 +195,7 @@ BOOL CGXGridResizeToFitImp::ResizeColWidthsToFit(CGXGridCore* pGrid, const CGXCe
 
 void CGXGridCore::InstallResizeToFitImp()
 {
-    if (m_pResizeToFitImp)
-        return;
+    if (m_pResizeToFitImp) return;
     auto* p = new CGXGridResizeToFitImp;
     m_pResizeToFitImp = p;
     AddImpToDeleteList(p);

@@ -37,8 +37,7 @@ BOOL KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 static void UpdateFrameForSelection(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam->m_bExcelLikeFrame)
-        return;
+    if (!pParam->m_bExcelLikeFrame) return;
     const POSITION head = pParam->m_SelRects.GetHeadPosition();
     pGrid->UpdateExcelLikeFrame(head ? *pParam->m_SelRects.GetRange(head) : CGXCellRange(), GX_INVALIDATE);
 }
@@ -69,8 +68,7 @@ void CGXGridUserSelectRangeImp::SelectCell(CGXGridCore* pGrid, const CGXCellRang
     former.Assign(pParam->m_SelRects);
     pParam->m_SelRects.DeleteAll();
     m_posEdit = nullptr;
-    if (range.IsValid())
-        m_posEdit = pParam->m_SelRects.AddRange(range);
+    if (range.IsValid()) m_posEdit = pParam->m_SelRects.AddRange(range);
     if (bRedraw)
         RedrawSelectionChange(pGrid, former);
     else
@@ -92,22 +90,17 @@ void CGXGridUserSelectRangeImp::AddOrRemoveRange(CGXGridCore* pGrid, const CGXCe
             const BOOL bRows = range.IsRows() && (r.IsRows() || r.IsTable());
             const BOOL bCols = range.IsCols() && (r.IsCols() || r.IsTable());
             if (bRows && range.top <= r.bottom && range.bottom >= r.top && !r.IsTable()) {
-                if (r.top < range.top)
-                    rest.AddRange(CGXCellRange().SetRows(r.top, range.top - 1));
-                if (r.bottom > range.bottom)
-                    rest.AddRange(CGXCellRange().SetRows(range.bottom + 1, r.bottom));
+                if (r.top < range.top) rest.AddRange(CGXCellRange().SetRows(r.top, range.top - 1));
+                if (r.bottom > range.bottom) rest.AddRange(CGXCellRange().SetRows(range.bottom + 1, r.bottom));
             } else if (bCols && range.left <= r.right && range.right >= r.left && !r.IsTable()) {
-                if (r.left < range.left)
-                    rest.AddRange(CGXCellRange().SetCols(r.left, range.left - 1));
-                if (r.right > range.right)
-                    rest.AddRange(CGXCellRange().SetCols(range.right + 1, r.right));
+                if (r.left < range.left) rest.AddRange(CGXCellRange().SetCols(r.left, range.left - 1));
+                if (r.right > range.right) rest.AddRange(CGXCellRange().SetCols(range.right + 1, r.right));
             } else {
                 rest.AddRange(r);
             }
         }
         pParam->m_SelRects.DeleteAll();
-        for (POSITION pos = rest.GetHeadPosition(); pos;)
-            pParam->m_SelRects.AddRange(*rest.GetNextRange(pos));
+        for (POSITION pos = rest.GetHeadPosition(); pos;) pParam->m_SelRects.AddRange(*rest.GetNextRange(pos));
         m_posEdit = pParam->m_SelRects.GetTailPosition();
     }
     RedrawSelectionChange(pGrid, former);
@@ -128,27 +121,21 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* pGrid, const 
     const ROWCOL nFrozenRows = pGrid->FrozenRows(), nFrozenCols = pGrid->FrozenCols();
     const ROWCOL nLastRow = std::min(pGrid->LastVisibleRow(), pGrid->RowCount());
     const ROWCOL nLastCol = std::min(pGrid->LastVisibleCol(), pGrid->ColCount());
-    for (ROWCOL r = 0; r <= std::min(nFrozenRows, nLastRow); ++r)
-        rows.push_back(r);
-    for (ROWCOL r = std::max(pGrid->GetTopRow(), nFrozenRows + 1); r <= nLastRow; ++r)
-        rows.push_back(r);
-    for (ROWCOL c = 0; c <= std::min(nFrozenCols, nLastCol); ++c)
-        cols.push_back(c);
-    for (ROWCOL c = std::max(pGrid->GetLeftCol(), nFrozenCols + 1); c <= nLastCol; ++c)
-        cols.push_back(c);
+    for (ROWCOL r = 0; r <= std::min(nFrozenRows, nLastRow); ++r) rows.push_back(r);
+    for (ROWCOL r = std::max(pGrid->GetTopRow(), nFrozenRows + 1); r <= nLastRow; ++r) rows.push_back(r);
+    for (ROWCOL c = 0; c <= std::min(nFrozenCols, nLastCol); ++c) cols.push_back(c);
+    for (ROWCOL c = std::max(pGrid->GetLeftCol(), nFrozenCols + 1); c <= nLastCol; ++c) cols.push_back(c);
     BOOL bAny = FALSE;
     for (ROWCOL r : rows)
         for (ROWCOL c : cols) {
-            if (pParam->m_SelRects.IsCellInList(r, c) == former.IsCellInList(r, c))
-                continue;
+            if (pParam->m_SelRects.IsCellInList(r, c) == former.IsCellInList(r, c)) continue;
             const CRect rect = pGrid->CellToRect(r, c);
             if (!rect.IsRectEmpty()) {
                 pWnd->InvalidateRect(&rect, FALSE);
                 bAny = TRUE;
             }
         }
-    if (bAny)
-        pWnd->UpdateWindow();
+    if (bAny) pWnd->UpdateWindow();
     UpdateFrameForSelection(pGrid);
     // The last range is the one the user goes on with.
     POSITION tail = pParam->m_SelRects.GetTailPosition();
@@ -169,19 +156,16 @@ void CGXGridUserSelectRangeImp::RedrawSelection(CGXGridCore* pGrid)
 
 BOOL CGXGridUserSelectRangeImp::DeselectByCtrlClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
-    if (!KeyDown(VK_CONTROL))
-        return FALSE;
+    if (!KeyDown(VK_CONTROL)) return FALSE;
     CGXGridParam* pParam = pGrid->GetParam();
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
     const BOOL bRowHeader = nCol <= nHdrCols && nRow > nHdrRows;
     const BOOL bColHeader = nRow <= nHdrRows && nCol > nHdrCols;
-    if (!bRowHeader && !bColHeader)
-        return FALSE;
+    if (!bRowHeader && !bColHeader) return FALSE;
     for (POSITION pos = pParam->m_SelRects.GetHeadPosition(); pos;) {
         const POSITION at = pos;
         const CGXCellRange* r = pParam->m_SelRects.GetNextRange(pos);
-        if (at == m_posEdit && pParam->m_SelRects.GetCount() > 1)
-            continue;
+        if (at == m_posEdit && pParam->m_SelRects.GetCount() > 1) continue;
         if (bRowHeader && r->IsRows() && nRow >= r->top && nRow <= r->bottom) {
             AddOrRemoveRange(pGrid, CGXCellRange().SetRows(nRow), FALSE);
             return TRUE;
@@ -198,8 +182,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
 {
     CGXGridParam* pParam = pGrid->GetParam();
     m_bPlainClick = FALSE;
-    if (!pParam || !pParam->TestSelectionFlags(0xFF))
-        return FALSE;
+    if (!pParam || !pParam->TestSelectionFlags(0xFF)) return FALSE;
     const BOOL bActRows = pParam->TestActivateCellFlags(kActRows);
     const BOOL bActAlways = pParam->TestActivateCellFlags(kActAlways);
     const BOOL bCtrl = (flags & MK_CONTROL) && !bActRows && (bActAlways || pParam->TestSelectionFlags(kSelCtrl));
@@ -212,28 +195,22 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
 
     CGXCellRange range;
     if (bRowHeader) {
-        if (!pParam->TestSelectionFlags(kSelRows))
-            return FALSE;
+        if (!pParam->TestSelectionFlags(kSelRows)) return FALSE;
         range = RowsRange(bShift ? std::max(nAnchorRow, nHdrRows + 1) : nRow, nRow);
     } else if (bColHeader) {
-        if (!pParam->TestSelectionFlags(kSelCols))
-            return FALSE;
+        if (!pParam->TestSelectionFlags(kSelCols)) return FALSE;
         range = ColsRange(bShift ? std::max(nAnchorCol, nHdrCols + 1) : nCol, nCol);
     } else if (bCorner) {
         const BOOL bTopLeft = nRow == 0 && nCol == 0;
-        if (!pParam->TestSelectionFlags(bTopLeft ? kSelTopLeft : kSelCorner))
-            return FALSE;
+        if (!pParam->TestSelectionFlags(bTopLeft ? kSelTopLeft : kSelCorner)) return FALSE;
         range.SetTable();
     } else {
         range = bShift ? Ordered(nAnchorRow, nAnchorCol, nRow, nCol) : CGXCellRange(nRow, nCol);
         CGXCellRange covered;
-        if (!bShift && pGrid->GetCoveredCellsRowCol(nRow, nCol, covered))
-            range = covered;
+        if (!bShift && pGrid->GetCoveredCellsRowCol(nRow, nCol, covered)) range = covered;
     }
-    if (bActRows && !range.IsTable())
-        range = CGXCellRange().SetRows(range.top, range.bottom);
-    if (!pGrid->CanSelectRange(range))
-        return FALSE;
+    if (bActRows && !range.IsTable()) range = CGXCellRange().SetRows(range.top, range.bottom);
+    if (!pGrid->CanSelectRange(range)) return FALSE;
 
     if (bCtrl && DeselectByCtrlClick(pGrid, nRow, nCol)) {
         // The removed header stays out: no drag may stretch it back.
@@ -260,14 +237,12 @@ CGXCellRange CGXGridUserSelectRangeImp::RangeFromAnchor(CGXGridCore* pGrid, ROWC
 {
     CGXGridParam* pParam = pGrid->GetParam();
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
-    if (pParam->TestActivateCellFlags(kActRows))
-        return CGXCellRange().SetRows(nRow);
+    if (pParam->TestActivateCellFlags(kActRows)) return CGXCellRange().SetRows(nRow);
     if (m_nAnchorRow <= nHdrRows && m_nAnchorCol > nHdrCols)
         return ColsRange(m_nAnchorCol, std::max(nCol, nHdrCols + 1));
     if (m_nAnchorCol <= nHdrCols && m_nAnchorRow > nHdrRows)
         return RowsRange(m_nAnchorRow, std::max(nRow, nHdrRows + 1));
-    if (m_nAnchorRow <= nHdrRows && m_nAnchorCol <= nHdrCols)
-        return CGXCellRange().SetTable();
+    if (m_nAnchorRow <= nHdrRows && m_nAnchorCol <= nHdrCols) return CGXCellRange().SetTable();
     return Ordered(m_nAnchorRow, m_nAnchorCol, std::max(nRow, nHdrRows + 1), std::max(nCol, nHdrCols + 1));
 }
 
@@ -277,8 +252,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, RO
     if (!(pGrid->m_wStateFlags & kMouseSelecting) || !pParam->TestSelectionFlags(0xFF) || !m_bHasAnchor || !m_posEdit)
         return FALSE;
     const CGXCellRange range = RangeFromAnchor(pGrid, nRow, nCol);
-    if (*pParam->m_SelRects.GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range))
-        return TRUE;
+    if (*pParam->m_SelRects.GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range)) return TRUE;
     SetSelectionRange(pGrid, m_posEdit, range);
     return TRUE;
 }
@@ -286,8 +260,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, RO
 BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!(pGrid->m_wStateFlags & kMouseSelecting))
-        return FALSE;
+    if (!(pGrid->m_wStateFlags & kMouseSelecting)) return FALSE;
     pGrid->m_wStateFlags &= WORD(~kMouseSelecting);
     const BOOL bOnAnchor = m_bHasAnchor && nRow == m_nAnchorRow && nCol == m_nAnchorCol;
     if (!pParam->TestActivateCellFlags(kActRows | kActAlways) && bOnAnchor && m_bPlainClick) {
@@ -318,12 +291,10 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
             m_bHasAnchor = FALSE;
             return pGrid->MoveCurrentCell(nDirection, nCount, TRUE);
         }
-        if (!pGrid->QueryCurrentCell(nRow, nCol))
-            return FALSE;
+        if (!pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
         if (!m_posEdit || !m_bHasAnchor) {
             const CGXCellRange start(nRow, nCol);
-            if (!pGrid->CanSelectRange(start))
-                return FALSE;
+            if (!pGrid->CanSelectRange(start)) return FALSE;
             CGXRangeList former;
             former.Assign(pParam->m_SelRects);
             m_posEdit = pParam->m_SelRects.AddRange(start);
@@ -331,16 +302,13 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
             m_nAnchorCol = nCol;
             m_bHasAnchor = TRUE;
         }
-        if (!pGrid->MoveCurrentCell(nDirection, nCount, FALSE) || !pGrid->QueryCurrentCell(nRow, nCol))
-            return FALSE;
+        if (!pGrid->MoveCurrentCell(nDirection, nCount, FALSE) || !pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
         const CGXCellRange range = Ordered(m_nAnchorRow, m_nAnchorCol, nRow, nCol);
-        if (!pGrid->CanSelectRange(range))
-            return FALSE;
+        if (!pGrid->CanSelectRange(range)) return FALSE;
         SetSelectionRange(pGrid, m_posEdit, range);
         return TRUE;
     }
-    if (!pGrid->QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     if (bActRows && !m_posEdit) {
         SetSelectionRange(pGrid, nullptr, CGXCellRange());
         m_posEdit = pParam->m_SelRects.AddRange(CGXCellRange().SetRows(nRow));
@@ -350,11 +318,9 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
         m_nAnchorCol = nCol;
         m_bHasAnchor = TRUE;
     }
-    if (!pGrid->MoveCurrentCell(nDirection, nCount, FALSE) || !pGrid->QueryCurrentCell(nRow, nCol))
-        return FALSE;
+    if (!pGrid->MoveCurrentCell(nDirection, nCount, FALSE) || !pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     const CGXCellRange range = bActAlways && bExtend ? RowsRange(m_nAnchorRow, nRow) : CGXCellRange().SetRows(nRow);
-    if (!pGrid->CanSelectRange(range))
-        return FALSE;
+    if (!pGrid->CanSelectRange(range)) return FALSE;
     SetSelectionRange(pGrid, m_posEdit, range);
     if (!bExtend || bActRows) {
         m_nAnchorRow = nRow;
@@ -384,8 +350,7 @@ BOOL CGXGridUserSelectRangeImp::OnEndSelection(CGXGridCore* pGrid, ROWCOL nRow, 
 }
 BOOL CGXGridUserSelectRangeImp::SetSelection(CGXGridCore* pGrid, const CGXCellRange* pRange, BOOL bRedraw)
 {
-    if (pRange && pRange->IsValid() && !pGrid->CanSelectRange(*pRange))
-        return FALSE;
+    if (pRange && pRange->IsValid() && !pGrid->CanSelectRange(*pRange)) return FALSE;
     SelectCell(pGrid, pRange ? *pRange : CGXCellRange(), bRedraw);
     return TRUE;
 }
@@ -398,8 +363,7 @@ BOOL CGXGridUserSelectRangeImp::ClearSelection(CGXGridCore* pGrid, BOOL bRedraw)
 
 void CGXGridCore::InstallUserSelectRangeImp()
 {
-    if (m_pUserSelectRangeImp)
-        return;
+    if (m_pUserSelectRangeImp) return;
     auto* p = new CGXGridUserSelectRangeImp;
     m_pUserSelectRangeImp = p;
     AddImpToDeleteList(p);

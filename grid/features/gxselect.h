@@ -4,7 +4,6 @@
 
 #include "grid/core/gxfeature.h"
 
-
 class CGXGridUserSelectRangeImp : public CGXAbstractGridUserSelectRangeImp {
 public:
     // The core's entry points.

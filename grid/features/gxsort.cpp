@@ -45,18 +45,15 @@ bool LooksNumeric(const CString& text)
 {
     const char* p = text.GetString();
     for (const char* q = p; *q; ++q)
-        if (!std::strchr("0123456789,.-e ", *q))
-            return false;
-    while (*p == ' ')
-        ++p;
+        if (!std::strchr("0123456789,.-e ", *q)) return false;
+    while (*p == ' ') ++p;
     return !std::strchr(p + (*p == '-' ? 1 : 0), '-');
 }
 
 bool ParseDate(const CString& text, double& value)
 {
     COleDateTime date;
-    if (!date.ParseDateTime(text, 0, LANG_USER_DEFAULT))
-        return false;
+    if (!date.ParseDateTime(text, 0, LANG_USER_DEFAULT)) return false;
     value = date.m_dt;
     return true;
 }
@@ -69,8 +66,7 @@ void ShowStatus(const CString& text)
         CWnd* pMain = AfxGetMainWnd();
         hStatus = pMain ? pMain->GetSafeHwnd() : nullptr;
     }
-    if (hStatus)
-        ::SendMessage(hStatus, WM_SETMESSAGESTRING, 0, LPARAM(text.GetString()));
+    if (hStatus) ::SendMessage(hStatus, WM_SETMESSAGESTRING, 0, LPARAM(text.GetString()));
 }
 
 // Converts key k of every record to numbers (dates for a date key). An empty text counts as 0.
@@ -82,20 +78,17 @@ void ConvertKey(CGXSortKeyTable& table, size_t nRecords, int k, bool bDecided)
     std::vector<double> values(nRecords, 0.0);
     for (size_t i = 0; i < nRecords; ++i) {
         const CString& text = table.texts[i * K + size_t(k)];
-        if (text.IsEmpty())
-            continue;
+        if (text.IsEmpty()) continue;
         double v = 0;
-        const bool bOk = table.types[size_t(k)] == kDateKey
-            ? ParseDate(text, v)
-            : SUCCEEDED(VarR8FromStr(text, LOCALE_USER_DEFAULT, 0, &v));
+        const bool bOk = table.types[size_t(k)] == kDateKey ? ParseDate(text, v)
+                                                            : SUCCEEDED(VarR8FromStr(text, LOCALE_USER_DEFAULT, 0, &v));
         if (!bOk && bDecided) {
             table.types[size_t(k)] = kTextKey;
             return;
         }
         values[i] = bOk ? v : 0.0;
     }
-    if (table.numbers.empty())
-        table.numbers.resize(nRecords * K);
+    if (table.numbers.empty()) table.numbers.resize(nRecords * K);
     for (size_t i = 0; i < nRecords; ++i) {
         table.numbers[i * K + size_t(k)] = values[i];
         table.texts[i * K + size_t(k)].Empty();
@@ -128,11 +121,9 @@ void CGXGridSortImp::SortKeys(CGXGridCore*, const CGXSortInfoArray& keys, CGXSor
                 r = x > y ? 1 : (x < y ? -1 : 0);  // numbers that do not order count as equal
             } else {
                 r = table.collation[a * K + k].compare(table.collation[b * K + k]);
-                if (r == 0 && keys[int(k)].bCase)
-                    r = table.texts[a * K + k].Compare(table.texts[b * K + k]);
+                if (r == 0 && keys[int(k)].bCase) r = table.texts[a * K + k].Compare(table.texts[b * K + k]);
             }
-            if (r != 0)
-                return keys[int(k)].sortOrder ? r > 0 : r < 0;
+            if (r != 0) return keys[int(k)].sortOrder ? r > 0 : r < 0;
         }
         return a < b;
     };
@@ -147,22 +138,19 @@ void CellKeyText(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CString& text)
     CGXStyle style;
     pGrid->ComposeCellStyle(nRow, nCol, style);
     CGXControl* pControl = pGrid->GetRegisteredControl(style.GetIncludeControl() ? style.GetControl() : WORD(0));
-    if (!pControl || !pControl->GetStyleValueText(nRow, nCol, style, text))
-        text = style.GetValue();
+    if (!pControl || !pControl->GetStyleValueText(nRow, nCol, style, text)) text = style.GetValue();
 }
 
 }  // namespace
 
 void CGXGridSortImp::GetRowSortKeys(CGXGridCore* pGrid, ROWCOL nRow, const CGXSortInfoArray& keys, CString* pTexts)
 {
-    for (int k = 0; k < keys.GetSize(); ++k)
-        CellKeyText(pGrid, nRow, keys[k].nRC, pTexts[k]);
+    for (int k = 0; k < keys.GetSize(); ++k) CellKeyText(pGrid, nRow, keys[k].nRC, pTexts[k]);
 }
 
 void CGXGridSortImp::GetColSortKeys(CGXGridCore* pGrid, ROWCOL nCol, const CGXSortInfoArray& keys, CString* pTexts)
 {
-    for (int k = 0; k < keys.GetSize(); ++k)
-        CellKeyText(pGrid, keys[k].nRC, nCol, pTexts[k]);
+    for (int k = 0; k < keys.GetSize(); ++k) CellKeyText(pGrid, keys[k].nRC, nCol, pTexts[k]);
 }
 
 BOOL CGXGridSortImp::SortRows(CGXGridCore* pGrid, const CGXCellRange& range, const CGXSortInfoArray& keys, UINT flags)
@@ -180,8 +168,8 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
 {
     CGXGridParam* pParam = pGrid->GetParam();
     ROWCOL nFirst = 0, nLast = 0;
-    if (!pParam || (bRows ? pGrid->RowCount() : pGrid->ColCount()) < 2 || keys.GetSize() <= 0
-        || !SortedLines(pGrid, bRows, range, nFirst, nLast))
+    if (!pParam || (bRows ? pGrid->RowCount() : pGrid->ColCount()) < 2 || keys.GetSize() <= 0 ||
+        !SortedLines(pGrid, bRows, range, nFirst, nLast))
         return FALSE;
     const size_t nRecords = size_t(nLast - nFirst) + 1;
     const CGXCellRange lines = bRows ? CGXCellRange().SetRows(nFirst, nLast) : CGXCellRange().SetCols(nFirst, nLast);
@@ -208,13 +196,10 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
             const ROWCOL n = nFirst + ROWCOL(i);
             bRows ? GetRowSortKeys(pGrid, n, keys, pTexts) : GetColSortKeys(pGrid, n, keys, pTexts);
             for (size_t k = 0; k < K; ++k) {
-                if (table.types[k] != kDecideKey || pTexts[k].IsEmpty())
-                    continue;
+                if (table.types[k] != kDecideKey || pTexts[k].IsEmpty()) continue;
                 double v;
-                if (allDates[k])
-                    allDates[k] = ParseDate(pTexts[k], v);
-                if (allNumbers[k])
-                    allNumbers[k] = LooksNumeric(pTexts[k]);
+                if (allDates[k]) allDates[k] = ParseDate(pTexts[k], v);
+                if (allNumbers[k]) allNumbers[k] = LooksNumeric(pTexts[k]);
             }
             BOOL bAbort = FALSE;
             if (theOp.ProcessMessagesQueryAbort(bAbort) && bAbort) {
@@ -225,10 +210,8 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
         }
         for (size_t k = 0; k < K; ++k) {
             const bool bDecided = table.types[k] == kDecideKey;
-            if (bDecided)
-                table.types[k] = allDates[k] ? kDateKey : (allNumbers[k] ? kNumberKey : kTextKey);
-            if (table.types[k] != kTextKey)
-                ConvertKey(table, nRecords, int(k), bDecided);
+            if (bDecided) table.types[k] = allDates[k] ? kDateKey : (allNumbers[k] ? kNumberKey : kTextKey);
+            if (table.types[k] != kTextKey) ConvertKey(table, nRecords, int(k), bDecided);
         }
         table.collation.resize(nRecords * K);
         for (size_t k = 0; k < K; ++k)
@@ -236,8 +219,7 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
                 for (size_t i = 0; i < nRecords; ++i)
                     table.collation[i * K + k] = PvCollationKeyNoCase(table.texts[i * K + k].GetString());
         table.records.resize(nRecords);
-        for (size_t i = 0; i < nRecords; ++i)
-            table.records[i] = DWORD(i);
+        for (size_t i = 0; i < nRecords; ++i) table.records[i] = DWORD(i);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(GX_IDS_NOT_ENOUGH_MEMORY, MB_OK);
         return FALSE;
@@ -250,8 +232,7 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
 
     CDWordArray order;
     order.SetSize(INT_PTR(nRecords));
-    for (size_t i = 0; i < nRecords; ++i)
-        order[INT_PTR(i)] = table.records[i];
+    for (size_t i = 0; i < nRecords; ++i) order[INT_PTR(i)] = table.records[i];
     pParam->m_nLastSortedRow = bRows ? -1 : LONG(keys[0].nRC);
     pParam->m_nLastSortedCol = bRows ? LONG(keys[0].nRC) : -1;
     pParam->m_bLastSortAscending = !keys[0].sortOrder;
@@ -275,14 +256,11 @@ BOOL CGXGridSortImp::MoveDataCols(CGXGridCore* pGrid, const CGXCellRange& range,
 BOOL CGXGridSortImp::MoveData(CGXGridCore* pGrid, bool bRows, const CGXCellRange& range, const CDWordArray& order,
                               UINT flags, int ctCmd)
 {
-    if (!(bRows ? pGrid->StoreMoveDataRows(range, order) : pGrid->StoreMoveDataCols(range, order)))
-        return FALSE;
+    if (!(bRows ? pGrid->StoreMoveDataRows(range, order) : pGrid->StoreMoveDataCols(range, order))) return FALSE;
     pGrid->ClearRangeSelection(GX_NOREDRAW);
     const CGXCellRange table = CGXCellRange().SetTable();
-    if (pGrid->GetFloatCellsMode())
-        pGrid->QueueFloatCellsRange(table, -1);
-    if (pGrid->GetMergeCellsMode())
-        pGrid->QueueMergeCellsRange(table, -1);
+    if (pGrid->GetFloatCellsMode()) pGrid->QueueFloatCellsRange(table, -1);
+    if (pGrid->GetMergeCellsMode()) pGrid->QueueMergeCellsRange(table, -1);
     pGrid->RequestRecalc(1);
     bRows ? pGrid->UpdateMoveDataRows(range, flags, TRUE) : pGrid->UpdateMoveDataCols(range, flags, TRUE);
 
@@ -290,8 +268,7 @@ BOOL CGXGridSortImp::MoveData(CGXGridCore* pGrid, bool bRows, const CGXCellRange
     if (pGrid->m_pUndoImp && ctCmd != gxRollback && pParam && pParam->IsEnableUndo()) {
         auto pInverse = std::make_unique<CDWordArray>();
         pInverse->SetSize(order.GetSize());
-        for (INT_PTR i = 0; i < order.GetSize(); ++i)
-            (*pInverse)[INT_PTR(order[i])] = DWORD(i);
+        for (INT_PTR i = 0; i < order.GetSize(); ++i) (*pInverse)[INT_PTR(order[i])] = DWORD(i);
         CGXCommand* pCmd = bRows ? pGrid->m_pUndoImp->CreateMoveDataRowsCmd(range, pInverse.release())
                                  : pGrid->m_pUndoImp->CreateMoveDataColsCmd(range, pInverse.release());
         pGrid->AddCommand(pCmd, ctCmd);
@@ -318,8 +295,7 @@ void MovedData(CGXGridCore* pGrid, int nHint, const CGXCellRange& range, UINT fl
 {
     pGrid->StoreCurrentCellEdit(FALSE, 0, TRUE);
     const CGXGridParam* pParam = pGrid->GetParam();
-    if (!(pParam && pParam->m_bLockRedraw))
-        pGrid->Redraw(flags);
+    if (!(pParam && pParam->m_bLockRedraw)) pGrid->Redraw(flags);
     if (bHint && pGrid->m_pUpdateHintImp && pGrid->IsUpdateHintsEnabled())
         pGrid->m_pUpdateHintImp->SendHint(pGrid, nHint, &range, nullptr, 0, 0, flags);
 }
@@ -341,17 +317,15 @@ void CGXGridSortImp::OnMovedDataCols(CGXGridCore* pGrid, const CGXCellRange& ran
 BOOL CGXGridSortImp::SortOnHeaderClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
     const CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam)
-        return FALSE;
+    if (!pParam) return FALSE;
     const bool bRows = nRow == 0 && nCol > 0;
     const bool bCols = nCol == 0 && nRow > 0;
-    if (!(bRows && pParam->m_bSortRowsOnDblClk) && !(bCols && pParam->m_bSortColsOnDblClk))
-        return FALSE;
+    if (!(bRows && pParam->m_bSortRowsOnDblClk) && !(bCols && pParam->m_bSortColsOnDblClk)) return FALSE;
     const ROWCOL nKey = bRows ? nCol : nRow;
     const LONG nLastSorted = bRows ? pParam->m_nLastSortedCol : pParam->m_nLastSortedRow;
     CGXSortInfoArray keys;
     keys.SetSize(1);
-    keys[0] = GXSortInfo {};
+    keys[0] = GXSortInfo{};
     keys[0].nRC = nKey;
     keys[0].sortType = kDecideKey;
     keys[0].sortOrder = nLastSorted == LONG(nKey) && pParam->m_bLastSortAscending ? 1 : 0;
@@ -368,8 +342,7 @@ BOOL CGXGridSortImp::SortOnHeaderClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL n
 
 void CGXGridCore::InstallSortImp()
 {
-    if (m_pSortImp)
-        return;
+    if (m_pSortImp) return;
     auto* p = new CGXGridSortImp;
     m_pSortImp = p;
     AddImpToDeleteList(p);
@@ -386,8 +359,7 @@ bool IsPermutation(const CDWordArray& order)
     std::vector<bool> seen(size_t(order.GetSize()));
     for (INT_PTR i = 0; i < order.GetSize(); ++i) {
         const DWORD n = order[i];
-        if (n >= seen.size() || seen[n])
-            return false;
+        if (n >= seen.size() || seen[n]) return false;
         seen[n] = true;
     }
     return true;
@@ -399,28 +371,23 @@ void Permute(CPtrArray& array, ROWCOL nFirst, const CDWordArray& order)
 {
     const INT_PTR nSize = array.GetSize();
     const INT_PTR nCount = order.GetSize();
-    if (INT_PTR(nFirst) >= nSize)
-        return;
+    if (INT_PTR(nFirst) >= nSize) return;
     std::vector<void*> taken(size_t(nCount), nullptr);
     INT_PTR nUsed = 0;
     for (INT_PTR i = 0; i < nCount; ++i) {
         const INT_PTR from = INT_PTR(nFirst) + INT_PTR(order[i]);
-        if (from < nSize && (taken[size_t(i)] = array[from]))
-            nUsed = i + 1;
+        if (from < nSize && (taken[size_t(i)] = array[from])) nUsed = i + 1;
     }
-    if (INT_PTR(nFirst) + nUsed > nSize)
-        array.SetSize(INT_PTR(nFirst) + nUsed);
+    if (INT_PTR(nFirst) + nUsed > nSize) array.SetSize(INT_PTR(nFirst) + nUsed);
     const INT_PTR nEnd = std::min(nCount, array.GetSize() - INT_PTR(nFirst));
-    for (INT_PTR i = 0; i < nEnd; ++i)
-        array[INT_PTR(nFirst) + i] = taken[size_t(i)];
+    for (INT_PTR i = 0; i < nEnd; ++i) array[INT_PTR(nFirst) + i] = taken[size_t(i)];
 }
 
 }  // namespace
 
 BOOL CGXGridSortMoveDataImp::MoveDataRows(CGXData& data, const CGXCellRange& range, const CDWordArray& order)
 {
-    if (!IsPermutation(order) || uint64_t(range.top) + uint64_t(order.GetSize()) > uint64_t(ROWCOL(-1)))
-        return FALSE;
+    if (!IsPermutation(order) || uint64_t(range.top) + uint64_t(order.GetSize()) > uint64_t(ROWCOL(-1))) return FALSE;
     Permute(data.m_pStyleMap, range.top, order);
     Permute(data.m_apRowBaseStyles, range.top, order);
     return TRUE;
@@ -428,11 +395,9 @@ BOOL CGXGridSortMoveDataImp::MoveDataRows(CGXData& data, const CGXCellRange& ran
 
 BOOL CGXGridSortMoveDataImp::MoveDataCols(CGXData& data, const CGXCellRange& range, const CDWordArray& order)
 {
-    if (!IsPermutation(order) || uint64_t(range.left) + uint64_t(order.GetSize()) > uint64_t(ROWCOL(-1)))
-        return FALSE;
+    if (!IsPermutation(order) || uint64_t(range.left) + uint64_t(order.GetSize()) > uint64_t(ROWCOL(-1))) return FALSE;
     for (INT_PTR r = 0; r < data.m_pStyleMap.GetSize(); ++r)
-        if (CGXStylePtrArray* row = data.m_pStyleMap.GetRow(r))
-            Permute(*row, range.left, order);
+        if (CGXStylePtrArray* row = data.m_pStyleMap.GetRow(r)) Permute(*row, range.left, order);
     Permute(data.m_apColBaseStyles, range.left, order);
     return TRUE;
 }
@@ -440,8 +405,7 @@ BOOL CGXGridSortMoveDataImp::MoveDataCols(CGXData& data, const CGXCellRange& ran
 void GXInstallSortMoveDataImp()
 {
     CGXLibraryData* d = GXGetAppData();
-    if (d->m_pSortMoveDataImp)
-        return;
+    if (d->m_pSortMoveDataImp) return;
     auto* p = new CGXGridSortMoveDataImp;
     d->m_pSortMoveDataImp = p;
     GXGetLibraryState().AddImpToDeleteList(p);

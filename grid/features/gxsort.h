@@ -58,4 +58,9 @@ public:
 void GXInstallSortMoveDataImp();
 
 // The sort's text strings.
-enum : UINT { GX_IDS_SORT_ROWS = 20181, GX_IDS_SORT_COLS = 20182, GX_IDS_NOT_ENOUGH_MEMORY = 20183, GX_IDS_CANCELED = 20184 };
+enum : UINT {
+    GX_IDS_SORT_ROWS = 20181,
+    GX_IDS_SORT_COLS = 20182,
+    GX_IDS_NOT_ENOUGH_MEMORY = 20183,
+    GX_IDS_CANCELED = 20184
+};

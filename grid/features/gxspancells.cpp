@@ -31,16 +31,13 @@ CGXDelayedRangePool* DelayedPoolAt(CGXGridCore* pGrid, int nSlot)
 // holds); false when none is left.
 BOOL ClipToData(CGXGridCore* pGrid, const CGXCellRange& rangeIn, CGXCellRange& out)
 {
-    if (!rangeIn.IsValid())
-        return FALSE;
+    if (!rangeIn.IsValid()) return FALSE;
     const ROWCOL nRows = std::min<ROWCOL>(pGrid->RowCount(), GX_MAX_SPAN_INDEX - 1);
     const ROWCOL nCols = std::min<ROWCOL>(pGrid->ColCount(), GX_MAX_SPAN_INDEX - 1);
     CGXCellRange range = rangeIn;
-    if (!range.IsCells())
-        range.ExpandToCells(0, 0, nRows, nCols);
+    if (!range.IsCells()) range.ExpandToCells(0, 0, nRows, nCols);
     const CGXCellRange data(pGrid->HeaderRows() + 1, pGrid->HeaderCols() + 1, nRows, nCols);
-    if (data.top > data.bottom || data.left > data.right)
-        return FALSE;
+    if (data.top > data.bottom || data.left > data.right) return FALSE;
     return out.IntersectOf(range, data);
 }
 
@@ -50,27 +47,22 @@ void ResetPools(CGXGridParam* pParam, int nDelayedSlot, std::initializer_list<in
 {
     const CGXLibraryData* d = GXGetAppData();
     pParam->SetFeatureObject(nDelayedSlot, nullptr);
-    for (int slot : spanSlots)
-        pParam->SetFeatureObject(slot, nullptr);
-    if (nMode == 0 || !d->m_pSpanCellPoolImp || !d->m_pDelayedRangePoolImp)
-        return;
+    for (int slot : spanSlots) pParam->SetFeatureObject(slot, nullptr);
+    if (nMode == 0 || !d->m_pSpanCellPoolImp || !d->m_pDelayedRangePoolImp) return;
     if (nMode == 1) {
         CObject* pDelayed = d->m_pDelayedRangePoolImp->CreateDelayedRangePool();
         d->m_pDelayedRangePoolImp->QueueWholeTable(pDelayed);
         pParam->SetFeatureObject(nDelayedSlot, pDelayed);
     }
-    for (int slot : spanSlots)
-        pParam->SetFeatureObject(slot, d->m_pSpanCellPoolImp->CreateSpanCellPool());
+    for (int slot : spanSlots) pParam->SetFeatureObject(slot, d->m_pSpanCellPoolImp->CreateSpanCellPool());
 }
 
 // A parameter object that holds a mode without its pools (a copy) gets them on first use.
 void EnsurePoolsOf(CGXGridParam* pParam, int nDelayedSlot, std::initializer_list<int> spanSlots, WORD nMode)
 {
     BOOL bMissing = nMode == 1 && !pParam->GetFeatureObject(nDelayedSlot);
-    for (int slot : spanSlots)
-        bMissing = bMissing || (nMode && !pParam->GetFeatureObject(slot));
-    if (bMissing)
-        ResetPools(pParam, nDelayedSlot, spanSlots, nMode);
+    for (int slot : spanSlots) bMissing = bMissing || (nMode && !pParam->GetFeatureObject(slot));
+    if (bMissing) ResetPools(pParam, nDelayedSlot, spanSlots, nMode);
 }
 
 // Evaluates the pending part (delayed pool) or every cell of the range, row by row, stepping
@@ -79,31 +71,24 @@ template <class F>
 BOOL EvaluateRange(CGXGridCore* pGrid, CGXDelayedRangePool* pDelayed, const CGXCellRange& rangeIn, F&& evaluate)
 {
     CGXCellRange range;
-    if (!ClipToData(pGrid, rangeIn, range))
-        return FALSE;
+    if (!ClipToData(pGrid, rangeIn, range)) return FALSE;
     BOOL bChanged = FALSE;
     auto row = [&](ROWCOL nRow, ROWCOL nFirst, ROWCOL nLast) {
-        if (pGrid->IsRowHidden(nRow))
-            return;
+        if (pGrid->IsRowHidden(nRow)) return;
         for (ROWCOL nCol = nFirst;; ++nCol) {
-            if (!pGrid->IsColHidden(nCol) && evaluate(nRow, nCol))
-                bChanged = TRUE;
-            if (nCol == nLast)
-                break;
+            if (!pGrid->IsColHidden(nCol) && evaluate(nRow, nCol)) bChanged = TRUE;
+            if (nCol == nLast) break;
         }
     };
     if (pDelayed) {
         std::vector<DWORD> firsts, lasts;
-        if (!pDelayed->TakePending(range, firsts, lasts))
-            return FALSE;
+        if (!pDelayed->TakePending(range, firsts, lasts)) return FALSE;
         for (size_t i = 0; i < firsts.size(); ++i)
-            if (firsts[i] != kNo)
-                row(range.top + ROWCOL(i), firsts[i], lasts[i]);
+            if (firsts[i] != kNo) row(range.top + ROWCOL(i), firsts[i], lasts[i]);
     } else {
         for (ROWCOL nRow = range.top;; ++nRow) {
             row(nRow, range.left, range.right);
-            if (nRow == range.bottom)
-                break;
+            if (nRow == range.bottom) break;
         }
     }
     return bChanged;
@@ -121,8 +106,8 @@ void Widen(CGXCellRange& redraw, const CGXCellRange& area)
 // another): the changed areas are redrawn once, at the end. Out of memory ends the pass with
 // what it changed so far.
 template <class F>
-BOOL EvaluateAndRedraw(CGXGridCore* pGrid, CGXDelayedRangePool* pDelayed, const CGXCellRange& range,
-                       BOOL& bEvaluating, F&& evaluate)
+BOOL EvaluateAndRedraw(CGXGridCore* pGrid, CGXDelayedRangePool* pDelayed, const CGXCellRange& range, BOOL& bEvaluating,
+                       F&& evaluate)
 {
     CGXCellRange redraw;
     BOOL bChanged = FALSE;
@@ -143,8 +128,7 @@ BOOL EvaluateAndRedraw(CGXGridCore* pGrid, CGXDelayedRangePool* pDelayed, const 
 BOOL FindRealSpan(const CGXSpanCellPool& pool, ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
     CGXCellRange span;
-    if (!pool.FindSpan(nRow, nCol, span) || (span.top == span.bottom && span.left == span.right))
-        return FALSE;
+    if (!pool.FindSpan(nRow, nCol, span) || (span.top == span.bottom && span.left == span.right)) return FALSE;
     range = span;
     return TRUE;
 }
@@ -162,8 +146,7 @@ void SpansFollowStructure(CGXGridCore* pGrid, std::initializer_list<int> slots, 
 {
     for (int slot : slots) {
         CGXSpanCellPool* p = SpanPoolAt(pGrid, slot);
-        if (!p)
-            continue;
+        if (!p) continue;
         if (bInsert)
             bRows ? p->InsertRows(a, b) : p->InsertCols(a, b);
         else
@@ -201,8 +184,7 @@ CGXDelayedRangePool* CGXFloatCellsImp::GetDelayedPool(CGXGridCore* pGrid)
 void CGXFloatCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || nMode > 2)
-        return;
+    if (!pParam || nMode > 2) return;
     pParam->m_wFloatCellsMode = nMode;
     ResetPools(pParam, CGXGridParam::nFloatDelayed, {CGXGridParam::nFloatSpans}, nMode);
     ResetPools(pParam, CGXGridParam::nFloatPrintDelayed, {CGXGridParam::nFloatPrintSpans}, nMode);
@@ -212,22 +194,20 @@ void CGXFloatCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 void CGXFloatCellsImp::EnsurePools(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pParam->m_wFloatCellsMode > 2)
-        return;
+    if (!pParam || pParam->m_wFloatCellsMode > 2) return;
     EnsurePoolsOf(pParam, CGXGridParam::nFloatDelayed, {CGXGridParam::nFloatSpans}, pParam->m_wFloatCellsMode);
-    EnsurePoolsOf(pParam, CGXGridParam::nFloatPrintDelayed, {CGXGridParam::nFloatPrintSpans}, pParam->m_wFloatCellsMode);
+    EnsurePoolsOf(pParam, CGXGridParam::nFloatPrintDelayed, {CGXGridParam::nFloatPrintSpans},
+                  pParam->m_wFloatCellsMode);
 }
 
 void CGXFloatCellsImp::QueueRange(CGXGridCore* pGrid, const CGXCellRange& rangeIn, int)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXCellRange range;
-    if (!pParam || pParam->m_wFloatCellsMode != 1 || !ClipToData(pGrid, rangeIn, range))
-        return;
+    if (!pParam || pParam->m_wFloatCellsMode != 1 || !ClipToData(pGrid, rangeIn, range)) return;
     EnsurePools(pGrid);
     for (int slot : {CGXGridParam::nFloatDelayed, CGXGridParam::nFloatPrintDelayed})
-        if (CGXDelayedRangePool* p = DelayedPoolAt(pGrid, slot))
-            p->AddRange(range);
+        if (CGXDelayedRangePool* p = DelayedPoolAt(pGrid, slot)) p->AddRange(range);
 }
 
 BOOL CGXFloatCellsImp::Resolve(CGXGridCore* pGrid, const CGXCellRange& range, BOOL, BOOL, BOOL)
@@ -235,15 +215,13 @@ BOOL CGXFloatCellsImp::Resolve(CGXGridCore* pGrid, const CGXCellRange& range, BO
     CGXGridParam* pParam = pGrid->GetParam();
     EnsurePools(pGrid);
     CGXSpanCellPool* pSpans = GetSpanPool(pGrid);
-    if (!pParam || !pSpans || !pParam->m_wFloatCellsMode || m_bEvaluating)
-        return FALSE;
+    if (!pParam || !pSpans || !pParam->m_wFloatCellsMode || m_bEvaluating) return FALSE;
     CGXDelayedRangePool* pDelayed = pParam->m_wFloatCellsMode == 1 ? GetDelayedPool(pGrid) : nullptr;
-    if (pParam->m_wFloatCellsMode == 1 && !pDelayed)
-        return FALSE;
-    const BOOL bChanged = EvaluateAndRedraw(pGrid, pDelayed, range, m_bEvaluating,
-                                            [&](ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw) {
-                                                return EvaluateCell(pGrid, nRow, nCol, redraw);
-                                            });
+    if (pParam->m_wFloatCellsMode == 1 && !pDelayed) return FALSE;
+    const BOOL bChanged =
+        EvaluateAndRedraw(pGrid, pDelayed, range, m_bEvaluating, [&](ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw) {
+            return EvaluateCell(pGrid, nRow, nCol, redraw);
+        });
     m_nLastRow = m_nLastStart = kNo;
     return bChanged;
 }
@@ -258,20 +236,16 @@ BOOL CGXFloatCellsImp::SpanOfCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, 
 BOOL CGXFloatCellsImp::CanSpanCell(CGXControl*, ROWCOL, ROWCOL, const CGXStyle& style, BOOL bFlood)
 {
     const BOOL bEmpty = !style.GetIncludeValue() || style.GetValueRef().IsEmpty();
-    if (!bFlood)
-        return bEmpty;
-    if (style.GetIncludeFont() && style.GetFont().GetOrientation() != 0)
-        return FALSE;
+    if (!bFlood) return bEmpty;
+    if (style.GetIncludeFont() && style.GetFont().GetOrientation() != 0) return FALSE;
     return !bEmpty;
 }
 
 BOOL CGXFloatCellsImp::CanTakePart(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, BOOL bFloat)
 {
-    if (!pGrid->GetFloatCellsMode())
-        return FALSE;
+    if (!pGrid->GetFloatCellsMode()) return FALSE;
     CGXCellRange area;
-    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, area) || pGrid->MergeSpanOfCell(nRow, nCol, area))
-        return FALSE;
+    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, area) || pGrid->MergeSpanOfCell(nRow, nCol, area)) return FALSE;
     const CGXStyle& style = pGrid->GetCellStyleCached(nRow, nCol);
     if (bFloat ? !(style.GetIncludeFloatCell() && style.GetFloatCell())
                : !(style.GetIncludeFloodCell() && style.GetFloodCell()) || nCol >= pGrid->ColCount())
@@ -288,8 +262,7 @@ BOOL CGXFloatCellsImp::EvaluateCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
     CGXCellRange old(nRow, nCol);
     pSpans->FindSpan(nRow, nCol, old);
     // The cells a text floats over lead back to it: within one evaluation it is measured once.
-    if (m_bEvaluating && nRow == m_nLastRow && old.left == m_nLastStart)
-        return FALSE;
+    if (m_bEvaluating && nRow == m_nLastRow && old.left == m_nLastStart) return FALSE;
     m_nLastRow = nRow;
     m_nLastStart = old.left;
     BOOL bChanged = FloatFrom(pGrid, *pSpans, nRow, old.left, old, redraw);
@@ -301,7 +274,7 @@ BOOL CGXFloatCellsImp::EvaluateCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
 }
 
 BOOL CGXFloatCellsImp::FloatFrom(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROWCOL nRow, ROWCOL nStart,
-                                     const CGXCellRange& old, CGXCellRange& redraw)
+                                 const CGXCellRange& old, CGXCellRange& redraw)
 {
     ROWCOL nLast = nStart;
     if (CanTakePart(pGrid, nRow, nStart, TRUE)) {
@@ -316,8 +289,7 @@ BOOL CGXFloatCellsImp::FloatFrom(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROW
         }
     }
     const ROWCOL nOldLast = old.left == nStart ? old.right : nStart;
-    if (nLast == nOldLast)
-        return FALSE;
+    if (nLast == nOldLast) return FALSE;
     if (nLast == nStart)
         spans.RemoveSpan(nRow, nStart);
     else if (!spans.SetSpan(nRow, nStart, nRow, nLast))
@@ -381,8 +353,7 @@ void Extent(CGXSpanCellPool& pool, BOOL bHorz, ROWCOL nRow, ROWCOL nCol, ROWCOL&
 void CGXMergeCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || (nMode & 3) == 3 || nMode > 15)
-        return;
+    if (!pParam || (nMode & 3) == 3 || nMode > 15) return;
     pParam->m_wMergeCellsMode = nMode;
     ResetPools(pParam, CGXGridParam::nMergeDelayed, {CGXGridParam::nMergeSpans1, CGXGridParam::nMergeSpans2},
                WORD(nMode & 3));
@@ -402,36 +373,31 @@ void CGXMergeCellsImp::QueueRange(CGXGridCore* pGrid, const CGXCellRange& rangeI
     EnsurePools(pGrid);
     CGXCellRange range;
     CGXDelayedRangePool* p = DelayedPoolAt(pGrid, CGXGridParam::nMergeDelayed);
-    if (p && (MergeMode(pGrid) & 3) == 1 && ClipToData(pGrid, rangeIn, range))
-        p->AddRange(range);
+    if (p && (MergeMode(pGrid) & 3) == 1 && ClipToData(pGrid, rangeIn, range)) p->AddRange(range);
 }
 
 BOOL CGXMergeCellsImp::Resolve(CGXGridCore* pGrid, const CGXCellRange& range, BOOL, BOOL, BOOL)
 {
     EnsurePools(pGrid);
     const WORD nMode = MergeMode(pGrid);
-    if (!(nMode & 3) || m_bEvaluating || !MergePool(pGrid, TRUE) || !MergePool(pGrid, FALSE))
-        return FALSE;
+    if (!(nMode & 3) || m_bEvaluating || !MergePool(pGrid, TRUE) || !MergePool(pGrid, FALSE)) return FALSE;
     CGXDelayedRangePool* pDelayed = (nMode & 3) == 1 ? DelayedPoolAt(pGrid, CGXGridParam::nMergeDelayed) : nullptr;
-    if ((nMode & 3) == 1 && !pDelayed)
-        return FALSE;
+    if ((nMode & 3) == 1 && !pDelayed) return FALSE;
     m_range = range.IsCells() ? range : CGXCellRange(0, 0, 0xFFFFFFFE, 0xFFFFFFFE);
-    const BOOL bChanged = EvaluateAndRedraw(pGrid, pDelayed, range, m_bEvaluating,
-                                            [&](ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw) {
-                                                return EvaluateCell(pGrid, nRow, nCol, redraw);
-                                            });
+    const BOOL bChanged =
+        EvaluateAndRedraw(pGrid, pDelayed, range, m_bEvaluating, [&](ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw) {
+            return EvaluateCell(pGrid, nRow, nCol, redraw);
+        });
     m_range = CGXCellRange(0, 0, 0xFFFFFFFE, 0xFFFFFFFE);
     return bChanged;
 }
 
 BOOL CGXMergeCellsImp::SpanOfCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
-    if (!(MergeMode(pGrid) & 3))
-        return FALSE;
+    if (!(MergeMode(pGrid) & 3)) return FALSE;
     // A cell in both kinds shows the row's span.
     for (BOOL bHorz : {TRUE, FALSE})
-        if (CGXSpanCellPool* p = MergePool(pGrid, bHorz); p && FindRealSpan(*p, nRow, nCol, range))
-            return TRUE;
+        if (CGXSpanCellPool* p = MergePool(pGrid, bHorz); p && FindRealSpan(*p, nRow, nCol, range)) return TRUE;
     return FALSE;
 }
 
@@ -442,8 +408,7 @@ BOOL CGXMergeCellsImp::CanMerge(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow, ROW
         return FALSE;
     // The row's spans come first: a cell merged with its left and right neighbours stays out of
     // the column's spans.
-    if (!bHorz && MergePool(pGrid, TRUE)->FindSpan(nRow, nCol, area))
-        return FALSE;
+    if (!bHorz && MergePool(pGrid, TRUE)->FindSpan(nRow, nCol, area)) return FALSE;
     return CanMergeCell(pGrid, nRow, nCol, pGrid->GetCellStyleCached(nRow, nCol));
 }
 
@@ -454,12 +419,12 @@ BOOL CGXMergeCellsImp::CanMergeCell(CGXGridCore*, ROWCOL, ROWCOL, const CGXStyle
 
 BOOL CGXMergeCellsImp::IsMergeValueEqual(const CGXStyle& style, const CGXStyle& otherStyle)
 {
-    return style.GetIncludeValue() && otherStyle.GetIncludeValue() && !style.GetValueRef().IsEmpty()
-           && style.GetValueRef() == otherStyle.GetValueRef();
+    return style.GetIncludeValue() && otherStyle.GetIncludeValue() && !style.GetValueRef().IsEmpty() &&
+           style.GetValueRef() == otherStyle.GetValueRef();
 }
 
-int CGXMergeCellsImp::MergePair(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
-                                   ROWCOL nCol2, CGXCellRange& redraw)
+int CGXMergeCellsImp::MergePair(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2,
+                                CGXCellRange& redraw)
 {
     CGXSpanCellPool& pool = *MergePool(pGrid, bHorz);
     ROWCOL nStart1 = 0, nEnd1 = 0, nStart2 = 0, nEnd2 = 0;
@@ -474,12 +439,10 @@ int CGXMergeCellsImp::MergePair(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow1, RO
         bMerge = IsMergeValueEqual(pGrid->GetCellStyleCached(nRow1, nCol1), pGrid->GetCellStyleCached(nRow2, nCol2));
     }
     if (bMerge) {
-        if (nStart1 == nStart2)
-            return 0;  // one span already
+        if (nStart1 == nStart2) return 0;  // one span already
         const CGXCellRange joined = area(nStart1, nEnd2);
         pool.RemoveSpan(nRow2, nCol2);
-        if (!pool.SetSpan(joined.top, joined.left, joined.bottom, joined.right))
-            return 0;
+        if (!pool.SetSpan(joined.top, joined.left, joined.bottom, joined.right)) return 0;
         Widen(redraw, joined);
         if (bHorz) {
             // Cells now in the row's span leave the column's spans, which are evaluated again.
@@ -491,15 +454,13 @@ int CGXMergeCellsImp::MergePair(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow1, RO
                     Widen(redraw, v);
                     QueueRange(pGrid, v, -1);
                 }
-                if (c == joined.right)
-                    break;
+                if (c == joined.right) break;
             }
         }
         return 1;
     }
     // Not equal: a span that crosses between them is cut into its two sides.
-    if (nStart1 != nStart2)
-        return 0;
+    if (nStart1 != nStart2) return 0;
     const ROWCOL nFirst = bHorz ? nCol1 : nRow1, nSecond = bHorz ? nCol2 : nRow2;
     if (nFirst > nStart1) {
         const CGXCellRange before = area(nStart1, nFirst);
@@ -527,14 +488,12 @@ BOOL CGXMergeCellsImp::MergeAlong(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow, R
     auto hidden = [&](ROWCOL n) { return bDelayed && (bHorz ? pGrid->IsColHidden(n) : pGrid->IsRowHidden(n)); };
     // The neighbour before (after) n along the direction, hidden ones stepped over; 0 for none.
     auto before = [&](ROWCOL n) {
-        do
-            --n;
+        do --n;
         while (n > nHeader && hidden(n));
         return n > nHeader ? n : 0;
     };
     auto after = [&](ROWCOL n) {
-        do
-            ++n;
+        do ++n;
         while (n <= nCount && hidden(n));
         return n <= nCount ? n : 0;
     };
@@ -546,23 +505,19 @@ BOOL CGXMergeCellsImp::MergeAlong(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow, R
     ROWCOL nStart = 0, nEnd = 0;
     for (ROWCOL nFrom = bHorz ? nCol : nRow;;) {
         const ROWCOL n = before(nFrom);
-        if (!n || n + 1 < nLow)
-            break;
+        if (!n || n + 1 < nLow) break;
         const int r = MergePair(pGrid, bHorz, cellRow(n), cellCol(n), cellRow(nFrom), cellCol(nFrom), redraw);
         bChanged = bChanged || r != 0;
-        if (r != 1)
-            break;
+        if (r != 1) break;
         Extent(pool, bHorz, nRow, nCol, nStart, nEnd);
         nFrom = nStart;
     }
     for (ROWCOL nFrom = bHorz ? nCol : nRow;;) {
         const ROWCOL n = after(nFrom);
-        if (!n || n > nHigh + 1)
-            break;
+        if (!n || n > nHigh + 1) break;
         const int r = MergePair(pGrid, bHorz, cellRow(nFrom), cellCol(nFrom), cellRow(n), cellCol(n), redraw);
         bChanged = bChanged || r != 0;
-        if (r != 1)
-            break;
+        if (r != 1) break;
         Extent(pool, bHorz, nRow, nCol, nStart, nEnd);
         nFrom = nEnd;
     }
@@ -572,14 +527,12 @@ BOOL CGXMergeCellsImp::MergeAlong(CGXGridCore* pGrid, BOOL bHorz, ROWCOL nRow, R
 BOOL CGXMergeCellsImp::EvaluateCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw)
 {
     const WORD nMode = MergeMode(pGrid);
-    if (!(nMode & 3) || !MergePool(pGrid, TRUE) || !MergePool(pGrid, FALSE) || nRow <= pGrid->HeaderRows()
-        || nCol <= pGrid->HeaderCols())
+    if (!(nMode & 3) || !MergePool(pGrid, TRUE) || !MergePool(pGrid, FALSE) || nRow <= pGrid->HeaderRows() ||
+        nCol <= pGrid->HeaderCols())
         return FALSE;
     BOOL bChanged = FALSE;
-    if (!(nMode & kNoHorizontal))
-        bChanged = MergeAlong(pGrid, TRUE, nRow, nCol, redraw);
-    if (!(nMode & kNoVertical))
-        bChanged = MergeAlong(pGrid, FALSE, nRow, nCol, redraw) || bChanged;
+    if (!(nMode & kNoHorizontal)) bChanged = MergeAlong(pGrid, TRUE, nRow, nCol, redraw);
+    if (!(nMode & kNoVertical)) bChanged = MergeAlong(pGrid, FALSE, nRow, nCol, redraw) || bChanged;
     return bChanged;
 }
 
@@ -606,13 +559,11 @@ void CGXMergeCellsImp::OnRowsOrColsMoved(CGXGridCore* pGrid, BOOL bRows, ROWCOL 
 BOOL CGXGridOldDrawingImp::DrawBlock(CGXGridCore* pGrid, CGXDrawingGrid& g, BOOL bAsked)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !g.pDC || !(pParam->m_bOldDrawing || bAsked))
-        return FALSE;
+    if (!pParam || !g.pDC || !(pParam->m_bOldDrawing || bAsked)) return FALSE;
     // A printer (or a recording without a device to measure on) takes the block unclipped.
     const BOOL bClipRows = !pGrid->IsPrinting() && !g.pDC->IsPrinting() && g.pDC->m_hAttribDC;
     for (ROWCOL i = 0; i < g.nRows; ++i) {
-        if (g.heights[i] <= 0)
-            continue;
+        if (g.heights[i] <= 0) continue;
         CDCClipGuard guard(bClipRows ? g.pDC : nullptr);
         if (bClipRows) {
             // The row, and the whole of the spans its cells start.
@@ -623,8 +574,7 @@ BOOL CGXGridOldDrawingImp::DrawBlock(CGXGridCore* pGrid, CGXDrawingGrid& g, BOOL
                         clip.bottom = std::max<int>(clip.bottom, g.tops[k] + g.heights[k]);
             g.pDC->IntersectClipRect(&clip);
         }
-        for (ROWCOL j = 0; j < g.nCols; ++j)
-            pGrid->DrawOneCell(g, i, j);
+        for (ROWCOL j = 0; j < g.nCols; ++j) pGrid->DrawOneCell(g, i, j);
         if (g.pCurrentControl && !g.pCurrentControl->IsActive() && !g.rectCurrent.IsRectEmpty()) {
             g.pCurrentControl->DrawSelectionMarks(g.pDC, g.rectCurrent);
             g.rectCurrent.SetRectEmpty();
@@ -636,24 +586,20 @@ BOOL CGXGridOldDrawingImp::DrawBlock(CGXGridCore* pGrid, CGXDrawingGrid& g, BOOL
 
 void CGXGridOldDrawingImp::DrawGridLines(CGXGridCore* pGrid, CGXDrawingGrid& g)
 {
-    for (ROWCOL i = 0; i < g.nRows; ++i)
-        pGrid->DrawRowGridLines(g, i);
-    for (ROWCOL j = 0; j < g.nCols; ++j)
-        pGrid->DrawColGridLines(g, j);
+    for (ROWCOL i = 0; i < g.nRows; ++i) pGrid->DrawRowGridLines(g, i);
+    for (ROWCOL j = 0; j < g.nCols; ++j) pGrid->DrawColGridLines(g, j);
 }
 
 // ---- Installation and modes ----
 
 CGXGridOldDrawingImp::~CGXGridOldDrawingImp()
 {
-    if (GXGetOldDrawingImp(m_pGrid) == this)
-        GXSetOldDrawingImp(m_pGrid, nullptr);
+    if (GXGetOldDrawingImp(m_pGrid) == this) GXSetOldDrawingImp(m_pGrid, nullptr);
 }
 
 void GXInstallFloatCellsImp(CGXGridCore* pGrid)
 {
-    if (pGrid->m_pFloatCellsImp)
-        return;
+    if (pGrid->m_pFloatCellsImp) return;
     auto* p = new CGXFloatCellsImp;
     pGrid->m_pFloatCellsImp = p;
     pGrid->AddImpToDeleteList(p);
@@ -665,8 +611,7 @@ void GXInstallFloatCellsImp(CGXGridCore* pGrid)
 
 void GXInstallMergeCellsImp(CGXGridCore* pGrid)
 {
-    if (pGrid->m_pMergeCellsImp)
-        return;
+    if (pGrid->m_pMergeCellsImp) return;
     auto* p = new CGXMergeCellsImp;
     pGrid->m_pMergeCellsImp = p;
     pGrid->AddImpToDeleteList(p);
@@ -677,8 +622,7 @@ void GXInstallMergeCellsImp(CGXGridCore* pGrid)
 
 void GXInstallOldDrawingImp(CGXGridCore* pGrid)
 {
-    if (GXGetOldDrawingImp(pGrid))
-        return;
+    if (GXGetOldDrawingImp(pGrid)) return;
     auto* p = new CGXGridOldDrawingImp(pGrid);
     GXSetOldDrawingImp(pGrid, p);
     pGrid->AddImpToDeleteList(p);
@@ -686,12 +630,10 @@ void GXInstallOldDrawingImp(CGXGridCore* pGrid)
 
 void GXSetFloatCellsMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
-    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pFloatCellsImp))
-        p->SetMode(pGrid, nMode, flags);
+    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pFloatCellsImp)) p->SetMode(pGrid, nMode, flags);
 }
 
 void GXSetMergeCellsMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
-    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pMergeCellsImp))
-        p->SetMode(pGrid, nMode, flags);
+    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pMergeCellsImp)) p->SetMode(pGrid, nMode, flags);
 }

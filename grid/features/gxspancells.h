@@ -15,8 +15,7 @@ class CGXDelayedRangePool;
 
 // What floating and merging share: a stored value queues its cell and evaluates it at once, and
 // a cell redraws with the whole span it belongs to.
-template <class TFeature>
-class CGXSpanKindImp : public TFeature, public CGXGridSpanCellsHooks {
+template <class TFeature> class CGXSpanKindImp : public TFeature, public CGXGridSpanCellsHooks {
 public:
     void AfterStore(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) override
     {

@@ -28,14 +28,10 @@ WORD SpanCellFlags(const CGXDrawingGrid& g, WORD f, ROWCOL i, ROWCOL j, const CG
     const bool bColEdge = bFar ? c == span.right || c == g.nFrozenCols : c == span.left || c == g.nLeftCol;
     const bool bRowEdge = bFar ? r == span.bottom || r == g.nFrozenRows : r == span.top || r == g.nTopRow;
     WORD out = WORD(f & ~(kBorders | kLines));
-    if (bColEdge)
-        out |= WORD(f & (nearVert | GX_DGF_VERTLINE));
-    if (bRowEdge)
-        out |= WORD(f & (nearHorz | GX_DGF_HORZLINE));
-    if (j + 1 == g.nCols && !(f & GX_DGF_BORDERRIGHT))
-        out |= GX_DGF_EDGERIGHT;
-    if (i + 1 == g.nRows && !(f & GX_DGF_BORDERBOTTOM))
-        out |= GX_DGF_EDGEBOTTOM;
+    if (bColEdge) out |= WORD(f & (nearVert | GX_DGF_VERTLINE));
+    if (bRowEdge) out |= WORD(f & (nearHorz | GX_DGF_HORZLINE));
+    if (j + 1 == g.nCols && !(f & GX_DGF_BORDERRIGHT)) out |= GX_DGF_EDGERIGHT;
+    if (i + 1 == g.nRows && !(f & GX_DGF_BORDERBOTTOM)) out |= GX_DGF_EDGEBOTTOM;
     return out;
 }
 
@@ -44,12 +40,10 @@ WORD SpanCellFlags(const CGXDrawingGrid& g, WORD f, ROWCOL i, ROWCOL j, const CG
 BOOL CGXDrawSpannedCellsImp::FindSpan(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXCellRange& span)
 {
     auto isSpan = [&] { return span.top != span.bottom || span.left != span.right; };
-    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, span))
-        return isSpan();
+    if (pGrid->GetCoveredCellsRowCol(nRow, nCol, span)) return isSpan();
     ROWCOL nCurRow = 0, nCurCol = 0;
     const BOOL bEditing = pGrid->QueryCurrentCell(nCurRow, nCurCol) && pGrid->IsCurrentCellControlActive();
-    if (bEditing && nCurRow == nRow && nCurCol == nCol)
-        return FALSE;
+    if (bEditing && nCurRow == nRow && nCurCol == nCol) return FALSE;
     if (pGrid->MergeSpanOfCell(nRow, nCol, span) || pGrid->FloatSpanOfCell(nRow, nCol, span))
         return isSpan() && !(bEditing && span.IsCellInRange(nCurRow, nCurCol));
     return FALSE;
@@ -58,8 +52,7 @@ BOOL CGXDrawSpannedCellsImp::FindSpan(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nC
 BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXDrawingGrid& g, ROWCOL i, ROWCOL j)
 {
     CGXCellRange span;
-    if (!FindSpan(pGrid, g.rows[i], g.cols[j], span))
-        return FALSE;
+    if (!FindSpan(pGrid, g.rows[i], g.cols[j], span)) return FALSE;
     // One style for the whole span, composed once for this pass.
     const CGXStyle* pStyle = &pGrid->GetCellStyleCached(span.top, span.left);
     const CGXGridParam* pParam = pGrid->GetParam();
@@ -70,20 +63,17 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXDrawingGr
     for (ROWCOL a = i; a < g.nRows; ++a) {
         const ROWCOL r = g.rows[a];
         if (r < span.top || r > span.bottom) {
-            if (r > span.bottom && r > g.nFrozenRows)
-                break;
+            if (r > span.bottom && r > g.nFrozenRows) break;
             continue;
         }
         for (ROWCOL b = j; b < g.nCols; ++b) {
             const ROWCOL c = g.cols[b];
             if (c < span.left || c > span.right) {
-                if (c > span.right && c > g.nFrozenCols)
-                    break;
+                if (c > span.right && c > g.nFrozenCols) break;
                 continue;
             }
             const size_t k = g.Index(a, b);
-            if (g.flags[k] & kInSpan)
-                continue;  // claimed by another span already: features never let spans overlap
+            if (g.flags[k] & kInSpan) continue;  // claimed by another span already: features never let spans overlap
             g.styles[k] = pStyle;
             pGrid->PrepareCell(g, a, b);
             WORD f = SpanCellFlags(g, g.flags[k], a, b, span, bFar);
@@ -105,8 +95,7 @@ BOOL CGXDrawSpannedCellsImp::DrawSpannedCell(CGXGridCore* pGrid, CGXDrawingGrid&
 {
     const size_t k = g.Index(i, j);
     const auto it = std::find_if(g.spans.begin(), g.spans.end(), [k](const GXDrawnSpan& s) { return s.nStart == k; });
-    if (it == g.spans.end())
-        return FALSE;
+    if (it == g.spans.end()) return FALSE;
     const CGXCellRange span = it->range;
     const ROWCOL r = g.rows[i], c = g.cols[j];
     // The whole span's rectangle, reaching back over its rows and columns that are not drawn.
@@ -130,8 +119,7 @@ BOOL CGXDrawSpannedCellsImp::DrawSpannedCell(CGXGridCore* pGrid, CGXDrawingGrid&
     else
         pane.right = std::min<int>(pane.right, xFrozen);
     CRect clip = rect & pane & CRect(g.origin.x, g.origin.y, g.Right(), g.Bottom());
-    if (clip.IsRectEmpty())
-        return TRUE;
+    if (clip.IsRectEmpty()) return TRUE;
     CDCClipGuard guard(g.pDC);
     g.pDC->IntersectClipRect(&clip);
     pGrid->DrawCellInRect(g, i, j, span.top, span.left, rect);
@@ -142,8 +130,7 @@ BOOL CGXDrawSpannedCellsImp::EvaluateSpans(CGXGridCore* pGrid, const CGXCellRang
                                            UINT)
 {
     CGXCellRange range = rangeIn;
-    if (!range.IsCells())
-        range.ExpandToCells(0, 0, pGrid->RowCount(), pGrid->ColCount());
+    if (!range.IsCells()) range.ExpandToCells(0, 0, pGrid->RowCount(), pGrid->ColCount());
     const ROWCOL nFirstRow = std::max(panes.nTopRow, panes.nFrozenRows + 1);
     const ROWCOL nFirstCol = std::max(panes.nLeftCol, panes.nFrozenCols + 1);
     const ROWCOL rowBounds[2][2] = {{0, panes.nFrozenRows}, {nFirstRow, kLastIndex}};
@@ -152,8 +139,7 @@ BOOL CGXDrawSpannedCellsImp::EvaluateSpans(CGXGridCore* pGrid, const CGXCellRang
     for (const auto& rows : rowBounds)
         for (const auto& cols : colBounds) {
             CGXCellRange part;
-            if (!part.IntersectOf(range, CGXCellRange(rows[0], cols[0], rows[1], cols[1])))
-                continue;
+            if (!part.IntersectOf(range, CGXCellRange(rows[0], cols[0], rows[1], cols[1]))) continue;
             // Both run for every part: one changing nothing must not keep the other from its work.
             const BOOL bFloat = pGrid->ResolveFloatCells(part);
             const BOOL bMerge = pGrid->ResolveMergeCells(part);
@@ -166,8 +152,7 @@ BOOL CGXDrawSpannedCellsImp::EvaluateSpans(CGXGridCore* pGrid, const CGXCellRang
 
 void CGXGridCore::InstallDrawSpannedCellsImp()
 {
-    if (m_pDrawSpannedCellsImp)
-        return;
+    if (m_pDrawSpannedCellsImp) return;
     auto* p = new CGXDrawSpannedCellsImp;
     m_pDrawSpannedCellsImp = p;
     AddImpToDeleteList(p);
@@ -175,8 +160,7 @@ void CGXGridCore::InstallDrawSpannedCellsImp()
 
 void CGXGridCore::InstallCalcSizeImp()
 {
-    if (m_pCalcSizeImp)
-        return;
+    if (m_pCalcSizeImp) return;
     auto* p = new CGXCalcSizeImp;
     m_pCalcSizeImp = p;
     AddImpToDeleteList(p);

@@ -29,20 +29,17 @@ DWORD ReadDWord(CArchive& ar)
 void WriteNumbers(CArchive& ar, const std::vector<DWORD>& v)
 {
     ar.WriteCount(DWORD_PTR(v.size()));
-    for (DWORD d : v)
-        ar << d;
+    for (DWORD d : v) ar << d;
 }
 
 // A dword array of at most GX_MAX_SPAN_INDEX entries, grown as its entries arrive.
 void ReadNumbers(CArchive& ar, std::vector<DWORD>& v)
 {
     const DWORD_PTR n = ar.ReadCount();
-    if (n > GX_MAX_SPAN_INDEX)
-        AfxThrowArchiveException(CArchiveException::badIndex);
+    if (n > GX_MAX_SPAN_INDEX) AfxThrowArchiveException(CArchiveException::badIndex);
     v.clear();
     v.reserve(std::min<size_t>(size_t(n), kReadChunk));
-    for (DWORD_PTR i = 0; i < n; ++i)
-        v.push_back(ReadDWord(ar));
+    for (DWORD_PTR i = 0; i < n; ++i) v.push_back(ReadDWord(ar));
 }
 
 void WriteTable(CArchive& ar, const CGXSpanCellPool::Table& t)
@@ -61,20 +58,17 @@ void ReadTable(CArchive& ar, CGXSpanCellPool::Table& t)
 {
     WORD w = 0;
     ar >> w;
-    if (w != 1)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    if (w != 1) AfxThrowArchiveException(CArchiveException::badSchema);
     const DWORD nSlots = ReadDWord(ar);
     t.clear();
     for (;;) {
         const DWORD i = ReadDWord(ar);
-        if (i == kEndOfSlots)
-            break;
+        if (i == kEndOfSlots) break;
         if (i >= nSlots || i >= GX_MAX_SPAN_INDEX || (i < t.size() && t[i]))
             AfxThrowArchiveException(CArchiveException::badIndex);
         auto v = std::make_unique<std::vector<DWORD>>();
         ReadNumbers(ar, *v);
-        if (t.size() <= i)
-            t.resize(size_t(i) + 1);
+        if (t.size() <= i) t.resize(size_t(i) + 1);
         t[i] = std::move(v);
     }
 }
@@ -94,8 +88,7 @@ void CGXSpanCellPool::CopyFrom(const CGXSpanCellPool& other)
         to.clear();
         to.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i)
-            if (from[i])
-                to[i] = std::make_unique<std::vector<DWORD>>(*from[i]);
+            if (from[i]) to[i] = std::make_unique<std::vector<DWORD>>(*from[i]);
     };
     copy(other.m_rows, m_rows);
     copy(other.m_cols, m_cols);
@@ -103,52 +96,42 @@ void CGXSpanCellPool::CopyFrom(const CGXSpanCellPool& other)
 
 DWORD CGXSpanCellPool::At(const Table& t, ROWCOL nLine, ROWCOL n)
 {
-    if (nLine >= t.size() || !t[nLine] || n >= t[nLine]->size())
-        return kNone;
+    if (nLine >= t.size() || !t[nLine] || n >= t[nLine]->size()) return kNone;
     return (*t[nLine])[n];
 }
 
 void CGXSpanCellPool::Fill(Table& t, ROWCOL nLine, ROWCOL nFrom, ROWCOL nTo, DWORD nStart)
 {
-    if (t.size() <= nLine)
-        t.resize(size_t(nLine) + 1);
-    if (!t[nLine])
-        t[nLine] = std::make_unique<std::vector<DWORD>>();
+    if (t.size() <= nLine) t.resize(size_t(nLine) + 1);
+    if (!t[nLine]) t[nLine] = std::make_unique<std::vector<DWORD>>();
     auto& v = *t[nLine];
-    if (v.size() <= nTo)
-        v.resize(size_t(nTo) + 1, kNone);
+    if (v.size() <= nTo) v.resize(size_t(nTo) + 1, kNone);
     std::fill(v.begin() + nFrom, v.begin() + nTo + 1, nStart);
 }
 
 void CGXSpanCellPool::ClearFrom(Table& t, ROWCOL nLine, ROWCOL nFrom, DWORD nStart)
 {
-    if (nLine >= t.size() || !t[nLine] || nStart == kNone)
-        return;
+    if (nLine >= t.size() || !t[nLine] || nStart == kNone) return;
     auto& v = *t[nLine];
-    for (size_t i = nFrom; i < v.size() && v[i] == nStart; ++i)
-        v[i] = kNone;
+    for (size_t i = nFrom; i < v.size() && v[i] == nStart; ++i) v[i] = kNone;
 }
 
 BOOL CGXSpanCellPool::FindSpan(ROWCOL nRow, ROWCOL nCol, CGXCellRange& span) const
 {
-    if (nRow > kNegative || nCol > kNegative)
-        return FALSE;
+    if (nRow > kNegative || nCol > kNegative) return FALSE;
     const DWORD nLeft = At(m_rows, nRow, nCol), nTop = At(m_cols, nCol, nRow);
-    if (nLeft == kNone || nTop == kNone)
-        return FALSE;
+    if (nLeft == kNone || nTop == kNone) return FALSE;
     ROWCOL nRight = nCol, nBottom = nRow;
-    while (At(m_rows, nRow, nRight + 1) == nLeft)
-        ++nRight;
-    while (At(m_cols, nCol, nBottom + 1) == nTop)
-        ++nBottom;
+    while (At(m_rows, nRow, nRight + 1) == nLeft) ++nRight;
+    while (At(m_cols, nCol, nBottom + 1) == nTop) ++nBottom;
     span = CGXCellRange(nTop, nLeft, nBottom, nRight);
     return TRUE;
 }
 
 BOOL CGXSpanCellPool::SetSpan(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight)
 {
-    if (nTop > nBottom || nLeft > nRight || nBottom >= GX_MAX_SPAN_INDEX || nRight >= GX_MAX_SPAN_INDEX
-        || (unsigned long long)(nBottom - nTop + 1) * (nRight - nLeft + 1) > kMaxSpanCells)
+    if (nTop > nBottom || nLeft > nRight || nBottom >= GX_MAX_SPAN_INDEX || nRight >= GX_MAX_SPAN_INDEX ||
+        (unsigned long long)(nBottom - nTop + 1) * (nRight - nLeft + 1) > kMaxSpanCells)
         return FALSE;
     try {
         for (ROWCOL r = nTop; r <= nBottom; ++r) {
@@ -172,12 +155,9 @@ BOOL CGXSpanCellPool::SetSpan(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL 
 void CGXSpanCellPool::RemoveSpan(ROWCOL nRow, ROWCOL nCol)
 {
     CGXCellRange span;
-    if (!FindSpan(nRow, nCol, span))
-        return;
-    for (ROWCOL r = span.top; r <= span.bottom; ++r)
-        ClearFrom(m_rows, r, span.left, span.left);
-    for (ROWCOL c = span.left; c <= span.right; ++c)
-        ClearFrom(m_cols, c, span.top, span.top);
+    if (!FindSpan(nRow, nCol, span)) return;
+    for (ROWCOL r = span.top; r <= span.bottom; ++r) ClearFrom(m_rows, r, span.left, span.left);
+    for (ROWCOL c = span.left; c <= span.right; ++c) ClearFrom(m_cols, c, span.top, span.top);
 }
 
 void CGXSpanCellPool::RemoveAll()
@@ -193,26 +173,21 @@ void CGXSpanCellPool::Insert(Table& lines, Table& across, ROWCOL nAt, ROWCOL nCo
         lines.insert(lines.begin() + nAt, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
     }
     for (auto& p : across) {
-        if (!p)
-            continue;
-        if (nAt < p->size())
-            p->insert(p->begin() + nAt, size_t(nCount), kNone);
+        if (!p) continue;
+        if (nAt < p->size()) p->insert(p->begin() + nAt, size_t(nCount), kNone);
         for (DWORD& v : *p)
-            if (v != kNone && v >= nAt)
-                v += nCount;
+            if (v != kNone && v >= nAt) v += nCount;
     }
 }
 
 void CGXSpanCellPool::Remove(Table& lines, Table& across, ROWCOL nFirst, ROWCOL nLast)
 {
-    if (nFirst > nLast)
-        return;
+    if (nFirst > nLast) return;
     const ROWCOL n = nLast - nFirst + 1;
     if (nFirst < lines.size())
         lines.erase(lines.begin() + nFirst, lines.begin() + std::min<size_t>(lines.size(), size_t(nLast) + 1));
     for (auto& p : across) {
-        if (!p)
-            continue;
+        if (!p) continue;
         if (nFirst < p->size())
             p->erase(p->begin() + nFirst, p->begin() + std::min<size_t>(p->size(), size_t(nLast) + 1));
         for (DWORD& v : *p)
@@ -225,18 +200,15 @@ void CGXSpanCellPool::Remove(Table& lines, Table& across, ROWCOL nFirst, ROWCOL 
 
 void CGXSpanCellPool::Move(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest)
 {
-    if (nFrom > nTo || nFrom == nDest)
-        return;
+    if (nFrom > nTo || nFrom == nDest) return;
     // Emptied of spans, the rows between the block and its destination hold nothing to reorder.
     const ROWCOL nFirst = std::min(nFrom, nDest);
     const ROWCOL nLast = std::max(nTo, nDest + (nTo - nFrom));
     Table& lines = bRows ? m_rows : m_cols;
     for (ROWCOL n = nFirst; n <= nLast && n < lines.size(); ++n) {
-        if (!lines[n])
-            continue;
+        if (!lines[n]) continue;
         for (ROWCOL m = 0; m < lines[n]->size(); ++m)
-            if ((*lines[n])[m] != kNone)
-                bRows ? RemoveSpan(n, m) : RemoveSpan(m, n);
+            if ((*lines[n])[m] != kNone) bRows ? RemoveSpan(n, m) : RemoveSpan(m, n);
     }
 }
 
@@ -270,8 +242,7 @@ void CGXDelayedRange::Serialize(CArchive& ar)
         }
         m_nRowsDone = 0;
         for (size_t i = 0; i < m_firsts.size(); ++i)
-            if (m_firsts[i] <= m_range.left && m_lasts[i] != kNone && m_lasts[i] >= m_range.right)
-                ++m_nRowsDone;
+            if (m_firsts[i] <= m_range.left && m_lasts[i] != kNone && m_lasts[i] >= m_range.right) ++m_nRowsDone;
         m_bDone = FALSE;
     }
 }
@@ -310,8 +281,7 @@ void CGXDelayedRangePool::AddRange(const CGXCellRange& range)
             e->m_nRowsDone = 0;  // its rows now reach further right
             bWidened = TRUE;
         }
-        if (bWidened && Covers(r, range))
-            return;
+        if (bWidened && Covers(r, range)) return;
     }
     if (!pReuse) {
         m_ranges.push_back(std::make_unique<CGXDelayedRange>());
@@ -325,13 +295,11 @@ BOOL CGXDelayedRangePool::TakePending(const CGXCellRange& range, std::vector<DWO
     constexpr DWORD kNo = CGXDelayedRange::kNone;
     firsts.clear();
     lasts.clear();
-    if (!range.IsValid() || range.top > range.bottom || range.left > range.right)
-        return FALSE;
+    if (!range.IsValid() || range.top > range.bottom || range.left > range.right) return FALSE;
     BOOL bAny = FALSE;
     for (auto& e : m_ranges) {
         CGXCellRange part;
-        if (e->m_bDone || !part.IntersectOf(e->m_range, range))
-            continue;
+        if (e->m_bDone || !part.IntersectOf(e->m_range, range)) continue;
         const CGXCellRange& r = e->m_range;
         const size_t nNeeded = size_t(part.bottom - r.top) + 1;
         if (e->m_firsts.size() < nNeeded) {
@@ -361,8 +329,7 @@ BOOL CGXDelayedRangePool::TakePending(const CGXCellRange& range, std::vector<DWO
                     f = from;
                     l = to;
                 }
-                if (!bWasFull && f <= r.left && l >= r.right)
-                    ++e->m_nRowsDone;
+                if (!bWasFull && f <= r.left && l >= r.right) ++e->m_nRowsDone;
                 const size_t i = size_t(row - range.top);
                 if (firsts.size() <= i) {
                     firsts.resize(i + 1, kNo);
@@ -372,8 +339,7 @@ BOOL CGXDelayedRangePool::TakePending(const CGXCellRange& range, std::vector<DWO
                 lasts[i] = lasts[i] == kNo ? to : std::max<DWORD>(lasts[i], to);
                 bAny = TRUE;
             }
-            if (row == part.bottom)
-                break;
+            if (row == part.bottom) break;
         }
         if (ROWCOL(e->m_nRowsDone) == r.bottom - r.top + 1) {
             e->m_bDone = TRUE;
@@ -438,17 +404,14 @@ void CGXDelayedRangePool::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(m_ranges.size()));
-        for (const auto& e : m_ranges)
-            ar.WriteObject(e.get());
+        for (const auto& e : m_ranges) ar.WriteObject(e.get());
         return;
     }
     const DWORD_PTR n = ar.ReadCount();
-    if (n > kMaxQueuedRanges)
-        AfxThrowArchiveException(CArchiveException::badIndex);
+    if (n > kMaxQueuedRanges) AfxThrowArchiveException(CArchiveException::badIndex);
     m_ranges.clear();
     for (DWORD_PTR i = 0; i < n; ++i)
-        if (CGXDelayedRange* p = GXAdoptObject(CGXDelayedRange, ar))
-            m_ranges.emplace_back(p);
+        if (CGXDelayedRange* p = GXAdoptObject(CGXDelayedRange, ar)) m_ranges.emplace_back(p);
 }
 
 // ---- Process-wide features ----
@@ -456,22 +419,19 @@ void CGXDelayedRangePool::Serialize(CArchive& ar)
 CObject* CGXSpanCellPoolImp::CreateSpanCellPool(const CObject* pCopyOf)
 {
     auto* p = new CGXSpanCellPool;
-    if (const auto* pOther = dynamic_cast<const CGXSpanCellPool*>(pCopyOf))
-        p->CopyFrom(*pOther);
+    if (const auto* pOther = dynamic_cast<const CGXSpanCellPool*>(pCopyOf)) p->CopyFrom(*pOther);
     return p;
 }
 
 void CGXSpanCellPoolImp::EmptyPool(CObject* pPool)
 {
-    if (auto* p = dynamic_cast<CGXSpanCellPool*>(pPool))
-        p->RemoveAll();
+    if (auto* p = dynamic_cast<CGXSpanCellPool*>(pPool)) p->RemoveAll();
 }
 
 CObject* CGXDelayedRangePoolImp::CreateDelayedRangePool(const CObject* pCopyOf)
 {
     auto* p = new CGXDelayedRangePool;
-    if (const auto* pOther = dynamic_cast<const CGXDelayedRangePool*>(pCopyOf))
-        p->CopyFrom(*pOther);
+    if (const auto* pOther = dynamic_cast<const CGXDelayedRangePool*>(pCopyOf)) p->CopyFrom(*pOther);
     return p;
 }
 
@@ -486,8 +446,7 @@ void CGXDelayedRangePoolImp::QueueWholeTable(CObject* pPool)
 void GXInstallSpanCellPoolImp()
 {
     CGXLibraryData* d = GXGetAppData();
-    if (d->m_pSpanCellPoolImp)
-        return;
+    if (d->m_pSpanCellPoolImp) return;
     auto* p = new CGXSpanCellPoolImp;
     d->m_pSpanCellPoolImp = p;
     GXGetLibraryState().AddImpToDeleteList(p);
@@ -496,8 +455,7 @@ void GXInstallSpanCellPoolImp()
 void GXInstallDelayedRangePoolImp()
 {
     CGXLibraryData* d = GXGetAppData();
-    if (d->m_pDelayedRangePoolImp)
-        return;
+    if (d->m_pDelayedRangePoolImp) return;
     auto* p = new CGXDelayedRangePoolImp;
     d->m_pDelayedRangePoolImp = p;
     GXGetLibraryState().AddImpToDeleteList(p);

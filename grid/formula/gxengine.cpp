@@ -19,24 +19,16 @@ namespace {
 
 enum { kEngineSlot = 0, kParseSlot = 1, kMemSlot = 4 };  // the evaluator's record is slot 2
 
-template <class T>
-T* EngineRecord(int slot)
+template <class T> T* EngineRecord(int slot)
 {
     CGXEngineStateBase*& p = GXGetLibraryState().m_pEngineStates[slot];
-    if (!p)
-        p = new T;
+    if (!p) p = new T;
     return static_cast<T*>(p);
 }
 
-bool InBounds(int row, int column)
-{
-    return row >= 1 && row <= GX_MAX_ROW && column >= 0 && column <= GX_MAX_COL;
-}
+bool InBounds(int row, int column) { return row >= 1 && row <= GX_MAX_ROW && column >= 0 && column <= GX_MAX_COL; }
 
-uint32_t Bucket(int row, int column)
-{
-    return (uint32_t(column) * 8388607u + uint32_t(row)) % uint32_t(GX_BUCKETS);
-}
+uint32_t Bucket(int row, int column) { return (uint32_t(column) * 8388607u + uint32_t(row)) % uint32_t(GX_BUCKETS); }
 
 GXBlock* BlockOf(GXCell* cell)
 {
@@ -72,15 +64,13 @@ GXCell* AllocCell(GXPool* pool)
     GXBlock* b = nullptr;
     if (pool->iterating) {
         for (GXBlock* p = pool->first; p && !b; p = p->next)
-            if (p->mask != 0xFFFFFFFFu && !p->needs_compaction)
-                b = p;
+            if (p->mask != 0xFFFFFFFFu && !p->needs_compaction) b = p;
     } else if (pool->first && pool->first->mask != 0xFFFFFFFFu) {
         b = pool->first;
     }
     if (!b) {
         b = static_cast<GXBlock*>(std::calloc(1, sizeof(GXBlock)));
-        if (!b)
-            throw std::bad_alloc();
+        if (!b) throw std::bad_alloc();
         b->pool = pool;
         PushHead(pool, b);
     }
@@ -109,13 +99,11 @@ void FreeCell(GXCell* cell)
     cell->style = nullptr;
     delete cell->formula;
     cell->formula = nullptr;
-    if (cell->Kind() == gxLongText)
-        std::free(cell->value.text);
+    if (cell->Kind() == gxLongText) std::free(cell->value.text);
     cell->flags &= ~0xF0u;
     // An iterator may stand on this block: keep the slot unused until the bracket ends, and
     // mark the pool, so that ending a bracket without frees needs no walk over its blocks.
-    if (pool->iterating)
-        b->needs_compaction = pool->needs_compaction = 1;
+    if (pool->iterating) b->needs_compaction = pool->needs_compaction = 1;
     b->mask &= ~(1u << cell->Slot());
     --pool->count;
     if (b->mask) {
@@ -143,8 +131,7 @@ void FreePool(GXPool* pool)
                 GXCell* c = &b->slots[i];
                 delete c->style;
                 delete c->formula;
-                if (c->Kind() == gxLongText)
-                    std::free(c->value.text);
+                if (c->Kind() == gxLongText) std::free(c->value.text);
             }
         Unchain(pool, b);
         std::free(b);
@@ -155,8 +142,7 @@ void FreePool(GXPool* pool)
 void EndPool(GXPool* pool)
 {
     pool->iterating = 0;
-    if (!pool->needs_compaction)
-        return;
+    if (!pool->needs_compaction) return;
     GXBlock* first = pool->first;
     for (GXBlock* b = first; b;) {
         GXBlock* next = b->next;
@@ -181,8 +167,7 @@ void EndPool(GXPool* pool)
 
 void GrowCounts(std::vector<uint32_t>& v, size_t needed)
 {
-    if (needed <= v.size())
-        return;
+    if (needed <= v.size()) return;
     size_t cap = v.size();
     if (cap == 0)
         cap = needed;
@@ -225,8 +210,7 @@ void SetTextValue(GXCell* c, const std::string& text)
     c->flags &= ~0xF0u;
     if (text.size() > 8) {
         c->value.text = static_cast<char*>(std::malloc(text.size() + 1));
-        if (!c->value.text)
-            throw std::bad_alloc();
+        if (!c->value.text) throw std::bad_alloc();
         std::memcpy(c->value.text, text.c_str(), text.size() + 1);
         c->flags |= uint32_t(gxLongText) << 4;
     } else {
@@ -241,16 +225,12 @@ bool ShrinkEdge(const std::vector<uint32_t>& counts, int base, int& low, int& hi
 {
     auto count = [&](int i) { return size_t(i - base) < counts.size() ? counts[size_t(i - base)] : 0u; };
     if (index == low) {
-        while (low <= high && count(low) == 0)
-            ++low;
-        if (low > high)
-            return false;
+        while (low <= high && count(low) == 0) ++low;
+        if (low > high) return false;
     }
     if (index == high) {
-        while (high >= low && count(high) == 0)
-            --high;
-        if (high < low)
-            return false;
+        while (high >= low && count(high) == 0) --high;
+        if (high < low) return false;
     }
     return true;
 }
@@ -259,43 +239,36 @@ bool ShrinkEdge(const std::vector<uint32_t>& counts, int base, int& low, int& hi
 
 std::string GXCell::Text() const
 {
-    if (Kind() == gxLongText)
-        return value.text;
-    if (Kind() == gxShortText)
-        return std::string(value.inl, strnlen(value.inl, 8));
+    if (Kind() == gxLongText) return value.text;
+    if (Kind() == gxShortText) return std::string(value.inl, strnlen(value.inl, 8));
     return {};
 }
 
 GXSheet::GXSheet() : buckets(GX_BUCKETS, nullptr)
 {
-    for (int i = 0; i < 3; ++i)
-        pools[i].index = i;
+    for (int i = 0; i < 3; ++i) pools[i].index = i;
 }
 
 GXSheet::~GXSheet()
 {
-    for (GXPool& p : pools)
-        FreePool(&p);
+    for (GXPool& p : pools) FreePool(&p);
     for (GXName* n = names; n;) {
         GXName* next = n->next;
         delete n;
         n = next;
     }
-    for (GXName* n : kept_names)
-        delete n;
+    for (GXName* n : kept_names) delete n;
 }
 
 GX_ENGINE_STATE::~GX_ENGINE_STATE()
 {
-    for (GXSheet* s : sheets)
-        delete s;
+    for (GXSheet* s : sheets) delete s;
     delete function_table;
 }
 
 GX_ENGINE_MEMOBJ_STATE::~GX_ENGINE_MEMOBJ_STATE()
 {
-    for (void* p : blocks)
-        std::free(p);
+    for (void* p : blocks) std::free(p);
 }
 
 GX_ENGINE_STATE* gx_engine_state() { return EngineRecord<GX_ENGINE_STATE>(kEngineSlot); }
@@ -305,8 +278,7 @@ int gx_create_sheet()
     auto& sheets = gx_engine_state()->sheets;
     auto it = std::find(sheets.begin(), sheets.end(), nullptr);
     size_t i = size_t(it - sheets.begin());
-    if (it == sheets.end())
-        sheets.push_back(nullptr);
+    if (it == sheets.end()) sheets.push_back(nullptr);
     sheets[i] = new GXSheet;
     return int(i) + 1;
 }
@@ -314,8 +286,7 @@ int gx_create_sheet()
 void gx_destroy_sheet(int handle)
 {
     auto& sheets = gx_engine_state()->sheets;
-    if (handle < 1 || size_t(handle) > sheets.size())
-        return;
+    if (handle < 1 || size_t(handle) > sheets.size()) return;
     delete sheets[size_t(handle) - 1];
     sheets[size_t(handle) - 1] = nullptr;
 }
@@ -323,8 +294,7 @@ void gx_destroy_sheet(int handle)
 GXSheet* gx_sheet(int handle)
 {
     auto& sheets = gx_engine_state()->sheets;
-    if (handle < 1 || size_t(handle) > sheets.size())
-        return nullptr;
+    if (handle < 1 || size_t(handle) > sheets.size()) return nullptr;
     return sheets[size_t(handle) - 1];
 }
 
@@ -332,21 +302,18 @@ GXCell* gx_find_cell(int handle, int row, int column, int* bucket)
 {
     GXSheet* s = gx_sheet(handle);
     uint32_t b = Bucket(row, column);
-    if (bucket)
-        *bucket = int(b);
-    if (!s)
-        return nullptr;
+    if (bucket) *bucket = int(b);
+    if (!s) return nullptr;
     for (GXCell* c = s->buckets[b]; c; c = c->next)
-        if (c->row == row && c->column == column)
-            return c;
+        if (c->row == row && c->column == column) return c;
     return nullptr;
 }
 
 bool gx_formula_has_references(const GXFormula& f)
 {
     for (const GXNode& n : f.nodes)
-        if (n.kind == gxNodeCell || n.kind == gxNodeRange || n.kind == gxNodeNamedCell ||
-            n.kind == gxNodeNamedRange || n.kind == gxNodeCall || n.kind == gxNodeCurrent)
+        if (n.kind == gxNodeCell || n.kind == gxNodeRange || n.kind == gxNodeNamedCell || n.kind == gxNodeNamedRange ||
+            n.kind == gxNodeCall || n.kind == gxNodeCurrent)
             return true;
     return false;
 }
@@ -354,16 +321,14 @@ bool gx_formula_has_references(const GXFormula& f)
 int gx_set_formula_cell(int handle, int row, int column, const char* text, const GXGivenValue* value)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return 0;
+    if (!s || !InBounds(row, column)) return 0;
     auto f = std::make_unique<GXFormula>();
-    if (!gx_parse_formula(handle, text, f.get()))
-        return 0;
+    if (!gx_parse_formula(handle, text, f.get())) return 0;
     CGXStyle* style = ReplaceCell(handle, row, column);
     GXCell* c;
     const GXNode* root = f->root >= 0 ? &f->nodes[size_t(f->root)] : nullptr;
-    if (root && root->kind == gxNodeNumber && !(root->flags & GX_NODE_HEX) && f->constraint < 0 &&
-        f->deps < 0 && !f->has_comment) {
+    if (root && root->kind == gxNodeNumber && !(root->flags & GX_NODE_HEX) && f->constraint < 0 && f->deps < 0 &&
+        !f->has_comment) {
         c = NewCell(s, 0, row, column, gxNumber, gxValNumber);
         c->value.number = root->number;
     } else {
@@ -378,14 +343,12 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
             } else if (value->kind == gxLongText || value->kind == gxShortText) {
                 SetTextValue(c, value->text);
             }
-            if (c->Kind() != gxEmpty)
-                c->flags |= GX_CELL_VISITED | GX_CELL_CHANGED;
+            if (c->Kind() != gxEmpty) c->flags |= GX_CELL_VISITED | GX_CELL_CHANGED;
         }
     }
     c->style = style;
     gx_insert_cell(handle, c);
-    if (c->Type() == gxFormulaPlain)
-        gx_evaluate_cell(handle, c);
+    if (c->Type() == gxFormulaPlain) gx_evaluate_cell(handle, c);
     RecordCell(handle, c);
     return 1;
 }
@@ -393,8 +356,7 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
 int gx_set_number_cell(int handle, int row, int column, double number)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return 0;
+    if (!s || !InBounds(row, column)) return 0;
     CGXStyle* style = ReplaceCell(handle, row, column);
     GXCell* c = NewCell(s, 0, row, column, gxNumber, gxValNumber);
     c->value.number = number;
@@ -407,8 +369,7 @@ int gx_set_number_cell(int handle, int row, int column, double number)
 int gx_set_text_cell(int handle, int row, int column, const char* text)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return 0;
+    if (!s || !InBounds(row, column)) return 0;
     std::string decoded;
     gx_unescape_text(decoded, text ? text : "");
     decoded.resize(strnlen(decoded.c_str(), decoded.size()));
@@ -424,8 +385,7 @@ int gx_set_text_cell(int handle, int row, int column, const char* text)
 int gx_set_plain_text_cell(int handle, int row, int column, const char* text)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return 0;
+    if (!s || !InBounds(row, column)) return 0;
     CGXStyle* style = ReplaceCell(handle, row, column);
     GXCell* c = NewCell(s, 0, row, column, gxText, gxEmpty);
     SetTextValue(c, text ? text : "");
@@ -438,8 +398,7 @@ int gx_set_plain_text_cell(int handle, int row, int column, const char* text)
 int gx_insert_cell(int handle, GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell)
-        return 0;
+    if (!s || !cell) return 0;
     uint32_t b = Bucket(cell->row, cell->column);
     cell->next = s->buckets[b];
     s->buckets[b] = cell;
@@ -467,8 +426,7 @@ int gx_insert_cell(int handle, GXCell* cell)
 void gx_unlink_cell(int handle, GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell || !cell->Stored())
-        return;
+    if (!s || !cell || !cell->Stored()) return;
     gx_deps_unlinked(s, cell);
     for (GXCell** pp = &s->buckets[Bucket(cell->row, cell->column)]; *pp; pp = &(*pp)->next)
         if (*pp == cell) {
@@ -482,8 +440,7 @@ void gx_unlink_cell(int handle, GXCell* cell)
     uint32_t& cc = s->col_counts[size_t(cell->column)];
     --rc;
     --cc;
-    if (s->extent_valid && rc == 0 && !ShrinkEdge(s->row_counts, 1, s->top, s->bottom, cell->row))
-        s->extent_valid = 0;
+    if (s->extent_valid && rc == 0 && !ShrinkEdge(s->row_counts, 1, s->top, s->bottom, cell->row)) s->extent_valid = 0;
     if (s->extent_valid && cc == 0 && !ShrinkEdge(s->col_counts, 0, s->left, s->right, cell->column))
         s->extent_valid = 0;
     s->dirty = 1;
@@ -491,16 +448,14 @@ void gx_unlink_cell(int handle, GXCell* cell)
 
 void gx_remove_cell(int handle, GXCell* cell)
 {
-    if (!cell)
-        return;
+    if (!cell) return;
     gx_unlink_cell(handle, cell);
     FreeCell(cell);
 }
 
 CGXStyle* gx_take_cell_style(GXCell* cell)
 {
-    if (!cell)
-        return nullptr;
+    if (!cell) return nullptr;
     CGXStyle* s = cell->style;
     cell->style = nullptr;
     return s;
@@ -509,8 +464,7 @@ CGXStyle* gx_take_cell_style(GXCell* cell)
 GXCell* gx_new_style_cell(int handle, int row, int column)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return nullptr;
+    if (!s || !InBounds(row, column)) return nullptr;
     GXCell* c = NewCell(s, 2, row, column, gxStyleOnly, gxEmpty);
     gx_insert_cell(handle, c);
     return c;
@@ -519,8 +473,7 @@ GXCell* gx_new_style_cell(int handle, int row, int column)
 GXCell* gx_dup_cell(int handle, const GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell)
-        return nullptr;
+    if (!s || !cell) return nullptr;
     GXPool* pool = BlockOf(const_cast<GXCell*>(cell))->pool;
     GXCell* c = AllocCell(&s->pools[pool->index]);
     uint32_t slotBits = c->flags;
@@ -534,26 +487,22 @@ GXCell* gx_dup_cell(int handle, const GXCell* cell)
         c->flags &= ~0xF0u;  // owns nothing until the copy is made
         SetTextValue(c, cell->value.text);
     }
-    if (cell->style)
-        c->style = cell->style->Clone();
-    if (cell->formula)
-        c->formula = new GXFormula(*cell->formula);
+    if (cell->style) c->style = cell->style->Clone();
+    if (cell->formula) c->formula = new GXFormula(*cell->formula);
     return c;
 }
 
 GXCell* gx_new_cell(int handle, int row, int column, int type, int kind)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !InBounds(row, column))
-        return nullptr;
+    if (!s || !InBounds(row, column)) return nullptr;
     const int pool = type == gxStyleOnly ? 2 : type == gxFormulaRefs ? 1 : 0;
     return NewCell(s, pool, row, column, type, kind);
 }
 
 void gx_set_cell_text(GXCell* cell, const std::string& text)
 {
-    if (cell)
-        SetTextValue(cell, text);
+    if (cell) SetTextValue(cell, text);
 }
 
 void gx_place_cell(GXCell* cell, int row, int column)
@@ -569,28 +518,26 @@ int gx_cell_count(int handle, int pool_mask)
     GXSheet* s = gx_sheet(handle);
     int n = 0;
     for (int i = 0; s && i < 3; ++i)
-        if (pool_mask & (1 << i))
-            n += s->pools[i].count;
+        if (pool_mask & (1 << i)) n += s->pools[i].count;
     return n;
 }
 
 int gx_get_extent(int handle, GXRange* range)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !s->extent_valid || !s->cell_count)
-        return 0;
+    if (!s || !s->extent_valid || !s->cell_count) return 0;
     return gx_make_range(range, s->top, s->left, s->bottom, s->right, 0);
 }
 
 int gx_clip_to_extent(int handle, GXRange* range)
 {
     GXRange e;
-    if (!gx_get_extent(handle, &e))
-        return 0;
-    int top = std::max(range->Top(), e.Top()), bottom = std::min(range->Single() ? range->Top() : range->Bottom(), e.Bottom());
-    int left = std::max(range->Left(), e.Left()), right = std::min(range->Single() ? range->Left() : range->Right(), e.Right());
-    if (top > bottom || left > right)
-        return 0;
+    if (!gx_get_extent(handle, &e)) return 0;
+    int top = std::max(range->Top(), e.Top()),
+        bottom = std::min(range->Single() ? range->Top() : range->Bottom(), e.Bottom());
+    int left = std::max(range->Left(), e.Left()),
+        right = std::min(range->Single() ? range->Left() : range->Right(), e.Right());
+    if (top > bottom || left > right) return 0;
     return gx_make_range(range, top, left, bottom, right, 0);
 }
 
@@ -604,11 +551,11 @@ void gx_range_iter_init(int handle, const GXRange& range, GXRangeIter* it, int p
         it->range.cols = (range.cols & ~(0x1FFFu << 15)) | uint32_t(range.Left()) << 15;
     }
     it->pool_mask = pool_mask & GX_POOL_ALL;
-    if (!it->sheet)
-        return;
+    if (!it->sheet) return;
     it->done = 0;
     // A whole-sheet rectangle holds 3.4e10 places: count in 64 bits.
-    int64_t places = int64_t(it->range.Bottom() - it->range.Top() + 1) * int64_t(it->range.Right() - it->range.Left() + 1);
+    int64_t places =
+        int64_t(it->range.Bottom() - it->range.Top() + 1) * int64_t(it->range.Right() - it->range.Left() + 1);
     it->probing = places < gx_cell_count(handle, it->pool_mask);
     it->row = it->range.Top();
     it->column = it->range.Left();
@@ -617,8 +564,7 @@ void gx_range_iter_init(int handle, const GXRange& range, GXRangeIter* it, int p
 
 GXCell* gx_range_iter_next(GXRangeIter* it)
 {
-    if (it->done)
-        return nullptr;
+    if (it->done) return nullptr;
     GXSheet* s = it->sheet;
     const GXRange& r = it->range;
     if (it->probing) {
@@ -630,8 +576,7 @@ GXCell* gx_range_iter_next(GXRangeIter* it)
             }
             for (GXCell* c = s->buckets[Bucket(row, col)]; c; c = c->next)
                 if (c->row == row && c->column == col) {
-                    if (it->pool_mask & (1 << BlockOf(c)->pool->index))
-                        return c;
+                    if (it->pool_mask & (1 << BlockOf(c)->pool->index)) return c;
                     break;
                 }
         }
@@ -640,8 +585,7 @@ GXCell* gx_range_iter_next(GXRangeIter* it)
     }
     for (;;) {
         if (!it->block) {
-            do
-                ++it->pool;
+            do ++it->pool;
             while (it->pool < 3 && !(it->pool_mask & (1 << it->pool)));
             if (it->pool >= 3) {
                 it->done = 1;
@@ -657,8 +601,7 @@ GXCell* gx_range_iter_next(GXRangeIter* it)
             continue;
         }
         int i = it->slot++;
-        if (!(it->block->mask & (1u << i)))
-            continue;
+        if (!(it->block->mask & (1u << i))) continue;
         GXCell* c = &it->block->slots[i];
         if (c->Stored() && c->row >= r.Top() && c->row <= r.Bottom() && c->column >= r.Left() && c->column <= r.Right())
             return c;
@@ -680,8 +623,7 @@ GXCell* gx_pool_iter_next(GXPoolIter* it)
             continue;
         }
         int i = it->slot++;
-        if (it->block->mask & (1u << i))
-            return &it->block->slots[i];
+        if (it->block->mask & (1u << i)) return &it->block->slots[i];
     }
     return nullptr;
 }
@@ -702,16 +644,14 @@ void gx_end_iteration(int handle, int pools)
 {
     GXSheet* s = gx_sheet(handle);
     for (int i = 0; s && i < 3; ++i)
-        if (pools & (1 << i))
-            EndPool(&s->pools[i]);
+        if (pools & (1 << i)) EndPool(&s->pools[i]);
 }
 
 namespace {
 int SetOption(int handle, int GXSheet::*field, int v, int max)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || v < 0 || v > max)
-        return 0;
+    if (!s || v < 0 || v > max) return 0;
     s->*field = v;
     return 1;
 }
@@ -745,8 +685,7 @@ GX_ENGINE_MEMOBJ_STATE* MemState() { return EngineRecord<GX_ENGINE_MEMOBJ_STATE>
 
 void* gx_mem_track(void* block)
 {
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     auto& v = MemState()->blocks;
     v.insert(std::lower_bound(v.begin(), v.end(), block), block);
     return block;
@@ -754,23 +693,19 @@ void* gx_mem_track(void* block)
 
 void gx_mem_free(void* block)
 {
-    if (!block)
-        return;
+    if (!block) return;
     auto& v = MemState()->blocks;
     auto it = std::lower_bound(v.begin(), v.end(), block);
-    if (it != v.end() && *it == block)
-        v.erase(it);
+    if (it != v.end() && *it == block) v.erase(it);
     std::free(block);
 }
 
 char* gx_strdup(const char* text)
 {
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     size_t n = std::strlen(text) + 1;
     char* p = static_cast<char*>(std::malloc(n));
-    if (!p)
-        throw std::bad_alloc();
+    if (!p) throw std::bad_alloc();
     std::memcpy(p, text, n);
     return static_cast<char*>(gx_mem_track(p));
 }
@@ -778,9 +713,7 @@ char* gx_strdup(const char* text)
 char* gx_strdup8(const char* text)
 {
     char* p = static_cast<char*>(std::calloc(1, 9));
-    if (!p)
-        throw std::bad_alloc();
-    if (text)
-        std::memcpy(p, text, strnlen(text, 8));
+    if (!p) throw std::bad_alloc();
+    if (text) std::memcpy(p, text, strnlen(text, 8));
     return static_cast<char*>(gx_mem_track(p));
 }

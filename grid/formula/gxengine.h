@@ -63,9 +63,12 @@ struct GXCell {
     int column;
     union {
         double number;
-        char* text;      // long text, owned
-        char inl[8];     // short text, zero padded, no terminator when 8 long
-        struct { int code; int position; } error;
+        char* text;   // long text, owned
+        char inl[8];  // short text, zero padded, no terminator when 8 long
+        struct {
+            int code;
+            int position;
+        } error;
     } value;
     GXFormula* formula;
     int stamp;
@@ -133,8 +136,8 @@ struct GXSheet {
     std::vector<GXRange> changed;
     std::unordered_set<GXRange, GXRangeHash> changed_keys;
     GXName* names = nullptr;
-    std::vector<GXName*> kept_names;  // deleted while undo was recorded
-    GXCell* snapshots = nullptr;      // undo snapshot list, linked through next
+    std::vector<GXName*> kept_names;   // deleted while undo was recorded
+    GXCell* snapshots = nullptr;       // undo snapshot list, linked through next
     std::unique_ptr<GXDepIndex> deps;  // formula cells by the places they refer to
 };
 
@@ -203,8 +206,8 @@ struct GXRangeIter {
     GXRange range;
     int pool_mask = 0;
     int probing = 0;
-    int row = 0, column = 0;   // next place to probe
-    int pool = 0;              // pool being walked
+    int row = 0, column = 0;  // next place to probe
+    int pool = 0;             // pool being walked
     GXBlock* block = nullptr;
     int slot = 0;
     int done = 1;

@@ -392,7 +392,6 @@ const char* const kTexts[382] = {
 
 const char* gx_error_text(int code)
 {
-    if (code < 0 || code > 381)
-        code = 0;
+    if (code < 0 || code > 381) code = 0;
     return kTexts[code];
 }

@@ -17,13 +17,36 @@ struct GXValue {
     GXRange range;                       // range and cell reference
     const GXFormula* formula = nullptr;  // unevaluated argument: its formula and node
     int node = -1;
-    int code = 0;                        // error
+    int code = 0;  // error
     const char* extra = nullptr;
 
-    static GXValue Number(double v) { GXValue r; r.number = v; return r; }
-    static GXValue Text(std::string t) { GXValue r; r.type = gxvText; r.text = std::move(t); return r; }
-    static GXValue Error(int c, const char* x = nullptr) { GXValue r; r.type = gxvError; r.code = c; r.extra = x; return r; }
-    static GXValue NotAvailable() { GXValue r; r.type = gxvNotAvailable; return r; }
+    static GXValue Number(double v)
+    {
+        GXValue r;
+        r.number = v;
+        return r;
+    }
+    static GXValue Text(std::string t)
+    {
+        GXValue r;
+        r.type = gxvText;
+        r.text = std::move(t);
+        return r;
+    }
+    static GXValue Error(int c, const char* x = nullptr)
+    {
+        GXValue r;
+        r.type = gxvError;
+        r.code = c;
+        r.extra = x;
+        return r;
+    }
+    static GXValue NotAvailable()
+    {
+        GXValue r;
+        r.type = gxvNotAvailable;
+        return r;
+    }
 };
 
 // What a raise carries to the evaluation entry.

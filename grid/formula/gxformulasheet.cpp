@@ -37,10 +37,7 @@ constexpr int kArchivedFlagsShift = 15;
 // The flag bits an image keeps: needs recalculation, value changed, cycle, constraint violated.
 constexpr uint32_t kImageFlags = GX_CELL_NEEDS_RECALC | GX_CELL_CHANGED | GX_CELL_CYCLE | GX_CELL_CONSTRAINT;
 
-bool InGrid(ROWCOL r, ROWCOL c)
-{
-    return r >= 1 && c >= 1 && r <= ROWCOL(GX_MAX_ROW) && c - 1 <= ROWCOL(GX_MAX_COL);
-}
+bool InGrid(ROWCOL r, ROWCOL c) { return r >= 1 && c >= 1 && r <= ROWCOL(GX_MAX_ROW) && c - 1 <= ROWCOL(GX_MAX_COL); }
 int EngineRow(ROWCOL r) { return r < 1 ? 1 : int(r); }
 int EngineCol(ROWCOL c) { return c < 1 ? 0 : int(c - 1); }
 
@@ -55,10 +52,8 @@ std::string Number(double d)
 // The grid's number parser when one is installed, else a whole decimal number.
 bool ParseNumber(const std::string& text, double& out)
 {
-    if (text.empty())
-        return false;
-    if (GXGetAppData()->m_pNumberFormattingImp)
-        return GXParseNumber(text.c_str(), out) != FALSE;
+    if (text.empty()) return false;
+    if (GXGetAppData()->m_pNumberFormattingImp) return GXParseNumber(text.c_str(), out) != FALSE;
     const char* p = text.c_str();
     char* end = nullptr;
     out = std::strtod(p, &end);
@@ -67,8 +62,8 @@ bool ParseNumber(const std::string& text, double& out)
 
 bool IsDateFormat(unsigned f)
 {
-    return f == GX_FMT_DAY_MONTH_YEAR || f == GX_FMT_DAY_MONTH || f == GX_FMT_MONTH_YEAR || f == GX_FMT_DATE
-           || f == GX_FMT_DATETIME;
+    return f == GX_FMT_DAY_MONTH_YEAR || f == GX_FMT_DAY_MONTH || f == GX_FMT_MONTH_YEAR || f == GX_FMT_DATE ||
+           f == GX_FMT_DATETIME;
 }
 bool IsDateOrTimeFormat(unsigned f) { return IsDateFormat(f) || f == GX_FMT_TIME; }
 
@@ -77,13 +72,11 @@ std::vector<GXCell*> StoredCells(GXSheet* s, int poolMask)
 {
     std::vector<GXCell*> out;
     for (int p = 0; p < 3; ++p) {
-        if (!(poolMask & (1 << p)))
-            continue;
+        if (!(poolMask & (1 << p))) continue;
         GXPoolIter it;
         gx_pool_iter_init(&s->pools[p], &it);
         while (GXCell* c = gx_pool_iter_next(&it))
-            if (c->Stored())
-                out.push_back(c);
+            if (c->Stored()) out.push_back(c);
     }
     return out;
 }
@@ -104,8 +97,7 @@ bool EngineRange(const CGXCellRange& range, GXRange& out)
     bottom = std::clamp<ROWCOL>(bottom, 1, GX_MAX_ROW);
     left = std::clamp<ROWCOL>(left, 1, ROWCOL(GX_MAX_COL) + 1);
     right = std::clamp<ROWCOL>(right, 1, ROWCOL(GX_MAX_COL) + 1);
-    if (bottom < top || right < left)
-        return false;
+    if (bottom < top || right < left) return false;
     return gx_make_range(&out, int(top), int(left - 1), int(bottom), int(right - 1), 0) != 0;
 }
 
@@ -113,8 +105,7 @@ bool EngineRange(const CGXCellRange& range, GXRange& out)
 void PointNamedNodes(int handle, GXFormula& f)
 {
     for (GXNode& n : f.nodes) {
-        if (n.kind != gxNodeNamedCell && n.kind != gxNodeNamedRange)
-            continue;
+        if (n.kind != gxNodeNamedCell && n.kind != gxNodeNamedRange) continue;
         GXRange r;
         n.named = gx_find_name(handle, n.text.c_str(), &r);
         if (!n.named) {
@@ -177,8 +168,7 @@ void ThrowBadArchive() { AfxThrowArchiveException(CArchiveException::badIndex); 
 
 GXCellImage& GXCellImage::operator=(const GXCellImage& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     row = other.row;
     column = other.column;
     present = other.present;
@@ -194,8 +184,7 @@ GXCellImage& GXCellImage::operator=(const GXCellImage& other)
 GXCellImage gx_cell_image(const GXCell* cell)
 {
     GXCellImage img;
-    if (!cell)
-        return img;
+    if (!cell) return img;
     img.row = cell->row;
     img.column = cell->column;
     img.present = true;
@@ -209,21 +198,17 @@ GXCellImage gx_cell_image(const GXCell* cell)
     }
     if (cell->formula) {
         img.formula = std::make_unique<GXFormula>(*cell->formula);
-        for (GXNode& n : img.formula->nodes)
-            n.named = nullptr;
+        for (GXNode& n : img.formula->nodes) n.named = nullptr;
     }
-    if (cell->style)
-        img.style.reset(cell->style->Clone());
+    if (cell->style) img.style.reset(cell->style->Clone());
     return img;
 }
 
 GXCell* gx_cell_from_image(int handle, const GXCellImage& img)
 {
-    if (!img.present)
-        return nullptr;
+    if (!img.present) return nullptr;
     GXCell* c = gx_new_cell(handle, img.row, img.column, img.Type(), gxEmpty);
-    if (!c)
-        return nullptr;
+    if (!c) return nullptr;
     c->flags |= img.flags & kImageFlags;
     switch (img.Kind()) {
     case gxValNumber:
@@ -244,8 +229,7 @@ GXCell* gx_cell_from_image(int handle, const GXCellImage& img)
         PointNamedNodes(handle, *c->formula);
         c->flags |= GX_CELL_NEEDS_RECALC;
     }
-    if (img.style)
-        c->style = img.style->Clone();
+    if (img.style) c->style = img.style->Clone();
     return c;
 }
 
@@ -254,8 +238,7 @@ CGXUndoEngineCellsInfo::CGXUndoEngineCellsInfo(const CGXUndoEngineCellsInfo& oth
       recalc_needed(other.recalc_needed), whole(other.whole ? std::make_unique<GXSheetImage>(*other.whole) : nullptr),
       expected(other.expected), captured(other.captured),
       named_entry(other.named_entry ? std::make_unique<std::pair<std::string, GXRange>>(*other.named_entry) : nullptr)
-{
-}
+{}
 
 // ---- Life ----
 
@@ -267,8 +250,7 @@ CGXFormulaSheet::CGXFormulaSheet()
         s->owner = this;
         s->message_free = 1;
     }
-    if (!gx_engine_state()->function_table)
-        gx_set_function_table(gx_new_standard_function_table().release());
+    if (!gx_engine_state()->function_table) gx_set_function_table(gx_new_standard_function_table().release());
 }
 
 CGXFormulaSheet::~CGXFormulaSheet()
@@ -283,8 +265,7 @@ void GXForceLinkFormulaSheet() { (void)RUNTIME_CLASS(CGXFormulaSheet); }
 void CGXFormulaSheet::InitParam(CObject* pObject)
 {
     auto* pParam = dynamic_cast<CGXGridParam*>(pObject);
-    if (!pParam)
-        return;
+    if (!pParam) return;
     // A paste inside the grid runs CopyCells / MoveCells here, so references move with the cells.
     pParam->m_bDirectCopyPaste = 1;
     pParam->m_bDirectCutPaste = 1;
@@ -299,8 +280,7 @@ void RemoveCellsAndNames(GXSheet* s, int nSheet)
 {
     {
         IterationScope bracket(nSheet);
-        for (GXCell* c : StoredCells(s, GX_POOL_ALL))
-            gx_remove_cell(nSheet, c);
+        for (GXCell* c : StoredCells(s, GX_POOL_ALL)) gx_remove_cell(nSheet, c);
     }
     gx_free_names(nSheet);
 }
@@ -311,8 +291,7 @@ void CGXFormulaSheet::DeleteContents()
 {
     CGXData::DeleteContents();
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!s)
-        return;
+    if (!s) return;
     RemoveCellsAndNames(s, m_nSheet);
     gx_clear_changed_ranges(m_nSheet);
     s->extent_valid = 0;
@@ -325,20 +304,16 @@ std::unique_ptr<GXSheetImage> CGXFormulaSheet::TakeImage() const
 {
     auto img = std::make_unique<GXSheetImage>();
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!s)
-        return img;
-    for (const GXName* n = s->names; n; n = n->next)
-        img->names.emplace_back(n->name, n->range);
-    for (GXCell* c : StoredCells(s, GX_POOL_ALL))
-        img->cells.push_back(gx_cell_image(c));
+    if (!s) return img;
+    for (const GXName* n = s->names; n; n = n->next) img->names.emplace_back(n->name, n->range);
+    for (GXCell* c : StoredCells(s, GX_POOL_ALL)) img->cells.push_back(gx_cell_image(c));
     return img;
 }
 
 void CGXFormulaSheet::RestoreImage(const GXSheetImage& image)
 {
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!s)
-        return;
+    if (!s) return;
     RemoveCellsAndNames(s, m_nSheet);
     GXName** tail = &s->names;
     for (const auto& [name, range] : image.names) {
@@ -350,10 +325,8 @@ void CGXFormulaSheet::RestoreImage(const GXSheetImage& image)
     }
     for (const GXCellImage& img : image.cells) {
         GXCell* c = gx_cell_from_image(m_nSheet, img);
-        if (!c)
-            continue;
-        if (GXCell* old = gx_find_cell(m_nSheet, img.row, img.column))
-            gx_remove_cell(m_nSheet, old);
+        if (!c) continue;
+        if (GXCell* old = gx_find_cell(m_nSheet, img.row, img.column)) gx_remove_cell(m_nSheet, old);
         gx_insert_cell(m_nSheet, c);
     }
     gx_deps_invalidate(m_nSheet);
@@ -365,12 +338,9 @@ void CGXFormulaSheet::RestoreImage(const GXSheetImage& image)
 
 void CGXFormulaSheet::CaptureCell(int row, int column)
 {
-    if (!m_nUndoSwitch)
-        return;
-    if (!m_pUndoInfo)
-        m_pUndoInfo = std::make_unique<CGXUndoEngineCellsInfo>();
-    if (m_pUndoInfo->whole || !m_pUndoInfo->captured.insert({row, column}).second)
-        return;
+    if (!m_nUndoSwitch) return;
+    if (!m_pUndoInfo) m_pUndoInfo = std::make_unique<CGXUndoEngineCellsInfo>();
+    if (m_pUndoInfo->whole || !m_pUndoInfo->captured.insert({row, column}).second) return;
     GXCellImage img = gx_cell_image(gx_find_cell(m_nSheet, row, column));
     img.row = row;
     img.column = column;
@@ -379,25 +349,19 @@ void CGXFormulaSheet::CaptureCell(int row, int column)
 
 void CGXFormulaSheet::CaptureRange(const GXRange& range)
 {
-    if (!m_nUndoSwitch)
-        return;
+    if (!m_nUndoSwitch) return;
     GXRangeIter it;
     gx_range_iter_init(m_nSheet, range, &it, GX_POOL_ALL);
     std::vector<std::pair<int, int>> places;
-    while (GXCell* c = gx_range_iter_next(&it))
-        places.emplace_back(c->row, c->column);
-    for (const auto& [r, c] : places)
-        CaptureCell(r, c);
+    while (GXCell* c = gx_range_iter_next(&it)) places.emplace_back(c->row, c->column);
+    for (const auto& [r, c] : places) CaptureCell(r, c);
 }
 
 void CGXFormulaSheet::CaptureWhole(const Expected& inverse)
 {
-    if (!m_nUndoSwitch)
-        return;
-    if (!m_pUndoInfo)
-        m_pUndoInfo = std::make_unique<CGXUndoEngineCellsInfo>();
-    if (m_pUndoInfo->whole)
-        return;
+    if (!m_nUndoSwitch) return;
+    if (!m_pUndoInfo) m_pUndoInfo = std::make_unique<CGXUndoEngineCellsInfo>();
+    if (m_pUndoInfo->whole) return;
     m_pUndoInfo->whole = TakeImage();
     m_pUndoInfo->expected = inverse;
 }
@@ -424,8 +388,7 @@ int CGXFormulaSheet::SetUndoRecording(int bOn)
 {
     const int nOld = m_nUndoSwitch;
     // Switching on begins a collection: whatever an earlier change left untaken is not its part.
-    if (!nOld && bOn)
-        m_pUndoInfo.reset();
+    if (!nOld && bOn) m_pUndoInfo.reset();
     m_nUndoSwitch = bOn;
     return nOld;
 }
@@ -438,15 +401,13 @@ void CGXFormulaSheet::RestoreCell(const GXCellImage& img)
         gx_insert_cell(m_nSheet, c);
     }
     GXRange r;
-    if (gx_make_range(&r, img.row, img.column, 0, 0, GX_MAKE_SINGLE))
-        gx_record_changed_range(m_nSheet, r);
+    if (gx_make_range(&r, img.row, img.column, 0, 0, GX_MAKE_SINGLE)) gx_record_changed_range(m_nSheet, r);
 }
 
 BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRecord, BOOL /*bRedo*/)
 {
     auto* pInfo = dynamic_cast<CGXUndoEngineCellsInfo*>(pObject);
-    if (!pInfo)
-        return FALSE;
+    if (!pInfo) return FALSE;
     // A structure change's image waits for the inverse change the grid runs next.
     if (pInfo->whole && pInfo->expected.kind != CGXUndoEngineCellsInfo::gxNone) {
         m_pPending = std::make_unique<CGXUndoEngineCellsInfo>(*pInfo);
@@ -456,7 +417,7 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRecord, BOOL /*bRedo
     m_nUndoSwitch = nOld || bRecord;
     IterationScope bracket(m_nSheet);
     if (pInfo->whole) {
-        CaptureWhole(Expected {});
+        CaptureWhole(Expected{});
         RestoreImage(*pInfo->whole);
     }
     for (const GXCellImage& img : pInfo->old_cells) {
@@ -474,8 +435,7 @@ void CGXFormulaSheet::AnnounceRange(const CGXCellRange& range) { AddRecalcRange(
 void CGXFormulaSheet::AddRecalcRange(const CGXCellRange& range)
 {
     GXRange r;
-    if (EngineRange(range, r))
-        gx_record_changed_range(m_nSheet, r);
+    if (EngineRange(range, r)) gx_record_changed_range(m_nSheet, r);
 }
 
 BOOL CGXFormulaSheet::Recalc(BOOL bForce)
@@ -490,27 +450,22 @@ BOOL CGXFormulaSheet::Recalc(BOOL bForce)
 
 void CGXFormulaSheet::RequestRecalc(int nMode)
 {
-    if (nMode)
-        Recalc(nMode > 1);
+    if (nMode) Recalc(nMode > 1);
 }
 
 BOOL CGXFormulaSheet::NeedsRecalc(ROWCOL nRow, ROWCOL nCol) const
 {
     GXCell* c = FindCell(nRow, nCol);
-    if (!c || !c->formula)
-        return FALSE;
-    if (c->flags & GX_CELL_CHANGED)
-        return TRUE;
+    if (!c || !c->formula) return FALSE;
+    if (c->flags & GX_CELL_CHANGED) return TRUE;
     return c->Type() == gxFormulaRefs && !(c->flags & GX_CELL_VISITED);
 }
 
 BOOL CGXFormulaSheet::EvaluateCell(ROWCOL nRow, ROWCOL nCol)
 {
     GXCell* c = FindCell(nRow, nCol);
-    if (!c || !NeedsRecalc(nRow, nCol))
-        return FALSE;
-    if (!(c->flags & GX_CELL_VISITED))
-        gx_recalc_cell(m_nSheet, c);
+    if (!c || !NeedsRecalc(nRow, nCol)) return FALSE;
+    if (!(c->flags & GX_CELL_VISITED)) gx_recalc_cell(m_nSheet, c);
     return (c->flags & GX_CELL_CHANGED) != 0;
 }
 
@@ -519,8 +474,7 @@ void CGXFormulaSheet::CellShown(ROWCOL nRow, ROWCOL nCol) { SetCellChanged(nRow,
 GXCell* CGXFormulaSheet::SetCellChanged(ROWCOL nRow, ROWCOL nCol, BOOL bOn)
 {
     GXCell* c = FindCell(nRow, nCol);
-    if (c)
-        c->flags = bOn ? (c->flags | GX_CELL_CHANGED) : (c->flags & ~GX_CELL_CHANGED);
+    if (c) c->flags = bOn ? (c->flags | GX_CELL_CHANGED) : (c->flags & ~GX_CELL_CHANGED);
     return c;
 }
 
@@ -528,17 +482,14 @@ void CGXFormulaSheet::ResetError()
 {
     // A parse message waits for GetLastError: the recalculation after a commit clears errors
     // before the grid asks for the message.
-    if (m_bKeepMessage)
-        return;
-    if (GXSheet* s = gx_sheet(m_nSheet))
-        s->message_free = 1;
+    if (m_bKeepMessage) return;
+    if (GXSheet* s = gx_sheet(m_nSheet)) s->message_free = 1;
 }
 
 BOOL CGXFormulaSheet::GetLastError(std::string& out)
 {
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!s || s->message_free)
-        return FALSE;
+    if (!s || s->message_free) return FALSE;
     out = s->message;
     m_bKeepMessage = false;
     return TRUE;
@@ -547,8 +498,7 @@ BOOL CGXFormulaSheet::GetLastError(std::string& out)
 BOOL CGXFormulaSheet::GetLastError(CString& out)
 {
     std::string text;
-    if (!GetLastError(text))
-        return FALSE;
+    if (!GetLastError(text)) return FALSE;
     out = text.c_str();
     return TRUE;
 }
@@ -572,28 +522,23 @@ void CGXFormulaSheet::RemoveCell(int row, int column)
 
 BOOL CGXFormulaSheet::SetTextRowCol(ROWCOL nRow, ROWCOL nCol, const std::string& text)
 {
-    if (!InGrid(nRow, nCol))
-        return FALSE;
+    if (!InGrid(nRow, nCol)) return FALSE;
     const int r = EngineRow(nRow), c = EngineCol(nCol);
-    if (!gx_set_plain_text_cell(m_nSheet, r, c, text.c_str()))
-        return FALSE;
+    if (!gx_set_plain_text_cell(m_nSheet, r, c, text.c_str())) return FALSE;
     if (text.empty())
-        if (GXCell* cell = gx_find_cell(m_nSheet, r, c))
-            cell->flags &= ~0xF0u;  // the empty value kind
+        if (GXCell* cell = gx_find_cell(m_nSheet, r, c)) cell->flags &= ~0xF0u;  // the empty value kind
     return TRUE;
 }
 
 BOOL CGXFormulaSheet::SetNumberRowCol(ROWCOL nRow, ROWCOL nCol, double number)
 {
-    if (!InGrid(nRow, nCol))
-        return FALSE;
+    if (!InGrid(nRow, nCol)) return FALSE;
     return gx_set_number_cell(m_nSheet, EngineRow(nRow), EngineCol(nCol), number) != 0;
 }
 
 BOOL CGXFormulaSheet::SetExpressionRowCol(ROWCOL nRow, ROWCOL nCol, const std::string& text)
 {
-    if (!InGrid(nRow, nCol) || text.empty() || text[0] != '=')
-        return FALSE;
+    if (!InGrid(nRow, nCol) || text.empty() || text[0] != '=') return FALSE;
     const int r = EngineRow(nRow), c = EngineCol(nCol);
     if (gx_set_formula_cell(m_nSheet, r, c, text.c_str()) == 1) {
         GXCell* cell = gx_find_cell(m_nSheet, r, c);
@@ -604,8 +549,7 @@ BOOL CGXFormulaSheet::SetExpressionRowCol(ROWCOL nRow, ROWCOL nCol, const std::s
         return TRUE;
     }
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!s)
-        return FALSE;
+    if (!s) return FALSE;
     char inner[512];
     std::snprintf(inner, sizeof inner, "ERROR: %s (Pos %d)", gx_error_text(gx_get_last_error_code()),
                   gx_get_error_position());
@@ -617,17 +561,14 @@ BOOL CGXFormulaSheet::SetExpressionRowCol(ROWCOL nRow, ROWCOL nCol, const std::s
 
 BOOL CGXFormulaSheet::SetFormatRowCol(ROWCOL nRow, ROWCOL nCol, unsigned nFormat, unsigned nPlaces)
 {
-    if (!InGrid(nRow, nCol))
-        return FALSE;
+    if (!InGrid(nRow, nCol)) return FALSE;
     GXCell* c = FindCell(nRow, nCol);
     if (!c) {
         SetTextRowCol(nRow, nCol, "");
         c = FindCell(nRow, nCol);
     }
-    if (!c)
-        return FALSE;
-    if (!c->style)
-        c->style = new CGXStyle;
+    if (!c) return FALSE;
+    if (!c->style) c->style = new CGXStyle;
     c->style->SetFormat(nFormat).SetPlaces(nPlaces);
     return TRUE;
 }
@@ -635,39 +576,29 @@ BOOL CGXFormulaSheet::SetFormatRowCol(ROWCOL nRow, ROWCOL nCol, unsigned nFormat
 unsigned CGXFormulaSheet::GetFormatRowCol(ROWCOL nRow, ROWCOL nCol, unsigned* pPlaces) const
 {
     GXCell* c = FindCell(nRow, nCol);
-    if (pPlaces)
-        *pPlaces = c && c->style && c->style->GetIncludePlaces() ? unsigned(c->style->GetPlaces()) : 0;
-    if (!c || !c->style || !c->style->GetIncludeFormat())
-        return 0;
+    if (pPlaces) *pPlaces = c && c->style && c->style->GetIncludePlaces() ? unsigned(c->style->GetPlaces()) : 0;
+    if (!c || !c->style || !c->style->GetIncludeFormat()) return 0;
     return unsigned(c->style->GetFormat());
 }
 
 BOOL CGXFormulaSheet::SetValueRowCol(ROWCOL nRow, ROWCOL nCol, const std::string& text)
 {
-    if (!InGrid(nRow, nCol))
-        return FALSE;
-    if (text.empty())
-        return SetTextRowCol(nRow, nCol, text);
+    if (!InGrid(nRow, nCol)) return FALSE;
+    if (text.empty()) return SetTextRowCol(nRow, nCol, text);
     double d = 0;
     if (ParseNumber(text, d)) {
-        if (!SetNumberRowCol(nRow, nCol, d))
-            return FALSE;
+        if (!SetNumberRowCol(nRow, nCol, d)) return FALSE;
         unsigned nPlaces = 0;
-        if (IsDateOrTimeFormat(GetFormatRowCol(nRow, nCol, &nPlaces)))
-            SetFormatRowCol(nRow, nCol, GX_FMT_GEN, 15);
+        if (IsDateOrTimeFormat(GetFormatRowCol(nRow, nCol, &nPlaces))) SetFormatRowCol(nRow, nCol, GX_FMT_GEN, 15);
         return TRUE;
     }
-    if (PvCompareNoCase(text, "#N/A") == 0)
-        return SetExpressionRowCol(nRow, nCol, "=NA()");
-    if (text[0] == '\'')
-        return SetTextRowCol(nRow, nCol, text.substr(1));
-    if (text[0] == '=')
-        return SetExpressionRowCol(nRow, nCol, text);
+    if (PvCompareNoCase(text, "#N/A") == 0) return SetExpressionRowCol(nRow, nCol, "=NA()");
+    if (text[0] == '\'') return SetTextRowCol(nRow, nCol, text.substr(1));
+    if (text[0] == '=') return SetExpressionRowCol(nRow, nCol, text);
     COleDateTime dt;
     if (dt.ParseDateTime(text.c_str()) && dt.GetStatus() == COleDateTime::valid) {
         const double v = double(dt.m_dt);
-        if (!SetNumberRowCol(nRow, nCol, v))
-            return FALSE;
+        if (!SetNumberRowCol(nRow, nCol, v)) return FALSE;
         if (!IsDateFormat(GetFormatRowCol(nRow, nCol))) {
             const unsigned f = v == std::floor(v) ? GX_FMT_DATE : (v >= 0 && v < 1) ? GX_FMT_TIME : GX_FMT_DATETIME;
             SetFormatRowCol(nRow, nCol, f, 0);
@@ -681,22 +612,17 @@ BOOL CGXFormulaSheet::GetNumberRowCol(ROWCOL nRow, ROWCOL nCol, double& out)
 {
     out = 0;
     GXCell* c = FindCell(nRow, nCol);
-    if (!c)
-        return FALSE;
-    if (c->formula && !(c->flags & GX_CELL_VISITED))
-        gx_recalc_cell(m_nSheet, c);
-    if (c->Kind() == gxValNumber)
-        out = c->value.number;
+    if (!c) return FALSE;
+    if (c->formula && !(c->flags & GX_CELL_VISITED)) gx_recalc_cell(m_nSheet, c);
+    if (c->Kind() == gxValNumber) out = c->value.number;
     return TRUE;
 }
 
 void CGXFormulaSheet::GetValueText(GXCell* cell, std::string& out)
 {
     out.clear();
-    if (!cell)
-        return;
-    if (cell->formula && !(cell->flags & GX_CELL_VISITED))
-        gx_recalc_cell(m_nSheet, cell);
+    if (!cell) return;
+    if (cell->formula && !(cell->flags & GX_CELL_VISITED)) gx_recalc_cell(m_nSheet, cell);
     GXSheet* s = gx_sheet(m_nSheet);
     if ((cell->flags & GX_CELL_CYCLE) && s && s->iterations == 0) {
         out = "Cycle!";
@@ -716,8 +642,7 @@ void CGXFormulaSheet::GetValueText(GXCell* cell, std::string& out)
 void CGXFormulaSheet::GetExpressionText(GXCell* cell, std::string& out) const
 {
     out.clear();
-    if (!cell)
-        return;
+    if (!cell) return;
     if (cell->formula) {
         // The whole text: a cut formula would commit as another one.
         gx_formula_to_text(m_nSheet, *cell->formula, out);
@@ -730,8 +655,8 @@ void CGXFormulaSheet::GetExpressionText(GXCell* cell, std::string& out) const
     case gxValNumber:
         if (cell->style && cell->style->GetIncludeFormat() && IsDateOrTimeFormat(unsigned(cell->style->GetFormat()))) {
             const unsigned nPlaces = cell->style->GetIncludePlaces() ? unsigned(cell->style->GetPlaces()) : 0;
-            out = LPCTSTR(CGXNumberFormattingImp::FormatValue(cell->value.number, unsigned(cell->style->GetFormat()),
-                                                               nPlaces));
+            out = LPCTSTR(
+                CGXNumberFormattingImp::FormatValue(cell->value.number, unsigned(cell->style->GetFormat()), nPlaces));
         } else {
             out = Number(cell->value.number);
         }
@@ -746,8 +671,7 @@ BOOL CGXFormulaSheet::GetValueRowCol(ROWCOL nRow, ROWCOL nCol, std::string& out)
 {
     out.clear();
     GXCell* c = FindCell(nRow, nCol);
-    if (!c)
-        return FALSE;
+    if (!c) return FALSE;
     GetValueText(c, out);
     return TRUE;
 }
@@ -756,23 +680,21 @@ BOOL CGXFormulaSheet::GetExpressionRowCol(ROWCOL nRow, ROWCOL nCol, std::string&
 {
     out.clear();
     GXCell* c = FindCell(nRow, nCol);
-    if (!c)
-        return FALSE;
+    if (!c) return FALSE;
     GetExpressionText(c, out);
     return TRUE;
 }
 
 BOOL CGXFormulaSheet::ParseExpression(const std::string& text, GXFormula& formula)
 {
-    formula = GXFormula {};
+    formula = GXFormula{};
     return gx_parse_formula(m_nSheet, text.c_str(), &formula) && formula.root >= 0;
 }
 
 BOOL CGXFormulaSheet::EvaluateCompiled(ROWCOL nRow, const GXFormula& formula, std::string& out)
 {
     out.clear();
-    if (formula.root < 0 || size_t(formula.root) >= formula.nodes.size())
-        return FALSE;
+    if (formula.root < 0 || size_t(formula.root) >= formula.nodes.size()) return FALSE;
     GXValue v = gx_eval_expression(m_nSheet, EngineRow(nRow), 0, formula, formula.root);
     gx_result_to_cell_value(v);
     switch (v.type) {
@@ -789,8 +711,7 @@ BOOL CGXFormulaSheet::EvaluateExpression(ROWCOL nRow, const std::string& text, s
 {
     out.clear();
     GXFormula f;
-    if (!ParseExpression(text, f))
-        return FALSE;
+    if (!ParseExpression(text, f)) return FALSE;
     return EvaluateCompiled(nRow, f, out);
 }
 
@@ -798,24 +719,19 @@ BOOL CGXFormulaSheet::EvaluateExpression(ROWCOL nRow, const std::string& text, s
 
 BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObject* pUndoInfo)
 {
-    if (!pszName)
-        return FALSE;
+    if (!pszName) return FALSE;
     GXRange r;
     const auto* pInfo = dynamic_cast<const CGXUndoEngineCellsInfo*>(pUndoInfo);
     if (pInfo && pInfo->named_entry) {
         // A deleted name comes back as it was, and so do the formulas that used it.
-        if (!gx_define_name(m_nSheet, pInfo->named_entry->first.c_str(), pInfo->named_entry->second))
-            return FALSE;
+        if (!gx_define_name(m_nSheet, pInfo->named_entry->first.c_str(), pInfo->named_entry->second)) return FALSE;
         IterationScope bracket(m_nSheet);
-        for (const GXCellImage& img : pInfo->old_cells)
-            RestoreCell(img);
+        for (const GXCellImage& img : pInfo->old_cells) RestoreCell(img);
     } else {
-        if (!EngineRange(range, r))
-            return FALSE;
+        if (!EngineRange(range, r)) return FALSE;
         if (range.top == range.bottom && range.left == range.right)
             gx_make_range(&r, r.Top(), r.Left(), 0, 0, GX_MAKE_SINGLE);
-        if (!gx_define_name(m_nSheet, pszName, r))
-            return FALSE;
+        if (!gx_define_name(m_nSheet, pszName, r)) return FALSE;
     }
     const int nOldManual = gx_get_manual_recalc(m_nSheet);
     gx_set_manual_recalc(m_nSheet, 0);
@@ -827,8 +743,7 @@ BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, C
 BOOL CGXFormulaSheet::GetRangeName(LPCTSTR pszName, CGXCellRange& range) const
 {
     GXRange r;
-    if (!pszName || !gx_find_name(m_nSheet, pszName, &r) || !gx_normalize_range(&r))
-        return FALSE;
+    if (!pszName || !gx_find_name(m_nSheet, pszName, &r) || !gx_normalize_range(&r)) return FALSE;
     const int bottom = r.Single() ? r.Top() : r.Bottom(), right = r.Single() ? r.Left() : r.Right();
     range = CGXCellRange(ROWCOL(r.Top()), ROWCOL(r.Left() + 1), ROWCOL(bottom), ROWCOL(right + 1));
     return TRUE;
@@ -840,8 +755,7 @@ BOOL CGXFormulaSheet::DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL
     GXRange r;
     GXName* entry = pszName ? gx_find_name(m_nSheet, pszName, &r) : nullptr;
     GXSheet* s = gx_sheet(m_nSheet);
-    if (!entry || !s)
-        return FALSE;
+    if (!entry || !s) return FALSE;
     std::unique_ptr<CGXUndoEngineCellsInfo> pInfo;
     if (bRecord) {
         pInfo = std::make_unique<CGXUndoEngineCellsInfo>();
@@ -849,9 +763,9 @@ BOOL CGXFormulaSheet::DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL
         GXPoolIter it;
         gx_pool_iter_init(&s->pools[1], &it);
         while (GXCell* c = gx_pool_iter_next(&it))
-            if (c->Stored() && c->formula
-                && std::any_of(c->formula->nodes.begin(), c->formula->nodes.end(),
-                               [&](const GXNode& n) { return n.named == entry; }))
+            if (c->Stored() && c->formula &&
+                std::any_of(c->formula->nodes.begin(), c->formula->nodes.end(),
+                            [&](const GXNode& n) { return n.named == entry; }))
                 pInfo->old_cells.push_back(gx_cell_image(c));
     }
     // The uses were taken above: the engine keeps no snapshots of its own.
@@ -859,8 +773,7 @@ BOOL CGXFormulaSheet::DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL
     s->undo_recording = 0;
     const int bDeleted = gx_delete_name(m_nSheet, pszName);
     s->undo_recording = nOldRecording;
-    if (!bDeleted)
-        return FALSE;
+    if (!bDeleted) return FALSE;
     Recalc(FALSE);
     pUndoInfo = pInfo.release();
     return TRUE;
@@ -892,8 +805,7 @@ void CGXFormulaSheet::MergeConstraintStyle(CGXStyle& style) const
     if (!m_nConstraintStyleId || !pMap->LookupStyleEntry(m_nConstraintStyleId, pBase)) {
         GXRegisterLibraryStrings();
         WORD id = pMap->LookupStyleIdByResource(GX_IDS_STYLE_CONSTRAINT);
-        if (!id)
-            id = pMap->RegisterStyleByResource(GX_IDS_STYLE_CONSTRAINT, red);
+        if (!id) id = pMap->RegisterStyleByResource(GX_IDS_STYLE_CONSTRAINT, red);
         self->m_nConstraintStyleId = id;
         pMap->LookupStyleEntry(id, pBase);
     }
@@ -904,10 +816,8 @@ void CGXFormulaSheet::MergeConstraintStyle(CGXStyle& style) const
 
 BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode, int nType)
 {
-    if (nType < 0 || nRow == 0 || nCol == 0)
-        return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mode, nType);
-    if (!InGrid(nRow, nCol))
-        return FALSE;
+    if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mode, nType);
+    if (!InGrid(nRow, nCol)) return FALSE;
     m_nRows = std::max(m_nRows, nRow);
     m_nCols = std::max(m_nCols, nCol);
     const int r = EngineRow(nRow), c = EngineCol(nCol);
@@ -932,8 +842,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
             delete gx_take_cell_style(cell);
         }
     } else if (mode == gxExclude) {
-        if (!cell)
-            return TRUE;
+        if (!cell) return TRUE;
         if (bValue) {
             if (!cell->style) {
                 RemoveCell(r, c);
@@ -942,8 +851,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
             SetTextRowCol(nRow, nCol, "");
         }
         cell = gx_find_cell(m_nSheet, r, c);
-        if (cell && cell->style && !rest.IsEmpty())
-            cell->style->ChangeStyle(rest, gxExclude);
+        if (cell && cell->style && !rest.IsEmpty()) cell->style->ChangeStyle(rest, gxExclude);
         return TRUE;
     }
 
@@ -976,15 +884,11 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
 
 BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) const
 {
-    if (nType < 0 || nRow == 0 || nCol == 0)
-        return CGXData::GetStyleRowCol(nRow, nCol, style, mode, nType);
+    if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::GetStyleRowCol(nRow, nCol, style, mode, nType);
     GXCell* cell = FindCell(nRow, nCol);
-    if (!cell)
-        return FALSE;
-    if (mode == gxCopy)
-        style.FreeParts();
-    if (cell->style)
-        style.ChangeStyle(*cell->style, mode == gxCopy ? gxOverride : mode);
+    if (!cell) return FALSE;
+    if (mode == gxCopy) style.FreeParts();
+    if (cell->style) style.ChangeStyle(*cell->style, mode == gxCopy ? gxOverride : mode);
     std::string text;
     auto* self = const_cast<CGXFormulaSheet*>(this);
     if (nType == 1) {
@@ -1009,8 +913,7 @@ BOOL CGXFormulaSheet::InsertRows(ROWCOL nRow, ROWCOL nCount)
 {
     const int first = EngineRow(nRow);
     CaptureWhole(Expect(CGXUndoEngineCellsInfo::gxRemoveRows, ROWCOL(first), ROWCOL(first) + nCount - 1));
-    if (nCount > 0 && nCount <= ROWCOL(GX_MAX_ROW))
-        gx_insert_rows(m_nSheet, first, int(nCount));
+    if (nCount > 0 && nCount <= ROWCOL(GX_MAX_ROW)) gx_insert_rows(m_nSheet, first, int(nCount));
     ApplyPending({});
     return CGXData::InsertRows(nRow, nCount);
 }
@@ -1019,8 +922,7 @@ BOOL CGXFormulaSheet::InsertCols(ROWCOL nCol, ROWCOL nCount)
 {
     const ROWCOL first = std::max<ROWCOL>(nCol, 1);
     CaptureWhole(Expect(CGXUndoEngineCellsInfo::gxRemoveCols, first, first + nCount - 1));
-    if (nCount > 0 && nCount <= ROWCOL(GX_MAX_COL) + 1)
-        gx_insert_cols(m_nSheet, EngineCol(first), int(nCount));
+    if (nCount > 0 && nCount <= ROWCOL(GX_MAX_COL) + 1) gx_insert_cols(m_nSheet, EngineCol(first), int(nCount));
     ApplyPending({});
     return CGXData::InsertCols(nCol, nCount);
 }
@@ -1051,8 +953,7 @@ BOOL CGXFormulaSheet::RemoveCols(ROWCOL nFirst, ROWCOL nLast)
 
 BOOL CGXFormulaSheet::MoveRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (nLast < nFirst)
-        return FALSE;
+    if (nLast < nFirst) return FALSE;
     CaptureWhole(Expect(CGXUndoEngineCellsInfo::gxMoveRows, nDest, nDest + (nLast - nFirst), nFirst));
     if (nFirst >= 1 && nDest >= 1)
         gx_move_rows(m_nSheet, int(nFirst), int(std::min<ROWCOL>(nLast, GX_MAX_ROW)), int(nDest));
@@ -1062,11 +963,9 @@ BOOL CGXFormulaSheet::MoveRows(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 
 BOOL CGXFormulaSheet::MoveCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (nLast < nFirst)
-        return FALSE;
+    if (nLast < nFirst) return FALSE;
     CaptureWhole(Expect(CGXUndoEngineCellsInfo::gxMoveCols, nDest, nDest + (nLast - nFirst), nFirst));
-    if (nFirst >= 1 && nDest >= 1)
-        gx_move_cols(m_nSheet, EngineCol(nFirst), EngineCol(nLast), EngineCol(nDest));
+    if (nFirst >= 1 && nDest >= 1) gx_move_cols(m_nSheet, EngineCol(nFirst), EngineCol(nLast), EngineCol(nDest));
     ApplyPending(Expect(CGXUndoEngineCellsInfo::gxMoveCols, nFirst, nLast, nDest));
     return CGXData::MoveCols(nFirst, nLast, nDest);
 }
@@ -1089,8 +988,7 @@ BOOL CGXFormulaSheet::MoveForSort(bool bRows, const CGXCellRange& range, const C
     std::vector<DWORD> inv(static_cast<size_t>(n), DWORD(-1));
     for (INT_PTR i = 0; i < n; ++i) {
         const DWORD k = order[i];
-        if (k >= DWORD(n) || inv[k] != DWORD(-1))
-            return FALSE;
+        if (k >= DWORD(n) || inv[k] != DWORD(-1)) return FALSE;
         fwd[size_t(i)] = k;
         inv[k] = DWORD(i);
     }
@@ -1116,39 +1014,32 @@ BOOL CGXFormulaSheet::MoveForSort(bool bRows, const CGXCellRange& range, const C
         std::vector<GXCell*> moving;
         for (GXCell* c : StoredCells(s, GX_POOL_ALL)) {
             const int line = bRows ? c->row : c->column, other = bRows ? c->column : c->row;
-            if (inLines(line) && other >= otherLo && other <= otherHi)
-                moving.push_back(c);
+            if (inLines(line) && other >= otherLo && other <= otherHi) moving.push_back(c);
         }
-        for (GXCell* c : moving)
-            gx_unlink_cell(m_nSheet, c);
+        for (GXCell* c : moving) gx_unlink_cell(m_nSheet, c);
         for (GXCell* c : moving) {
             // References of a moved formula to a cell of one sorted line follow that line.
             if (c->formula) {
                 for (GXNode& node : c->formula->nodes) {
-                    if (node.kind != gxNodeCell && node.kind != gxNodeRange)
-                        continue;
+                    if (node.kind != gxNodeCell && node.kind != gxNodeRange) continue;
                     GXRange& rg = node.range;
                     const int a = bRows ? rg.Top() : rg.Left();
                     const int b = rg.Single() ? a : (bRows ? rg.Bottom() : rg.Right());
-                    if (a != b || !inLines(a))
-                        continue;
+                    if (a != b || !inLines(a)) continue;
                     const int to = newLine(a);
                     if (bRows) {
                         rg.top = (rg.top & ~0xFFFFFFu) | uint32_t(to);
-                        if (!rg.Single())
-                            rg.bottom = (rg.bottom & ~0xFFFFFFu) | uint32_t(to);
+                        if (!rg.Single()) rg.bottom = (rg.bottom & ~0xFFFFFFu) | uint32_t(to);
                     } else {
                         rg.cols = (rg.cols & ~0x1FFFu) | uint32_t(to);
-                        if (!rg.Single())
-                            rg.cols = (rg.cols & ~(0x1FFFu << 15)) | uint32_t(to) << 15;
+                        if (!rg.Single()) rg.cols = (rg.cols & ~(0x1FFFu << 15)) | uint32_t(to) << 15;
                     }
                 }
                 c->flags |= GX_CELL_NEEDS_RECALC;
             }
             const int line = bRows ? c->row : c->column;
             gx_place_cell(c, bRows ? newLine(line) : c->row, bRows ? c->column : newLine(line));
-            if (GXCell* old = gx_find_cell(m_nSheet, c->row, c->column))
-                gx_remove_cell(m_nSheet, old);
+            if (GXCell* old = gx_find_cell(m_nSheet, c->row, c->column)) gx_remove_cell(m_nSheet, old);
             gx_insert_cell(m_nSheet, c);
         }
         gx_deps_invalidate(m_nSheet);
@@ -1166,8 +1057,7 @@ BOOL CGXFormulaSheet::CopyCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCO
                                 ROWCOL nDestCol)
 {
     GXRange src;
-    if (!EngineRange(CGXCellRange(nTop, nLeft, nBottom, nRight), src) || !InGrid(nDestRow, nDestCol))
-        return FALSE;
+    if (!EngineRange(CGXCellRange(nTop, nLeft, nBottom, nRight), src) || !InGrid(nDestRow, nDestCol)) return FALSE;
     const int top = EngineRow(nDestRow), left = EngineCol(nDestCol);
     const GXRange dest = gx_dest_range(src, top, left);
     CaptureRange(dest);
@@ -1177,12 +1067,10 @@ BOOL CGXFormulaSheet::CopyCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCO
         std::vector<std::pair<int, int>> places;
         while (GXCell* c = gx_range_iter_next(&it))
             places.emplace_back(c->row - src.Top() + top, c->column - src.Left() + left);
-        for (const auto& [r, c] : places)
-            CaptureCell(r, c);
+        for (const auto& [r, c] : places) CaptureCell(r, c);
     }
     RecalcMethodScope method(m_nSheet);
-    if (!gx_copy_range(m_nSheet, src, top, left, 0))
-        return FALSE;
+    if (!gx_copy_range(m_nSheet, src, top, left, 0)) return FALSE;
     gx_record_changed_range(m_nSheet, dest);
     gx_recalc_sheet(m_nSheet);
     m_nRows = std::max(m_nRows, ROWCOL(dest.Bottom()));
@@ -1194,20 +1082,17 @@ BOOL CGXFormulaSheet::MoveCells(const CGXCellRange& range, ROWCOL nDestRow, ROWC
                                 BOOL bKeepUndo)
 {
     GXRange src;
-    if (!EngineRange(range, src) || !InGrid(nDestRow, nDestCol))
-        return FALSE;
+    if (!EngineRange(range, src) || !InGrid(nDestRow, nDestCol)) return FALSE;
     auto* pIncoming = dynamic_cast<CGXUndoEngineCellsInfo*>(pUndoInfo);
     // A move changes references everywhere: its undo keeps the whole sheet.
     std::unique_ptr<GXSheetImage> before = bKeepUndo ? TakeImage() : nullptr;
     {
         RecalcMethodScope method(m_nSheet);
         IterationScope bracket(m_nSheet);
-        if (!gx_move_range(m_nSheet, src, EngineRow(nDestRow), EngineCol(nDestCol), 0))
-            return FALSE;
+        if (!gx_move_range(m_nSheet, src, EngineRow(nDestRow), EngineCol(nDestCol), 0)) return FALSE;
         gx_record_changed_range(m_nSheet, gx_dest_range(src, EngineRow(nDestRow), EngineCol(nDestCol)));
         // Taking a move back: the sheet as it was before the move.
-        if (pIncoming && pIncoming->whole)
-            RestoreImage(*pIncoming->whole);
+        if (pIncoming && pIncoming->whole) RestoreImage(*pIncoming->whole);
         gx_recalc_sheet_forced(m_nSheet);
     }
     if (before) {
@@ -1227,8 +1112,7 @@ BOOL CGXFormulaSheet::MoveCells(const CGXCellRange& range, ROWCOL nDestRow, ROWC
 
 void CGXFormulaSheet::Assign(const CGXData& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     if (const auto* pSheet = dynamic_cast<const CGXFormulaSheet*>(&other)) {
         DeleteContents();
         CGXData::Assign(other);
@@ -1246,24 +1130,21 @@ void CGXFormulaSheet::Assign(const CGXData& other)
     // Cells of rows and columns 1 and up move into the engine; column 0 keeps its styles here.
     for (INT_PTR r = 1; r < m_pStyleMap.GetSize(); ++r) {
         CGXStylePtrArray* row = m_pStyleMap.GetRow(r);
-        if (!row)
-            continue;
+        if (!row) continue;
         bool bLeft = false;
         for (INT_PTR c = 1; c < row->GetSize(); ++c) {
             CGXStyle* p = row->GetStyle(c);
-            if (!p)
-                continue;
+            if (!p) continue;
             std::unique_ptr<CGXStyle> style(p);
             row->SetAt(c, nullptr);
-            if (!InGrid(ROWCOL(r), ROWCOL(c)))
-                continue;
+            if (!InGrid(ROWCOL(r), ROWCOL(c))) continue;
             if (style->GetIncludeValue()) {
                 const std::string value = LPCTSTR(style->GetValue());
-                value.empty() ? SetTextRowCol(ROWCOL(r), ROWCOL(c), value) : SetValueRowCol(ROWCOL(r), ROWCOL(c), value);
+                value.empty() ? SetTextRowCol(ROWCOL(r), ROWCOL(c), value)
+                              : SetValueRowCol(ROWCOL(r), ROWCOL(c), value);
             }
             style->SetIncludeValue(FALSE);
-            if (style->IsEmpty())
-                continue;
+            if (style->IsEmpty()) continue;
             GXCell* cell = FindCell(ROWCOL(r), ROWCOL(c));
             if (!cell) {
                 SetTextRowCol(ROWCOL(r), ROWCOL(c), "");
@@ -1274,8 +1155,7 @@ void CGXFormulaSheet::Assign(const CGXData& other)
                 cell->style = style.release();
             }
         }
-        for (INT_PTR c = 0; c < row->GetSize(); ++c)
-            bLeft |= row->GetStyle(c) != nullptr;
+        for (INT_PTR c = 0; c < row->GetSize(); ++c) bLeft |= row->GetStyle(c) != nullptr;
         if (!bLeft) {
             delete row;
             m_pStyleMap.SetAt(r, nullptr);
@@ -1300,15 +1180,13 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
             names.Add((n->name + "=" + gx_range_string(n->range)).c_str());
         names.Serialize(ar);
         for (GXCell* c : s ? StoredCells(s, GX_POOL_ALL) : std::vector<GXCell*>()) {
-            if (c->formula && !(c->flags & GX_CELL_VISITED))
-                gx_recalc_cell(m_nSheet, c);
+            if (c->formula && !(c->flags & GX_CELL_VISITED)) gx_recalc_cell(m_nSheet, c);
             ar << kCellMark << BYTE(c->Type()) << BYTE(c->Kind()) << BYTE((c->flags >> kArchivedFlagsShift) & 0xFF)
                << DWORD(c->row) << DWORD(c->column);
             ar.WriteObject(c->style);
             if (c->Type() == gxFormulaRefs || c->Type() == gxFormulaPlain) {
                 std::string text;
-                if (c->formula)
-                    gx_formula_to_text(m_nSheet, *c->formula, text);
+                if (c->formula) gx_formula_to_text(m_nSheet, *c->formula, text);
                 ar << CString(text.c_str());
             }
             switch (c->Kind()) {
@@ -1326,15 +1204,12 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
     // Loading reads everything aside first: a damaged archive leaves the sheet as it was.
     WORD nSchema = 0;
     ar >> nSchema;
-    if (nSchema != kSheetSchema)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    if (nSchema != kSheetSchema) AfxThrowArchiveException(CArchiveException::badSchema);
     CGXData base;
     base.Serialize(ar);
     WORD options[5] = {};
-    for (WORD& w : options)
-        ar >> w;
-    if (options[0] > 100 || options[1] > 1 || options[2] > 1 || options[3] > 1 || options[4] > 1)
-        ThrowBadArchive();
+    for (WORD& w : options) ar >> w;
+    if (options[0] > 100 || options[1] > 1 || options[2] > 1 || options[3] > 1 || options[4] > 1) ThrowBadArchive();
     CStringArray names;
     names.Serialize(ar);
     GXSheetImage image;
@@ -1345,9 +1220,8 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
             ThrowBadArchive();
         GXRange r;
         const std::string ref = entry.substr(eq + 1);
-        if (!ref.empty() && !gx_parse_range(ref.c_str(), &r))
-            ThrowBadArchive();
-        image.names.emplace_back(entry.substr(0, eq), ref.empty() ? GXRange {} : r);
+        if (!ref.empty() && !gx_parse_range(ref.c_str(), &r)) ThrowBadArchive();
+        image.names.emplace_back(entry.substr(0, eq), ref.empty() ? GXRange{} : r);
     }
     // A scratch sheet parses the formulas, so that named nodes find the archive's names.
     CGXFormulaSheet scratch;
@@ -1364,15 +1238,13 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
     for (;;) {
         BYTE mark = 0;
         ar >> mark;
-        if (mark == kEndMark)
-            break;
-        if (mark != kCellMark)
-            ThrowBadArchive();
+        if (mark == kEndMark) break;
+        if (mark != kCellMark) ThrowBadArchive();
         BYTE type = 0, kind = 0, bits = 0;
         DWORD row = 0, column = 0;
         ar >> type >> kind >> bits >> row >> column;
-        if (type > gxFormulaPlain || kind > gxShortText || row < 1 || row > DWORD(GX_MAX_ROW)
-            || column > DWORD(GX_MAX_COL))
+        if (type > gxFormulaPlain || kind > gxShortText || row < 1 || row > DWORD(GX_MAX_ROW) ||
+            column > DWORD(GX_MAX_COL))
             ThrowBadArchive();
         GXCellImage img;
         img.row = int(row);
@@ -1410,8 +1282,7 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
                 if (type == gxFormulaPlain && gx_formula_has_references(*f))
                     img.flags = (img.flags & ~0xFu) | uint32_t(gxFormulaRefs);
                 img.formula = std::move(f);
-                for (GXNode& n : img.formula->nodes)
-                    n.named = nullptr;
+                for (GXNode& n : img.formula->nodes) n.named = nullptr;
             } else {
                 // A formula that does not parse is kept as its text.
                 img.flags = uint32_t(gxText) | uint32_t(gxLongText) << 4;
@@ -1424,7 +1295,8 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
             img.flags = (img.flags & ~0xF0u) | uint32_t(gxLongText) << 4;
         if (!places.insert({img.row, img.column}).second) {
             // A cell already stored at the same place is replaced.
-            std::erase_if(image.cells, [&](const GXCellImage& c) { return c.row == img.row && c.column == img.column; });
+            std::erase_if(image.cells,
+                          [&](const GXCellImage& c) { return c.row == img.row && c.column == img.column; });
         }
         image.cells.push_back(std::move(img));
     }

@@ -72,8 +72,8 @@ public:
     std::vector<GXCellImage> new_cells;  // kept for the Part's record; recalculation refills values
     GXRange range;                       // the changed range (engine coordinates)
     int recalc_needed = 0;
-    std::unique_ptr<GXSheetImage> whole;  // the sheet before a structure change
-    Expected expected;                    // whole waits for this change when its kind is set
+    std::unique_ptr<GXSheetImage> whole;     // the sheet before a structure change
+    Expected expected;                       // whole waits for this change when its kind is set
     std::set<std::pair<int, int>> captured;  // places already in old_cells
     // A deleted name: its text and range (engine coordinates); old_cells hold its uses.
     std::unique_ptr<std::pair<std::string, GXRange>> named_entry;
@@ -148,7 +148,10 @@ public:
     BOOL GetRangeName(LPCTSTR pszName, CGXCellRange& range) const override;
     // With bRecord, pUndoInfo receives the name and the formulas that used it, as they were.
     BOOL DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL bRecord) override;
-    BOOL SetRangeName(const std::string& name, const CGXCellRange& range) { return SetRangeName(name.c_str(), range, nullptr); }
+    BOOL SetRangeName(const std::string& name, const CGXCellRange& range)
+    {
+        return SetRangeName(name.c_str(), range, nullptr);
+    }
     BOOL GetRangeName(const std::string& name, CGXCellRange& range) const { return GetRangeName(name.c_str(), range); }
     BOOL DeleteRangeName(const std::string& name)
     {

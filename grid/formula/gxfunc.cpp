@@ -9,10 +9,7 @@ namespace {
 
 constexpr int kErrErrorCell = 133;
 
-void CallNA(GXValue& result, std::vector<GXValue>&)
-{
-    result = GXValue::NotAvailable();
-}
+void CallNA(GXValue& result, std::vector<GXValue>&) { result = GXValue::NotAvailable(); }
 
 // Numbers add; a range adds its number cells and passes over empty and text cells. An error
 // cell raises as a dereference does; a not-available one makes the sum not available.
@@ -23,14 +20,9 @@ void CallSum(GXValue& result, std::vector<GXValue>& args)
     bool notAvailable = false;
     for (GXValue& a : args) {
         switch (a.type) {
-        case gxvNumber:
-            sum += a.number;
-            break;
-        case gxvNotAvailable:
-            notAvailable = true;
-            break;
-        case gxvError:
-            gx_raise(a.code, a.extra);
+        case gxvNumber: sum += a.number; break;
+        case gxvNotAvailable: notAvailable = true; break;
+        case gxvError: gx_raise(a.code, a.extra);
         case gxvRange: {
             GXRangeIter it;
             gx_range_iter_init(handle, a.range, &it, GX_POOL_VALUE | GX_POOL_FORMULA);
@@ -44,8 +36,7 @@ void CallSum(GXValue& result, std::vector<GXValue>& args)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     result = notAvailable ? GXValue::NotAvailable() : GXValue::Number(sum);
@@ -65,10 +56,8 @@ public:
     }
     const GXFunctionDesc* Lookup(const std::string& upperName) const override
     {
-        if (upperName == "NA")
-            return &na_;
-        if (upperName == "SUM")
-            return &sum_;
+        if (upperName == "NA") return &na_;
+        if (upperName == "SUM") return &sum_;
         return nullptr;
     }
 
@@ -78,7 +67,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GXFunctionTable> gx_new_standard_function_table()
-{
-    return std::make_unique<StandardFunctions>();
-}
+std::unique_ptr<GXFunctionTable> gx_new_standard_function_table() { return std::make_unique<StandardFunctions>(); }

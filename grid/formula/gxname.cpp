@@ -34,8 +34,7 @@ Corners Split(const GXRange& r)
 // False when a corner has left the sheet.
 bool Join(const Corners& c, GXRange& out)
 {
-    if ((c.flags & GX_MAKE_SINGLE) && (c.top != c.bottom || c.left != c.right))
-        return false;
+    if ((c.flags & GX_MAKE_SINGLE) && (c.top != c.bottom || c.left != c.right)) return false;
     return gx_make_range(&out, c.top, c.left, c.bottom, c.right, c.flags) != 0;
 }
 
@@ -67,8 +66,7 @@ bool AdjustRefs(GXFormula& f, const std::function<bool(Corners&)>& fn)
 {
     bool changed = false;
     for (GXNode& n : f.nodes) {
-        if (n.kind != gxNodeCell && n.kind != gxNodeRange)
-            continue;
+        if (n.kind != gxNodeCell && n.kind != gxNodeRange) continue;
         Corners c = Split(n.range);
         GXRange out;
         if (!fn(c) || !Join(c, out)) {
@@ -88,8 +86,7 @@ std::vector<GXCell*> StoredFormulaCells(GXSheet* s)
     GXPoolIter it;
     gx_pool_iter_init(&s->pools[1], &it);
     while (GXCell* c = gx_pool_iter_next(&it))
-        if (c->Stored())
-            out.push_back(c);
+        if (c->Stored()) out.push_back(c);
     return out;
 }
 
@@ -98,8 +95,7 @@ std::vector<GXCell*> CellsIn(int handle, const GXRange& r, int pools)
     std::vector<GXCell*> out;
     GXRangeIter it;
     gx_range_iter_init(handle, r, &it, pools);
-    while (GXCell* c = gx_range_iter_next(&it))
-        out.push_back(c);
+    while (GXCell* c = gx_range_iter_next(&it)) out.push_back(c);
     return out;
 }
 
@@ -128,8 +124,7 @@ struct Operation {
     explicit Operation(int h) : handle(h), pools(gx_begin_iteration(h, GX_POOL_ALL))
     {
         gx_deps_invalidate(h);
-        if (GXSheet* s = gx_sheet(h))
-            s->dirty = 1;
+        if (GXSheet* s = gx_sheet(h)) s->dirty = 1;
     }
     ~Operation() { gx_end_iteration(handle, pools); }
 };
@@ -152,8 +147,7 @@ void AdjustEverywhere(int handle, GXSheet* s, const std::function<bool(Corners&)
 {
     for (GXCell* c : StoredFormulaCells(s)) {
         GXFormula before = *c->formula;
-        if (!AdjustRefs(*c->formula, fn))
-            continue;
+        if (!AdjustRefs(*c->formula, fn)) continue;
         if (s->undo_recording) {
             std::swap(before, *c->formula);
             gx_push_snapshot(handle, gx_dup_cell(handle, c));
@@ -163,11 +157,9 @@ void AdjustEverywhere(int handle, GXSheet* s, const std::function<bool(Corners&)
     }
     for (GXName* n = names ? s->names : nullptr; n; n = n->next) {
         GXRange r;
-        if (!gx_name_range(n, &r))
-            continue;
+        if (!gx_name_range(n, &r)) continue;
         Corners c = Split(r);
-        if (!fn(c) || !Join(c, n->range))
-            n->range = GXRange{};
+        if (!fn(c) || !Join(c, n->range)) n->range = GXRange{};
     }
 }
 
@@ -180,11 +172,9 @@ void MoveCells(int handle, GXSheet* s, const Axis& axis, int from, int to, const
         GXPoolIter it;
         gx_pool_iter_init(&s->pools[p], &it);
         while (GXCell* c = gx_pool_iter_next(&it))
-            if (c->Stored() && axis.Of(c) >= from && axis.Of(c) <= to)
-                moving.push_back(c);
+            if (c->Stored() && axis.Of(c) >= from && axis.Of(c) <= to) moving.push_back(c);
     }
-    for (GXCell* c : moving)
-        gx_unlink_cell(handle, c);
+    for (GXCell* c : moving) gx_unlink_cell(handle, c);
     for (GXCell* c : moving) {
         int v = map(axis.Of(c));
         if (v < (axis.rows ? 1 : 0) || v > axis.Max()) {
@@ -203,8 +193,7 @@ int InsertLines(int handle, const Axis& axis, int before, int count)
 {
     GXSheet* s = gx_sheet(handle);
     int low = axis.rows ? 1 : 0;
-    if (!s || before < low || before > axis.Max() || count < 1)
-        return 0;
+    if (!s || before < low || before > axis.Max() || count < 1) return 0;
     count = std::min(count, axis.Max() + 1 - low);
     Operation op(handle);
     MoveCells(handle, s, axis, before, axis.Max(), [&](int v) { return v + count; });
@@ -212,10 +201,8 @@ int InsertLines(int handle, const Axis& axis, int before, int count)
     AdjustEverywhere(handle, s, [&](Corners& c) {
         int& lo = axis.Lo(c);
         int& hi = axis.Hi(c);
-        if (lo >= before)
-            lo += count;
-        if (hi >= before)
-            hi = std::min(hi + count, axis.Max());
+        if (lo >= before) lo += count;
+        if (hi >= before) hi = std::min(hi + count, axis.Max());
         return lo <= axis.Max();
     });
     gx_record_changed_range(handle, axis.Band(before, axis.Max()));
@@ -226,8 +213,7 @@ int RemoveLines(int handle, const Axis& axis, int first, int count)
 {
     GXSheet* s = gx_sheet(handle);
     int low = axis.rows ? 1 : 0;
-    if (!s || first < low || first > axis.Max() || count < 1)
-        return 0;
+    if (!s || first < low || first > axis.Max() || count < 1) return 0;
     int last = int(std::min<int64_t>(int64_t(first) + count - 1, axis.Max()));
     count = last - first + 1;
     gx_clear_range(handle, axis.Band(first, last));
@@ -255,12 +241,9 @@ int RemoveLines(int handle, const Axis& axis, int first, int count)
 int Permute(int v, int first, int last, int destination)
 {
     int size = last - first + 1;
-    if (v >= first && v <= last)
-        return destination + (v - first);
-    if (destination < first && v >= destination && v < first)
-        return v + size;
-    if (destination > first && v > last && v <= destination + size - 1)
-        return v - size;
+    if (v >= first && v <= last) return destination + (v - first);
+    if (destination < first && v >= destination && v < first) return v + size;
+    if (destination > first && v > last && v <= destination + size - 1) return v - size;
     return v;
 }
 
@@ -272,8 +255,7 @@ void PermuteSpan(int& lo, int& hi, int first, int last, int destination)
     int a = lo, b = hi, mn = Permute(a, first, last, destination), mx = mn;
     for (int v : {a, b, first, last, first - 1, last + 1, destination, destination - 1, destination + size - 1,
                   destination + size}) {
-        if (v < a || v > b)
-            continue;
+        if (v < a || v > b) continue;
         int p = Permute(v, first, last, destination);
         mn = std::min(mn, p);
         mx = std::max(mx, p);
@@ -289,8 +271,7 @@ int MoveLines(int handle, const Axis& axis, int first, int last, int destination
     if (!s || first < low || last < first || last > axis.Max() || destination < low ||
         int64_t(destination) + (last - first) > axis.Max())
         return 0;
-    if (destination == first)
-        return 1;
+    if (destination == first) return 1;
     int spanLo = std::min(first, destination), spanHi = std::max(last, destination + (last - first));
     Operation op(handle);
     MoveCells(handle, s, axis, spanLo, spanHi, [&](int v) { return Permute(v, first, last, destination); });
@@ -310,8 +291,7 @@ int MoveLines(int handle, const Axis& axis, int first, int last, int destination
 
 bool gx_name_range(const GXName* entry, GXRange* range)
 {
-    if (!entry || entry->range.Top() == 0)
-        return false;
+    if (!entry || entry->range.Top() == 0) return false;
     *range = entry->range;
     return true;
 }
@@ -334,21 +314,17 @@ bool WrittenOffset(const GXFormula& f, int at, long long& out)
     out = 0;
     bool negative = false;
     for (;;) {
-        if (at < 0)
-            return true;
-        if (size_t(at) >= f.nodes.size())
-            return false;
+        if (at < 0) return true;
+        if (size_t(at) >= f.nodes.size()) return false;
         const GXNode& n = f.nodes[size_t(at)];
         if (n.kind == gxNodeOperator && (n.op == 2 || n.op == 3)) {
             negative = negative != (n.op == 3);
             at = n.next;
             continue;
         }
-        if (n.kind != gxNodeNumber)
-            return false;
+        if (n.kind != gxNodeNumber) return false;
         const double d = std::trunc(n.number);
-        if (!(std::fabs(d) < 1e9))
-            return false;
+        if (!(std::fabs(d) < 1e9)) return false;
         out = negative ? -(long long)d : (long long)d;
         return true;
     }
@@ -357,39 +333,32 @@ bool WrittenOffset(const GXFormula& f, int at, long long& out)
 
 int gx_current_reference(const GXCell* cell, const GXNode& n, GXRange* range)
 {
-    if (n.kind != gxNodeCurrent || !cell || !cell->formula)
-        return 0;
+    if (n.kind != gxNodeCurrent || !cell || !cell->formula) return 0;
     long long dr = 0, dc = 0;
     if (!WrittenOffset(*cell->formula, n.row_offset, dr) || !WrittenOffset(*cell->formula, n.col_offset, dc)) {
         gx_make_range(range, 1, 0, GX_MAX_ROW, GX_MAX_COL, 0);
         return 2;
     }
     const long long row = cell->row + dr, col = cell->column + dc;
-    if (row < 1 || row > GX_MAX_ROW || col < 0 || col > GX_MAX_COL)
-        return 0;
+    if (row < 1 || row > GX_MAX_ROW || col < 0 || col > GX_MAX_COL) return 0;
     return gx_make_range(range, int(row), int(col), 0, 0, GX_MAKE_SINGLE) ? 1 : 0;
 }
 
 int gx_define_name(int handle, const char* name, const GXRange& range)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !name)
-        return 0;
+    if (!s || !name) return 0;
     std::string cut = std::string(name).substr(0, GX_MAX_NAME);
     // A name a formula cannot reach (a cell like Q1, a cell and a dot) is no name.
-    if (cut.empty() || !gx_scans_as_name(cut))
-        return 0;
+    if (cut.empty() || !gx_scans_as_name(cut)) return 0;
     GXRange r = range;
-    if (!gx_normalize_range(&r))
-        return 0;
+    if (!gx_normalize_range(&r)) return 0;
     GXName** tail = &s->names;
     for (; *tail; tail = &(*tail)->next)
-        if (PvCompareNoCase((*tail)->name, cut) == 0)
-            break;
+        if (PvCompareNoCase((*tail)->name, cut) == 0) break;
     if (*tail) {
         GXRange old;
-        if (gx_name_range(*tail, &old))
-            gx_record_changed_range(handle, old);
+        if (gx_name_range(*tail, &old)) gx_record_changed_range(handle, old);
         (*tail)->range = r;
     } else {
         *tail = new GXName{nullptr, cut, r};
@@ -403,12 +372,10 @@ int gx_define_name(int handle, const char* name, const GXRange& range)
 GXName* gx_find_name(int handle, const char* name, GXRange* range)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !name)
-        return nullptr;
+    if (!s || !name) return nullptr;
     for (GXName* n = s->names; n; n = n->next)
         if (PvCompareNoCase(n->name, name) == 0) {
-            if (range)
-                *range = n->range;
+            if (range) *range = n->range;
             return n;
         }
     return nullptr;
@@ -423,21 +390,17 @@ void Unname(int handle, GXSheet* s, const GXName* entry, bool snapshots)
     for (GXCell* c : StoredFormulaCells(s)) {
         bool uses = std::any_of(c->formula->nodes.begin(), c->formula->nodes.end(),
                                 [&](const GXNode& n) { return n.named == entry; });
-        if (!uses)
-            continue;
-        if (snapshots)
-            gx_push_snapshot(handle, gx_dup_cell(handle, c));
+        if (!uses) continue;
+        if (snapshots) gx_push_snapshot(handle, gx_dup_cell(handle, c));
         for (GXNode& n : c->formula->nodes) {
-            if (n.named != entry)
-                continue;
+            if (n.named != entry) continue;
             if (!placed) {
                 MakeInvalidRef(n);
                 continue;
             }
             n.kind = n.kind == gxNodeNamedCell ? gxNodeCell : gxNodeRange;
             n.range = r;
-            if (n.kind == gxNodeCell && !r.Single())
-                n.kind = gxNodeRange;
+            if (n.kind == gxNodeCell && !r.Single()) n.kind = gxNodeRange;
             n.named = nullptr;
             n.text.clear();
         }
@@ -449,12 +412,10 @@ int gx_delete_name(int handle, const char* name)
 {
     GXSheet* s = gx_sheet(handle);
     GXName* entry = gx_find_name(handle, name, nullptr);
-    if (!entry)
-        return 0;
+    if (!entry) return 0;
     Unname(handle, s, entry, s->undo_recording != 0);
     GXName** pp = &s->names;
-    while (*pp != entry)
-        pp = &(*pp)->next;
+    while (*pp != entry) pp = &(*pp)->next;
     *pp = entry->next;
     entry->next = nullptr;
     if (s->undo_recording)
@@ -469,8 +430,7 @@ int gx_delete_name(int handle, const char* name)
 void gx_restore_name(int handle, GXName* entry)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !entry)
-        return;
+    if (!s || !entry) return;
     std::erase(s->kept_names, entry);
     entry->next = s->names;
     s->names = entry;
@@ -480,8 +440,7 @@ void gx_restore_name(int handle, GXName* entry)
 void gx_free_names(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return;
+    if (!s) return;
     while (GXName* n = s->names) {
         Unname(handle, s, n, false);
         s->names = n->next;
@@ -493,12 +452,10 @@ void gx_free_names(int handle)
 void gx_shift_names(int handle, const GXRange& range, int rowDelta, int colDelta)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return;
+    if (!s) return;
     for (GXName* n = s->names; n; n = n->next) {
         GXRange r;
-        if (!gx_name_range(n, &r))
-            continue;
+        if (!gx_name_range(n, &r)) continue;
         Corners c = Split(r);
         if (Inside(range, c.top, c.left)) {
             c.top = std::clamp(c.top + rowDelta, 1, GX_MAX_ROW);
@@ -520,13 +477,11 @@ void gx_shift_names(int handle, const GXRange& range, int rowDelta, int colDelta
 void gx_permute_names(int handle, const GXRange& span, bool byRows, int first, int last, int destination)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return;
+    if (!s) return;
     Axis axis{byRows};
     for (GXName* n = s->names; n; n = n->next) {
         GXRange r;
-        if (!gx_name_range(n, &r) || !gx_ranges_overlap(r, span))
-            continue;
+        if (!gx_name_range(n, &r) || !gx_ranges_overlap(r, span)) continue;
         Corners c = Split(r);
         PermuteSpan(axis.Lo(c), axis.Hi(c), first, last, destination);
         Join(c, n->range);
@@ -546,8 +501,7 @@ int gx_clear_range(int handle, const GXRange& range)
 {
     GXSheet* s = gx_sheet(handle);
     GXRange r = range;
-    if (!s || !gx_clip_to_extent(handle, &r))
-        return 0;
+    if (!s || !gx_clip_to_extent(handle, &r)) return 0;
     Operation op(handle);
     for (GXCell* c : CellsIn(handle, r, GX_POOL_VALUE | GX_POOL_FORMULA)) {
         const GXFormula* f = c->formula;
@@ -563,11 +517,9 @@ int gx_copy_range(int handle, const GXRange& source, int top, int left, int quie
 {
     GXSheet* s = gx_sheet(handle);
     GXRange src = source, clipped = source;
-    if (!s || !gx_normalize_range(&src) || !gx_clip_to_extent(handle, &clipped))
-        return 0;
+    if (!s || !gx_normalize_range(&src) || !gx_clip_to_extent(handle, &clipped)) return 0;
     GXRange dest = gx_dest_range(src, top, left);
-    if (dest.Top() == 0)
-        return 0;
+    if (dest.Top() == 0) return 0;
     int dr = top - src.Top(), dc = left - src.Left();
     Operation op(handle);
     std::vector<GXCell*> copies;
@@ -579,14 +531,10 @@ int gx_copy_range(int handle, const GXRange& source, int top, int left, int quie
         gx_place_cell(d, row, col);
         if (d->formula)
             AdjustRefs(*d->formula, [&](Corners& k) {
-                if (!(k.flags & GX_MAKE_ABSROW1))
-                    k.top += dr;
-                if (!(k.flags & GX_MAKE_ABSCOL1))
-                    k.left += dc;
-                if (!(k.flags & GX_MAKE_ABSROW2))
-                    k.bottom += dr;
-                if (!(k.flags & GX_MAKE_ABSCOL2))
-                    k.right += dc;
+                if (!(k.flags & GX_MAKE_ABSROW1)) k.top += dr;
+                if (!(k.flags & GX_MAKE_ABSCOL1)) k.left += dc;
+                if (!(k.flags & GX_MAKE_ABSROW2)) k.bottom += dr;
+                if (!(k.flags & GX_MAKE_ABSCOL2)) k.right += dc;
                 if (k.flags & GX_MAKE_SINGLE) {
                     k.bottom = k.top;
                     k.right = k.left;
@@ -595,10 +543,8 @@ int gx_copy_range(int handle, const GXRange& source, int top, int left, int quie
             });
         copies.push_back(d);
     }
-    for (GXCell* c : CellsIn(handle, dest, GX_POOL_ALL))
-        Discard(handle, s, c);
-    for (GXCell* d : copies)
-        gx_insert_cell(handle, d);
+    for (GXCell* c : CellsIn(handle, dest, GX_POOL_ALL)) Discard(handle, s, c);
+    for (GXCell* d : copies) gx_insert_cell(handle, d);
     if (!quiet) {
         gx_record_changed_range(handle, src);
         gx_record_changed_range(handle, dest);
@@ -611,21 +557,17 @@ int gx_move_range(int handle, const GXRange& source, int top, int left, int keep
 {
     GXSheet* s = gx_sheet(handle);
     GXRange src = source;
-    if (!s || !gx_normalize_range(&src))
-        return 0;
+    if (!s || !gx_normalize_range(&src)) return 0;
     src = Rect(src.Top(), src.Left(), src.Single() ? src.Top() : src.Bottom(), src.Single() ? src.Left() : src.Right());
     GXRange dest = gx_dest_range(src, top, left);
-    if (dest.Top() == 0)
-        return 0;
+    if (dest.Top() == 0) return 0;
     int dr = top - src.Top(), dc = left - src.Left();
-    if (!keepNames)
-        gx_shift_names(handle, src, dr, dc);
+    if (!keepNames) gx_shift_names(handle, src, dr, dc);
     Operation op(handle);
     std::vector<GXCell*> moved = CellsIn(handle, src, GX_POOL_ALL);
     std::vector<GXCell*> displaced;
     for (GXCell* c : CellsIn(handle, dest, GX_POOL_ALL))
-        if (!Inside(src, c->row, c->column))
-            displaced.push_back(c);
+        if (!Inside(src, c->row, c->column)) displaced.push_back(c);
     for (GXCell* c : moved) {
         gx_unlink_cell(handle, c);
         c->flags |= GX_CELL_CHANGED;
@@ -637,8 +579,7 @@ int gx_move_range(int handle, const GXRange& source, int top, int left, int keep
     // References into the source follow it; others into the destination keep their place.
     std::vector<GXCell*> formulas = StoredFormulaCells(s);
     for (GXCell* c : moved)
-        if (c->Type() == gxFormulaRefs)
-            formulas.push_back(c);
+        if (c->Type() == gxFormulaRefs) formulas.push_back(c);
     for (GXCell* c : formulas) {
         bool keeps = false;
         bool changed = AdjustRefs(*c->formula, [&](Corners& k) {
@@ -653,12 +594,10 @@ int gx_move_range(int handle, const GXRange& source, int top, int left, int keep
             }
             return true;
         });
-        if (keeps && s->undo_recording && c->Stored())
-            gx_push_snapshot(handle, gx_dup_cell(handle, c));
+        if (keeps && s->undo_recording && c->Stored()) gx_push_snapshot(handle, gx_dup_cell(handle, c));
         if (changed || keeps) {
             c->flags |= GX_CELL_NEEDS_RECALC;
-            if (c->Stored())
-                MarkForRecalc(handle, c);
+            if (c->Stored()) MarkForRecalc(handle, c);
         }
     }
     for (GXCell* c : displaced) {
@@ -674,8 +613,7 @@ int gx_move_range(int handle, const GXRange& source, int top, int left, int keep
             continue;
         }
         gx_place_cell(c, row, col);
-        if (GXCell* old = gx_find_cell(handle, row, col))
-            Discard(handle, s, old);
+        if (GXCell* old = gx_find_cell(handle, row, col)) Discard(handle, s, old);
         gx_insert_cell(handle, c);
     }
     gx_record_changed_range(handle, src);
@@ -687,14 +625,19 @@ int gx_insert_rows(int handle, int before, int count) { return InsertLines(handl
 int gx_insert_cols(int handle, int before, int count) { return InsertLines(handle, Axis{false}, before, count); }
 int gx_remove_rows(int handle, int first, int count) { return RemoveLines(handle, Axis{true}, first, count); }
 int gx_remove_cols(int handle, int first, int count) { return RemoveLines(handle, Axis{false}, first, count); }
-int gx_move_rows(int handle, int first, int last, int destination) { return MoveLines(handle, Axis{true}, first, last, destination); }
-int gx_move_cols(int handle, int first, int last, int destination) { return MoveLines(handle, Axis{false}, first, last, destination); }
+int gx_move_rows(int handle, int first, int last, int destination)
+{
+    return MoveLines(handle, Axis{true}, first, last, destination);
+}
+int gx_move_cols(int handle, int first, int last, int destination)
+{
+    return MoveLines(handle, Axis{false}, first, last, destination);
+}
 
 void gx_push_snapshot(int handle, GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell)
-        return;
+    if (!s || !cell) return;
     cell->next = s->snapshots;
     s->snapshots = cell;
 }
@@ -702,8 +645,7 @@ void gx_push_snapshot(int handle, GXCell* cell)
 GXCell* gx_take_snapshots(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     GXCell* head = s->snapshots;
     s->snapshots = nullptr;
     return head;

@@ -22,16 +22,55 @@ namespace {
 GX_PARSE_STATE* ParseState()
 {
     CGXEngineStateBase*& p = GXGetLibraryState().m_pEngineStates[1];
-    if (!p)
-        p = new GX_PARSE_STATE;
+    if (!p) p = new GX_PARSE_STATE;
     return static_cast<GX_PARSE_STATE*>(p);
 }
 
 enum Tok {
-    tSemi = 0, tColon, tComma, tQuestion, tHash, tBackslash, tPlus, tMinus, tStar, tSlash, tPercent, tBar,
-    tCaret, tAmp, tNot, tTilde, tLess, tGreater, tLParen, tRParen, tLBrace, tRBrace, tAssign, tPower, tAnd,
-    tOr, tShl, tShr, tLe, tGe, tNe, tEq, tDotDot, tCellName, tName, tFuncName, tString, tNumber, tHex,
-    tComment, tEnd, tError, tDot, tInvalidRef,
+    tSemi = 0,
+    tColon,
+    tComma,
+    tQuestion,
+    tHash,
+    tBackslash,
+    tPlus,
+    tMinus,
+    tStar,
+    tSlash,
+    tPercent,
+    tBar,
+    tCaret,
+    tAmp,
+    tNot,
+    tTilde,
+    tLess,
+    tGreater,
+    tLParen,
+    tRParen,
+    tLBrace,
+    tRBrace,
+    tAssign,
+    tPower,
+    tAnd,
+    tOr,
+    tShl,
+    tShr,
+    tLe,
+    tGe,
+    tNe,
+    tEq,
+    tDotDot,
+    tCellName,
+    tName,
+    tFuncName,
+    tString,
+    tNumber,
+    tHex,
+    tComment,
+    tEnd,
+    tError,
+    tDot,
+    tInvalidRef,
 };
 
 struct Token {
@@ -49,8 +88,7 @@ bool LettersAreColumn(std::string_view t)
 {
     size_t i = t.size() && t[0] == '$' ? 1 : 0;
     std::string letters;
-    while (i < t.size() && IsAlpha(static_cast<unsigned char>(t[i])))
-        letters += t[i++];
+    while (i < t.size() && IsAlpha(static_cast<unsigned char>(t[i]))) letters += t[i++];
     return gx_parse_col(letters.c_str()) >= 0;
 }
 
@@ -58,18 +96,13 @@ bool LettersAreColumn(std::string_view t)
 size_t CellLike(std::string_view s, size_t i)
 {
     size_t j = i;
-    if (j < s.size() && s[j] == '$')
-        ++j;
+    if (j < s.size() && s[j] == '$') ++j;
     size_t k = j;
-    while (k < s.size() && IsAlpha(static_cast<unsigned char>(s[k])))
-        ++k;
-    if (k == j)
-        return 0;
-    if (k < s.size() && s[k] == '$')
-        ++k;
+    while (k < s.size() && IsAlpha(static_cast<unsigned char>(s[k]))) ++k;
+    if (k == j) return 0;
+    if (k < s.size() && s[k] == '$') ++k;
     size_t d = k;
-    while (d < s.size() && IsDigit(static_cast<unsigned char>(s[d])))
-        ++d;
+    while (d < s.size() && IsDigit(static_cast<unsigned char>(s[d]))) ++d;
     return d == k ? 0 : d - i;
 }
 
@@ -79,16 +112,15 @@ public:
 
     Token Next()
     {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n'))
-            ++i_;
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n')) ++i_;
         Token t;
         t.offset = i_;
-        if (i_ >= s_.size())
-            return t;
+        if (i_ >= s_.size()) return t;
         unsigned char c = static_cast<unsigned char>(s_[i_]);
-        auto at = [&](size_t k) -> unsigned char { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; };
-        if (c == '"')
-            return String(t);
+        auto at = [&](size_t k) -> unsigned char {
+            return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0;
+        };
+        if (c == '"') return String(t);
         if (c == '/' && at(1) == '/') {
             t.kind = tComment;
             t.text = std::string(s_.substr(i_ + 2));
@@ -97,7 +129,8 @@ public:
         }
         if (c == '@') {
             size_t j = i_ + 1;
-            while (j < s_.size() && (IsAlpha(static_cast<unsigned char>(s_[j])) || IsDigit(static_cast<unsigned char>(s_[j])) || s_[j] == '_'))
+            while (j < s_.size() && (IsAlpha(static_cast<unsigned char>(s_[j])) ||
+                                     IsDigit(static_cast<unsigned char>(s_[j])) || s_[j] == '_'))
                 ++j;
             t.kind = tFuncName;
             t.text = std::string(s_.substr(i_ + 1, j - i_ - 1));
@@ -106,28 +139,28 @@ public:
         }
         if (c == '0' && (at(1) == 'x' || at(1) == 'X') && gx_hex_digit(at(2)) >= 0) {
             size_t j = i_ + 2;
-            while (j < s_.size() && gx_hex_digit(static_cast<unsigned char>(s_[j])) >= 0)
-                ++j;
+            while (j < s_.size() && gx_hex_digit(static_cast<unsigned char>(s_[j])) >= 0) ++j;
             t.kind = tHex;
             t.text = std::string(s_.substr(i_ + 2, j - i_ - 2));
             i_ = j;
             return t;
         }
-        if (IsDigit(c) || (c == '.' && IsDigit(at(1))))
-            return Number(t);
+        if (IsDigit(c) || (c == '.' && IsDigit(at(1)))) return Number(t);
         if (IsAlpha(c) || c == '_' || c == '$') {
-            if (size_t n = Word(t))
-                return t.kind = tName, t.text = std::string(s_.substr(i_, n)), i_ += n, t;
+            if (size_t n = Word(t)) return t.kind = tName, t.text = std::string(s_.substr(i_, n)), i_ += n, t;
             return t;
         }
-        static const struct { const char* text; int kind; } kOps[] = {
-            {"#AND#", tAnd}, {"#NOT#", tNot}, {"#OR#", tOr}, {"**", tPower}, {"&&", tAnd}, {"||", tOr},
-            {"<<", tShl}, {">>", tShr}, {"<=", tLe}, {">=", tGe}, {"!=", tNe}, {"<>", tNe}, {"==", tEq},
-            {"..", tDotDot}, {"??", tInvalidRef}, {";", tSemi}, {":", tColon}, {",", tComma}, {"?", tQuestion},
-            {"#", tHash}, {"\\", tBackslash}, {"+", tPlus}, {"-", tMinus}, {"*", tStar}, {"/", tSlash},
-            {"%", tPercent}, {"|", tBar}, {"^", tCaret}, {"&", tAmp}, {"!", tNot}, {"~", tTilde}, {"<", tLess},
-            {">", tGreater}, {"(", tLParen}, {")", tRParen}, {"{", tLBrace}, {"}", tRBrace}, {"=", tAssign},
-            {".", tDot},
+        static const struct {
+            const char* text;
+            int kind;
+        } kOps[] = {
+            {"#AND#", tAnd},  {"#NOT#", tNot}, {"#OR#", tOr},       {"**", tPower}, {"&&", tAnd},   {"||", tOr},
+            {"<<", tShl},     {">>", tShr},    {"<=", tLe},         {">=", tGe},    {"!=", tNe},    {"<>", tNe},
+            {"==", tEq},      {"..", tDotDot}, {"??", tInvalidRef}, {";", tSemi},   {":", tColon},  {",", tComma},
+            {"?", tQuestion}, {"#", tHash},    {"\\", tBackslash},  {"+", tPlus},   {"-", tMinus},  {"*", tStar},
+            {"/", tSlash},    {"%", tPercent}, {"|", tBar},         {"^", tCaret},  {"&", tAmp},    {"!", tNot},
+            {"~", tTilde},    {"<", tLess},    {">", tGreater},     {"(", tLParen}, {")", tRParen}, {"{", tLBrace},
+            {"}", tRBrace},   {"=", tAssign},  {".", tDot},
         };
         for (const auto& op : kOps)
             if (s_.substr(i_).starts_with(op.text)) {
@@ -145,8 +178,7 @@ private:
     Token String(Token& t)
     {
         size_t j = i_ + 1;
-        while (j < s_.size() && s_[j] != '"')
-            j += s_[j] == '\\' ? 2 : 1;
+        while (j < s_.size() && s_[j] != '"') j += s_[j] == '\\' ? 2 : 1;
         if (j >= s_.size()) {
             t.kind = tError;
             t.code = 223;
@@ -162,20 +194,16 @@ private:
     Token Number(Token& t)
     {
         size_t j = i_;
-        while (j < s_.size() && IsDigit(static_cast<unsigned char>(s_[j])))
-            ++j;
+        while (j < s_.size() && IsDigit(static_cast<unsigned char>(s_[j]))) ++j;
         if (j < s_.size() && s_[j] == '.') {
             ++j;
-            while (j < s_.size() && IsDigit(static_cast<unsigned char>(s_[j])))
-                ++j;
+            while (j < s_.size() && IsDigit(static_cast<unsigned char>(s_[j]))) ++j;
         }
         if (j < s_.size() && s_[j] == 'e') {
             size_t k = j + 1;
-            if (k < s_.size() && (s_[k] == '+' || s_[k] == '-'))
-                ++k;
+            if (k < s_.size() && (s_[k] == '+' || s_[k] == '-')) ++k;
             if (k < s_.size() && IsDigit(static_cast<unsigned char>(s_[k]))) {
-                while (k < s_.size() && IsDigit(static_cast<unsigned char>(s_[k])))
-                    ++k;
+                while (k < s_.size() && IsDigit(static_cast<unsigned char>(s_[k]))) ++k;
                 j = k;
             }
         }
@@ -190,8 +218,9 @@ private:
     size_t Word(Token& t)
     {
         size_t j = i_ + 1;
-        while (j < s_.size() && (IsAlpha(static_cast<unsigned char>(s_[j])) || IsDigit(static_cast<unsigned char>(s_[j])) ||
-                                 s_[j] == '_' || s_[j] == '$' || s_[j] == '.'))
+        while (j < s_.size() &&
+               (IsAlpha(static_cast<unsigned char>(s_[j])) || IsDigit(static_cast<unsigned char>(s_[j])) ||
+                s_[j] == '_' || s_[j] == '$' || s_[j] == '.'))
             ++j;
         std::string_view name = s_.substr(i_, j - i_);
         size_t cell = CellLike(s_, i_);
@@ -228,32 +257,26 @@ public:
         for (;;) {
             toks_.push_back(sc.Next());
             int k = toks_.back().kind;
-            if (k == tEnd || k == tError)
-                break;
+            if (k == tEnd || k == tError) break;
         }
     }
 
     bool Run()
     {
-        if (Kind() != tAssign && Kind() != tEq)
-            return Fail(253, 0);
-        if (Kind() == tEq)
-            return Fail(274, 1);
+        if (Kind() != tAssign && Kind() != tEq) return Fail(253, 0);
+        if (Kind() == tEq) return Fail(274, 1);
         ++p_;
-        if (!Expression(f_.root))
-            return false;
+        if (!Expression(f_.root)) return false;
         if (Kind() == tSemi) {
             ++p_;
-            if (!Expression(f_.constraint))
-                return false;
+            if (!Expression(f_.constraint)) return false;
         }
         if (Kind() == tBackslash) {
             ++p_;
             int16_t prev = -1;
             do {
                 int16_t item;
-                if (!Item(item))
-                    return false;
+                if (!Item(item)) return false;
                 if (prev < 0)
                     f_.deps = item;
                 else
@@ -293,16 +316,14 @@ private:
     bool FailHere(int c) { return Fail(Kind() == tError ? toks_[p_].code : c, CharPos(toks_[p_].offset)); }
     bool Expect(int kind)
     {
-        if (Kind() != kind)
-            return FailHere(kind <= 42 ? 231 + kind : 225);
+        if (Kind() != kind) return FailHere(kind <= 42 ? 231 + kind : 225);
         ++p_;
         return true;
     }
 
     bool Add(GXNode n, int16_t& out)
     {
-        if (f_.nodes.size() >= GX_MAX_NODES)
-            return FailHere(280);
+        if (f_.nodes.size() >= GX_MAX_NODES) return FailHere(280);
         f_.nodes.push_back(std::move(n));
         out = int16_t(f_.nodes.size() - 1);
         return true;
@@ -320,8 +341,7 @@ private:
     bool Expression(int16_t& out)
     {
         // "(" adds no node, so nesting needs its own bound.
-        if (++depth_ > kMaxDepth)
-            return FailHere(148);
+        if (++depth_ > kMaxDepth) return FailHere(148);
         bool ok = Conditional(out);
         --depth_;
         return ok;
@@ -329,20 +349,16 @@ private:
 
     bool Conditional(int16_t& out)
     {
-        if (!Binary(0, out))
-            return false;
-        if (Kind() != tQuestion)
-            return true;
+        if (!Binary(0, out)) return false;
+        if (Kind() != tQuestion) return true;
         ++p_;
         int16_t then, other, pair;
-        if (!Expression(then) || !Expect(tColon) || !Expression(other))
-            return false;
+        if (!Expression(then) || !Expect(tColon) || !Expression(other)) return false;
         GXNode n;
         n.kind = gxNodePair;
         n.first = then;
         n.next = other;
-        if (!Add(std::move(n), pair) || !Op(23, out, pair, out))
-            return false;
+        if (!Add(std::move(n), pair) || !Op(23, out, pair, out)) return false;
         f_.nodes[size_t(pair)].prev = out;
         return true;
     }
@@ -350,48 +366,49 @@ private:
     // The binary levels from "||" down to "*"; level 10 is the unary level.
     bool Binary(int level, int16_t& out)
     {
-        static const struct { int tok; int op; } kLevels[10][4] = {
-            {{tOr, 9}}, {{tAnd, 8}}, {{tBar, 12}}, {{tCaret, 13}}, {{tAmp, 11}},
-            {{tAssign, 17}, {tEq, 17}, {tNe, 18}}, {{tLess, 19}, {tGreater, 20}, {tLe, 21}, {tGe, 22}},
-            {{tShl, 15}, {tShr, 16}}, {{tPlus, 0}, {tMinus, 1}}, {{tStar, 4}, {tSlash, 5}, {tPercent, 7}},
+        static const struct {
+            int tok;
+            int op;
+        } kLevels[10][4] = {
+            {{tOr, 9}},
+            {{tAnd, 8}},
+            {{tBar, 12}},
+            {{tCaret, 13}},
+            {{tAmp, 11}},
+            {{tAssign, 17}, {tEq, 17}, {tNe, 18}},
+            {{tLess, 19}, {tGreater, 20}, {tLe, 21}, {tGe, 22}},
+            {{tShl, 15}, {tShr, 16}},
+            {{tPlus, 0}, {tMinus, 1}},
+            {{tStar, 4}, {tSlash, 5}, {tPercent, 7}},
         };
-        if (level == 10)
-            return Unary(out);
-        if (!Binary(level + 1, out))
-            return false;
+        if (level == 10) return Unary(out);
+        if (!Binary(level + 1, out)) return false;
         for (;;) {
             int op = -1;
             for (const auto& e : kLevels[level])
-                if (e.tok == Kind() && (e.tok || e.op))
-                    op = e.op;
-            if (op < 0)
-                return true;
+                if (e.tok == Kind() && (e.tok || e.op)) op = e.op;
+            if (op < 0) return true;
             ++p_;
             int16_t right;
-            if (!Binary(level + 1, right) || !Op(op, out, right, out))
-                return false;
+            if (!Binary(level + 1, right) || !Op(op, out, right, out)) return false;
         }
     }
 
     bool Unary(int16_t& out)
     {
         int op = Kind() == tPlus ? 2 : Kind() == tMinus ? 3 : Kind() == tNot ? 10 : Kind() == tTilde ? 14 : -1;
-        if (op >= 0)
-            ++p_;
-        if (!Power(out))
-            return false;
+        if (op >= 0) ++p_;
+        if (!Power(out)) return false;
         return op < 0 || Op(op, -1, out, out);
     }
 
     bool Power(int16_t& out)
     {
-        if (!Postfix(out))
-            return false;
+        if (!Postfix(out)) return false;
         while (Kind() == tPower) {
             ++p_;
             int16_t right;
-            if (!Postfix(right) || !Op(6, out, right, out))
-                return false;
+            if (!Postfix(right) || !Op(6, out, right, out)) return false;
         }
         return true;
     }
@@ -404,8 +421,7 @@ private:
 
     bool Postfix(int16_t& out)
     {
-        if (!Primary(out))
-            return false;
+        if (!Primary(out)) return false;
         if (Kind() == tPercent && !BeginsOperand(KindAt(1))) {
             ++p_;
             return Op(25, -1, out, out);
@@ -417,8 +433,7 @@ private:
     {
         GXNode n;
         n.kind = gxNodeCell;
-        if (!gx_parse_range(toks_[p_].text, &n.range))
-            return FailHere(226);
+        if (!gx_parse_range(toks_[p_].text, &n.range)) return FailHere(226);
         ++p_;
         return Add(std::move(n), out);
     }
@@ -428,19 +443,15 @@ private:
     // The right-hand side of a range operator after the left operand in out.
     bool RangeTail(int16_t& out)
     {
-        if (!IsRangeOp(Kind()))
-            return true;
+        if (!IsRangeOp(Kind())) return true;
         ++p_;
         int16_t right;
         if (Kind() == tCellName) {
-            if (!CellRef(right))
-                return false;
+            if (!CellRef(right)) return false;
         } else if (Kind() == tName) {
-            if (!NameOperand(right, false))
-                return false;
+            if (!NameOperand(right, false)) return false;
         } else if (Kind() == tFuncName) {
-            if (!Call(right))
-                return false;
+            if (!Call(right)) return false;
         } else {
             return FailHere(Kind() == tError ? 223 : 275);
         }
@@ -460,8 +471,7 @@ private:
     // A name: a call when "(" follows, else a named cell or range.
     bool NameOperand(int16_t& out, bool rangeTail)
     {
-        if (KindAt(1) == tLParen)
-            return Call(out);
+        if (KindAt(1) == tLParen) return Call(out);
         (void)rangeTail;
         return Named(out);
     }
@@ -471,8 +481,7 @@ private:
     {
         GXRange r;
         GXName* entry = gx_find_name(handle_, toks_[p_].text.c_str(), &r);
-        if (!entry)
-            return FailHere(281);
+        if (!entry) return FailHere(281);
         GXNode n;
         n.kind = r.Single() ? gxNodeNamedCell : gxNodeNamedRange;
         n.named = entry;
@@ -487,14 +496,12 @@ private:
         int namePos = CharPos(name.offset);
         std::string upper = name.text;
         for (char& c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
         bool paren = KindAt(1) == tLParen;
         ++p_;
         GXNode call;
         call.kind = gxNodeCall;
-        if (!Add(std::move(call), out))
-            return false;
+        if (!Add(std::move(call), out)) return false;
         std::vector<int16_t> links;
         if (paren) {
             ++p_;
@@ -502,55 +509,43 @@ private:
                 int16_t prev = out;
                 for (;;) {
                     int16_t arg, link;
-                    if (!Expression(arg))
-                        return false;
+                    if (!Expression(arg)) return false;
                     GXNode n;
                     n.kind = gxNodeArg;
                     n.first = arg;
                     n.prev = prev;
-                    if (!Add(std::move(n), link))
-                        return false;
+                    if (!Add(std::move(n), link)) return false;
                     f_.nodes[size_t(prev)].next = link;
                     links.push_back(link);
                     prev = link;
-                    if (Kind() != tComma)
-                        break;
+                    if (Kind() != tComma) break;
                     ++p_;
                 }
             }
-            if (!Expect(tRParen))
-                return false;
+            if (!Expect(tRParen)) return false;
         }
         GXFunctionTable* table = gx_engine_state()->function_table;
         const GXFunctionDesc* d = table ? table->Lookup(upper) : nullptr;
-        if (!d)
-            return Fail(227, namePos);
-        if (links.size() > 100)
-            return Fail(229, namePos);
+        if (!d) return Fail(227, namePos);
+        if (links.size() > 100) return Fail(229, namePos);
         size_t counted = 0, optional = 0;
         const GXArgDesc* repeating = nullptr;
         std::vector<const GXArgDesc*> used;
         for (const GXArgDesc& a : d->args) {
             uint32_t kind = a.flags & GX_ARG_KIND;
-            if (kind == GX_ARG_SKIPPED)
-                continue;
+            if (kind == GX_ARG_SKIPPED) continue;
             ++counted;
             optional += kind == GX_ARG_OPTIONAL;
-            if (kind == GX_ARG_REPEATING && !repeating)
-                repeating = &a;
-            if (!repeating || repeating == &a)
-                used.push_back(&a);
+            if (kind == GX_ARG_REPEATING && !repeating) repeating = &a;
+            if (!repeating || repeating == &a) used.push_back(&a);
         }
-        if (links.size() < counted - optional)
-            return Fail(230, namePos);
-        if (links.size() > used.size() && !repeating)
-            return Fail(229, namePos);
+        if (links.size() < counted - optional) return Fail(230, namePos);
+        if (links.size() > used.size() && !repeating) return Fail(229, namePos);
         for (size_t i = 0; i < links.size(); ++i) {
             const GXArgDesc* a = i < used.size() ? used[i] : repeating;
             GXNode& l = f_.nodes[size_t(links[i])];
             l.conversion = a->conversion;
-            if (a->flags & GX_ARG_UNEVALUATED)
-                l.flags |= GX_NODE_UNEVALUATED;
+            if (a->flags & GX_ARG_UNEVALUATED) l.flags |= GX_NODE_UNEVALUATED;
         }
         if (upper == "XVALUE" && links.size() >= 2)
             f_.nodes[size_t(f_.nodes[size_t(links[1])].first)].flags |= GX_NODE_NODEP;
@@ -567,32 +562,25 @@ private:
             n.kind = gxNodeCurrent;
             if (Kind() == tLBrace) {
                 ++p_;
-                if (!Expression(n.col_offset))
-                    return false;
+                if (!Expression(n.col_offset)) return false;
                 if (Kind() == tComma) {
                     ++p_;
-                    if (!Expression(n.row_offset))
-                        return false;
+                    if (!Expression(n.row_offset)) return false;
                 }
-                if (!Expect(tRBrace))
-                    return false;
+                if (!Expect(tRBrace)) return false;
             }
             return Add(std::move(n), out);
         }
         case tLParen:
             ++p_;
-            if (!Expression(out) || !Expect(tRParen))
-                return false;
+            if (!Expression(out) || !Expect(tRParen)) return false;
             f_.nodes[size_t(out)].flags |= GX_NODE_PAREN;
             return true;
-        case tCellName:
-            return CellRef(out) && RangeTail(out);
+        case tCellName: return CellRef(out) && RangeTail(out);
         case tName:
-            if (KindAt(1) == tLParen)
-                return Call(out) && RangeTail(out);
+            if (KindAt(1) == tLParen) return Call(out) && RangeTail(out);
             return NameOperand(out, true) && RangeTail(out);
-        case tFuncName:
-            return Call(out);
+        case tFuncName: return Call(out);
         case tString: {
             GXNode n;
             n.kind = gxNodeString;
@@ -605,8 +593,7 @@ private:
             n.kind = gxNodeNumber;
             errno = 0;
             n.number = std::strtod(toks_[p_].text.c_str(), nullptr);
-            if (std::isinf(n.number))
-                return FailHere(282);
+            if (std::isinf(n.number)) return FailHere(282);
             ++p_;
             return Add(std::move(n), out);
         }
@@ -617,37 +604,27 @@ private:
             uint64_t v = 0;
             for (char c : toks_[p_].text) {
                 v = v * 16 + uint64_t(gx_hex_digit(static_cast<unsigned char>(c)));
-                if (v > 0xFFFFFFFFu)
-                    return FailHere(88);
+                if (v > 0xFFFFFFFFu) return FailHere(88);
             }
             n.number = double(v);
             ++p_;
             return Add(std::move(n), out);
         }
-        case tInvalidRef:
-            ++p_;
-            return Op(26, -1, -1, out);
-        default:
-            return FailHere(274);
+        case tInvalidRef: ++p_; return Op(26, -1, -1, out);
+        default: return FailHere(274);
         }
     }
 
     bool Item(int16_t& out)
     {
-        if (Kind() == tName)
-            return Named(out);
-        if (Kind() != tCellName)
-            return FailHere(231 + tCellName);
-        if (!CellRef(out))
-            return false;
-        if (!IsRangeOp(Kind()))
-            return true;
+        if (Kind() == tName) return Named(out);
+        if (Kind() != tCellName) return FailHere(231 + tCellName);
+        if (!CellRef(out)) return false;
+        if (!IsRangeOp(Kind())) return true;
         ++p_;
         int16_t right;
-        if (Kind() != tCellName)
-            return FailHere(231 + tCellName);
-        if (!CellRef(right))
-            return false;
+        if (Kind() != tCellName) return FailHere(231 + tCellName);
+        if (!CellRef(right)) return false;
         GXNode& l = f_.nodes[size_t(out)];
         const GXNode& r = f_.nodes[size_t(right)];
         int flags = (l.range.AbsRow1() ? GX_MAKE_ABSROW1 : 0) | (l.range.AbsCol1() ? GX_MAKE_ABSCOL1 : 0) |
@@ -666,8 +643,8 @@ private:
     int depth_ = 0;
 };
 
-const char* const kOpText[] = {"+", "-", "+", "-", "*", "/", "**", "%", "&&", "||", "!", "&", "|", "^",
-                               "~", "<<", ">>", "==", "!=", "<", ">", "<=", ">=", "?", "..", "%", "??"};
+const char* const kOpText[] = {"+", "-",  "+",  "-",  "*",  "/", "**", "%",  "&&", "||", "!",  "&", "|", "^",
+                               "~", "<<", ">>", "==", "!=", "<", ">",  "<=", ">=", "?",  "..", "%", "??"};
 
 void NumberText(double v, bool hex, std::string& out)
 {
@@ -680,8 +657,7 @@ void NumberText(double v, bool hex, std::string& out)
     // The shortest text from 14 digits up that reads back as the same double.
     for (int digits = 14; digits <= 17; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (std::strtod(buf, nullptr) == v)
-            break;
+        if (std::strtod(buf, nullptr) == v) break;
     }
     out += buf;
 }
@@ -693,11 +669,9 @@ bool IsNameNode(const GXNode& n)
 
 void NodeText(const GXFormula& f, int i, std::string& out)
 {
-    if (i < 0 || size_t(i) >= f.nodes.size())
-        return;
+    if (i < 0 || size_t(i) >= f.nodes.size()) return;
     const GXNode& n = f.nodes[size_t(i)];
-    if (n.flags & GX_NODE_PAREN)
-        out += '(';
+    if (n.flags & GX_NODE_PAREN) out += '(';
     switch (n.kind) {
     case gxNodeOperator:
         if (n.op == 2 || n.op == 3 || n.op == 10 || n.op == 14) {
@@ -726,29 +700,22 @@ void NodeText(const GXFormula& f, int i, std::string& out)
             NodeText(f, n.next, out);
         }
         break;
-    case gxNodeNumber:
-        NumberText(n.number, n.flags & GX_NODE_HEX, out);
-        break;
+    case gxNodeNumber: NumberText(n.number, n.flags & GX_NODE_HEX, out); break;
     case gxNodeString:
         out += '"';
         gx_escape_text(out, n.text, true);
         out += '"';
         break;
     case gxNodeCell:
-    case gxNodeRange:
-        out += gx_range_string(n.range);
-        break;
+    case gxNodeRange: out += gx_range_string(n.range); break;
     case gxNodeName:
     case gxNodeNamedCell:
-    case gxNodeNamedRange:
-        out += n.text;
-        break;
+    case gxNodeNamedRange: out += n.text; break;
     case gxNodeCall: {
         gx_function_name_text(n.func, out);
         out += '(';
         for (int l = n.next; l >= 0 && size_t(l) < f.nodes.size(); l = f.nodes[size_t(l)].next) {
-            if (l != n.next)
-                out += ',';
+            if (l != n.next) out += ',';
             NodeText(f, f.nodes[size_t(l)].first, out);
         }
         out += ')';
@@ -766,11 +733,9 @@ void NodeText(const GXFormula& f, int i, std::string& out)
             out += '}';
         }
         break;
-    default:
-        break;
+    default: break;
     }
-    if (n.flags & GX_NODE_PAREN)
-        out += ')';
+    if (n.flags & GX_NODE_PAREN) out += ')';
 }
 
 }  // namespace
@@ -778,8 +743,7 @@ void NodeText(const GXFormula& f, int i, std::string& out)
 void gx_set_function_table(GXFunctionTable* table)
 {
     GX_ENGINE_STATE* st = gx_engine_state();
-    if (st->function_table != table)
-        delete st->function_table;
+    if (st->function_table != table) delete st->function_table;
     st->function_table = table;
 }
 
@@ -795,16 +759,12 @@ int gx_parse_formula(int handle, const char* text, GXFormula* formula)
     st->last_error_flag = ok ? 0 : 1;
     st->last_error_code = ok ? 0 : p.code;
     st->last_error_position = ok ? 0 : p.position;
-    if (!ok)
-        *formula = GXFormula{};
+    if (!ok) *formula = GXFormula{};
     ps->input.clear();
     return ok ? 1 : 0;
 }
 
-void gx_node_to_text(const GXFormula& formula, int node, std::string& out)
-{
-    NodeText(formula, node, out);
-}
+void gx_node_to_text(const GXFormula& formula, int node, std::string& out) { NodeText(formula, node, out); }
 
 bool gx_scans_as_name(const std::string& text)
 {
@@ -815,8 +775,7 @@ bool gx_scans_as_name(const std::string& text)
 
 void gx_function_name_text(const GXFunctionDesc* desc, std::string& out)
 {
-    if (desc)
-        out += desc->name;
+    if (desc) out += desc->name;
 }
 
 void gx_formula_to_text(int /*handle*/, const GXFormula& f, std::string& out)
@@ -830,8 +789,7 @@ void gx_formula_to_text(int /*handle*/, const GXFormula& f, std::string& out)
     if (f.deps >= 0) {
         out += '\\';
         for (int i = f.deps; i >= 0 && size_t(i) < f.nodes.size(); i = f.nodes[size_t(i)].next) {
-            if (i != f.deps)
-                out += ',';
+            if (i != f.deps) out += ',';
             NodeText(f, i, out);
         }
     }

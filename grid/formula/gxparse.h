@@ -14,7 +14,8 @@ struct GXArgDesc {
     uint16_t conversion = 0;
     uint32_t flags = 0;
 };
-constexpr uint32_t GX_ARG_UNEVALUATED = 1, GX_ARG_OPTIONAL = 2, GX_ARG_REPEATING = 4, GX_ARG_SKIPPED = 6, GX_ARG_KIND = 6;
+constexpr uint32_t GX_ARG_UNEVALUATED = 1, GX_ARG_OPTIONAL = 2, GX_ARG_REPEATING = 4, GX_ARG_SKIPPED = 6,
+                   GX_ARG_KIND = 6;
 
 struct GXValue;
 // A function's call operation: the result, from the argument frame.
@@ -40,8 +41,18 @@ std::unique_ptr<GXFunctionTable> gx_new_standard_function_table();
 void gx_set_function_table(GXFunctionTable* table);
 
 enum GXNodeKind {
-    gxNodeOperator = 0, gxNodeNumber, gxNodeString, gxNodeCell, gxNodeRange, gxNodeName,
-    gxNodeNamedCell, gxNodeNamedRange, gxNodeCall, gxNodeArg, gxNodeCurrent, gxNodePair,
+    gxNodeOperator = 0,
+    gxNodeNumber,
+    gxNodeString,
+    gxNodeCell,
+    gxNodeRange,
+    gxNodeName,
+    gxNodeNamedCell,
+    gxNodeNamedRange,
+    gxNodeCall,
+    gxNodeArg,
+    gxNodeCurrent,
+    gxNodePair,
 };
 constexpr uint8_t GX_NODE_PAREN = 1, GX_NODE_HEX = 2, GX_NODE_UNEVALUATED = 4, GX_NODE_NODEP = 16;
 
@@ -50,13 +61,13 @@ struct GXNode {
     uint8_t flags = 0;
     int16_t first = -1;
     int16_t next = -1;
-    int op = 0;                    // operator code
+    int op = 0;  // operator code
     double number = 0;
-    std::string text;              // string or name
+    std::string text;  // string or name
     GXRange range;
     const GXFunctionDesc* func = nullptr;
     const void* named = nullptr;
-    int16_t prev = -1;             // argument link: node before it; pair: its "?" operator
+    int16_t prev = -1;  // argument link: node before it; pair: its "?" operator
     uint16_t conversion = 0;
     int16_t row_offset = -1, col_offset = -1;
     bool operator==(const GXNode&) const = default;

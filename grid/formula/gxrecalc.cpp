@@ -13,10 +13,7 @@ namespace {
 uint64_t PlaceKey(int row, int column) { return uint64_t(uint32_t(row)) << 16 | uint32_t(column); }
 uint64_t TileKey(int rowTile, int colTile) { return uint64_t(uint32_t(rowTile)) << 20 | uint32_t(colTile); }
 
-int64_t Places(const GXRange& r)
-{
-    return int64_t(r.Bottom() - r.Top() + 1) * int64_t(r.Right() - r.Left() + 1);
-}
+int64_t Places(const GXRange& r) { return int64_t(r.Bottom() - r.Top() + 1) * int64_t(r.Right() - r.Left() + 1); }
 
 bool Contains(const GXRange& r, int row, int column)
 {
@@ -38,15 +35,12 @@ GXRange Plain(const GXRange& r)
 
 // --- the index of dependents -------------------------------------------------------------
 
-template <class Fn>
-void GXDepIndex::ForEachReference(const GXCell* cell, Fn&& fn)
+template <class Fn> void GXDepIndex::ForEachReference(const GXCell* cell, Fn&& fn)
 {
-    if (!cell->formula || cell->Type() != gxFormulaRefs)
-        return;
+    if (!cell->formula || cell->Type() != gxFormulaRefs) return;
     for (const GXNode& n : cell->formula->nodes) {
         GXRange r;
-        if (gx_node_reference(n, &r) || gx_current_reference(cell, n, &r))
-            fn(Plain(r));
+        if (gx_node_reference(n, &r) || gx_current_reference(cell, n, &r)) fn(Plain(r));
     }
 }
 
@@ -64,8 +58,7 @@ void GXDepIndex::Change(GXCell* cell, bool add)
         for (Level& l : levels_) {
             int t0 = r.Top() >> l.rowShift, t1 = r.Bottom() >> l.rowShift;
             int c0 = r.Left() >> l.colShift, c1 = r.Right() >> l.colShift;
-            if (int64_t(t1 - t0 + 1) * (c1 - c0 + 1) > kMaxTiles)
-                continue;
+            if (int64_t(t1 - t0 + 1) * (c1 - c0 + 1) > kMaxTiles) continue;
             for (int t = t0; t <= t1; ++t)
                 for (int c = c0; c <= c1; ++c) {
                     auto& v = l.tiles[TileKey(t, c)];
@@ -89,83 +82,69 @@ void GXDepIndex::Remove(GXCell* cell) { Change(cell, false); }
 void GXDepIndex::Build(GXSheet* sheet)
 {
     single_.clear();
-    for (Level& l : levels_)
-        l.tiles.clear();
+    for (Level& l : levels_) l.tiles.clear();
     wide_.clear();
     GXPoolIter it;
     gx_pool_iter_init(&sheet->pools[1], &it);
     while (GXCell* c = gx_pool_iter_next(&it))
-        if (c->Stored())
-            Add(c);
+        if (c->Stored()) Add(c);
     valid = true;
 }
 
-template <class Fn>
-void GXDepIndex::Query(const GXRange& range, Fn&& fn) const
+template <class Fn> void GXDepIndex::Query(const GXRange& range, Fn&& fn) const
 {
     GXRange r = Plain(range);
     if (Places(r) <= int64_t(single_.size())) {
         for (int c = r.Left(); c <= r.Right(); ++c)
             for (int row = r.Top(); row <= r.Bottom(); ++row)
                 if (auto it = single_.find(PlaceKey(row, c)); it != single_.end())
-                    for (GXCell* cell : it->second)
-                        fn(cell);
+                    for (GXCell* cell : it->second) fn(cell);
     } else {
         for (const auto& [key, cells] : single_)
             if (Contains(r, int(key >> 16), int(key & 0xFFFF)))
-                for (GXCell* cell : cells)
-                    fn(cell);
+                for (GXCell* cell : cells) fn(cell);
     }
     for (const Level& l : levels_) {
         int t0 = r.Top() >> l.rowShift, t1 = r.Bottom() >> l.rowShift;
         int c0 = r.Left() >> l.colShift, c1 = r.Right() >> l.colShift;
         auto visit = [&](const std::vector<Entry>& v) {
             for (const Entry& e : v)
-                if (gx_ranges_overlap(e.range, r))
-                    fn(e.cell);
+                if (gx_ranges_overlap(e.range, r)) fn(e.cell);
         };
         if (int64_t(t1 - t0 + 1) * (c1 - c0 + 1) <= int64_t(l.tiles.size())) {
             for (int t = t0; t <= t1; ++t)
                 for (int c = c0; c <= c1; ++c)
-                    if (auto it = l.tiles.find(TileKey(t, c)); it != l.tiles.end())
-                        visit(it->second);
+                    if (auto it = l.tiles.find(TileKey(t, c)); it != l.tiles.end()) visit(it->second);
         } else {
-            for (const auto& [key, v] : l.tiles)
-                visit(v);
+            for (const auto& [key, v] : l.tiles) visit(v);
         }
     }
     for (const Entry& e : wide_)
-        if (gx_ranges_overlap(e.range, r))
-            fn(e.cell);
+        if (gx_ranges_overlap(e.range, r)) fn(e.cell);
 }
 
 void gx_deps_inserted(GXSheet* sheet, GXCell* cell)
 {
-    if (sheet->deps && sheet->deps->valid && cell->Type() == gxFormulaRefs)
-        sheet->deps->Add(cell);
+    if (sheet->deps && sheet->deps->valid && cell->Type() == gxFormulaRefs) sheet->deps->Add(cell);
 }
 
 void gx_deps_unlinked(GXSheet* sheet, GXCell* cell)
 {
-    if (sheet->deps && sheet->deps->valid && cell->Type() == gxFormulaRefs)
-        sheet->deps->Remove(cell);
+    if (sheet->deps && sheet->deps->valid && cell->Type() == gxFormulaRefs) sheet->deps->Remove(cell);
 }
 
 void gx_deps_invalidate(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (s && s->deps)
-        s->deps->valid = false;
+    if (s && s->deps) s->deps->valid = false;
 }
 
 namespace {
 
 GXDepIndex& Index(GXSheet* s)
 {
-    if (!s->deps)
-        s->deps = std::make_unique<GXDepIndex>();
-    if (!s->deps->valid)
-        s->deps->Build(s);
+    if (!s->deps) s->deps = std::make_unique<GXDepIndex>();
+    if (!s->deps->valid) s->deps->Build(s);
     return *s->deps;
 }
 
@@ -183,8 +162,7 @@ void Seeds(int handle, GXSheet* s, std::vector<GXCell*>& out)
     for (const GXRange& r : s->changed) {
         GXRangeIter it;
         gx_range_iter_init(handle, r, &it, GX_POOL_FORMULA);
-        while (GXCell* c = gx_range_iter_next(&it))
-            add(c);
+        while (GXCell* c = gx_range_iter_next(&it)) add(c);
         index.Query(r, add);
     }
 }
@@ -208,8 +186,7 @@ void Closure(GXSheet* s, std::vector<GXCell*>& reach)
 // The index span of a subtree (the parser's nodes of one expression lie apart from others').
 void Span(const GXFormula& f, int node, int& lo, int& hi, int depth = 0)
 {
-    if (node < 0 || size_t(node) >= f.nodes.size() || depth > GX_MAX_NODES)
-        return;
+    if (node < 0 || size_t(node) >= f.nodes.size() || depth > GX_MAX_NODES) return;
     lo = std::min(lo, node);
     hi = std::max(hi, node);
     const GXNode& n = f.nodes[size_t(node)];
@@ -255,8 +232,7 @@ public:
             Frame f = stack_.back();
             stack_.pop_back();
             Finish(f);
-            if (!stack_.empty())
-                Edge(stack_.back(), f.cell);
+            if (!stack_.empty()) Edge(stack_.back(), f.cell);
         }
         assert(open_.empty() && iters_.empty());
     }
@@ -282,14 +258,10 @@ private:
 
     void Edge(Frame& f, GXCell* p)
     {
-        if (p->walk)
-            f.low = std::min(f.low, p->walk);
-        if (p == f.cell)
-            f.selfLoop = true;
-        if (f.cell->stamp < p->stamp)
-            f.needed = true;
-        if (p->flags & GX_CELL_CYCLE)
-            s_->cycle_found = 1;
+        if (p->walk) f.low = std::min(f.low, p->walk);
+        if (p == f.cell) f.selfLoop = true;
+        if (f.cell->stamp < p->stamp) f.needed = true;
+        if (p->flags & GX_CELL_CYCLE) s_->cycle_found = 1;
     }
 
     void Finish(const Frame& f)
@@ -312,11 +284,9 @@ private:
         bool cycle = open_.end() - first > 1 || f.selfLoop;
         for (auto it = first; it != open_.end(); ++it) {
             (*it)->walk = 0;
-            if (cycle)
-                (*it)->flags |= GX_CELL_CYCLE;
+            if (cycle) (*it)->flags |= GX_CELL_CYCLE;
         }
-        if (cycle)
-            s_->cycle_found = 1;
+        if (cycle) s_->cycle_found = 1;
         open_.erase(first, open_.end());
     }
 
@@ -335,16 +305,13 @@ private:
                     continue;
                 }
             } else {
-                if (f.node >= fm.nodes.size())
-                    return nullptr;
+                if (f.node >= fm.nodes.size()) return nullptr;
                 int i = int(f.node++);
                 const GXNode& n = fm.nodes[size_t(i)];
-                if ((i >= f.skipLo && i <= f.skipHi) || (n.flags & GX_NODE_NODEP))
-                    continue;
+                if ((i >= f.skipLo && i <= f.skipHi) || (n.flags & GX_NODE_NODEP)) continue;
                 GXRange r;
                 // A "#" whose offset is computed is ordered by the cells of its offset only.
-                if (!gx_node_reference(n, &r) && gx_current_reference(f.cell, n, &r) != 1)
-                    continue;
+                if (!gx_node_reference(n, &r) && gx_current_reference(f.cell, n, &r) != 1) continue;
                 if (Places(Plain(r)) == 1) {
                     c = gx_find_cell(handle_, r.Top(), r.Left());
                 } else {
@@ -354,10 +321,8 @@ private:
                     continue;
                 }
             }
-            if (!c || !c->formula)
-                continue;
-            if (c->Type() == gxFormulaRefs)
-                return c;
+            if (!c || !c->formula) continue;
+            if (c->Type() == gxFormulaRefs) return c;
             Edge(f, c);
         }
     }
@@ -375,8 +340,7 @@ void AllFormulaCells(GXSheet* s, std::vector<GXCell*>& out)
     GXPoolIter it;
     gx_pool_iter_init(&s->pools[1], &it);
     while (GXCell* c = gx_pool_iter_next(&it))
-        if (c->Stored())
-            out.push_back(c);
+        if (c->Stored()) out.push_back(c);
 }
 
 constexpr uint32_t kPassBits = GX_CELL_VISITED | GX_CELL_EVALUATING | GX_CELL_CYCLE;
@@ -386,8 +350,7 @@ constexpr uint32_t kPassBits = GX_CELL_VISITED | GX_CELL_EVALUATING | GX_CELL_CY
 void gx_recalc_cell(int handle, GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell || !cell->formula || !cell->Stored() || (cell->flags & GX_CELL_VISITED))
-        return;
+    if (!s || !cell || !cell->formula || !cell->Stored() || (cell->flags & GX_CELL_VISITED)) return;
     int pools = gx_begin_iteration(handle, GX_POOL_ALL);
     Walk(handle, s).Run(cell);
     gx_end_iteration(handle, pools);
@@ -396,16 +359,14 @@ void gx_recalc_cell(int handle, GXCell* cell)
 int gx_recalc_pass(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     // A forced pass and an empty list take every formula cell, as a first pass must; otherwise
     // only the cells the changed ranges reach, through the index of dependents.
     std::vector<GXCell*> cells;
     size_t marked = 0;
     if (s->changed.empty() || (s->flags & GX_SHEET_FORCED)) {
         std::vector<GXCell*> seeds;
-        if (!s->changed.empty())
-            Seeds(handle, s, seeds);
+        if (!s->changed.empty()) Seeds(handle, s, seeds);
         AllFormulaCells(s, cells);
         for (GXCell* c : cells) {
             c->flags &= ~kPassBits;
@@ -422,8 +383,7 @@ int gx_recalc_pass(int handle)
         for (size_t i = 0; i < cells.size(); ++i) {
             GXCell* c = cells[i];
             c->flags &= ~(kPassBits | GX_CELL_REACHED);
-            if (i < marked)
-                c->flags |= GX_CELL_NEEDS_RECALC;
+            if (i < marked) c->flags |= GX_CELL_NEEDS_RECALC;
         }
     }
     int pools = gx_begin_iteration(handle, GX_POOL_ALL);
@@ -432,13 +392,11 @@ int gx_recalc_pass(int handle)
         if (s->recalc_method == 1) {
             Walk walk(handle, s);
             for (GXCell* c : cells)
-                if (c->Stored() && !(c->flags & GX_CELL_VISITED))
-                    walk.Run(c);
+                if (c->Stored() && !(c->flags & GX_CELL_VISITED)) walk.Run(c);
         }
     }
     gx_end_iteration(handle, pools);
-    if (!s->constraint_check || !s->message_free)
-        return 0;
+    if (!s->constraint_check || !s->message_free) return 0;
     int n = gx_count_violations(handle, GX_POOL_VALUE) + gx_count_violations(handle, GX_POOL_FORMULA);
     if (n == 1) {
         s->message = "There is 1 constraint violation!";
@@ -453,8 +411,7 @@ int gx_recalc_pass(int handle)
 int gx_recalc_sheet(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     if (s->manual_recalc) {
         gx_clear_changed_ranges(handle);
         return 0;
@@ -465,8 +422,7 @@ int gx_recalc_sheet(int handle)
     if (s->cycle_found) {
         s->flags |= GX_SHEET_ITERATING;
         for (int i = 0; i < s->iterations; ++i)
-            if (gx_recalc_pass(handle) == 0 && s->constraint_check)
-                break;
+            if (gx_recalc_pass(handle) == 0 && s->constraint_check) break;
     }
     gx_clear_changed_ranges(handle);
     s->flags = 0;
@@ -476,8 +432,7 @@ int gx_recalc_sheet(int handle)
 int gx_recalc_sheet_forced(int handle)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     int manual = s->manual_recalc;
     s->manual_recalc = 0;
     s->flags |= GX_SHEET_FORCED;
@@ -489,8 +444,7 @@ int gx_recalc_sheet_forced(int handle)
 
 int gx_check_constraint(int handle, GXCell* cell)
 {
-    if (!cell || !cell->formula || cell->formula->constraint < 0)
-        return 0;
+    if (!cell || !cell->formula || cell->formula->constraint < 0) return 0;
     GXValue v = gx_eval_expression(handle, cell->row, cell->column, *cell->formula, cell->formula->constraint);
     gx_result_to_cell_value(v);
     bool violated = v.type == gxvNumber && v.number == 0;
@@ -499,20 +453,17 @@ int gx_check_constraint(int handle, GXCell* cell)
         cell->flags |= GX_CELL_CONSTRAINT;
     else
         cell->flags &= ~GX_CELL_CONSTRAINT;
-    if ((cell->flags & GX_CELL_CONSTRAINT) != before)
-        cell->flags |= GX_CELL_CHANGED;
+    if ((cell->flags & GX_CELL_CONSTRAINT) != before) cell->flags |= GX_CELL_CHANGED;
     return violated ? 1 : 0;
 }
 
 int gx_count_violations(int handle, int pool)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     int n = 0;
     for (int i = 0; i < 3; ++i) {
-        if (!(pool & (1 << i)))
-            continue;
+        if (!(pool & (1 << i))) continue;
         GXPoolIter it;
         gx_pool_iter_init(&s->pools[i], &it);
         while (GXCell* c = gx_pool_iter_next(&it))
@@ -526,10 +477,8 @@ void gx_record_changed_range(int handle, const GXRange& range)
 {
     GXSheet* s = gx_sheet(handle);
     GXRange r = Plain(range);
-    if (!s || !gx_normalize_range(&r))
-        return;
-    if (s->changed_keys.insert(r).second)
-        s->changed.push_back(r);
+    if (!s || !gx_normalize_range(&r)) return;
+    if (s->changed_keys.insert(r).second) s->changed.push_back(r);
 }
 
 void gx_clear_changed_ranges(int handle)
@@ -544,21 +493,16 @@ void gx_clear_changed_ranges(int handle)
 int gx_cell_is_affected(int handle, GXCell* cell)
 {
     GXSheet* s = gx_sheet(handle);
-    if (!s || !cell)
-        return 0;
-    if (s->changed.empty())
-        return 1;
+    if (!s || !cell) return 0;
+    if (s->changed.empty()) return 1;
     for (const GXRange& r : s->changed)
-        if (Contains(r, cell->row, cell->column))
-            return 1;
+        if (Contains(r, cell->row, cell->column)) return 1;
     bool hit = false;
     if (cell->formula)
         for (const GXNode& n : cell->formula->nodes) {
             GXRange ref;
-            if (!gx_node_reference(n, &ref) && !gx_current_reference(cell, n, &ref))
-                continue;
-            for (const GXRange& r : s->changed)
-                hit = hit || gx_ranges_overlap(Plain(ref), r);
+            if (!gx_node_reference(n, &ref) && !gx_current_reference(cell, n, &ref)) continue;
+            for (const GXRange& r : s->changed) hit = hit || gx_ranges_overlap(Plain(ref), r);
         }
     return hit ? 1 : 0;
 }

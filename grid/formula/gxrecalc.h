@@ -19,8 +19,7 @@ public:
     void Add(GXCell* cell);
     void Remove(GXCell* cell);
     // Calls fn for every indexed cell with a reference that overlaps the range (possibly twice).
-    template <class Fn>
-    void Query(const GXRange& range, Fn&& fn) const;
+    template <class Fn> void Query(const GXRange& range, Fn&& fn) const;
 
 private:
     struct Entry {
@@ -34,8 +33,7 @@ private:
     };
     static constexpr int kMaxTiles = 64;
 
-    template <class Fn>
-    static void ForEachReference(const GXCell* cell, Fn&& fn);
+    template <class Fn> static void ForEachReference(const GXCell* cell, Fn&& fn);
     void Change(GXCell* cell, bool add);
 
     std::unordered_map<uint64_t, std::vector<GXCell*>> single_;

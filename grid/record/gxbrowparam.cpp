@@ -18,8 +18,7 @@ WORD ReadSchema(CArchive& ar, WORD nNewest)
 {
     WORD nSchema = 0;
     ar >> nSchema;
-    if (nSchema > nNewest)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    if (nSchema > nNewest) AfxThrowArchiveException(CArchiveException::badSchema);
     return nSchema;
 }
 
@@ -40,8 +39,7 @@ void CGXBrowseParam::Serialize(CArchive& ar)
     BYTE b = 0;
     ar >> b;
     m_bHeaderSetupDone = b;
-    if (nSchema >= 2)
-        m_pRecSetInfo.reset(GXAdoptObject(CGXRecSetInfo, ar));
+    if (nSchema >= 2) m_pRecSetInfo.reset(GXAdoptObject(CGXRecSetInfo, ar));
 }
 
 void CGXBrowseParam::CopyBrowseSettings(const CGXBrowseParam& other)
@@ -64,8 +62,7 @@ CGXRecSetInfo* CGXBrowseParam::CreateRecSetInfo(CRuntimeClass* pClass)
     std::unique_ptr<CGXRecSetInfo> pInfo;
     if (pClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CGXRecSetInfo)))
         pInfo.reset(static_cast<CGXRecSetInfo*>(pClass->CreateObject()));
-    if (!pInfo)
-        pInfo = std::make_unique<CGXRecSetInfo>();
+    if (!pInfo) pInfo = std::make_unique<CGXRecSetInfo>();
     m_pRecSetInfo = std::move(pInfo);
     return m_pRecSetInfo.get();
 }
@@ -116,6 +113,5 @@ void CGXDaoParam::CopyDaoSettings(const CGXDaoParam& other)
     CopyBrowseSettings(other);
     m_bPlainBinaryCells = other.m_bPlainBinaryCells;
     m_bMemoAsText = other.m_bMemoAsText;
-    for (int i = 0; i < gxDaoStyleCount; ++i)
-        m_awFieldStyleIds[i] = other.m_awFieldStyleIds[i];
+    for (int i = 0; i < gxDaoStyleCount; ++i) m_awFieldStyleIds[i] = other.m_awFieldStyleIds[i];
 }

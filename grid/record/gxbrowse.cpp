@@ -23,8 +23,16 @@ namespace {
 
 // Directions of MoveCurrentCell.
 enum : int {
-    kUp = 1, kLeft = 2, kDown = 3, kRight = 4, kFirstRow = 7, kLastRow = 8,
-    kRowStart = 9, kRowEnd = 10, kGridStart = 11, kGridEnd = 12
+    kUp = 1,
+    kLeft = 2,
+    kDown = 3,
+    kRight = 4,
+    kFirstRow = 7,
+    kLastRow = 8,
+    kRowStart = 9,
+    kRowEnd = 10,
+    kGridStart = 11,
+    kGridEnd = 12
 };
 // String id of the text shown for a pending binary value.
 constexpr UINT kIdsBinary = 20133;
@@ -36,13 +44,11 @@ class CBrowseRedrawLock {
 public:
     explicit CBrowseRedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
     {
-        if (m_p)
-            m_p->m_bLockRedraw = TRUE;
+        if (m_p) m_p->m_bLockRedraw = TRUE;
     }
     ~CBrowseRedrawLock()
     {
-        if (m_p)
-            m_p->m_bLockRedraw = m_bOld;
+        if (m_p) m_p->m_bLockRedraw = m_bOld;
     }
     CBrowseRedrawLock(const CBrowseRedrawLock&) = delete;
     CBrowseRedrawLock& operator=(const CBrowseRedrawLock&) = delete;
@@ -79,8 +85,7 @@ ROWCOL CGXBrowserGrid::RecordCount()
 
 ROWCOL CGXBrowserGrid::AppendRowNumber()
 {
-    if (!CanAppend())
-        return GX_INVALID;
+    if (!CanAppend()) return GX_INVALID;
     const ROWCOL nCount = RecordCount();
     return nCount == GX_MAXROWCOL_UNKNOWN ? GX_INVALID : nCount + HeaderRows() + 1;
 }
@@ -89,13 +94,11 @@ ROWCOL CGXBrowserGrid::RecordRowCount()
 {
     const CGXBrowseParam* p = BrowseParam();
     ROWCOL n = RecordCount();
-    if (n == GX_MAXROWCOL_UNKNOWN)
-        n = p ? ROWCOL(p->m_nLastFetchedRecord + 1) : 0;
+    if (n == GX_MAXROWCOL_UNKNOWN) n = p ? ROWCOL(p->m_nLastFetchedRecord + 1) : 0;
     if (p && p->m_bLastRecordSeen && !IsPrinting() && CanAppend()) {
         ++n;
         // The new record takes the append row and another empty one follows.
-        if (p->m_nEditMode == gxAddNewRecord)
-            ++n;
+        if (p->m_nEditMode == gxAddNewRecord) ++n;
     }
     return HeaderRows() + n;
 }
@@ -131,8 +134,7 @@ BOOL CGXBrowserGrid::TakeBlobFromStyle(const CGXStyle&, short) { return FALSE; }
 
 void CGXBrowserGrid::StoreFieldValue(ROWCOL nRow, ROWCOL nCol, const CString& sText)
 {
-    if (CGXData* pData = GetData())
-        pData->StoreValueRowCol(nRow, nCol, sText, gxOverride);
+    if (CGXData* pData = GetData()) pData->StoreValueRowCol(nRow, nCol, sText, gxOverride);
 }
 
 BOOL CGXBrowserGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText) { return FlushEditBuffer(nRow, pErrorText); }
@@ -140,19 +142,16 @@ BOOL CGXBrowserGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText) { retur
 BOOL CGXBrowserGrid::MoveToRecordRow(ROWCOL nRow)
 {
     const CGXBrowseParam* p = BrowseParam();
-    if (!p || nRow <= HeaderRows())
-        return FALSE;
+    if (!p || nRow <= HeaderRows()) return FALSE;
     ROWCOL nCount = RecordCount();
-    if (nCount == GX_MAXROWCOL_UNKNOWN)
-        nCount = ROWCOL(p->m_nLastFetchedRecord + 1);
+    if (nCount == GX_MAXROWCOL_UNKNOWN) nCount = ROWCOL(p->m_nLastFetchedRecord + 1);
     return nRow - HeaderRows() <= nCount;
 }
 
 void CGXBrowserGrid::Requery()
 {
     StoreCurrentCellEdit(TRUE);
-    if (CGXBrowseParam* p = BrowseParam())
-        p->m_nLastFetchedRecord = -1;
+    if (CGXBrowseParam* p = BrowseParam()) p->m_nLastFetchedRecord = -1;
 }
 
 void CGXBrowserGrid::EnsureCountComplete() { PrepareRows(GX_INVALID); }
@@ -161,8 +160,7 @@ void CGXBrowserGrid::EnsureCountComplete() { PrepareRows(GX_INVALID); }
 
 void CGXBrowserGrid::Initialize()
 {
-    if (!GetParam())
-        AttachParam(new CGXBrowseParam, TRUE);
+    if (!GetParam()) AttachParam(new CGXBrowseParam, TRUE);
     CGXGridCore::Initialize();
 }
 
@@ -170,8 +168,7 @@ void CGXBrowserGrid::SetupRowHeader()
 {
     RegisterControl(GX_IDS_CTRL_ROWHEADER, new CGXBrowseGridArrowRowHeader(this));
     CGXBrowseParam* p = BrowseParam();
-    if (!p || p->m_bHeaderSetupDone)
-        return;
+    if (!p || p->m_bHeaderSetupDone) return;
     const BOOL bOldUndo = p->IsEnableUndo();
     p->EnableUndo(FALSE);
     CGXStyle colHeader;
@@ -213,8 +210,8 @@ BOOL CGXBrowserGrid::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
     BOOL bSupplied = FALSE;
     const CGXBrowseParam* p = BrowseParam();
     const short k = FieldIndexOfCol(nCol);
-    if (p && p->m_nEditMode != gxNoEdit && nRow == p->m_nCurrentRecordRow && k >= 0
-        && size_t(k) < p->m_EditBuffer.size() && p->m_EditBuffer[size_t(k)].bModified) {
+    if (p && p->m_nEditMode != gxNoEdit && nRow == p->m_nCurrentRecordRow && k >= 0 &&
+        size_t(k) < p->m_EditBuffer.size() && p->m_EditBuffer[size_t(k)].bModified) {
         const CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
         if (e.pBlob) {
             CString sBinary;
@@ -237,21 +234,16 @@ BOOL CGXBrowserGrid::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pS
     const BOOL bValue = pStyle ? pStyle->GetIncludeValue() : mt == gxRemove;
     if (p->m_nEditMode != gxNoEdit && nRow == p->m_nCurrentRecordRow && bValue) {
         const short k = FieldIndexOfCol(nCol);
-        if (k < 0)
-            return FALSE;
-        if (p->m_EditBuffer.size() <= size_t(k))
-            p->m_EditBuffer.resize(size_t(k) + 1);
-        if (pStyle && TakeBlobFromStyle(*pStyle, k))
-            return TRUE;
+        if (k < 0) return FALSE;
+        if (p->m_EditBuffer.size() <= size_t(k)) p->m_EditBuffer.resize(size_t(k) + 1);
+        if (pStyle && TakeBlobFromStyle(*pStyle, k)) return TRUE;
         CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
         e.sText = pStyle ? pStyle->GetValue() : CString();
         e.bModified = TRUE;
-        if (IsCurrentCellAt(nRow, nCol))
-            ResetCurrentCellStyle();
+        if (IsCurrentCellAt(nRow, nCol)) ResetCurrentCellStyle();
         return TRUE;
     }
-    if (!p->m_bStoreCellFormatting)
-        return FALSE;
+    if (!p->m_bStoreCellFormatting) return FALSE;
     return CGXGridCore::StoreCellStyle(nRow, nCol, pStyle, mt, nType);
 }
 
@@ -259,10 +251,9 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
                                        CObArray* pCellsArray, UINT flags, int ctCmd)
 {
     CGXBrowseParam* p = BrowseParam();
-    const BOOL bOneDataCell = range.IsCells() && range.top == range.bottom && range.left == range.right
-                              && range.top > HeaderRows() && range.left > HeaderCols() && nType == 0;
-    if (!p || !bOneDataCell)
-        return CGXGridCore::ApplyStyleToRange(range, pStyle, mt, nType, pCellsArray, flags, ctCmd);
+    const BOOL bOneDataCell = range.IsCells() && range.top == range.bottom && range.left == range.right &&
+                              range.top > HeaderRows() && range.left > HeaderCols() && nType == 0;
+    if (!p || !bOneDataCell) return CGXGridCore::ApplyStyleToRange(range, pStyle, mt, nType, pCellsArray, flags, ctCmd);
     const ROWCOL nRow = range.top, nCol = range.left;
     if (p->m_nEditMode != gxNoEdit && p->m_nCurrentRecordRow != nRow) {
         CString sError;
@@ -272,21 +263,19 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
         }
     }
     if (p->m_nEditMode == gxNoEdit) {
-        if (!CanUpdate())
-            return FALSE;
+        if (!CanUpdate()) return FALSE;
         if (MoveToRecordRow(nRow))
             BeginRecordEdit(nRow);
         else if (CanAppend())
             BeginNewRecord();
     }
-    if (p->m_nEditMode == gxNoEdit || p->m_nCurrentRecordRow != nRow)
-        return FALSE;
+    if (p->m_nEditMode == gxNoEdit || p->m_nCurrentRecordRow != nRow) return FALSE;
 
     const BOOL bResult = CGXGridCore::ApplyStyleToRange(range, pStyle, mt, nType, pCellsArray, flags, ctCmd);
     // An entry counts as modified only while its text differs from the record's.
     const short k = FieldIndexOfCol(nCol);
-    if (k >= 0 && size_t(k) < p->m_EditBuffer.size() && p->m_EditBuffer[size_t(k)].bModified
-        && !p->m_EditBuffer[size_t(k)].pBlob) {
+    if (k >= 0 && size_t(k) < p->m_EditBuffer.size() && p->m_EditBuffer[size_t(k)].bModified &&
+        !p->m_EditBuffer[size_t(k)].pBlob) {
         CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
         const CString sPending = e.sText;
         e.bModified = FALSE;
@@ -311,8 +300,7 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
         if (!UpdateRecord(&sError)) {
             // The change the record refused is dropped: the cell shows the record's text again,
             // and a Replace All goes on with the next record.
-            if (m_pGridWnd)
-                m_pGridWnd->SendMessage(WM_CANCELMODE);
+            if (m_pGridWnd) m_pGridWnd->SendMessage(WM_CANCELMODE);
             if (k >= 0 && size_t(k) < p->m_EditBuffer.size()) {
                 CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
                 e.bModified = FALSE;
@@ -341,7 +329,8 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
 void CGXBrowserGrid::ResetEditBuffer()
 {
     if (CGXBrowseParam* p = BrowseParam())
-        p->ResetEditBuffer(std::max<size_t>(p->m_nFieldCount, ColCount() > HeaderCols() ? ColCount() - HeaderCols() : 0));
+        p->ResetEditBuffer(
+            std::max<size_t>(p->m_nFieldCount, ColCount() > HeaderCols() ? ColCount() - HeaderCols() : 0));
 }
 
 void CGXBrowserGrid::RedrawRowHeader(ROWCOL nRow)
@@ -353,14 +342,11 @@ void CGXBrowserGrid::RedrawRowHeader(ROWCOL nRow)
 BOOL CGXBrowserGrid::BeginRecordEdit(ROWCOL nRow)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     DiscardRecordEdit();
     MoveToRecordRow(nRow);
-    if (!m_bHasCurrentCell || m_nCurrentRow != nRow)
-        PlaceCurrentCell(nRow, HeaderCols() + 1);
-    if (nRow != p->m_nCurrentRecordRow)
-        return FALSE;
+    if (!m_bHasCurrentCell || m_nCurrentRow != nRow) PlaceCurrentCell(nRow, HeaderCols() + 1);
+    if (nRow != p->m_nCurrentRecordRow) return FALSE;
     p->m_nEditMode = gxEditRecord;
     RedrawRowHeader(nRow);
     return TRUE;
@@ -369,39 +355,32 @@ BOOL CGXBrowserGrid::BeginRecordEdit(ROWCOL nRow)
 ROWCOL CGXBrowserGrid::BeginNewRecord()
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || !CanAppend())
-        AfxThrowNotSupportedException();
+    if (!p || !CanAppend()) AfxThrowNotSupportedException();
     DiscardRecordEdit();
     PrepareRows(GX_INVALID);
     const ROWCOL nRow = AppendRowNumber();
-    if (nRow == GX_INVALID)
-        return GX_INVALID;
-    if (!m_bHasCurrentCell || m_nCurrentRow != nRow)
-        PlaceCurrentCell(nRow, HeaderCols() + 1);
-    if (nRow != p->m_nCurrentRecordRow)
-        return GX_INVALID;
+    if (nRow == GX_INVALID) return GX_INVALID;
+    if (!m_bHasCurrentCell || m_nCurrentRow != nRow) PlaceCurrentCell(nRow, HeaderCols() + 1);
+    if (nRow != p->m_nCurrentRecordRow) return GX_INVALID;
     const BOOL bWasLastShown = LastVisibleRow() >= nRow;
     p->m_nEditMode = gxAddNewRecord;
     // A new empty append row appears below the new record; follow it when it was the last shown.
     ResetSizeCaches();
     UpdateScrollBars();
     RedrawCells(nRow, 0, nRow + 1, ColCount(), GX_INVALIDATE);
-    if (bWasLastShown && LastFullyVisibleRow() < nRow + 1)
-        ScrollCells(kDown, 1);
+    if (bWasLastShown && LastFullyVisibleRow() < nRow + 1) ScrollCells(kDown, 1);
     return nRow;
 }
 
 BOOL CGXBrowserGrid::FlushEditBuffer(ROWCOL nRow, CString* pErrorText)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     try {
         const ROWCOL nCols = ColCount();
         for (ROWCOL nCol = HeaderCols() + 1; nCol <= nCols; ++nCol) {
             const short k = FieldIndexOfCol(nCol);
-            if (k < 0)
-                continue;
+            if (k < 0) continue;
             if (size_t(k) >= p->m_EditBuffer.size() || !p->m_EditBuffer[size_t(k)].bModified) {
                 // A new record takes the column's default.
                 if (p->m_nEditMode == gxAddNewRecord)
@@ -416,14 +395,12 @@ BOOL CGXBrowserGrid::FlushEditBuffer(ROWCOL nRow, CString* pErrorText)
                 StoreFieldValue(nRow, nCol, e.sText);
         }
     } catch (const CDaoException& e) {
-        if (!pErrorText)
-            throw;
+        if (!pErrorText) throw;
         SetWarningText(e.m_pErrorInfo ? LPCTSTR(e.m_pErrorInfo->m_strDescription) : "");
         *pErrorText = m_sWarningText;
         return FALSE;
     } catch (const CException&) {
-        if (!pErrorText)
-            throw;
+        if (!pErrorText) throw;
         // The store said why in the warning text.
         *pErrorText = m_sWarningText;
         return FALSE;
@@ -435,22 +412,18 @@ BOOL CGXBrowserGrid::UpdateRecord(CString* pErrorText)
 {
     CGXBrowseParam* p = BrowseParam();
     if (!p || p->m_nEditMode == gxNoEdit) {
-        if (pErrorText)
-            *pErrorText = "Error: must enter Edit or AddNew mode before updating.";
+        if (pErrorText) *pErrorText = "Error: must enter Edit or AddNew mode before updating.";
         return FALSE;
     }
     // Inside a move of the current cell its control has already given its text.
-    if (!IsChangingCurrentCell() && !StoreCurrentCellEdit(TRUE))
-        return FALSE;
-    if (p->m_nEditMode == gxNoEdit)
-        return TRUE;  // storing the cell ended the edit: nothing was left to write
+    if (!IsChangingCurrentCell() && !StoreCurrentCellEdit(TRUE)) return FALSE;
+    if (p->m_nEditMode == gxNoEdit) return TRUE;  // storing the cell ended the edit: nothing was left to write
     const DWORD nMode = p->m_nEditMode;
     const ROWCOL nRow = p->m_nCurrentRecordRow;
     const BOOL bModified = std::any_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(),
                                        [](const CGXBrowseEditEntry& e) { return e.bModified; });
     if (bModified) {
-        if (!WriteRecordFields(nRow, pErrorText))
-            return FALSE;
+        if (!WriteRecordFields(nRow, pErrorText)) return FALSE;
         ResetEditBuffer();
         if (nMode == gxAddNewRecord) {
             p->m_nEditMode = gxNoEdit;
@@ -471,19 +444,16 @@ BOOL CGXBrowserGrid::UpdateRecord(CString* pErrorText)
 void CGXBrowserGrid::DiscardRecordEdit()
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return;
+    if (!p) return;
     const DWORD nMode = p->m_nEditMode;
     const ROWCOL nRow = p->m_nCurrentRecordRow;
     p->m_nEditMode = gxNoEdit;
     ResetEditBuffer();
-    if (nMode == gxNoEdit)
-        return;
+    if (nMode == gxNoEdit) return;
     // The cell's control goes back to the record's value, unless it is being left right now.
     ResetCurrentCellStyle();
     FreeGdiCache();
-    if (!IsChangingCurrentCell() && m_bHasCurrentCell)
-        StoreCurrentCellEdit(FALSE);
+    if (!IsChangingCurrentCell() && m_bHasCurrentCell) StoreCurrentCellEdit(FALSE);
     if (nMode == gxAddNewRecord) {
         UpdateScrollBars();
         Redraw(GX_INVALIDATE);
@@ -496,8 +466,7 @@ void CGXBrowserGrid::UndoRecordChanges()
 {
     DiscardRecordEdit();
     if (m_pUndoImp && m_pParam && m_pParam->IsEnableUndo()) {
-        if (m_pParam->GetUndoList().GetCount() > 1)
-            m_pParam->ClearRedoList();
+        if (m_pParam->GetUndoList().GetCount() > 1) m_pParam->ClearRedoList();
         m_pParam->ClearUndoList();
     }
 }
@@ -510,10 +479,9 @@ BOOL CGXBrowserGrid::Undo()
     // it to an earlier command and leave the edit open.
     BOOL bUnchanged = nMode == gxEditRecord;
     if (const CGXBrowseParam* p = bUnchanged ? BrowseParam() : nullptr)
-        for (const CGXBrowseEditEntry& e : p->m_EditBuffer)
-            bUnchanged = bUnchanged && !e.bModified;
-    if ((nMode == gxAddNewRecord && (!m_pParam || m_pParam->GetUndoList().IsEmpty()))
-        || (nMode == gxEditRecord && (!bRecording || bUnchanged))) {
+        for (const CGXBrowseEditEntry& e : p->m_EditBuffer) bUnchanged = bUnchanged && !e.bModified;
+    if ((nMode == gxAddNewRecord && (!m_pParam || m_pParam->GetUndoList().IsEmpty())) ||
+        (nMode == gxEditRecord && (!bRecording || bUnchanged))) {
         DiscardRecordEdit();
         return TRUE;
     }
@@ -525,8 +493,7 @@ BOOL CGXBrowserGrid::Undo()
 BOOL CGXBrowserGrid::Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || !CanUpdate())
-        return CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
+    if (!p || !CanUpdate()) return CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
     ROWCOL nRow = 0, nCol = 0;
     const BOOL bHadCell = QueryCurrentCell(nRow, nCol);
     p->m_bUpdateAfterStore = 1;
@@ -534,8 +501,7 @@ BOOL CGXBrowserGrid::Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BO
     // An active control took the replacement into its text; when the current cell did not move
     // on, its store is what writes the record.
     CGXControl* pControl = bHadCell && IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
-    if (p->m_bUpdateAfterStore && pControl && pControl->IsModified())
-        StoreCurrentCellEdit(TRUE);
+    if (p->m_bUpdateAfterStore && pControl && pControl->IsModified()) StoreCurrentCellEdit(TRUE);
     p->m_bUpdateAfterStore = 0;
     return bFound;
 }
@@ -545,8 +511,8 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
     GridFindReplaceState& st = GridFindReplaceState::Get();
     CGXBrowseParam* p = BrowseParam();
     ROWCOL nRow = 0, nCol = 0;
-    if (!p || !m_pFindReplaceImp || !CanUpdate() || RowCount() == 0 || ColCount() == 0
-        || !QueryCurrentCell(nRow, nCol)) {
+    if (!p || !m_pFindReplaceImp || !CanUpdate() || RowCount() == 0 || ColCount() == 0 ||
+        !QueryCurrentCell(nRow, nCol)) {
         st.m_bTransaction = FALSE;
         return FALSE;
     }
@@ -616,29 +582,24 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
 // A cut or a plain paste aims at one cell: the current one, with no selection or a selection of it.
 BOOL CGXBrowserGrid::HasSingleCellTarget()
 {
-    if (!m_bHasCurrentCell || !m_pParam)
-        return FALSE;
+    if (!m_bHasCurrentCell || !m_pParam) return FALSE;
     const CGXRangeList& sel = m_pParam->m_SelRects;
-    if (sel.IsEmpty())
-        return TRUE;
-    if (sel.GetCount() != 1)
-        return FALSE;
+    if (sel.IsEmpty()) return TRUE;
+    if (sel.GetCount() != 1) return FALSE;
     const CGXCellRange* r = sel.GetRange(sel.GetHeadPosition());
     return r && r->IsCells() && r->top == r->bottom && r->left == r->right;
 }
 
 BOOL CGXBrowserGrid::CanCut()
 {
-    if (!CanUpdate() || !HasSingleCellTarget())
-        return FALSE;
+    if (!CanUpdate() || !HasSingleCellTarget()) return FALSE;
     CGXControl* pControl = CurrentCellControl();
     return pControl && pControl->CanCut();
 }
 
 BOOL CGXBrowserGrid::Cut()
 {
-    if (!CanCut())
-        return FALSE;
+    if (!CanCut()) return FALSE;
     CGXControl* pControl = CurrentCellControl();
     return pControl && pControl->CutText();
 }
@@ -646,10 +607,8 @@ BOOL CGXBrowserGrid::Cut()
 BOOL CGXBrowserGrid::CanPaste()
 {
     CGXBrowseParam* p = BrowseParam();
-    if (p && p->m_bRangePasteEnabled)
-        return CGXGridCore::CanPaste();
-    if (!CanUpdate() || !HasSingleCellTarget())
-        return FALSE;
+    if (p && p->m_bRangePasteEnabled) return CGXGridCore::CanPaste();
+    if (!CanUpdate() || !HasSingleCellTarget()) return FALSE;
     CGXControl* pControl = CurrentCellControl();
     return pControl && !pControl->IsCellReadOnly() && (IsClipboardFormatAvailable(CF_TEXT) || pControl->CanPaste());
 }
@@ -666,21 +625,16 @@ BOOL CGXBrowserGrid::Paste()
                 return FALSE;
             }
         }
-        if (m_bHasCurrentCell)
-            PlaceCurrentCell(m_nCurrentRow, m_nCurrentCol, 10);
+        if (m_bHasCurrentCell) PlaceCurrentCell(m_nCurrentRow, m_nCurrentCol, 10);
         return bOk;
     }
-    if (!CanPaste())
-        return FALSE;
+    if (!CanPaste()) return FALSE;
     CGXControl* pControl = CurrentCellControl();
-    if (!pControl)
-        return FALSE;
+    if (!pControl) return FALSE;
     // A control that takes the clipboard as it is (an active edit, an object cell) pastes itself.
-    if (pControl->CanPaste())
-        return pControl->PasteText();
+    if (pControl->CanPaste()) return pControl->PasteText();
     CWnd* pWnd = GetGridWnd();
-    if (!::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr))
-        return FALSE;
+    if (!::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr)) return FALSE;
     CString sText;
     BOOL bFound = FALSE;
     if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
@@ -691,11 +645,9 @@ BOOL CGXBrowserGrid::Paste()
         }
     }
     CloseClipboard();
-    if (!bFound)
-        return FALSE;
+    if (!bFound) return FALSE;
     if (!pControl->IsActive()) {
-        if (!pControl->StartEditing())
-            return FALSE;
+        if (!pControl->StartEditing()) return FALSE;
         pControl->SetActive(TRUE);
         pControl->Refresh();
     }
@@ -706,10 +658,8 @@ BOOL CGXBrowserGrid::Paste()
 BOOL CGXBrowserGrid::ClearCells(const CGXRangeList& list, BOOL bStylesOnly)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return CGXGridCore::ClearCells(list, bStylesOnly);
-    if (bStylesOnly && !p->m_bStoreCellFormatting)
-        return FALSE;
+    if (!p) return CGXGridCore::ClearCells(list, bStylesOnly);
+    if (bStylesOnly && !p->m_bStoreCellFormatting) return FALSE;
     BOOL bOk;
     {
         CBrowseRedrawLock lock(m_pParam);
@@ -725,7 +675,8 @@ BOOL CGXBrowserGrid::ClearCells(const CGXRangeList& list, BOOL bStylesOnly)
             }
         }
         const CGXCellRange& r = *list.GetRange(list.GetHeadPosition());
-        ROWCOL nTop = r.IsTable() || r.IsCols() ? 1 : r.top, nBottom = r.IsTable() || r.IsCols() ? RowCount() : r.bottom;
+        ROWCOL nTop = r.IsTable() || r.IsCols() ? 1 : r.top,
+               nBottom = r.IsTable() || r.IsCols() ? RowCount() : r.bottom;
         if (m_bHasCurrentCell) {
             nTop = std::min(nTop, m_nCurrentRow);
             nBottom = std::max(nBottom, m_nCurrentRow);
@@ -741,8 +692,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 {
     const ROWCOL nOldRow = m_bHasCurrentCell ? m_nCurrentRow : target.top;
     const DWORD nOldFlags = m_nClipboardFlags;
-    if (!CanAppend())
-        m_nClipboardFlags |= kClipNoNewRows;
+    if (!CanAppend()) m_nClipboardFlags |= kClipNoNewRows;
     BOOL bOk;
     {
         CBrowseRedrawLock lock(m_pParam);
@@ -759,15 +709,12 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 
 BOOL CGXBrowserGrid::DeleteSelectedRecords()
 {
-    if (!CanUpdate() || IsReadOnly() || !m_pParam || m_pParam->m_SelRects.IsEmpty())
-        return FALSE;
+    if (!CanUpdate() || IsReadOnly() || !m_pParam || m_pParam->m_SelRects.IsEmpty()) return FALSE;
     CDWordArray firsts, lasts;
-    if (!SelectedRowIntervals(firsts, lasts, FALSE, FALSE) || firsts.GetSize() == 0)
-        return FALSE;
+    if (!SelectedRowIntervals(firsts, lasts, FALSE, FALSE) || firsts.GetSize() == 0) return FALSE;
     const ROWCOL nAppend = AppendRowNumber();
     for (INT_PTR i = 0; i < firsts.GetSize(); ++i)
-        if (nAppend != GX_INVALID && firsts[i] <= nAppend && nAppend <= lasts[i])
-            return FALSE;
+        if (nAppend != GX_INVALID && firsts[i] <= nAppend && nAppend <= lasts[i]) return FALSE;
     return DeleteRecords(firsts, lasts);
 }
 
@@ -777,8 +724,7 @@ BOOL CGXBrowserGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray&
     BeginTransaction(GXGetLibraryState().m_astrTexts[gxTextRemovingRows]);
     const DWORD bOldLock = m_pParam->m_bLockRedraw;
     m_pParam->m_bLockRedraw = TRUE;
-    for (INT_PTR i = firsts.GetSize(); i-- > 0;)
-        RemoveRows(firsts[i], lasts[i], GX_NOREDRAW, gxRollback);
+    for (INT_PTR i = firsts.GetSize(); i-- > 0;) RemoveRows(firsts[i], lasts[i], GX_NOREDRAW, gxRollback);
     m_pParam->m_bLockRedraw = bOldLock;
     CommitTransaction();
     Redraw(GX_INVALIDATE);
@@ -787,8 +733,7 @@ BOOL CGXBrowserGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray&
 
 BOOL CGXBrowserGrid::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags, int ctCmd)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     const BOOL bOldUndo = m_pParam->IsEnableUndo();
     m_pParam->EnableUndo(FALSE);
     const BOOL b = CGXGridCore::RemoveRows(nFromRow, nToRow, flags, ctCmd);
@@ -802,11 +747,9 @@ namespace {
 // each line showing what it showed.
 void FillOrderTo(CDWordArray& order, ROWCOL nEnd)
 {
-    if (ROWCOL(order.GetSize()) <= nEnd)
-        order.SetSize(INT_PTR(nEnd) + 1);
+    if (ROWCOL(order.GetSize()) <= nEnd) order.SetSize(INT_PTR(nEnd) + 1);
     for (INT_PTR i = 0; i < order.GetSize(); ++i)
-        if (order[i] == 0)
-            order[i] = DWORD(i);
+        if (order[i] == 0) order[i] = DWORD(i);
 }
 
 // Inserted lines show the next records (fields) after the last one shown: nEnd + 1, nEnd + 2, ...
@@ -814,14 +757,12 @@ void InsertOrderEntries(CDWordArray& order, ROWCOL nAt, ROWCOL nCount, ROWCOL nE
 {
     FillOrderTo(order, std::max(nEnd, nAt));
     order.InsertAt(INT_PTR(nAt), DWORD(0), INT_PTR(nCount));
-    for (ROWCOL i = 0; i < nCount; ++i)
-        order[INT_PTR(nAt + i)] = DWORD(nEnd + 1 + i);
+    for (ROWCOL i = 0; i < nCount; ++i) order[INT_PTR(nAt + i)] = DWORD(nEnd + 1 + i);
 }
 
 void RemoveOrderEntries(CDWordArray& order, ROWCOL nFrom, ROWCOL nTo)
 {
-    if (nFrom >= ROWCOL(order.GetSize()))
-        return;
+    if (nFrom >= ROWCOL(order.GetSize())) return;
     FillOrderTo(order, ROWCOL(order.GetSize() - 1));
     const INT_PTR nLast = std::min<INT_PTR>(INT_PTR(nTo), order.GetSize() - 1);
     order.RemoveAt(INT_PTR(nFrom), nLast - INT_PTR(nFrom) + 1);
@@ -835,8 +776,7 @@ void MoveOrderEntries(CDWordArray& order, ROWCOL nFirst, ROWCOL nLast, ROWCOL nD
     FillOrderTo(order, nEnd);
     const ROWCOL nFrom = std::min(nFirst, nDest);
     std::vector<DWORD> old(order.GetData() + nFrom, order.GetData() + nEnd + 1);
-    for (ROWCOL i = nFrom; i <= nEnd; ++i)
-        order[INT_PTR(GXMovedIndex(i, nFirst, nLast, nDest))] = old[i - nFrom];
+    for (ROWCOL i = nFrom; i <= nEnd; ++i) order[INT_PTR(GXMovedIndex(i, nFirst, nLast, nDest))] = old[i - nFrom];
 }
 
 }  // namespace
@@ -845,73 +785,59 @@ void MoveOrderEntries(CDWordArray& order, ROWCOL nFirst, ROWCOL nLast, ROWCOL nD
 BOOL CGXBrowserGrid::WritePendingEdit()
 {
     CGXBrowseParam* p = BrowseParam();
-    if (p && p->m_nEditMode != gxNoEdit
-        && std::any_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(), [](const CGXBrowseEditEntry& e) { return e.bModified; }))
+    if (p && p->m_nEditMode != gxNoEdit &&
+        std::any_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(),
+                    [](const CGXBrowseEditEntry& e) { return e.bModified; }))
         return UpdateRecord();
     return TRUE;
 }
 
 BOOL CGXBrowserGrid::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce)
 {
-    if (!WritePendingEdit())
-        return FALSE;
+    if (!WritePendingEdit()) return FALSE;
     const ROWCOL nEnd = RowCount();
-    if (!CGXGridCore::StoreInsertRows(nRow, nCount, bForce))
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        InsertOrderEntries(p->m_RowOrder, nRow, nCount, nEnd);
+    if (!CGXGridCore::StoreInsertRows(nRow, nCount, bForce)) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) InsertOrderEntries(p->m_RowOrder, nRow, nCount, nEnd);
     return TRUE;
 }
 
 BOOL CGXBrowserGrid::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce)
 {
-    if (!WritePendingEdit())
-        return FALSE;
+    if (!WritePendingEdit()) return FALSE;
     const ROWCOL nEnd = ColCount();
-    if (!CGXGridCore::StoreInsertCols(nCol, nCount, bForce))
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        InsertOrderEntries(p->m_ColOrder, nCol, nCount, nEnd);
+    if (!CGXGridCore::StoreInsertCols(nCol, nCount, bForce)) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) InsertOrderEntries(p->m_ColOrder, nCol, nCount, nEnd);
     ResetEditBuffer();
     return TRUE;
 }
 
 BOOL CGXBrowserGrid::StoreRemoveRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bForce)
 {
-    if (!WritePendingEdit())
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        RemoveOrderEntries(p->m_RowOrder, nFromRow, nToRow);
+    if (!WritePendingEdit()) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) RemoveOrderEntries(p->m_RowOrder, nFromRow, nToRow);
     return CGXGridCore::StoreRemoveRows(nFromRow, nToRow, bForce);
 }
 
 BOOL CGXBrowserGrid::StoreRemoveCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bForce)
 {
-    if (!WritePendingEdit())
-        return FALSE;
-    if (!CGXGridCore::StoreRemoveCols(nFromCol, nToCol, bForce))
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        RemoveOrderEntries(p->m_ColOrder, nFromCol, nToCol);
+    if (!WritePendingEdit()) return FALSE;
+    if (!CGXGridCore::StoreRemoveCols(nFromCol, nToCol, bForce)) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) RemoveOrderEntries(p->m_ColOrder, nFromCol, nToCol);
     ResetEditBuffer();
     return TRUE;
 }
 
 BOOL CGXBrowserGrid::StoreMoveRows(ROWCOL nFromRow, ROWCOL nToRow, ROWCOL nDestRow, BOOL bForce)
 {
-    if (!CGXGridCore::StoreMoveRows(nFromRow, nToRow, nDestRow, bForce))
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        MoveOrderEntries(p->m_RowOrder, nFromRow, nToRow, nDestRow);
+    if (!CGXGridCore::StoreMoveRows(nFromRow, nToRow, nDestRow, bForce)) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) MoveOrderEntries(p->m_RowOrder, nFromRow, nToRow, nDestRow);
     return TRUE;
 }
 
 BOOL CGXBrowserGrid::StoreMoveCols(ROWCOL nFromCol, ROWCOL nToCol, ROWCOL nDestCol, BOOL bForce)
 {
-    if (!CGXGridCore::StoreMoveCols(nFromCol, nToCol, nDestCol, bForce))
-        return FALSE;
-    if (CGXBrowseParam* p = BrowseParam())
-        MoveOrderEntries(p->m_ColOrder, nFromCol, nToCol, nDestCol);
+    if (!CGXGridCore::StoreMoveCols(nFromCol, nToCol, nDestCol, bForce)) return FALSE;
+    if (CGXBrowseParam* p = BrowseParam()) MoveOrderEntries(p->m_ColOrder, nFromCol, nToCol, nDestCol);
     return TRUE;
 }
 
@@ -924,8 +850,7 @@ bool IsOrderOf(const CDWordArray& order)
 {
     std::vector<bool> seen(size_t(order.GetSize()));
     for (INT_PTR i = 0; i < order.GetSize(); ++i) {
-        if (order[i] >= seen.size() || seen[order[i]])
-            return false;
+        if (order[i] >= seen.size() || seen[order[i]]) return false;
         seen[order[i]] = true;
     }
     return true;
@@ -939,23 +864,18 @@ BOOL WriteSortedOrder(CDWordArray& entries, ROWCOL nFirst, const CDWordArray& or
     if (!IsOrderOf(order) || uint64_t(nFirst) + uint64_t(order.GetSize()) > uint64_t(GX_MAXROWCOL_UNKNOWN))
         return FALSE;
     std::vector<DWORD> mapped(size_t(order.GetSize()));
-    for (size_t i = 0; i < mapped.size(); ++i)
-        mapped[i] = DWORD(indexOf(nFirst + order[INT_PTR(i)]));
-    if (entries.GetSize() < INT_PTR(nFirst) + order.GetSize())
-        entries.SetSize(INT_PTR(nFirst) + order.GetSize());
+    for (size_t i = 0; i < mapped.size(); ++i) mapped[i] = DWORD(indexOf(nFirst + order[INT_PTR(i)]));
+    if (entries.GetSize() < INT_PTR(nFirst) + order.GetSize()) entries.SetSize(INT_PTR(nFirst) + order.GetSize());
     if (bResetBefore)
-        for (INT_PTR i = 0; i < INT_PTR(nFirst); ++i)
-            entries[i] = 0;
-    for (size_t i = 0; i < mapped.size(); ++i)
-        entries[INT_PTR(nFirst) + INT_PTR(i)] = mapped[i];
+        for (INT_PTR i = 0; i < INT_PTR(nFirst); ++i) entries[i] = 0;
+    for (size_t i = 0; i < mapped.size(); ++i) entries[INT_PTR(nFirst) + INT_PTR(i)] = mapped[i];
     return TRUE;
 }
 
 bool KeysWithin(const CGXSortInfoArray& keys, ROWCOL nCount)
 {
     for (int i = 0; i < keys.GetSize(); ++i)
-        if (keys[i].nRC > nCount)
-            return false;
+        if (keys[i].nRC > nCount) return false;
     return keys.GetSize() > 0;
 }
 
@@ -964,36 +884,29 @@ bool KeysWithin(const CGXSortInfoArray& keys, ROWCOL nCount)
 BOOL CGXBrowserGrid::SortRows(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return CGXGridCore::SortRows(range, sortInfo, flags);
-    if (!KeysWithin(sortInfo, ColCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord()))
-        return FALSE;
+    if (!p) return CGXGridCore::SortRows(range, sortInfo, flags);
+    if (!KeysWithin(sortInfo, ColCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord())) return FALSE;
     // Every record takes part, and only records.
     PrepareRows(GX_INVALID);
     ROWCOL nRecords = RecordCount();
-    if (nRecords == GX_MAXROWCOL_UNKNOWN)
-        nRecords = ROWCOL(p->m_nLastFetchedRecord + 1);
+    if (nRecords == GX_MAXROWCOL_UNKNOWN) nRecords = ROWCOL(p->m_nLastFetchedRecord + 1);
     const ROWCOL nLast = HeaderRows() + nRecords;
     const BOOL bWhole = range.IsTable() || range.IsCols();
     const ROWCOL nTop = bWhole ? HeaderRows() + 1 : std::max(range.top, HeaderRows() + 1);
     const ROWCOL nBottom = bWhole ? nLast : std::min(range.bottom, nLast);
-    if (nTop > nBottom)
-        return FALSE;
+    if (nTop > nBottom) return FALSE;
     return CGXGridCore::SortRows(CGXCellRange().SetRows(nTop, nBottom), sortInfo, flags);
 }
 
 BOOL CGXBrowserGrid::SortCols(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p)
-        return CGXGridCore::SortCols(range, sortInfo, flags);
-    if (!KeysWithin(sortInfo, RowCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord()))
-        return FALSE;
+    if (!p) return CGXGridCore::SortCols(range, sortInfo, flags);
+    if (!KeysWithin(sortInfo, RowCount()) || (p->m_nEditMode != gxNoEdit && !UpdateRecord())) return FALSE;
     const BOOL bWhole = range.IsTable() || range.IsRows();
     const ROWCOL nLeft = bWhole ? HeaderCols() + 1 : std::max(range.left, HeaderCols() + 1);
     const ROWCOL nRight = bWhole ? ColCount() : std::min(range.right, ColCount());
-    if (nLeft > nRight)
-        return FALSE;
+    if (nLeft > nRight) return FALSE;
     return CGXGridCore::SortCols(CGXCellRange().SetCols(nLeft, nRight), sortInfo, flags);
 }
 
@@ -1010,7 +923,8 @@ BOOL CGXBrowserGrid::StoreMoveDataCols(const CGXCellRange& range, const CDWordAr
 BOOL CGXBrowserGrid::ApplySortedRowOrder(const CGXCellRange& range, const CDWordArray& order)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || !WriteSortedOrder(p->m_RowOrder, range.top, order, [this](ROWCOL n) { return RowOrderIndex(n); }, FALSE))
+    if (!p || !WriteSortedOrder(
+                  p->m_RowOrder, range.top, order, [this](ROWCOL n) { return RowOrderIndex(n); }, FALSE))
         return FALSE;
     CGXGridCore::StoreMoveDataRows(range, order);
     return TRUE;
@@ -1019,7 +933,8 @@ BOOL CGXBrowserGrid::ApplySortedRowOrder(const CGXCellRange& range, const CDWord
 BOOL CGXBrowserGrid::ApplySortedColOrder(const CGXCellRange& range, const CDWordArray& order)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || !WriteSortedOrder(p->m_ColOrder, range.left, order, [this](ROWCOL n) { return ColOrderIndex(n); }, TRUE))
+    if (!p || !WriteSortedOrder(
+                  p->m_ColOrder, range.left, order, [this](ROWCOL n) { return ColOrderIndex(n); }, TRUE))
         return FALSE;
     // Header texts and the fields' column styles go with their fields.
     CGXGridCore::StoreMoveDataCols(range, order);
@@ -1046,11 +961,9 @@ BOOL CGXBrowserGrid::CanSelectRange(const CGXCellRange& range, UINT flags)
 BOOL CGXBrowserGrid::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
     if (nRow != GX_INVALID && nCol != GX_INVALID) {
-        if (nCol <= HeaderCols())
-            nCol = ColCount() > HeaderCols() ? HeaderCols() + 1 : ColCount();
+        if (nCol <= HeaderCols()) nCol = ColCount() > HeaderCols() ? HeaderCols() + 1 : ColCount();
         // A row beyond those fetched so far may still be a record.
-        if (nRow > RowCount())
-            PrepareRows(nRow);
+        if (nRow > RowCount()) PrepareRows(nRow);
     }
     return CGXGridCore::PlaceCurrentCell(nRow, nCol, flags);
 }
@@ -1069,8 +982,9 @@ BOOL CGXBrowserGrid::OnStartEditing(ROWCOL nRow, ROWCOL nCol)
 void CGXBrowserGrid::OnCanceledEditing(ROWCOL nRow, ROWCOL nCol)
 {
     const CGXBrowseParam* p = BrowseParam();
-    if (p && p->m_nEditMode != gxNoEdit
-        && std::none_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(), [](const CGXBrowseEditEntry& e) { return e.bModified; }))
+    if (p && p->m_nEditMode != gxNoEdit &&
+        std::none_of(p->m_EditBuffer.begin(), p->m_EditBuffer.end(),
+                     [](const CGXBrowseEditEntry& e) { return e.bModified; }))
         DiscardRecordEdit();
     CGXGridCore::OnCanceledEditing(nRow, nCol);
 }
@@ -1093,19 +1007,16 @@ void CGXBrowserGrid::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UIN
     CGXGridCore::OnMovedCurrentCell(nRow, nCol, nKind, flags);
     CGXBrowseParam* p = BrowseParam();
     // Told once for the cell left (no current cell then) and once for the new one.
-    if (!p || !m_bHasCurrentCell || m_nCurrentRow != nRow || nRow == p->m_nCurrentRecordRow)
-        return;
+    if (!p || !m_bHasCurrentCell || m_nCurrentRow != nRow || nRow == p->m_nCurrentRecordRow) return;
     const ROWCOL nOld = p->m_nCurrentRecordRow;
     if (p->m_nEditMode != gxNoEdit && nOld != nRow) {
         CString sError;
-        if (!UpdateRecord(&sError))
-            SetWarningText(sError);
+        if (!UpdateRecord(&sError)) SetWarningText(sError);
     }
     RedrawRowHeader(nOld);
     RedrawRowHeader(nRow);
     if (m_bRecordUpdated) {
-        if (nOld != 0 && m_pParam && !m_pParam->m_bLockRedraw)
-            RedrawCells(nOld, 0, nOld, ColCount(), GX_INVALIDATE);
+        if (nOld != 0 && m_pParam && !m_pParam->m_bLockRedraw) RedrawCells(nOld, 0, nOld, ColCount(), GX_INVALIDATE);
         m_bRecordUpdated = FALSE;
     }
     p->m_nCurrentRecordRow = nRow;
@@ -1116,8 +1027,7 @@ void CGXBrowserGrid::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UIN
 BOOL CGXBrowserGrid::MoveBy(int nDirection, int nCount)
 {
     BOOL b = FALSE;
-    for (int i = 0; i < nCount; ++i)
-        b = MoveCurrentCell(nDirection, 1) || b;
+    for (int i = 0; i < nCount; ++i) b = MoveCurrentCell(nDirection, 1) || b;
     return b;
 }
 
@@ -1125,8 +1035,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) {
         if (HasMouseCapture()) {
-            if (message == WM_KEYDOWN && wParam == VK_ESCAPE && m_pGridWnd)
-                m_pGridWnd->SendMessage(WM_CANCELMODE);
+            if (message == WM_KEYDOWN && wParam == VK_ESCAPE && m_pGridWnd) m_pGridWnd->SendMessage(WM_CANCELMODE);
             return TRUE;
         }
     }
@@ -1134,8 +1043,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
         const BOOL bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         switch (wParam) {
         case VK_ESCAPE:
-            if (EditMode() != gxNoEdit && !IsCurrentCellControlActive())
-                return Undo();
+            if (EditMode() != gxNoEdit && !IsCurrentCellControlActive()) return Undo();
             break;
         case VK_DELETE:
             if (m_pGridWnd && ::GetFocus() == m_pGridWnd->GetSafeHwnd() && !m_pParam->m_SelRects.IsEmpty()) {
@@ -1144,22 +1052,16 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         case VK_TAB:
-            if (!m_bHasCurrentCell)
-                break;
+            if (!m_bHasCurrentCell) break;
             if (!bShift) {
-                if (m_nCurrentCol < ColCount())
-                    return MoveCurrentCell(kRight, 1);
-                if (m_nCurrentRow < RowCount())
-                    return MoveCurrentCell(kRowStart, 1) && MoveCurrentCell(kDown, 1);
+                if (m_nCurrentCol < ColCount()) return MoveCurrentCell(kRight, 1);
+                if (m_nCurrentRow < RowCount()) return MoveCurrentCell(kRowStart, 1) && MoveCurrentCell(kDown, 1);
                 return MoveCurrentCell(kGridStart, 1);
             }
-            if (m_nCurrentCol > HeaderCols() + 1)
-                return MoveCurrentCell(kLeft, 1);
-            if (m_nCurrentRow > HeaderRows() + 1)
-                return MoveCurrentCell(kRowEnd, 1) && MoveCurrentCell(kUp, 1);
+            if (m_nCurrentCol > HeaderCols() + 1) return MoveCurrentCell(kLeft, 1);
+            if (m_nCurrentRow > HeaderRows() + 1) return MoveCurrentCell(kRowEnd, 1) && MoveCurrentCell(kUp, 1);
             return MoveCurrentCell(kGridEnd, 1);
-        default:
-            break;
+        default: break;
         }
     }
     return CGXGridCore::ProcessKeyMessage(message, wParam, lParam, flags);
@@ -1168,8 +1070,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
 BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {
     if (nChar == VK_DELETE && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
-        if (CanCut())
-            Cut();
+        if (CanCut()) Cut();
         return TRUE;
     }
     return CGXGridCore::OnGridKeyDown(nChar, nRepCnt, flags);
@@ -1188,8 +1089,7 @@ void CGXBrowserGrid::OnRecordCommand(UINT nID)
 
 BOOL CGXBrowserGrid::CanRecordCommand(UINT nID)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
     const BOOL bCurrent = QueryCurrentCell(nRow, nCol);
     switch (nID) {
@@ -1203,8 +1103,7 @@ BOOL CGXBrowserGrid::CanRecordCommand(UINT nID)
 
 void CGXBrowserGrid::OnUpdateRecordCommand(CCmdUI* pCmdUI, UINT nID)
 {
-    if (pCmdUI)
-        pCmdUI->Enable(CanRecordCommand(nID));
+    if (pCmdUI) pCmdUI->Enable(CanRecordCommand(nID));
 }
 
 void CGXBrowserGrid::OnGridDraw(CDC* pDC)

@@ -61,7 +61,10 @@ public:
     // Puts a field's pending binary value into the cell's style; nothing by default.
     virtual void SupplyPendingBlob(ROWCOL nRow, ROWCOL nCol, const CGXAbstractBlob& blob, CGXStyle& style)
     {
-        (void)nRow; (void)nCol; (void)blob; (void)style;
+        (void)nRow;
+        (void)nCol;
+        (void)blob;
+        (void)style;
     }
 
     // Field of a column (negative for header columns) and record of a row.

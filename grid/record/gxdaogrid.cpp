@@ -71,34 +71,26 @@ GXDaoFieldStyle StyleOfType(short nType)
 bool ParseWhole(const CString& s, long long& v)
 {
     const char* p = s;
-    while (*p == ' ')
-        ++p;
-    if (!*p)
-        return false;
+    while (*p == ' ') ++p;
+    if (!*p) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtoll(p, &end, 10);
-    if (errno == ERANGE || end == p)
-        return false;
-    while (*end == ' ')
-        ++end;
+    if (errno == ERANGE || end == p) return false;
+    while (*end == ' ') ++end;
     return *end == '\0';
 }
 
 bool ParseReal(const CString& s, double& v)
 {
     const char* p = s;
-    while (*p == ' ')
-        ++p;
-    if (!*p)
-        return false;
+    while (*p == ' ') ++p;
+    if (!*p) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtod(p, &end);
-    if (errno == ERANGE || end == p || !std::isfinite(v))
-        return false;
-    while (*end == ' ')
-        ++end;
+    if (errno == ERANGE || end == p || !std::isfinite(v)) return false;
+    while (*end == ' ') ++end;
     return *end == '\0';
 }
 
@@ -118,33 +110,28 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
             return GXDaoTextParse::invalid;
         return GXDaoTextParse::ok;
     case dbByte:
-        if (!ParseWhole(sText, n) || n < 0 || n > 255)
-            return GXDaoTextParse::invalid;
+        if (!ParseWhole(sText, n) || n < 0 || n > 255) return GXDaoTextParse::invalid;
         var = COleVariant(BYTE(n));
         return GXDaoTextParse::ok;
     case dbInteger:
     case dbLong: {
         const long long lo = nType == dbInteger ? -32768 : INT32_MIN, hi = nType == dbInteger ? 32767 : INT32_MAX;
-        if (!ParseWhole(sText, n) || n < lo || n > hi)
-            return GXDaoTextParse::invalid;
+        if (!ParseWhole(sText, n) || n < lo || n > hi) return GXDaoTextParse::invalid;
         var = COleVariant(long(n), VT_I4);
         return GXDaoTextParse::ok;
     }
     case dbCurrency: {
         COleCurrency cy;
-        if (!cy.ParseCurrency(sText) || cy.GetStatus() != COleCurrency::valid)
-            return GXDaoTextParse::invalid;
+        if (!cy.ParseCurrency(sText) || cy.GetStatus() != COleCurrency::valid) return GXDaoTextParse::invalid;
         var = COleVariant(cy);
         return GXDaoTextParse::ok;
     }
     case dbSingle:
-        if (!ParseReal(sText, d) || std::fabs(d) > FLT_MAX)
-            return GXDaoTextParse::invalid;
+        if (!ParseReal(sText, d) || std::fabs(d) > FLT_MAX) return GXDaoTextParse::invalid;
         var = COleVariant(float(d));
         return GXDaoTextParse::ok;
     case dbDouble:
-        if (!ParseReal(sText, d))
-            return GXDaoTextParse::invalid;
+        if (!ParseReal(sText, d)) return GXDaoTextParse::invalid;
         var = COleVariant(d);
         return GXDaoTextParse::ok;
     case dbDate: {
@@ -154,22 +141,17 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
             return GXDaoTextParse::ok;
         }
         // A whole number is a day count; anything else is no date.
-        if (!ParseWhole(sText, n) || n < -657434 || n > 2958465)
-            return GXDaoTextParse::invalid;
+        if (!ParseWhole(sText, n) || n < -657434 || n > 2958465) return GXDaoTextParse::invalid;
         var = COleVariant(double(n), VT_DATE);
         return GXDaoTextParse::ok;
     }
     case dbText:
-    case dbGUID:
-        var = COleVariant(sText);
-        return GXDaoTextParse::ok;
+    case dbGUID: var = COleVariant(sText); return GXDaoTextParse::ok;
     case dbMemo:
-        if (!bMemoAsText)
-            return GXDaoTextParse::unsupported;
+        if (!bMemoAsText) return GXDaoTextParse::unsupported;
         var = COleVariant(sText);
         return GXDaoTextParse::ok;
-    default:
-        return GXDaoTextParse::unsupported;
+    default: return GXDaoTextParse::unsupported;
     }
 }
 
@@ -197,14 +179,12 @@ void CGXDaoGrid::SetRecordset(CDaoRecordset* pRecordset)
 
 void CGXDaoGrid::SetAllowAppend(BOOL bAllow)
 {
-    if (CGXDaoParam* p = DaoParamObject())
-        p->m_bAllowAppend = bAllow ? 1 : 0;
+    if (CGXDaoParam* p = DaoParamObject()) p->m_bAllowAppend = bAllow ? 1 : 0;
 }
 
 BOOL CGXDaoGrid::ExchangeUpdateLock(BOOL bLock)
 {
-    if (!m_pParam)
-        return FALSE;
+    if (!m_pParam) return FALSE;
     const BOOL bOld = m_pParam->m_bLockRedraw;
     m_pParam->m_bLockRedraw = bLock;
     return bOld;
@@ -219,15 +199,12 @@ void CGXDaoGrid::Initialize()
 {
     const BOOL bGiven = GetParam() != nullptr;
     const BOOL bWasInit = bGiven && GetParam()->m_bIsInit;
-    if (!bGiven)
-        AttachParam(new CGXDaoParam, TRUE);
+    if (!bGiven) AttachParam(new CGXDaoParam, TRUE);
     CGXBrowserGrid::Initialize();
     SetupRowHeader();
     CGXDaoParam* p = DaoParamObject();
-    if (!p)
-        return;
-    if (!p->m_pRecordStyle)
-        p->m_pRecordStyle = std::make_unique<CGXStyle>();
+    if (!p) return;
+    if (!p->m_pRecordStyle) p->m_pRecordStyle = std::make_unique<CGXStyle>();
     CGXStylesMap* pMap = GetStylesMap();
     if (pMap) {
         pMap->AddUserAttribute(GX_IDS_UA_CHECKED_VALUE);
@@ -251,17 +228,22 @@ void CGXDaoGrid::Initialize()
     }
     if (pMap) {
         CGXStyle styles[gxDaoStyleCount];
-        styles[gxDaoBoolean].SetControl(GX_IDS_CTRL_CHECKBOX3D).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+        styles[gxDaoBoolean]
+            .SetControl(GX_IDS_CTRL_CHECKBOX3D)
+            .SetHorizontalAlignment(DT_CENTER)
+            .SetVerticalAlignment(DT_VCENTER);
         styles[gxDaoBinary].SetControl(GX_IDS_CTRL_OLEPREVIEW);
-        styles[gxDaoDeletedRows].SetTextColor(kDeletedTextColor).SetInterior(CGXPackedBrush(GX_BS_PATTERN, kDeletedTextColor)).SetEnabled(FALSE);
+        styles[gxDaoDeletedRows]
+            .SetTextColor(kDeletedTextColor)
+            .SetInterior(CGXPackedBrush(GX_BS_PATTERN, kDeletedTextColor))
+            .SetEnabled(FALSE);
         CGXPackedBrush deleted(GX_BS_PATTERN, kDeletedTextColor);
         deleted.SetPattern(kDeletedPattern);
         styles[gxDaoDeletedRows].SetInterior(deleted);
         for (int i = 0; i < gxDaoStyleCount; ++i)
             p->m_awFieldStyleIds[i] = pMap->RegisterStyleByResource(GX_IDS_STYLE_DAO_FIRST + UINT(i), styles[i]);
     }
-    if (m_pRecordset)
-        ReloadFromRecordset();
+    if (m_pRecordset) ReloadFromRecordset();
 }
 
 // A read-only grid never opens a record edit, whatever the recordset allows.
@@ -278,8 +260,7 @@ BOOL CGXDaoGrid::IsRecordCountKnown()
 ROWCOL CGXDaoGrid::RecordCount()
 {
     const CGXDaoParam* p = DaoParamObject();
-    if (!p || !IsOpen())
-        return 0;
+    if (!p || !IsOpen()) return 0;
     return p->m_bLastRecordSeen ? ROWCOL(p->m_nLastFetchedRecord + 1) : GX_MAXROWCOL_UNKNOWN;
 }
 
@@ -302,8 +283,7 @@ WORD CGXDaoGrid::DescribeFieldColumn(const CDaoFieldInfo& info, CString& sHeader
 void CGXDaoGrid::ReloadFromRecordset()
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p)
-        return;
+    if (!p) return;
     StoreCurrentCellEdit(TRUE);
     PlaceCurrentCell(GX_INVALID, GX_INVALID);
     p->m_nLastFetchedRecord = -1;
@@ -319,10 +299,8 @@ void CGXDaoGrid::ReloadFromRecordset()
     if (m_pRecordset) {
         try {
             CWaitCursor wait;
-            if (!m_pRecordset->IsOpen())
-                m_pRecordset->Open();
-            if (!m_pRecordset->IsEOF())
-                m_pRecordset->MoveFirst();
+            if (!m_pRecordset->IsOpen()) m_pRecordset->Open();
+            if (!m_pRecordset->IsEOF()) m_pRecordset->MoveFirst();
         } catch (const CDaoException& e) {
             ShowDaoError(e);
         }
@@ -370,16 +348,14 @@ void CGXDaoGrid::ReloadFromRecordset()
         CString sHeader;
         long nWidth = 0;
         const WORD nStyle = DescribeFieldColumn(info, sHeader, nWidth);
-        if (pData)
-            pData->StoreValueRowCol(0, nCol, sHeader, gxOverride);
+        if (pData) pData->StoreValueRowCol(0, nCol, sHeader, gxOverride);
         const long nChars = std::min<long>(nWidth, long(p->m_nMaxColumnChars));
         widths[size_t(i)] = int(nChars * nFontUnit);
         CGXStyle column;
         if (info.m_nType >= dbBoolean && info.m_nType <= dbDouble)
             column.SetUserAttribute(GX_IDS_UA_NUMERIC_FIELD, numeric);
         column.SetMaxLength(WORD(std::min<long>(nWidth, 0xFFFF))).SetBaseStyle(nStyle);
-        if (pData)
-            pData->StoreStyleRowCol(0, nCol, &column, gxOverride, -1);
+        if (pData) pData->StoreStyleRowCol(0, nCol, &column, gxOverride, -1);
     }
     if (nFields > 0)
         SetColWidths(HeaderCols() + 1, HeaderCols() + ROWCOL(nFields), 0, widths.data(), GX_NOREDRAW, gxRollback);
@@ -416,8 +392,7 @@ long CGXDaoGrid::SyncCurrentRecord()
 BOOL CGXDaoGrid::MoveToRecordIndex(long nIndex, BOOL bSync)
 {
     try {
-        if (bSync || m_nCurrentRecordIndex < 0)
-            SyncCurrentRecord();
+        if (bSync || m_nCurrentRecordIndex < 0) SyncCurrentRecord();
         const long nDelta = nIndex - m_nCurrentRecordIndex;
         if (nDelta != 0 && !(nDelta > 0 && m_pRecordset->IsEOF()) && !(nDelta < 0 && m_pRecordset->IsBOF()))
             m_pRecordset->Move(nDelta);
@@ -437,14 +412,11 @@ BOOL CGXDaoGrid::MoveToRecordIndex(long nIndex, BOOL bSync)
 BOOL CGXDaoGrid::MoveToRecordRow(ROWCOL nRow)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || !IsOpen() || nRow <= HeaderRows())
-        return FALSE;
+    if (!p || !IsOpen() || nRow <= HeaderRows()) return FALSE;
     const long nIndex = RecordIndexOfRow(nRow);
     const long nCount = p->m_bLastRecordSeen ? p->m_nLastFetchedRecord + 1 : p->m_nLastFetchedRecord + 1;
-    if (nIndex < 0 || nIndex >= nCount)
-        return FALSE;
-    if (nIndex == m_nCurrentRecordIndex && !m_pRecordset->IsEOF() && !m_pRecordset->IsBOF())
-        return TRUE;
+    if (nIndex < 0 || nIndex >= nCount) return FALSE;
+    if (nIndex == m_nCurrentRecordIndex && !m_pRecordset->IsEOF() && !m_pRecordset->IsBOF()) return TRUE;
     if (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()) {
         p->m_bLastRecordSeen = 1;
         p->m_nLastFetchedRecord = -1;
@@ -452,26 +424,21 @@ BOOL CGXDaoGrid::MoveToRecordRow(ROWCOL nRow)
     }
     std::optional<CWaitCursor> wait;
     if (m_nCurrentRecordIndex < 0 || std::labs(nIndex - m_nCurrentRecordIndex) > p->m_nWaitCursorThreshold)
-        if (std::labs(nIndex - std::max(0L, m_nCurrentRecordIndex)) > p->m_nWaitCursorThreshold)
-            wait.emplace();
-    if (MoveToRecordIndex(nIndex, m_nCurrentRecordIndex < 0))
-        return TRUE;
-    if (m_pRecordset->IsEOF())
-        p->m_bLastRecordSeen = 1;
+        if (std::labs(nIndex - std::max(0L, m_nCurrentRecordIndex)) > p->m_nWaitCursorThreshold) wait.emplace();
+    if (MoveToRecordIndex(nIndex, m_nCurrentRecordIndex < 0)) return TRUE;
+    if (m_pRecordset->IsEOF()) p->m_bLastRecordSeen = 1;
     return FALSE;
 }
 
 void CGXDaoGrid::PrepareRows(ROWCOL nRow)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || p->m_bLastRecordSeen || !IsOpen())
-        return;
+    if (!p || p->m_bLastRecordSeen || !IsOpen()) return;
     const BOOL bAll = nRow > GX_PREPARE_ALL_ROWS;
     long nTarget = 0x7fffffff;  // records wanted, counted from 1
     if (!bAll) {
         const long nWanted = long(RowOrderIndex(nRow)) - long(HeaderRows());
-        if (nWanted <= 0 || p->m_nLastFetchedRecord + 1 >= nWanted)
-            return;
+        if (nWanted <= 0 || p->m_nLastFetchedRecord + 1 >= nWanted) return;
         const long nBlock = std::max<long>(1, p->m_nFetchBlock);
         nTarget = nBlock * ((nWanted - 1) / nBlock + 1);
     }
@@ -490,19 +457,16 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
         long nIndex = bCounted ? std::max<long>(0, p->m_nFetchStartCount - 1)
                                : std::max<long>(p->m_nLastFetchedRecord + 1, nCurrent);
         std::optional<CWaitCursor> wait;
-        if (nTarget - 1 - nIndex > p->m_nWaitCursorThreshold)
-            wait.emplace();
+        if (nTarget - 1 - nIndex > p->m_nWaitCursorThreshold) wait.emplace();
         if (bCounted) {
-            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE))
-                nIndex = SyncCurrentRecord();
+            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = SyncCurrentRecord();
             while (nIndex < nTarget - 1 && !rs->IsEOF()) {
                 rs->MoveNext();
                 nIndex = rs->GetRecordCount() - 1;
             }
             p->m_nLastFetchedRecord = rs->GetRecordCount() - 1;
         } else {
-            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE))
-                nIndex = p->m_nLastFetchedRecord + 1;
+            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = p->m_nLastFetchedRecord + 1;
             while (nIndex < nTarget && !rs->IsEOF()) {
                 rs->MoveNext();
                 ++nIndex;
@@ -529,17 +493,16 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
 void CGXDaoGrid::PrepareDrawRecords()
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || p->m_nCacheSize == -1 || !IsOpen() || m_pRecordset->GetType() == dbOpenTable
-        || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()) || !m_pRecordset->CanBookmark())
+    if (!p || p->m_nCacheSize == -1 || !IsOpen() || m_pRecordset->GetType() == dbOpenTable ||
+        (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()) || !m_pRecordset->CanBookmark())
         return;
     const ROWCOL nTop = IsPrinting() ? m_nPrintTopRow : m_nTopRow;
     const ROWCOL nLast = LastVisibleRow();
-    if (p->m_nCacheTopRow != -1 && ROWCOL(p->m_nCacheTopRow) <= nTop
-        && ROWCOL(p->m_nCacheTopRow + p->m_nCacheSize) >= nLast)
+    if (p->m_nCacheTopRow != -1 && ROWCOL(p->m_nCacheTopRow) <= nTop &&
+        ROWCOL(p->m_nCacheTopRow + p->m_nCacheSize) >= nLast)
         return;
     p->m_nCacheTopRow = long(nTop);
-    if (!MoveToRecordRow(nTop))
-        return;
+    if (!MoveToRecordRow(nTop)) return;
     try {
         m_pRecordset->SetCacheStart(m_pRecordset->GetBookmark());
         m_pRecordset->SetCacheSize(p->m_nCacheSize);
@@ -575,8 +538,7 @@ BOOL CGXDaoGrid::OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
             m_nThumbPos = nPos;
             m_nThumbTarget = nTarget;
             PrepareRows(nTarget + nPage + 1);
-            if (nSBCode == SB_THUMBTRACK && !m_pParam->m_bThumbTrack)
-                return TRUE;
+            if (nSBCode == SB_THUMBTRACK && !m_pParam->m_bThumbTrack) return TRUE;
             if (nTarget > m_nTopRow)
                 ScrollCells(kDown, nTarget - m_nTopRow);
             else if (nTarget < m_nTopRow)
@@ -622,15 +584,13 @@ void CGXDaoGrid::Requery()
     // The rows in view are read again at once.
     PrepareRows(std::max(m_bHasCurrentCell ? m_nCurrentRow : 0, std::max(m_nTopRow, LastVisibleRow())));
     if (m_bHasCurrentCell)
-        if (CGXControl* pControl = CurrentCellControl())
-            pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
+        if (CGXControl* pControl = CurrentCellControl()) pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
 }
 
 void CGXDaoGrid::OnAfterAppend()
 {
     FreeGdiCache();
-    if (CGXDaoParam* p = DaoParamObject())
-        p->m_bLastRecordSeen = 0;
+    if (CGXDaoParam* p = DaoParamObject()) p->m_bLastRecordSeen = 0;
     PrepareRows(GX_INVALID);
 }
 
@@ -679,13 +639,10 @@ BOOL CGXDaoGrid::ColumnValueText(CString& sText, ROWCOL nCol)
 BOOL CGXDaoGrid::ReadBinaryCell(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 {
     const CGXDaoParam* p = DaoParamObject();
-    if (!p || p->m_bPlainBinaryCells)
-        return FALSE;
-    if (!IsLongBinaryType(FieldType(FieldIndexOfCol(nCol))))
-        return FALSE;
+    if (!p || p->m_bPlainBinaryCells) return FALSE;
+    if (!IsLongBinaryType(FieldType(FieldIndexOfCol(nCol)))) return FALSE;
     style.SetValue(BinaryText());
-    if (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol))
-        return TRUE;
+    if (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol)) return TRUE;
     // The current cell's control gets the field's bytes (or its null) as the cell's value.
     COleVariant var;
     m_pRecordset->GetFieldValue(FieldIndexOfCol(nCol), var);
@@ -699,8 +656,7 @@ void CGXDaoGrid::SupplyPendingBlob(ROWCOL nRow, ROWCOL nCol, const CGXAbstractBl
 {
     // A pending object shows in the current cell as the record's own bytes would.
     const auto* pDaoBlob = dynamic_cast<const CGXDaoBlob*>(&blob);
-    if (!pDaoBlob || (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol)))
-        return;
+    if (!pDaoBlob || (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol))) return;
     auto* pAttr = new CGXOleVarUserAttribute;
     pAttr->SetVariant(pDaoBlob->m_var);
     style.SetUserAttributePtr(GX_IDS_UA_DAOBITMAP, pAttr);
@@ -709,15 +665,15 @@ void CGXDaoGrid::SupplyPendingBlob(ROWCOL nRow, ROWCOL nCol, const CGXAbstractBl
 BOOL CGXDaoGrid::ReadCellValue(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bValueSupplied)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     const short k = FieldIndexOfCol(nCol);
     const BOOL bField = k >= 0 && k < short(p->m_nFieldCount);
     const CGXStyle* pColumn = ColumnBaseStyle(nCol);
 
     // The append row shows the field's default, kept as the value of the column's base style.
-    if (p->m_bLastRecordSeen && bField && nRow == RowCount() && CanAppend() && !(pColumn && pColumn->GetIncludeValue())
-        && size_t(k) < m_defaultChecked.size() && !m_defaultChecked[size_t(k)]) {
+    if (p->m_bLastRecordSeen && bField && nRow == RowCount() && CanAppend() &&
+        !(pColumn && pColumn->GetIncludeValue()) && size_t(k) < m_defaultChecked.size() &&
+        !m_defaultChecked[size_t(k)]) {
         m_defaultChecked[size_t(k)] = true;
         try {
             CDaoFieldInfo info;
@@ -750,15 +706,13 @@ BOOL CGXDaoGrid::ReadCellValue(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL b
             }
         } else if (p->m_bLastRecordSeen) {
             const ROWCOL nAppend = AppendRowNumber();
-            const BOOL bAppendRows = nAppend != GX_INVALID
-                                     && (nRow == nAppend || (p->m_nEditMode == gxAddNewRecord && nRow == nAppend + 1));
-            if (!bAppendRows)
-                style.SetEnabled(FALSE);
+            const BOOL bAppendRows =
+                nAppend != GX_INVALID && (nRow == nAppend || (p->m_nEditMode == gxAddNewRecord && nRow == nAppend + 1));
+            if (!bAppendRows) style.SetEnabled(FALSE);
         }
         bResult = TRUE;
     }
-    if (bResult && pColumn && pColumn->HasUserAttribute(GX_IDS_UA_NUMERIC_FIELD))
-        style.SetValueType(GX_VT_NUMBER);
+    if (bResult && pColumn && pColumn->HasUserAttribute(GX_IDS_UA_NUMERIC_FIELD)) style.SetValueType(GX_VT_NUMBER);
     return bResult;
 }
 
@@ -794,9 +748,7 @@ void CGXDaoGrid::StoreFieldValue(ROWCOL, ROWCOL nCol, const CString& sText)
     case GXDaoTextParse::invalid:
         SetWarningText("The value \"" + sText + "\" is not valid for the field \"" + info.m_strName + "\".");
         AfxThrowNotSupportedException();
-    case GXDaoTextParse::unsupported:
-        SetWarningText(kUnsupportedType);
-        AfxThrowNotSupportedException();
+    case GXDaoTextParse::unsupported: SetWarningText(kUnsupportedType); AfxThrowNotSupportedException();
     }
 }
 
@@ -812,14 +764,11 @@ void CGXDaoGrid::StoreFieldBlob(ROWCOL, ROWCOL nCol, CGXAbstractBlob* pBlob)
 BOOL CGXDaoGrid::TakeBlobFromStyle(const CGXStyle& style, short nField)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || nField < 0 || !style.HasUserAttribute(GX_IDS_UA_DAOBITMAP))
-        return FALSE;
+    if (!p || nField < 0 || !style.HasUserAttribute(GX_IDS_UA_DAOBITMAP)) return FALSE;
     // Only a value a control marked as changed is new; the current cell carries the record's own.
     const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_DAOBITMAP));
-    if (!pAttr || !pAttr->IsChanged())
-        return FALSE;
-    if (p->m_EditBuffer.size() <= size_t(nField))
-        p->m_EditBuffer.resize(size_t(nField) + 1);
+    if (!pAttr || !pAttr->IsChanged()) return FALSE;
+    if (p->m_EditBuffer.size() <= size_t(nField)) p->m_EditBuffer.resize(size_t(nField) + 1);
     CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(nField)];
     auto* pBlob = dynamic_cast<CGXDaoBlob*>(e.pBlob.get());
     if (!pBlob) {
@@ -828,8 +777,7 @@ BOOL CGXDaoGrid::TakeBlobFromStyle(const CGXStyle& style, short nField)
     } else {
         pBlob->Clear();
     }
-    if (const VARIANT* pVar = pAttr->GetVariant())
-        pBlob->m_var = *pVar;
+    if (const VARIANT* pVar = pAttr->GetVariant()) pBlob->m_var = *pVar;
     // The mark is the style's own state, not part of its value: taking the value clears it.
     const_cast<CGXOleVarUserAttribute*>(pAttr)->SetChanged(FALSE);
     e.bModified = TRUE;
@@ -839,8 +787,7 @@ BOOL CGXDaoGrid::TakeBlobFromStyle(const CGXStyle& style, short nField)
 BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || !IsOpen())
-        return FALSE;
+    if (!p || !IsOpen()) return FALSE;
     CDaoRecordset* rs = m_pRecordset;
     const BOOL bAdding = p->m_nEditMode == gxAddNewRecord;
     COleVariant saved;
@@ -858,8 +805,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
         if (bAdding) {
             rs->AddNew();
         } else {
-            if (!MoveToRecordRow(nRow))
-                PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
+            if (!MoveToRecordRow(nRow)) PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
             rs->Edit();
         }
         bEditing = TRUE;
@@ -867,33 +813,28 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
         if (!FlushEditBuffer(nRow, &sError)) {
             // Nothing of a refused record is written; the edit stays open with every value.
             rs->CancelUpdate();
-            if (pErrorText)
-                *pErrorText = sError;
+            if (pErrorText) *pErrorText = sError;
             ForgetPosition();
             return FALSE;
         }
         rs->Update();
         bEditing = FALSE;
     } catch (const CDaoException& e) {
-        if (bEditing)
-            try {
+        if (bEditing) try {
                 rs->CancelUpdate();
             } catch (const CDaoException&) {
                 // Nothing was written either way; the write's own error is the one to report.
             }
-        if (pErrorText)
-            *pErrorText = e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString();
+        if (pErrorText) *pErrorText = e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString();
         ForgetPosition();
         return FALSE;
     } catch (const CException&) {
-        if (bEditing)
-            try {
+        if (bEditing) try {
                 rs->CancelUpdate();
             } catch (const CDaoException&) {
                 // Nothing was written either way; the store's warning text says why.
             }
-        if (pErrorText)
-            pErrorText->Empty();
+        if (pErrorText) pErrorText->Empty();
         ForgetPosition();
         return FALSE;
     }
@@ -905,22 +846,18 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
             if (nPos >= 0 && nPos != nIndex) {
                 // The new record sits elsewhere in the recordset: the row shows it there.
                 CDWordArray& order = p->m_RowOrder;
-                if (order.GetSize() <= INT_PTR(nRow))
-                    order.SetSize(INT_PTR(nRow) + 1);
+                if (order.GetSize() <= INT_PTR(nRow)) order.SetSize(INT_PTR(nRow) + 1);
                 for (ROWCOL r = HeaderRows() + 1; r < nRow; ++r)
-                    if (RecordIndexOfRow(r) >= nPos)
-                        order[INT_PTR(r)] = DWORD(RowOrderIndex(r) + 1);
+                    if (RecordIndexOfRow(r) >= nPos) order[INT_PTR(r)] = DWORD(RowOrderIndex(r) + 1);
                 order[INT_PTR(nRow)] = DWORD(nPos + long(HeaderRows()) + 1);
-                if (!m_pParam->m_bLockRedraw)
-                    Redraw(GX_INVALIDATE);
+                if (!m_pParam->m_bLockRedraw) Redraw(GX_INVALIDATE);
             }
         } catch (const CDaoException&) {
             // The record is written; its row shows it in its place from the next re-query on.
         }
     }
     ForgetPosition();
-    if (bSaved)
-        try {
+    if (bSaved) try {
             rs->SetBookmark(saved);
         } catch (const CDaoException&) {
             // The saved record is gone; the position was forgotten above, so the next move syncs.
@@ -933,8 +870,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
 BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& lasts)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || !IsOpen())
-        return FALSE;
+    if (!p || !IsOpen()) return FALSE;
     StoreCurrentCellEdit(TRUE);
     if (p->m_nEditMode != gxNoEdit) {
         BOOL bInside = FALSE;
@@ -951,8 +887,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
     p->EnableUndo(FALSE);
     CDaoDatabase* pDb = m_pRecordset->m_pDatabase;
     const BOOL bTrans = pDb && pDb->CanTransact();
-    if (bTrans)
-        pDb->m_pWorkspace->BeginTrans();
+    if (bTrans) pDb->m_pWorkspace->BeginTrans();
     ROWCOL nFirstDeleted = GX_INVALID;
     BOOL bDeleted = FALSE, bRolledBack = FALSE;
     // A rolled-back delete leaves every record where it was: the rows show them as before.
@@ -963,8 +898,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         for (INT_PTR i = 0; i < firsts.GetSize(); ++i) {
             nFirstDeleted = std::min<ROWCOL>(nFirstDeleted, firsts[i]);
             for (ROWCOL r = firsts[i]; r <= lasts[i] && r <= RowCount(); ++r)
-                if (const long n = RecordIndexOfRow(r); n >= 0 && n <= p->m_nLastFetchedRecord)
-                    indexes.push_back(n);
+                if (const long n = RecordIndexOfRow(r); n >= 0 && n <= p->m_nLastFetchedRecord) indexes.push_back(n);
         }
         std::sort(indexes.begin(), indexes.end());
         indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
@@ -979,16 +913,14 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
             }
             const DWORD nDeletedRow = DWORD(*it + long(HeaderRows()) + 1);
             for (INT_PTR i = 0; i < order.GetSize(); ++i)
-                if (order[i] > nDeletedRow)
-                    --order[i];
+                if (order[i] > nDeletedRow) --order[i];
         }
         for (INT_PTR i = firsts.GetSize(); i-- > 0;) {
             const INT_PTR nFrom = INT_PTR(firsts[i]);
             if (nFrom < order.GetSize())
                 order.RemoveAt(nFrom, std::min<INT_PTR>(INT_PTR(lasts[i]), order.GetSize() - 1) - nFrom + 1);
         }
-        if (bTrans)
-            pDb->m_pWorkspace->CommitTrans();
+        if (bTrans) pDb->m_pWorkspace->CommitTrans();
         ClearRangeSelection(GX_NOREDRAW);
         bDeleted = TRUE;
     } catch (const CDaoException& e) {
@@ -1010,8 +942,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
     p->m_bLastRecordSeen = 0;
     p->m_nCacheTopRow = -1;
     // The recordset has let go of the records the rollback brought back: it reads them again.
-    if (bRolledBack || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()))
-        Requery();
+    if (bRolledBack || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF())) Requery();
     const ROWCOL nRow = nFirstDeleted == GX_INVALID ? HeaderRows() + 1 : nFirstDeleted;
     PrepareRows(nRow);
     p->EnableUndo(bOldUndo);
@@ -1028,28 +959,22 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
 BOOL CGXDaoGrid::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortInfo, UINT)
 {
     CGXDaoParam* p = DaoParamObject();
-    if (!p || !IsOpen() || sortInfo.GetSize() == 0)
-        return FALSE;
+    if (!p || !IsOpen() || sortInfo.GetSize() == 0) return FALSE;
     CString sSort;
     for (int i = 0; i < sortInfo.GetSize(); ++i) {
         const short k = FieldIndexOfCol(ROWCOL(sortInfo[i].nRC));
-        if (k < 0 || k >= short(p->m_nFieldCount))
-            return FALSE;
+        if (k < 0 || k >= short(p->m_nFieldCount)) return FALSE;
         CDaoFieldInfo info;
         m_pRecordset->GetFieldInfo(k, info);
         // Long texts and binaries have no order.
-        if (info.m_nType == dbLongBinary || info.m_nType == dbMemo)
-            return FALSE;
-        if (i > 0)
-            sSort += ", ";
+        if (info.m_nType == dbLongBinary || info.m_nType == dbMemo) return FALSE;
+        if (i > 0) sSort += ", ";
         sSort += "[" + info.m_strName + "]";
-        if (sortInfo[i].sortOrder == gxSortDescending)
-            sSort += " DESC";
+        if (sortInfo[i].sortOrder == gxSortDescending) sSort += " DESC";
     }
     MoveCurrentCell(kFirstRow, 1);
     StoreCurrentCellEdit(TRUE);
-    if (p->m_nEditMode != gxNoEdit && !UpdateRecord())
-        return FALSE;
+    if (p->m_nEditMode != gxNoEdit && !UpdateRecord()) return FALSE;
     m_pRecordset->m_strSort = sSort;
     ClearRangeSelection(GX_NOREDRAW);
     Requery();

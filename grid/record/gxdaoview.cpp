@@ -31,7 +31,10 @@ BEGIN_MESSAGE_MAP(CGXDaoRecordView, CGXView)
     ON_WM_MOUSEACTIVATE()
     // The grid paints every pixel.
     PV_WM(WM_ERASEBKGND, _c.result = TRUE; return TRUE;)
-    PV_WM(WM_SETCURSOR, _c.result = _p->OnGridSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)) ? TRUE : _p->Default(); return TRUE;)
+    PV_WM(WM_SETCURSOR, _c.result = _p->OnGridSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam))
+                                        ? TRUE
+                                        : _p->Default();
+          return TRUE;)
     PV_WM(WM_CTLCOLOR, {
         HBRUSH h = _p->OnGridCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam)), PV_WND(_c.lParam), _c.nCode);
         _c.result = h ? reinterpret_cast<LRESULT>(h) : _p->Default();
@@ -39,9 +42,12 @@ BEGIN_MESSAGE_MAP(CGXDaoRecordView, CGXView)
     })
     PV_WM(WM_CANCELMODE, _p->OnGridCancelMode(); _c.result = 0; return TRUE;)
     GX_GRID_INPUT_ENTRIES()
-    PV_WM(WM_LBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridLButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
-    PV_WM(WM_MBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridMButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
-    PV_WM(WM_RBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridRButtonDown(UINT(_c.wParam), PV_PT(_c.lParam))); return TRUE;)
+    PV_WM(WM_LBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridLButtonDown(UINT(_c.wParam), PV_PT(_c.lParam)));
+          return TRUE;)
+    PV_WM(WM_MBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridMButtonDown(UINT(_c.wParam), PV_PT(_c.lParam)));
+          return TRUE;)
+    PV_WM(WM_RBUTTONDOWN, _c.result = _p->ToCoreOrDefault(_p->OnGridRButtonDown(UINT(_c.wParam), PV_PT(_c.lParam)));
+          return TRUE;)
     ON_MESSAGE(WM_GX_RECORDNAV, OnRecordNavMsg)
     ON_MESSAGE(WM_GX_VALIDATE, OnValidateMsg)
     ON_MESSAGE(WM_GX_QUERYCELL, OnGridQueryCellMsg)
@@ -71,8 +77,7 @@ LRESULT CGXDaoRecordView::ToCoreOrDefault(BOOL bHandled) { return bHandled ? 0 :
 
 CScrollBar* CGXDaoRecordView::GetScrollBarCtrl(int nBar) const
 {
-    if (CScrollBar* p = CGXDaoGrid::GetScrollBarCtrl(nBar))
-        return p;
+    if (CScrollBar* p = CGXDaoGrid::GetScrollBarCtrl(nBar)) return p;
     return CGXView::GetScrollBarCtrl(nBar);
 }
 
@@ -83,16 +88,14 @@ BOOL CGXDaoRecordView::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CGXDaoRecordView::PreTranslateMessage(MSG* pMsg)
 {
-    if (IsInitialized() && IsWindowVisible() && OnGridPreTranslateMessage(pMsg))
-        return TRUE;
+    if (IsInitialized() && IsWindowVisible() && OnGridPreTranslateMessage(pMsg)) return TRUE;
     return CGXView::PreTranslateMessage(pMsg);
 }
 
 LRESULT CGXDaoRecordView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (OnGridPluginMessage(message, wParam, lParam, result))
-        return result;
+    if (OnGridPluginMessage(message, wParam, lParam, result)) return result;
     return CGXView::WindowProc(message, wParam, lParam);
 }
 
@@ -102,8 +105,7 @@ void CGXDaoRecordView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) { PrepareDC(pDC,
 // the grid draws only once it is initialised.
 void CGXDaoRecordView::OnDraw(CDC* pDC)
 {
-    if (IsInitialized())
-        OnGridDraw(pDC);
+    if (IsInitialized()) OnGridDraw(pDC);
 }
 
 void CGXDaoRecordView::ShowScrollBar(int nBar, BOOL bShow) { CWnd::ShowScrollBar(UINT(nBar), bShow); }
@@ -112,15 +114,13 @@ void CGXDaoRecordView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     // The grid applies the hints of other views of its document; anything else shows the
     // document afresh.
-    if (!ProcessHint(pHint))
-        CGXView::OnUpdate(pSender, lHint, pHint);
+    if (!ProcessHint(pHint)) CGXView::OnUpdate(pSender, lHint, pHint);
 }
 
 void CGXDaoRecordView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     // The same view on both sides means the frame was (de)activated, not the view.
-    if (pActivateView != pDeactiveView && !GetGridPopupActive())
-        Activate(bActivate);
+    if (pActivateView != pDeactiveView && !GetGridPopupActive()) Activate(bActivate);
     CGXView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
@@ -133,8 +133,7 @@ void CGXDaoRecordView::OnInitialUpdate()
     Initialize();
     CGXView::OnInitialUpdate();
     if (!CGXView::GetPrintDevice() && m_pParam) {
-        if (!m_pParam->GetPrintDevice())
-            m_pParam->SetPrintDevice(new CGXPrintDevice, TRUE);
+        if (!m_pParam->GetPrintDevice()) m_pParam->SetPrintDevice(new CGXPrintDevice, TRUE);
         CGXView::SetPrintDevice(m_pParam->GetPrintDevice(), FALSE);
     }
     ShareSplitterPosition();
@@ -147,8 +146,7 @@ void CGXDaoRecordView::OnInitialUpdate()
 void CGXDaoRecordView::ShareSplitterPosition()
 {
     int nRow = 0, nCol = 0;
-    if (!m_pSplitter || !m_pSplitter->IsChildPane(this, &nRow, &nCol))
-        return;
+    if (!m_pSplitter || !m_pSplitter->IsChildPane(this, &nRow, &nCol)) return;
     m_pSplitterWnd = m_pSplitter;
     m_nSplitterRow = nRow;
     m_nSplitterCol = nCol;
@@ -167,8 +165,7 @@ void CGXDaoRecordView::ShareSplitterPosition()
     if (nCol > 0)
         if (CGXGridCore* pLeft = paneGrid(nRow, 0)) {
             m_nTopRow = pLeft->GetTopRow();
-            if (nRow == 0)
-                m_nLeftCol = pLeft->GetLeftCol();
+            if (nRow == 0) m_nLeftCol = pLeft->GetLeftCol();
             pLeft->ResetSizeCaches();
         }
     ResetSizeCaches();
@@ -184,21 +181,18 @@ void CGXDaoRecordView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { CGXDaoGrid::
 void CGXDaoRecordView::OnZoomIn()
 {
     const int z = ZoomPercent();
-    if (m_pParam && z < kZoomMax)
-        SetZoom(z * 11 / 10, GX_UPDATENOW);
+    if (m_pParam && z < kZoomMax) SetZoom(z * 11 / 10, GX_UPDATENOW);
 }
 
 void CGXDaoRecordView::OnZoomOut()
 {
     const int z = ZoomPercent();
-    if (m_pParam && z > kZoomMin)
-        SetZoom(z * 10 / 11, GX_UPDATENOW);
+    if (m_pParam && z > kZoomMin) SetZoom(z * 10 / 11, GX_UPDATENOW);
 }
 
 void CGXDaoRecordView::OnZoom100()
 {
-    if (m_pParam)
-        SetZoom(100, GX_UPDATENOW);
+    if (m_pParam) SetZoom(100, GX_UPDATENOW);
 }
 
 void CGXDaoRecordView::OnUpdateZoomIn(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pParam && ZoomPercent() < kZoomMax); }
@@ -219,8 +213,7 @@ void CGXDaoRecordView::OnEditReplace() { FindReplaceDialog(FALSE); }
 
 void CGXDaoRecordView::OnEditRepeat()
 {
-    if (!FindAgain())
-        OnTextNotFound(GridFindReplaceState::Get().m_strFind);
+    if (!FindAgain()) OnTextNotFound(GridFindReplaceState::Get().m_strFind);
 }
 
 void CGXDaoRecordView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(CanCopy()); }
@@ -283,8 +276,7 @@ void CGXDaoRecordView::OnTimer(UINT_PTR nIDEvent)
 
 int CGXDaoRecordView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
-    if (const int n = OnGridMouseActivate(pDesktopWnd, nHitTest, message))
-        return n;
+    if (const int n = OnGridMouseActivate(pDesktopWnd, nHitTest, message)) return n;
     return CGXView::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 

@@ -54,8 +54,7 @@ CBitmap* SharedMarker(UINT nID)
     auto it = s_markers->find(nID);
     if (it == s_markers->end()) {
         auto p = std::make_unique<CBitmap>();
-        if (!GXLoadRowHeaderBitmap(nID, *p))
-            p.reset();
+        if (!GXLoadRowHeaderBitmap(nID, *p)) p.reset();
         it = s_markers->emplace(nID, std::move(p)).first;
     }
     return it->second.get();
@@ -66,27 +65,21 @@ CBitmap* SharedMarker(UINT nID)
 BOOL GXLoadRowHeaderBitmap(UINT nID, CBitmap& bitmap)
 {
     for (const MarkerPicture& m : kMarkers) {
-        if (m.nID != nID)
-            continue;
-        if (bitmap.LoadBitmap(nID))
-            return TRUE;
+        if (m.nID != nID) continue;
+        if (bitmap.LoadBitmap(nID)) return TRUE;
         std::vector<uint32_t> pixels;
         pixels.reserve(kMarkerWidth * kMarkerHeight);
         for (const char* row : m.rows)
-            for (int x = 0; x < kMarkerWidth; ++x)
-                pixels.push_back(PixelOf(row[x]));
+            for (int x = 0; x < kMarkerWidth; ++x) pixels.push_back(PixelOf(row[x]));
         return bitmap.CreateBitmap(kMarkerWidth, kMarkerHeight, 1, 32, pixels.data());
     }
     return FALSE;
 }
 
 CGXBrowseGridArrowRowHeader::CGXBrowseGridArrowRowHeader(CGXGridCore* pGrid)
-    : CGXControl(pGrid),
-      m_pEditing(SharedMarker(GX_IDB_ROWHDR_EDITING)),
-      m_pAppend(SharedMarker(GX_IDB_ROWHDR_APPEND)),
+    : CGXControl(pGrid), m_pEditing(SharedMarker(GX_IDB_ROWHDR_EDITING)), m_pAppend(SharedMarker(GX_IDB_ROWHDR_APPEND)),
       m_pCurrent(SharedMarker(GX_IDB_ROWHDR_CURRENT))
-{
-}
+{}
 
 CGXBrowseGridArrowRowHeader::~CGXBrowseGridArrowRowHeader() = default;
 
@@ -95,8 +88,7 @@ void CGXBrowseGridArrowRowHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow,
 {
     auto* pGrid = dynamic_cast<CGXBrowserGrid*>(GetGrid());
     // Paper gets no row markers.
-    if (!pGrid || pGrid->IsPrinting())
-        return;
+    if (!pGrid || pGrid->IsPrinting()) return;
     ROWCOL nCurRow = 0, nCurCol = 0;
     const BOOL bCurrent = nRow != 0 && pGrid->QueryCurrentCell(nCurRow, nCurCol) && nCurRow == nRow;
     const CGXBrowseParam* pParam = pGrid->BrowseParam();
@@ -109,8 +101,8 @@ void CGXBrowseGridArrowRowHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow,
 
     Draw3dBackground(pDC, rect, style);
     const CGXProperties* pProps = pGrid->GetProperties();
-    if (pProps && pProps->GetDisplay3dButtons()
-        && (style.GetIncludeDraw3dFrame() || style.GetDraw3dFrame() == gxFrameNone)) {
+    if (pProps && pProps->GetDisplay3dButtons() &&
+        (style.GetIncludeDraw3dFrame() || style.GetDraw3dFrame() == gxFrameNone)) {
         if (m_bDrawEdge) {
             CRect r = rect;
             pDC->DrawEdge(&r, EDGE_RAISED, BF_RECT);
@@ -128,7 +120,7 @@ void CGXBrowseGridArrowRowHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow,
     else if (bCurrent)
         pBitmap = m_pCurrent;
     if (pBitmap) {
-        BITMAP bm {};
+        BITMAP bm{};
         pBitmap->GetBitmap(&bm);
         CSize size(bm.bmWidth, bm.bmHeight);
         pDC->DPtoLP(&size);

@@ -51,19 +51,16 @@ std::string printFixed(double d, int nDecimals)
     const auto res = std::to_chars(buf, buf + sizeof(buf), d, std::chars_format::fixed, nDecimals);
     std::string s(buf, res.ptr);
     if (nDecimals > 0 && s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
+        while (!s.empty() && s.back() == '0') s.pop_back();
     }
     // Rounded to nothing, a tiny negative value is not "-0".
-    if (!s.empty() && s[0] == '-' && s.find_first_of("123456789") == std::string::npos)
-        s.erase(0, 1);
+    if (!s.empty() && s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
     return s;
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to)
 {
-    if (from.empty() || from == to)
-        return;
+    if (from.empty() || from == to) return;
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
 }
@@ -74,17 +71,9 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to)
 
 CGXBCalcBtn::CGXBCalcBtn(int nID, const CString& strLabel, const CString& strKeys, int nColumns, UINT nVirtKey,
                          COLORREF crText, CFont* pFont, CBitmap* pBitmap, int nFlags)
-    : m_pFont(pFont),
-      m_pBitmap(pBitmap),
-      m_crText(crText),
-      m_strLabel(strLabel),
-      m_strKeys(strKeys),
-      m_nID(nID),
-      m_nColumns(nColumns),
-      m_nVirtKey(nVirtKey),
-      m_nFlags(nFlags)
-{
-}
+    : m_pFont(pFont), m_pBitmap(pBitmap), m_crText(crText), m_strLabel(strLabel), m_strKeys(strKeys), m_nID(nID),
+      m_nColumns(nColumns), m_nVirtKey(nVirtKey), m_nFlags(nFlags)
+{}
 
 void CGXBCalcBtn::Draw(CDC* pDC)
 {
@@ -109,11 +98,10 @@ void CGXBCalcBtn::Draw(CDC* pDC)
         rc.DeflateRect(1, 1);
         pDC->FillSolidRect(&rc, face);
     }
-    if (rc.IsRectEmpty())
-        return;
+    if (rc.IsRectEmpty()) return;
 
     CRect rcLabel = rc;
-    BITMAP bm {};
+    BITMAP bm{};
     if (m_pBitmap && m_pBitmap->GetSafeHandle() && m_pBitmap->GetBitmap(&bm)) {
         CDC dcBitmap;
         if (dcBitmap.CreateCompatibleDC(pDC)) {
@@ -125,15 +113,12 @@ void CGXBCalcBtn::Draw(CDC* pDC)
             y = std::max<int>(y, rc.top);
             const int cx = std::min<int>(bm.bmWidth, rc.right - x);
             const int cy = std::min<int>(bm.bmHeight, rc.bottom - y);
-            if (cx > 0 && cy > 0)
-                pDC->BitBlt(x, y, cx, cy, &dcBitmap, 0, 0, SRCCOPY);
+            if (cx > 0 && cy > 0) pDC->BitBlt(x, y, cx, cy, &dcBitmap, 0, 0, SRCCOPY);
             dcBitmap.SelectObject(pOld);
-            if (bLabel)
-                rcLabel.left = std::min<int>(rc.right, x + bm.bmWidth);
+            if (bLabel) rcLabel.left = std::min<int>(rc.right, x + bm.bmWidth);
         }
     }
-    if (m_strLabel.IsEmpty())
-        return;
+    if (m_strLabel.IsEmpty()) return;
     CDCStateGuard guard(pDC);
     guard.SelectFont(m_pFont);
     guard.SetTextColor(m_crText);
@@ -163,8 +148,7 @@ CGXBCalculator::CGXBCalculator() = default;
 CGXBCalculator::~CGXBCalculator()
 {
     *m_pAlive = false;
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 void CGXBCalculator::SetDecimalSeparator(const CString& strSeparator)
@@ -190,18 +174,16 @@ CString CGXBCalculator::GetDecimalSeparator()
 
 BOOL CGXBCalculator::CreateDisplayFont()
 {
-    LOGFONT lf {};
+    LOGFONT lf{};
     CFont* pFont = m_pFontSource && m_pFontSource->GetSafeHwnd() ? m_pFontSource->GetFont() : nullptr;
     if (!pFont || !pFont->GetLogFont(&lf)) {
         CFont* pSystem = CFont::FromHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-        if (!pSystem || !pSystem->GetLogFont(&lf))
-            return FALSE;
+        if (!pSystem || !pSystem->GetLogFont(&lf)) return FALSE;
     }
     m_fontButton.DeleteObject();
     m_fontDisplay.DeleteObject();
     lf.lfWeight = FW_BOLD;
-    if (!m_fontButton.CreateFontIndirect(&lf))
-        return FALSE;
+    if (!m_fontButton.CreateFontIndirect(&lf)) return FALSE;
     lf.lfWeight = FW_NORMAL;
     return m_fontDisplay.CreateFontIndirect(&lf);
 }
@@ -250,8 +232,7 @@ BOOL CGXBCalculator::CreateButtons()
             pBitmap = &m_bmpEquals;
         }
         m_buttons.push_back(std::make_unique<CGXBCalcBtn>(s.nID, label, keys, s.nColumns, s.nVirtKey, s.cr,
-                                                          &m_fontButton, pBitmap,
-                                                          s.bNewRow ? CGXBCalcBtn::NewRow : 0));
+                                                          &m_fontButton, pBitmap, s.bNewRow ? CGXBCalcBtn::NewRow : 0));
     }
     return TRUE;
 }
@@ -262,7 +243,7 @@ void CGXBCalculator::layout()
     dc.CreateCompatibleDC(nullptr);
     CDCStateGuard guard(&dc);
     guard.SelectFont(&m_fontButton);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const int w = (dc.GetTextExtent(kAlphabet, int(sizeof kAlphabet) - 1).cx + 26) / 52;
     const int h = tm.tmHeight + tm.tmExternalLeading;
@@ -314,8 +295,7 @@ void CGXBCalculator::layout()
 BOOL CGXBCalculator::PrepareCreate(DWORD& dwExStyle, DWORD& dwStyle, CWnd* pParentWnd, CSize& sizeWindow)
 {
     GXBRegisterWidgetResources();
-    if (m_strDecimal.IsEmpty())
-        m_strDecimal = GetDecimalSeparator();
+    if (m_strDecimal.IsEmpty()) m_strDecimal = GetDecimalSeparator();
     GXGetAppData()->m_sysColors.Refresh();
     clearAll();
     if (dwStyle & GXBCS_RAISEDFRAME) {
@@ -325,15 +305,12 @@ BOOL CGXBCalculator::PrepareCreate(DWORD& dwExStyle, DWORD& dwStyle, CWnd* pPare
     m_dwCreateStyle = dwStyle;
     m_pFontSource = pParentWnd;
     if (!m_fontButton.GetSafeHandle() || !m_fontDisplay.GetSafeHandle()) {
-        if (!CreateDisplayFont())
-            return FALSE;
+        if (!CreateDisplayFont()) return FALSE;
     }
-    if (m_buttons.empty() && !CreateButtons())
-        return FALSE;
+    if (m_buttons.empty() && !CreateButtons()) return FALSE;
     layout();
     // A value set before the separator and the display were known is shown with them.
-    if (m_nFlags & FlagValueSet)
-        formatDisplay();
+    if (m_nFlags & FlagValueSet) formatDisplay();
     CRect rc(0, 0, m_sizeClient.cx, m_sizeClient.cy);
     AdjustWindowRectEx(&rc, dwStyle, FALSE, dwExStyle);
     if (dwStyle & GXBCS_RAISEDFRAME) {
@@ -344,12 +321,10 @@ BOOL CGXBCalculator::PrepareCreate(DWORD& dwExStyle, DWORD& dwStyle, CWnd* pPare
     return TRUE;
 }
 
-BOOL CGXBCalculator::Create(DWORD dwExStyle, DWORD dwStyle, int x, int y, CWnd* pParentWnd, UINT nID,
-                            CCreateContext*)
+BOOL CGXBCalculator::Create(DWORD dwExStyle, DWORD dwStyle, int x, int y, CWnd* pParentWnd, UINT nID, CCreateContext*)
 {
     CSize size;
-    if (m_hWnd || !PrepareCreate(dwExStyle, dwStyle, pParentWnd, size))
-        return FALSE;
+    if (m_hWnd || !PrepareCreate(dwExStyle, dwStyle, pParentWnd, size)) return FALSE;
     LPCTSTR cls = AfxRegisterWndClass(GetClassStyle(), LoadCursor(nullptr, IDC_ARROW));
     const HMENU hMenu = (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(uintptr_t(nID)) : nullptr;
     return CreateEx(dwExStyle, cls, nullptr, dwStyle, x, y, size.cx, size.cy,
@@ -359,8 +334,7 @@ BOOL CGXBCalculator::Create(DWORD dwExStyle, DWORD dwStyle, int x, int y, CWnd* 
 const CGXBCalcBtn* CGXBCalculator::FindButton(int nID) const
 {
     for (const auto& b : m_buttons)
-        if (b->m_nID == nID)
-            return b.get();
+        if (b->m_nID == nID) return b.get();
     return nullptr;
 }
 
@@ -372,19 +346,15 @@ void CGXBCalculator::SetValue(double dValue)
         return;
     }
     m_dAccum = dValue;
-    if (!m_hWnd)
-        m_nFlags |= FlagValueSet;
+    if (!m_hWnd) m_nFlags |= FlagValueSet;
     formatDisplay();
 }
 
 CString CGXBCalculator::GetDisplayText() const
 {
-    if (m_nFlags & FlagError)
-        return loadText(GXB_IDS_CALC_ERROR);
-    if (m_strEntry.IsEmpty())
-        return CString("0") + m_strDecimal;
-    if (m_strEntry.Find(m_strDecimal) < 0)
-        return m_strEntry + m_strDecimal;
+    if (m_nFlags & FlagError) return loadText(GXB_IDS_CALC_ERROR);
+    if (m_strEntry.IsEmpty()) return CString("0") + m_strDecimal;
+    if (m_strEntry.Find(m_strDecimal) < 0) return m_strEntry + m_strDecimal;
     return m_strEntry;
 }
 
@@ -392,8 +362,7 @@ void CGXBCalculator::beep() { MessageBeep(UINT(-1)); }
 
 void CGXBCalculator::repaint()
 {
-    if (m_hWnd)
-        InvalidateRect(&m_rcDisplay, FALSE);
+    if (m_hWnd) InvalidateRect(&m_rcDisplay, FALSE);
 }
 
 void CGXBCalculator::setError()
@@ -434,17 +403,15 @@ void CGXBCalculator::digit(int d)
         return;
     }
     std::string e = m_strEntry.str();
-    if (!e.empty() && e[0] == '-')
-        e.erase(0, 1);
+    if (!e.empty() && e[0] == '-') e.erase(0, 1);
     const std::string sep = m_strDecimal.str();
     const size_t at = e.find(sep);
     // Characters count whole: the separator is one, whatever its bytes.
     const int nChars = int(e.size()) - (at == std::string::npos ? 0 : int(sep.size()) - 1);
     const int nDigits = nChars - (at == std::string::npos ? 0 : 1);
     const int nAfter = at == std::string::npos ? 0 : int(e.size() - at - sep.size());
-    const int nLimit =
-        std::min(m_nDisplayCapacity > 0 ? m_nDisplayCapacity : kMaxSignificantBelowOne,
-                 !e.empty() && e[0] == '0' ? kMaxSignificantBelowOne : kMaxSignificant);
+    const int nLimit = std::min(m_nDisplayCapacity > 0 ? m_nDisplayCapacity : kMaxSignificantBelowOne,
+                                !e.empty() && e[0] == '0' ? kMaxSignificantBelowOne : kMaxSignificant);
     if ((at != std::string::npos && nAfter >= m_nMaxDecimals) || (at == std::string::npos && nChars > kMaxPlainEntry) ||
         nDigits >= nLimit) {
         beep();
@@ -460,18 +427,15 @@ void CGXBCalculator::decimal()
         m_strEntry.Empty();
         m_bNewEntry = FALSE;
     }
-    if (m_strEntry.Find(m_strDecimal) >= 0)
-        return;
-    if (m_strEntry.IsEmpty())
-        m_strEntry = "0";
+    if (m_strEntry.Find(m_strDecimal) >= 0) return;
+    if (m_strEntry.IsEmpty()) m_strEntry = "0";
     m_strEntry += m_strDecimal;
     repaint();
 }
 
 void CGXBCalculator::backspace()
 {
-    if (m_bNewEntry || m_strEntry.IsEmpty())
-        return;
+    if (m_bNewEntry || m_strEntry.IsEmpty()) return;
     std::string e = m_strEntry.str();
     const std::string sep = m_strDecimal.str();
     if (!sep.empty() && e.size() >= sep.size() && e.compare(e.size() - sep.size(), sep.size(), sep) == 0)
@@ -491,8 +455,7 @@ BOOL CGXBCalculator::operation(int k)
         const char* p = e.c_str();
         char* end = nullptr;
         dOperand = std::strtod(p, &end);
-        if (end == p)
-            return FALSE;
+        if (end == p) return FALSE;
     }
     double dResult = dOperand;
     bool bError = false;
@@ -558,8 +521,7 @@ void CGXBCalculator::formatDisplay()
 BOOL CGXBCalculator::HandleButton(int nID)
 {
     const bool bKnown = (nID >= IdMultiply && nID <= IdBackspace);
-    if (!bKnown)
-        return FALSE;
+    if (!bKnown) return FALSE;
     if (m_nFlags & FlagError) {
         if (nID == IdClear || nID == IdClearEntry) {
             clearAll();
@@ -609,8 +571,7 @@ void CGXBCalculator::Draw(CDC* pDC, const CRect& rcClip)
 
     for (const auto& b : m_buttons) {
         CRect rcHit;
-        if (rcHit.IntersectRect(&b->m_rect, &rcClip))
-            b->Draw(pDC);
+        if (rcHit.IntersectRect(&b->m_rect, &rcClip)) b->Draw(pDC);
     }
 }
 
@@ -619,8 +580,7 @@ void CGXBCalculator::OnPaint()
     CPaintDC dc(this);
     CRect rcClip;
     dc.GetClipBox(&rcClip);
-    if (rcClip.IsRectEmpty())
-        GetClientRect(&rcClip);
+    if (rcClip.IsRectEmpty()) GetClientRect(&rcClip);
     CDC dcMem;
     CBitmap bmp;
     if (!dcMem.CreateCompatibleDC(&dc) || !bmp.CreateCompatibleBitmap(&dc, rcClip.Width(), rcClip.Height())) {
@@ -649,8 +609,7 @@ void CGXBCalculator::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncs
 void CGXBCalculator::OnNcPaint()
 {
     CWnd::OnNcPaint();
-    if (!(m_dwCreateStyle & GXBCS_RAISEDFRAME))
-        return;
+    if (!(m_dwCreateStyle & GXBCS_RAISEDFRAME)) return;
     CWindowDC dc(this);
     CRect rc;
     GetWindowRect(&rc);
@@ -672,8 +631,7 @@ UINT CGXBCalculator::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTCHARS; 
 int CGXBCalculator::buttonAt(CPoint point) const
 {
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i]->m_rect.PtInRect(point))
-            return int(i);
+        if (m_buttons[i]->m_rect.PtInRect(point)) return int(i);
     return -1;
 }
 
@@ -681,10 +639,8 @@ void CGXBCalculator::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CRect rcClient;
     GetClientRect(&rcClient);
-    if (GetFocus() != this && rcClient.PtInRect(point))
-        SetFocus();
-    if (!m_hWnd)
-        return;
+    if (GetFocus() != this && rcClient.PtInRect(point)) SetFocus();
+    if (!m_hWnd) return;
     const int i = buttonAt(point);
     if (i < 0) {
         CWnd::OnLButtonDown(nFlags, point);
@@ -714,13 +670,11 @@ void CGXBCalculator::OnMouseMove(UINT nFlags, CPoint point)
 void CGXBCalculator::releasePressed(bool bRepaint)
 {
     m_nFlags &= ~FlagPressing;
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     if (m_nPressed >= 0) {
         CGXBCalcBtn* b = m_buttons[size_t(m_nPressed)].get();
         b->m_nFlags &= ~CGXBCalcBtn::Pressed;
-        if (bRepaint)
-            InvalidateRect(&b->m_rect, FALSE);
+        if (bRepaint) InvalidateRect(&b->m_rect, FALSE);
     }
 }
 
@@ -733,8 +687,7 @@ void CGXBCalculator::OnLButtonUp(UINT nFlags, CPoint point)
     const int i = m_nPressed;
     releasePressed(true);
     m_nPressed = -1;
-    if (buttonAt(point) == i)
-        HandleButton(m_buttons[size_t(i)]->m_nID);
+    if (buttonAt(point) == i) HandleButton(m_buttons[size_t(i)]->m_nID);
 }
 
 void CGXBCalculator::OnCancelMode()
@@ -754,18 +707,15 @@ void CGXBCalculator::ClickButton(CGXBCalcBtn* pButton)
     const CRect rc = pButton->m_rect;
     const auto alive = m_pAlive;
     HandleButton(pButton->m_nID);
-    if (!*alive)
-        return;
+    if (!*alive) return;
     pButton->m_nFlags &= ~CGXBCalcBtn::Pressed;
-    if (m_hWnd)
-        InvalidateRect(&rc, FALSE);
+    if (m_hWnd) InvalidateRect(&rc, FALSE);
 }
 
 void CGXBCalculator::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     UINT ch = nChar;
-    if (ch >= 'A' && ch <= 'Z')
-        ch += 'a' - 'A';
+    if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
     const CString typed = gxb::FromChar(ch);
     if (!typed.IsEmpty()) {
         for (const auto& b : m_buttons) {
@@ -797,8 +747,7 @@ void CGXBCalculator::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             return;
         }
     }
-    if (!HandleVirtualKey(nChar))
-        CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (!HandleVirtualKey(nChar)) CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 // ---- CGXBPopupCalculator ----
@@ -816,8 +765,7 @@ CGXBPopupCalculator::~CGXBPopupCalculator()
     // object is already being deleted.
     m_bAutoDelete = FALSE;
     m_bClosing = true;
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 BOOL CGXBPopupCalculator::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwnerWnd, CCreateContext*)
@@ -825,31 +773,26 @@ BOOL CGXBPopupCalculator::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwnerWn
     DWORD dwExStyle = 0;
     dwStyle = (dwStyle & ~DWORD(WS_CHILD)) | WS_POPUP;
     CSize size;
-    if (m_hWnd || !PrepareCreate(dwExStyle, dwStyle, pOwnerWnd, size))
-        return FALSE;
+    if (m_hWnd || !PrepareCreate(dwExStyle, dwStyle, pOwnerWnd, size)) return FALSE;
     CRect rcWork;
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0))
         rcWork.SetRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     int y = rect.bottom;
-    if (y + size.cy > rcWork.bottom)
-        y = rect.top - size.cy;
+    if (y + size.cy > rcWork.bottom) y = rect.top - size.cy;
     int x = rect.left;
-    if (x + size.cx > rcWork.right)
-        x = rect.right - size.cx;
+    if (x + size.cx > rcWork.right) x = rect.right - size.cx;
     LPCTSTR cls = AfxRegisterWndClass(GetClassStyle(), LoadCursor(nullptr, IDC_ARROW));
     if (!CreateEx(dwExStyle, cls, nullptr, dwStyle, x, y, size.cx, size.cy,
                   pOwnerWnd ? pOwnerWnd->GetSafeHwnd() : nullptr, nullptr))
         return FALSE;
-    if (!m_hWndTarget && pOwnerWnd)
-        m_hWndTarget = pOwnerWnd->GetSafeHwnd();
+    if (!m_hWndTarget && pOwnerWnd) m_hWndTarget = pOwnerWnd->GetSafeHwnd();
     SetFocus();
     return m_hWnd != nullptr;
 }
 
 void CGXBPopupCalculator::NotifyResult()
 {
-    if (m_bNotified || IsError() || !m_hWndTarget || !::IsWindow(m_hWndTarget))
-        return;
+    if (m_bNotified || IsError() || !m_hWndTarget || !::IsWindow(m_hWndTarget)) return;
     m_bNotified = true;
     // The text is copied: the target may close this pop-up while it handles the result.
     const CString strResult = GetEntryText();
@@ -862,19 +805,16 @@ BOOL CGXBPopupCalculator::HandleButton(int nID)
     if (nID == IdEquals && (GetStyle() & GXBCS_NOTIFYONEQUALS) && m_hWnd && !m_bClosing) {
         const auto alive = m_pAlive;
         NotifyResult();
-        if (*alive && m_hWnd)
-            PostMessage(WM_CLOSE);
+        if (*alive && m_hWnd) PostMessage(WM_CLOSE);
     }
     return bResult;
 }
 
 void CGXBPopupCalculator::close(bool bRestoreFocus)
 {
-    if (m_bClosing || !m_hWnd)
-        return;
+    if (m_bClosing || !m_hWnd) return;
     m_bClosing = true;
-    if (bRestoreFocus && GetFocus() == this && m_hWndTarget && ::IsWindow(m_hWndTarget))
-        ::SetFocus(m_hWndTarget);
+    if (bRestoreFocus && GetFocus() == this && m_hWndTarget && ::IsWindow(m_hWndTarget)) ::SetFocus(m_hWndTarget);
     // May delete this object (auto-delete): nothing after it.
     DestroyWindow();
 }
@@ -883,11 +823,9 @@ void CGXBPopupCalculator::deliverAndClose()
 {
     const auto alive = m_pAlive;
     HandleButton(IdEquals);
-    if (!*alive || !m_hWnd || m_bClosing)
-        return;
+    if (!*alive || !m_hWnd || m_bClosing) return;
     NotifyResult();
-    if (*alive)
-        close(true);
+    if (*alive) close(true);
 }
 
 void CGXBPopupCalculator::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -915,8 +853,7 @@ void CGXBPopupCalculator::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CGXBPopupCalculator::OnKillFocus(CWnd* pNewWnd)
 {
     CGXBCalculator::OnKillFocus(pNewWnd);
-    if (pNewWnd != this)
-        close(false);
+    if (pNewWnd != this) close(false);
 }
 
 void CGXBPopupCalculator::OnClose() { close(true); }
@@ -928,6 +865,5 @@ void CGXBPopupCalculator::PostNcDestroy()
         m_fnClosed = nullptr;
         fn();
     }
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete) delete this;
 }

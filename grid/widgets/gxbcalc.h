@@ -15,28 +15,28 @@
 constexpr UINT GXB_WM_CALCRESULT = 2019;
 
 // Window style bits of the calculator (the class-specific low word).
-constexpr DWORD GXBCS_RAISEDFRAME = 0x0001;   // draws its own two-pixel raised frame
-constexpr DWORD GXBCS_ETCHEDLINE = 0x0002;    // an etched line above the display
-constexpr DWORD GXBCS_NOTIFYONEQUALS = 0x0010; // pop-up: "=" delivers the result and closes
+constexpr DWORD GXBCS_RAISEDFRAME = 0x0001;     // draws its own two-pixel raised frame
+constexpr DWORD GXBCS_ETCHEDLINE = 0x0002;      // an etched line above the display
+constexpr DWORD GXBCS_NOTIFYONEQUALS = 0x0010;  // pop-up: "=" delivers the result and closes
 
 class CGXBCalcBtn : public CObject {
 public:
     enum : int { Pressed = 1, NewRow = 2 };
 
-    CGXBCalcBtn(int nID, const CString& strLabel, const CString& strKeys, int nColumns, UINT nVirtKey,
-                COLORREF crText, CFont* pFont, CBitmap* pBitmap, int nFlags);
+    CGXBCalcBtn(int nID, const CString& strLabel, const CString& strKeys, int nColumns, UINT nVirtKey, COLORREF crText,
+                CFont* pFont, CBitmap* pBitmap, int nFlags);
     ~CGXBCalcBtn() override = default;
     virtual void Draw(CDC* pDC);
 
-    CFont* m_pFont { nullptr };
-    CBitmap* m_pBitmap { nullptr };  // the calculator's bitmap object, or none
-    COLORREF m_crText { 0 };
+    CFont* m_pFont{nullptr};
+    CBitmap* m_pBitmap{nullptr};  // the calculator's bitmap object, or none
+    COLORREF m_crText{0};
     CString m_strLabel;
     CString m_strKeys;  // lower case; a typed character found here clicks the button
-    int m_nID { 0 };
-    int m_nColumns { 1 };
-    UINT m_nVirtKey { 0 };
-    int m_nFlags { 0 };
+    int m_nID{0};
+    int m_nColumns{1};
+    UINT m_nVirtKey{0};
+    int m_nFlags{0};
     CRect m_rect;
 };
 
@@ -46,8 +46,17 @@ public:
 
     // Button ids; the digits are 9 + digit.
     enum : int {
-        IdMultiply = 1, IdAdd = 2, IdSubtract = 3, IdDivide = 4, IdPercent = 5, IdEquals = 6,
-        IdClear = 7, IdClearEntry = 8, IdDigit0 = 9, IdDecimal = 19, IdBackspace = 20,
+        IdMultiply = 1,
+        IdAdd = 2,
+        IdSubtract = 3,
+        IdDivide = 4,
+        IdPercent = 5,
+        IdEquals = 6,
+        IdClear = 7,
+        IdClearEntry = 8,
+        IdDigit0 = 9,
+        IdDecimal = 19,
+        IdBackspace = 20,
     };
     // 2 (a pending lead byte) is never set: typed characters arrive whole.
     enum : int { FlagPressing = 1, FlagValueSet = 4, FlagError = 8 };
@@ -123,33 +132,33 @@ private:
     int buttonAt(CPoint point) const;
     void releasePressed(bool bRepaint);
 
-    int m_nFlags { 0 };
-    double m_dAccum { 0 };
-    int m_nPending { 0 };
-    BOOL m_bNewEntry { FALSE };
-    int m_nMaxDecimals { 15 };
-    int m_nDisplayCapacity { 0 };
+    int m_nFlags{0};
+    double m_dAccum{0};
+    int m_nPending{0};
+    BOOL m_bNewEntry{FALSE};
+    int m_nMaxDecimals{15};
+    int m_nDisplayCapacity{0};
     CRect m_rcDisplay;
     CString m_strEntry;
     CString m_strDecimal;
     CFont m_fontButton;
     CFont m_fontDisplay;
     CBitmap m_bmpEquals;
-    int m_nButtonWidth { 0 };
-    int m_nButtonHeight { 0 };
-    int m_nTopMargin { 1 };
-    int m_nLeftMargin { 4 };
-    int m_nRowGap { 1 };
-    int m_nColumnGap { 0 };
-    int m_nPressed { -1 };
-    CWnd* m_pFontSource { nullptr };
+    int m_nButtonWidth{0};
+    int m_nButtonHeight{0};
+    int m_nTopMargin{1};
+    int m_nLeftMargin{4};
+    int m_nRowGap{1};
+    int m_nColumnGap{0};
+    int m_nPressed{-1};
+    CWnd* m_pFontSource{nullptr};
     CSize m_sizeClient;
-    DWORD m_dwCreateStyle { 0 };
+    DWORD m_dwCreateStyle{0};
     CGXBCalcBtnArray m_buttons;
 
 protected:
     // False once the object is gone: the owner of a pop-up may close it while it hears the result.
-    std::shared_ptr<bool> m_pAlive { std::make_shared<bool>(true) };
+    std::shared_ptr<bool> m_pAlive{std::make_shared<bool>(true)};
 };
 
 class CGXBPopupCalculator : public CGXBCalculator {
@@ -190,9 +199,9 @@ private:
     // "=" then the result then closing: Return and Alt+Down.
     void deliverAndClose();
 
-    BOOL m_bAutoDelete { FALSE };
-    bool m_bClosing { false };
-    bool m_bNotified { false };
-    HWND m_hWndTarget { nullptr };
+    BOOL m_bAutoDelete{FALSE};
+    bool m_bClosing{false};
+    bool m_bNotified{false};
+    HWND m_hWndTarget{nullptr};
     std::function<void()> m_fnClosed;
 };

@@ -35,7 +35,7 @@ CSize textSize(CDC& dc, CFont* pFont, const CString& text)
     CDCStateGuard guard(&dc);
     guard.SelectFont(pFont);
     CSize size = dc.GetTextExtent(text);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     size.cy = std::max<LONG>(size.cy, tm.tmHeight);
     return size;
@@ -45,8 +45,7 @@ CSize textSize(CDC& dc, CFont* pFont, const CString& text)
 // one unit at a time until it fits in both, or it reaches a height of 1.
 void fitFont(LOGFONT& lf, CFont& font, const CString& sample, CSize box)
 {
-    if (box.cx <= 0 || box.cy <= 0)
-        return;
+    if (box.cx <= 0 || box.cy <= 0) return;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     auto measure = [&](const LOGFONT& l) {
@@ -62,8 +61,7 @@ void fitFont(LOGFONT& lf, CFont& font, const CString& sample, CSize box)
         l.lfHeight = sign * h;
         l.lfWidth = w;
         const CSize s = measure(l);
-        if (s.cx >= box.cx || s.cy >= box.cy)
-            break;
+        if (s.cx >= box.cx || s.cy >= box.cy) break;
         h *= 2;
         w *= 2;
     }
@@ -71,11 +69,9 @@ void fitFont(LOGFONT& lf, CFont& font, const CString& sample, CSize box)
         l.lfHeight = sign * h;
         l.lfWidth = w;
         const CSize s = measure(l);
-        if (s.cx <= box.cx && s.cy <= box.cy)
-            break;
+        if (s.cx <= box.cx && s.cy <= box.cy) break;
         h = std::min<LONG>(h - 1, LONG(h * 0.95));
-        if (w > 1)
-            w = std::min<LONG>(w - 1, LONG(w * 0.95));
+        if (w > 1) w = std::min<LONG>(w - 1, LONG(w * 0.95));
     }
     l.lfHeight = sign * std::max<LONG>(1, h);
     l.lfWidth = w;
@@ -91,17 +87,14 @@ void fitFont(LOGFONT& lf, CFont& font, const CString& sample, CSize box)
 CRect CGXBPanel::innerRect() const
 {
     CRect rc = m_rect;
-    if (m_dwStyle & GXBPS_OUTERFRAME)
-        rc.DeflateRect(1, 1);
-    if ((m_dwStyle & GXBPS_EDGE) || m_bSunken)
-        rc.DeflateRect(2, 2);
+    if (m_dwStyle & GXBPS_OUTERFRAME) rc.DeflateRect(1, 1);
+    if ((m_dwStyle & GXBPS_EDGE) || m_bSunken) rc.DeflateRect(2, 2);
     return rc;
 }
 
 void CGXBPanel::Draw(CDC* pDC)
 {
-    if (!m_bVisible || m_rect.IsRectEmpty())
-        return;
+    if (!m_bVisible || m_rect.IsRectEmpty()) return;
     DrawOuterFrame(pDC);
     Draw3dEdge(pDC);
     FillBackground(pDC);
@@ -111,17 +104,14 @@ void CGXBPanel::Draw(CDC* pDC)
 
 void CGXBPanel::DrawOuterFrame(CDC* pDC)
 {
-    if (m_dwStyle & GXBPS_OUTERFRAME)
-        pDC->Draw3dRect(&m_rect, m_crFrame, m_crFrame);
+    if (m_dwStyle & GXBPS_OUTERFRAME) pDC->Draw3dRect(&m_rect, m_crFrame, m_crFrame);
 }
 
 void CGXBPanel::Draw3dEdge(CDC* pDC)
 {
-    if (!(m_dwStyle & GXBPS_EDGE) && !m_bSunken)
-        return;
+    if (!(m_dwStyle & GXBPS_EDGE) && !m_bSunken) return;
     CRect rc = m_rect;
-    if (m_dwStyle & GXBPS_OUTERFRAME)
-        rc.DeflateRect(1, 1);
+    if (m_dwStyle & GXBPS_OUTERFRAME) rc.DeflateRect(1, 1);
     const COLORREF hi = sysColor(COLOR_BTNHIGHLIGHT), sh = sysColor(COLOR_BTNSHADOW);
     const COLORREF dk = sysColor(COLOR_3DDKSHADOW), lt = sysColor(COLOR_3DLIGHT);
     if (m_bSunken) {
@@ -145,8 +135,7 @@ void CGXBPanel::FillBackground(CDC* pDC)
 
 void CGXBPanel::DrawText(CDC* pDC)
 {
-    if (m_strText.IsEmpty())
-        return;
+    if (m_strText.IsEmpty()) return;
     CRect rc = innerRect();
     CDCStateGuard guard(pDC);
     guard.SelectFont(m_pFont);
@@ -193,8 +182,7 @@ CButton* CGXBCalTitle::GetButton(UINT nID)
 {
     CButton* const buttons[] = {&m_btnPrevYear, &m_btnPrevMonth, &m_btnNextMonth, &m_btnNextYear};
     for (CButton* b : buttons)
-        if (b->GetSafeHwnd() && UINT(b->GetDlgCtrlID()) == nID)
-            return b;
+        if (b->GetSafeHwnd() && UINT(b->GetDlgCtrlID()) == nID) return b;
     return nullptr;
 }
 
@@ -204,11 +192,10 @@ void CGXBCalTitle::SetRect(const CRect& rc)
     const int inset = rc.Height() / 5;
     const int top = rc.top + inset, bottom = rc.bottom - inset;
     auto place = [&](CButton& b, int from, int to, bool bRight) {
-        if (!b.GetSafeHwnd())
-            return;
+        if (!b.GetSafeHwnd()) return;
         const int x1 = MulDiv(rc.Width(), from, kButtonUnits), x2 = MulDiv(rc.Width(), to, kButtonUnits);
-        const CRect r = bRight ? CRect(rc.right - x2, top, rc.right - x1, bottom)
-                               : CRect(rc.left + x1, top, rc.left + x2, bottom);
+        const CRect r =
+            bRight ? CRect(rc.right - x2, top, rc.right - x1, bottom) : CRect(rc.left + x1, top, rc.left + x2, bottom);
         b.MoveWindow(&r, FALSE);
     };
     if (m_bYearButtons) {
@@ -234,8 +221,7 @@ void CGXBCalTitle::Draw(CDC* pDC)
     CGXBPanel::Draw(pDC);
     CButton* const buttons[] = {&m_btnPrevYear, &m_btnPrevMonth, &m_btnNextMonth, &m_btnNextYear};
     for (CButton* b : buttons) {
-        if (b->GetSafeHwnd() && m_pFont && b->GetFont() != m_pFont)
-            b->SetFont(m_pFont, TRUE);
+        if (b->GetSafeHwnd() && m_pFont && b->GetFont() != m_pFont) b->SetFont(m_pFont, TRUE);
     }
 }
 
@@ -273,8 +259,7 @@ void CGXBDayBox::DrawText(CDC* pDC)
 {
     m_strText.Format("%d", m_date.GetDay());
     const COLORREF crText = m_crText;
-    if (m_bMarked && !m_bOtherMonth)
-        m_crText = m_crMark;
+    if (m_bMarked && !m_bOtherMonth) m_crText = m_crMark;
     CGXBPanel::DrawText(pDC);
     m_crText = crText;
 }
@@ -307,14 +292,14 @@ CGXBCalendar::CGXBCalendar() : m_dtCurrent(1970, 1, 1, 12, 0, 0), m_dtFocus(1970
 
 CGXBCalendar::~CGXBCalendar()
 {
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 COleDateTime CGXBCalendar::AtNoon(const COleDateTime& date)
 {
     COleDateTime d;
-    if (date.GetStatus() != COleDateTime::valid || d.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0))
+    if (date.GetStatus() != COleDateTime::valid ||
+        d.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0))
         d.SetStatus(COleDateTime::invalid);
     return d;
 }
@@ -341,22 +326,18 @@ LCTYPE dayItem(int nDay, BOOL bLong)
 void CGXBCalendar::GetDayName(int nDay, BOOL bLong, CString& strName)
 {
     strName.Empty();
-    if (nDay < 1 || nDay > 7)
-        return;
+    if (nDay < 1 || nDay > 7) return;
     char buf[256] = {};
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, dayItem(nDay, bLong), buf, int(sizeof buf)) > 0)
-        strName = buf;
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, dayItem(nDay, bLong), buf, int(sizeof buf)) > 0) strName = buf;
 }
 
 void CGXBCalendar::GetMonthName(int nMonth, BOOL bLong, CString& strName)
 {
     strName.Empty();
-    if (nMonth < 1 || nMonth > 12)
-        return;
+    if (nMonth < 1 || nMonth > 12) return;
     char buf[256] = {};
     const LCTYPE item = LCTYPE((bLong ? LOCALE_SMONTHNAME1 : LOCALE_SABBREVMONTHNAME1) + nMonth - 1);
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, buf, int(sizeof buf)) > 0)
-        strName = buf;
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, buf, int(sizeof buf)) > 0) strName = buf;
 }
 
 void CGXBCalendar::Beep() { MessageBeep(MB_ICONEXCLAMATION); }
@@ -379,10 +360,9 @@ void CGXBCalendar::LoadColors()
 
 void CGXBCalendar::CreateFonts()
 {
-    LOGFONT lf {};
+    LOGFONT lf{};
     CFont* pSystem = CFont::FromHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-    if (pSystem)
-        pSystem->GetLogFont(&lf);
+    if (pSystem) pSystem->GetLogFont(&lf);
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
     lf.lfWeight = FW_NORMAL;
     m_lfBar = lf;
@@ -401,8 +381,7 @@ void CGXBCalendar::CreateFonts()
 
 CSize CGXBCalendar::ComputeSize()
 {
-    if (!m_fontDays.GetSafeHandle())
-        CreateFonts();
+    if (!m_fontDays.GetSafeHandle()) CreateFonts();
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     const CSize box = textSize(dc, &m_fontDays, "88") + CSize(12, 8);
@@ -425,18 +404,15 @@ void CGXBCalendar::SetupPanels()
     const DWORD dwTitle = m_dwMonthStyle | GXBPS_CENTER;
     m_title.m_dwStyle = dwTitle;
     m_title.m_pFont = &m_fontTitle;
-    if (m_hWnd && !m_title.m_pCalendar)
-        m_title.Create(this, m_dwFlags);
+    if (m_hWnd && !m_title.m_pCalendar) m_title.Create(this, m_dwFlags);
     m_dayBar.m_dwStyle = m_dwMonthStyle | GXBPS_CENTER;
     m_dayBar.m_pFont = &m_fontBar;
-    for (CGXBDayBox& box : m_days)
-        box.m_pFont = &m_fontDays;
+    for (CGXBDayBox& box : m_days) box.m_pFont = &m_fontDays;
 }
 
 void CGXBCalendar::Layout()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CRect rc;
     GetClientRect(&rc);
     const int W = rc.Width(), H = rc.Height();
@@ -454,8 +430,7 @@ void CGXBCalendar::Layout()
 
 void CGXBCalendar::FitFonts()
 {
-    if (!(m_dwFlags & GXBCAL_FITFONTS) || !m_hWnd)
-        return;
+    if (!(m_dwFlags & GXBCAL_FITFONTS) || !m_hWnd) return;
     const CRect& rcTitle = m_title.GetRect();
     // The title's text stands between the month buttons.
     const int nButtonSpan = !m_title.m_pCalendar ? 0 : m_title.m_bYearButtons ? 50 : m_title.m_bMonthButtons ? 30 : 0;
@@ -481,8 +456,7 @@ BOOL CGXBCalendar::PrepareCreate(DWORD&)
 
 BOOL CGXBCalendar::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwner, UINT nID, CCreateContext*)
 {
-    if (m_hWnd || !PrepareCreate(dwStyle))
-        return FALSE;
+    if (m_hWnd || !PrepareCreate(dwStyle)) return FALSE;
     CRect rc(rect);
     dwStyle |= WS_CHILD | WS_CLIPCHILDREN;
     if (m_dwFlags & GXBCAL_SIZETOCONTENT) {
@@ -504,15 +478,13 @@ BOOL CGXBCalendar::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwner, UINT nI
 void CGXBCalendar::FinishCreate()
 {
     SetupPanels();
-    if (m_dtCurrent.m_dt == 0)
-        m_dtCurrent = AtNoon(COleDateTime::GetCurrentTime());
+    if (m_dtCurrent.m_dt == 0) m_dtCurrent = AtNoon(COleDateTime::GetCurrentTime());
     SetCurrentDate(m_dtCurrent, FALSE);
     Layout();
     FitFonts();
     LoadColors();
     m_bCreated = TRUE;
-    if (!(GetStyle() & WS_VISIBLE))
-        ShowWindow(SW_SHOW);
+    if (!(GetStyle() & WS_VISIBLE)) ShowWindow(SW_SHOW);
     m_bReported = FALSE;
     Invalidate(FALSE);
     UpdateWindow();
@@ -545,8 +517,7 @@ void CGXBCalendar::FillDays()
     do {
         d -= kOneDay;
     } while (d.GetStatus() == COleDateTime::valid && d.GetDayOfWeek() != m_dayBar.m_nFirstDay);
-    if (d.GetStatus() != COleDateTime::valid)
-        d = first;  // the range's first month: start on its first day
+    if (d.GetStatus() != COleDateTime::valid) d = first;  // the range's first month: start on its first day
     m_pSelected = nullptr;
     for (CGXBDayBox& box : m_days) {
         box.m_date = d;
@@ -555,16 +526,14 @@ void CGXBCalendar::FillDays()
         box.m_crText = box.m_bOtherMonth ? m_crGrey : m_crText;
         box.m_bMarked = IsMarked(d);
         box.m_bSelected = m_bAnchorSet && d == m_dtAnchor;
-        if (box.m_bSelected)
-            m_pSelected = &box;
+        if (box.m_bSelected) m_pSelected = &box;
         d += kOneDay;
     }
 }
 
 BOOL CGXBCalendar::GetSelectedDate(COleDateTime& date) const
 {
-    if (!m_bAnchorSet)
-        return FALSE;
+    if (!m_bAnchorSet) return FALSE;
     date = m_dtAnchor;
     return TRUE;
 }
@@ -577,16 +546,14 @@ BOOL CGXBCalendar::IsMarked(const COleDateTime& date) const
 
 void CGXBCalendar::Post(UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
-    if (m_hWnd && m_hWndOwner && ::IsWindow(m_hWndOwner))
-        ::PostMessage(m_hWndOwner, nMessage, wParam, lParam);
+    if (m_hWnd && m_hWndOwner && ::IsWindow(m_hWndOwner)) ::PostMessage(m_hWndOwner, nMessage, wParam, lParam);
 }
 
 void CGXBCalendar::Report(UINT nMessage)
 {
     // Hiding an active pop-up deactivates it, and deactivation reports too: one report per
     // showing, whichever comes first.
-    if (m_bReported || !m_hWnd)
-        return;
+    if (m_bReported || !m_hWnd) return;
     m_bReported = TRUE;
     Post(nMessage, 0, 0);
     ShowWindow(SW_HIDE);
@@ -607,8 +574,7 @@ LRESULT CGXBCalendar::OnClosed(WPARAM, LPARAM)
 void CGXBCalendar::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CWnd::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bReported = FALSE;
+    if (bShow) m_bReported = FALSE;
 }
 
 // ---- Selecting and marking ----
@@ -616,8 +582,7 @@ void CGXBCalendar::OnShowWindow(BOOL bShow, UINT nStatus)
 CGXBDayBox* CGXBCalendar::HitTestDay(CPoint point)
 {
     for (CGXBDayBox& box : m_days)
-        if (box.GetRect().PtInRect(point))
-            return &box;
+        if (box.GetRect().PtInRect(point)) return &box;
     return nullptr;
 }
 
@@ -632,15 +597,12 @@ void CGXBCalendar::SelectDate(const COleDateTime& date, BOOL bSelect)
     }
     CGXBDayBox* pBox = nullptr;
     for (CGXBDayBox& box : m_days)
-        if (box.m_date == d)
-            pBox = &box;
+        if (box.m_date == d) pBox = &box;
     if (bSelect) {
-        if (m_bAnchorSet && m_dtAnchor == d)
-            return;
+        if (m_bAnchorSet && m_dtAnchor == d) return;
         if (m_pSelected) {
             m_pSelected->m_bSelected = FALSE;
-            if (m_hWnd)
-                InvalidateRect(&m_pSelected->GetRect(), FALSE);
+            if (m_hWnd) InvalidateRect(&m_pSelected->GetRect(), FALSE);
         }
         m_dtAnchor = d;
         m_bAnchorSet = TRUE;
@@ -648,24 +610,19 @@ void CGXBCalendar::SelectDate(const COleDateTime& date, BOOL bSelect)
         m_pSelected = pBox;
         if (pBox) {
             pBox->m_bSelected = TRUE;
-            if (m_hWnd)
-                InvalidateRect(&pBox->GetRect(), FALSE);
+            if (m_hWnd) InvalidateRect(&pBox->GetRect(), FALSE);
         }
-        if (m_bCreated)
-            Post(GXB_WM_CALDAYSELECT, 1, reinterpret_cast<LPARAM>(pBox));
+        if (m_bCreated) Post(GXB_WM_CALDAYSELECT, 1, reinterpret_cast<LPARAM>(pBox));
         return;
     }
-    if (!m_bAnchorSet || m_dtAnchor != d)
-        return;
+    if (!m_bAnchorSet || m_dtAnchor != d) return;
     m_bAnchorSet = FALSE;
     if (m_pSelected) {
         m_pSelected->m_bSelected = FALSE;
-        if (m_hWnd)
-            InvalidateRect(&m_pSelected->GetRect(), FALSE);
+        if (m_hWnd) InvalidateRect(&m_pSelected->GetRect(), FALSE);
     }
     m_pSelected = nullptr;
-    if (m_bCreated)
-        Post(GXB_WM_CALDAYSELECT, 0, reinterpret_cast<LPARAM>(pBox));
+    if (m_bCreated) Post(GXB_WM_CALDAYSELECT, 0, reinterpret_cast<LPARAM>(pBox));
 }
 
 void CGXBCalendar::ToggleSelection(DATE date) { ToggleSelection(COleDateTime(date)); }
@@ -681,8 +638,7 @@ void CGXBCalendar::MarkDate(DATE date, BOOL bMark) { MarkDate(COleDateTime(date)
 void CGXBCalendar::MarkDate(const COleDateTime& date, BOOL bMark)
 {
     const COleDateTime d = AtNoon(date);
-    if (d.GetStatus() != COleDateTime::valid)
-        return;
+    if (d.GetStatus() != COleDateTime::valid) return;
     const auto at = std::lower_bound(m_marked.begin(), m_marked.end(), d);
     const bool bWas = at != m_marked.end() && *at == d;
     if (bMark && !bWas)
@@ -692,13 +648,10 @@ void CGXBCalendar::MarkDate(const COleDateTime& date, BOOL bMark)
     else
         return;
     for (CGXBDayBox& box : m_days) {
-        if (box.m_date != d)
-            continue;
+        if (box.m_date != d) continue;
         box.m_bMarked = bMark;
-        if (m_hWnd)
-            InvalidateRect(&box.GetRect(), FALSE);
-        if (m_bCreated)
-            Post(GXB_WM_CALDAYMARK, bMark ? 1 : 0, reinterpret_cast<LPARAM>(&box));
+        if (m_hWnd) InvalidateRect(&box.GetRect(), FALSE);
+        if (m_bCreated) Post(GXB_WM_CALDAYMARK, bMark ? 1 : 0, reinterpret_cast<LPARAM>(&box));
     }
 }
 
@@ -724,14 +677,12 @@ BOOL CGXBCalendar::MoveTo(const COleDateTime& target, BOOL bSelection)
         Beep();
         return FALSE;
     }
-    if (!bSelection)
-        return SetCurrentDate(target, TRUE);
+    if (!bSelection) return SetCurrentDate(target, TRUE);
     if (!m_bAnchorSet) {
         Beep();
         return FALSE;
     }
-    if (!sameMonth(target, m_dtCurrent) && !SetCurrentDate(target, FALSE))
-        return FALSE;
+    if (!sameMonth(target, m_dtCurrent) && !SetCurrentDate(target, FALSE)) return FALSE;
     SelectDate(target, TRUE);
     if (m_hWnd) {
         Invalidate(FALSE);
@@ -750,10 +701,7 @@ BOOL CGXBCalendar::MoveSelection(const COleDateTimeSpan& span)
 
 BOOL CGXBCalendar::MoveDate(long nSeconds) { return MoveDate(COleDateTimeSpan(nSeconds / 86400.0)); }
 
-BOOL CGXBCalendar::MoveDate(const COleDateTimeSpan& span)
-{
-    return MoveTo(AtNoon(m_dtCurrent + span), FALSE);
-}
+BOOL CGXBCalendar::MoveDate(const COleDateTimeSpan& span) { return MoveTo(AtNoon(m_dtCurrent + span), FALSE); }
 
 BOOL CGXBCalendar::StepDays(BOOL bSelection, int nDays)
 {
@@ -769,24 +717,20 @@ BOOL CGXBCalendar::PrevWeek(BOOL bSelection) { return StepDays(bSelection, -7); 
 BOOL CGXBCalendar::NextMonth(BOOL bSelection)
 {
     COleDateTime ref;
-    if (!Reference(bSelection, ref))
-        return FALSE;
+    if (!Reference(bSelection, ref)) return FALSE;
     COleDateTime d(ref.GetYear(), ref.GetMonth(), 1, 12, 0, 0);
     d += COleDateTimeSpan(27, 0, 0, 0);
-    while (d.GetStatus() == COleDateTime::valid && d.GetDay() != 1)
-        d += kOneDay;
+    while (d.GetStatus() == COleDateTime::valid && d.GetDay() != 1) d += kOneDay;
     return MoveTo(d, bSelection);
 }
 
 BOOL CGXBCalendar::PrevMonth(BOOL bSelection)
 {
     COleDateTime ref;
-    if (!Reference(bSelection, ref))
-        return FALSE;
+    if (!Reference(bSelection, ref)) return FALSE;
     COleDateTime d(ref.GetYear(), ref.GetMonth(), 1, 12, 0, 0);
     d -= COleDateTimeSpan(27, 0, 0, 0);
-    while (d.GetStatus() == COleDateTime::valid && d.GetDay() != 1)
-        d -= kOneDay;
+    while (d.GetStatus() == COleDateTime::valid && d.GetDay() != 1) d -= kOneDay;
     return MoveTo(d, bSelection);
 }
 
@@ -794,8 +738,7 @@ namespace {
 COleDateTime sameDayOfYear(int nYear, int nMonth, int nDay)
 {
     COleDateTime d;
-    if (nMonth == 2 && nDay == 29 && d.SetDateTime(nYear, 2, 29, 12, 0, 0) != 0)
-        nDay = 28;
+    if (nMonth == 2 && nDay == 29 && d.SetDateTime(nYear, 2, 29, 12, 0, 0) != 0) nDay = 28;
     d.SetDateTime(nYear, nMonth, nDay, 12, 0, 0);
     return d;
 }
@@ -804,8 +747,7 @@ COleDateTime sameDayOfYear(int nYear, int nMonth, int nDay)
 BOOL CGXBCalendar::NextYear(BOOL bSelection)
 {
     COleDateTime ref;
-    if (!Reference(bSelection, ref))
-        return FALSE;
+    if (!Reference(bSelection, ref)) return FALSE;
     if (!IsValidDate(ref.GetYear(), 12, 31)) {
         Beep();
         return FALSE;
@@ -816,8 +758,7 @@ BOOL CGXBCalendar::NextYear(BOOL bSelection)
 BOOL CGXBCalendar::PrevYear(BOOL bSelection)
 {
     COleDateTime ref;
-    if (!Reference(bSelection, ref))
-        return FALSE;
+    if (!Reference(bSelection, ref)) return FALSE;
     if (!IsValidDate(ref.GetYear() - 1, 12, 31)) {
         Beep();
         return FALSE;
@@ -834,8 +775,7 @@ void CGXBCalendar::Draw(CDC* pDC)
     pDC->FillSolidRect(&rc, sysColor(COLOR_WINDOW));
     m_title.Draw(pDC);
     m_dayBar.Draw(pDC);
-    for (CGXBDayBox& box : m_days)
-        box.Draw(pDC);
+    for (CGXBDayBox& box : m_days) box.Draw(pDC);
 }
 
 void CGXBCalendar::OnPaint()
@@ -848,8 +788,7 @@ BOOL CGXBCalendar::OnEraseBkgnd(CDC*) { return TRUE; }
 void CGXBCalendar::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
-    if (!m_bCreated)
-        return;
+    if (!m_bCreated) return;
     Layout();
     FitFonts();
     Invalidate(FALSE);
@@ -860,8 +799,7 @@ UINT CGXBCalendar::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 LRESULT CGXBCalendar::OnNcHitTest(CPoint point)
 {
     const LRESULT hit = CWnd::OnNcHitTest(point);
-    if (!(m_dwFlags & GXBCAL_RESIZABLE) && hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
-        return HTCLIENT;
+    if (!(m_dwFlags & GXBCAL_RESIZABLE) && hit >= HTLEFT && hit <= HTBOTTOMRIGHT) return HTCLIENT;
     return hit;
 }
 
@@ -883,11 +821,9 @@ BOOL CGXBCalendar::OnCommand(WPARAM wParam, LPARAM lParam)
     case GXB_IDC_CAL_PREVYEAR: PrevYear(FALSE); break;
     default: bHandled = FALSE; break;
     }
-    if (!bHandled)
-        return CWnd::OnCommand(wParam, lParam);
+    if (!bHandled) return CWnd::OnCommand(wParam, lParam);
     // A pressed button took the keyboard; the days keep it.
-    if (m_hWnd && IsWindowVisible())
-        SetFocus();
+    if (m_hWnd && IsWindowVisible()) SetFocus();
     return TRUE;
 }
 
@@ -904,15 +840,13 @@ void CGXBCalendar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_RETURN: SendMessage(m_bAnchorSet ? GXB_WM_CALCHOSEN : GXB_WM_CALCLOSED); return;
     case VK_SPACE:
         ToggleSelection(m_dtFocus);
-        if (m_bAnchorSet && (m_dwFlags & GXBCAL_NOTIFYSELECT))
-            SendMessage(GXB_WM_CALCHOSEN);
+        if (m_bAnchorSet && (m_dwFlags & GXBCAL_NOTIFYSELECT)) SendMessage(GXB_WM_CALCHOSEN);
         return;
     case VK_END: {
         COleDateTime d(m_dtCurrent.GetYear(), m_dtCurrent.GetMonth(), 1, 12, 0, 0);
         while (true) {
             const COleDateTime next = d + kOneDay;
-            if (next.GetStatus() != COleDateTime::valid || !sameMonth(next, m_dtCurrent))
-                break;
+            if (next.GetStatus() != COleDateTime::valid || !sameMonth(next, m_dtCurrent)) break;
             d = next;
         }
         SelectDate(d, TRUE);
@@ -953,20 +887,16 @@ void CGXBCalendar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGXBCalendar::SwitchToMonthOf(CGXBDayBox*& pBox)
 {
-    if (!pBox->m_bOtherMonth || (m_dwFlags & GXBCAL_NOMONTHSWITCH))
-        return;
+    if (!pBox->m_bOtherMonth || (m_dwFlags & GXBCAL_NOMONTHSWITCH)) return;
     const COleDateTime d = pBox->m_date;
-    if (!SetCurrentDate(d, TRUE))
-        return;
+    if (!SetCurrentDate(d, TRUE)) return;
     for (CGXBDayBox& box : m_days)
-        if (box.m_date == d)
-            pBox = &box;
+        if (box.m_date == d) pBox = &box;
 }
 
 void CGXBCalendar::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (GetFocus() != this)
-        SetFocus();
+    if (GetFocus() != this) SetFocus();
     CGXBDayBox* pBox = HitTestDay(point);
     if (!pBox || !m_hWnd) {
         CWnd::OnLButtonDown(nFlags, point);
@@ -1018,8 +948,7 @@ void CGXBCalendar::OnLButtonUp(UINT nFlags, CPoint point)
     CGXBDayBox* pBox = rc.PtInRect(point) ? HitTestDay(point) : nullptr;
     if (m_bCapture) {
         m_bCapture = FALSE;
-        if (GetCapture() == this)
-            ReleaseCapture();
+        if (GetCapture() == this) ReleaseCapture();
         if (pBox)
             SelectDate(pBox->m_date, TRUE);
         else if (m_bRestoreSet)
@@ -1030,10 +959,9 @@ void CGXBCalendar::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
     // Without dragging, GXBCAL_NOTIFYSELECT chose at the press already.
-    const bool bChoose = (m_dwFlags & GXBCAL_CHOOSEONRELEASE) ||
-                         ((m_dwFlags & GXBCAL_DRAGSELECT) && (m_dwFlags & GXBCAL_NOTIFYSELECT));
-    if (pBox && m_bAnchorSet && bChoose)
-        SendMessage(GXB_WM_CALCHOSEN);
+    const bool bChoose =
+        (m_dwFlags & GXBCAL_CHOOSEONRELEASE) || ((m_dwFlags & GXBCAL_DRAGSELECT) && (m_dwFlags & GXBCAL_NOTIFYSELECT));
+    if (pBox && m_bAnchorSet && bChoose) SendMessage(GXB_WM_CALCHOSEN);
 }
 
 void CGXBCalendar::OnLButtonDblClk(UINT nFlags, CPoint point)
@@ -1068,10 +996,8 @@ void CGXBCalendar::OnCancelMode()
 {
     if (m_bCapture) {
         m_bCapture = FALSE;
-        if (GetCapture() == this)
-            ReleaseCapture();
-        if (m_bRestoreSet)
-            SelectDate(m_dtRestore, TRUE);
+        if (GetCapture() == this) ReleaseCapture();
+        if (m_bRestoreSet) SelectDate(m_dtRestore, TRUE);
     }
     m_bPressed = FALSE;
     CWnd::OnCancelMode();
@@ -1104,26 +1030,21 @@ CPoint CGXBPopupCalendar::PlaceBeside(const CRect& rect, CSize size, const CRect
     CPoint pt;
     if (bAboveRight) {
         pt.y = rect.top - size.cy;
-        if (pt.y < rcWork.top)
-            pt.y = rect.bottom;
+        if (pt.y < rcWork.top) pt.y = rect.bottom;
         pt.x = rect.right - size.cx;
-        if (pt.x < rcWork.left)
-            pt.x = rect.left;
+        if (pt.x < rcWork.left) pt.x = rect.left;
     } else {
         pt.y = rect.bottom;
-        if (pt.y + size.cy > rcWork.bottom)
-            pt.y = rect.top - size.cy;
+        if (pt.y + size.cy > rcWork.bottom) pt.y = rect.top - size.cy;
         pt.x = rect.left;
-        if (pt.x + size.cx > rcWork.right)
-            pt.x = rect.right - size.cx;
+        if (pt.x + size.cx > rcWork.right) pt.x = rect.right - size.cx;
     }
     return pt;
 }
 
 BOOL CGXBPopupCalendar::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwner)
 {
-    if (m_hWnd || !PrepareCreate(dwStyle))
-        return FALSE;
+    if (m_hWnd || !PrepareCreate(dwStyle)) return FALSE;
     m_dwFlags |= GXBCAL_SIZETOCONTENT;
     const BOOL bAboveRight = (dwStyle & 0x1) != 0;
     const DWORD dwWndStyle = (dwStyle & 0xFFFF0000u & ~DWORD(WS_CHILD)) | WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
@@ -1136,8 +1057,8 @@ BOOL CGXBPopupCalendar::Create(DWORD dwStyle, const RECT& rect, CWnd* pOwner)
     const CPoint pt = PlaceBeside(CRect(rect), rcWnd.Size(), rcWork, bAboveRight);
     LPCTSTR cls = AfxRegisterWndClass(GetClassStyle(), LoadCursor(nullptr, IDC_ARROW));
     m_hWndOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-    if (!CreateEx(0, cls, "CGXBCalendar", dwWndStyle & ~DWORD(WS_VISIBLE), pt.x, pt.y, rcWnd.Width(),
-                  rcWnd.Height(), m_hWndOwner, nullptr))
+    if (!CreateEx(0, cls, "CGXBCalendar", dwWndStyle & ~DWORD(WS_VISIBLE), pt.x, pt.y, rcWnd.Width(), rcWnd.Height(),
+                  m_hWndOwner, nullptr))
         return FALSE;
     FinishCreate();
     return TRUE;

@@ -30,17 +30,17 @@ constexpr UINT GXB_IDC_CAL_NEXTYEAR = 20031;
 constexpr UINT GXB_IDC_CAL_PREVMONTH = 20032;
 
 // Behaviour flags, by byte.
-constexpr DWORD GXBCAL_NOMONTHSWITCH = 0x00000002;   // a press on another month's day keeps the month
-constexpr DWORD GXBCAL_CHOOSEONRELEASE = 0x00000100; // a mouse release chooses the date (2007)
-constexpr DWORD GXBCAL_FITFONTS = 0x00010000;        // fonts grow or shrink to their panels
-constexpr DWORD GXBCAL_SIZETOCONTENT = 0x00020000;   // the window takes the size of its contents
-constexpr DWORD GXBCAL_NOTIFYSELECT = 0x00040000;    // a click or Space that selects chooses (2007)
-constexpr DWORD GXBCAL_MONTHBUTTONS = 0x00080000;    // "<" and ">" in the title
-constexpr DWORD GXBCAL_YEARBUTTONS = 0x00100000;     // "<<" and ">>" in the title
-constexpr DWORD GXBCAL_KEYBOARD = 0x00200000;        // keyboard navigation
-constexpr DWORD GXBCAL_FIXEDDATE = 0x00400000;       // the date cannot change once the window exists
-constexpr DWORD GXBCAL_RESIZABLE = 0x00800000;       // the border resizes the window
-constexpr DWORD GXBCAL_DRAGSELECT = 0x01000000;      // a press selects and drags; without it, toggles
+constexpr DWORD GXBCAL_NOMONTHSWITCH = 0x00000002;    // a press on another month's day keeps the month
+constexpr DWORD GXBCAL_CHOOSEONRELEASE = 0x00000100;  // a mouse release chooses the date (2007)
+constexpr DWORD GXBCAL_FITFONTS = 0x00010000;         // fonts grow or shrink to their panels
+constexpr DWORD GXBCAL_SIZETOCONTENT = 0x00020000;    // the window takes the size of its contents
+constexpr DWORD GXBCAL_NOTIFYSELECT = 0x00040000;     // a click or Space that selects chooses (2007)
+constexpr DWORD GXBCAL_MONTHBUTTONS = 0x00080000;     // "<" and ">" in the title
+constexpr DWORD GXBCAL_YEARBUTTONS = 0x00100000;      // "<<" and ">>" in the title
+constexpr DWORD GXBCAL_KEYBOARD = 0x00200000;         // keyboard navigation
+constexpr DWORD GXBCAL_FIXEDDATE = 0x00400000;        // the date cannot change once the window exists
+constexpr DWORD GXBCAL_RESIZABLE = 0x00800000;        // the border resizes the window
+constexpr DWORD GXBCAL_DRAGSELECT = 0x01000000;       // a press selects and drags; without it, toggles
 constexpr DWORD GXBCAL_DEFAULTFLAGS = 0x0039C000;
 constexpr DWORD GXBCAL_POPUPFLAGS = 0x0039C100;
 
@@ -77,17 +77,17 @@ public:
         m_crFrame = crFrame;
     }
 
-    DWORD m_dwStyle { 0x17F };
+    DWORD m_dwStyle{0x17F};
     CString m_strText;
-    int m_nOuterWidth { 3 };
-    int m_nInnerWidth { 2 };
-    COLORREF m_crText { 0 };
-    COLORREF m_crBack { RGB(255, 255, 255) };
-    COLORREF m_crFrame { 0 };
-    DWORD m_dwMask { 255 };
-    BOOL m_bVisible { TRUE };
-    CFont* m_pFont { nullptr };
-    BOOL m_bSunken { FALSE };
+    int m_nOuterWidth{3};
+    int m_nInnerWidth{2};
+    COLORREF m_crText{0};
+    COLORREF m_crBack{RGB(255, 255, 255)};
+    COLORREF m_crFrame{0};
+    DWORD m_dwMask{255};
+    BOOL m_bVisible{TRUE};
+    CFont* m_pFont{nullptr};
+    BOOL m_bSunken{FALSE};
 
 protected:
     // Inside the edge: where the background and text go.
@@ -107,9 +107,9 @@ public:
     void Draw(CDC* pDC) override;
     CButton* GetButton(UINT nID);
 
-    CGXBCalendar* m_pCalendar { nullptr };
-    BOOL m_bMonthButtons { TRUE };
-    BOOL m_bYearButtons { TRUE };
+    CGXBCalendar* m_pCalendar{nullptr};
+    BOOL m_bMonthButtons{TRUE};
+    BOOL m_bYearButtons{TRUE};
 
 private:
     CButton m_btnPrevYear, m_btnPrevMonth, m_btnNextMonth, m_btnNextYear;
@@ -118,7 +118,7 @@ private:
 class CGXBDayBar : public CGXBPanel {
 public:
     void DrawText(CDC* pDC) override;
-    int m_nFirstDay { 1 };  // 1 Sunday ... 7 Saturday
+    int m_nFirstDay{1};  // 1 Sunday ... 7 Saturday
 };
 
 class CGXBDayBox : public CGXBPanel {
@@ -127,10 +127,10 @@ public:
     void DrawText(CDC* pDC) override;
 
     COleDateTime m_date;
-    BOOL m_bSelected { FALSE };
-    BOOL m_bMarked { FALSE };
-    BOOL m_bOtherMonth { FALSE };
-    COLORREF m_crMark { RGB(128, 0, 0) };
+    BOOL m_bSelected{FALSE};
+    BOOL m_bMarked{FALSE};
+    BOOL m_bOtherMonth{FALSE};
+    COLORREF m_crMark{RGB(128, 0, 0)};
 };
 
 class CGXBCalendar : public CWnd {
@@ -244,25 +244,25 @@ protected:
     CGXBCalTitle m_title;
     COleDateTime m_dtCurrent;
     COleDateTime m_dtAnchor;
-    BOOL m_bAnchorSet { FALSE };
+    BOOL m_bAnchorSet{FALSE};
     COleDateTime m_dtFocus;
     std::array<CGXBDayBox, 42> m_days;
-    BOOL m_bCapture { FALSE };
-    BOOL m_bFocusInMonth { FALSE };
+    BOOL m_bCapture{FALSE};
+    BOOL m_bFocusInMonth{FALSE};
     COleDateTime m_dtRestore;
-    BOOL m_bRestoreSet { FALSE };
+    BOOL m_bRestoreSet{FALSE};
     std::vector<COleDateTime> m_marked;
-    LOGFONT m_lfTitle {}, m_lfBar {}, m_lfDays {};
+    LOGFONT m_lfTitle{}, m_lfBar{}, m_lfDays{};
     CFont m_fontTitle, m_fontBar, m_fontDays;
-    COLORREF m_crText {}, m_crGrey {}, m_crBtnText {}, m_crBtnFace {}, m_crCaption {}, m_crCaptionText {};
-    DWORD m_dwOtherStyle { 0x101 };
-    DWORD m_dwMonthStyle { 0x1000017F };
-    DWORD m_dwFlags { GXBCAL_DEFAULTFLAGS };
-    CGXBDayBox* m_pSelected { nullptr };
-    HWND m_hWndOwner { nullptr };
-    BOOL m_bCreated { FALSE };
-    BOOL m_bReported { FALSE };
-    BOOL m_bPressed { FALSE };
+    COLORREF m_crText{}, m_crGrey{}, m_crBtnText{}, m_crBtnFace{}, m_crCaption{}, m_crCaptionText{};
+    DWORD m_dwOtherStyle{0x101};
+    DWORD m_dwMonthStyle{0x1000017F};
+    DWORD m_dwFlags{GXBCAL_DEFAULTFLAGS};
+    CGXBDayBox* m_pSelected{nullptr};
+    HWND m_hWndOwner{nullptr};
+    BOOL m_bCreated{FALSE};
+    BOOL m_bReported{FALSE};
+    BOOL m_bPressed{FALSE};
 };
 
 class CGXBPopupCalendar : public CGXBCalendar {
@@ -287,5 +287,5 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     DECLARE_MESSAGE_MAP()
 
-    BOOL m_bChooseOnDeactivate { TRUE };
+    BOOL m_bChooseOnDeactivate{TRUE};
 };

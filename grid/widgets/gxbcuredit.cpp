@@ -28,8 +28,8 @@ using gxb::IsDigit;
 // A memory DC with a font selected, for measuring text as it will be drawn.
 struct MeasureDC {
     CDC dc;
-    CDCStateGuard guard { &dc };
-    TEXTMETRIC tm {};
+    CDCStateGuard guard{&dc};
+    TEXTMETRIC tm{};
     explicit MeasureDC(CFont* pFont)
     {
         dc.CreateCompatibleDC(nullptr);
@@ -41,8 +41,7 @@ struct MeasureDC {
 int countDigits(const std::u32string& t, int nFrom, int nTo)
 {
     int n = 0;
-    for (int i = std::max(0, nFrom); i < nTo && i < int(t.size()); ++i)
-        n += IsDigit(t[size_t(i)]) ? 1 : 0;
+    for (int i = std::max(0, nFrom); i < nTo && i < int(t.size()); ++i) n += IsDigit(t[size_t(i)]) ? 1 : 0;
     return n;
 }
 
@@ -51,10 +50,8 @@ int nextDigitAfter(const std::u32string& t, int n)
 {
     int seen = 0;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (!IsDigit(t[i]))
-            continue;
-        if (seen == n)
-            return int(i);
+        if (!IsDigit(t[i])) continue;
+        if (seen == n) return int(i);
         ++seen;
     }
     return -1;
@@ -63,12 +60,10 @@ int nextDigitAfter(const std::u32string& t, int n)
 // Just past the n-th digit; nFallback for n 0 or too few digits.
 int indexAfterDigits(const std::u32string& t, int n, int nFallback)
 {
-    if (n <= 0)
-        return nFallback;
+    if (n <= 0) return nFallback;
     int seen = 0;
     for (size_t i = 0; i < t.size(); ++i)
-        if (IsDigit(t[i]) && ++seen == n)
-            return int(i) + 1;
+        if (IsDigit(t[i]) && ++seen == n) return int(i) + 1;
     return nFallback;
 }
 
@@ -138,19 +133,16 @@ CGXBCurrencyEdit::CGXBCurrencyEdit() : m_pFormat(std::make_unique<Format>(TRUE))
 
 CGXBCurrencyEdit::~CGXBCurrencyEdit()
 {
-    if (m_pCalculator)
-        m_pCalculator->DestroyWindow();
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_pCalculator) m_pCalculator->DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 CGXCaptiveCurEdit::~CGXCaptiveCurEdit() = default;
 
 BOOL CGXBCurrencyEdit::RegisterWindowClass()
 {
-    WNDCLASS wc {};
-    if (GetClassInfo(AfxGetInstanceHandle(), GXB_CURRENCYEDIT_CLASS, &wc))
-        return TRUE;
+    WNDCLASS wc{};
+    if (GetClassInfo(AfxGetInstanceHandle(), GXB_CURRENCYEDIT_CLASS, &wc)) return TRUE;
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = AfxGetInstanceHandle();
@@ -161,16 +153,14 @@ BOOL CGXBCurrencyEdit::RegisterWindowClass()
 
 BOOL CGXBCurrencyEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    if (!RegisterWindowClass())
-        return FALSE;
-    return CWnd::CreateEx(0, GXB_CURRENCYEDIT_CLASS, "", (dwStyle & ~kUnsupportedStyles) | WS_CHILD, rect,
-                          pParentWnd, nID);
+    if (!RegisterWindowClass()) return FALSE;
+    return CWnd::CreateEx(0, GXB_CURRENCYEDIT_CLASS, "", (dwStyle & ~kUnsupportedStyles) | WS_CHILD, rect, pParentWnd,
+                          nID);
 }
 
 int CGXBCurrencyEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CGXBDropEdit::OnCreate(lpCreateStruct) == -1)
-        return -1;
+    if (CGXBDropEdit::OnCreate(lpCreateStruct) == -1) return -1;
     CString s;
     m_pFormat->FormatValue(m_dValue, s, m_bNegative);
     SetWindowTextRaw(s);
@@ -181,8 +171,7 @@ int CGXBCurrencyEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CGXBCurrencyEdit::OnDestroy()
 {
     // The calculator is the desktop's pop-up, not our child: it goes with us.
-    if (m_pCalculator)
-        m_pCalculator->DestroyWindow();
+    if (m_pCalculator) m_pCalculator->DestroyWindow();
     CGXBDropEdit::OnDestroy();
 }
 
@@ -190,42 +179,35 @@ void CGXBCurrencyEdit::OnDestroy()
 
 BOOL CGXBCurrencyEdit::SetValue(double dValue, BOOL bRedraw)
 {
-    if (!std::isfinite(dValue))
-        return FALSE;
+    if (!std::isfinite(dValue)) return FALSE;
     StoreValue(std::fabs(dValue), dValue < 0, bRedraw);
     return TRUE;
 }
 
 void CGXBCurrencyEdit::StoreValue(double dMagnitude, bool bNegative, BOOL bRedraw)
 {
-    if (dMagnitude == m_dValue && bNegative == m_bNegative)
-        return;
+    if (dMagnitude == m_dValue && bNegative == m_bNegative) return;
     m_dValue = dMagnitude;
     m_bNegative = bNegative;
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CString s;
     m_pFormat->FormatValue(m_dValue, s, m_bNegative);
     SaveUndoState();
     SetWindowTextRaw(s);
     m_nCaret = clampCaret(text(), m_nCaret);
-    if (bRedraw && m_bRedraw)
-        invalidate();
+    if (bRedraw && m_bRedraw) invalidate();
 }
 
 void CGXBCurrencyEdit::SetFormat(const Format& fmt)
 {
-    if (!m_pFormat->IsDifferent(fmt))
-        return;
+    if (!m_pFormat->IsDifferent(fmt)) return;
     m_pFormat->CopyFrom(fmt);
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CString s;
     m_pFormat->FormatValue(m_dValue, s, m_bNegative);
     SetWindowTextRaw(s);
     m_nCaret = clampCaret(text(), m_nCaret);
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
 }
 
 void CGXBCurrencyEdit::SetWindowTextRaw(LPCTSTR lpszText)
@@ -240,15 +222,13 @@ LRESULT CGXBCurrencyEdit::OnSetText(WPARAM, LPARAM lParam)
 {
     if (!m_bFormatOnSetText) {
         const LRESULT r = Default();
-        if (m_bRedraw)
-            invalidate();
+        if (m_bRedraw) invalidate();
         return r;
     }
     double d = 0;
     bool bNegative = false;
     const CString s(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "");
-    if (!m_pFormat->ParseValue(s, d, bNegative))
-        return FALSE;
+    if (!m_pFormat->ParseValue(s, d, bNegative)) return FALSE;
     StoreValue(d, bNegative, TRUE);
     return TRUE;
 }
@@ -256,16 +236,14 @@ LRESULT CGXBCurrencyEdit::OnSetText(WPARAM, LPARAM lParam)
 std::u32string CGXBCurrencyEdit::text() const
 {
     CString s;
-    if (m_hWnd)
-        GetWindowText(s);
+    if (m_hWnd) GetWindowText(s);
     return gxb::ToChars(s);
 }
 
 bool CGXBCurrencyEdit::isGroupChar(char32_t ch) const
 {
     const UINT sep = m_pFormat->GetGroupingSeparator();
-    if (!sep)
-        return false;
+    if (!sep) return false;
     return ch == sep || ((sep == 0xA0 || sep == 0x202F) && ch == U' ');
 }
 
@@ -299,8 +277,7 @@ int CGXBCurrencyEdit::clampCaret(const std::u32string& t, int nCaret) const
 int CGXBCurrencyEdit::zeroCaret(const std::u32string& t, bool bPastZeroDigits) const
 {
     const NumberPos p = numberPos(t);
-    if (p.nDecimal >= 0)
-        return p.nDecimal + (bPastZeroDigits && m_pFormat->GetIntegerDigits() == 0 ? 1 : 0);
+    if (p.nDecimal >= 0) return p.nDecimal + (bPastZeroDigits && m_pFormat->GetIntegerDigits() == 0 ? 1 : 0);
     return p.nEnd;
 }
 
@@ -318,15 +295,12 @@ void CGXBCurrencyEdit::selectionRange(int& a, int& b) const
 
 int CGXBCurrencyEdit::wholeNumberSelection(const std::u32string& t) const
 {
-    if (m_nSelStart == 0 && m_nSelEnd == -1)
-        return 2;
-    if (!HasSelection())
-        return 0;
+    if (m_nSelStart == 0 && m_nSelEnd == -1) return 2;
+    if (!HasSelection()) return 0;
     int a = 0, b = 0;
     selectionRange(a, b);
     const NumberPos p = numberPos(t);
-    if (!(a <= p.nStart && b >= p.nEnd))
-        return 0;
+    if (!(a <= p.nStart && b >= p.nEnd)) return 0;
     return (a < p.nStart || b > p.nEnd + 1) ? 2 : 1;
 }
 
@@ -342,8 +316,7 @@ bool CGXBCurrencyEdit::setParsedText(const std::u32string& t)
 bool CGXBCurrencyEdit::setEditedText(std::u32string t)
 {
     // A text left without any digit reads as zero.
-    if (!hasDigit(t))
-        t.push_back(U'0');
+    if (!hasDigit(t)) t.push_back(U'0');
     return setParsedText(t);
 }
 
@@ -354,29 +327,24 @@ void CGXBCurrencyEdit::finishEdit(const std::u32string& oldText, int nOldCaret, 
         const CString s = gxb::FromChars(oldText);
         SaveUndoState(s, nOldCaret);
         notify(EN_UPDATE);
-        if (m_bRedraw)
-            invalidate();
+        if (m_bRedraw) invalidate();
         notify(EN_CHANGE);
     }
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     clearSelection();
     m_nCaret = clampCaret(now, nNewCaret);
     updateCaretPos();
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
 }
 
 // ---- Edits ----
 
 void CGXBCurrencyEdit::InsertText(const CString& strText)
 {
-    if (IsReadOnly() || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_hWnd) return;
     const std::u32string t = text();
     const std::u32string s = gxb::ToChars(strText);
-    if (s.empty())
-        return;
+    if (s.empty()) return;
     const NumberPos p = numberPos(t);
     const int nIntDigits = m_pFormat->GetIntegerDigits();
     int caret = m_nCaret;
@@ -403,23 +371,20 @@ void CGXBCurrencyEdit::InsertText(const CString& strText)
             } else {
                 u.insert(size_t(caret), s);
             }
-            if (!setParsedText(u))
-                return;
+            if (!setParsedText(u)) return;
             nNewCaret = caret + advance + int(text().size()) - int(t.size());
         } else if (caret < p.nEnd) {
             // In the fraction the digits are overtyped: the text keeps its length.
             const size_t n = std::min(s.size(), size_t(p.nEnd - caret));
             u.replace(size_t(caret), n, s.substr(0, n));
-            if (!setParsedText(u))
-                return;
+            if (!setParsedText(u)) return;
             nNewCaret = std::min(caret + countDigits(s, 0, int(s.size())), numberPos(text()).nEnd);
         } else if (m_bShiftIn && p.nDecimal >= 0) {
             const size_t nFrac = size_t(p.nEnd - p.nDecimal - 1);
             std::u32string frac = t.substr(size_t(p.nDecimal + 1), nFrac) + s;
             frac = frac.substr(frac.size() - nFrac);
             u.replace(size_t(p.nDecimal + 1), nFrac, frac);
-            if (!setParsedText(u))
-                return;
+            if (!setParsedText(u)) return;
             nNewCaret = numberPos(text()).nEnd;
         } else {
             return;
@@ -428,8 +393,7 @@ void CGXBCurrencyEdit::InsertText(const CString& strText)
         int a = 0, b = 0;
         selectionRange(a, b);
         u.replace(size_t(a), size_t(b - a), s);
-        if (!setParsedText(u))
-            return;
+        if (!setParsedText(u)) return;
         const std::u32string now = text();
         const int nWhole = wholeNumberSelection(now);
         if (nWhole) {
@@ -444,8 +408,7 @@ void CGXBCurrencyEdit::InsertText(const CString& strText)
 
 void CGXBCurrencyEdit::DoDelete()
 {
-    if (IsReadOnly() || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_hWnd) return;
     const std::u32string t = text();
     const NumberPos p = numberPos(t);
     std::u32string u = t;
@@ -457,18 +420,14 @@ void CGXBCurrencyEdit::DoDelete()
         nDigitsBefore = countDigits(t, 0, a);
         u.erase(size_t(a), size_t(b - a));
     } else {
-        if (m_nCaret >= int(t.size()))
-            return;
+        if (m_nCaret >= int(t.size())) return;
         int i = m_nCaret;
-        while (i < int(t.size()) && !IsDigit(t[size_t(i)]))
-            ++i;
-        if (i >= int(t.size()))
-            return;
+        while (i < int(t.size()) && !IsDigit(t[size_t(i)])) ++i;
+        if (i >= int(t.size())) return;
         nDigitsBefore = countDigits(t, 0, i);
         bFraction = takeDigit(u, i, p.nDecimal);
     }
-    if (!setEditedText(u))
-        return;
+    if (!setEditedText(u)) return;
     const std::u32string now = text();
     int nNewCaret;
     if (m_dValue == 0) {
@@ -476,34 +435,28 @@ void CGXBCurrencyEdit::DoDelete()
     } else {
         const int n = nDigitsBefore + (bFraction ? 1 : 0);
         nNewCaret = bFraction ? indexAfterDigits(now, n, numberPos(now).nEnd) : nextDigitAfter(now, n);
-        if (nNewCaret < 0)
-            nNewCaret = numberPos(now).nEnd;
+        if (nNewCaret < 0) nNewCaret = numberPos(now).nEnd;
     }
     finishEdit(t, m_nCaret, nNewCaret);
 }
 
 void CGXBCurrencyEdit::DoBackspace()
 {
-    if (IsReadOnly() || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_hWnd) return;
     if (HasSelection()) {
         DoDelete();
         return;
     }
     const std::u32string t = text();
     const NumberPos p = numberPos(t);
-    if (m_nCaret <= p.nStart)
-        return;
+    if (m_nCaret <= p.nStart) return;
     int i = std::min<int>(m_nCaret, int(t.size())) - 1;
-    while (i >= 0 && !IsDigit(t[size_t(i)]))
-        --i;
-    if (i < 0)
-        return;
+    while (i >= 0 && !IsDigit(t[size_t(i)])) --i;
+    if (i < 0) return;
     std::u32string u = t;
     const int nDigitsBefore = countDigits(t, 0, i);
     const bool bInteger = !takeDigit(u, i, p.nDecimal);
-    if (!setEditedText(u))
-        return;
+    if (!setEditedText(u)) return;
     const std::u32string now = text();
     int nNewCaret;
     if (m_dValue == 0)
@@ -519,8 +472,7 @@ void CGXBCurrencyEdit::DoBackspace()
 
 void CGXBCurrencyEdit::ToggleSign()
 {
-    if (IsReadOnly() || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_hWnd) return;
     const std::u32string t = text();
     const bool bWholeBeyond = wholeNumberSelection(t) == 2;
     const int nFromEnd = numberPos(t).nEnd - m_nCaret;
@@ -540,8 +492,7 @@ void CGXBCurrencyEdit::ToggleSign()
         m_nCaret = std::clamp(q.nEnd - nFromEnd, 0, int(now.size()));
     }
     updateCaretPos();
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
 }
 
 BOOL CGXBCurrencyEdit::ToggleOverwrite()
@@ -552,19 +503,16 @@ BOOL CGXBCurrencyEdit::ToggleOverwrite()
 
 CString CGXBCurrencyEdit::FilterPasteText(const CString& strText)
 {
-    if (wholeNumberSelection(text()))
-        return strText;
+    if (wholeNumberSelection(text())) return strText;
     std::string digits;
     for (const char c : strText.str())
-        if (c >= '0' && c <= '9')
-            digits.push_back(c);
+        if (c >= '0' && c <= '9') digits.push_back(c);
     return CString(std::move(digits));
 }
 
 void CGXBCurrencyEdit::OnEditClear()
 {
-    if (IsReadOnly() || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_hWnd) return;
     if (!HasSelection()) {
         SetValue(0, TRUE);
         return;
@@ -580,14 +528,12 @@ void CGXBCurrencyEdit::OnEditClear()
         m_nCaret = 0;
         updateCaretPos();
     }
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
 }
 
 void CGXBCurrencyEdit::undo()
 {
-    if (IsReadOnly() || !m_bCanUndo || !m_hWnd)
-        return;
+    if (IsReadOnly() || !m_bCanUndo || !m_hWnd) return;
     const CString strSaved = m_strUndoText;
     const int nSavedCaret = m_nUndoCaret, nSavedStart = m_nUndoSelStart, nSavedEnd = m_nUndoSelEnd;
     const std::u32string before = text();
@@ -605,15 +551,13 @@ void CGXBCurrencyEdit::undo()
     m_bCanUndo = TRUE;
     m_nSelStart = nSavedStart;
     m_nSelEnd = nSavedEnd;
-    if (GetFocus() == this && nSavedCaret >= 0)
-        m_nCaret = clampCaret(text(), nSavedCaret);
+    if (GetFocus() == this && nSavedCaret >= 0) m_nCaret = clampCaret(text(), nSavedCaret);
     updateCaretPos();
     if (text() != before) {
         notify(EN_UPDATE);
         notify(EN_CHANGE);
     }
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
 }
 
 void CGXBCurrencyEdit::SaveUndoState(LPCTSTR lpszText, int nCaret)
@@ -645,15 +589,13 @@ BOOL CGXBCurrencyEdit::SetSel(int nStart, int nEnd)
         m_nSelEnd = -1;
         m_nCaret = n;
     } else {
-        if (nStart < 0 || nEnd < 0 || nStart > n || nEnd > n)
-            return FALSE;
+        if (nStart < 0 || nEnd < 0 || nStart > n || nEnd > n) return FALSE;
         m_nSelStart = nStart;
         m_nSelEnd = nEnd;
         m_nCaret = nEnd;
     }
     updateCaretPos();
-    if (m_bRedraw)
-        invalidate();
+    if (m_bRedraw) invalidate();
     return TRUE;
 }
 
@@ -713,8 +655,7 @@ void CGXBCurrencyEdit::DestroyEditCaret()
 
 void CGXBCurrencyEdit::updateCaretPos()
 {
-    if (!m_hWnd || GetFocus() != this)
-        return;
+    if (!m_hWnd || GetFocus() != this) return;
     const TextLayout l = layout();
     const size_t i = size_t(std::clamp(m_nCaret, 0, int(l.shown.size())));
     SetCaretPos(CPoint(l.x[i], l.rcText.top));
@@ -724,8 +665,7 @@ int CGXBCurrencyEdit::charFromPoint(CPoint point) const
 {
     const TextLayout l = layout();
     for (size_t i = 0; i < l.shown.size(); ++i)
-        if ((l.x[i] + l.x[i + 1]) / 2 > point.x)
-            return int(i);
+        if ((l.x[i] + l.x[i + 1]) / 2 > point.x) return int(i);
     return int(l.shown.size());
 }
 
@@ -733,16 +673,14 @@ int CGXBCurrencyEdit::charFromPoint(CPoint point) const
 
 CFont* CGXBCurrencyEdit::font() const
 {
-    if (m_hFont)
-        return CFont::FromHandle(m_hFont);
+    if (m_hFont) return CFont::FromHandle(m_hFont);
     return CFont::FromHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
 }
 
 int CGXBCurrencyEdit::charWidth(CDC& dc, char32_t ch) const
 {
     const auto it = m_widths.find(ch);
-    if (it != m_widths.end())
-        return it->second;
+    if (it != m_widths.end()) return it->second;
     const CString s = gxb::FromChars(std::u32string(1, ch));
     const int w = dc.GetTextExtent(s).cx;
     m_widths.emplace(ch, w);
@@ -755,8 +693,7 @@ CGXBCurrencyEdit::TextLayout CGXBCurrencyEdit::layout() const
     l.shown = text();
     const NumberPos p = numberPos(l.shown);
     l.nDecimal = p.nDecimal;
-    if (m_pFormat->GetDecimalLine() && p.nDecimal >= 0)
-        l.shown[size_t(p.nDecimal)] = U' ';
+    if (m_pFormat->GetDecimalLine() && p.nDecimal >= 0) l.shown[size_t(p.nDecimal)] = U' ';
 
     MeasureDC m(font());
     l.x.resize(l.shown.size() + 1, 0);
@@ -780,8 +717,7 @@ CGXBCurrencyEdit::TextLayout CGXBCurrencyEdit::layout() const
         left = rc.right - w - cxBorder;
     const int top = GetSystemMetrics(SM_CYBORDER);
     l.rcText.SetRect(left, top, left + w, top + m.tm.tmHeight);
-    for (int& x : l.x)
-        x += left;
+    for (int& x : l.x) x += left;
     return l;
 }
 
@@ -809,8 +745,7 @@ void CGXBCurrencyEdit::DrawDecimalLine(CDC* pDC, int x, const CRect& rcClient)
 void CGXBCurrencyEdit::OnPaint()
 {
     CPaintDC dcPaint(this);
-    if (!m_bRedraw)
-        return;
+    if (!m_bRedraw) return;
     CRect rcClient;
     GetClientRect(&rcClient);
     CDC dcMem;
@@ -828,8 +763,7 @@ void CGXBCurrencyEdit::OnPaint()
     COLORREF crText = sysColor(COLOR_WINDOWTEXT);
     if (bEnabled) {
         COLORREF cr = 0;
-        if (GetValue() >= 0 ? m_pFormat->GetPositiveTextColor(cr) : m_pFormat->GetNegativeTextColor(cr))
-            crText = cr;
+        if (GetValue() >= 0 ? m_pFormat->GetPositiveTextColor(cr) : m_pFormat->GetNegativeTextColor(cr)) crText = cr;
     } else {
         crText = sysColor(GetExStyle() ? COLOR_BTNSHADOW : COLOR_GRAYTEXT);
     }
@@ -874,8 +808,7 @@ BOOL CGXBCurrencyEdit::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CGXBCurrencyEdit::invalidate()
 {
-    if (m_hWnd)
-        Invalidate(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
 }
 
 void CGXBCurrencyEdit::notify(UINT nCode)
@@ -930,29 +863,23 @@ void CGXBCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             DoDelete();
         break;
     case 'C':
-        if (bCtrl)
-            PostMessage(WM_COPY);
+        if (bCtrl) PostMessage(WM_COPY);
         break;
     case 'V':
-        if (bCtrl)
-            PostMessage(WM_PASTE);
+        if (bCtrl) PostMessage(WM_PASTE);
         break;
     case 'X':
-        if (bCtrl)
-            PostMessage(WM_CUT);
+        if (bCtrl) PostMessage(WM_CUT);
         break;
     case 'Z':
-        if (bCtrl)
-            PostMessage(WM_UNDO);
+        if (bCtrl) PostMessage(WM_UNDO);
         break;
     case VK_F2:
-        if (GetButtonBitmap())
-            ShowCalculator();
+        if (GetButtonBitmap()) ShowCalculator();
         break;
     default: break;
     }
-    if (m_hWnd)
-        CGXBDropEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (m_hWnd) CGXBDropEdit::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CGXBCurrencyEdit::OnChar(UINT nChar, UINT, UINT)
@@ -989,8 +916,7 @@ void CGXBCurrencyEdit::OnLButtonDown(UINT, CPoint point)
     m_bRedraw = 0;
     SetFocus();
     m_bRedraw = 1;
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     clearSelection();
     m_nCaret = charFromPoint(point);
     updateCaretPos();
@@ -1001,8 +927,7 @@ void CGXBCurrencyEdit::OnLButtonDown(UINT, CPoint point)
 
 void CGXBCurrencyEdit::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (m_bMouseSelecting)
-        moveCaret(charFromPoint(point), true, false);
+    if (m_bMouseSelecting) moveCaret(charFromPoint(point), true, false);
     CGXBDropEdit::OnMouseMove(nFlags, point);
 }
 
@@ -1010,12 +935,10 @@ void CGXBCurrencyEdit::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_bMouseSelecting) {
         m_bMouseSelecting = 0;
-        if (GetCapture() == this)
-            ReleaseCapture();
+        if (GetCapture() == this) ReleaseCapture();
         if (!HasSelection()) {
             const NumberPos p = numberPos(text());
-            if (m_nCaret < p.nStart || m_nCaret > p.nEnd)
-                SetSel(0, -1);
+            if (m_nCaret < p.nStart || m_nCaret > p.nEnd) SetSel(0, -1);
         }
     }
     CGXBDropEdit::OnLButtonUp(nFlags, point);
@@ -1026,8 +949,7 @@ void CGXBCurrencyEdit::OnLButtonDblClk(UINT, CPoint) { SetSel(0, -1); }
 void CGXBCurrencyEdit::OnRButtonUp(UINT, CPoint point)
 {
     CMenu* pMenu = CreateContextMenu();
-    if (!pMenu)
-        return;
+    if (!pMenu) return;
     ClientToScreen(&point);
     pMenu->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
     DestroyContextMenu(pMenu);
@@ -1036,8 +958,7 @@ void CGXBCurrencyEdit::OnRButtonUp(UINT, CPoint point)
 CMenu* CGXBCurrencyEdit::CreateContextMenu()
 {
     auto pMenu = std::make_unique<CMenu>();
-    if (!pMenu->CreatePopupMenu())
-        return nullptr;
+    if (!pMenu->CreatePopupMenu()) return nullptr;
     const bool bReadOnly = IsReadOnly() != FALSE;
     const bool bEmpty = text().empty();
     const bool bSel = HasSelection();
@@ -1061,8 +982,7 @@ CMenu* CGXBCurrencyEdit::CreateContextMenu()
 
 void CGXBCurrencyEdit::DestroyContextMenu(CMenu* pMenu)
 {
-    if (pMenu)
-        pMenu->DestroyMenu();
+    if (pMenu) pMenu->DestroyMenu();
     delete pMenu;
 }
 
@@ -1070,8 +990,7 @@ LRESULT CGXBCurrencyEdit::OnSetFont(WPARAM wParam, LPARAM lParam)
 {
     m_hFont = reinterpret_cast<HFONT>(wParam);
     m_widths.clear();
-    if (LOWORD(lParam) && m_bRedraw)
-        invalidate();
+    if (LOWORD(lParam) && m_bRedraw) invalidate();
     return 0;
 }
 
@@ -1087,19 +1006,13 @@ LRESULT CGXBCurrencyEdit::OnGetSelMsg(WPARAM wParam, LPARAM lParam)
 {
     int a = 0, b = 0;
     GetSel(a, b);
-    if (wParam)
-        *reinterpret_cast<DWORD*>(wParam) = DWORD(a);
-    if (lParam)
-        *reinterpret_cast<DWORD*>(lParam) = DWORD(b);
-    if (a >= 65535 || b >= 65535)
-        return -1;
+    if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(a);
+    if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(b);
+    if (a >= 65535 || b >= 65535) return -1;
     return MAKELRESULT(a, b);
 }
 
-LRESULT CGXBCurrencyEdit::OnSetSelMsg(WPARAM wParam, LPARAM lParam)
-{
-    return SetSel(int(wParam), int(lParam));
-}
+LRESULT CGXBCurrencyEdit::OnSetSelMsg(WPARAM wParam, LPARAM lParam) { return SetSel(int(wParam), int(lParam)); }
 
 void CGXBCurrencyEdit::SetAlignment(int nAlign)
 {
@@ -1112,8 +1025,7 @@ BOOL CGXBCurrencyEdit::IsReadOnly() const { return m_hWnd && (GetStyle() & ES_RE
 
 void CGXBCurrencyEdit::SetReadOnly(BOOL bReadOnly)
 {
-    if (!m_hWnd || (IsReadOnly() != FALSE) == (bReadOnly != FALSE))
-        return;
+    if (!m_hWnd || (IsReadOnly() != FALSE) == (bReadOnly != FALSE)) return;
     ModifyStyle(bReadOnly ? 0 : ES_READONLY, bReadOnly ? ES_READONLY : 0);
     invalidate();
 }
@@ -1146,10 +1058,8 @@ LRESULT CGXBCurrencyEdit::OnSetMargins(WPARAM wParam, LPARAM lParam)
         const MeasureDC m(font());
         m_nLeftMargin = m_nRightMargin = m.tm.tmAveCharWidth;
     } else {
-        if (wParam & EC_LEFTMARGIN)
-            m_nLeftMargin = LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN)
-            m_nRightMargin = HIWORD(lParam);
+        if (wParam & EC_LEFTMARGIN) m_nLeftMargin = LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN) m_nRightMargin = HIWORD(lParam);
     }
     invalidate();
     return 0;
@@ -1159,14 +1069,12 @@ LRESULT CGXBCurrencyEdit::OnSetMargins(WPARAM wParam, LPARAM lParam)
 
 bool CGXBCurrencyEdit::copySelection()
 {
-    if (!HasSelection())
-        return false;
+    if (!HasSelection()) return false;
     int a = 0, b = 0;
     selectionRange(a, b);
     const CString s = gxb::FromChars(text().substr(size_t(a), size_t(b - a)));
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, SIZE_T(s.GetLength()) + 1);
-    if (!h)
-        return false;
+    if (!h) return false;
     if (void* p = GlobalLock(h)) {
         std::memcpy(p, s.GetString(), size_t(s.GetLength()));
         GlobalUnlock(h);
@@ -1181,16 +1089,14 @@ bool CGXBCurrencyEdit::copySelection()
         return false;
     }
     const bool ok = SetClipboardData(CF_TEXT, h) != nullptr;
-    if (!ok)
-        GlobalFree(h);
+    if (!ok) GlobalFree(h);
     CloseClipboard();
     return ok;
 }
 
 bool CGXBCurrencyEdit::clipboardText(CString& strText) const
 {
-    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr))
-        return false;
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return false;
     bool ok = false;
     if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
         const SIZE_T n = GlobalSize(h);
@@ -1210,17 +1116,14 @@ void CGXBCurrencyEdit::OnEditCopy() { copySelection(); }
 
 void CGXBCurrencyEdit::OnEditCut()
 {
-    if (IsReadOnly() || (!HasSelection()))
-        return;
-    if (copySelection())
-        DoDelete();
+    if (IsReadOnly() || (!HasSelection())) return;
+    if (copySelection()) DoDelete();
 }
 
 void CGXBCurrencyEdit::OnEditPaste()
 {
     CString s;
-    if (IsReadOnly() || !clipboardText(s))
-        return;
+    if (IsReadOnly() || !clipboardText(s)) return;
     InsertText(FilterPasteText(s));
 }
 
@@ -1252,8 +1155,7 @@ CGXBPopupCalculator* CGXBCurrencyEdit::NewCalculator() { return new CGXBPopupCal
 
 BOOL CGXBCurrencyEdit::ShowCalculator()
 {
-    if (m_pCalculator || !m_hWnd)
-        return FALSE;
+    if (m_pCalculator || !m_hWnd) return FALSE;
     // A focus change that reaches the grid while the calculator is open must not end the cell's
     // editing: the flag holds until the calculator's window is gone.
     const BOOL bOldPopup = GetGridPopupActive();
@@ -1293,8 +1195,7 @@ BOOL CGXBCurrencyEdit::ShowCalculator()
 
 LRESULT CGXBCurrencyEdit::OnCalculatorResult(WPARAM, LPARAM lParam)
 {
-    if (IsReadOnly() || !lParam)
-        return 0;
+    if (IsReadOnly() || !lParam) return 0;
     const CString strResult(reinterpret_cast<LPCTSTR>(lParam));
     m_nSelStart = 0;
     m_nSelEnd = -1;

@@ -130,14 +130,14 @@ private:
         std::u32string shown;
         std::vector<int> x;  // size shown.size() + 1
         CRect rcText;
-        int nDecimal { -1 };  // index of the decimal separator in the number, or -1
+        int nDecimal{-1};  // index of the decimal separator in the number, or -1
     };
     // Where the number lies in a text and where its decimal separator is.
     struct NumberPos {
-        int nStart { 0 };
-        int nEnd { 0 };  // just past the last digit
-        int nDecimal { -1 };
-        bool bFound { false };
+        int nStart{0};
+        int nEnd{0};  // just past the last digit
+        int nDecimal{-1};
+        bool bFound{false};
     };
 
     void StoreValue(double dMagnitude, bool bNegative, BOOL bRedraw);
@@ -172,26 +172,26 @@ private:
     bool copySelection();
     bool clipboardText(CString& strText) const;
 
-    double m_dValue { 0 };
-    bool m_bNegative { false };
+    double m_dValue{0};
+    bool m_bNegative{false};
     std::unique_ptr<Format> m_pFormat;
-    int m_bFormatOnSetText { 1 };
-    int m_bRedraw { 1 };
-    int m_bMouseSelecting { 0 };
-    int m_bOverwrite { 0 };
-    int m_bShiftIn { 0 };
-    int m_nCaret { 0 };
-    int m_nSelStart { -1 };
-    int m_nSelEnd { 0 };
+    int m_bFormatOnSetText{1};
+    int m_bRedraw{1};
+    int m_bMouseSelecting{0};
+    int m_bOverwrite{0};
+    int m_bShiftIn{0};
+    int m_nCaret{0};
+    int m_nSelStart{-1};
+    int m_nSelEnd{0};
     CString m_strUndoText;
-    int m_nUndoCaret { -1 };
-    int m_nUndoSelStart { -1 };
-    int m_nUndoSelEnd { 0 };
-    BOOL m_bCanUndo { FALSE };
-    HFONT m_hFont { nullptr };
-    int m_nLeftMargin { 0 };
-    int m_nRightMargin { 0 };
-    CGXBPopupCalculator* m_pCalculator { nullptr };
+    int m_nUndoCaret{-1};
+    int m_nUndoSelStart{-1};
+    int m_nUndoSelEnd{0};
+    BOOL m_bCanUndo{FALSE};
+    HFONT m_hFont{nullptr};
+    int m_nLeftMargin{0};
+    int m_nRightMargin{0};
+    CGXBPopupCalculator* m_pCalculator{nullptr};
     // Widths of characters in the current font, measured once each.
     mutable std::unordered_map<char32_t, int> m_widths;
 };

@@ -18,13 +18,15 @@ struct Layout {
 };
 
 constexpr Layout kPositive[CGXBCurrencyFormat::kPositiveLayouts] = {
-    {"%s", ""}, {"", "%s"}, {"%s ", ""}, {"", " %s"},
+    {"%s", ""},
+    {"", "%s"},
+    {"%s ", ""},
+    {"", " %s"},
 };
 
 constexpr Layout kNegative[CGXBCurrencyFormat::kNegativeLayouts] = {
-    {"(%s", ")"}, {"-%s", ""},  {"%s-", ""},  {"%s", "-"},   {"(", "%s)"},  {"-", "%s"},
-    {"", "-%s"},  {"", "%s-"},  {"-", " %s"}, {"-%s ", ""},  {"", " %s-"}, {"%s ", "-"},
-    {"%s -", ""}, {"", "- %s"}, {"(%s ", ")"}, {"(", " %s)"},
+    {"(%s", ")"}, {"-%s", ""},  {"%s-", ""},  {"%s", "-"},  {"(", "%s)"}, {"-", "%s"},  {"", "-%s"},   {"", "%s-"},
+    {"-", " %s"}, {"-%s ", ""}, {"", " %s-"}, {"%s ", "-"}, {"%s -", ""}, {"", "- %s"}, {"(%s ", ")"}, {"(", " %s)"},
 };
 
 // Blanks a grouping separator may stand for: a user types a plain blank where the locale groups
@@ -36,23 +38,18 @@ using gxb::IsDigit;
 
 bool isBlank(char32_t ch)
 {
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == kNoBreakSpace ||
-           ch == kNarrowNoBreakSpace;
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == kNoBreakSpace || ch == kNarrowNoBreakSpace;
 }
 
 // One whole character that can stand in a text: no control character, no surrogate.
-bool isTextChar(UINT ch)
-{
-    return ch >= 0x20 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) && ch != 0x7F;
-}
+bool isTextChar(UINT ch) { return ch >= 0x20 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) && ch != 0x7F; }
 
 // "%s" in a layout entry becomes the symbol; an entry without it is copied as is.
 std::string expand(const char* layout, const CString& symbol)
 {
     std::string s(layout);
     const size_t at = s.find("%s");
-    if (at != std::string::npos)
-        s.replace(at, 2, symbol.str());
+    if (at != std::string::npos) s.replace(at, 2, symbol.str());
     return s;
 }
 
@@ -60,11 +57,9 @@ std::string expand(const char* layout, const CString& symbol)
 std::string localeText(LCTYPE type)
 {
     const int n = GetLocaleInfo(LOCALE_USER_DEFAULT, type, nullptr, 0);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     std::vector<char> buf(size_t(n) + 1, '\0');
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf.data(), n) <= 0)
-        return {};
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf.data(), n) <= 0) return {};
     return std::string(buf.data());
 }
 
@@ -74,8 +69,7 @@ int localeInt(LCTYPE type, int nDefault, int nMin, int nMax)
     const std::string s = localeText(type);
     int n = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < nMin || n > nMax)
-        return nDefault;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < nMin || n > nMax) return nDefault;
     return n;
 }
 
@@ -83,8 +77,7 @@ int localeInt(LCTYPE type, int nDefault, int nMin, int nMax)
 UINT localeChar(LCTYPE type, UINT chDefault)
 {
     const std::string s = localeText(type);
-    if (s.empty())
-        return chDefault;
+    if (s.empty()) return chDefault;
     uint32_t cp = 0;
     pvgdi::DecodeUtf8(s.data(), int(s.size()), 0, cp);
     return isTextChar(cp) && !IsDigit(cp) ? UINT(cp) : chDefault;
@@ -92,20 +85,16 @@ UINT localeChar(LCTYPE type, UINT chDefault)
 
 }  // namespace
 
-CGXBCurrencyFormat::CGXBCurrencyFormat(BOOL bInitializeFromLocale)
-    : m_crDecimalLine(GetSysColor(COLOR_BTNSHADOW))
+CGXBCurrencyFormat::CGXBCurrencyFormat(BOOL bInitializeFromLocale) : m_crDecimalLine(GetSysColor(COLOR_BTNSHADOW))
 {
-    if (bInitializeFromLocale)
-        readLocale();
+    if (bInitializeFromLocale) readLocale();
 }
 
 void CGXBCurrencyFormat::readLocale()
 {
     m_bLeadingZero = localeInt(LOCALE_ILZERO, 1, 0, 1);
-    if (std::string s = localeText(LOCALE_SCURRENCY); !s.empty())
-        m_strSymbol = CString(std::move(s));
-    if (std::string s = localeText(LOCALE_SMONGROUPING); !s.empty())
-        m_strGrouping = CString(std::move(s));
+    if (std::string s = localeText(LOCALE_SCURRENCY); !s.empty()) m_strSymbol = CString(std::move(s));
+    if (std::string s = localeText(LOCALE_SMONGROUPING); !s.empty()) m_strGrouping = CString(std::move(s));
     m_chGroupSep = localeChar(LOCALE_SMONTHOUSANDSEP, m_chGroupSep);
     m_chDecimalSep = localeChar(LOCALE_SMONDECIMALSEP, m_chDecimalSep);
     m_nPositiveFormat = localeInt(LOCALE_ICURRENCY, 0, 0, kPositiveLayouts - 1);
@@ -117,64 +106,56 @@ void CGXBCurrencyFormat::readLocale()
 
 BOOL CGXBCurrencyFormat::SetPositiveFormat(int nLayout)
 {
-    if (nLayout < 0 || nLayout >= kPositiveLayouts)
-        return FALSE;
+    if (nLayout < 0 || nLayout >= kPositiveLayouts) return FALSE;
     m_nPositiveFormat = nLayout;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetNegativeFormat(int nLayout)
 {
-    if (nLayout < 0 || nLayout >= kNegativeLayouts)
-        return FALSE;
+    if (nLayout < 0 || nLayout >= kNegativeLayouts) return FALSE;
     m_nNegativeFormat = nLayout;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetPaddingChar(UINT ch)
 {
-    if ((IsDigit(ch) && ch != '0') || !isTextChar(ch))
-        return FALSE;
+    if ((IsDigit(ch) && ch != '0') || !isTextChar(ch)) return FALSE;
     m_chPad = ch;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetGroupingSeparator(UINT ch)
 {
-    if (ch != 0 && (IsDigit(ch) || !isTextChar(ch)))
-        return FALSE;
+    if (ch != 0 && (IsDigit(ch) || !isTextChar(ch))) return FALSE;
     m_chGroupSep = ch;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetDecimalSeparator(UINT ch)
 {
-    if (ch != 0 && (IsDigit(ch) || !isTextChar(ch)))
-        return FALSE;
+    if (ch != 0 && (IsDigit(ch) || !isTextChar(ch))) return FALSE;
     m_chDecimalSep = ch;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetIntegerDigits(int n)
 {
-    if (n < -1)
-        return FALSE;
+    if (n < -1) return FALSE;
     m_nIntegerDigits = n;
     return TRUE;
 }
 
 BOOL CGXBCurrencyFormat::SetDecimalDigits(int n)
 {
-    if (n < 0 || n > kMaxDecimalDigits)
-        return FALSE;
+    if (n < 0 || n > kMaxDecimalDigits) return FALSE;
     m_nDecimalDigits = n;
     return TRUE;
 }
 
 void CGXBCurrencyFormat::CopyFrom(const CGXBCurrencyFormat& src)
 {
-    if (&src == this)
-        return;
+    if (&src == this) return;
     m_bLeadingZero = src.m_bLeadingZero;
     m_bDecimalLine = src.m_bDecimalLine;
     m_bKeepLeadingDigits = src.m_bKeepLeadingDigits;
@@ -198,29 +179,22 @@ void CGXBCurrencyFormat::CopyFrom(const CGXBCurrencyFormat& src)
 BOOL CGXBCurrencyFormat::IsEqual(const CGXBCurrencyFormat& o) const
 {
     return m_bLeadingZero == o.m_bLeadingZero && m_bDecimalLine == o.m_bDecimalLine &&
-           m_bKeepLeadingDigits == o.m_bKeepLeadingDigits &&
-           m_bPadBeforeGrouping == o.m_bPadBeforeGrouping && m_strSymbol == o.m_strSymbol &&
-           m_strGrouping == o.m_strGrouping && m_chGroupSep == o.m_chGroupSep &&
-           m_chDecimalSep == o.m_chDecimalSep && m_chPad == o.m_chPad &&
-           m_crBackground == o.m_crBackground && m_crNegativeText == o.m_crNegativeText &&
-           m_crPositiveText == o.m_crPositiveText && m_crDecimalLine == o.m_crDecimalLine &&
-           m_nColorFlags == o.m_nColorFlags && m_nPositiveFormat == o.m_nPositiveFormat &&
-           m_nNegativeFormat == o.m_nNegativeFormat && m_nIntegerDigits == o.m_nIntegerDigits &&
-           m_nDecimalDigits == o.m_nDecimalDigits;
+           m_bKeepLeadingDigits == o.m_bKeepLeadingDigits && m_bPadBeforeGrouping == o.m_bPadBeforeGrouping &&
+           m_strSymbol == o.m_strSymbol && m_strGrouping == o.m_strGrouping && m_chGroupSep == o.m_chGroupSep &&
+           m_chDecimalSep == o.m_chDecimalSep && m_chPad == o.m_chPad && m_crBackground == o.m_crBackground &&
+           m_crNegativeText == o.m_crNegativeText && m_crPositiveText == o.m_crPositiveText &&
+           m_crDecimalLine == o.m_crDecimalLine && m_nColorFlags == o.m_nColorFlags &&
+           m_nPositiveFormat == o.m_nPositiveFormat && m_nNegativeFormat == o.m_nNegativeFormat &&
+           m_nIntegerDigits == o.m_nIntegerDigits && m_nDecimalDigits == o.m_nDecimalDigits;
 }
 
 // A shown text writes "no decimal separator" as a blank, so that is what reads back as one.
-char32_t CGXBCurrencyFormat::decimalChar() const
-{
-    return m_chDecimalSep ? char32_t(m_chDecimalSep) : U' ';
-}
+char32_t CGXBCurrencyFormat::decimalChar() const { return m_chDecimalSep ? char32_t(m_chDecimalSep) : U' '; }
 
 bool CGXBCurrencyFormat::isGroupChar(char32_t ch) const
 {
-    if (!m_chGroupSep)
-        return false;
-    if (ch == m_chGroupSep)
-        return true;
+    if (!m_chGroupSep) return false;
+    if (ch == m_chGroupSep) return true;
     const bool spaceLike = m_chGroupSep == kNoBreakSpace || m_chGroupSep == kNarrowNoBreakSpace;
     return spaceLike && ch == U' ';
 }
@@ -240,19 +214,16 @@ void CGXBCurrencyFormat::FormatValue(double dAbsValue, CString& strText, bool bN
         }
     }
 
-    const Layout& layout =
-        bNegative ? kNegative[m_nNegativeFormat] : kPositive[m_nPositiveFormat];
+    const Layout& layout = bNegative ? kNegative[m_nNegativeFormat] : kPositive[m_nPositiveFormat];
 
     // Fixed notation with '.' whatever the process locale is.
     char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), dValue, std::chars_format::fixed,
-                                   m_nDecimalDigits);
+    const auto res = std::to_chars(buf, buf + sizeof(buf), dValue, std::chars_format::fixed, m_nDecimalDigits);
     std::u32string digits(buf, res.ptr);
 
     // Below 1 without a leading zero, the "0" goes. Rounding can carry a value below 1 up to "1",
     // which stays.
-    if (dValue < 1 && !m_bLeadingZero && !digits.empty() && digits[0] == U'0')
-        digits.erase(0, 1);
+    if (dValue < 1 && !m_bLeadingZero && !digits.empty() && digits[0] == U'0') digits.erase(0, 1);
 
     size_t nPoint = digits.rfind(U'.');
     if (nPoint != std::u32string::npos)
@@ -284,15 +255,13 @@ void CGXBCurrencyFormat::FormatValue(double dAbsValue, CString& strText, bool bN
             for (size_t i = 0; i < digits.size(); ++i) {
                 grouped.push_back(digits[i]);
                 const size_t toPoint = i < nPoint ? nPoint - 1 - i : 0;
-                if (toPoint > 0 && toPoint % size_t(g) == 0)
-                    grouped.push_back(char32_t(m_chGroupSep));
+                if (toPoint > 0 && toPoint % size_t(g) == 0) grouped.push_back(char32_t(m_chGroupSep));
             }
             digits.swap(grouped);
         }
     }
 
-    if (nShortfall > 0 && !m_bPadBeforeGrouping)
-        digits.insert(0, size_t(nShortfall), char32_t(m_chPad));
+    if (nShortfall > 0 && !m_bPadBeforeGrouping) digits.insert(0, size_t(nShortfall), char32_t(m_chPad));
 
     std::string out = expand(layout.prefix, m_strSymbol);
     out += gxb::FromChars(digits).str();
@@ -318,10 +287,8 @@ BOOL CGXBCurrencyFormat::FindNumberExtents(const CString& strText, int& nStart, 
 bool CGXBCurrencyFormat::numberExtents(const std::u32string& text, int& nStart, int& nEnd) const
 {
     int last = int(text.size()) - 1;
-    while (last >= 0 && !IsDigit(text[size_t(last)]))
-        --last;
-    if (last < 0)
-        return false;
+    while (last >= 0 && !IsDigit(text[size_t(last)])) --last;
+    if (last < 0) return false;
 
     const char32_t chDecimal = decimalChar();
     bool bSeparatorTaken = false;
@@ -350,10 +317,8 @@ BOOL CGXBCurrencyFormat::ParseValue(const CString& strText, double& dValue, bool
     bNegative = false;
     std::u32string text = gxb::ToChars(strText);
     size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && isBlank(text[e - 1]))
-        --e;
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
     text = text.substr(b, e - b);
     if (text.empty()) {
         dValue = 0;
@@ -363,24 +328,19 @@ BOOL CGXBCurrencyFormat::ParseValue(const CString& strText, double& dValue, bool
     const size_t open = text.find(U'(');
     const size_t close = text.rfind(U')');
     if (open != std::u32string::npos || close != std::u32string::npos) {
-        if (open == std::u32string::npos || close == std::u32string::npos || close < open)
-            return FALSE;
+        if (open == std::u32string::npos || close == std::u32string::npos || close < open) return FALSE;
         bNegative = true;
     }
 
     int nStart = 0, nEnd = 0;
-    if (!numberExtents(text, nStart, nEnd))
-        return FALSE;
+    if (!numberExtents(text, nStart, nEnd)) return FALSE;
 
     // Around the number only the sign, the symbol and blanks may stand: a digit there means the
     // text holds more than one number ("1 000" with ',' grouping), which reads as nothing.
     for (size_t i = 0; i < text.size(); ++i) {
-        if (i >= size_t(nStart) && i < size_t(nEnd))
-            continue;
-        if (IsDigit(text[i]))
-            return FALSE;
-        if (text[i] == U'-')
-            bNegative = true;
+        if (i >= size_t(nStart) && i < size_t(nEnd)) continue;
+        if (IsDigit(text[i])) return FALSE;
+        if (text[i] == U'-') bNegative = true;
     }
 
     const std::u32string number = text.substr(size_t(nStart), size_t(nEnd - nStart));
@@ -388,15 +348,12 @@ BOOL CGXBCurrencyFormat::ParseValue(const CString& strText, double& dValue, bool
     std::string integer, fraction;
     const size_t intEnd = at == std::u32string::npos ? number.size() : at;
     for (size_t i = 0; i < intEnd; ++i) {
-        if (isGroupChar(number[i]))
-            continue;
-        if (!IsDigit(number[i]))
-            return FALSE;
+        if (isGroupChar(number[i])) continue;
+        if (!IsDigit(number[i])) return FALSE;
         integer.push_back(char(number[i]));
     }
     for (size_t i = intEnd + (at == std::u32string::npos ? 0 : 1); i < number.size(); ++i) {
-        if (!IsDigit(number[i]))
-            return FALSE;
+        if (!IsDigit(number[i])) return FALSE;
         fraction.push_back(char(number[i]));
     }
 
@@ -404,8 +361,7 @@ BOOL CGXBCurrencyFormat::ParseValue(const CString& strText, double& dValue, bool
     double d = 0;
     const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), d);
     // Beyond a double's range there is no amount to show: "inf" would not read back.
-    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(d))
-        return FALSE;
+    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(d)) return FALSE;
     dValue = d;
     return TRUE;
 }

@@ -16,7 +16,11 @@ public:
     // Nonzero reads the user locale; zero takes the fixed defaults ("$", "3;0", ',' and '.').
     explicit CGXBCurrencyFormat(BOOL bInitializeFromLocale = TRUE);
     CGXBCurrencyFormat(const CGXBCurrencyFormat& src) { CopyFrom(src); }
-    CGXBCurrencyFormat& operator=(const CGXBCurrencyFormat& src) { CopyFrom(src); return *this; }
+    CGXBCurrencyFormat& operator=(const CGXBCurrencyFormat& src)
+    {
+        CopyFrom(src);
+        return *this;
+    }
     virtual ~CGXBCurrencyFormat() = default;
 
     // Reads a shown text back. Empty text is 0. Fails on unmatched parentheses, on no digit, on a
@@ -45,9 +49,21 @@ public:
     BOOL SetPaddingChar(UINT ch);
     UINT GetPaddingChar() const { return m_chPad; }
 
-    void SetBackgroundColor(COLORREF cr) { m_crBackground = cr; m_nColorFlags |= ColorBackground; }
-    void SetNegativeTextColor(COLORREF cr) { m_crNegativeText = cr; m_nColorFlags |= ColorNegative; }
-    void SetPositiveTextColor(COLORREF cr) { m_crPositiveText = cr; m_nColorFlags |= ColorPositive; }
+    void SetBackgroundColor(COLORREF cr)
+    {
+        m_crBackground = cr;
+        m_nColorFlags |= ColorBackground;
+    }
+    void SetNegativeTextColor(COLORREF cr)
+    {
+        m_crNegativeText = cr;
+        m_nColorFlags |= ColorNegative;
+    }
+    void SetPositiveTextColor(COLORREF cr)
+    {
+        m_crPositiveText = cr;
+        m_nColorFlags |= ColorPositive;
+    }
     BOOL GetBackgroundColor(COLORREF& cr) const { return getColor(ColorBackground, m_crBackground, cr); }
     BOOL GetNegativeTextColor(COLORREF& cr) const { return getColor(ColorNegative, m_crNegativeText, cr); }
     BOOL GetPositiveTextColor(COLORREF& cr) const { return getColor(ColorPositive, m_crPositiveText, cr); }
@@ -89,8 +105,7 @@ public:
 private:
     BOOL getColor(int nFlag, COLORREF crStored, COLORREF& cr) const
     {
-        if (!(m_nColorFlags & nFlag))
-            return FALSE;
+        if (!(m_nColorFlags & nFlag)) return FALSE;
         cr = crStored;
         return TRUE;
     }
@@ -99,22 +114,22 @@ private:
     bool numberExtents(const std::u32string& text, int& nStart, int& nEnd) const;
     char32_t decimalChar() const;
 
-    int m_bLeadingZero { 1 };
-    int m_bDecimalLine { 0 };
-    int m_bKeepLeadingDigits { 0 };
-    int m_bPadBeforeGrouping { 0 };
-    CString m_strSymbol { "$" };
-    CString m_strGrouping { "3;0" };
-    UINT m_chGroupSep { ',' };
-    UINT m_chDecimalSep { '.' };
-    UINT m_chPad { ' ' };
-    COLORREF m_crBackground { 0 };
-    COLORREF m_crNegativeText { 0 };
-    COLORREF m_crPositiveText { 0 };
-    COLORREF m_crDecimalLine { 0 };
-    int m_nColorFlags { 0 };
-    int m_nPositiveFormat { 0 };
-    int m_nNegativeFormat { 0 };
-    int m_nIntegerDigits { -1 };
-    int m_nDecimalDigits { 2 };
+    int m_bLeadingZero{1};
+    int m_bDecimalLine{0};
+    int m_bKeepLeadingDigits{0};
+    int m_bPadBeforeGrouping{0};
+    CString m_strSymbol{"$"};
+    CString m_strGrouping{"3;0"};
+    UINT m_chGroupSep{','};
+    UINT m_chDecimalSep{'.'};
+    UINT m_chPad{' '};
+    COLORREF m_crBackground{0};
+    COLORREF m_crNegativeText{0};
+    COLORREF m_crPositiveText{0};
+    COLORREF m_crDecimalLine{0};
+    int m_nColorFlags{0};
+    int m_nPositiveFormat{0};
+    int m_nNegativeFormat{0};
+    int m_nIntegerDigits{-1};
+    int m_nDecimalDigits{2};
 };

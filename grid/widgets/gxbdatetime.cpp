@@ -56,8 +56,7 @@ bool exists(int y, int mo, int d)
 int daysInMonth(int y, int mo)
 {
     int d = 31;
-    while (d > 28 && !exists(y, mo, d))
-        --d;
+    while (d > 28 && !exists(y, mo, d)) --d;
     return d;
 }
 
@@ -71,8 +70,7 @@ int wrap(int v, int lo, int hi)
 double moment(const COleDateTime& dt)
 {
     const double x = dt.m_dt;
-    if (x >= 0)
-        return x;
+    if (x >= 0) return x;
     const double whole = std::ceil(x);
     return whole + (whole - x);
 }
@@ -80,8 +78,7 @@ double moment(const COleDateTime& dt)
 COleDateTime makeValue(int y, int mo, int d, int h, int mi, int s)
 {
     COleDateTime t;
-    if (t.SetDateTime(y, mo, d, h, mi, s) != 0)
-        t.SetStatus(COleDateTime::invalid);
+    if (t.SetDateTime(y, mo, d, h, mi, s) != 0) t.SetStatus(COleDateTime::invalid);
     return t;
 }
 
@@ -109,8 +106,7 @@ int changedKinds(const COleDateTime& a, const COleDateTime& b)
 {
     int mask = 0;
     for (int k = 1; k <= GXBDT_YEAR4; k <<= 1)
-        if (shownValue(k, a) != shownValue(k, b))
-            mask |= k;
+        if (shownValue(k, a) != shownValue(k, b)) mask |= k;
     return mask;
 }
 
@@ -130,24 +126,21 @@ constexpr struct {
 int groupKinds(int nKind)
 {
     for (const auto& g : kGroups)
-        if (g.nKinds & nKind)
-            return g.nKinds;
+        if (g.nKinds & nKind) return g.nKinds;
     return 0;
 }
 
 bool isFixedKind(int nKind, int nNoEdit)
 {
     for (const auto& g : kGroups)
-        if ((g.nKinds & nKind) && (nNoEdit & g.nGroup))
-            return true;
+        if ((g.nKinds & nKind) && (nNoEdit & g.nGroup)) return true;
     return false;
 }
 
 CString localeText(LCTYPE item)
 {
     char buf[256] = {};
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, buf, int(sizeof buf)) <= 0)
-        return CString();
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, buf, int(sizeof buf)) <= 0) return CString();
     return CString(buf);
 }
 
@@ -211,22 +204,19 @@ void CGXBDTGadget::OnMouseMove(UINT, CPoint) {}
 void CGXBDTGadget::TimerProc(HWND, UINT, UINT_PTR nID, DWORD)
 {
     const auto it = timerMap().find(nID);
-    if (it != timerMap().end())
-        it->second->OnTimer();
+    if (it != timerMap().end()) it->second->OnTimer();
 }
 
 void CGXBDTGadget::StartTimer(UINT nElapse)
 {
     StopTimer();
     m_nTimerId = ::SetTimer(nullptr, 0, nElapse, &CGXBDTGadget::TimerProc);
-    if (m_nTimerId)
-        timerMap()[m_nTimerId] = this;
+    if (m_nTimerId) timerMap()[m_nTimerId] = this;
 }
 
 void CGXBDTGadget::StopTimer()
 {
-    if (!m_nTimerId)
-        return;
+    if (!m_nTimerId) return;
     const auto it = timerMap().find(m_nTimerId);
     if (it != timerMap().end() && it->second == this) {
         ::KillTimer(nullptr, m_nTimerId);
@@ -239,8 +229,7 @@ BOOL CGXBDTGadget::Event(int nEvent, int nValue, BOOL bBeep)
 {
     CGXBDateTimeCtrl* pCtrl = m_pCtrl;
     const BOOL bResult = pCtrl->FieldEvent(nEvent, m_nKind, nValue);
-    if (!bResult && bBeep)
-        pCtrl->Beep();
+    if (!bResult && bBeep) pCtrl->Beep();
     return bResult;
 }
 
@@ -249,13 +238,12 @@ void CGXBDTGadget::Invalidate() { m_pCtrl->InvalidateGadget(this); }
 // ---- CGXBDTNumericGadget ----
 
 CGXBDTNumericGadget::CGXBDTNumericGadget(CGXBDateTimeCtrl* pCtrl, int nKind, int nMin, int nMax, BOOL bLeadZero)
-    : CGXBDTGadget(pCtrl, nKind, Editable | WantMouse),
-      m_nMin(nMin),
-      m_nMax(nMax),
-      m_bLeadZero(bLeadZero),
-      m_nWidth(nMax <= 9 ? 1 : nMax < 100 ? 2 : nMax < 1000 ? 3 : 4)
-{
-}
+    : CGXBDTGadget(pCtrl, nKind, Editable | WantMouse), m_nMin(nMin), m_nMax(nMax), m_bLeadZero(bLeadZero),
+      m_nWidth(nMax <= 9     ? 1
+               : nMax < 100  ? 2
+               : nMax < 1000 ? 3
+                             : 4)
+{}
 
 CString CGXBDTNumericGadget::GetText() const
 {
@@ -285,8 +273,7 @@ void CGXBDTNumericGadget::SetFocus(BOOL bFocus)
     if (!bFocus) {
         const auto alive = m_pAlive;
         Commit();
-        if (!*alive)
-            return;
+        if (!*alive) return;
     }
     CGXBDTGadget::SetFocus(bFocus);
 }
@@ -300,8 +287,7 @@ void CGXBDTNumericGadget::endTyping()
 
 void CGXBDTNumericGadget::Commit()
 {
-    if (!m_bTyping)
-        return;
+    if (!m_bTyping) return;
     const auto alive = m_pAlive;
     const int v = m_nNewValue;
     endTyping();
@@ -309,11 +295,9 @@ void CGXBDTNumericGadget::Commit()
         Event(GXBDT_EV_STORE, v);
     else
         m_pCtrl->Beep();
-    if (!*alive)
-        return;
+    if (!*alive) return;
     Event(GXBDT_EV_TYPING, 0, FALSE);
-    if (*alive)
-        Invalidate();
+    if (*alive) Invalidate();
 }
 
 void CGXBDTNumericGadget::OnChar(UINT nChar)
@@ -333,21 +317,17 @@ void CGXBDTNumericGadget::OnChar(UINT nChar)
         m_nNewValue = 0;
         m_nDigits = 0;
         Event(GXBDT_EV_TYPING, 1, FALSE);
-        if (!*alive)
-            return;
+        if (!*alive) return;
     }
     Invalidate();
     // A leading zero adds nothing: the field waits for the digits that count.
-    if (nChar == '0' && m_nNewValue == 0)
-        return;
+    if (nChar == '0' && m_nNewValue == 0) return;
     m_nNewValue = m_nNewValue * 10 + int(nChar - '0');
     ++m_nDigits;
-    if (m_nDigits < m_nWidth)
-        return;
+    if (m_nDigits < m_nWidth) return;
     const bool bAccepted = Event(GXBDT_EV_CHECK, m_nNewValue, FALSE);
     Commit();
-    if (*alive && bAccepted)
-        Event(GXBDT_EV_NEXT, 0, FALSE);
+    if (*alive && bAccepted) Event(GXBDT_EV_NEXT, 0, FALSE);
 }
 
 void CGXBDTNumericGadget::OnKeyDown(UINT nChar)
@@ -364,16 +344,14 @@ void CGXBDTNumericGadget::OnKeyDown(UINT nChar)
     }
     const auto alive = m_pAlive;
     Commit();
-    if (*alive)
-        Event(nEvent, 0);
+    if (*alive) Event(nEvent, 0);
 }
 
 // ---- CGXBDTListGadget ----
 
 CGXBDTListGadget::CGXBDTListGadget(CGXBDateTimeCtrl* pCtrl, int nKind, std::vector<CString> entries)
     : CGXBDTGadget(pCtrl, nKind, Editable | WantMouse), m_entries(std::move(entries))
-{
-}
+{}
 
 CString CGXBDTListGadget::GetText() const
 {
@@ -385,8 +363,7 @@ void CGXBDTListGadget::Measure(CDC* pDC)
     // As wide as the name it shows (a long date reads "Thursday, March 15", not padded to the
     // widest name); as tall as the tallest, so that the line does not move.
     CSize size(0, pDC->GetTextExtent("0", 1).cy);
-    for (const CString& s : m_entries)
-        size.cy = std::max(size.cy, pDC->GetTextExtent(s).cy);
+    for (const CString& s : m_entries) size.cy = std::max(size.cy, pDC->GetTextExtent(s).cy);
     const CString sText = GetText();
     size.cx = sText.IsEmpty() ? pDC->GetTextExtent("0", 1).cx : pDC->GetTextExtent(sText).cx;
     m_rect.right = m_rect.left + size.cx + kFieldMargin;
@@ -397,8 +374,7 @@ void CGXBDTListGadget::Draw(CDC* pDC) { drawFieldText(pDC, m_rect, GetText(), m_
 
 void CGXBDTListGadget::SetFocus(BOOL bFocus)
 {
-    if (!bFocus)
-        ResetTimer();
+    if (!bFocus) ResetTimer();
     CGXBDTGadget::SetFocus(bFocus);
 }
 
@@ -406,32 +382,27 @@ int CGXBDTListGadget::FindEntryByPrefix(const CString& strPrefix, int nStart)
 {
     const int n = int(m_entries.size());
     const std::u32string prefix = gxb::ToChars(strPrefix);
-    if (n == 0 || prefix.empty())
-        return -1;
+    if (n == 0 || prefix.empty()) return -1;
     const std::string upperPrefix = PvUpperCase(strPrefix.str());
     const auto alive = m_pAlive;
     for (int k = 0; k < n; ++k) {
         const int i = wrap(nStart + k, 0, n - 1);
         const std::u32string entry = gxb::ToChars(m_entries[size_t(i)]);
-        if (entry.size() < prefix.size())
-            continue;
+        if (entry.size() < prefix.size()) continue;
         const CString head = gxb::FromChars(entry.substr(0, prefix.size()));
-        if (PvUpperCase(head.str()) != upperPrefix)
-            continue;
-        if (m_pCtrl->FieldEvent(GXBDT_EV_CHECK, m_nKind, i))
-            return i;
-        if (!*alive)
-            return -1;
+        if (PvUpperCase(head.str()) != upperPrefix) continue;
+        if (m_pCtrl->FieldEvent(GXBDT_EV_CHECK, m_nKind, i)) return i;
+        if (!*alive) return -1;
     }
     return -1;
 }
 
 void CGXBDTListGadget::OnChar(UINT nChar)
 {
-    if (nChar < 0x20)
-        return;
+    if (nChar < 0x20) return;
     const CString typed = gxb::FromChar(nChar);
-    const bool bSameAgain = gxb::ToChars(m_strPrefix).size() == 1 && PvCompareNoCase(m_strPrefix.str(), typed.str()) == 0;
+    const bool bSameAgain =
+        gxb::ToChars(m_strPrefix).size() == 1 && PvCompareNoCase(m_strPrefix.str(), typed.str()) == 0;
     int nFound;
     if (m_strPrefix.IsEmpty() || bSameAgain) {
         m_strPrefix = typed;
@@ -501,7 +472,7 @@ void CGXBDTButtonGadget::OnSysColorChange() { GXBLoadSysColorMappedBitmap(m_bitm
 
 void CGXBDTButtonGadget::Measure(CDC*)
 {
-    BITMAP bm {};
+    BITMAP bm{};
     const int cx = m_bitmap.GetSafeHandle() && m_bitmap.GetBitmap(&bm) ? bm.bmWidth + 8 : 0;
     m_rect.right = m_rect.left + std::max(cx, GetSystemMetrics(SM_CXVSCROLL));
 }
@@ -511,12 +482,10 @@ void CGXBDTButtonGadget::Draw(CDC* pDC)
     CRect rc = m_rect;
     draw3dFrame(pDC, rc, m_bPressed);
     pDC->FillSolidRect(&rc, sysColor(COLOR_BTNFACE));
-    BITMAP bm {};
-    if (!m_bitmap.GetSafeHandle() || !m_bitmap.GetBitmap(&bm))
-        return;
+    BITMAP bm{};
+    if (!m_bitmap.GetSafeHandle() || !m_bitmap.GetBitmap(&bm)) return;
     CDC dcBitmap;
-    if (!dcBitmap.CreateCompatibleDC(pDC))
-        return;
+    if (!dcBitmap.CreateCompatibleDC(pDC)) return;
     CBitmap* pOld = dcBitmap.SelectObject(&m_bitmap);
     const int shift = m_bPressed ? 1 : 0;
     const int x = rc.left + (rc.Width() - bm.bmWidth) / 2 + shift, y = rc.top + (rc.Height() - bm.bmHeight) / 2 + shift;
@@ -535,8 +504,7 @@ void CGXBDTButtonGadget::OnLButtonDown(UINT, CPoint)
 
 void CGXBDTButtonGadget::OnMouseMove(UINT, CPoint point)
 {
-    if (!m_bCaptured)
-        return;
+    if (!m_bCaptured) return;
     const BOOL bOver = m_rect.PtInRect(point);
     if (bOver != m_bPressed) {
         m_bPressed = bOver;
@@ -546,12 +514,10 @@ void CGXBDTButtonGadget::OnMouseMove(UINT, CPoint point)
 
 void CGXBDTButtonGadget::OnLButtonUp(UINT, CPoint point)
 {
-    if (!m_bCaptured)
-        return;
+    if (!m_bCaptured) return;
     const bool bDrop = m_bPressed && m_rect.PtInRect(point);
     CancelMode();
-    if (bDrop)
-        Event(GXBDT_EV_DROP, 0, FALSE);
+    if (bDrop) Event(GXBDT_EV_DROP, 0, FALSE);
 }
 
 void CGXBDTButtonGadget::CancelMode()
@@ -580,8 +546,7 @@ void CGXBDTSpinGadget::DrawArrowButton(CDC* pDC, const CRect& rect, BOOL bUp, BO
 {
     CRect rc = rect;
     draw3dFrame(pDC, rc, bPressed);
-    if (rc.IsRectEmpty())
-        return;
+    if (rc.IsRectEmpty()) return;
     const COLORREF black = RGB(0, 0, 0);
     const int k = std::min(rc.Height() / 4 + 1, 4);
     const int shift = bPressed ? 1 : 0;
@@ -608,16 +573,14 @@ void CGXBDTSpinGadget::Draw(CDC* pDC)
 void CGXBDTSpinGadget::OnLButtonDown(UINT, CPoint point)
 {
     const bool bUp = GetUpRect().PtInRect(point) != FALSE;
-    if (!bUp && !GetDownRect().PtInRect(point))
-        return;
+    if (!bUp && !GetDownRect().PtInRect(point)) return;
     m_nState = bUp ? (UpPressed | UpCaptured) : (DownPressed | DownCaptured);
     m_nRepeat = 0;
     m_pCtrl->SetCaptureGadget(this);
     Invalidate();
     const auto alive = m_pAlive;
     m_pCtrl->StepCurrentField(bUp ? GXBDT_EV_SPINUP : GXBDT_EV_SPINDOWN, 1);
-    if (!*alive || !(m_nState & (UpCaptured | DownCaptured)))
-        return;
+    if (!*alive || !(m_nState & (UpCaptured | DownCaptured))) return;
     m_nState |= TimerRunning | FirstDelay;
     StartTimer(kSpinFirstDelay);
 }
@@ -630,8 +593,7 @@ void CGXBDTSpinGadget::OnTimer()
     }
     const bool bUp = (m_nState & UpCaptured) != 0;
     // Off the pressed half the repetition pauses.
-    if (!(m_nState & (bUp ? UpPressed : DownPressed)))
-        return;
+    if (!(m_nState & (bUp ? UpPressed : DownPressed))) return;
     ++m_nRepeat;
     const int nStep = m_nRepeat <= kSpinStep1Repeats ? 1 : m_nRepeat <= kSpinStep2Repeats ? 2 : 5;
     m_pCtrl->StepCurrentField(bUp ? GXBDT_EV_SPINUP : GXBDT_EV_SPINDOWN, nStep);
@@ -639,8 +601,7 @@ void CGXBDTSpinGadget::OnTimer()
 
 void CGXBDTSpinGadget::OnMouseMove(UINT, CPoint point)
 {
-    if (!(m_nState & (UpCaptured | DownCaptured)))
-        return;
+    if (!(m_nState & (UpCaptured | DownCaptured))) return;
     const bool bUp = (m_nState & UpCaptured) != 0;
     const bool bOver = (bUp ? GetUpRect() : GetDownRect()).PtInRect(point) != FALSE;
     const int nBit = bUp ? UpPressed : DownPressed;
@@ -661,8 +622,7 @@ void CGXBDTSpinGadget::stop()
     m_nState = 0;
     m_nRepeat = 0;
     m_pCtrl->ReleaseCaptureGadget(this);
-    if (bWas)
-        Invalidate();
+    if (bWas) Invalidate();
 }
 
 // ---- CGXBDateTimeCtrl ----
@@ -693,26 +653,21 @@ BEGIN_MESSAGE_MAP(CGXBDateTimeCtrl, CWnd)
     ON_MESSAGE(GXB_WM_CALCLOSED, OnCalendarClosed)
 END_MESSAGE_MAP()
 
-CGXBDateTimeCtrl::CGXBDateTimeCtrl()
-    : m_dt(COleDateTime::GetCurrentTime()), m_dtMin(kMinDate), m_dtMax(kMaxDate)
-{
-}
+CGXBDateTimeCtrl::CGXBDateTimeCtrl() : m_dt(COleDateTime::GetCurrentTime()), m_dtMin(kMinDate), m_dtMax(kMaxDate) {}
 
 CGXBDateTimeCtrl::~CGXBDateTimeCtrl()
 {
     *m_pAlive = false;
     destroyCalendar();
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
     m_pCapture = nullptr;
     m_gadgets.clear();
 }
 
 BOOL CGXBDateTimeCtrl::RegisterWindowClass()
 {
-    WNDCLASS wc {};
-    if (GetClassInfo(nullptr, GXB_DATETIMECTRL_CLASS, &wc))
-        return TRUE;
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, GXB_DATETIMECTRL_CLASS, &wc)) return TRUE;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = GXB_DATETIMECTRL_CLASS;
@@ -721,15 +676,13 @@ BOOL CGXBDateTimeCtrl::RegisterWindowClass()
 
 BOOL CGXBDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    if (m_hWnd || !RegisterWindowClass())
-        return FALSE;
+    if (m_hWnd || !RegisterWindowClass()) return FALSE;
     GXBRegisterWidgetResources();
     GXGetAppData()->m_sysColors.Refresh();
     m_dwCtrlStyle = dwStyle & 0xFFFF;
     if (!CWnd::Create(GXB_DATETIMECTRL_CLASS, nullptr, (dwStyle & ~0xFFFFu) | WS_CHILD, rect, pParentWnd, nID))
         return FALSE;
-    if (pParentWnd && pParentWnd->GetSafeHwnd())
-        m_pFont = pParentWnd->GetFont();
+    if (pParentWnd && pParentWnd->GetSafeHwnd()) m_pFont = pParentWnd->GetFont();
     RebuildGadgets();
     return TRUE;
 }
@@ -764,8 +717,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
     const std::string f = strFormat.str();
     CGXBDTStaticGadget* pStatic = nullptr;
     auto addStatic = [&](const std::string& text) {
-        if (text.empty())
-            return;
+        if (text.empty()) return;
         if (!pStatic) {
             auto g = std::make_unique<CGXBDTStaticGadget>(this, CString(text));
             pStatic = g.get();
@@ -777,8 +729,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
     auto addField = [&](std::unique_ptr<CGXBDTGadget> g) {
         pStatic = nullptr;
         m_nFieldKinds |= g->GetKind();
-        if (isFixedKind(g->GetKind(), m_nNoEditFields))
-            g->SetEditable(FALSE);
+        if (isFixedKind(g->GetKind(), m_nNoEditFields)) g->SetEditable(FALSE);
         m_gadgets.push_back(std::move(g));
     };
     auto numeric = [&](int nKind, int nMin, int nMax, bool bZero) {
@@ -790,8 +741,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
     for (size_t i = 0; i < f.size();) {
         const char c = f[i];
         size_t n = 1;
-        while (i + n < f.size() && f[i + n] == c)
-            ++n;
+        while (i + n < f.size() && f[i + n] == c) ++n;
         switch (c) {
         case 'h': numeric(GXBDT_HOUR12, 1, 12, n >= 2); break;
         case 'H': numeric(GXBDT_HOUR24, 0, 23, n >= 2); break;
@@ -800,8 +750,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
         case 't': {
             std::vector<CString> marks = {localeText(LOCALE_S1159), localeText(LOCALE_S2359)};
             if (n == 1)
-                for (CString& m : marks)
-                    m = gxb::FromChars(gxb::ToChars(m).substr(0, 1));
+                for (CString& m : marks) m = gxb::FromChars(gxb::ToChars(m).substr(0, 1));
             list(GXBDT_AMPM, std::move(marks));
             break;
         }
@@ -810,8 +759,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
                 numeric(GXBDT_DAY, 1, 31, n == 2);
             } else {
                 std::vector<CString> names(7);
-                for (int d = 0; d < 7; ++d)
-                    CGXBCalendar::GetDayName(d + 1, n >= 4, names[size_t(d)]);
+                for (int d = 0; d < 7; ++d) CGXBCalendar::GetDayName(d + 1, n >= 4, names[size_t(d)]);
                 list(GXBDT_WEEKDAY, std::move(names));
             }
             break;
@@ -820,8 +768,7 @@ void CGXBDateTimeCtrl::buildFromFormat(const CString& strFormat)
                 numeric(GXBDT_MONTH, 1, 12, n == 2);
             } else {
                 std::vector<CString> names(12);
-                for (int m = 0; m < 12; ++m)
-                    CGXBCalendar::GetMonthName(m + 1, n >= 4, names[size_t(m)]);
+                for (int m = 0; m < 12; ++m) CGXBCalendar::GetMonthName(m + 1, n >= 4, names[size_t(m)]);
                 list(GXBDT_MONTHNAME, std::move(names));
             }
             break;
@@ -850,30 +797,23 @@ void CGXBDateTimeCtrl::RebuildGadgets()
     const int nOldKind = current() ? current()->GetKind() : -1;
     if (m_pCapture) {
         m_pCapture = nullptr;
-        if (m_hWnd && GetCapture() == this)
-            ReleaseCapture();
+        if (m_hWnd && GetCapture() == this) ReleaseCapture();
     }
     ++m_nGeneration;
     m_gadgets.clear();
     m_nCurGadget = -1;
     m_nXOffset = 0;
     m_nFieldKinds = 0;
-    if (m_dwCtrlStyle & GXBDT_DROPDOWN)
-        m_gadgets.push_back(std::make_unique<CGXBDTButtonGadget>(this));
-    if (m_dwCtrlStyle & GXBDT_SPIN)
-        m_gadgets.push_back(std::make_unique<CGXBDTSpinGadget>(this));
+    if (m_dwCtrlStyle & GXBDT_DROPDOWN) m_gadgets.push_back(std::make_unique<CGXBDTButtonGadget>(this));
+    if (m_dwCtrlStyle & GXBDT_SPIN) m_gadgets.push_back(std::make_unique<CGXBDTSpinGadget>(this));
     m_nFixed = int(m_gadgets.size());
     buildFromFormat(GetFormatText());
     UpdateGadgetValues(GXBDT_ALLKINDS);
     for (size_t i = 0; i < m_gadgets.size(); ++i)
-        if (m_gadgets[i]->IsEditable() && m_gadgets[i]->GetKind() == nOldKind)
-            m_nCurGadget = int(i);
-    if (m_nCurGadget < 0)
-        m_nCurGadget = editableFrom(m_nFixed, 1);
-    if (!m_hWnd)
-        return;
-    if (GetFocus() == this && current())
-        current()->SetFocus(TRUE);
+        if (m_gadgets[i]->IsEditable() && m_gadgets[i]->GetKind() == nOldKind) m_nCurGadget = int(i);
+    if (m_nCurGadget < 0) m_nCurGadget = editableFrom(m_nFixed, 1);
+    if (!m_hWnd) return;
+    if (GetFocus() == this && current()) current()->SetFocus(TRUE);
     LayoutGadgets(nullptr);
     Invalidate(FALSE);
 }
@@ -887,8 +827,7 @@ CGXBDTGadget* CGXBDateTimeCtrl::current() const { return GetGadget(m_nCurGadget)
 
 BOOL CGXBDateTimeCtrl::SetDateTime(const COleDateTime& dt)
 {
-    if (dt.GetStatus() != COleDateTime::valid || dt.GetYear() < 0)
-        return FALSE;
+    if (dt.GetStatus() != COleDateTime::valid || dt.GetYear() < 0) return FALSE;
     m_dt = dt;
     m_bPM = dt.GetHour() >= 12;
     UpdateGadgetValues(GXBDT_ALLKINDS);
@@ -917,10 +856,8 @@ namespace {
 COleDateTime reduced(const COleDateTime& dt, int nMode)
 {
     const Parts p = split(dt);
-    if (nMode == 1)
-        return makeValue(1899, 12, 30, p.h, p.mi, p.s);
-    if (nMode == 2)
-        return makeValue(p.y, p.mo, p.d, 0, 0, 0);
+    if (nMode == 1) return makeValue(1899, 12, 30, p.h, p.mi, p.s);
+    if (nMode == 2) return makeValue(p.y, p.mo, p.d, 0, 0, 0);
     return dt;
 }
 
@@ -928,17 +865,16 @@ COleDateTime reduced(const COleDateTime& dt, int nMode)
 COleDateTime clampedTo(const COleDateTime& bound, const COleDateTime& dt, int nMode)
 {
     const Parts b = split(bound), v = split(dt);
-    if (nMode == 1)
-        return makeValue(v.y, v.mo, v.d, b.h, b.mi, b.s);
-    if (nMode == 2)
-        return makeValue(b.y, b.mo, b.d, v.h, v.mi, v.s);
+    if (nMode == 1) return makeValue(v.y, v.mo, v.d, b.h, b.mi, b.s);
+    if (nMode == 2) return makeValue(b.y, b.mo, b.d, v.h, v.mi, v.s);
     return bound;
 }
 }  // namespace
 
 BOOL CGXBDateTimeCtrl::SetValidationRange(const COleDateTime& dtMin, const COleDateTime& dtMax, int nMode)
 {
-    if (dtMin.GetStatus() != COleDateTime::valid || dtMax.GetStatus() != COleDateTime::valid || moment(dtMin) > moment(dtMax))
+    if (dtMin.GetStatus() != COleDateTime::valid || dtMax.GetStatus() != COleDateTime::valid ||
+        moment(dtMin) > moment(dtMax))
         return FALSE;
     const COleDateTime lo = reduced(dtMin, nMode), hi = reduced(dtMax, nMode);
     if (lo.GetStatus() != COleDateTime::valid || hi.GetStatus() != COleDateTime::valid || moment(lo) > moment(hi))
@@ -952,8 +888,7 @@ BOOL CGXBDateTimeCtrl::SetValidationRange(const COleDateTime& dtMin, const COleD
         m_bPM = v.GetHour() >= 12;
     }
     UpdateGadgetValues(GXBDT_ALLKINDS);
-    if (m_hWnd)
-        Invalidate(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
     return TRUE;
 }
 
@@ -971,30 +906,24 @@ void CGXBDateTimeCtrl::SetNoEditFields(int nMask)
         RebuildGadgets();
     else
         for (const auto& g : m_gadgets)
-            if (g->GetKind() > 0)
-                g->SetEditable(!isFixedKind(g->GetKind(), nMask));
+            if (g->GetKind() > 0) g->SetEditable(!isFixedKind(g->GetKind(), nMask));
 }
 
 void CGXBDateTimeCtrl::ResetState()
 {
     m_nState = 0;
-    if (CGXBDTGadget* g = current())
-        g->ResetTimer();
+    if (CGXBDTGadget* g = current()) g->ResetTimer();
 }
 
 BOOL CGXBDateTimeCtrl::CheckValue(COleDateTime& dt, int nClampLevel)
 {
-    if (dt.GetStatus() != COleDateTime::valid)
-        return FALSE;
-    if (m_nValidationMode == 0)
-        return TRUE;
+    if (dt.GetStatus() != COleDateTime::valid) return FALSE;
+    if (m_nValidationMode == 0) return TRUE;
     const COleDateTime v = reduced(dt, m_nValidationMode);
-    if (v.GetStatus() != COleDateTime::valid)
-        return FALSE;
+    if (v.GetStatus() != COleDateTime::valid) return FALSE;
     const bool bBelow = moment(v) <= moment(m_dtMin) - kOneSecond;
     const bool bAbove = moment(v) >= moment(m_dtMax) + kOneSecond;
-    if (!bBelow && !bAbove)
-        return TRUE;
+    if (!bBelow && !bAbove) return TRUE;
     const COleDateTime& bound = bBelow ? m_dtMin : m_dtMax;
     bool bClamp = nClampLevel == -1;
     if (nClampLevel >= 1) {
@@ -1003,14 +932,11 @@ BOOL CGXBDateTimeCtrl::CheckValue(COleDateTime& dt, int nClampLevel)
         const int larger[5][2] = {{a.mi, b.mi}, {a.h, b.h}, {a.d, b.d}, {a.mo, b.mo}, {a.y, b.y}};
         bClamp = true;
         for (int level = std::min(nClampLevel, 5); level <= 5; ++level)
-            if (larger[level - 1][0] != larger[level - 1][1])
-                bClamp = false;
+            if (larger[level - 1][0] != larger[level - 1][1]) bClamp = false;
     }
-    if (!bClamp)
-        return FALSE;
+    if (!bClamp) return FALSE;
     const COleDateTime c = clampedTo(bound, dt, m_nValidationMode);
-    if (c.GetStatus() != COleDateTime::valid)
-        return FALSE;
+    if (c.GetStatus() != COleDateTime::valid) return FALSE;
     dt = c;
     return TRUE;
 }
@@ -1036,8 +962,7 @@ int CGXBDateTimeCtrl::TwoDigitYearWindow(int nTyped)
     if (at != std::string::npos) {
         text.replace(at, len, typed.str());
         COleDateTime back;
-        if (back.ParseDateTime(text.c_str(), VAR_DATEVALUEONLY))
-            return 1999 + (back.GetYear() - 1999);
+        if (back.ParseDateTime(text.c_str(), VAR_DATEVALUEONLY)) return 1999 + (back.GetYear() - 1999);
     }
     return nTyped < 30 ? 2000 + nTyped : 1900 + nTyped;
 }
@@ -1046,9 +971,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
 {
     switch (nEvent) {
     case GXBDT_EV_DROP: return DropCalendar();
-    case GXBDT_EV_TYPING:
-        m_nState = nValue ? (m_nState | StateTyping) : (m_nState & ~StateTyping);
-        return TRUE;
+    case GXBDT_EV_TYPING: m_nState = nValue ? (m_nState | StateTyping) : (m_nState & ~StateTyping); return TRUE;
     case GXBDT_EV_NEXT: return m_bFastInput && MoveToNextField(1);
     default: break;
     }
@@ -1057,7 +980,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
     const bool bTyped = nEvent == GXBDT_EV_CHECK || nEvent == GXBDT_EV_STORE;
     const int nDir = (nEvent == GXBDT_EV_UP || nEvent == GXBDT_EV_SPINUP)       ? 1
                      : (nEvent == GXBDT_EV_DOWN || nEvent == GXBDT_EV_SPINDOWN) ? -1
-                                                                                 : 0;
+                                                                                : 0;
     const bool bSpin = nEvent == GXBDT_EV_SPINUP || nEvent == GXBDT_EV_SPINDOWN;
     const int nStep = bSpin ? std::max(1, nValue) : 1;
     int nLevel = 0;
@@ -1078,12 +1001,10 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         if (nDir) {
             p.h = wrap(p.h + nDir * (bSpin ? std::min(nStep, kMaxHourStep) : 1), 0, 23);
         } else if (bTyped && nKind == GXBDT_HOUR12) {
-            if (nValue < 1 || nValue > 12)
-                return FALSE;
+            if (nValue < 1 || nValue > 12) return FALSE;
             p.h = nValue % 12 + (p.h >= 12 ? 12 : 0);
         } else if (bTyped) {
-            if (nValue < 0 || nValue > 23)
-                return FALSE;
+            if (nValue < 0 || nValue > 23) return FALSE;
             p.h = nValue;
         } else {
             stepWrap(p.h, 0, 23, 0, 23);
@@ -1107,8 +1028,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         int& field = nKind == GXBDT_MINUTE ? p.mi : p.s;
         nLevel = nKind == GXBDT_MINUTE ? (bHomeEnd ? 2 : 1) : (bHomeEnd ? 1 : 0);
         if (bTyped) {
-            if (nValue < 0 || nValue > 59)
-                return FALSE;
+            if (nValue < 0 || nValue > 59) return FALSE;
             field = nValue;
         } else {
             stepWrap(field, 0, 59, 0, 59);
@@ -1124,8 +1044,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
             else if (p.d < 1)
                 p.d = 31, bLowerDay = true;
         } else if (bTyped) {
-            if (!exists(p.y, p.mo, nValue))
-                return FALSE;
+            if (!exists(p.y, p.mo, nValue)) return FALSE;
             p.d = nValue;
         } else {
             p.d = nEvent == GXBDT_EV_FIRST ? 1 : 31;
@@ -1137,8 +1056,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         const int wd = m_dt.GetDayOfWeek() - 1;
         int target = wd;
         if (bTyped) {
-            if (nValue < 0 || nValue > 6)
-                return FALSE;
+            if (nValue < 0 || nValue > 6) return FALSE;
             target = nValue;
         } else {
             stepWrap(target, 0, 6, 0, 6);
@@ -1153,8 +1071,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         bLowerDay = true;
         if (bTyped) {
             const int m = nKind == GXBDT_MONTHNAME ? nValue + 1 : nValue;
-            if (m < 1 || m > 12)
-                return FALSE;
+            if (m < 1 || m > 12) return FALSE;
             p.mo = m;
         } else {
             stepWrap(p.mo, 1, 12, 1, 12);
@@ -1166,8 +1083,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         bLowerDay = true;
         if (nDir) {
             const int y = std::clamp(p.y + nDir * nStep, 100, 9999);
-            if (y == p.y)
-                return FALSE;
+            if (y == p.y) return FALSE;
             p.y = y;
         } else if (nEvent == GXBDT_EV_FIRST) {
             p.y = m_nValidationMode == 1 ? 100 : m_dtMin.GetYear();
@@ -1176,8 +1092,7 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
         } else if (nKind == GXBDT_YEAR4) {
             p.y = nValue;
         } else {
-            if (nValue < 0 || nValue > 99)
-                return FALSE;
+            if (nValue < 0 || nValue > 99) return FALSE;
             if (IsYearCentury()) {
                 const int y = m_dt.GetStatus() == COleDateTime::valid ? p.y : COleDateTime::GetCurrentTime().GetYear();
                 p.y = y - y % 100 + nValue;
@@ -1189,20 +1104,16 @@ BOOL CGXBDateTimeCtrl::FieldEvent(int nEvent, int nKind, int nValue)
     default: return FALSE;
     }
     if (bLowerDay)
-        while (p.d > 28 && !exists(p.y, p.mo, p.d))
-            --p.d;
+        while (p.d > 28 && !exists(p.y, p.mo, p.d)) --p.d;
     nd = makeValue(p.y, p.mo, p.d, p.h, p.mi, p.s);
-    if (!CheckValue(nd, nLevel))
-        return FALSE;
-    if (nEvent == GXBDT_EV_CHECK)
-        return TRUE;
+    if (!CheckValue(nd, nLevel)) return FALSE;
+    if (nEvent == GXBDT_EV_CHECK) return TRUE;
     return StoreValue(nd, groupKinds(nKind) | changedKinds(m_dt, nd));
 }
 
 BOOL CGXBDateTimeCtrl::StoreValue(const COleDateTime& dt, int nApproveKinds)
 {
-    if (!BeginFieldChange(nApproveKinds))
-        return FALSE;
+    if (!BeginFieldChange(nApproveKinds)) return FALSE;
     const int nChanged = changedKinds(m_dt, dt);
     m_dt = dt;
     m_bPM = dt.GetHour() >= 12;
@@ -1210,15 +1121,13 @@ BOOL CGXBDateTimeCtrl::StoreValue(const COleDateTime& dt, int nApproveKinds)
     m_nState |= StateModified;
     const auto alive = m_pAlive;
     NotifyParent(GXB_DTN_CHANGED);
-    if (*alive)
-        EndFieldChange(nChanged | nApproveKinds);
+    if (*alive) EndFieldChange(nChanged | nApproveKinds);
     return TRUE;
 }
 
 void CGXBDateTimeCtrl::NotifyParent(WORD nCode)
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), reinterpret_cast<LPARAM>(m_hWnd));
 }
@@ -1226,15 +1135,12 @@ void CGXBDateTimeCtrl::NotifyParent(WORD nCode)
 BOOL CGXBDateTimeCtrl::StepCurrentField(int nEvent, int nStep)
 {
     CGXBDTGadget* g = current();
-    if (!g || g->GetKind() <= 0 || !g->IsEditable())
-        return FALSE;
+    if (!g || g->GetKind() <= 0 || !g->IsEditable()) return FALSE;
     const int nGeneration = m_nGeneration;
     g->CancelMode();  // typed digits commit first
-    if (nGeneration != m_nGeneration || !(g = current()))
-        return FALSE;
+    if (nGeneration != m_nGeneration || !(g = current())) return FALSE;
     const BOOL bResult = FieldEvent(nEvent, g->GetKind(), nStep);
-    if (!bResult)
-        Beep();
+    if (!bResult) Beep();
     return bResult;
 }
 
@@ -1243,29 +1149,23 @@ BOOL CGXBDateTimeCtrl::StepCurrentField(int nEvent, int nStep)
 int CGXBDateTimeCtrl::editableFrom(int nStart, int nDirection) const
 {
     for (int i = nStart; i >= m_nFixed && i < int(m_gadgets.size()); i += nDirection)
-        if (m_gadgets[size_t(i)]->IsEditable() && m_gadgets[size_t(i)]->GetKind() > 0)
-            return i;
+        if (m_gadgets[size_t(i)]->IsEditable() && m_gadgets[size_t(i)]->GetKind() > 0) return i;
     return -1;
 }
 
 BOOL CGXBDateTimeCtrl::SetCurrentGadget(int i)
 {
     CGXBDTGadget* pNew = GetGadget(i);
-    if (!pNew || !pNew->IsEditable() || pNew->IsFixed())
-        return FALSE;
+    if (!pNew || !pNew->IsEditable() || pNew->IsFixed()) return FALSE;
     if (i == m_nCurGadget) {
-        if (m_hWnd && GetFocus() == this)
-            pNew->SetFocus(TRUE);
+        if (m_hWnd && GetFocus() == this) pNew->SetFocus(TRUE);
         return TRUE;
     }
     const int nGeneration = m_nGeneration;
-    if (CGXBDTGadget* pOld = current())
-        pOld->SetFocus(FALSE);  // commits typed digits
-    if (nGeneration != m_nGeneration)
-        return FALSE;
+    if (CGXBDTGadget* pOld = current()) pOld->SetFocus(FALSE);  // commits typed digits
+    if (nGeneration != m_nGeneration) return FALSE;
     m_nCurGadget = i;
-    if (m_hWnd && GetFocus() == this)
-        pNew->SetFocus(TRUE);
+    if (m_hWnd && GetFocus() == this) pNew->SetFocus(TRUE);
     ensureVisible();
     return TRUE;
 }
@@ -1293,34 +1193,28 @@ BOOL CGXBDateTimeCtrl::MoveToNextField(int nDirection)
 int CGXBDateTimeCtrl::GadgetFromPoint(CPoint point) const
 {
     for (int i = 0; i < m_nFixed; ++i)
-        if (m_gadgets[size_t(i)]->GetRect().PtInRect(point))
-            return i;
+        if (m_gadgets[size_t(i)]->GetRect().PtInRect(point)) return i;
     for (int i = m_nFixed; i < int(m_gadgets.size()); ++i)
-        if (m_gadgets[size_t(i)]->GetRect().right > point.x + m_nXOffset)
-            return i;
+        if (m_gadgets[size_t(i)]->GetRect().right > point.x + m_nXOffset) return i;
     return -1;
 }
 
 void CGXBDateTimeCtrl::SetCaptureGadget(CGXBDTGadget* pGadget)
 {
     m_pCapture = pGadget;
-    if (m_hWnd)
-        SetCapture();
+    if (m_hWnd) SetCapture();
 }
 
 void CGXBDateTimeCtrl::ReleaseCaptureGadget(CGXBDTGadget* pGadget)
 {
-    if (m_pCapture != pGadget)
-        return;
+    if (m_pCapture != pGadget) return;
     m_pCapture = nullptr;
-    if (m_hWnd && GetCapture() == this)
-        ReleaseCapture();
+    if (m_hWnd && GetCapture() == this) ReleaseCapture();
 }
 
 void CGXBDateTimeCtrl::InvalidateGadget(const CGXBDTGadget* pGadget)
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CRect rc = pGadget->GetRect();
     rc.OffsetRect(-ScrollOffsetOf(pGadget), 0);
     InvalidateRect(&rc, FALSE);
@@ -1352,8 +1246,7 @@ void CGXBDateTimeCtrl::LayoutGadgets(CDC* pDC, const CRect* pRect)
     guard.SelectFont(m_pFont);
     MeasureGadgets(pDC);
     m_nFixedWidth = 0;
-    for (int i = 0; i < m_nFixed; ++i)
-        m_nFixedWidth += m_gadgets[size_t(i)]->GetRect().Width();
+    for (int i = 0; i < m_nFixed; ++i) m_nFixedWidth += m_gadgets[size_t(i)]->GetRect().Width();
     int x = rc.right - m_nFixedWidth;
     for (int i = 0; i < m_nFixed; ++i) {
         CGXBDTGadget* g = m_gadgets[size_t(i)].get();
@@ -1375,15 +1268,12 @@ void CGXBDateTimeCtrl::LayoutGadgets(CDC* pDC, const CRect* pRect)
 void CGXBDateTimeCtrl::ensureVisible()
 {
     const CGXBDTGadget* g = current();
-    if (!g || !m_hWnd)
-        return;
+    if (!g || !m_hWnd) return;
     CRect rc;
     GetClientRect(&rc);
     const int nArea = rc.Width() - m_nFixedWidth;
-    if (g->GetRect().right - m_nXOffset > nArea)
-        m_nXOffset = g->GetRect().right - nArea;
-    if (g->GetRect().left - m_nXOffset < rc.left)
-        m_nXOffset = g->GetRect().left - rc.left;
+    if (g->GetRect().right - m_nXOffset > nArea) m_nXOffset = g->GetRect().right - nArea;
+    if (g->GetRect().left - m_nXOffset < rc.left) m_nXOffset = g->GetRect().left - rc.left;
     m_nXOffset = std::max(0, m_nXOffset);
 }
 
@@ -1391,8 +1281,7 @@ COLORREF CGXBDateTimeCtrl::GetTextColor() const { return m_bTextColor ? m_crText
 
 COLORREF CGXBDateTimeCtrl::GetBackgroundColor() const
 {
-    if (m_hWnd && !IsWindowEnabled())
-        return sysColor(m_nBkColorIndex);
+    if (m_hWnd && !IsWindowEnabled()) return sysColor(m_nBkColorIndex);
     return m_bBackColor ? m_crBack : sysColor(COLOR_WINDOW);
 }
 
@@ -1409,12 +1298,10 @@ void CGXBDateTimeCtrl::DrawGadgets(CDC* pDC)
         const int nSaved = pDC->SaveDC();
         pDC->IntersectClipRect(rc.left, rc.top, rc.right - m_nFixedWidth, rc.bottom);
         pDC->SetViewportOrg(-m_nXOffset, 0);
-        for (size_t i = size_t(m_nFixed); i < m_gadgets.size(); ++i)
-            m_gadgets[i]->Draw(pDC);
+        for (size_t i = size_t(m_nFixed); i < m_gadgets.size(); ++i) m_gadgets[i]->Draw(pDC);
         pDC->RestoreDC(nSaved);
     }
-    for (int i = 0; i < m_nFixed; ++i)
-        m_gadgets[size_t(i)]->Draw(pDC);
+    for (int i = 0; i < m_nFixed; ++i) m_gadgets[size_t(i)]->Draw(pDC);
 }
 
 void CGXBDateTimeCtrl::OnPaint()
@@ -1442,8 +1329,7 @@ LRESULT CGXBDateTimeCtrl::OnSetFont(WPARAM wParam, LPARAM lParam)
 {
     m_pFont = wParam ? CFont::FromHandle(reinterpret_cast<HFONT>(wParam)) : nullptr;
     LayoutGadgets(nullptr);
-    if (LOWORD(lParam))
-        Invalidate(FALSE);
+    if (LOWORD(lParam)) Invalidate(FALSE);
     return 0;
 }
 
@@ -1457,8 +1343,7 @@ void CGXBDateTimeCtrl::OnSettingChange(UINT, LPCTSTR) { RebuildGadgets(); }
 void CGXBDateTimeCtrl::OnSysColorChange()
 {
     GXGetAppData()->m_sysColors.Refresh();
-    for (const auto& g : m_gadgets)
-        g->OnSysColorChange();
+    for (const auto& g : m_gadgets) g->OnSysColorChange();
     Invalidate(FALSE);
 }
 
@@ -1475,10 +1360,8 @@ void CGXBDateTimeCtrl::OnSetFocus(CWnd* pOldWnd)
         else
             m_nCurGadget = editableFrom(m_nFixed, 1);
     }
-    if (!current() || !current()->IsEditable())
-        m_nCurGadget = editableFrom(m_nFixed, 1);
-    if (CGXBDTGadget* g = current())
-        g->SetFocus(TRUE);
+    if (!current() || !current()->IsEditable()) m_nCurGadget = editableFrom(m_nFixed, 1);
+    if (CGXBDTGadget* g = current()) g->SetFocus(TRUE);
     ensureVisible();
     Invalidate(FALSE);
 }
@@ -1486,8 +1369,7 @@ void CGXBDateTimeCtrl::OnSetFocus(CWnd* pOldWnd)
 void CGXBDateTimeCtrl::OnKillFocus(CWnd* pNewWnd)
 {
     CWnd::OnKillFocus(pNewWnd);
-    if (CGXBDTGadget* g = current())
-        g->SetFocus(FALSE);
+    if (CGXBDTGadget* g = current()) g->SetFocus(FALSE);
 }
 
 void CGXBDateTimeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -1499,13 +1381,11 @@ void CGXBDateTimeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         const bool bBack = GetKeyState(VK_SHIFT) < 0;
         // Past the first or last field Tab leaves the control, as in any dialog.
         if (!MoveToNextField(bBack ? -1 : 1) && (GetStyle() & WS_CHILD))
-            if (CWnd* pParent = GetParent())
-                pParent->PostMessage(WM_NEXTDLGCTL, bBack ? 1 : 0, 0);
+            if (CWnd* pParent = GetParent()) pParent->PostMessage(WM_NEXTDLGCTL, bBack ? 1 : 0, 0);
         return;
     }
     case VK_F4:
-        if (m_dwCtrlStyle & GXBDT_DROPDOWN)
-            DropCalendar();
+        if (m_dwCtrlStyle & GXBDT_DROPDOWN) DropCalendar();
         return;
     case VK_ADD:
     case VK_SUBTRACT: m_bSwallowChar = TRUE; break;
@@ -1530,11 +1410,9 @@ void CGXBDateTimeCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (m_bSwallowChar) {
         m_bSwallowChar = FALSE;
-        if (nChar == '+' || nChar == '-')
-            return;
+        if (nChar == '+' || nChar == '-') return;
     }
-    if (nChar == '\t' || nChar < 0x20)
-        return;
+    if (nChar == '\t' || nChar < 0x20) return;
     CGXBDTGadget* g = current();
     if (!g) {
         CWnd::OnChar(nChar, nRepCnt, nFlags);
@@ -1555,40 +1433,32 @@ void CGXBDateTimeCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGXBDateTimeCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (GetFocus() != this)
-        SetFocus();
-    if (!m_hWnd)
-        return;
+    if (GetFocus() != this) SetFocus();
+    if (!m_hWnd) return;
     CGXBDTGadget* g = GetGadget(GadgetFromPoint(point));
-    if (!g)
-        return;
+    if (!g) return;
     if (!g->IsFixed() && g->IsEditable()) {
         const int nGeneration = m_nGeneration;
         SetCurrentGadget(GadgetFromPoint(point));
-        if (nGeneration != m_nGeneration)
-            return;
+        if (nGeneration != m_nGeneration) return;
         InvalidateGadget(g);
     }
-    if (g->GetStyle() & CGXBDTGadget::WantMouse)
-        g->OnLButtonDown(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
+    if (g->GetStyle() & CGXBDTGadget::WantMouse) g->OnLButtonDown(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
 }
 
 void CGXBDateTimeCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (CGXBDTGadget* g = m_pCapture)
-        g->OnLButtonUp(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
+    if (CGXBDTGadget* g = m_pCapture) g->OnLButtonUp(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
 }
 
 void CGXBDateTimeCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (CGXBDTGadget* g = m_pCapture)
-        g->OnMouseMove(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
+    if (CGXBDTGadget* g = m_pCapture) g->OnMouseMove(nFlags, CPoint(point.x + ScrollOffsetOf(g), point.y));
 }
 
 void CGXBDateTimeCtrl::OnCancelMode()
 {
-    if (CGXBDTGadget* g = m_pCapture)
-        g->CancelMode();
+    if (CGXBDTGadget* g = m_pCapture) g->CancelMode();
     CWnd::OnCancelMode();
 }
 
@@ -1599,11 +1469,9 @@ void CGXBDateTimeCtrl::OnDestroy()
         g->CancelMode();
         m_pCapture = nullptr;
     }
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     destroyCalendar();
-    if (CGXBDTGadget* g = current())
-        g->ResetTimer();
+    if (CGXBDTGadget* g = current()) g->ResetTimer();
     m_nCurGadget = editableFrom(m_nFixed, 1);
     m_nXOffset = 0;
     CWnd::OnDestroy();
@@ -1615,13 +1483,10 @@ CGXBPopupCalendar* CGXBDateTimeCtrl::CreatePopupCalendar() { return new CGXBPopu
 
 BOOL CGXBDateTimeCtrl::DropCalendar()
 {
-    if (!(m_dwCtrlStyle & GXBDT_DROPDOWN) || m_pCalendar || !m_hWnd)
-        return FALSE;
+    if (!(m_dwCtrlStyle & GXBDT_DROPDOWN) || m_pCalendar || !m_hWnd) return FALSE;
     const int nGeneration = m_nGeneration;
-    if (CGXBDTGadget* g = current())
-        g->CancelMode();  // typed digits commit
-    if (nGeneration != m_nGeneration || !m_hWnd)
-        return FALSE;
+    if (CGXBDTGadget* g = current()) g->CancelMode();  // typed digits commit
+    if (nGeneration != m_nGeneration || !m_hWnd) return FALSE;
     // The calendar takes the focus; a grid that hears of it must not end the cell's editing
     // while it is open.
     m_bOldPopupActive = GetGridPopupActive();
@@ -1633,8 +1498,7 @@ BOOL CGXBDateTimeCtrl::DropCalendar()
     }
     m_pCalendar = p;
     const COleDateTime day = CGXBCalendar::AtNoon(m_dt);
-    if (p->SetCurrentDate(day, FALSE))
-        p->SelectDate(day, TRUE);
+    if (p->SetCurrentDate(day, FALSE)) p->SelectDate(day, TRUE);
     CRect rc;
     GetWindowRect(&rc);
     if (!p->Create(0, rc, this)) {
@@ -1647,11 +1511,9 @@ BOOL CGXBDateTimeCtrl::DropCalendar()
 void CGXBDateTimeCtrl::destroyCalendar()
 {
     CGXBPopupCalendar* p = m_pCalendar;
-    if (!p)
-        return;
+    if (!p) return;
     m_pCalendar = nullptr;
-    if (p->GetSafeHwnd())
-        p->DestroyWindow();
+    if (p->GetSafeHwnd()) p->DestroyWindow();
     delete p;
     SetGridPopupActive(m_bOldPopupActive);
 }
@@ -1662,8 +1524,7 @@ namespace {
 bool focusCameBack(CWnd* pCtrl, CWnd* pCalendar)
 {
     const HWND f = ::GetFocus();
-    if (!f || (pCalendar && f == pCalendar->GetSafeHwnd()))
-        return true;
+    if (!f || (pCalendar && f == pCalendar->GetSafeHwnd())) return true;
     CWnd* pTop = pCtrl->GetTopLevelParent();
     return pTop && f == pTop->GetSafeHwnd();
 }
@@ -1671,20 +1532,16 @@ bool focusCameBack(CWnd* pCtrl, CWnd* pCalendar)
 
 LRESULT CGXBDateTimeCtrl::OnCalendarChosen(WPARAM, LPARAM)
 {
-    if (!m_pCalendar)
-        return 0;
+    if (!m_pCalendar) return 0;
     COleDateTime picked;
     const BOOL bPicked = m_pCalendar->GetSelectedDate(picked);
     const bool bFocus = focusCameBack(this, m_pCalendar);
     destroyCalendar();
-    if (bFocus && m_hWnd)
-        SetFocus();
-    if (!bPicked || !m_hWnd)
-        return 0;
+    if (bFocus && m_hWnd) SetFocus();
+    if (!bPicked || !m_hWnd) return 0;
     COleDateTime dt = makeValue(picked.GetYear(), picked.GetMonth(), picked.GetDay(), m_dt.GetHour(), m_dt.GetMinute(),
                                 m_dt.GetSecond());
-    if (dt.GetStatus() != COleDateTime::valid || dt == m_dt || !CheckValue(dt, 0))
-        return 0;
+    if (dt.GetStatus() != COleDateTime::valid || dt == m_dt || !CheckValue(dt, 0)) return 0;
     // A pick is a change of the date's fields like any other: approved first, told after.
     StoreValue(dt, GXBDT_DATEKINDS);
     return 0;
@@ -1692,12 +1549,10 @@ LRESULT CGXBDateTimeCtrl::OnCalendarChosen(WPARAM, LPARAM)
 
 LRESULT CGXBDateTimeCtrl::OnCalendarClosed(WPARAM, LPARAM)
 {
-    if (!m_pCalendar)
-        return 0;
+    if (!m_pCalendar) return 0;
     const bool bFocus = focusCameBack(this, m_pCalendar);
     destroyCalendar();
-    if (bFocus && m_hWnd)
-        SetFocus();
+    if (bFocus && m_hWnd) SetFocus();
     return 0;
 }
 

@@ -116,13 +116,13 @@ protected:
 
     CGXBDateTimeCtrl* m_pCtrl;
     CRect m_rect;
-    BOOL m_bFocus { FALSE };
-    int m_nKind { -1 };
-    int m_nValue { 0 };
-    int m_nStyle { 0 };
-    UINT_PTR m_nTimerId { 0 };
+    BOOL m_bFocus{FALSE};
+    int m_nKind{-1};
+    int m_nValue{0};
+    int m_nStyle{0};
+    UINT_PTR m_nTimerId{0};
     // False once the gadget is gone: a change it reports may rebuild the control's gadgets.
-    std::shared_ptr<bool> m_pAlive { std::make_shared<bool>(true) };
+    std::shared_ptr<bool> m_pAlive{std::make_shared<bool>(true)};
 
 private:
     static void TimerProc(HWND, UINT, UINT_PTR nID, DWORD);
@@ -158,9 +158,9 @@ private:
     int m_nMax;
     BOOL m_bLeadZero;
     int m_nWidth;
-    int m_nNewValue { 0 };
-    int m_nDigits { 0 };
-    BOOL m_bTyping { FALSE };
+    int m_nNewValue{0};
+    int m_nDigits{0};
+    BOOL m_bTyping{FALSE};
 };
 
 class CGXBDTListGadget : public CGXBDTGadget {
@@ -189,8 +189,8 @@ private:
 
 class CGXBDTStaticGadget : public CGXBDTGadget {
 public:
-    CGXBDTStaticGadget(CGXBDateTimeCtrl* pCtrl, const CString& strText)
-        : CGXBDTGadget(pCtrl, -1, 0), m_strText(strText) {}
+    CGXBDTStaticGadget(CGXBDateTimeCtrl* pCtrl, const CString& strText) : CGXBDTGadget(pCtrl, -1, 0), m_strText(strText)
+    {}
     void Measure(CDC* pDC) override;
     void Draw(CDC* pDC) override;
     const CString& GetText() const { return m_strText; }
@@ -216,8 +216,8 @@ public:
 
 private:
     CBitmap m_bitmap;
-    BOOL m_bPressed { FALSE };
-    BOOL m_bCaptured { FALSE };
+    BOOL m_bPressed{FALSE};
+    BOOL m_bCaptured{FALSE};
 };
 
 class CGXBDTSpinGadget : public CGXBDTGadget {
@@ -243,8 +243,8 @@ public:
 private:
     void stop();
 
-    int m_nState { 0 };
-    int m_nRepeat { 0 };
+    int m_nState{0};
+    int m_nRepeat{0};
 };
 
 class CGXBDateTimeCtrl : public CWnd {
@@ -298,8 +298,16 @@ public:
     // Field kinds of the format; HasDatePart when one of them is a date kind.
     int GetFieldKinds() const { return m_nFieldKinds; }
     BOOL HasDatePart() const { return (m_nFieldKinds & GXBDT_DATEKINDS) != 0; }
-    void SetTextColor(COLORREF cr) { m_crText = cr; m_bTextColor = TRUE; }
-    void SetBackgroundColor(COLORREF cr) { m_crBack = cr; m_bBackColor = TRUE; }
+    void SetTextColor(COLORREF cr)
+    {
+        m_crText = cr;
+        m_bTextColor = TRUE;
+    }
+    void SetBackgroundColor(COLORREF cr)
+    {
+        m_crBack = cr;
+        m_bBackColor = TRUE;
+    }
     COLORREF GetTextColor() const;
     COLORREF GetBackgroundColor() const;
     CFont* GetControlFont() const { return m_pFont; }
@@ -371,37 +379,37 @@ protected:
     afx_msg LRESULT OnCalendarClosed(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    int m_nState { 0 };
-    int m_nNoEditFields { 0 };
-    BOOL m_bFastInput { TRUE };
+    int m_nState{0};
+    int m_nNoEditFields{0};
+    BOOL m_bFastInput{TRUE};
     COleDateTime m_dt;
     COleDateTime m_dtMin;
     COleDateTime m_dtMax;
-    int m_nValidationMode { 0 };
-    int m_nFormatType { FormatShortDate };
+    int m_nValidationMode{0};
+    int m_nFormatType{FormatShortDate};
     CString m_strCustomFormat;
-    CFont* m_pFont { nullptr };
-    int m_nCurGadget { -1 };
-    int m_nXOffset { 0 };
-    int m_nFixedWidth { 0 };
-    int m_nFixed { 0 };
-    CGXBDTGadget* m_pCapture { nullptr };
-    CGXBPopupCalendar* m_pCalendar { nullptr };
-    BOOL m_bOldPopupActive { FALSE };
-    BOOL m_bPM { FALSE };
-    int m_nBkColorIndex { COLOR_BTNFACE };
-    UINT m_nBitmapId { GXB_IDB_DROPDOWN };
-    int m_nFieldKinds { 0 };
+    CFont* m_pFont{nullptr};
+    int m_nCurGadget{-1};
+    int m_nXOffset{0};
+    int m_nFixedWidth{0};
+    int m_nFixed{0};
+    CGXBDTGadget* m_pCapture{nullptr};
+    CGXBPopupCalendar* m_pCalendar{nullptr};
+    BOOL m_bOldPopupActive{FALSE};
+    BOOL m_bPM{FALSE};
+    int m_nBkColorIndex{COLOR_BTNFACE};
+    UINT m_nBitmapId{GXB_IDB_DROPDOWN};
+    int m_nFieldKinds{0};
     CGXBDTGadgetArray m_gadgets;
-    COLORREF m_crText { 0 };
-    COLORREF m_crBack { 0 };
-    BOOL m_bTextColor { FALSE };
-    BOOL m_bBackColor { FALSE };
-    DWORD m_dwCtrlStyle { 0 };
-    int m_nGeneration { 0 };
+    COLORREF m_crText{0};
+    COLORREF m_crBack{0};
+    BOOL m_bTextColor{FALSE};
+    BOOL m_bBackColor{FALSE};
+    DWORD m_dwCtrlStyle{0};
+    int m_nGeneration{0};
     // A numeric-pad + or - stepped the field; its character must not reach the field too.
-    BOOL m_bSwallowChar { FALSE };
-    std::shared_ptr<bool> m_pAlive { std::make_shared<bool>(true) };
+    BOOL m_bSwallowChar{FALSE};
+    std::shared_ptr<bool> m_pAlive{std::make_shared<bool>(true)};
 };
 
 // The hidden instances the date-time cell formats and draws with.

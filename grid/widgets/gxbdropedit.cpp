@@ -38,9 +38,8 @@ void CGXBDropEdit::loadBitmap()
 {
     m_bmpButton.DeleteObject();
     m_sizeBitmap = CSize(0, 0);
-    if (m_nBitmapId == 0)
-        return;
-    BITMAP bm {};
+    if (m_nBitmapId == 0) return;
+    BITMAP bm{};
     if (!GXBLoadSysColorMappedBitmap(m_bmpButton, m_nBitmapId) || !m_bmpButton.GetBitmap(&bm)) {
         m_bmpButton.DeleteObject();
         m_nBitmapId = 0;
@@ -54,8 +53,7 @@ BOOL CGXBDropEdit::SetButtonBitmap(UINT nIDBitmap)
     m_nBitmapId = WORD(nIDBitmap);
     m_rcButton.SetRectEmpty();
     loadBitmap();
-    if (m_hWnd)
-        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    if (m_hWnd) SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     return TRUE;
 }
 
@@ -64,18 +62,13 @@ void CGXBDropEdit::SetButtonAtRight(BOOL bRight)
     m_nFlags = WORD(bRight ? (m_nFlags | ButtonRight) : (m_nFlags & ~ButtonRight));
 }
 
-int CGXBDropEdit::buttonWidth() const
-{
-    return m_nLeftGap + m_nRightGap + m_sizeBitmap.cx + kButtonFrames;
-}
+int CGXBDropEdit::buttonWidth() const { return m_nLeftGap + m_nRightGap + m_sizeBitmap.cx + kButtonFrames; }
 
 BOOL CGXBDropEdit::HitTestButton(CPoint point, BOOL bClient)
 {
     CWnd* pParent = GetParent();
-    if (m_rcButton.IsRectEmpty() || !pParent)
-        return FALSE;
-    if (bClient)
-        ClientToScreen(&point);
+    if (m_rcButton.IsRectEmpty() || !pParent) return FALSE;
+    if (bClient) ClientToScreen(&point);
     pParent->ScreenToClient(&point);
     return m_rcButton.PtInRect(point);
 }
@@ -88,16 +81,14 @@ void CGXBDropEdit::NotifyDropDown()
 
 void CGXBDropEdit::invalidateButton()
 {
-    if (CWnd* pParent = GetParent(); pParent && !m_rcButton.IsRectEmpty())
-        pParent->InvalidateRect(&m_rcButton, FALSE);
+    if (CWnd* pParent = GetParent(); pParent && !m_rcButton.IsRectEmpty()) pParent->InvalidateRect(&m_rcButton, FALSE);
 }
 
 void CGXBDropEdit::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
 {
     CEdit::OnNcCalcSize(bCalcValidRects, lpncsp);
     m_rcButton.SetRectEmpty();
-    if (!m_bmpButton.GetSafeHandle())
-        return;
+    if (!m_bmpButton.GetSafeHandle()) return;
     RECT& rc = lpncsp->rgrc[0];
     const int cx = std::min<int>(buttonWidth(), std::max<int>(0, rc.right - rc.left));
     if (m_nFlags & ButtonRight) {
@@ -113,8 +104,7 @@ void CGXBDropEdit::OnNcPaint()
 {
     CEdit::OnNcPaint();
     CWnd* pParent = GetParent();
-    if (!m_bmpButton.GetSafeHandle() || m_rcButton.IsRectEmpty() || !pParent)
-        return;
+    if (!m_bmpButton.GetSafeHandle() || m_rcButton.IsRectEmpty() || !pParent) return;
     CRect rc = m_rcButton;
     pParent->ClientToScreen(&rc);
     CRect rcWindow;
@@ -122,8 +112,7 @@ void CGXBDropEdit::OnNcPaint()
     rc.OffsetRect(-rcWindow.left, -rcWindow.top);
 
     CDC* pDC = GetWindowDC();
-    if (!pDC)
-        return;
+    if (!pDC) return;
     const CRect rcLocal(0, 0, rc.Width(), rc.Height());
     CDC dcMem;
     CBitmap bmpMem;
@@ -150,12 +139,10 @@ void CGXBDropEdit::OnNcPaint()
 // down and right, with the shadow colour on top at its own place.
 void CGXBDropEdit::drawDisabled(CDC* pDC, const CRect& inner)
 {
-    if (inner.Width() <= 1 || inner.Height() <= 1)
-        return;
+    if (inner.Width() <= 1 || inner.Height() <= 1) return;
     CDC dcMask;
     CBitmap bmpMask;
-    if (!dcMask.CreateCompatibleDC(pDC) || !bmpMask.CreateBitmap(inner.Width(), inner.Height(), 1, 1, nullptr))
-        return;
+    if (!dcMask.CreateCompatibleDC(pDC) || !bmpMask.CreateBitmap(inner.Width(), inner.Height(), 1, 1, nullptr)) return;
     CBitmap* pOldMask = dcMask.SelectObject(&bmpMask);
     // Colour to monochrome: pixels of the source's background colour become white.
     const COLORREF crOldBk = pDC->SetBkColor(sysColor(COLOR_BTNFACE));
@@ -196,11 +183,9 @@ void CGXBDropEdit::DrawButton(CDC* pDC, const CRect& rect)
     rc.DeflateRect(1, 1);
     pDC->FillSolidRect(&rc, face);
 
-    if (!m_bmpButton.GetSafeHandle())
-        return;
+    if (!m_bmpButton.GetSafeHandle()) return;
     CDC dcBitmap;
-    if (!dcBitmap.CreateCompatibleDC(pDC))
-        return;
+    if (!dcBitmap.CreateCompatibleDC(pDC)) return;
     CBitmap* pOld = dcBitmap.SelectObject(&m_bmpButton);
     const int shift = bPressed ? 1 : 0;
     pDC->BitBlt(rect.left + m_nLeftGap + shift, rect.top + (rect.Height() - m_sizeBitmap.cy) / 2 + shift,
@@ -211,8 +196,7 @@ void CGXBDropEdit::DrawButton(CDC* pDC, const CRect& rect)
 LRESULT CGXBDropEdit::OnNcHitTest(CPoint point)
 {
     const LRESULT hit = CEdit::OnNcHitTest(point);
-    if (hit == HTNOWHERE && HitTestButton(point, FALSE))
-        return HTBORDER;
+    if (hit == HTNOWHERE && HitTestButton(point, FALSE)) return HTBORDER;
     return hit;
 }
 
@@ -255,8 +239,7 @@ void CGXBDropEdit::OnMouseMove(UINT nFlags, CPoint point)
 bool CGXBDropEdit::endTracking()
 {
     m_nFlags &= WORD(~Tracking);
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     const bool bWasPressed = (m_nFlags & Pressed) != 0;
     if (bWasPressed) {
         m_nFlags &= WORD(~Pressed);
@@ -272,14 +255,12 @@ void CGXBDropEdit::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
     endTracking();
-    if (HitTestButton(point, TRUE))
-        NotifyDropDown();
+    if (HitTestButton(point, TRUE)) NotifyDropDown();
 }
 
 void CGXBDropEdit::OnCancelMode()
 {
-    if (m_nFlags & Tracking)
-        endTracking();
+    if (m_nFlags & Tracking) endTracking();
     CEdit::OnCancelMode();
 }
 

@@ -56,8 +56,8 @@ private:
     CRect m_rcButton;
     CBitmap m_bmpButton;
     CSize m_sizeBitmap;
-    UINT m_nBitmapId { 0 };
-    WORD m_nFlags { ButtonRight };
-    WORD m_nLeftGap { 1 };
-    WORD m_nRightGap { 1 };
+    UINT m_nBitmapId{0};
+    WORD m_nFlags{ButtonRight};
+    WORD m_nLeftGap{1};
+    WORD m_nRightGap{1};
 };

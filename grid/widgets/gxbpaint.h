@@ -7,15 +7,15 @@
 #include "platform/gdi/gdiobj.h"
 #include "platform/win/cwnd.h"
 
-template <class DrawFn>
-void GXBPaintBuffered(CWnd* pWnd, DrawFn&& draw)
+template <class DrawFn> void GXBPaintBuffered(CWnd* pWnd, DrawFn&& draw)
 {
     CPaintDC dc(pWnd);
     CRect rc;
     pWnd->GetClientRect(&rc);
     CDC dcMem;
     CBitmap bmp;
-    if (rc.IsRectEmpty() || !dcMem.CreateCompatibleDC(&dc) || !bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height())) {
+    if (rc.IsRectEmpty() || !dcMem.CreateCompatibleDC(&dc) ||
+        !bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height())) {
         draw(&dc);
         return;
     }

@@ -23,27 +23,12 @@ struct Picture {
 };
 
 const char* const kCalculatorRows[] = {
-    "KKKKKKKKK",
-    "K.......K",
-    "K.KKKKK.K",
-    "K.KWWWK.K",
-    "K.KKKKK.K",
-    "K.......K",
-    "K.K.K.K.K",
-    "K.......K",
-    "K.K.K.K.K",
-    "K.......K",
-    "KKKKKKKKK",
+    "KKKKKKKKK", "K.......K", "K.KKKKK.K", "K.KWWWK.K", "K.KKKKK.K", "K.......K",
+    "K.K.K.K.K", "K.......K", "K.K.K.K.K", "K.......K", "KKKKKKKKK",
 };
 
 const char* const kEnterRows[] = {
-    "..........K.",
-    "..........K.",
-    "..K.......K.",
-    ".KK.......K.",
-    "KKKKKKKKKKK.",
-    ".KK.........",
-    "..K.........",
+    "..........K.", "..........K.", "..K.......K.", ".KK.......K.", "KKKKKKKKKKK.", ".KK.........", "..K.........",
 };
 
 // The date-time control's drop button: a small downward arrow.
@@ -56,38 +41,17 @@ const char* const kDropDownRows[] = {
 
 // The object viewer's icon: a page holding a shape, its corner folded.
 const char* const kObjectRows[] = {
-    "................................",
-    "................................",
-    ".....KKKKKKKKKKKKKKK............",
-    ".....KWWWWWWWWWWWWWKK...........",
-    ".....KWWWWWWWWWWWWWKSK..........",
-    ".....KWWWWWWWWWWWWWKSSK.........",
-    ".....KWWWWWWWWWWWWWKSSSK........",
-    ".....KWWWWWWWWWWWWWKSSSSK.......",
-    ".....KWWWWWWWWWWWWWKSSSSSK......",
-    ".....KWWWWWWWWWWWWWKKKKKKKK.....",
-    ".....KWWWWWWWWWWWWWWWWWWWWKS....",
-    ".....KWWWWWWWWWWWWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBWWWWWWWWWKS....",
-    ".....KWWWBBBBBBBBKKKKKWWWWKS....",
-    ".....KWWWBBBBBBBKKSSSKKWWWKS....",
-    ".....KWWWBBBBBBKKSSSSSKKWWKS....",
-    ".....KWWWWWWWWWKSSSSSSSKWWKS....",
-    ".....KWWWWWWWWWKSSSSSSSKWWKS....",
-    ".....KWWWWWWWWWKSSSSSSSKWWKS....",
-    ".....KWWWWWWWWWKKSSSSSKKWWKS....",
-    ".....KWWWWWWWWWWKKSSSKKWWWKS....",
-    ".....KWWWWWWWWWWWKKKKKWWWWKS....",
-    ".....KWWWWWWWWWWWWWWWWWWWWKS....",
-    ".....KWWWWWWWWWWWWWWWWWWWWKS....",
-    ".....KWWWWWWWWWWWWWWWWWWWWKS....",
-    ".....KKKKKKKKKKKKKKKKKKKKKKS....",
-    ".......SSSSSSSSSSSSSSSSSSSSS....",
-    "................................",
+    "................................", "................................", ".....KKKKKKKKKKKKKKK............",
+    ".....KWWWWWWWWWWWWWKK...........", ".....KWWWWWWWWWWWWWKSK..........", ".....KWWWWWWWWWWWWWKSSK.........",
+    ".....KWWWWWWWWWWWWWKSSSK........", ".....KWWWWWWWWWWWWWKSSSSK.......", ".....KWWWWWWWWWWWWWKSSSSSK......",
+    ".....KWWWWWWWWWWWWWKKKKKKKK.....", ".....KWWWWWWWWWWWWWWWWWWWWKS....", ".....KWWWWWWWWWWWWWWWWWWWWKS....",
+    ".....KWWWBBBBBBBBWWWWWWWWWKS....", ".....KWWWBBBBBBBBWWWWWWWWWKS....", ".....KWWWBBBBBBBBWWWWWWWWWKS....",
+    ".....KWWWBBBBBBBBWWWWWWWWWKS....", ".....KWWWBBBBBBBBWWWWWWWWWKS....", ".....KWWWBBBBBBBBKKKKKWWWWKS....",
+    ".....KWWWBBBBBBBKKSSSKKWWWKS....", ".....KWWWBBBBBBKKSSSSSKKWWKS....", ".....KWWWWWWWWWKSSSSSSSKWWKS....",
+    ".....KWWWWWWWWWKSSSSSSSKWWKS....", ".....KWWWWWWWWWKSSSSSSSKWWKS....", ".....KWWWWWWWWWKKSSSSSKKWWKS....",
+    ".....KWWWWWWWWWWKKSSSKKWWWKS....", ".....KWWWWWWWWWWWKKKKKWWWWKS....", ".....KWWWWWWWWWWWWWWWWWWWWKS....",
+    ".....KWWWWWWWWWWWWWWWWWWWWKS....", ".....KWWWWWWWWWWWWWWWWWWWWKS....", ".....KKKKKKKKKKKKKKKKKKKKKKS....",
+    ".......SSSSSSSSSSSSSSSSSSSSS....", "................................",
 };
 
 const Picture kPictures[] = {
@@ -121,17 +85,14 @@ void GXBRegisterWidgetResources()
 
 BOOL GXBLoadSysColorMappedBitmap(CBitmap& bitmap, UINT nID)
 {
-    if (LoadSysColorMappedBitmap(bitmap, nID))
-        return TRUE;
+    if (LoadSysColorMappedBitmap(bitmap, nID)) return TRUE;
     bitmap.DeleteObject();
     for (const Picture& p : kPictures) {
-        if (p.nID != nID)
-            continue;
+        if (p.nID != nID) continue;
         std::vector<uint32_t> pixels;
         pixels.reserve(size_t(p.cx) * size_t(p.cy));
         for (int y = 0; y < p.cy; ++y)
-            for (int x = 0; x < p.cx; ++x)
-                pixels.push_back(pixelOf(p.rows[y][x]));
+            for (int x = 0; x < p.cx; ++x) pixels.push_back(pixelOf(p.rows[y][x]));
         return bitmap.CreateBitmap(p.cx, p.cy, 1, 32, pixels.data());
     }
     return FALSE;

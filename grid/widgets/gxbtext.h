@@ -27,8 +27,7 @@ inline CString FromChars(const std::u32string& s)
 {
     std::string out;
     out.reserve(s.size());
-    for (char32_t ch : s)
-        PvAppendUtf8(out, uint32_t(ch));
+    for (char32_t ch : s) PvAppendUtf8(out, uint32_t(ch));
     return CString(std::move(out));
 }
 

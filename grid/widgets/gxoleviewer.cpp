@@ -34,20 +34,16 @@ UINT GXObjectBytesClipboardFormat()
 
 BOOL GXPutObjectBytesOnClipboard(HWND hOwner, const std::vector<BYTE>& bytes)
 {
-    if (bytes.size() > 0xFFFFFFFFu - kCountBytes)
-        return FALSE;
+    if (bytes.size() > 0xFFFFFFFFu - kCountBytes) return FALSE;
     HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, kCountBytes + bytes.size());
     BYTE* p = h ? static_cast<BYTE*>(::GlobalLock(h)) : nullptr;
     if (!p) {
-        if (h)
-            ::GlobalFree(h);
+        if (h) ::GlobalFree(h);
         return FALSE;
     }
     const uint32_t n = uint32_t(bytes.size());
-    for (size_t i = 0; i < kCountBytes; ++i)
-        p[i] = BYTE(n >> (8 * i));
-    if (!bytes.empty())
-        std::memcpy(p + kCountBytes, bytes.data(), bytes.size());
+    for (size_t i = 0; i < kCountBytes; ++i) p[i] = BYTE(n >> (8 * i));
+    if (!bytes.empty()) std::memcpy(p + kCountBytes, bytes.data(), bytes.size());
     ::GlobalUnlock(h);
     if (!::OpenClipboard(hOwner)) {
         ::GlobalFree(h);
@@ -55,8 +51,7 @@ BOOL GXPutObjectBytesOnClipboard(HWND hOwner, const std::vector<BYTE>& bytes)
     }
     ::EmptyClipboard();
     const BOOL bSet = ::SetClipboardData(GXObjectBytesClipboardFormat(), h) != nullptr;
-    if (!bSet)
-        ::GlobalFree(h);
+    if (!bSet) ::GlobalFree(h);
     ::CloseClipboard();
     return bSet;
 }
@@ -64,16 +59,14 @@ BOOL GXPutObjectBytesOnClipboard(HWND hOwner, const std::vector<BYTE>& bytes)
 BOOL GXGetObjectBytesFromClipboard(HWND hOwner, std::vector<BYTE>& bytes)
 {
     bytes.clear();
-    if (!::OpenClipboard(hOwner))
-        return FALSE;
+    if (!::OpenClipboard(hOwner)) return FALSE;
     BOOL bOk = FALSE;
     if (HGLOBAL h = ::GetClipboardData(GXObjectBytesClipboardFormat())) {
         const SIZE_T nSize = ::GlobalSize(h);
         if (const BYTE* p = static_cast<const BYTE*>(::GlobalLock(h))) {
             uint32_t n = 0;
             if (nSize >= kCountBytes) {
-                for (size_t i = 0; i < kCountBytes; ++i)
-                    n |= uint32_t(p[i]) << (8 * i);
+                for (size_t i = 0; i < kCountBytes; ++i) n |= uint32_t(p[i]) << (8 * i);
                 if (n <= nSize - kCountBytes) {
                     bytes.assign(p + kCountBytes, p + kCountBytes + n);
                     bOk = TRUE;
@@ -110,8 +103,7 @@ void CGXPopupFlagKeeper::Begin()
 
 void CGXPopupFlagKeeper::End()
 {
-    if (!m_bBegun)
-        return;
+    if (!m_bBegun) return;
     m_bBegun = FALSE;
     SetGridPopupActive(m_nSaved);
 }
@@ -120,19 +112,15 @@ void CGXPopupFlagKeeper::End()
 
 CGXOleViewer* CGXViewerCreator::CreateViewer(int) { return new CGXGenericViewerImpl; }
 
-CGXViewerManager::CGXViewerManager(CGXViewerCreator* pCreator)
-    : m_pCreator(pCreator ? pCreator : new CGXViewerCreator)
-{
-}
+CGXViewerManager::CGXViewerManager(CGXViewerCreator* pCreator) : m_pCreator(pCreator ? pCreator : new CGXViewerCreator)
+{}
 
 CGXOleViewer* CGXViewerManager::GetViewer(int nTypeId)
 {
     auto it = m_viewers.find(nTypeId);
-    if (it != m_viewers.end())
-        return it->second.get();
+    if (it != m_viewers.end()) return it->second.get();
     std::unique_ptr<CGXOleViewer> pViewer(m_pCreator->CreateViewer(nTypeId));
-    if (!pViewer)
-        return nullptr;
+    if (!pViewer) return nullptr;
     CGXOleViewer* p = pViewer.get();
     m_viewers.emplace(nTypeId, std::move(pViewer));
     return p;
@@ -159,17 +147,13 @@ CWnd* CGXGenericViewerImpl::OwnerWnd() const
 // the attribute holds something else than bytes; an empty cell gives no bytes.
 static BOOL SourceBytes(const COleVariant& own, const CGXStyle& style, std::vector<BYTE>& bytes)
 {
-    if (GXObjectBytesOfVariant(own, bytes) && !bytes.empty())
-        return TRUE;
+    if (GXObjectBytesOfVariant(own, bytes) && !bytes.empty()) return TRUE;
     bytes.clear();
-    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT))
-        return TRUE;
+    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT)) return TRUE;
     const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_OLEOBJECT));
     const VARIANT* pVar = pAttr ? pAttr->GetVariant() : nullptr;
-    if (pAttr && (!pVar || pVar->vt == VT_EMPTY || pVar->vt == VT_NULL))
-        return TRUE;
-    if (pVar && GXObjectBytesOfVariant(*pVar, bytes))
-        return TRUE;
+    if (pAttr && (!pVar || pVar->vt == VT_EMPTY || pVar->vt == VT_NULL)) return TRUE;
+    if (pVar && GXObjectBytesOfVariant(*pVar, bytes)) return TRUE;
     ShowViewerMessage(GX_IDS_INVALIDBINARY);
     return FALSE;
 }
@@ -179,10 +163,8 @@ BOOL CGXGenericViewerImpl::Load(const CGXStyle& style, CGXGridCore*, CGXOleViewe
     m_pHost = pHost;
     std::vector<BYTE> bytes;
     BOOL bOk = SourceBytes(m_var, style, bytes);
-    if (bOk)
-        bOk = bytes.empty() ? InsertObject() : LoadFromData(bytes.data(), bytes.size(), bActivate);
-    if (!bOk)
-        m_pHost = nullptr;
+    if (bOk) bOk = bytes.empty() ? InsertObject() : LoadFromData(bytes.data(), bytes.size(), bActivate);
+    if (!bOk) m_pHost = nullptr;
     return bOk;
 }
 
@@ -190,11 +172,9 @@ BOOL CGXGenericViewerImpl::LoadFromData(const BYTE* pData, size_t nBytes, BOOL b
 {
     try {
         GXObjectBlock object;
-        if (!GXDecodeObjectBlock(pData, nBytes, object))
-            throw eInvalidData;
+        if (!GXDecodeObjectBlock(pData, nBytes, object)) throw eInvalidData;
         m_object = std::move(object);
-        if (bActivate && !OpenWindow())
-            throw eStreamFailure;
+        if (bActivate && !OpenWindow()) throw eStreamFailure;
         return TRUE;
     } catch (eViewerFlags) {
         m_object.reset();
@@ -205,8 +185,7 @@ BOOL CGXGenericViewerImpl::LoadFromData(const BYTE* pData, size_t nBytes, BOOL b
 
 BOOL CGXGenericViewerImpl::OpenWindow()
 {
-    if (!m_object)
-        return FALSE;
+    if (!m_object) return FALSE;
     CWnd* pOwner = OwnerWnd();
     CPoint pt(100, 100);
     if (CGXControl* pControl = m_pHost ? m_pHost->GetHostControl() : nullptr; pControl && pOwner) {
@@ -220,11 +199,9 @@ BOOL CGXGenericViewerImpl::OpenWindow()
 
 BOOL CGXGenericViewerImpl::Activate()
 {
-    if (!m_pHost || !m_object)
-        return FALSE;
+    if (!m_pHost || !m_object) return FALSE;
     m_pHost->BeginPopup();
-    if (OpenWindow())
-        return TRUE;
+    if (OpenWindow()) return TRUE;
     m_pHost->EndPopup();
     return FALSE;
 }
@@ -233,15 +210,13 @@ void CGXGenericViewerImpl::Close()
 {
     m_wnd.Shut();
     m_object.reset();
-    if (m_pHost)
-        m_pHost->EndPopup();
+    if (m_pHost) m_pHost->EndPopup();
 }
 
 void CGXGenericViewerImpl::NotifyChanged()
 {
     CGXControl* pControl = m_pHost ? m_pHost->GetHostControl() : nullptr;
-    if (!pControl)
-        return;
+    if (!pControl) return;
     pControl->GetGrid()->RedrawCells(pControl->GetRow(), pControl->GetCol(), pControl->GetRow(), pControl->GetCol(),
                                      GX_INVALIDATE);
     pControl->SetModified(TRUE);
@@ -249,8 +224,7 @@ void CGXGenericViewerImpl::NotifyChanged()
 
 void CGXGenericViewerImpl::Clear()
 {
-    if (IsOpen())
-        Close();
+    if (IsOpen()) Close();
     m_var.Clear();
     m_object.reset();
 }
@@ -258,11 +232,9 @@ void CGXGenericViewerImpl::Clear()
 BOOL CGXGenericViewerImpl::Save()
 {
     std::vector<BYTE> bytes;
-    if (!m_object || !GXEncodeObjectBlock(*m_object, bytes))
-        return FALSE;  // the header could not be written
+    if (!m_object || !GXEncodeObjectBlock(*m_object, bytes)) return FALSE;  // the header could not be written
     m_var = COleVariant(bytes);
-    if (CGXControl* pControl = m_pHost ? m_pHost->GetHostControl() : nullptr)
-        pControl->SetModified(TRUE);
+    if (CGXControl* pControl = m_pHost ? m_pHost->GetHostControl() : nullptr) pControl->SetModified(TRUE);
     return TRUE;
 }
 
@@ -274,8 +246,8 @@ const COleVariant* CGXGenericViewerImpl::CreateFromClipboard(CGXOleViewerHost* p
     CWnd* pOwner = OwnerWnd();
     std::vector<BYTE> bytes;
     GXObjectBlock object;
-    if (!GXGetObjectBytesFromClipboard(pOwner ? pOwner->GetSafeHwnd() : nullptr, bytes)
-        || !GXDecodeObjectBlock(bytes.data(), bytes.size(), object))
+    if (!GXGetObjectBytesFromClipboard(pOwner ? pOwner->GetSafeHwnd() : nullptr, bytes) ||
+        !GXDecodeObjectBlock(bytes.data(), bytes.size(), object))
         return nullptr;
     m_object = std::move(object);
     if (!Save()) {

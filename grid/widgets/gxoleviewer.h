@@ -22,12 +22,12 @@ class CGXStyle;
 
 // Texts of the object cells, in the grid library's string table.
 enum : UINT {
-    GX_IDS_INVALIDBINARY = 20134,        // "The binary data is not valid."
-    GX_IDS_COPYFAILED = 20203,           // "The copy operation failed"
-    GX_IDS_CUTFAILED = 20204,            // "The cut operation failed"
-    GX_IDS_INSERTOBJECTTITLE = 20205,    // "Gridwerk Insert Object"
-    GX_IDS_VIEWERSPAWNED = 20206,        // "You have already spawned a viewer. Please use this for editing"
-    GX_IDS_INSERTOBJECTFAILED = 20207,   // "Failed to invoke insert object dialog."
+    GX_IDS_INVALIDBINARY = 20134,       // "The binary data is not valid."
+    GX_IDS_COPYFAILED = 20203,          // "The copy operation failed"
+    GX_IDS_CUTFAILED = 20204,           // "The cut operation failed"
+    GX_IDS_INSERTOBJECTTITLE = 20205,   // "Gridwerk Insert Object"
+    GX_IDS_VIEWERSPAWNED = 20206,       // "You have already spawned a viewer. Please use this for editing"
+    GX_IDS_INSERTOBJECTFAILED = 20207,  // "Failed to invoke insert object dialog."
 };
 
 // User attributes of object cells: the stored bytes and the viewer type id.
@@ -169,8 +169,8 @@ private:
     CWnd* OwnerWnd() const;
     BOOL LoadBytes(const std::vector<BYTE>& bytes, BOOL bActivate);
 
-    CGXOleViewerHost* m_pHost = nullptr;  // the control worked for; none while idle
-    COleVariant m_var;                    // bytes written by Save
+    CGXOleViewerHost* m_pHost = nullptr;    // the control worked for; none while idle
+    COleVariant m_var;                      // bytes written by Save
     std::optional<GXObjectBlock> m_object;  // the loaded object
     CGXObjectViewerWnd m_wnd;
 };

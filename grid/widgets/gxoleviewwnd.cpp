@@ -18,8 +18,8 @@ const PvDialogItemTemplate kItems[] = {
 };
 // Hidden until it is placed; a tool window with a caption and a close box.
 const PvDialogTemplate kTemplate = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, 0, 0, 193, 67, "Object", nullptr, 0,
-    kItems, sizeof kItems / sizeof kItems[0],
+    WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, 0, 0, 193, 67, "Object", nullptr, 0, kItems,
+    sizeof kItems / sizeof kItems[0],
 };
 
 // The window's place: at the point asked for, moved back onto the screen.
@@ -44,8 +44,7 @@ BOOL CGXObjectViewerWnd::Open(CWnd* pOwner, const GXObjectBlock& object, CPoint 
     if (!m_hWnd) {
         m_hOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
         PvRegisterStandardControls();  // the template makes its items by class name
-        if (!CreateIndirect(&kTemplate, pOwner))
-            return FALSE;
+        if (!CreateIndirect(&kTemplate, pOwner)) return FALSE;
         CRect rc;
         GetWindowRect(&rc);
         const CPoint pt = OnScreen(ptScreen, rc.Size());
@@ -66,8 +65,7 @@ void CGXObjectViewerWnd::Fill(const GXObjectBlock& object)
 
 void CGXObjectViewerWnd::BringForward()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     ShowWindow(SW_SHOW);
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     PostMessage(WM_GX_VIEWER_TAKEFOCUS);
@@ -75,21 +73,18 @@ void CGXObjectViewerWnd::BringForward()
 
 void CGXObjectViewerWnd::Shut()
 {
-    if (!m_hWnd || m_bDestroying)
-        return;
+    if (!m_hWnd || m_bDestroying) return;
     const HWND hFocus = ::GetFocus();
     const BOOL bHadFocus = hFocus && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus));
     m_bDestroying = TRUE;
     DestroyWindow();
     m_bDestroying = FALSE;
-    if (bHadFocus && m_hOwner && ::IsWindow(m_hOwner))
-        ::SetFocus(m_hOwner);
+    if (bHadFocus && m_hOwner && ::IsWindow(m_hOwner)) ::SetFocus(m_hOwner);
 }
 
 CString CGXObjectViewerWnd::GetItemText(UINT nID) const
 {
-    if (!m_hWnd)
-        return CString();
+    if (!m_hWnd) return CString();
     char sz[256] = {};
     ::GetDlgItemText(m_hWnd, int(nID), sz, int(sizeof sz));
     return sz;
@@ -105,11 +100,9 @@ void CGXObjectViewerWnd::OnCancel()
 
 void CGXObjectViewerWnd::PaintIcon(CDC& dc)
 {
-    if (!m_icon.GetSafeHandle())
-        GXBLoadSysColorMappedBitmap(m_icon, GXB_IDB_OBJECT);
+    if (!m_icon.GetSafeHandle()) GXBLoadSysColorMappedBitmap(m_icon, GXB_IDB_OBJECT);
     CDC dcIcon;
-    if (!m_icon.GetSafeHandle() || !dcIcon.CreateCompatibleDC(&dc))
-        return;
+    if (!m_icon.GetSafeHandle() || !dcIcon.CreateCompatibleDC(&dc)) return;
     CBitmap* pOld = dcIcon.SelectObject(&m_icon);
     dc.BitBlt(kIconLeft, kIconTop, kIconSize, kIconSize, &dcIcon, 0, 0, SRCCOPY);
     dcIcon.SelectObject(pOld);
@@ -119,8 +112,7 @@ LRESULT CGXObjectViewerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     switch (message) {
     case WM_GX_VIEWER_TAKEFOCUS:
-        if (IsWindowVisible())
-            GotoDlgCtrl(GetDlgItem(kCloseId));
+        if (IsWindowVisible()) GotoDlgCtrl(GetDlgItem(kCloseId));
         return 0;
     case WM_PAINT: {
         CPaintDC dc(this);

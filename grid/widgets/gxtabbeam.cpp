@@ -34,8 +34,7 @@ using TabBeamClass = GXTemplateWndClass<CGXTabBeam>;
 
 CGXTabInfo::~CGXTabInfo()
 {
-    if (bDeleteExtra)
-        delete pExtra;
+    if (bDeleteExtra) delete pExtra;
 }
 
 void CGXTabInfo::SetFaceColor(COLORREF cr)
@@ -92,8 +91,7 @@ CGXTabBeam::~CGXTabBeam() { TabBeamClass::Forget(this); }
 
 void CGXTabBeam::PostNcDestroy()
 {
-    if (TabBeamClass::ReleaseOnNcDestroy(this))
-        delete this;
+    if (TabBeamClass::ReleaseOnNcDestroy(this)) delete this;
 }
 
 BOOL CGXTabBeam::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -104,8 +102,7 @@ BOOL CGXTabBeam::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
 
 int CGXTabBeam::OnCreate(LPCREATESTRUCT lpcs)
 {
-    if (CWnd::OnCreate(lpcs) == -1)
-        return -1;
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
     SetWindowPos(nullptr, 0, 0, 1, m_nBarHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }
@@ -114,14 +111,14 @@ BOOL CGXTabBeam::threeD() const { return GXGetLibraryState().m_bNewLook != 0; }
 
 void CGXTabBeam::makeFonts()
 {
-    LOGFONT lf {};
+    LOGFONT lf{};
     lf.lfHeight = m_nBarHeight - 2;
     lf.lfWeight = FW_NORMAL;
     lf.lfPitchAndFamily = kTabFontPitchAndFamily;
     lf.lfClipPrecision = kTabFontClipPrecision;
     CString face = "Arial";
     if (GetSystemMetrics(SM_DBCSENABLED)) {
-        LOGFONT lfGui {};
+        LOGFONT lfGui{};
         CGdiObject* pGui = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
         if (!pGui || !pGui->GetObject(sizeof lfGui, &lfGui))
             ::GetObject(::GetStockObject(SYSTEM_FONT), sizeof lfGui, &lfGui);
@@ -150,17 +147,14 @@ void CGXTabBeam::takeColors()
     m_brCurrentFace.CreateSolidBrush(m_crCurrentFace);
     m_penShadow.DeleteObject();
     m_penShadow.CreatePen(PS_SOLID, 1, sysColor(COLOR_BTNSHADOW));
-    for (auto& p : m_tabs)
-        applyTabColors(*p);
+    for (auto& p : m_tabs) applyTabColors(*p);
 }
 
 // A tab without colours of its own shows the strip's.
 void CGXTabBeam::applyTabColors(CGXTabInfo& tab) const
 {
-    if (!(tab.nColorFlags & CGXTabInfo::OwnFace))
-        tab.crFace = m_crFace;
-    if (!(tab.nColorFlags & CGXTabInfo::OwnCurrent))
-        tab.crCurrent = m_crCurrentFace;
+    if (!(tab.nColorFlags & CGXTabInfo::OwnFace)) tab.crFace = m_crFace;
+    if (!(tab.nColorFlags & CGXTabInfo::OwnCurrent)) tab.crCurrent = m_crCurrentFace;
 }
 
 CWnd* CGXTabBeam::GetNotifyWnd() const { return m_pNotifyWnd ? m_pNotifyWnd : GetParent(); }
@@ -175,31 +169,25 @@ int CGXTabBeam::InsertTab(BOOL bInsertBeforeCurrent, LPCTSTR pszLabel, CWnd* pEx
     tab->pExtra = pExtra;
     tab->bDeleteExtra = bDeleteExtra;
     tab->lUser = lUser;
-    if (nWidth >= 0)
-        tab->nWidth = nWidth;
+    if (nWidth >= 0) tab->nWidth = nWidth;
     applyTabColors(*tab);
     const int nAt = bInsertBeforeCurrent && m_nCurrent >= 0 ? m_nCurrent : GetCount();
     m_tabs.insert(m_tabs.begin() + nAt, std::move(tab));
     // The current tab and the first visible one stay the tabs they were.
-    if (m_nCurrent >= nAt)
-        ++m_nCurrent;
-    if (nAt < m_nFirstTab)
-        ++m_nFirstTab;
-    if (nWidth < 0)
-        UpdateTabWidth(nAt);
+    if (m_nCurrent >= nAt) ++m_nCurrent;
+    if (nAt < m_nFirstTab) ++m_nFirstTab;
+    if (nWidth < 0) UpdateTabWidth(nAt);
     if (m_nCurrent < 0) {
         m_nCurrent = GetCount() - 1;
         MakeTabVisible(m_nCurrent);
     }
-    if (m_hWnd)
-        Invalidate();
+    if (m_hWnd) Invalidate();
     return nAt;
 }
 
 void CGXTabBeam::RemoveTab(int nTab)
 {
-    if (nTab < 0 || nTab >= GetCount())
-        return;
+    if (nTab < 0 || nTab >= GetCount()) return;
     const bool bWasCurrent = nTab == m_nCurrent;
     m_tabs.erase(m_tabs.begin() + nTab);
     if (bWasCurrent) {
@@ -210,45 +198,38 @@ void CGXTabBeam::RemoveTab(int nTab)
     }
     m_nFirstTab = std::max(0, std::min(m_nFirstTab, GetCount() - 1));
     assert(m_nCurrent < GetCount());
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     Invalidate();
     // Whoever showed the removed tab's window must show another one now.
     if (bWasCurrent)
-        if (CWnd* pOwner = GetNotifyWnd())
-            pOwner->PostMessage(WM_GX_TABACTIVATE, WPARAM(m_nCurrent));
+        if (CWnd* pOwner = GetNotifyWnd()) pOwner->PostMessage(WM_GX_TABACTIVATE, WPARAM(m_nCurrent));
 }
 
 void CGXTabBeam::UpdateTabWidth(int nTab)
 {
-    if (nTab < 0 || nTab >= GetCount())
-        return;
+    if (nTab < 0 || nTab >= GetCount()) return;
     CGXTabInfo& tab = GetTab(nTab);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CDCStateGuard guard(&dc);
     guard.SelectFont(&m_fontBold);
     tab.nWidth = m_nOverlap + dc.GetTextExtent(tab.sLabel).cx;
-    if (m_hWnd)
-        Invalidate();
+    if (m_hWnd) Invalidate();
 }
 
 int CGXTabBeam::FindTab(const CWnd* pWnd) const
 {
     for (int i = 0; i < GetCount(); ++i)
-        if (m_tabs[size_t(i)]->pExtra == pWnd)
-            return i;
+        if (m_tabs[size_t(i)]->pExtra == pWnd) return i;
     return -1;
 }
 
 void CGXTabBeam::SetCurSel(int nTab)
 {
-    if (nTab < 0 || nTab >= GetCount())
-        return;
+    if (nTab < 0 || nTab >= GetCount()) return;
     m_nCurrent = nTab;
     MakeTabVisible(nTab);
-    if (m_hWnd)
-        Invalidate();
+    if (m_hWnd) Invalidate();
 }
 
 // ---- Geometry ----
@@ -257,25 +238,20 @@ int CGXTabBeam::GetTabX(int nTab) const
 {
     int x = m_bShowButtons ? m_nButtonAreaWidth + 1 : 0;
     if (nTab >= m_nFirstTab)
-        for (int i = m_nFirstTab; i < nTab && i < GetCount(); ++i)
-            x += m_tabs[size_t(i)]->nWidth + m_nOverlap;
+        for (int i = m_nFirstTab; i < nTab && i < GetCount(); ++i) x += m_tabs[size_t(i)]->nWidth + m_nOverlap;
     else
-        for (int i = std::max(nTab, 0); i < m_nFirstTab; ++i)
-            x -= m_tabs[size_t(i)]->nWidth + m_nOverlap;
+        for (int i = std::max(nTab, 0); i < m_nFirstTab; ++i) x -= m_tabs[size_t(i)]->nWidth + m_nOverlap;
     return x;
 }
 
 int CGXTabBeam::TabFromX(int x) const
 {
     int start = GetTabX(m_nFirstTab);
-    if (m_nFirstTab >= GetCount() || x <= start)
-        return -1;
+    if (m_nFirstTab >= GetCount() || x <= start) return -1;
     for (int i = m_nFirstTab; i < GetCount(); ++i) {
         const int next = start + m_tabs[size_t(i)]->nWidth + m_nOverlap;
-        if (i == GetCount() - 1)
-            return x < next ? i : -1;
-        if (x <= next)
-            return i;
+        if (i == GetCount() - 1) return x < next ? i : -1;
+        if (x <= next) return i;
         start = next;
     }
     return -1;
@@ -284,14 +260,12 @@ int CGXTabBeam::TabFromX(int x) const
 int CGXTabBeam::GetLastVisibleTab() const
 {
     CRect rc;
-    if (m_hWnd)
-        GetClientRect(&rc);
+    if (m_hWnd) GetClientRect(&rc);
     int nLast = m_nFirstTab;
     int x = GetTabX(m_nFirstTab);
     for (int i = m_nFirstTab; i < GetCount(); ++i) {
         const int w = m_tabs[size_t(i)]->nWidth;
-        if (x + w + 2 * m_nOverlap > rc.right)
-            break;
+        if (x + w + 2 * m_nOverlap > rc.right) break;
         nLast = i;
         x += w + m_nOverlap;
     }
@@ -300,29 +274,24 @@ int CGXTabBeam::GetLastVisibleTab() const
 
 void CGXTabBeam::MakeTabVisible(int nTab)
 {
-    if (nTab < 0 || nTab >= GetCount())
-        return;
+    if (nTab < 0 || nTab >= GetCount()) return;
     const int nOldFirst = m_nFirstTab;
     if (nTab < m_nFirstTab)
         m_nFirstTab = nTab;
     else
-        while (m_nFirstTab < nTab && nTab > GetLastVisibleTab())
-            ++m_nFirstTab;
-    if (m_nFirstTab != nOldFirst && m_hWnd)
-        Invalidate();
+        while (m_nFirstTab < nTab && nTab > GetLastVisibleTab()) ++m_nFirstTab;
+    if (m_nFirstTab != nOldFirst && m_hWnd) Invalidate();
 }
 
 int CGXTabBeam::lastFirstTab() const
 {
     CRect rc;
-    if (m_hWnd)
-        GetClientRect(&rc);
+    if (m_hWnd) GetClientRect(&rc);
     const int nRoom = rc.right - (m_bShowButtons ? m_nButtonAreaWidth + 1 : 0) - m_nOverlap;
     int nFirst = GetCount() - 1, sum = 0;
     for (int i = GetCount() - 1; i >= 0; --i) {
         sum += m_tabs[size_t(i)]->nWidth + m_nOverlap;
-        if (sum > nRoom)
-            break;
+        if (sum > nRoom) break;
         nFirst = i;
     }
     return std::max(nFirst, 0);
@@ -341,35 +310,27 @@ CRect CGXTabBeam::tabAreaRect() const
 int CGXTabBeam::tabAt(int x) const
 {
     const int nArea = m_bShowButtons ? m_nButtonAreaWidth : 0;
-    if (x < nArea)
-        return -1;
-    if (x < nArea + m_nOverlap)
-        return GetCount() > 0 ? std::max(0, m_nFirstTab - 1) : -1;
+    if (x < nArea) return -1;
+    if (x < nArea + m_nOverlap) return GetCount() > 0 ? std::max(0, m_nFirstTab - 1) : -1;
     return TabFromX(x);
 }
 
 void CGXTabBeam::SelectTabAt(int x, int)
 {
     const int nTab = tabAt(x);
-    if (nTab < 0)
-        return;
+    if (nTab < 0) return;
     CWnd* pOwner = GetNotifyWnd();
     const HWND hWnd = m_hWnd;
-    if (pOwner && pOwner->SendMessage(WM_GX_TABCANCHANGE, WPARAM(nTab)))
-        return;
+    if (pOwner && pOwner->SendMessage(WM_GX_TABCANCHANGE, WPARAM(nTab))) return;
     // The owner may have removed tabs or the strip while it answered.
-    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this || nTab >= GetCount())
-        return;
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this || nTab >= GetCount()) return;
     const bool bChanged = nTab != m_nCurrent;
     m_nCurrent = nTab;
     if (!GetTab(nTab).bSel)
-        for (auto& p : m_tabs)
-            p->bSel = FALSE;
+        for (auto& p : m_tabs) p->bSel = FALSE;
     MakeTabVisible(nTab);
-    if (bChanged)
-        Invalidate();
-    if ((pOwner = GetNotifyWnd()))
-        pOwner->PostMessage(WM_GX_TABACTIVATE, WPARAM(m_nCurrent));
+    if (bChanged) Invalidate();
+    if ((pOwner = GetNotifyWnd())) pOwner->PostMessage(WM_GX_TABACTIVATE, WPARAM(m_nCurrent));
 }
 
 int CGXTabBeam::buttonAt(int x, int y) const
@@ -381,10 +342,8 @@ int CGXTabBeam::buttonAt(int x, int y) const
 
 BOOL CGXTabBeam::IsScrollButtonEnabled(int nButton) const
 {
-    if (GetCount() < 2)
-        return FALSE;
-    if (nButton <= 1)
-        return m_nFirstTab > 0;
+    if (GetCount() < 2) return FALSE;
+    if (nButton <= 1) return m_nFirstTab > 0;
     CRect rc;
     GetClientRect(&rc);
     return TabFromX(rc.right) != -1;
@@ -393,8 +352,7 @@ BOOL CGXTabBeam::IsScrollButtonEnabled(int nButton) const
 int CGXTabBeam::HitTestScrollButton(int x, int y, int nPressed)
 {
     const int nButton = buttonAt(x, y);
-    if (nButton < 0 || !IsScrollButtonEnabled(nButton) || (nPressed != -1 && nButton != nPressed))
-        return -1;
+    if (nButton < 0 || !IsScrollButtonEnabled(nButton) || (nPressed != -1 && nButton != nPressed)) return -1;
     ScrollTabs(nButton);
     return nButton;
 }
@@ -402,10 +360,8 @@ int CGXTabBeam::HitTestScrollButton(int x, int y, int nPressed)
 void CGXTabBeam::ScrollTabs(int nButton)
 {
     const HWND hWnd = m_hWnd;
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_GX_LABELCANCEL);
-    if (!::IsWindow(hWnd) || GetCount() == 0)
-        return;
+    if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_GX_LABELCANCEL);
+    if (!::IsWindow(hWnd) || GetCount() == 0) return;
     int nTarget = m_nFirstTab;
     switch (nButton) {
     case 0: nTarget = 0; break;
@@ -415,13 +371,11 @@ void CGXTabBeam::ScrollTabs(int nButton)
     default: return;
     }
     nTarget = std::max(0, std::min(nTarget, lastFirstTab()));
-    if (nTarget == m_nFirstTab)
-        return;
+    if (nTarget == m_nFirstTab) return;
     int dx = 0;
     for (int i = std::min(nTarget, m_nFirstTab); i < std::max(nTarget, m_nFirstTab); ++i)
         dx += m_tabs[size_t(i)]->nWidth + m_nOverlap;
-    if (nTarget > m_nFirstTab)
-        dx = -dx;
+    if (nTarget > m_nFirstTab) dx = -dx;
     m_nFirstTab = nTarget;
     CRect area = tabAreaRect();
     ScrollWindow(dx, 0, &area, &area);
@@ -440,8 +394,7 @@ void CGXTabBeam::ScrollTabs(int nButton)
 
 void CGXTabBeam::invalidateButtons()
 {
-    if (!m_bShowButtons || !m_hWnd)
-        return;
+    if (!m_bShowButtons || !m_hWnd) return;
     CRect rc(0, 0, m_nButtonAreaWidth, m_nBarHeight);
     InvalidateRect(&rc, FALSE);
 }
@@ -456,10 +409,8 @@ BOOL CGXTabBeam::TrackScrollButton(UINT nEndMessage)
     auto alive = [&] { return ::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this; };
     ::SetTimer(hWnd, kTrackTimer, nDelay, nullptr);
     for (;;) {
-        if (!alive())
-            return FALSE;
-        if (::GetCapture() != hWnd)
-            break;
+        if (!alive()) return FALSE;
+        if (::GetCapture() != hWnd) break;
         MSG msg;
         if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -467,12 +418,9 @@ BOOL CGXTabBeam::TrackScrollButton(UINT nEndMessage)
                 ::PostQuitMessage(int(msg.wParam));
                 break;
             }
-            if (msg.message == nEndMessage)
-                break;
-            if (msg.message == WM_MOUSEMOVE)
-                continue;
-            if (msg.message == WM_TIMER && msg.hwnd == hWnd && msg.wParam == kTrackTimer)
-                continue;
+            if (msg.message == nEndMessage) break;
+            if (msg.message == WM_MOUSEMOVE) continue;
+            if (msg.message == WM_TIMER && msg.hwnd == hWnd && msg.wParam == kTrackTimer) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
             continue;
@@ -484,11 +432,9 @@ BOOL CGXTabBeam::TrackScrollButton(UINT nEndMessage)
             ::GetCursorPos(&pt);
             ScreenToClient(&pt);
             OnMouseMove(MK_LBUTTON, pt);
-            if (!alive())
-                return FALSE;
+            if (!alive()) return FALSE;
             dwLastStep = GetTickCount();
-            if (nDelay > kFastestRepeatDelay)
-                nDelay -= kRepeatDelayStep;
+            if (nDelay > kFastestRepeatDelay) nDelay -= kRepeatDelayStep;
             ::SetTimer(hWnd, kTrackTimer, nDelay, nullptr);
             continue;
         }
@@ -506,8 +452,7 @@ void CGXTabBeam::endTracking()
     m_bTracking = FALSE;
     m_bPressedLook = FALSE;
     m_nPressedButton = -1;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     invalidateButtons();
 }
 
@@ -519,8 +464,7 @@ void CGXTabBeam::OnLButtonDown(UINT nFlags, CPoint point)
         m_bPressedLook = TRUE;
         invalidateButtons();
         UpdateWindow();
-        if (!TrackScrollButton(WM_LBUTTONUP))
-            return;  // the strip is gone
+        if (!TrackScrollButton(WM_LBUTTONUP)) return;  // the strip is gone
     } else if (buttonAt(point.x, point.y) >= 0) {
         // A grey button does nothing.
     } else if (nFlags & MK_CONTROL) {
@@ -531,15 +475,13 @@ void CGXTabBeam::OnLButtonDown(UINT nFlags, CPoint point)
     } else if (nFlags & MK_SHIFT) {
         if (const int nTab = tabAt(point.x); nTab >= 0) {
             const int nTo = m_nCurrent >= 0 ? m_nCurrent : nTab;
-            for (int i = std::min(nTab, nTo); i <= std::max(nTab, nTo); ++i)
-                GetTab(i).bSel = TRUE;
+            for (int i = std::min(nTab, nTo); i <= std::max(nTab, nTo); ++i) GetTab(i).bSel = TRUE;
             Invalidate();
         }
     } else {
         const HWND hWnd = m_hWnd;
         SelectTabAt(point.x, point.y);
-        if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
-            return;
+        if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this) return;
     }
     Default();
 }
@@ -547,29 +489,25 @@ void CGXTabBeam::OnLButtonDown(UINT nFlags, CPoint point)
 void CGXTabBeam::OnMouseMove(UINT, CPoint point)
 {
     ::SetCursor(m_hCursor);
-    if (!m_bTracking || m_nPressedButton < 0)
-        return;
+    if (!m_bTracking || m_nPressedButton < 0) return;
     const BOOL bOn = buttonAt(point.x, point.y) == m_nPressedButton;
     if (bOn != m_bPressedLook) {
         m_bPressedLook = bOn;
         invalidateButtons();
     }
-    if (bOn)
-        HitTestScrollButton(point.x, point.y, m_nPressedButton);
+    if (bOn) HitTestScrollButton(point.x, point.y, m_nPressedButton);
 }
 
 void CGXTabBeam::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (m_bTracking)
-        endTracking();
+    if (m_bTracking) endTracking();
     CWnd::OnLButtonUp(nFlags, point);
 }
 
 void CGXTabBeam::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     if (tabAt(point.x) >= 0 && m_nCurrent >= m_nFirstTab) {
-        if (CWnd* pOwner = GetNotifyWnd())
-            pOwner->PostMessage(WM_GX_TABRENAME, WPARAM(m_nCurrent));
+        if (CWnd* pOwner = GetNotifyWnd()) pOwner->PostMessage(WM_GX_TABRENAME, WPARAM(m_nCurrent));
         return;
     }
     OnLButtonDown(nFlags, point);
@@ -591,8 +529,7 @@ void CGXTabBeam::OnSettingChange(UINT, LPCTSTR)
         m_nButtonWidth = nHeight;
         m_nButtonAreaWidth = m_nButtons * nHeight;
         makeFonts();
-        for (int i = 0; i < GetCount(); ++i)
-            UpdateTabWidth(i);
+        for (int i = 0; i < GetCount(); ++i) UpdateTabWidth(i);
     }
     Invalidate();
 }
@@ -615,12 +552,10 @@ void CGXTabBeam::OnPaint()
     CPaintDC dcPaint(this);
     CRect rcClient;
     GetClientRect(&rcClient);
-    if (rcClient.IsRectEmpty())
-        return;
+    if (rcClient.IsRectEmpty()) return;
     CRect rcClip;
     dcPaint.GetClipBox(&rcClip);
-    if (m_nRedrawFrom == -2)
-        rcClip = rcClient;
+    if (m_nRedrawFrom == -2) rcClip = rcClient;
 
     CDC dc;
     CBitmap bmp;
@@ -647,14 +582,11 @@ void CGXTabBeam::OnPaint()
         const int nFrom = std::max(0, m_nFirstTab - 1);
         for (int i = nFrom, x = GetTabX(nFrom); i < GetCount() && x < rcClip.right; ++i) {
             const int w = GetTab(i).nWidth;
-            if (x + w + 2 * m_nOverlap >= rcClip.left && i != m_nCurrent)
-                shown.push_back(i);
+            if (x + w + 2 * m_nOverlap >= rcClip.left && i != m_nCurrent) shown.push_back(i);
             x += w + m_nOverlap;
         }
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-            DrawTab(&dc, *it);
-        if (m_nCurrent >= nFrom && m_nCurrent < GetCount())
-            DrawTab(&dc, m_nCurrent);
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) DrawTab(&dc, *it);
+        if (m_nCurrent >= nFrom && m_nCurrent < GetCount()) DrawTab(&dc, m_nCurrent);
     }
     dcPaint.BitBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), &dc, rcClip.left, rcClip.top, SRCCOPY);
     dc.SelectObject(pOldBmp);
@@ -663,8 +595,7 @@ void CGXTabBeam::OnPaint()
 
 void CGXTabBeam::DrawTab(CDC* pDC, int nTab)
 {
-    if (nTab < 0 || nTab >= GetCount())
-        return;
+    if (nTab < 0 || nTab >= GetCount()) return;
     CGXTabInfo& tab = GetTab(nTab);
     const int x = GetTabX(nTab);
     const int w = tab.nWidth;
@@ -718,8 +649,7 @@ void CGXTabBeam::DrawScrollButton(CDC* pDC, int nButton, BOOL bPressed)
         pDC->FillSolidRect(in.right - 1, in.top, 1, in.Height(), shadow);
         pDC->FillSolidRect(in.left, in.bottom - 1, in.Width(), 1, shadow);
     }
-    if (threeD())
-        pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, RGB(0, 0, 0));
+    if (threeD()) pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, RGB(0, 0, 0));
 
     // The arrow: columns 1, 3, 5, 7 (9) pixels high, the short one at the point.
     const int nColumns = m_nBarHeight >= kTallBar ? 5 : 4;
@@ -734,8 +664,7 @@ void CGXTabBeam::DrawScrollButton(CDC* pDC, int nButton, BOOL bPressed)
         // The bar stands at the point.
         const int xBar = bLeft ? xPoint : xPoint + nArrowWidth - 1;
         pDC->FillSolidRect(xBar, cy - nColumns + 1, 1, 2 * nColumns - 1, ink);
-        if (bLeft)
-            xPoint += 2;
+        if (bLeft) xPoint += 2;
     }
     for (int c = 0; c < nColumns; ++c) {
         const int x = bLeft ? xPoint + c : xPoint + nColumns - 1 - c;

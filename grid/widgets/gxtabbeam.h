@@ -14,16 +14,16 @@
 
 // The messages between the strip, the tab window and the tabs' windows.
 enum : UINT {
-    WM_GX_TABACTIVATE = 0x785,     // strip to owner (posted), wParam tab: the tab became current
-    WM_GX_TABRENAME = 0x786,       // strip to owner (posted), wParam tab: the user asks to rename it
-    WM_GX_TABCANCHANGE = 0x787,    // strip to owner, wParam tab: may it become current? nonzero refuses
-    WM_GX_TABATTACHED = 0x78F,     // tab window to a child, wParam tab: attached as a tab
-    WM_GX_TABCANRENAME = 0x790,    // tab window to a child, wParam tab: may the label change? zero refuses
-    WM_GX_TABRENAMED = 0x791,      // tab window to a child, wParam tab: the label changed
-    WM_GX_TABCANSWITCH = 0x792,    // tab window to a child, wParam 0 losing, 1 gaining: nonzero refuses
-    WM_GX_LABELACCEPT = 0x799,     // label editor to tab window: take the edited name
-    WM_GX_LABELCANCEL = 0x79A,     // label editor or strip to tab window: close the editor
-    WM_GX_TABRESIZING = 0x7CB,     // tab window to its active child: 1 before, 0 after a resize
+    WM_GX_TABACTIVATE = 0x785,   // strip to owner (posted), wParam tab: the tab became current
+    WM_GX_TABRENAME = 0x786,     // strip to owner (posted), wParam tab: the user asks to rename it
+    WM_GX_TABCANCHANGE = 0x787,  // strip to owner, wParam tab: may it become current? nonzero refuses
+    WM_GX_TABATTACHED = 0x78F,   // tab window to a child, wParam tab: attached as a tab
+    WM_GX_TABCANRENAME = 0x790,  // tab window to a child, wParam tab: may the label change? zero refuses
+    WM_GX_TABRENAMED = 0x791,    // tab window to a child, wParam tab: the label changed
+    WM_GX_TABCANSWITCH = 0x792,  // tab window to a child, wParam 0 losing, 1 gaining: nonzero refuses
+    WM_GX_LABELACCEPT = 0x799,   // label editor to tab window: take the edited name
+    WM_GX_LABELCANCEL = 0x79A,   // label editor or strip to tab window: close the editor
+    WM_GX_TABRESIZING = 0x7CB,   // tab window to its active child: 1 before, 0 after a resize
 };
 
 // What a tab's window scrolled to while another tab was current.
@@ -48,19 +48,19 @@ public:
 
     enum : int { OwnFace = 1, OwnCurrent = 2 };
 
-    int nWidth { 60 };
+    int nWidth{60};
     CString sLabel;
-    int nColorFlags { 0 };
-    CWnd* pExtra { nullptr };
-    BOOL bDeleteExtra { FALSE };
-    LPARAM lUser { 0 };
+    int nColorFlags{0};
+    CWnd* pExtra{nullptr};
+    BOOL bDeleteExtra{FALSE};
+    LPARAM lUser{0};
     GXTabScrollState vert;
     GXTabScrollState horz;
-    COLORREF crFace { 0 };
-    COLORREF crCurrent { 0 };
+    COLORREF crFace{0};
+    COLORREF crCurrent{0};
     CBrush brFace;
     CBrush brCurrent;
-    BOOL bSel { FALSE };
+    BOOL bSel{FALSE};
 };
 
 class CGXTabBeam : public CWnd {
@@ -74,8 +74,8 @@ public:
     // ---- Tabs ----
     // Before the current tab (when the flag is given and a tab is current), else at the end. A
     // width of -1 is measured. Answers the new tab's index.
-    virtual int InsertTab(BOOL bInsertBeforeCurrent, LPCTSTR pszLabel, CWnd* pExtra = nullptr, BOOL bDeleteExtra = FALSE,
-                          int nWidth = -1, LPARAM lUser = 0);
+    virtual int InsertTab(BOOL bInsertBeforeCurrent, LPCTSTR pszLabel, CWnd* pExtra = nullptr,
+                          BOOL bDeleteExtra = FALSE, int nWidth = -1, LPARAM lUser = 0);
     // The current index follows its tab. Removing the current tab makes tab 0 current (or none
     // when none is left) and tells the owner; an index outside the tabs does nothing.
     virtual void RemoveTab(int nTab);
@@ -159,32 +159,32 @@ protected:
     BOOL threeD() const;
 
     std::vector<std::unique_ptr<CGXTabInfo>> m_tabs;
-    int m_nCurrent { -1 };
-    int m_nFirstTab { 0 };
-    int m_nOverlap { 7 };
-    int m_nBarHeight { 0 };
-    int m_nButtonWidth { 0 };
-    BOOL m_bShowButtons { TRUE };
-    int m_nButtons { 2 };
-    int m_nButtonAreaWidth { 0 };
+    int m_nCurrent{-1};
+    int m_nFirstTab{0};
+    int m_nOverlap{7};
+    int m_nBarHeight{0};
+    int m_nButtonWidth{0};
+    BOOL m_bShowButtons{TRUE};
+    int m_nButtons{2};
+    int m_nButtonAreaWidth{0};
     CFont m_fontNormal;
     CFont m_fontBold;
-    COLORREF m_crCurrentText { 0 };
-    COLORREF m_crText { 0 };
-    COLORREF m_crFace { 0 };
-    COLORREF m_crCurrentFace { 0 };
-    COLORREF m_crBackground { 0 };
+    COLORREF m_crCurrentText{0};
+    COLORREF m_crText{0};
+    COLORREF m_crFace{0};
+    COLORREF m_crCurrentFace{0};
+    COLORREF m_crBackground{0};
     CBrush m_brFace;
     CBrush m_brCurrentFace;
     CBrush m_brBlack;
     CPen m_penShadow;
     CPen m_penBlack;
-    int m_nPressedButton { -1 };
-    BOOL m_bPressedLook { FALSE };
-    BOOL m_bTracking { FALSE };
-    int m_nRedrawFrom { -1 };
-    CWnd* m_pNotifyWnd { nullptr };
-    HCURSOR m_hCursor { nullptr };
+    int m_nPressedButton{-1};
+    BOOL m_bPressedLook{FALSE};
+    BOOL m_bTracking{FALSE};
+    int m_nRedrawFrom{-1};
+    CWnd* m_pNotifyWnd{nullptr};
+    HCURSOR m_hCursor{nullptr};
 };
 
 // The "CGXTabBeam" window class of strips in dialog templates; the grid library's control

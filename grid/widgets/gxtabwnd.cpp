@@ -42,11 +42,9 @@ public:
     void TabNameOfWnd(CWnd* pWnd, CString& strName, BOOL bSet) override
     {
         CGXTabWnd* pTabWnd = ParentTabWnd(pWnd);
-        if (!pTabWnd || !pTabWnd->GetBeam())
-            return;
+        if (!pTabWnd || !pTabWnd->GetBeam()) return;
         const int nTab = pTabWnd->GetBeam()->FindTab(pWnd);
-        if (nTab < 0)
-            return;
+        if (nTab < 0) return;
         if (bSet)
             pTabWnd->SetTabLabel(nTab, strName, FALSE);
         else
@@ -55,8 +53,7 @@ public:
     CString GetTabLabel(CWnd* pWnd, int nTab) override
     {
         CGXTabWnd* pTabWnd = ParentTabWnd(pWnd);
-        if (!pTabWnd || !pTabWnd->GetBeam() || nTab < 0 || nTab >= pTabWnd->GetBeam()->GetCount())
-            return CString();
+        if (!pTabWnd || !pTabWnd->GetBeam() || nTab < 0 || nTab >= pTabWnd->GetBeam()->GetCount()) return CString();
         return pTabWnd->GetBeam()->GetTab(nTab).sLabel;
     }
 };
@@ -99,16 +96,14 @@ void CGXEditLabelPopup::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGXEditLabelPopup::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == VK_RETURN || nChar == VK_ESCAPE)
-        return;
+    if (nChar == VK_RETURN || nChar == VK_ESCAPE) return;
     CEdit::OnKeyUp(nChar, nRepCnt, nFlags);
 }
 
 // The characters of Return and Escape would beep or land in the text.
 void CGXEditLabelPopup::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == '\r' || nChar == 0x1B)
-        return;
+    if (nChar == '\r' || nChar == 0x1B) return;
     CEdit::OnChar(nChar, nRepCnt, nFlags);
 }
 
@@ -117,8 +112,7 @@ UINT CGXEditLabelPopup::OnGetDlgCode() { return CEdit::OnGetDlgCode() | DLGC_WAN
 void CGXEditLabelPopup::OnKillFocus(CWnd* pNewWnd)
 {
     CEdit::OnKillFocus(pNewWnd);
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_GX_LABELCANCEL);
+    if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_GX_LABELCANCEL);
 }
 
 // ---- CGXTabWnd ----
@@ -152,8 +146,7 @@ END_MESSAGE_MAP()
 static void ensureTabWndInterface()
 {
     CGXGridLibraryState& state = GXGetLibraryState();
-    if (!state.m_pTabWndInterface)
-        state.m_pTabWndInterface = new CGXTabWndInterfaceImp;
+    if (!state.m_pTabWndInterface) state.m_pTabWndInterface = new CGXTabWndInterfaceImp;
     state.RegisterRuntimeClassOnce(RUNTIME_CLASS(CGXTabWnd));
 }
 
@@ -168,8 +161,7 @@ CGXTabWnd::~CGXTabWnd()
 {
     TabWndClass::Forget(this);
     // While the object is whole: the children's last messages still find a tab window.
-    if (m_hWnd)
-        DestroyWindow();
+    if (m_hWnd) DestroyWindow();
 }
 
 // Before the children go: the editor's focus loss must find its owner whole.
@@ -186,8 +178,7 @@ size_t CGXTabWnd::GetAutoDeleteCount() { return TabWndClass::Count(); }
 
 void CGXTabWnd::PostNcDestroy()
 {
-    if (TabWndClass::ReleaseOnNcDestroy(this))
-        delete this;
+    if (TabWndClass::ReleaseOnNcDestroy(this)) delete this;
 }
 
 void CGXTabWnd::readMetrics()
@@ -209,8 +200,7 @@ BOOL CGXTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_bHScroll = (dwStyle & WS_HSCROLL) != 0;
     m_bVScroll = (dwStyle & WS_VSCROLL) != 0;
     dwStyle &= ~DWORD(WS_HSCROLL | WS_VSCROLL);
-    if (!CWnd::Create(GX_MDIFRAMECLASS, nullptr, dwStyle, CRect(0, 0, 0, 0), pParentWnd, nID))
-        return FALSE;
+    if (!CWnd::Create(GX_MDIFRAMECLASS, nullptr, dwStyle, CRect(0, 0, 0, 0), pParentWnd, nID)) return FALSE;
     if (!createChildren(nID)) {
         DestroyWindow();
         return FALSE;
@@ -220,13 +210,11 @@ BOOL CGXTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 
 BOOL CGXTabWnd::createChildren(UINT nID)
 {
-    if (makeChildren(nID))
-        return TRUE;
+    if (makeChildren(nID)) return TRUE;
     // Nothing half made stays behind for the next attempt.
     m_pBeam.reset();
     for (CScrollBar* p : {&m_sbHorz, &m_sbVert, &m_sizeBox})
-        if (p->GetSafeHwnd())
-            p->DestroyWindow();
+        if (p->GetSafeHwnd()) p->DestroyWindow();
     return FALSE;
 }
 
@@ -235,22 +223,17 @@ BOOL CGXTabWnd::makeChildren(UINT)
     ensureTabWndInterface();
     readMetrics();
     const CRect rcTiny(0, 0, 1, 1);
-    if (!m_sbHorz.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rcTiny, this, kHorzScrollId))
-        return FALSE;
-    if (!m_bHScroll)
-        m_sbHorz.ShowWindow(SW_HIDE);
-    if (!m_sbVert.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, rcTiny, this, kVertScrollId))
-        return FALSE;
-    if (!m_bVScroll)
-        m_sbVert.ShowWindow(SW_HIDE);
+    if (!m_sbHorz.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rcTiny, this, kHorzScrollId)) return FALSE;
+    if (!m_bHScroll) m_sbHorz.ShowWindow(SW_HIDE);
+    if (!m_sbVert.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, rcTiny, this, kVertScrollId)) return FALSE;
+    if (!m_bVScroll) m_sbVert.ShowWindow(SW_HIDE);
     // Grey until a window gives them something to scroll.
     for (CScrollBar* pBar : {&m_sbHorz, &m_sbVert}) {
-        SCROLLINFO si {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
         ::SetScrollInfo(pBar->m_hWnd, SB_CTL, &si, FALSE);
     }
     if (m_nBorder && (m_bHScroll || m_bVScroll) && GetParentFrame())
-        if (!m_sizeBox.Create(WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, rcTiny, this, kSizeBoxId))
-            return FALSE;
+        if (!m_sizeBox.Create(WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, rcTiny, this, kSizeBoxId)) return FALSE;
     CObject* pObject = m_pBeamClass ? m_pBeamClass->CreateObject() : nullptr;
     if (!pObject || !pObject->IsKindOf(RUNTIME_CLASS(CGXTabBeam))) {
         delete pObject;
@@ -267,17 +250,13 @@ BOOL CGXTabWnd::makeChildren(UINT)
 
 CWnd* CGXTabWnd::AttachWnd(CWnd* pWnd, LPCTSTR pszLabel)
 {
-    if (!m_bCreated)
-        RecalcLayout();
-    if (!pWnd || !m_pBeam)
-        return pWnd;
+    if (!m_bCreated) RecalcLayout();
+    if (!pWnd || !m_pBeam) return pWnd;
     CRect rc;
     GetClientRect(&rc);
     rc.bottom = std::max(rc.top, rc.bottom - m_nBottomHeight);
-    if (m_bVScroll)
-        rc.right = std::max(rc.left, rc.right - m_nBottomHeight);
-    if (pWnd->GetParent() != this)
-        pWnd->SetParent(this);
+    if (m_bVScroll) rc.right = std::max(rc.left, rc.right - m_nBottomHeight);
+    if (pWnd->GetParent() != this) pWnd->SetParent(this);
     pWnd->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     const int nTab = m_pBeam->InsertTab(FALSE, pszLabel, pWnd, FALSE, -1, 0);
     pWnd->ShowScrollBar(SB_BOTH, FALSE);
@@ -291,15 +270,13 @@ CWnd* CGXTabWnd::AttachWnd(CWnd* pWnd, LPCTSTR pszLabel)
         pWnd->ShowWindow(SW_HIDE);
     }
     pWnd->SendMessage(WM_GX_TABATTACHED, WPARAM(nTab));
-    if (nTab < m_pBeam->GetCount() && m_pBeam->GetTab(nTab).pExtra == pWnd)
-        saveScrollState(nTab);
+    if (nTab < m_pBeam->GetCount() && m_pBeam->GetTab(nTab).pExtra == pWnd) saveScrollState(nTab);
     return pWnd;
 }
 
 void CGXTabWnd::forgetLostActiveWnd()
 {
-    if (!m_pActiveWnd || (m_pBeam && m_pBeam->FindTab(m_pActiveWnd) >= 0))
-        return;
+    if (!m_pActiveWnd || (m_pBeam && m_pBeam->FindTab(m_pActiveWnd) >= 0)) return;
     // Its object may be gone with its tab; only a window still alive under the same object is
     // touched, to take it off the sheet area.
     if (::IsWindow(m_hActiveWnd) && CWnd::FromHandlePermanent(m_hActiveWnd) == m_pActiveWnd)
@@ -311,18 +288,14 @@ void CGXTabWnd::forgetLostActiveWnd()
 BOOL CGXTabWnd::askSwitch(int nTab)
 {
     forgetLostActiveWnd();
-    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount())
-        return FALSE;
+    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount()) return FALSE;
     CWnd* pNew = m_pBeam->GetTab(nTab).pExtra;
-    if (!m_pActiveWnd || pNew == m_pActiveWnd)
-        return FALSE;
+    if (!m_pActiveWnd || pNew == m_pActiveWnd) return FALSE;
     const HWND hActive = m_pActiveWnd->GetSafeHwnd();
     LRESULT refused = m_pActiveWnd->SendMessage(WM_GX_TABCANSWITCH, 0);
-    if (!refused && pNew && pNew->GetSafeHwnd())
-        refused = pNew->SendMessage(WM_GX_TABCANSWITCH, 1);
+    if (!refused && pNew && pNew->GetSafeHwnd()) refused = pNew->SendMessage(WM_GX_TABCANSWITCH, 1);
     if (refused) {
-        if (::IsWindow(hActive))
-            ::SetFocus(hActive);
+        if (::IsWindow(hActive)) ::SetFocus(hActive);
         return TRUE;
     }
     return FALSE;
@@ -330,21 +303,17 @@ BOOL CGXTabWnd::askSwitch(int nTab)
 
 void CGXTabWnd::ActivateTab(CWnd* pWnd)
 {
-    if (!m_pBeam || !pWnd)
-        return;
+    if (!m_pBeam || !pWnd) return;
     forgetLostActiveWnd();
     const int nTab = m_pBeam->FindTab(pWnd);
-    if (nTab < 0)
-        return;
+    if (nTab < 0) return;
     if (m_pActiveWnd && m_pActiveWnd != pWnd) {
         if (askSwitch(nTab)) {
             // The strip shows the tab of the window that stays.
-            if (const int nActive = m_pBeam->FindTab(m_pActiveWnd); nActive >= 0)
-                m_pBeam->SetCurSel(nActive);
+            if (const int nActive = m_pBeam->FindTab(m_pActiveWnd); nActive >= 0) m_pBeam->SetCurSel(nActive);
             return;
         }
-        if (const int nOld = m_pBeam->FindTab(m_pActiveWnd); nOld >= 0)
-            saveScrollState(nOld);
+        if (const int nOld = m_pBeam->FindTab(m_pActiveWnd); nOld >= 0) saveScrollState(nOld);
         m_pActiveWnd->ShowWindow(SW_HIDE);
     }
     m_pBeam->MakeTabVisible(nTab);
@@ -355,10 +324,8 @@ void CGXTabWnd::ActivateTab(CWnd* pWnd)
     pWnd->ShowWindow(SW_SHOW);
     pWnd->SetFocus();
     if (pWnd->IsKindOf(RUNTIME_CLASS(CView))) {
-        if (CFrameWnd* pFrame = pWnd->GetParentFrame())
-            pFrame->SetActiveView(static_cast<CView*>(pWnd));
-        if (auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-            pMain->DelayUpdateFrameMenu(nullptr);
+        if (CFrameWnd* pFrame = pWnd->GetParentFrame()) pFrame->SetActiveView(static_cast<CView*>(pWnd));
+        if (auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) pMain->DelayUpdateFrameMenu(nullptr);
     }
     restoreScrollState(nTab);
     pWnd->Invalidate();
@@ -367,30 +334,26 @@ void CGXTabWnd::ActivateTab(CWnd* pWnd)
 
 void CGXTabWnd::saveScrollState(int nTab)
 {
-    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount() || !m_bCreated)
-        return;
+    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount() || !m_bCreated) return;
     CGXTabInfo& tab = m_pBeam->GetTab(nTab);
     for (GXTabScrollState* pState : {&tab.horz, &tab.vert}) {
         CScrollBar& bar = pState == &tab.horz ? m_sbHorz : m_sbVert;
-        SCROLLINFO si {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-        if (!bar.GetSafeHwnd() || !::GetScrollInfo(bar.m_hWnd, SB_CTL, &si))
-            si = SCROLLINFO {};
-        *pState = GXTabScrollState {si.nMin, si.nMax, si.nPage, si.nPos};
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        if (!bar.GetSafeHwnd() || !::GetScrollInfo(bar.m_hWnd, SB_CTL, &si)) si = SCROLLINFO{};
+        *pState = GXTabScrollState{si.nMin, si.nMax, si.nPage, si.nPos};
     }
 }
 
 void CGXTabWnd::restoreScrollState(int nTab)
 {
-    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount() || !m_bCreated)
-        return;
+    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount() || !m_bCreated) return;
     CGXTabInfo& tab = m_pBeam->GetTab(nTab);
     for (const GXTabScrollState* pState : {&tab.horz, &tab.vert}) {
         CScrollBar& bar = pState == &tab.horz ? m_sbHorz : m_sbVert;
-        if (!bar.GetSafeHwnd())
-            continue;
+        if (!bar.GetSafeHwnd()) continue;
         // A bar with nothing to scroll stays, grey.
-        SCROLLINFO si {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, pState->nMin, pState->nMax, pState->nPage,
-                       pState->nPos, 0};
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, pState->nMin, pState->nMax, pState->nPage, pState->nPos,
+                      0};
         ::SetScrollInfo(bar.m_hWnd, SB_CTL, &si, TRUE);
     }
 }
@@ -403,8 +366,7 @@ LPCTSTR CGXTabWnd::GetTabLabel(const CWnd* pWnd) const
 
 void CGXTabWnd::SetTabLabel(int nTab, LPCTSTR pszLabel, BOOL bNotify)
 {
-    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount())
-        return;
+    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount()) return;
     m_pBeam->GetTab(nTab).sLabel = pszLabel ? pszLabel : "";
     m_pBeam->UpdateTabWidth(nTab);
     m_pBeam->Invalidate();
@@ -416,16 +378,14 @@ void CGXTabWnd::SetTabLabel(int nTab, LPCTSTR pszLabel, BOOL bNotify)
 
 void CGXTabWnd::SetTabLabel(CWnd* pWnd, LPCTSTR pszLabel, BOOL bNotify)
 {
-    if (m_pBeam)
-        SetTabLabel(m_pBeam->FindTab(pWnd), pszLabel, bNotify);
+    if (m_pBeam) SetTabLabel(m_pBeam->FindTab(pWnd), pszLabel, bNotify);
 }
 
 // ---- Layout ----
 
 void CGXTabWnd::placeChild(HDWP& hdwp, CWnd* pWnd, int x, int y, int cx, int cy)
 {
-    if (!pWnd || !pWnd->GetSafeHwnd())
-        return;
+    if (!pWnd || !pWnd->GetSafeHwnd()) return;
     // Placed a pixel up and left of its slot and two larger, so neighbours share their edges.
     x -= 1;
     y -= 1;
@@ -439,35 +399,29 @@ void CGXTabWnd::placeChild(HDWP& hdwp, CWnd* pWnd, int x, int y, int cx, int cy)
     CRect rcNow;
     pWnd->GetWindowRect(&rcNow);
     ScreenToClient(&rcNow);
-    if (rcNow == CRect(x, y, x + cx, y + cy))
-        return;
-    if (hdwp)
-        hdwp = ::DeferWindowPos(hdwp, pWnd->m_hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (rcNow == CRect(x, y, x + cx, y + cy)) return;
+    if (hdwp) hdwp = ::DeferWindowPos(hdwp, pWnd->m_hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CGXTabWnd::RecalcLayout()
 {
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     if (!m_bCreated) {
         // A window from a template: complete it as Create would, with both bars. Dropping its
         // own bars resizes it, which lays it out again: that pass waits for this one.
-        if (m_bCompleting)
-            return;
+        if (m_bCompleting) return;
         m_bCompleting = TRUE;
         m_bHScroll = m_bVScroll = TRUE;
         ModifyStyle(WS_HSCROLL | WS_VSCROLL, WS_CHILD | WS_CLIPCHILDREN, SWP_FRAMECHANGED);
         const BOOL bMade = m_hWnd && createChildren(UINT(GetDlgCtrlID()));
         m_bCompleting = FALSE;
-        if (!bMade)
-            return;
+        if (!bMade) return;
     }
     CRect rc;
     GetClientRect(&rc);
     CRect inner = rc;
     inner.bottom = std::max(inner.top, inner.bottom - m_nBottomHeight);
-    if (m_bVScroll)
-        inner.right = std::max(inner.left, inner.right - m_nBottomHeight);
+    if (m_bVScroll) inner.right = std::max(inner.left, inner.right - m_nBottomHeight);
     if (m_nSplit == 0) {
         m_nSplit = rc.Width() / 2;
         m_nSplit100 = m_nSplit * 100;
@@ -503,8 +457,7 @@ void CGXTabWnd::RecalcLayout()
 // A grip where the frame's sizing corner is ours; a grey box elsewhere.
 void CGXTabWnd::updateSizeBox()
 {
-    if (!m_sizeBox.GetSafeHwnd())
-        return;
+    if (!m_sizeBox.GetSafeHwnd()) return;
     bool bGrip = false;
     if (CFrameWnd* pFrame = GetParentFrame(); pFrame && (pFrame->GetStyle() & WS_THICKFRAME) && !pFrame->IsZoomed()) {
         CRect rcFrame, rcMe;
@@ -524,8 +477,7 @@ void CGXTabWnd::updateSizeBox()
 
 void CGXTabWnd::scaleSplit(int cx)
 {
-    if (m_nSplit100 / 100 != m_nSplit)
-        m_nSplit100 = m_nSplit * 100;
+    if (m_nSplit100 / 100 != m_nSplit) m_nSplit100 = m_nSplit * 100;
     if (m_pBeam && m_nLastWidth > 0 && m_nSplit > 0) {
         // The strip keeps its share beyond a fixed part beside its buttons. In 64 bits: a wide
         // window times a split in hundredths passes the 32-bit range.
@@ -544,8 +496,7 @@ void CGXTabWnd::scaleSplit(int cx)
 void CGXTabWnd::OnSize(UINT nType, int cx, int cy)
 {
     CancelLabelEdit();
-    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd())
-        m_pActiveWnd->SendMessage(WM_GX_TABRESIZING, 1);
+    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd()) m_pActiveWnd->SendMessage(WM_GX_TABRESIZING, 1);
     if (nType != SIZE_MINIMIZED && cx >= 1 && cx <= kMaxLayoutSize && cy >= 1 && cy <= kMaxLayoutSize) {
         scaleSplit(cx);
         RecalcLayout();
@@ -564,8 +515,7 @@ void CGXTabWnd::OnSize(UINT nType, int cx, int cy)
 
 CRect CGXTabWnd::GetSplitterRect() const
 {
-    if (!m_bHScroll || !m_hWnd)
-        return CRect();
+    if (!m_bHScroll || !m_hWnd) return CRect();
     CRect rc;
     GetClientRect(&rc);
     return CRect(m_nSplit, rc.bottom - m_nBottomHeight, m_nSplit + m_nSplitterWidth, rc.bottom);
@@ -574,30 +524,28 @@ CRect CGXTabWnd::GetSplitterRect() const
 void CGXTabWnd::drawSplitter(CDC* pDC)
 {
     const CRect box = GetSplitterRect();
-    if (box.IsRectEmpty())
-        return;
-    const COLORREF lines[] = {RGB(0, 0, 0), sysColor(COLOR_BTNHIGHLIGHT), sysColor(COLOR_BTNFACE),
-                              sysColor(COLOR_BTNFACE), sysColor(COLOR_BTNSHADOW), RGB(0, 0, 0)};
+    if (box.IsRectEmpty()) return;
+    const COLORREF lines[] = {RGB(0, 0, 0),
+                              sysColor(COLOR_BTNHIGHLIGHT),
+                              sysColor(COLOR_BTNFACE),
+                              sysColor(COLOR_BTNFACE),
+                              sysColor(COLOR_BTNSHADOW),
+                              RGB(0, 0, 0)};
     const int n = std::min<int>(int(std::size(lines)), box.Width());
-    for (int i = 0; i < n; ++i)
-        pDC->FillSolidRect(box.left + i, box.top, 1, box.Height(), lines[i]);
-    if (!GXGetLibraryState().m_bNewLook)
-        pDC->FillSolidRect(box.left, box.top, box.Width(), 1, RGB(0, 0, 0));
+    for (int i = 0; i < n; ++i) pDC->FillSolidRect(box.left + i, box.top, 1, box.Height(), lines[i]);
+    if (!GXGetLibraryState().m_bNewLook) pDC->FillSolidRect(box.left, box.top, box.Width(), 1, RGB(0, 0, 0));
 }
 
 void CGXTabWnd::OnPaint()
 {
-    if (!m_bCreated)
-        RecalcLayout();
+    if (!m_bCreated) RecalcLayout();
     CPaintDC dc(this);
-    if (m_bHScroll)
-        drawSplitter(&dc);
+    if (m_bHScroll) drawSplitter(&dc);
 }
 
 void CGXTabWnd::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd())
-        m_pActiveWnd->SetFocus();
+    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd()) m_pActiveWnd->SetFocus();
     if (m_bHScroll && GetSplitterRect().PtInRect(point)) {
         m_bDragging = TRUE;
         m_nDragOffset = point.x - m_nSplit;
@@ -611,10 +559,8 @@ void CGXTabWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!m_bDragging) {
         if (m_bHScroll && GetSplitterRect().PtInRect(point)) {
-            if (!m_hSplitCursor)
-                m_hSplitCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kSplitCursorId));
-            if (!m_hSplitCursor)
-                m_hSplitCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
+            if (!m_hSplitCursor) m_hSplitCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kSplitCursorId));
+            if (!m_hSplitCursor) m_hSplitCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
             ::SetCursor(m_hSplitCursor);
         }
         CWnd::OnMouseMove(nFlags, point);
@@ -624,8 +570,7 @@ void CGXTabWnd::OnMouseMove(UINT nFlags, CPoint point)
     GetClientRect(&rc);
     const int x = point.x - m_nDragOffset;
     const int nMin = (m_pBeam ? m_pBeam->GetScrollButtonAreaWidth() : 0) + kMinBeamRoom;
-    if (x < nMin || x > rc.right - 2 * m_nBottomHeight || x == m_nSplit)
-        return;
+    if (x < nMin || x > rc.right - 2 * m_nBottomHeight || x == m_nSplit) return;
     if (m_pBeam) {
         const int nFrom = std::min(x, m_nSplit);
         m_pBeam->SetRedrawFrom(nFrom);
@@ -645,13 +590,10 @@ void CGXTabWnd::OnMouseMove(UINT nFlags, CPoint point)
 
 void CGXTabWnd::endDrag(BOOL bApply)
 {
-    if (!m_bDragging)
-        return;
+    if (!m_bDragging) return;
     m_bDragging = FALSE;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    if (!bApply)
-        return;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!bApply) return;
     RecalcLayout();
     if (m_pBeam) {
         m_pBeam->SetRedrawFrom(-2);
@@ -671,15 +613,13 @@ void CGXTabWnd::OnLButtonUp(UINT nFlags, CPoint point)
 // Losing the capture mid-drag (a message box, another window) ends the drag where it stands.
 void CGXTabWnd::OnCaptureChanged(CWnd* pWnd)
 {
-    if (m_bDragging && pWnd != this)
-        endDrag(TRUE);
+    if (m_bDragging && pWnd != this) endDrag(TRUE);
     CWnd::OnCaptureChanged(pWnd);
 }
 
 BOOL CGXTabWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd == this && !m_bDragging)
-        return TRUE;
+    if (pWnd == this && !m_bDragging) return TRUE;
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 
@@ -703,8 +643,7 @@ void CGXTabWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 void CGXTabWnd::OnSetFocus(CWnd*)
 {
-    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd())
-        m_pActiveWnd->SetFocus();
+    if (m_pActiveWnd && m_pActiveWnd->GetSafeHwnd()) m_pActiveWnd->SetFocus();
 }
 
 BOOL CGXTabWnd::OnEraseBkgnd(CDC* pDC)
@@ -720,8 +659,7 @@ BOOL CGXTabWnd::OnEraseBkgnd(CDC* pDC)
 void CGXTabWnd::OnNcPaint()
 {
     Default();
-    if (m_bDraw3dFrame || (GetExStyle() & WS_EX_CLIENTEDGE))
-        GXDrawSunkenFrameOnParent(this);
+    if (m_bDraw3dFrame || (GetExStyle() & WS_EX_CLIENTEDGE)) GXDrawSunkenFrameOnParent(this);
 }
 
 void CGXTabWnd::OnSysColorChange()
@@ -745,22 +683,18 @@ LRESULT CGXTabWnd::OnTabActivate(WPARAM wParam, LPARAM)
 {
     forgetLostActiveWnd();
     const int nTab = int(wParam);
-    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount())
-        return 0;
+    if (!m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount()) return 0;
     CWnd* pWnd = m_pBeam->GetTab(nTab).pExtra;
-    if (!pWnd)
-        return 0;
+    if (!pWnd) return 0;
     if (pWnd != m_pActiveWnd) {
         ActivateTab(pWnd);
         return 0;
     }
     // The same tab again: unless a rename is on its way, the window takes the focus back.
     MSG msg;
-    if (::PeekMessage(&msg, m_hWnd, WM_GX_TABRENAME, WM_GX_TABRENAME, PM_NOREMOVE))
-        return 0;
+    if (::PeekMessage(&msg, m_hWnd, WM_GX_TABRENAME, WM_GX_TABRENAME, PM_NOREMOVE)) return 0;
     if (pWnd->IsKindOf(RUNTIME_CLASS(CView)))
-        if (CFrameWnd* pFrame = pWnd->GetParentFrame())
-            pFrame->SetActiveView(static_cast<CView*>(pWnd));
+        if (CFrameWnd* pFrame = pWnd->GetParentFrame()) pFrame->SetActiveView(static_cast<CView*>(pWnd));
     pWnd->SetFocus();
     pWnd->Invalidate();
     return 0;
@@ -771,13 +705,10 @@ LRESULT CGXTabWnd::OnTabCanChange(WPARAM wParam, LPARAM) { return askSwitch(int(
 LRESULT CGXTabWnd::OnTabRename(WPARAM wParam, LPARAM)
 {
     const int nTab = int(wParam);
-    if (m_pEditLabel || !m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount())
-        return 0;
+    if (m_pEditLabel || !m_pBeam || nTab < 0 || nTab >= m_pBeam->GetCount()) return 0;
     CWnd* pWnd = m_pBeam->GetTab(nTab).pExtra;
-    if (pWnd && pWnd->GetSafeHwnd() && pWnd->SendMessage(WM_GX_TABCANRENAME, WPARAM(nTab)) == 0)
-        return 0;
-    if (m_pEditLabel || nTab >= m_pBeam->GetCount())
-        return 0;
+    if (pWnd && pWnd->GetSafeHwnd() && pWnd->SendMessage(WM_GX_TABCANRENAME, WPARAM(nTab)) == 0) return 0;
+    if (m_pEditLabel || nTab >= m_pBeam->GetCount()) return 0;
     openLabelEditor(nTab);
     return 0;
 }
@@ -797,15 +728,13 @@ void CGXTabWnd::openLabelEditor(int nTab)
     ScreenToClient(&rcBeam);
     int x = rcBeam.left + m_pBeam->GetTabX(nTab);
     int cx = kEditorChars * cxW;
-    if (x + cx > rcClient.right)
-        x = std::max(0, int(rcClient.right) - cx);
+    if (x + cx > rcClient.right) x = std::max(0, int(rcClient.right) - cx);
     cx = std::min(cx, int(rcClient.right) - x);
     const int y = std::max(0, int(rcClient.bottom) - 2 * (cyText + cyFrame));
     const int cy = 4 * cyFrame + cyText;
 
     auto pEditor = std::make_unique<CGXEditLabelPopup>();
-    if (!pEditor->Create(CRect(x, y, x + cx, y + cy), this))
-        return;
+    if (!pEditor->Create(CRect(x, y, x + cx, y + cy), this)) return;
     pEditor->SetFont(m_pBeam->GetNormalFont());
     pEditor->SetWindowText(m_pBeam->GetTab(nTab).sLabel);
     pEditor->SetSel(0, -1);
@@ -817,24 +746,20 @@ void CGXTabWnd::CancelLabelEdit()
 {
     // Forgotten before it goes: its focus loss during the destruction asks for this again.
     std::unique_ptr<CGXEditLabelPopup> pEditor = std::move(m_pEditLabel);
-    if (!pEditor)
-        return;
+    if (!pEditor) return;
     const bool bHadFocus = CWnd::GetFocus() == pEditor.get();
     pEditor->DestroyWindow();
     pEditor.reset();
-    if (bHadFocus && m_pActiveWnd && m_pActiveWnd->GetSafeHwnd())
-        m_pActiveWnd->SetFocus();
+    if (bHadFocus && m_pActiveWnd && m_pActiveWnd->GetSafeHwnd()) m_pActiveWnd->SetFocus();
 }
 
 LRESULT CGXTabWnd::OnLabelAccept(WPARAM, LPARAM)
 {
-    if (!m_pEditLabel)
-        return 0;
+    if (!m_pEditLabel) return 0;
     CString strLabel;
     m_pEditLabel->GetWindowText(strLabel);
     CancelLabelEdit();
-    if (m_pBeam)
-        SetTabLabel(m_pBeam->GetCurSel(), strLabel, TRUE);
+    if (m_pBeam) SetTabLabel(m_pBeam->GetCurSel(), strLabel, TRUE);
     return 0;
 }
 

@@ -74,7 +74,7 @@ public:
     void CancelLabelEdit();
 
     // Draw a sunken frame round the window.
-    BOOL m_bDraw3dFrame { FALSE };
+    BOOL m_bDraw3dFrame{FALSE};
     // The tab strip to create.
     CRuntimeClass* m_pBeamClass;
 
@@ -121,29 +121,29 @@ protected:
     afx_msg LRESULT OnLabelCancel(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    BOOL m_bCreated { FALSE };
-    BOOL m_bCompleting { FALSE };
-    BOOL m_bHScroll { TRUE };
-    BOOL m_bVScroll { TRUE };
+    BOOL m_bCreated{FALSE};
+    BOOL m_bCompleting{FALSE};
+    BOOL m_bHScroll{TRUE};
+    BOOL m_bVScroll{TRUE};
     std::unique_ptr<CGXTabBeam> m_pBeam;
     CScrollBar m_sbHorz;
     CScrollBar m_sbVert;
     CScrollBar m_sizeBox;
-    CWnd* m_pActiveWnd { nullptr };
-    HWND m_hActiveWnd { nullptr };
-    int m_nSplit { 0 };
-    int m_nLastWidth { 0 };
-    int m_nSplit100 { 0 };
-    int m_nSplitterWidth { 6 };
-    int m_cxVScroll { 0 };
-    int m_cyHScroll { 0 };
-    int m_nBorder { 0 };
-    int m_nBottomHeight { 0 };
-    BOOL m_bDragging { FALSE };
-    int m_nDragOffset { 0 };
+    CWnd* m_pActiveWnd{nullptr};
+    HWND m_hActiveWnd{nullptr};
+    int m_nSplit{0};
+    int m_nLastWidth{0};
+    int m_nSplit100{0};
+    int m_nSplitterWidth{6};
+    int m_cxVScroll{0};
+    int m_cyHScroll{0};
+    int m_nBorder{0};
+    int m_nBottomHeight{0};
+    BOOL m_bDragging{FALSE};
+    int m_nDragOffset{0};
     std::unique_ptr<CGXEditLabelPopup> m_pEditLabel;
     CBrush m_brFace;
-    HCURSOR m_hSplitCursor { nullptr };
+    HCURSOR m_hSplitCursor{nullptr};
 };
 
 // The "CGXTabWnd" window class of tab windows in dialog templates; the grid library's control

@@ -14,15 +14,13 @@ constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
 // Real object graphs nest a handful of levels; a hostile file could nest until the stack ends.
 constexpr int nMaxObjectDepth = 512;
 
-} // namespace
+}  // namespace
 
-CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
-    : m_pFile(pFile), m_nMode(nMode)
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*) : m_pFile(pFile), m_nMode(nMode)
 {
     ASSERT(pFile != nullptr);
     m_buffer.resize(size_t(std::max(nBufSize, 128)));
-    if (m_pFile)
-        m_strFileName = m_pFile->GetFilePath();
+    if (m_pFile) m_strFileName = m_pFile->GetFilePath();
     if (IsLoading() && m_pFile) {
         const ULONGLONG len = m_pFile->GetLength();
         const ULONGLONG pos = m_pFile->GetPosition();
@@ -32,8 +30,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
 
 CArchive::~CArchive()
 {
-    if (m_pFile == nullptr)
-        return;
+    if (m_pFile == nullptr) return;
     if (m_nMode & bNoFlushOnDelete) {
         Abort();
         return;
@@ -54,18 +51,14 @@ UINT CArchive::GetObjectSchema()
 
 void CArchive::CheckLoading() const
 {
-    if (m_pFile == nullptr)
-        AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
-    if (!IsLoading())
-        AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);
+    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
+    if (!IsLoading()) AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);
 }
 
 void CArchive::CheckStoring() const
 {
-    if (m_pFile == nullptr)
-        AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
-    if (IsLoading())
-        AfxThrowArchiveException(CArchiveException::readOnly, m_strFileName);
+    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
+    if (IsLoading()) AfxThrowArchiveException(CArchiveException::readOnly, m_strFileName);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,8 +83,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
             m_nFileLeft -= std::min<ULONGLONG>(m_nFileLeft, n);
             m_nBufCur = 0;
             m_nBufMax = n;
-            if (n == 0)
-                break;
+            if (n == 0) break;
         }
         const size_t n = std::min<size_t>(nMax - done, m_nBufMax - m_nBufCur);
         std::memcpy(out + done, m_buffer.data() + m_nBufCur, n);
@@ -103,8 +95,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
 
 void CArchive::EnsureRead(void* lpBuf, UINT nCount)
 {
-    if (Read(lpBuf, nCount) != nCount)
-        AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
+    if (Read(lpBuf, nCount) != nCount) AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
 void CArchive::Write(const void* lpBuf, UINT nMax)
@@ -112,8 +103,7 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
     CheckStoring();
     const BYTE* in = static_cast<const BYTE*>(lpBuf);
     while (nMax > 0) {
-        if (m_nBufCur == m_buffer.size())
-            FlushStoreBuffer();
+        if (m_nBufCur == m_buffer.size()) FlushStoreBuffer();
         if (m_nBufCur == 0 && nMax >= m_buffer.size()) {
             m_pFile->Write(in, nMax);
             return;
@@ -137,8 +127,7 @@ void CArchive::FlushStoreBuffer()
 
 void CArchive::Flush()
 {
-    if (m_pFile == nullptr)
-        return;
+    if (m_pFile == nullptr) return;
     if (IsStoring()) {
         FlushStoreBuffer();
         return;
@@ -154,8 +143,7 @@ void CArchive::Flush()
 
 void CArchive::Close()
 {
-    if (m_pFile == nullptr)
-        return;
+    if (m_pFile == nullptr) return;
     Flush();
     m_pFile = nullptr;
 }
@@ -166,17 +154,13 @@ void CArchive::Abort()
     m_nBufCur = m_nBufMax = 0;
 }
 
-ULONGLONG CArchive::GetBytesLeft() const
-{
-    return (m_nBufMax - m_nBufCur) + m_nFileLeft;
-}
+ULONGLONG CArchive::GetBytesLeft() const { return (m_nBufMax - m_nBufCur) + m_nFileLeft; }
 
 void CArchive::CheckCount(ULONGLONG nCount, size_t nMinElementSize)
 {
     const ULONGLONG left = GetBytesLeft();
     const ULONGLONG size = std::max<size_t>(nMinElementSize, 1);
-    if (nCount > left / size)
-        AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
+    if (nCount > left / size) AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,8 +201,7 @@ CArchive& CArchive::operator>>(double& d)
 
 void CArchive::WriteCount(DWORD_PTR dwCount)
 {
-    if (dwCount > 0xFFFFFFFFu)
-        AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
+    if (dwCount > 0xFFFFFFFFu) AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
     if (dwCount < 0xFFFF) {
         *this << WORD(dwCount);
     } else {
@@ -231,8 +214,7 @@ DWORD_PTR CArchive::ReadCount()
 {
     WORD wCount;
     *this >> wCount;
-    if (wCount != 0xFFFF)
-        return wCount;
+    if (wCount != 0xFFFF) return wCount;
     DWORD dwCount;
     *this >> dwCount;
     return dwCount;
@@ -247,8 +229,7 @@ void CArchive::WriteStringData(const CString& str)
         *this << BYTE(0xFF);
         *this << WORD(nLen);
     } else {
-        if (nLen > 0xFFFFFFFFu)
-            AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
+        if (nLen > 0xFFFFFFFFu) AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
         *this << BYTE(0xFF);
         *this << WORD(0xFFFF);
         *this << DWORD(nLen);
@@ -294,8 +275,7 @@ CArchive& operator>>(CArchive& ar, CString& str)
 
 DWORD CArchive::NextMapIndex()
 {
-    if (m_nMapCount >= nMaxMapCount)
-        AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+    if (m_nMapCount >= nMaxMapCount) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
     return m_nMapCount++;
 }
 
@@ -358,8 +338,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
 
     if (!(obTag & dwBigClassTag)) {
         // Not a class: a null or an object reference, which only ReadObject may take.
-        if (pObTag == nullptr)
-            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+        if (pObTag == nullptr) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
         *pObTag = obTag;
         return nullptr;
     }
@@ -392,8 +371,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         *pSchema = nSchema;
     else
         m_nObjectSchema = nSchema;
-    if (pObTag)
-        *pObTag = obTag;
+    if (pObTag) *pObTag = obTag;
     return pClassRef;
 }
 
@@ -405,8 +383,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
 
     if (pClassRef == nullptr) {
-        if (obTag == 0)
-            return nullptr;
+        if (obTag == 0) return nullptr;
         if (obTag >= m_loadMap.size() || m_loadMap[obTag].pObject == nullptr)
             AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
         CObject* pOb = m_loadMap[obTag].pObject;
@@ -415,12 +392,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
-    if (m_nDepth >= nMaxObjectDepth)
-        AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+    if (m_nDepth >= nMaxObjectDepth) AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
 
     CObject* pOb = pClassRef->CreateObject();
-    if (pOb == nullptr)
-        AfxThrowMemoryException();
+    if (pOb == nullptr) AfxThrowMemoryException();
     const size_t nSlot = m_loadMap.size();
     const UINT nSchemaSave = m_nObjectSchema;
     ++m_nDepth;
@@ -434,8 +409,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     } catch (...) {
         --m_nDepth;
         m_nObjectSchema = nSchemaSave;
-        if (nSlot < m_loadMap.size())
-            m_loadMap[nSlot].pObject = nullptr;
+        if (nSlot < m_loadMap.size()) m_loadMap[nSlot].pObject = nullptr;
         delete pOb;
         throw;
     }

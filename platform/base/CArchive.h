@@ -76,18 +76,54 @@ public:
     CArchive& operator<<(DWORD dw) { return WriteLE(dw); }
     CArchive& operator<<(float f);
     CArchive& operator<<(double d);
-    CArchive& operator>>(BYTE& by) { by = ReadLE<BYTE>(); return *this; }
-    CArchive& operator>>(char& ch) { ch = char(ReadLE<BYTE>()); return *this; }
-    CArchive& operator>>(WORD& w) { w = ReadLE<WORD>(); return *this; }
-    CArchive& operator>>(short& w) { w = short(ReadLE<WORD>()); return *this; }
-    CArchive& operator>>(int& i) { i = int(ReadLE<DWORD>()); return *this; }
-    CArchive& operator>>(DWORD& dw) { dw = ReadLE<DWORD>(); return *this; }
+    CArchive& operator>>(BYTE& by)
+    {
+        by = ReadLE<BYTE>();
+        return *this;
+    }
+    CArchive& operator>>(char& ch)
+    {
+        ch = char(ReadLE<BYTE>());
+        return *this;
+    }
+    CArchive& operator>>(WORD& w)
+    {
+        w = ReadLE<WORD>();
+        return *this;
+    }
+    CArchive& operator>>(short& w)
+    {
+        w = short(ReadLE<WORD>());
+        return *this;
+    }
+    CArchive& operator>>(int& i)
+    {
+        i = int(ReadLE<DWORD>());
+        return *this;
+    }
+    CArchive& operator>>(DWORD& dw)
+    {
+        dw = ReadLE<DWORD>();
+        return *this;
+    }
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
 
-    CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
-    CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(nullptr); return *this; }
-    CArchive& operator>>(const CObject*& pOb) { pOb = ReadObject(nullptr); return *this; }
+    CArchive& operator<<(const CObject* pOb)
+    {
+        WriteObject(pOb);
+        return *this;
+    }
+    CArchive& operator>>(CObject*& pOb)
+    {
+        pOb = ReadObject(nullptr);
+        return *this;
+    }
+    CArchive& operator>>(const CObject*& pOb)
+    {
+        pOb = ReadObject(nullptr);
+        return *this;
+    }
 
     // Strings: BYTE length below 255; 0xFF and a WORD below 0xFFFF; else 0xFF, 0xFFFF and a DWORD.
     void WriteStringData(const CString& str);
@@ -99,23 +135,19 @@ public:
     CString m_strFileName;
 
 private:
-    template <typename T>
-    CArchive& WriteLE(T value)
+    template <typename T> CArchive& WriteLE(T value)
     {
         BYTE bytes[sizeof(T)];
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = BYTE(DWORD(value) >> (8 * i));
+        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = BYTE(DWORD(value) >> (8 * i));
         Write(bytes, sizeof(T));
         return *this;
     }
-    template <typename T>
-    T ReadLE()
+    template <typename T> T ReadLE()
     {
         BYTE bytes[sizeof(T)];
         EnsureRead(bytes, sizeof(T));
         DWORD value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            value |= DWORD(bytes[i]) << (8 * i);
+        for (size_t i = 0; i < sizeof(T); ++i) value |= DWORD(bytes[i]) << (8 * i);
         return T(value);
     }
 
@@ -127,7 +159,7 @@ private:
     struct LoadEntry {
         CRuntimeClass* pClass{nullptr};  // set for a class entry
         UINT nSchema{0};
-        CObject* pObject{nullptr};       // set for an object entry
+        CObject* pObject{nullptr};  // set for an object entry
     };
 
     CFile* m_pFile;

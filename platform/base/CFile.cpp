@@ -26,20 +26,17 @@ CString PvNativePath(LPCTSTR lpszPath)
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
     CFileException e;
-    if (!Open(lpszFileName, nOpenFlags, &e))
-        throw e;
+    if (!Open(lpszFileName, nOpenFlags, &e)) throw e;
 }
 
 CFile::~CFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
-    if (m_fd >= 0)
-        Abort();
+    if (m_fd >= 0) Abort();
     m_strFileName = lpszFileName;
 
     int flags = O_CLOEXEC;
@@ -50,8 +47,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
     if (nOpenFlags & modeCreate) {
         flags |= O_CREAT;
-        if (!(nOpenFlags & modeNoTruncate))
-            flags |= O_TRUNC;
+        if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
     }
 
     auto fail = [&](int err) {
@@ -62,8 +58,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         }
         return FALSE;
     };
-    if (lpszFileName == nullptr || *lpszFileName == '\0')
-        return fail(ENOENT);
+    if (lpszFileName == nullptr || *lpszFileName == '\0') return fail(ENOENT);
 
     const CString path = PvNativePath(lpszFileName);
     int fd;
@@ -72,8 +67,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     do {
         fd = ::open(path, flags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return fail(errno);
+    if (fd < 0) return fail(errno);
 
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;
@@ -94,19 +88,16 @@ void CFile::ThrowErrno(int err) const
 
 UINT CFile::Read(void* lpBuf, UINT nCount)
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     BYTE* p = static_cast<BYTE*>(lpBuf);
     UINT total = 0;
     while (total < nCount) {
         const ssize_t n = ::read(m_fd, p + total, nCount - total);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ThrowErrno(errno);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         total += UINT(n);
     }
     return total;
@@ -114,82 +105,67 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
 
 void CFile::Write(const void* lpBuf, UINT nCount)
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const BYTE* p = static_cast<const BYTE*>(lpBuf);
     UINT total = 0;
     while (total < nCount) {
         const ssize_t n = ::write(m_fd, p + total, nCount - total);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ThrowErrno(errno);
         }
-        if (n == 0)
-            ThrowErrno(ENOSPC);
+        if (n == 0) ThrowErrno(ENOSPC);
         total += UINT(n);
     }
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom)
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const int whence = nFrom == current ? SEEK_CUR : nFrom == end ? SEEK_END : SEEK_SET;
     const off_t pos = ::lseek(m_fd, off_t(lOff), whence);
-    if (pos < 0)
-        AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
+    if (pos < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
     return ULONGLONG(pos);
 }
 
 ULONGLONG CFile::GetLength() const
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-        ThrowErrno(errno);
+    if (::fstat(m_fd, &st) != 0) ThrowErrno(errno);
     return ULONGLONG(st.st_size);
 }
 
 void CFile::SetLength(ULONGLONG dwNewLen)
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    if (::ftruncate(m_fd, off_t(dwNewLen)) != 0)
-        ThrowErrno(errno);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (::ftruncate(m_fd, off_t(dwNewLen)) != 0) ThrowErrno(errno);
 }
 
 ULONGLONG CFile::GetPosition() const
 {
-    if (m_fd < 0)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
-    if (pos < 0)
-        AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
+    if (pos < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
     return ULONGLONG(pos);
 }
 
 void CFile::Flush()
 {
-    if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
-        ThrowErrno(errno);
+    if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) ThrowErrno(errno);
 }
 
 void CFile::Close()
 {
-    if (m_fd < 0)
-        return;
+    if (m_fd < 0) return;
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        ThrowErrno(errno);
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno);
 }
 
 void CFile::Abort()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }
 
@@ -220,15 +196,9 @@ void CFile::Remove(LPCTSTR lpszFileName)
 
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes ? nGrowBytes : 1024) {}
 
-CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
-{
-    Attach(lpBuffer, nBufferSize, nGrowBytes);
-}
+CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) { Attach(lpBuffer, nBufferSize, nGrowBytes); }
 
-CMemFile::~CMemFile()
-{
-    Close();
-}
+CMemFile::~CMemFile() { Close(); }
 
 void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
 {
@@ -247,8 +217,7 @@ BYTE* CMemFile::Detach()
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     m_bAutoDelete = true;
-    if (m_nGrowBytes == 0)
-        m_nGrowBytes = 1024;
+    if (m_nGrowBytes == 0) m_nGrowBytes = 1024;
     return p;
 }
 
@@ -264,8 +233,7 @@ BOOL CMemFile::Open(LPCTSTR, UINT, CFileException* pError)
 
 UINT CMemFile::Read(void* lpBuf, UINT nCount)
 {
-    if (m_nPosition >= m_nFileSize || nCount == 0)
-        return 0;
+    if (m_nPosition >= m_nFileSize || nCount == 0) return 0;
     const size_t n = std::min<size_t>(nCount, m_nFileSize - m_nPosition);
     std::memcpy(lpBuf, m_lpBuffer + m_nPosition, n);
     m_nPosition += n;
@@ -274,14 +242,11 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount)
 
 void CMemFile::GrowFile(size_t nNewSize)
 {
-    if (nNewSize <= m_nBufferSize)
-        return;
-    if (m_nGrowBytes == 0)
-        AfxThrowFileException(CFileException::diskFull, ENOSPC);
+    if (nNewSize <= m_nBufferSize) return;
+    if (m_nGrowBytes == 0) AfxThrowFileException(CFileException::diskFull, ENOSPC);
     size_t size = m_nBufferSize;
     while (size < nNewSize) {
-        if (size > SIZE_MAX / 2)
-            AfxThrowMemoryException();
+        if (size > SIZE_MAX / 2) AfxThrowMemoryException();
         size += std::max<size_t>(m_nGrowBytes, size / 2);
     }
     BYTE* p;
@@ -290,11 +255,9 @@ void CMemFile::GrowFile(size_t nNewSize)
     } else {
         // The caller's block is left alone; the content moves to memory of our own.
         p = static_cast<BYTE*>(std::malloc(size));
-        if (p != nullptr && m_nFileSize > 0)
-            std::memcpy(p, m_lpBuffer, m_nFileSize);
+        if (p != nullptr && m_nFileSize > 0) std::memcpy(p, m_lpBuffer, m_nFileSize);
     }
-    if (p == nullptr)
-        AfxThrowMemoryException();
+    if (p == nullptr) AfxThrowMemoryException();
     m_lpBuffer = p;
     m_nBufferSize = size;
     m_bAutoDelete = true;
@@ -302,12 +265,10 @@ void CMemFile::GrowFile(size_t nNewSize)
 
 void CMemFile::Write(const void* lpBuf, UINT nCount)
 {
-    if (nCount == 0)
-        return;
+    if (nCount == 0) return;
     const size_t end = m_nPosition + nCount;
     GrowFile(end);
-    if (m_nPosition > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
+    if (m_nPosition > m_nFileSize) std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
     std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
     m_nPosition = end;
     m_nFileSize = std::max(m_nFileSize, end);
@@ -321,8 +282,7 @@ ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom)
     else if (nFrom == end)
         base = LONGLONG(m_nFileSize);
     const LONGLONG pos = base + lOff;
-    if (pos < 0)
-        AfxThrowFileException(CFileException::badSeek, EINVAL);
+    if (pos < 0) AfxThrowFileException(CFileException::badSeek, EINVAL);
     m_nPosition = size_t(pos);
     return ULONGLONG(pos);
 }
@@ -339,13 +299,11 @@ void CMemFile::SetLength(ULONGLONG dwNewLen)
 
 void CMemFile::Close()
 {
-    if (m_bAutoDelete)
-        std::free(m_lpBuffer);
+    if (m_bAutoDelete) std::free(m_lpBuffer);
     m_lpBuffer = nullptr;
     m_nBufferSize = m_nFileSize = m_nPosition = 0;
     m_bAutoDelete = true;
-    if (m_nGrowBytes == 0)
-        m_nGrowBytes = 1024;
+    if (m_nGrowBytes == 0) m_nGrowBytes = 1024;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,21 +312,15 @@ void CMemFile::Close()
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
     CFileException e;
-    if (!Open(lpszFileName, nOpenFlags, &e))
-        throw e;
+    if (!Open(lpszFileName, nOpenFlags, &e)) throw e;
 }
 
-CStdioFile::~CStdioFile()
-{
-    Abort();
-}
+CStdioFile::~CStdioFile() { Abort(); }
 
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
-    if (m_pStream)
-        Abort();
-    if (!CFile::Open(lpszFileName, nOpenFlags, pError))
-        return FALSE;
+    if (m_pStream) Abort();
+    if (!CFile::Open(lpszFileName, nOpenFlags, pError)) return FALSE;
     const char* mode = (nOpenFlags & 3) == modeWrite ? "wb" : (nOpenFlags & 3) == modeReadWrite ? "r+b" : "rb";
     m_pStream = ::fdopen(m_fd, mode);
     if (m_pStream == nullptr) {
@@ -386,35 +338,28 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
 BOOL CStdioFile::ReadString(CString& rString)
 {
     rString.Empty();
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     std::string line;
     int c;
     bool any = false;
     while ((c = std::fgetc(m_pStream)) != EOF) {
         any = true;
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         line.push_back(char(c));
     }
-    if (std::ferror(m_pStream))
-        ThrowErrno(errno ? errno : EIO);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (std::ferror(m_pStream)) ThrowErrno(errno ? errno : EIO);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     rString = CString(std::move(line));
     return any;
 }
 
 LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
 {
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    if (lpsz == nullptr || nMax == 0)
-        return nullptr;
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (lpsz == nullptr || nMax == 0) return nullptr;
     const int n = nMax > INT_MAX ? INT_MAX : int(nMax);
     if (std::fgets(lpsz, n, m_pStream) == nullptr) {
-        if (std::ferror(m_pStream))
-            ThrowErrno(errno ? errno : EIO);
+        if (std::ferror(m_pStream)) ThrowErrno(errno ? errno : EIO);
         return nullptr;
     }
     return lpsz;
@@ -422,33 +367,27 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
 
 void CStdioFile::WriteString(LPCTSTR lpsz)
 {
-    if (lpsz == nullptr)
-        return;
+    if (lpsz == nullptr) return;
     Write(lpsz, UINT(std::strlen(lpsz)));
 }
 
 UINT CStdioFile::Read(void* lpBuf, UINT nCount)
 {
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const size_t n = std::fread(lpBuf, 1, nCount, m_pStream);
-    if (n < nCount && std::ferror(m_pStream))
-        ThrowErrno(errno ? errno : EIO);
+    if (n < nCount && std::ferror(m_pStream)) ThrowErrno(errno ? errno : EIO);
     return UINT(n);
 }
 
 void CStdioFile::Write(const void* lpBuf, UINT nCount)
 {
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    if (std::fwrite(lpBuf, 1, nCount, m_pStream) != nCount)
-        ThrowErrno(errno ? errno : ENOSPC);
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (std::fwrite(lpBuf, 1, nCount, m_pStream) != nCount) ThrowErrno(errno ? errno : ENOSPC);
 }
 
 ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom)
 {
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const int whence = nFrom == current ? SEEK_CUR : nFrom == end ? SEEK_END : SEEK_SET;
     if (::fseeko(m_pStream, off_t(lOff), whence) != 0)
         AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
@@ -457,25 +396,21 @@ ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom)
 
 ULONGLONG CStdioFile::GetLength() const
 {
-    if (m_pStream)
-        std::fflush(m_pStream);
+    if (m_pStream) std::fflush(m_pStream);
     return CFile::GetLength();
 }
 
 ULONGLONG CStdioFile::GetPosition() const
 {
-    if (m_pStream == nullptr)
-        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    if (m_pStream == nullptr) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const off_t pos = ::ftello(m_pStream);
-    if (pos < 0)
-        AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
+    if (pos < 0) AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
     return ULONGLONG(pos);
 }
 
 void CStdioFile::Flush()
 {
-    if (m_pStream && std::fflush(m_pStream) != 0)
-        ThrowErrno(errno ? errno : EIO);
+    if (m_pStream && std::fflush(m_pStream) != 0) ThrowErrno(errno ? errno : EIO);
 }
 
 void CStdioFile::Close()
@@ -487,8 +422,7 @@ void CStdioFile::Close()
     FILE* stream = m_pStream;
     m_pStream = nullptr;
     m_fd = -1;  // fclose closes the descriptor
-    if (std::fclose(stream) != 0)
-        ThrowErrno(errno ? errno : EIO);
+    if (std::fclose(stream) != 0) ThrowErrno(errno ? errno : EIO);
 }
 
 void CStdioFile::Abort()

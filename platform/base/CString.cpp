@@ -9,37 +9,30 @@
 #include <stdexcept>
 #include <vector>
 
-
 namespace {
 
 const char kWhiteSpace[] = " \t\n\r\v\f";
 
-int clampIndex(int n, int size)
-{
-    return n < 0 ? 0 : (n > size ? size : n);
-}
+int clampIndex(int n, int size) { return n < 0 ? 0 : (n > size ? size : n); }
 
-} // namespace
+}  // namespace
 
 CString::CString(LPCTSTR pch, int nLength)
 {
-    if (pch && nLength > 0)
-        m_str.assign(pch, size_t(nLength));
+    if (pch && nLength > 0) m_str.assign(pch, size_t(nLength));
 }
 
 TCHAR CString::GetAt(int nIndex) const
 {
     ASSERT(nIndex >= 0 && nIndex <= GetLength());
-    if (nIndex < 0 || nIndex >= GetLength())
-        return 0;
+    if (nIndex < 0 || nIndex >= GetLength()) return 0;
     return m_str[size_t(nIndex)];
 }
 
 void CString::SetAt(int nIndex, TCHAR ch)
 {
     ASSERT(nIndex >= 0 && nIndex < GetLength());
-    if (nIndex >= 0 && nIndex < GetLength())
-        m_str[size_t(nIndex)] = ch;
+    if (nIndex >= 0 && nIndex < GetLength()) m_str[size_t(nIndex)] = ch;
 }
 
 int CString::Compare(LPCTSTR psz) const
@@ -48,20 +41,11 @@ int CString::Compare(LPCTSTR psz) const
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CString::CompareNoCase(LPCTSTR psz) const
-{
-    return PvCompareNoCase(m_str, psz ? psz : "");
-}
+int CString::CompareNoCase(LPCTSTR psz) const { return PvCompareNoCase(m_str, psz ? psz : ""); }
 
-int CString::CollateNoCase(LPCTSTR psz) const
-{
-    return PvCollateNoCase(m_str, psz ? psz : "");
-}
+int CString::CollateNoCase(LPCTSTR psz) const { return PvCollateNoCase(m_str, psz ? psz : ""); }
 
-CString CString::Mid(int nFirst) const
-{
-    return Mid(nFirst, GetLength());
-}
+CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -70,10 +54,7 @@ CString CString::Mid(int nFirst, int nCount) const
     return CString(m_str.substr(size_t(first), size_t(count)));
 }
 
-CString CString::Left(int nCount) const
-{
-    return CString(m_str.substr(0, size_t(clampIndex(nCount, GetLength()))));
-}
+CString CString::Left(int nCount) const { return CString(m_str.substr(0, size_t(clampIndex(nCount, GetLength())))); }
 
 CString CString::Right(int nCount) const
 {
@@ -113,16 +94,14 @@ CString& CString::MakeReverse()
         size_t len = 1;
         unsigned char c = (unsigned char)m_str[i];
         if (c >= 0xC0) {
-            while (i + len < m_str.size() && ((unsigned char)m_str[i + len] & 0xC0) == 0x80)
-                ++len;
+            while (i + len < m_str.size() && ((unsigned char)m_str[i + len] & 0xC0) == 0x80) ++len;
         }
         chars.emplace_back(m_str.data() + i, len);
         i += len;
     }
     std::string out;
     out.reserve(m_str.size());
-    for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-        out += *it;
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) out += *it;
     m_str = std::move(out);
     return *this;
 }
@@ -141,8 +120,7 @@ int CString::Replace(TCHAR chOld, TCHAR chNew)
 
 int CString::Replace(LPCTSTR pszOld, LPCTSTR pszNew)
 {
-    if (!pszOld || !*pszOld)
-        return 0;
+    if (!pszOld || !*pszOld) return 0;
     std::string_view oldText(pszOld);
     std::string_view newText(pszNew ? pszNew : "");
     std::string out;
@@ -150,8 +128,7 @@ int CString::Replace(LPCTSTR pszOld, LPCTSTR pszNew)
     size_t pos = 0;
     for (;;) {
         size_t hit = m_str.find(oldText, pos);
-        if (hit == std::string::npos)
-            break;
+        if (hit == std::string::npos) break;
         out.append(m_str, pos, hit - pos);
         out += newText;
         pos = hit + oldText.size();
@@ -179,16 +156,14 @@ int CString::Insert(int nIndex, TCHAR ch)
 
 int CString::Insert(int nIndex, LPCTSTR psz)
 {
-    if (psz)
-        m_str.insert(size_t(clampIndex(nIndex, GetLength())), psz);
+    if (psz) m_str.insert(size_t(clampIndex(nIndex, GetLength())), psz);
     return GetLength();
 }
 
 int CString::Delete(int nIndex, int nCount)
 {
     int first = clampIndex(nIndex, GetLength());
-    if (nCount > 0)
-        m_str.erase(size_t(first), size_t(std::min(nCount, GetLength() - first)));
+    if (nCount > 0) m_str.erase(size_t(first), size_t(std::min(nCount, GetLength() - first)));
     return GetLength();
 }
 
@@ -230,16 +205,12 @@ void CString::AppendFormat(LPCTSTR pszFormat, ...)
     m_str += tail.m_str;
 }
 
-CString& CString::TrimLeft()
-{
-    return TrimLeft(kWhiteSpace);
-}
+CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
 
 CString& CString::TrimLeft(TCHAR chTarget)
 {
     size_t n = 0;
-    while (n < m_str.size() && m_str[n] == chTarget)
-        ++n;
+    while (n < m_str.size() && m_str[n] == chTarget) ++n;
     m_str.erase(0, n);
     return *this;
 }
@@ -251,16 +222,12 @@ CString& CString::TrimLeft(LPCTSTR pszTargets)
     return *this;
 }
 
-CString& CString::TrimRight()
-{
-    return TrimRight(kWhiteSpace);
-}
+CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
 
 CString& CString::TrimRight(TCHAR chTarget)
 {
     size_t n = m_str.size();
-    while (n > 0 && m_str[n - 1] == chTarget)
-        --n;
+    while (n > 0 && m_str[n - 1] == chTarget) --n;
     m_str.resize(n);
     return *this;
 }
@@ -274,16 +241,14 @@ CString& CString::TrimRight(LPCTSTR pszTargets)
 
 int CString::Find(TCHAR ch, int nStart) const
 {
-    if (nStart < 0 || nStart >= GetLength())
-        return -1;
+    if (nStart < 0 || nStart >= GetLength()) return -1;
     size_t pos = m_str.find(ch, size_t(nStart));
     return pos == std::string::npos ? -1 : int(pos);
 }
 
 int CString::Find(LPCTSTR pszSub, int nStart) const
 {
-    if (!pszSub || nStart < 0 || nStart > GetLength())
-        return -1;
+    if (!pszSub || nStart < 0 || nStart > GetLength()) return -1;
     size_t pos = m_str.find(pszSub, size_t(nStart));
     return pos == std::string::npos ? -1 : int(pos);
 }
@@ -296,16 +261,14 @@ int CString::ReverseFind(TCHAR ch) const
 
 int CString::FindOneOf(LPCTSTR pszCharSet) const
 {
-    if (!pszCharSet || !*pszCharSet)
-        return -1;
+    if (!pszCharSet || !*pszCharSet) return -1;
     size_t pos = m_str.find_first_of(pszCharSet);
     return pos == std::string::npos ? -1 : int(pos);
 }
 
 LPTSTR CString::GetBuffer(int nMinBufLength)
 {
-    if (nMinBufLength > GetLength())
-        m_str.resize(size_t(nMinBufLength));
+    if (nMinBufLength > GetLength()) m_str.resize(size_t(nMinBufLength));
     return m_str.data();
 }
 
@@ -317,16 +280,14 @@ LPTSTR CString::GetBufferSetLength(int nNewLength)
 
 void CString::ReleaseBuffer(int nNewLength)
 {
-    if (nNewLength < 0)
-        nNewLength = int(strnlen(m_str.c_str(), m_str.size()));
+    if (nNewLength < 0) nNewLength = int(strnlen(m_str.c_str(), m_str.size()));
     m_str.resize(size_t(std::min(nNewLength, GetLength())));
 }
 
 BOOL CString::LoadString(UINT nID)
 {
     CString text;
-    if (!AfxLoadStringResource(nID, text))
-        return FALSE;
+    if (!AfxLoadStringResource(nID, text)) return FALSE;
     *this = std::move(text);
     return TRUE;
 }
@@ -337,8 +298,7 @@ void AfxFormatStrings(CString& rString, LPCTSTR lpszFormat, LPCTSTR const* rglps
     for (const char* p = lpszFormat ? lpszFormat : ""; *p; ++p) {
         if (*p == '%' && p[1] >= '1' && p[1] <= '9') {
             int i = p[1] - '1';
-            if (i < nString && rglpsz[i])
-                out += rglpsz[i];
+            if (i < nString && rglpsz[i]) out += rglpsz[i];
             ++p;
         } else {
             out += *p;

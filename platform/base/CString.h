@@ -21,10 +21,24 @@ public:
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
-    CString& operator=(LPCTSTR psz) { m_str = psz ? psz : ""; return *this; }
-    CString& operator=(TCHAR ch) { m_str.assign(1, ch); return *this; }
+    CString& operator=(LPCTSTR psz)
+    {
+        m_str = psz ? psz : "";
+        return *this;
+    }
+    CString& operator=(TCHAR ch)
+    {
+        m_str.assign(1, ch);
+        return *this;
+    }
     // Replaces the text with nLength characters from pch, in the room the string has.
-    void SetString(LPCTSTR pch, int nLength) { if (pch && nLength > 0) m_str.assign(pch, size_t(nLength)); else m_str.clear(); }
+    void SetString(LPCTSTR pch, int nLength)
+    {
+        if (pch && nLength > 0)
+            m_str.assign(pch, size_t(nLength));
+        else
+            m_str.clear();
+    }
 
     // Length and access
     int GetLength() const { return int(m_str.size()); }
@@ -39,14 +53,46 @@ public:
     std::string_view view() const { return m_str; }
 
     // Concatenation
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(LPCTSTR psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(TCHAR ch) { m_str += ch; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(LPCTSTR psz)
+    {
+        if (psz) m_str += psz;
+        return *this;
+    }
+    CString& operator+=(TCHAR ch)
+    {
+        m_str += ch;
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-    friend CString operator+(const CString& a, LPCTSTR b) { CString r(a); r += b; return r; }
-    friend CString operator+(LPCTSTR a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, TCHAR b) { CString r(a); r += b; return r; }
-    friend CString operator+(TCHAR a, const CString& b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, LPCTSTR b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(LPCTSTR a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, TCHAR b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(TCHAR a, const CString& b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     // Comparison
     int Compare(LPCTSTR psz) const;
@@ -81,7 +127,11 @@ public:
     CString& TrimRight();
     CString& TrimRight(TCHAR chTarget);
     CString& TrimRight(LPCTSTR pszTargets);
-    CString& Trim() { TrimRight(); return TrimLeft(); }
+    CString& Trim()
+    {
+        TrimRight();
+        return TrimLeft();
+    }
 
     // Searching; each returns -1 when nothing is found
     int Find(TCHAR ch) const { return Find(ch, 0); }
@@ -98,7 +148,10 @@ public:
     LPTSTR GetBufferSetLength(int nNewLength);
     void ReleaseBuffer(int nNewLength = -1);
     void FreeExtra() { m_str.shrink_to_fit(); }
-    void Preallocate(int nLength) { if (nLength > 0) m_str.reserve(size_t(nLength)); }
+    void Preallocate(int nLength)
+    {
+        if (nLength > 0) m_str.reserve(size_t(nLength));
+    }
 
     // Loads string resource nID; FALSE (and the string unchanged) when there is none.
     BOOL LoadString(UINT nID);
@@ -122,8 +175,7 @@ inline bool operator<=(const CString& a, LPCTSTR b) { return a.Compare(b) <= 0; 
 inline bool operator>=(const CString& a, const CString& b) { return !(a < b); }
 inline bool operator>=(const CString& a, LPCTSTR b) { return a.Compare(b) >= 0; }
 
-template <>
-struct std::hash<CString> {
+template <> struct std::hash<CString> {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };
 

@@ -24,37 +24,32 @@ IMPLEMENT_SERIAL(CMapStringToString, CObject, 0)
 namespace {
 constexpr size_t kMinObjectBytes = 2;  // a WORD tag
 constexpr size_t kMinStringBytes = 1;  // a BYTE length
-} // namespace
+}  // namespace
 
 void CObArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(GetSize()));
-        for (CObject* p : m_data)
-            ar << p;
+        for (CObject* p : m_data) ar << p;
         return;
     }
     const DWORD_PTR nCount = ar.ReadCount();
     ar.CheckCount(nCount, kMinObjectBytes);
     SetSize(INT_PTR(nCount));
-    for (CObject*& p : m_data)
-        ar >> p;
+    for (CObject*& p : m_data) ar >> p;
 }
 
-template <typename T>
-static void SerializeNumbers(CArchive& ar, std::vector<T>& data, pv::Array<T, T>& array)
+template <typename T> static void SerializeNumbers(CArchive& ar, std::vector<T>& data, pv::Array<T, T>& array)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(data.size()));
-        for (T v : data)
-            ar << v;
+        for (T v : data) ar << v;
         return;
     }
     const DWORD_PTR nCount = ar.ReadCount();
     ar.CheckCount(nCount, sizeof(T));
     array.SetSize(INT_PTR(nCount));
-    for (T& v : data)
-        ar >> v;
+    for (T& v : data) ar >> v;
 }
 
 void CByteArray::Serialize(CArchive& ar)
@@ -70,37 +65,28 @@ void CByteArray::Serialize(CArchive& ar)
     ar.EnsureRead(GetData(), UINT(nCount));
 }
 
-void CWordArray::Serialize(CArchive& ar)
-{
-    SerializeNumbers<WORD>(ar, m_data, *this);
-}
+void CWordArray::Serialize(CArchive& ar) { SerializeNumbers<WORD>(ar, m_data, *this); }
 
-void CDWordArray::Serialize(CArchive& ar)
-{
-    SerializeNumbers<DWORD>(ar, m_data, *this);
-}
+void CDWordArray::Serialize(CArchive& ar) { SerializeNumbers<DWORD>(ar, m_data, *this); }
 
 void CStringArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(GetSize()));
-        for (const CString& s : m_data)
-            ar << s;
+        for (const CString& s : m_data) ar << s;
         return;
     }
     const DWORD_PTR nCount = ar.ReadCount();
     ar.CheckCount(nCount, kMinStringBytes);
     SetSize(INT_PTR(nCount));
-    for (CString& s : m_data)
-        ar >> s;
+    for (CString& s : m_data) ar >> s;
 }
 
 void CObList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(GetCount()));
-        for (POSITION pos = GetHeadPosition(); pos;)
-            ar << GetNext(pos);
+        for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
         return;
     }
     DWORD_PTR nCount = ar.ReadCount();
@@ -116,8 +102,7 @@ void CStringList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(GetCount()));
-        for (POSITION pos = GetHeadPosition(); pos;)
-            ar << GetNext(pos);
+        for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
         return;
     }
     DWORD_PTR nCount = ar.ReadCount();

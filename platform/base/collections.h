@@ -18,8 +18,7 @@ namespace pv {
 
 // Growable array with the framework's sizing rules: SetSize(n, grow) keeps grow for later
 // growth (0 picks size / 8 within 4..1024); new elements are zero; shrinking keeps capacity.
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class Array {
+template <class TYPE, class ARG_TYPE = const TYPE&> class Array {
 public:
     INT_PTR GetSize() const { return INT_PTR(m_data.size()); }
     INT_PTR GetCount() const { return GetSize(); }
@@ -29,8 +28,7 @@ public:
     void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1)
     {
         ASSERT(nNewSize >= 0);
-        if (nGrowBy >= 0)
-            m_nGrowBy = nGrowBy;
+        if (nGrowBy >= 0) m_nGrowBy = nGrowBy;
         if (nNewSize <= 0) {
             std::vector<TYPE>().swap(m_data);
             return;
@@ -40,8 +38,7 @@ public:
             m_data.reserve(n);
         } else if (n > m_data.capacity()) {
             size_t grow = size_t(m_nGrowBy);
-            if (grow == 0)
-                grow = std::min<size_t>(1024, std::max<size_t>(4, m_data.size() / 8));
+            if (grow == 0) grow = std::min<size_t>(1024, std::max<size_t>(4, m_data.size() / 8));
             m_data.reserve(std::max(n, m_data.capacity() + grow));
         }
         m_data.resize(n, TYPE());
@@ -49,10 +46,26 @@ public:
     void FreeExtra() { m_data.shrink_to_fit(); }
     void RemoveAll() { SetSize(0); }
 
-    TYPE GetAt(INT_PTR nIndex) const { ASSERT(InRange(nIndex)); return m_data[size_t(nIndex)]; }
-    void SetAt(INT_PTR nIndex, ARG_TYPE newElement) { ASSERT(InRange(nIndex)); m_data[size_t(nIndex)] = newElement; }
-    TYPE& ElementAt(INT_PTR nIndex) { ASSERT(InRange(nIndex)); return m_data[size_t(nIndex)]; }
-    const TYPE& ElementAt(INT_PTR nIndex) const { ASSERT(InRange(nIndex)); return m_data[size_t(nIndex)]; }
+    TYPE GetAt(INT_PTR nIndex) const
+    {
+        ASSERT(InRange(nIndex));
+        return m_data[size_t(nIndex)];
+    }
+    void SetAt(INT_PTR nIndex, ARG_TYPE newElement)
+    {
+        ASSERT(InRange(nIndex));
+        m_data[size_t(nIndex)] = newElement;
+    }
+    TYPE& ElementAt(INT_PTR nIndex)
+    {
+        ASSERT(InRange(nIndex));
+        return m_data[size_t(nIndex)];
+    }
+    const TYPE& ElementAt(INT_PTR nIndex) const
+    {
+        ASSERT(InRange(nIndex));
+        return m_data[size_t(nIndex)];
+    }
     TYPE& operator[](INT_PTR nIndex) { return ElementAt(nIndex); }
     TYPE operator[](INT_PTR nIndex) const { return GetAt(nIndex); }
     TYPE* GetData() { return m_data.empty() ? nullptr : m_data.data(); }
@@ -62,8 +75,7 @@ public:
     {
         ASSERT(nIndex >= 0);
         TYPE value = newElement;  // may refer into the array, which can move when it grows
-        if (nIndex >= GetSize())
-            SetSize(nIndex + 1);
+        if (nIndex >= GetSize()) SetSize(nIndex + 1);
         m_data[size_t(nIndex)] = std::move(value);
     }
     INT_PTR Add(ARG_TYPE newElement)
@@ -82,8 +94,7 @@ public:
     }
     void Copy(const Array& src)
     {
-        if (this != &src)
-            m_data = src.m_data;
+        if (this != &src) m_data = src.m_data;
     }
     void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1)
     {
@@ -101,8 +112,7 @@ public:
     {
         ASSERT(pNewArray != nullptr && nStartIndex >= 0);
         const std::vector<TYPE> copy(pNewArray->m_data);
-        if (copy.empty())
-            return;
+        if (copy.empty()) return;
         InsertAt(nStartIndex, copy[0], INT_PTR(copy.size()));
         std::copy(copy.begin(), copy.end(), m_data.begin() + nStartIndex);
     }
@@ -119,8 +129,7 @@ protected:
     INT_PTR m_nGrowBy{0};
 };
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class List {
+template <class TYPE, class ARG_TYPE = const TYPE&> class List {
     struct Node {
         Node* pNext;
         Node* pPrev;
@@ -137,10 +146,26 @@ public:
     INT_PTR GetSize() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
 
-    TYPE& GetHead() { ASSERT(m_pHead); return m_pHead->data; }
-    const TYPE& GetHead() const { ASSERT(m_pHead); return m_pHead->data; }
-    TYPE& GetTail() { ASSERT(m_pTail); return m_pTail->data; }
-    const TYPE& GetTail() const { ASSERT(m_pTail); return m_pTail->data; }
+    TYPE& GetHead()
+    {
+        ASSERT(m_pHead);
+        return m_pHead->data;
+    }
+    const TYPE& GetHead() const
+    {
+        ASSERT(m_pHead);
+        return m_pHead->data;
+    }
+    TYPE& GetTail()
+    {
+        ASSERT(m_pTail);
+        return m_pTail->data;
+    }
+    const TYPE& GetTail() const
+    {
+        ASSERT(m_pTail);
+        return m_pTail->data;
+    }
 
     TYPE RemoveHead()
     {
@@ -160,13 +185,11 @@ public:
     POSITION AddTail(ARG_TYPE newElement) { return Pos(Link(newElement, m_pTail, nullptr)); }
     void AddHead(const List* pNewList)
     {
-        for (Node* p = pNewList->m_pTail; p; p = p->pPrev)
-            AddHead(p->data);
+        for (Node* p = pNewList->m_pTail; p; p = p->pPrev) AddHead(p->data);
     }
     void AddTail(const List* pNewList)
     {
-        for (Node* p = pNewList->m_pHead; p; p = p->pNext)
-            AddTail(p->data);
+        for (Node* p = pNewList->m_pHead; p; p = p->pNext) AddTail(p->data);
     }
     void RemoveAll()
     {
@@ -219,15 +242,13 @@ public:
     }
     POSITION InsertBefore(POSITION position, ARG_TYPE newElement)
     {
-        if (position == nullptr)
-            return AddHead(newElement);
+        if (position == nullptr) return AddHead(newElement);
         Node* p = At(position);
         return Pos(Link(newElement, p->pPrev, p));
     }
     POSITION InsertAfter(POSITION position, ARG_TYPE newElement)
     {
-        if (position == nullptr)
-            return AddTail(newElement);
+        if (position == nullptr) return AddTail(newElement);
         Node* p = At(position);
         return Pos(Link(newElement, p, p->pNext));
     }
@@ -235,18 +256,15 @@ public:
     {
         Node* p = startAfter ? At(startAfter)->pNext : m_pHead;
         for (; p; p = p->pNext) {
-            if (p->data == searchValue)
-                return Pos(p);
+            if (p->data == searchValue) return Pos(p);
         }
         return nullptr;
     }
     POSITION FindIndex(INT_PTR nIndex) const
     {
-        if (nIndex < 0 || nIndex >= m_nCount)
-            return nullptr;
+        if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
         Node* p = m_pHead;
-        while (nIndex-- > 0)
-            p = p->pNext;
+        while (nIndex-- > 0) p = p->pNext;
         return Pos(p);
     }
 
@@ -276,15 +294,13 @@ inline UINT HashKey(WORD key) { return UINT(key) >> 4; }
 inline UINT HashKey(LPCTSTR key)
 {
     UINT nHash = 0;
-    while (*key)
-        nHash = (nHash << 5) + nHash + UINT(int(*key++));
+    while (*key) nHash = (nHash << 5) + nHash + UINT(int(*key++));
     return nHash;
 }
 
 // Chained hash table; new entries go to the front of their bucket and iteration runs bucket
 // by bucket, so the order is stable for a given history of changes.
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class Map {
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class Map {
     struct Assoc {
         Assoc* pNext;
         UINT nHashValue;
@@ -306,20 +322,17 @@ public:
     // Only while the map is empty; later calls are ignored.
     void InitHashTable(UINT nHashSize, BOOL bAllocNow = TRUE)
     {
-        if (m_nCount != 0 || nHashSize == 0)
-            return;
+        if (m_nCount != 0 || nHashSize == 0) return;
         m_table.clear();
         m_nHashTableSize = nHashSize;
-        if (bAllocNow)
-            m_table.assign(nHashSize, nullptr);
+        if (bAllocNow) m_table.assign(nHashSize, nullptr);
     }
 
     BOOL Lookup(ARG_KEY key, VALUE& rValue) const
     {
         UINT nHash;
         const Assoc* p = Find(key, nHash);
-        if (p == nullptr)
-            return FALSE;
+        if (p == nullptr) return FALSE;
         rValue = p->value;
         return TRUE;
     }
@@ -328,8 +341,7 @@ public:
         UINT nHash;
         Assoc* p = Find(key, nHash);
         if (p == nullptr) {
-            if (m_table.empty())
-                m_table.assign(m_nHashTableSize, nullptr);
+            if (m_table.empty()) m_table.assign(m_nHashTableSize, nullptr);
             p = new Assoc{m_table[nHash], nHash, KEY(key), VALUE()};
             m_table[nHash] = p;
             ++m_nCount;
@@ -339,8 +351,7 @@ public:
     void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
     BOOL RemoveKey(ARG_KEY key)
     {
-        if (m_table.empty())
-            return FALSE;
+        if (m_table.empty()) return FALSE;
         Assoc** pp = &m_table[Bucket(key)];
         for (; *pp; pp = &(*pp)->pNext) {
             if (Equal((*pp)->key, key)) {
@@ -370,8 +381,8 @@ public:
     void GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const
     {
         ASSERT(rNextPosition != nullptr);
-        const Assoc* p = rNextPosition == BEFORE_START_POSITION ? FirstFrom(0)
-                                                                : reinterpret_cast<const Assoc*>(rNextPosition);
+        const Assoc* p =
+            rNextPosition == BEFORE_START_POSITION ? FirstFrom(0) : reinterpret_cast<const Assoc*>(rNextPosition);
         rKey = p->key;
         rValue = p->value;
         rNextPosition = Pos(p->pNext ? p->pNext : FirstFrom(p->nHashValue + 1));
@@ -384,19 +395,16 @@ private:
     Assoc* Find(ARG_KEY key, UINT& nHash) const
     {
         nHash = Bucket(key);
-        if (m_table.empty())
-            return nullptr;
+        if (m_table.empty()) return nullptr;
         for (Assoc* p = m_table[nHash]; p; p = p->pNext) {
-            if (Equal(p->key, key))
-                return p;
+            if (Equal(p->key, key)) return p;
         }
         return nullptr;
     }
     const Assoc* FirstFrom(UINT nBucket) const
     {
         for (UINT i = nBucket; i < m_table.size(); ++i) {
-            if (m_table[i])
-                return m_table[i];
+            if (m_table[i]) return m_table[i];
         }
         return nullptr;
     }
@@ -406,7 +414,7 @@ private:
     INT_PTR m_nCount{0};
 };
 
-} // namespace pv
+}  // namespace pv
 
 // ---------------------------------------------------------------------------------------------
 // Arrays
@@ -502,15 +510,13 @@ public:
 class CMapStringToOb : public CObject, public pv::Map<CString, LPCTSTR, CObject*, CObject*> {
     DECLARE_SERIAL(CMapStringToOb)
 public:
-    explicit CMapStringToOb(INT_PTR nBlockSize = 10)
-        : pv::Map<CString, LPCTSTR, CObject*, CObject*>(nBlockSize) {}
+    explicit CMapStringToOb(INT_PTR nBlockSize = 10) : pv::Map<CString, LPCTSTR, CObject*, CObject*>(nBlockSize) {}
     void Serialize(CArchive& ar) override;
 };
 
 class CMapStringToString : public CObject, public pv::Map<CString, LPCTSTR, CString, LPCTSTR> {
     DECLARE_SERIAL(CMapStringToString)
 public:
-    explicit CMapStringToString(INT_PTR nBlockSize = 10)
-        : pv::Map<CString, LPCTSTR, CString, LPCTSTR>(nBlockSize) {}
+    explicit CMapStringToString(INT_PTR nBlockSize = 10) : pv::Map<CString, LPCTSTR, CString, LPCTSTR>(nBlockSize) {}
     void Serialize(CArchive& ar) override;
 };

@@ -43,15 +43,13 @@ const char* ArchiveCauseText(int cause)
     }
 }
 
-} // namespace
+}  // namespace
 
 BOOL CException::CopyMessage(const char* text, LPTSTR lpszError, UINT nMaxError)
 {
-    if (lpszError == nullptr || nMaxError == 0)
-        return FALSE;
+    if (lpszError == nullptr || nMaxError == 0) return FALSE;
     size_t n = std::strlen(text);
-    if (n > nMaxError - 1)
-        n = nMaxError - 1;
+    if (n > nMaxError - 1) n = nMaxError - 1;
     std::memcpy(lpszError, text, n);
     lpszError[n] = '\0';
     return TRUE;
@@ -59,10 +57,8 @@ BOOL CException::CopyMessage(const char* text, LPTSTR lpszError, UINT nMaxError)
 
 BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
-    if (lpszError && nMaxError > 0)
-        *lpszError = '\0';
+    if (pnHelpContext) *pnHelpContext = 0;
+    if (lpszError && nMaxError > 0) *lpszError = '\0';
     return FALSE;
 }
 
@@ -74,51 +70,41 @@ int CException::ReportError(UINT nType, UINT nMessageID) const
         message = text;
     else if (nMessageID == 0 || !message.LoadString(nMessageID))
         message = "No error message is available.";
-    if (g_reporter)
-        return g_reporter(message, nType);
+    if (g_reporter) return g_reporter(message, nType);
     std::fprintf(stderr, "%s\n", (LPCTSTR)message);
     return 1;
 }
 
 void CException::Delete()
 {
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete) delete this;
 }
 
-void AfxSetExceptionReporter(PvExceptionReporter reporter)
-{
-    g_reporter = reporter;
-}
+void AfxSetExceptionReporter(PvExceptionReporter reporter) { g_reporter = reporter; }
 
 BOOL CMemoryException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     return CopyMessage("Out of memory.", lpszError, nMaxError);
 }
 
 BOOL CNotSupportedException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     return CopyMessage("An unsupported operation was attempted.", lpszError, nMaxError);
 }
 
 BOOL CResourceException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     return CopyMessage("A required resource was unavailable.", lpszError, nMaxError);
 }
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     CString text;
-    if (!m_strFileName.IsEmpty())
-        text = "\"" + m_strFileName + "\": ";
+    if (!m_strFileName.IsEmpty()) text = "\"" + m_strFileName + "\": ";
     text += FileCauseText(m_cause);
     return CopyMessage(text, lpszError, nMaxError);
 }
@@ -154,17 +140,14 @@ int CFileException::OsErrorToException(LONG lOsError)
 
 void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName)
 {
-    if (lOsError != 0)
-        AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
+    if (lOsError != 0) AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
 }
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     CString text;
-    if (!m_strFileName.IsEmpty())
-        text = "\"" + m_strFileName + "\": ";
+    if (!m_strFileName.IsEmpty()) text = "\"" + m_strFileName + "\": ";
     text += ArchiveCauseText(m_cause);
     return CopyMessage(text, lpszError, nMaxError);
 }

@@ -50,8 +50,7 @@ public:
 };
 
 // Raised after the user has already been told; handlers just stop the operation quietly.
-class CUserException : public CException {
-};
+class CUserException : public CException {};
 
 class CFileException : public CException {
 public:
@@ -75,7 +74,8 @@ public:
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr)
-        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}
+        : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName)
+    {}
 
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 
@@ -103,7 +103,8 @@ public:
     };
 
     explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr)
-        : m_cause(cause), m_strFileName(lpszArchiveName) {}
+        : m_cause(cause), m_strFileName(lpszArchiveName)
+    {}
 
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 

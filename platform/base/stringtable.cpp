@@ -12,16 +12,14 @@ std::unordered_map<UINT, LPCTSTR>& Strings()
     return strings;
 }
 
-} // namespace
+}  // namespace
 
 void PvRegisterStringTable(const PvStringResource* pTable, size_t nCount)
 {
-    if (pTable == nullptr)
-        return;
+    if (pTable == nullptr) return;
     auto& strings = Strings();
     for (size_t i = 0; i < nCount; ++i) {
-        if (pTable[i].lpszText != nullptr)
-            strings[pTable[i].nID] = pTable[i].lpszText;
+        if (pTable[i].lpszText != nullptr) strings[pTable[i].nID] = pTable[i].lpszText;
     }
 }
 
@@ -29,16 +27,14 @@ BOOL AfxLoadStringResource(UINT nID, CString& out)
 {
     const auto& strings = Strings();
     const auto it = strings.find(nID);
-    if (it == strings.end())
-        return FALSE;
+    if (it == strings.end()) return FALSE;
     out = it->second;
     return TRUE;
 }
 
 int LoadString(HINSTANCE, UINT uID, LPTSTR lpBuffer, int cchBufferMax)
 {
-    if (lpBuffer == nullptr || cchBufferMax <= 0)
-        return 0;
+    if (lpBuffer == nullptr || cchBufferMax <= 0) return 0;
     const auto& strings = Strings();
     const auto it = strings.find(uID);
     if (it == strings.end()) {
@@ -49,8 +45,7 @@ int LoadString(HINSTANCE, UINT uID, LPTSTR lpBuffer, int cchBufferMax)
     if (n > size_t(cchBufferMax - 1)) {
         n = size_t(cchBufferMax - 1);
         // Back up over continuation bytes so no character is cut in half.
-        while (n > 0 && (BYTE(it->second[n]) & 0xC0) == 0x80)
-            --n;
+        while (n > 0 && (BYTE(it->second[n]) & 0xC0) == 0x80) --n;
     }
     std::memcpy(lpBuffer, it->second, n);
     lpBuffer[n] = '\0';

@@ -16,15 +16,10 @@ struct PvStringResource {
 // newer text.
 void PvRegisterStringTable(const PvStringResource* pTable, size_t nCount);
 
-template <size_t N>
-void PvRegisterStringTable(const PvStringResource (&table)[N])
-{
-    PvRegisterStringTable(table, N);
-}
+template <size_t N> void PvRegisterStringTable(const PvStringResource (&table)[N]) { PvRegisterStringTable(table, N); }
 
 struct PvStringTableRegistrar {
-    template <size_t N>
-    explicit PvStringTableRegistrar(const PvStringResource (&table)[N])
+    template <size_t N> explicit PvStringTableRegistrar(const PvStringResource (&table)[N])
     {
         PvRegisterStringTable(table, N);
     }

@@ -11,8 +11,7 @@ namespace {
 // Code point of a two-byte UTF-8 sequence, or -1.
 int decode2(unsigned char b0, unsigned char b1)
 {
-    if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80)
-        return -1;
+    if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80) return -1;
     return ((b0 & 0x1F) << 6) | (b1 & 0x3F);
 }
 
@@ -24,32 +23,23 @@ void encode2(int cp, char* out)
 
 int upperCodePoint(int cp)
 {
-    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
-        return cp - 0x20;
-    if (cp == 0xFF)
-        return 0x178;
-    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177))
-        return cp & ~1;
-    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E))
-        return (cp & 1) ? cp : cp - 1;
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
+    if (cp == 0xFF) return 0x178;
+    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) return cp & ~1;
+    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return (cp & 1) ? cp : cp - 1;
     return cp;
 }
 
 int lowerCodePoint(int cp)
 {
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-        return cp + 0x20;
-    if (cp == 0x178)
-        return 0xFF;
-    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177))
-        return cp | 1;
-    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E))
-        return (cp & 1) ? cp + 1 : cp;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;
+    if (cp == 0x178) return 0xFF;
+    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) return cp | 1;
+    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return (cp & 1) ? cp + 1 : cp;
     return cp;
 }
 
-template <typename Ascii, typename Wide>
-void mapInPlace(char* s, size_t n, Ascii ascii, Wide wide)
+template <typename Ascii, typename Wide> void mapInPlace(char* s, size_t n, Ascii ascii, Wide wide)
 {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = (unsigned char)s[i];
@@ -61,25 +51,18 @@ void mapInPlace(char* s, size_t n, Ascii ascii, Wide wide)
             int cp = decode2(c, (unsigned char)s[i + 1]);
             if (cp >= 0) {
                 int mapped = wide(cp);
-                if (mapped != cp && mapped >= 0x80 && mapped < 0x800)
-                    encode2(mapped, s + i);
+                if (mapped != cp && mapped >= 0x80 && mapped < 0x800) encode2(mapped, s + i);
                 ++i;
             }
         }
     }
 }
 
-} // namespace
+}  // namespace
 
-void PvUpperCaseInPlace(char* text, size_t length)
-{
-    mapInPlace(text, length, PvUpperAscii, upperCodePoint);
-}
+void PvUpperCaseInPlace(char* text, size_t length) { mapInPlace(text, length, PvUpperAscii, upperCodePoint); }
 
-void PvLowerCaseInPlace(char* text, size_t length)
-{
-    mapInPlace(text, length, PvLowerAscii, lowerCodePoint);
-}
+void PvLowerCaseInPlace(char* text, size_t length) { mapInPlace(text, length, PvLowerAscii, lowerCodePoint); }
 
 std::string PvUpperCase(std::string_view text)
 {
@@ -106,19 +89,199 @@ namespace {
 // Base letters of U+00C0..U+017F for the primary ordering key; "" keeps the character itself.
 const char* const kBaseLetters[0x180 - 0xC0] = {
     // U+00C0
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "SS",
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "Y",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "AE",
+    "C",
+    "E",
+    "E",
+    "E",
+    "E",
+    "I",
+    "I",
+    "I",
+    "I",
+    "D",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "",
+    "O",
+    "U",
+    "U",
+    "U",
+    "U",
+    "Y",
+    "TH",
+    "SS",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "AE",
+    "C",
+    "E",
+    "E",
+    "E",
+    "E",
+    "I",
+    "I",
+    "I",
+    "I",
+    "D",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "",
+    "O",
+    "U",
+    "U",
+    "U",
+    "U",
+    "Y",
+    "TH",
+    "Y",
     // U+0100
-    "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D",
-    "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G",
-    "G", "G", "G", "G", "H", "H", "H", "H", "I", "I", "I", "I", "I", "I", "I", "I",
-    "I", "I", "IJ", "IJ", "J", "J", "K", "K", "K", "L", "L", "L", "L", "L", "L", "L",
-    "L", "L", "L", "N", "N", "N", "N", "N", "N", "N", "N", "N", "O", "O", "O", "O",
-    "O", "O", "OE", "OE", "R", "R", "R", "R", "R", "R", "S", "S", "S", "S", "S", "S",
-    "S", "S", "T", "T", "T", "T", "T", "T", "U", "U", "U", "U", "U", "U", "U", "U",
-    "U", "U", "U", "U", "W", "W", "Y", "Y", "Y", "Z", "Z", "Z", "Z", "Z", "Z", "S",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "D",
+    "D",
+    "D",
+    "D",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "G",
+    "G",
+    "G",
+    "G",
+    "G",
+    "G",
+    "G",
+    "G",
+    "H",
+    "H",
+    "H",
+    "H",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "IJ",
+    "IJ",
+    "J",
+    "J",
+    "K",
+    "K",
+    "K",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "OE",
+    "OE",
+    "R",
+    "R",
+    "R",
+    "R",
+    "R",
+    "R",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    "T",
+    "T",
+    "T",
+    "T",
+    "T",
+    "T",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "W",
+    "W",
+    "Y",
+    "Y",
+    "Y",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "S",
 };
 
 // Next code point of a UTF-8 text; a byte that starts no valid sequence stands for itself
@@ -126,8 +289,11 @@ const char* const kBaseLetters[0x180 - 0xC0] = {
 char32_t nextCodePoint(std::string_view s, size_t& i)
 {
     unsigned char c = (unsigned char)s[i];
-    int len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-            : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    int len = c < 0x80                   ? 1
+              : (c >= 0xC2 && c <= 0xDF) ? 2
+              : (c >= 0xE0 && c <= 0xEF) ? 3
+              : (c >= 0xF0 && c <= 0xF4) ? 4
+                                         : 0;
     if (len == 1) {
         ++i;
         return c;
@@ -162,8 +328,7 @@ void appendPrimary(char32_t cp, std::u32string& out)
         return;
     }
     if (cp >= 0xC0 && cp < 0x180 && *kBaseLetters[cp - 0xC0]) {
-        for (const char* p = kBaseLetters[cp - 0xC0]; *p; ++p)
-            out.push_back((char32_t)*p);
+        for (const char* p = kBaseLetters[cp - 0xC0]; *p; ++p) out.push_back((char32_t)*p);
         return;
     }
     out.push_back((char32_t)upperCodePoint((int)cp));
@@ -173,8 +338,7 @@ std::u32string primaryKey(std::string_view s)
 {
     std::u32string key;
     key.reserve(s.size());
-    for (size_t i = 0; i < s.size();)
-        appendPrimary(nextCodePoint(s, i), key);
+    for (size_t i = 0; i < s.size();) appendPrimary(nextCodePoint(s, i), key);
     return key;
 }
 
@@ -185,20 +349,18 @@ std::u32string secondaryKey(std::string_view s)
     key.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         char32_t cp = nextCodePoint(s, i);
-        key.push_back(cp < 0x80 ? (char32_t)(unsigned char)PvUpperAscii((char)cp)
-                                : (char32_t)upperCodePoint((int)cp));
+        key.push_back(cp < 0x80 ? (char32_t)(unsigned char)PvUpperAscii((char)cp) : (char32_t)upperCodePoint((int)cp));
     }
     return key;
 }
 
 int sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
 
-} // namespace
+}  // namespace
 
 int PvLegacyCollateNoCase(std::string_view a, std::string_view b)
 {
-    if (int r = sign(primaryKey(a).compare(primaryKey(b))))
-        return r;
+    if (int r = sign(primaryKey(a).compare(primaryKey(b)))) return r;
     return sign(secondaryKey(a).compare(secondaryKey(b)));
 }
 
@@ -262,36 +424,30 @@ std::string rootKey(UCollator* collator, std::string_view text)
     for (;;) {
         const int32_t n = ucol_nextSortKeyPart(collator, &it, state, reinterpret_cast<uint8_t*>(buffer),
                                                int32_t(sizeof buffer), &status);
-        if (U_FAILURE(status) || n <= 0)
-            break;
+        if (U_FAILURE(status) || n <= 0) break;
         key.append(buffer, size_t(n));
-        if (n < int32_t(sizeof buffer))
-            break;
+        if (n < int32_t(sizeof buffer)) break;
     }
-    while (!key.empty() && key.back() == '\0')
-        key.pop_back();
+    while (!key.empty() && key.back() == '\0') key.pop_back();
     return key;
 }
 
-} // namespace
+}  // namespace
 
 int PvCollateNoCase(std::string_view a, std::string_view b)
 {
     UCollator* collator = rootCollator();
-    if (!collator)
-        return PvLegacyCollateNoCase(a, b);
+    if (!collator) return PvLegacyCollateNoCase(a, b);
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = ucol_strcollUTF8(collator, a.data(), int32_t(std::min<size_t>(a.size(), INT32_MAX)),
                                                 b.data(), int32_t(std::min<size_t>(b.size(), INT32_MAX)), &status);
-    if (U_FAILURE(status))
-        return sign(rootKey(collator, a).compare(rootKey(collator, b)));
+    if (U_FAILURE(status)) return sign(rootKey(collator, a).compare(rootKey(collator, b)));
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
 std::string PvCollationKeyNoCase(std::string_view text)
 {
-    if (UCollator* collator = rootCollator())
-        return rootKey(collator, text);
+    if (UCollator* collator = rootCollator()) return rootKey(collator, text);
     return legacyKey(text);
 }
 
@@ -306,15 +462,13 @@ int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix)
 
 int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b)
 {
-    if (order == PvTextOrder::Collated)
-        return PvCollateNoCase(a, b);
+    if (order == PvTextOrder::Collated) return PvCollateNoCase(a, b);
     return sign(PvUpperCase(a).compare(PvUpperCase(b)));
 }
 
 int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix)
 {
-    if (order == PvTextOrder::Collated)
-        return PvCollatePrefixNoCase(text, prefix);
+    if (order == PvTextOrder::Collated) return PvCollatePrefixNoCase(text, prefix);
     const std::string upper = PvUpperCase(text), upperPrefix = PvUpperCase(prefix);
     return sign(std::string_view(upper).substr(0, upperPrefix.size()).compare(upperPrefix));
 }

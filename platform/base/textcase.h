@@ -36,8 +36,8 @@ int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix);
 // Files written before the rule above ordered text in one of two older ways, which their stored
 // indexes and sort ranks still follow; a search over them must compare the way they were built.
 enum class PvTextOrder {
-    UpperCaseBytes, // sort ranks: byte order of PvUpperCase
-    Collated,       // PvCollateNoCase
+    UpperCaseBytes,  // sort ranks: byte order of PvUpperCase
+    Collated,        // PvCollateNoCase
 };
 int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b);
 int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix);

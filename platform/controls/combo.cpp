@@ -25,12 +25,12 @@ struct ComboCtl : Control {
     bool focused = false;
     bool pressed = false;
     int selAtDrop = -1;
-    bool settingText = false;   // the combo fills its own edit: no CBN_EDIT* for that
+    bool settingText = false;  // the combo fills its own edit: no CBN_EDIT* for that
     DWORD listScroll = 0;
 
     ComboCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
     {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         MeasureDC(currentFont()).GetTextMetrics(&tm);
         fieldH = tm.tmHeight + 8;
         if (cs) droppedH = std::max(0, cs->cy - fieldH);
@@ -141,9 +141,12 @@ struct ComboCtl : Control {
     // F4 and Alt+Up/Down: a list closed after the arrows moved in it keeps their choice.
     void toggleByKey()
     {
-        if (!dropped) drop(true);
-        else if (cur() != selAtDrop) closeUp(true);
-        else drop(false);
+        if (!dropped)
+            drop(true);
+        else if (cur() != selAtDrop)
+            closeUp(true);
+        else
+            drop(false);
     }
 
     // Keys the combo takes itself, from its own window or its edit part.
@@ -152,10 +155,17 @@ struct ComboCtl : Control {
         bool alt = GetKeyState(VK_MENU) < 0;
         switch (vk) {
         case VK_F4: toggleByKey(); return true;
-        case VK_UP: case VK_DOWN:
-            if (alt) { toggleByKey(); return true; }
+        case VK_UP:
+        case VK_DOWN:
+            if (alt) {
+                toggleByKey();
+                return true;
+            }
             [[fallthrough]];
-        case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END: {
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END: {
             if (!dropList() && (vk == VK_HOME || vk == VK_END)) return false;
             int i = cur(), n = count();
             if (!n) return true;
@@ -172,10 +182,16 @@ struct ComboCtl : Control {
             return true;
         }
         case VK_RETURN:
-            if (dropped) { closeUp(true); return true; }
+            if (dropped) {
+                closeUp(true);
+                return true;
+            }
             return false;
         case VK_ESCAPE:
-            if (dropped) { closeUp(false); return true; }
+            if (dropped) {
+                closeUp(false);
+                return true;
+            }
             return false;
         default: return false;
         }
@@ -197,7 +213,10 @@ struct ComboCtl : Control {
         WNDPROC orig = self->editProc;
         if (msg == WM_GETDLGCODE) return CallWindowProc(orig, e, msg, wp, lp) | self->claimsKey(lp);
         if (msg == WM_KEYDOWN && self->key(UINT(wp))) return 0;
-        if (msg == WM_SYSKEYDOWN && (wp == VK_DOWN || wp == VK_UP)) { self->toggleByKey(); return 0; }
+        if (msg == WM_SYSKEYDOWN && (wp == VK_DOWN || wp == VK_UP)) {
+            self->toggleByKey();
+            return 0;
+        }
         if (msg == WM_CHAR && (wp == '\r' || wp == 27) && !self->simple()) return 0;
         return CallWindowProc(orig, e, msg, wp, lp);
     }
@@ -207,24 +226,33 @@ struct ComboCtl : Control {
         CDC* dc = CDC::FromHandle(hdc);
         RECT rc;
         GetClientRect(h, &rc);
-        RECT field {0, 0, rc.right, simple() ? fieldH : rc.bottom};
+        RECT field{0, 0, rc.right, simple() ? fieldH : rc.bottom};
         HBRUSH br = ParentCtlColor(h, hdc, dropList() ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
         COLORREF fg = dc->GetTextColor();
         dc->FillSolidRect(&field, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_BTNFACE));
         if (br && !dropList()) dc->FillRect(&field, CBrush::FromHandle(br));
         dc->DrawEdge(&field, EDGE_SUNKEN, BF_RECT);
         if (!simple()) {
-            RECT b {field.right - 2 - btnW(), 2, field.right - 2, field.bottom - 2};
-            dc->DrawFrameControl(&b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (pressed || dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                                                      (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE));
+            RECT b{field.right - 2 - btnW(), 2, field.right - 2, field.bottom - 2};
+            dc->DrawFrameControl(&b, DFC_SCROLL,
+                                 DFCS_SCROLLCOMBOBOX | (pressed || dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
+                                     (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE));
         }
         if (!dropList()) return;
-        RECT tr {3, 3, field.right - 3 - btnW(), field.bottom - 3};
+        RECT tr{3, 3, field.right - 3 - btnW(), field.bottom - 3};
         int i = cur();
         if (ownerDraw()) {
-            UINT state = ODS_COMBOBOXEDIT | (focused && !dropped ? ODS_SELECTED | ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
-            DRAWITEMSTRUCT dis {ODT_COMBOBOX, id(), UINT(i), ODA_DRAWENTIRE, state, h, hdc, tr,
-                                i >= 0 ? ULONG_PTR(L(LB_GETITEMDATA, WPARAM(i))) : 0};
+            UINT state = ODS_COMBOBOXEDIT | (focused && !dropped ? ODS_SELECTED | ODS_FOCUS : 0) |
+                         (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+            DRAWITEMSTRUCT dis{ODT_COMBOBOX,
+                               id(),
+                               UINT(i),
+                               ODA_DRAWENTIRE,
+                               state,
+                               h,
+                               hdc,
+                               tr,
+                               i >= 0 ? ULONG_PTR(L(LB_GETITEMDATA, WPARAM(i))) : 0};
             SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
             return;
         }
@@ -232,7 +260,9 @@ struct ComboCtl : Control {
         if (hi) dc->FillSolidRect(&tr, GetSysColor(COLOR_HIGHLIGHT));
         dc->SelectObject(reinterpret_cast<HGDIOBJ>(currentFont()));
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(!IsWindowEnabled(h) ? GetSysColor(COLOR_GRAYTEXT) : hi ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fg);
+        dc->SetTextColor(!IsWindowEnabled(h) ? GetSysColor(COLOR_GRAYTEXT)
+                         : hi                ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                             : fg);
         std::string t = i >= 0 ? itemText(i) : std::string();
         RECT t2 = tr;
         t2.left += 2;
@@ -249,8 +279,7 @@ struct ComboCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
         case WM_NCCREATE: {
             // Scroll bars asked for belong to the list, not to the selection field.
@@ -268,15 +297,16 @@ struct ComboCtl : Control {
                 edit = CreateWindowEx(0, WC_EDIT, cs && cs->lpszName ? cs->lpszName : "", es, 0, 0, 0, 0, h,
                                       reinterpret_cast<HMENU>(uintptr_t(kEditId)), nullptr, nullptr);
                 if (!edit) return -1;
-                editProc = reinterpret_cast<WNDPROC>(SetWindowLong(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&editSubProc)));
+                editProc = reinterpret_cast<WNDPROC>(
+                    SetWindowLong(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&editSubProc)));
             }
             DWORD ls = listScroll | WS_VSCROLL | (simple() ? WS_CHILD | WS_VISIBLE | WS_BORDER : WS_POPUP | WS_BORDER);
-            list = CreateWindowEx(simple() ? 0 : WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_COMBOLBOX, nullptr, ls, 0, 0, 0, 0,
-                                  simple() ? h : h, simple() ? reinterpret_cast<HMENU>(uintptr_t(kListId)) : nullptr,
+            list = CreateWindowEx(simple() ? 0 : WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_COMBOLBOX, nullptr, ls, 0, 0, 0,
+                                  0, simple() ? h : h, simple() ? reinterpret_cast<HMENU>(uintptr_t(kListId)) : nullptr,
                                   nullptr, h);
             if (!list) return -1;
             if (ownerDraw()) {
-                MEASUREITEMSTRUCT mis {ODT_COMBOBOX, id(), UINT(-1), 0, UINT(fieldH - 6), 0};
+                MEASUREITEMSTRUCT mis{ODT_COMBOBOX, id(), UINT(-1), 0, UINT(fieldH - 6), 0};
                 SendMessage(GetParent(h), WM_MEASUREITEM, id(), reinterpret_cast<LPARAM>(&mis));
                 if (mis.itemHeight) fieldH = int(mis.itemHeight) + 6;
             }
@@ -309,13 +339,14 @@ struct ComboCtl : Control {
             if (edit) SendMessage(edit, WM_SETFONT, wp, lp);
             if (list) SendMessage(list, WM_SETFONT, wp, lp);
             if (!ownerDraw()) {
-                TEXTMETRIC tm {};
+                TEXTMETRIC tm{};
                 MeasureDC(currentFont()).GetTextMetrics(&tm);
                 fieldH = tm.tmHeight + 8;
                 if (!simple()) {
                     RECT wr;
                     GetWindowRect(h, &wr);
-                    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, fieldH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, fieldH,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 }
             }
             layout();
@@ -330,7 +361,11 @@ struct ComboCtl : Control {
             return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | claimsKey(lp);
         case WM_SETFOCUS:
-            if (edit) { SetFocus(edit); SendMessage(edit, EM_SETSEL, 0, -1); return 0; }
+            if (edit) {
+                SetFocus(edit);
+                SendMessage(edit, EM_SETSEL, 0, -1);
+                return 0;
+            }
             focused = true;
             InvalidateRect(h, nullptr, TRUE);
             NotifyParent(h, CBN_SETFOCUS);
@@ -348,7 +383,10 @@ struct ComboCtl : Control {
             if (edit && reinterpret_cast<HWND>(lp) == edit) {
                 switch (HIWORD(wp)) {
                 case EN_SETFOCUS:
-                    if (!focused) { focused = true; NotifyParent(h, CBN_SETFOCUS); }
+                    if (!focused) {
+                        focused = true;
+                        NotifyParent(h, CBN_SETFOCUS);
+                    }
                     break;
                 case EN_KILLFOCUS: {
                     HWND f = GetFocus();
@@ -358,7 +396,9 @@ struct ComboCtl : Control {
                     NotifyParent(h, CBN_KILLFOCUS);
                     break;
                 }
-                case EN_UPDATE: if (!settingText) NotifyParent(h, CBN_EDITUPDATE); break;
+                case EN_UPDATE:
+                    if (!settingText) NotifyParent(h, CBN_EDITUPDATE);
+                    break;
                 case EN_CHANGE: {
                     if (settingText) break;
                     NotifyParent(h, CBN_EDITCHANGE);
@@ -374,7 +414,8 @@ struct ComboCtl : Control {
                 }
             }
             return 0;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             if (GetFocus() != h && !(edit && GetFocus() == edit)) SetFocus(h);
             if (!IsWindow(h) || simple()) return 0;
             POINT p = lpPoint(lp);
@@ -387,10 +428,16 @@ struct ComboCtl : Control {
             }
             return 0;
         }
-        case WM_LBUTTONUP: pressed = false; InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_LBUTTONUP:
+            pressed = false;
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_KEYDOWN: key(UINT(wp)); return 0;
         case WM_SYSKEYDOWN:
-            if (wp == VK_DOWN || wp == VK_UP) { toggleByKey(); return 0; }
+            if (wp == VK_DOWN || wp == VK_UP) {
+                toggleByKey();
+                return 0;
+            }
             return DefWindowProc(h, msg, wp, lp);
         case WM_CHAR: {
             if (!dropList() || wp < 32) return 0;
@@ -411,7 +458,8 @@ struct ComboCtl : Control {
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
-        case WM_GETTEXT: case WM_GETTEXTLENGTH: {
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: {
             if (edit) return SendMessage(edit, msg, wp, lp);
             int i = cur();
             std::string t = i >= 0 ? itemText(i) : std::string();
@@ -423,8 +471,11 @@ struct ComboCtl : Control {
             buf[n] = 0;
             return LRESULT(n);
         }
-        case WM_CUT: case WM_COPY: case WM_PASTE: case WM_CLEAR: case WM_UNDO:
-            return edit ? SendMessage(edit, msg, wp, lp) : 0;
+        case WM_CUT:
+        case WM_COPY:
+        case WM_PASTE:
+        case WM_CLEAR:
+        case WM_UNDO: return edit ? SendMessage(edit, msg, wp, lp) : 0;
         case PVM_LISTPICK: {
             POINT p = lpPoint(lp);
             bool first = ignoreUp;
@@ -491,7 +542,10 @@ struct ComboCtl : Control {
             if (!edit) return CB_ERR;
             SendMessage(edit, EM_SETSEL, WPARAM(short(LOWORD(lp))), short(HIWORD(lp)));
             return TRUE;
-        case CB_LIMITTEXT: if (!edit) return CB_ERR; SendMessage(edit, EM_LIMITTEXT, wp, 0); return TRUE;
+        case CB_LIMITTEXT:
+            if (!edit) return CB_ERR;
+            SendMessage(edit, EM_LIMITTEXT, wp, 0);
+            return TRUE;
         case CB_SHOWDROPDOWN: drop(wp != 0); return TRUE;
         case CB_GETDROPPEDSTATE: return dropped;
         case CB_GETCOMBOBOXINFO: {
@@ -499,9 +553,10 @@ struct ComboCtl : Control {
             if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
             RECT rc;
             GetClientRect(h, &rc);
-            RECT field {0, 0, rc.right, simple() ? fieldH : rc.bottom};
-            info->rcItem = RECT {3, 3, field.right - 3 - btnW(), field.bottom - 3};
-            info->rcButton = simple() ? RECT {0, 0, 0, 0} : RECT {field.right - 2 - btnW(), 2, field.right - 2, field.bottom - 2};
+            RECT field{0, 0, rc.right, simple() ? fieldH : rc.bottom};
+            info->rcItem = RECT{3, 3, field.right - 3 - btnW(), field.bottom - 3};
+            info->rcButton =
+                simple() ? RECT{0, 0, 0, 0} : RECT{field.right - 2 - btnW(), 2, field.right - 2, field.bottom - 2};
             info->stateButton = simple() ? STATE_SYSTEM_INVISIBLE : (pressed || dropped ? STATE_SYSTEM_PRESSED : 0);
             info->hwndCombo = h;
             info->hwndItem = edit ? edit : h;
@@ -530,7 +585,8 @@ struct ComboCtl : Control {
                 if (!simple()) {
                     RECT wr;
                     GetWindowRect(h, &wr);
-                    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, fieldH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, fieldH,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 }
                 layout();
                 InvalidateRect(h, nullptr, TRUE);
@@ -549,4 +605,4 @@ void RegisterComboBox()
     RegisterControlClass(WC_COMBOBOX, CtlProc<ComboCtl>, CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC);
 }
 
-} // namespace pvctl
+}  // namespace pvctl

@@ -560,7 +560,7 @@ struct CHARFORMAT {
     UINT cbSize;
     DWORD dwMask;
     DWORD dwEffects;
-    LONG yHeight;       // twips
+    LONG yHeight;  // twips
     LONG yOffset;
     COLORREF crTextColor;
     BYTE bCharSet;
@@ -588,8 +588,8 @@ struct EDITSTREAM {
 struct FORMATRANGE {
     HDC hdc;
     HDC hdcTarget;
-    RECT rc;        // twips
-    RECT rcPage;    // twips
+    RECT rc;      // twips
+    RECT rcPage;  // twips
     CHARRANGE chrg;
 };
 struct REQRESIZE {

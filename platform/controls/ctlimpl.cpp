@@ -22,11 +22,18 @@ bool ClipboardPut(HWND owner, const std::vector<ClipFormat>& formats)
     for (const ClipFormat& f : formats) {
         HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, f.data.size() + 1);
         char* p = mem ? static_cast<char*>(GlobalLock(mem)) : nullptr;
-        if (!p) { if (mem) GlobalFree(mem); ok = false; continue; }
+        if (!p) {
+            if (mem) GlobalFree(mem);
+            ok = false;
+            continue;
+        }
         memcpy(p, f.data.data(), f.data.size());
         p[f.data.size()] = 0;
         GlobalUnlock(mem);
-        if (!SetClipboardData(f.format, mem)) { GlobalFree(mem); ok = false; }
+        if (!SetClipboardData(f.format, mem)) {
+            GlobalFree(mem);
+            ok = false;
+        }
     }
     CloseClipboard();
     return ok;
@@ -78,7 +85,8 @@ static void lowerGroupBoxes(HWND h)
     std::vector<HWND> boxes;
     for (HWND s = GetWindow(parent, GW_CHILD); s; s = GetWindow(s, GW_HWNDNEXT))
         if (Control* c = Lookup(s); c && c->staysAtBottom()) boxes.push_back(s);
-    for (HWND b : boxes) SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    for (HWND b : boxes)
+        SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 LRESULT Dispatch(HWND h, UINT msg, WPARAM wp, LPARAM lp, Control* (*make)(HWND, const CREATESTRUCT*))
@@ -100,14 +108,16 @@ LRESULT Dispatch(HWND h, UINT msg, WPARAM wp, LPARAM lp, Control* (*make)(HWND, 
     ++c->depth;
     LRESULT r = c->proc(msg, wp, lp);
     bool gone = --c->depth == 0 && c->dead;
-    if (gone) delete c;
-    else if (msg == WM_CREATE && r != -1) lowerGroupBoxes(h);
+    if (gone)
+        delete c;
+    else if (msg == WM_CREATE && r != -1)
+        lowerGroupBoxes(h);
     return r;
 }
 
 void RegisterControlClass(LPCTSTR name, WNDPROC proc, UINT classStyle, LPCTSTR cursor)
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.style = classStyle;
     wc.lpfnWndProc = proc;
     wc.hCursor = LoadCursor(nullptr, cursor);
@@ -159,18 +169,16 @@ HBRUSH ParentCtlColor(HWND h, HDC hdc, UINT msg)
 void FillCtlBackground(HWND h, HDC hdc, const RECT& rc, HBRUSH br)
 {
     CDC* dc = CDC::FromHandle(hdc);
-    if (!br || !dc)
-        return;
-    LOGBRUSH lb {};
+    if (!br || !dc) return;
+    LOGBRUSH lb{};
     const CBrush* brush = CBrush::FromHandle(br);
     if (!brush || !brush->GetLogBrush(&lb) || lb.lbStyle != BS_NULL) {
         dc->FillRect(&rc, CBrush::FromHandle(br));
         return;
     }
     HWND parent = GetParent(h);
-    if (!parent)
-        return;
-    POINT at {0, 0};
+    if (!parent) return;
+    POINT at{0, 0};
     MapWindowPoints(h, parent, &at, 1);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(&rc);
@@ -201,24 +209,24 @@ int PrevChar(const std::string& s, int i)
     return i;
 }
 
-int CountChars(const char* p, size_t n)
-{
-    return PvUtf8CharCount(p, n);
-}
+int CountChars(const char* p, size_t n) { return PvUtf8CharCount(p, n); }
 
 int ByteOfChar(const std::string& s, int chars)
 {
     int i = 0, n = int(s.size());
-    while (chars > 0 && i < n) { i = NextChar(s, i); --chars; }
+    while (chars > 0 && i < n) {
+        i = NextChar(s, i);
+        --chars;
+    }
     return i;
 }
 
-} // namespace pvctl
+}  // namespace pvctl
 
 void PvRegisterStandardControls()
 {
     // A class deleted by a test's reset would come back on the next call: check each time.
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     if (GetClassInfo(nullptr, WC_EDIT, &wc)) return;
     pvctl::RegisterStatic();
     pvctl::RegisterButton();

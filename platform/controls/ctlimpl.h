@@ -36,8 +36,7 @@ Control* Lookup(HWND h);
 void Attach(HWND h, Control* c);
 LRESULT Dispatch(HWND h, UINT msg, WPARAM wp, LPARAM lp, Control* (*make)(HWND, const CREATESTRUCT*));
 
-template <class T>
-LRESULT CtlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+template <class T> LRESULT CtlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     return Dispatch(h, msg, wp, lp, [](HWND hw, const CREATESTRUCT* cs) -> Control* { return new T(hw, cs); });
 }
@@ -47,23 +46,23 @@ void RegisterControlClass(LPCTSTR name, WNDPROC proc, UINT classStyle, LPCTSTR c
 
 // The painting messages of a control that paints all of itself through paint(HDC); hideCaret
 // when it shows a caret that its painting would leave stale. False for every other message.
-template <class T>
-bool PaintMessage(T& c, UINT msg, WPARAM wp, LRESULT* result, bool hideCaret = false)
+template <class T> bool PaintMessage(T& c, UINT msg, WPARAM wp, LRESULT* result, bool hideCaret = false)
 {
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(c.h, &ps);
-        if (hideCaret)
-            HideCaret(c.h);
+        if (hideCaret) HideCaret(c.h);
         c.paint(hdc);
         EndPaint(c.h, &ps);
-        if (hideCaret)
-            ShowCaret(c.h);
+        if (hideCaret) ShowCaret(c.h);
         *result = 0;
         return true;
     }
-    case WM_PRINTCLIENT: c.paint(reinterpret_cast<HDC>(wp)); *result = 0; return true;
+    case WM_PRINTCLIENT:
+        c.paint(reinterpret_cast<HDC>(wp));
+        *result = 0;
+        return true;
     case WM_ERASEBKGND: *result = 1; return true;
     default: return false;
     }
@@ -104,10 +103,22 @@ int CountChars(const char* p, size_t n);
 int ByteOfChar(const std::string& s, int chars);
 // Appends the UTF-8 form of a code point.
 
-inline void rOffset(RECT* r, int dx, int dy) { r->left += dx; r->right += dx; r->top += dy; r->bottom += dy; }
-inline void rInflate(RECT* r, int dx, int dy) { r->left -= dx; r->right += dx; r->top -= dy; r->bottom += dy; }
+inline void rOffset(RECT* r, int dx, int dy)
+{
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+inline void rInflate(RECT* r, int dx, int dy)
+{
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
+}
 inline bool rHit(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-inline POINT lpPoint(LPARAM lp) { return POINT {short(LOWORD(lp)), short(HIWORD(lp))}; }
+inline POINT lpPoint(LPARAM lp) { return POINT{short(LOWORD(lp)), short(HIWORD(lp))}; }
 
 void RegisterStatic();
 void RegisterButton();
@@ -118,4 +129,4 @@ void RegisterTreeView();
 void RegisterProgress();
 void RegisterRichEdit();
 
-} // namespace pvctl
+}  // namespace pvctl

@@ -14,16 +14,15 @@ IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
-BOOL PvCreateControl(CWnd* pWnd, LPCTSTR lpszClass, LPCTSTR lpszText, DWORD dwStyle, const RECT& rect,
-                     CWnd* pParentWnd, UINT nID, DWORD dwExStyle)
+BOOL PvCreateControl(CWnd* pWnd, LPCTSTR lpszClass, LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID, DWORD dwExStyle)
 {
     PvRegisterStandardControls();
     return pWnd->CreateEx(dwExStyle, lpszClass, lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
 // Owner-draw messages that the parent reflects come back to the control's own handlers.
-template <class T>
-static BOOL ownerDrawNotify(T* self, UINT message, LPARAM lParam, LRESULT* pResult)
+template <class T> static BOOL ownerDrawNotify(T* self, UINT message, LPARAM lParam, LRESULT* pResult)
 {
     switch (message) {
     case WM_DRAWITEM: self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
@@ -65,7 +64,10 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 void CListBox::GetText(int nIndex, CString& rString) const
 {
     int n = GetTextLen(nIndex);
-    if (n < 0) { rString.Empty(); return; }
+    if (n < 0) {
+        rString.Empty();
+        return;
+    }
     std::vector<char> buf(size_t(n) + 1, 0);
     GetText(nIndex, buf.data());
     rString = buf.data();
@@ -74,7 +76,10 @@ void CListBox::GetText(int nIndex, CString& rString) const
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
     int n = GetLBTextLen(nIndex);
-    if (n < 0) { rString.Empty(); return; }
+    if (n < 0) {
+        rString.Empty();
+        return;
+    }
     std::vector<char> buf(size_t(n) + 1, 0);
     GetLBText(nIndex, buf.data());
     rString = buf.data();
@@ -87,7 +92,10 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const
 CCheckListBox::~CCheckListBox()
 {
     auto* v = reinterpret_cast<std::vector<State>*>(::GetProp(m_hWnd, "PvCheckStates"));
-    if (m_hWnd && v) { ::RemoveProp(m_hWnd, "PvCheckStates"); delete v; }
+    if (m_hWnd && v) {
+        ::RemoveProp(m_hWnd, "PvCheckStates");
+        delete v;
+    }
 }
 
 BOOL CCheckListBox::PreCreateWindow(CREATESTRUCT& cs)
@@ -164,7 +172,7 @@ void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT dis)
     const State* s = stateOf(int(dis->itemID));
     bool sel = (dis->itemState & ODS_SELECTED) != 0;
     dc->FillSolidRect(&rc, GetSysColor(COLOR_WINDOW));
-    RECT box {rc.left + 1, rc.top + (rc.Height() - 13) / 2, rc.left + 14, rc.top + (rc.Height() - 13) / 2 + 13};
+    RECT box{rc.left + 1, rc.top + (rc.Height() - 13) / 2, rc.left + 14, rc.top + (rc.Height() - 13) / 2 + 13};
     UINT st = DFCS_BUTTONCHECK | DFCS_FLAT;
     if (s && s->check) st |= DFCS_CHECKED;
     if (s && s->check == 2) st |= DFCS_BUTTON3STATE;
@@ -175,7 +183,8 @@ void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT dis)
     GetText(int(dis->itemID), text);
     if (sel) dc->FillSolidRect(&tr, GetSysColor(COLOR_HIGHLIGHT));
     dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(s && !s->enabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    dc->SetTextColor(s && !s->enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                      : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     CRect t2 = tr;
     t2.left += 2;
     dc->DrawText(text, &t2, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -190,9 +199,10 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::SetProp(m_hWnd, "PvCheckStates", v);
     }
     switch (message) {
-    case LB_ADDSTRING: case LB_INSERTSTRING: {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
         LRESULT r = CListBox::WindowProc(message, wParam, lParam);
-        if (r >= 0 && size_t(r) <= v->size()) v->insert(v->begin() + r, State {});
+        if (r >= 0 && size_t(r) <= v->size()) v->insert(v->begin() + r, State{});
         return r;
     }
     case LB_DELETESTRING: {
@@ -234,7 +244,7 @@ IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                                 UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter)
 {
-    TVINSERTSTRUCT tvi {};
+    TVINSERTSTRUCT tvi{};
     tvi.hParent = hParent;
     tvi.hInsertAfter = hInsertAfter;
     tvi.item.mask = nMask;
@@ -249,14 +259,15 @@ HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nS
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageList)
 {
-    HIMAGELIST old = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, WPARAM(nImageList),
-                                                               reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
+    HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, WPARAM(nImageList),
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
     return CImageList::FromHandle(old);
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 {
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = TVIF_CHILDREN | TVIF_HANDLE;
     tv.hItem = hItem;
     return GetItem(&tv) && tv.cChildren != 0;
@@ -265,7 +276,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                         UINT nStateMask, LPARAM lParam)
 {
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = nMask;
     tv.hItem = hItem;
     tv.pszText = const_cast<LPTSTR>(lpszItem);
@@ -280,7 +291,7 @@ BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImag
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
     std::vector<char> buf(4096, 0);
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = TVIF_TEXT | TVIF_HANDLE;
     tv.hItem = hItem;
     tv.pszText = buf.data();
@@ -291,7 +302,7 @@ CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 
 BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const
 {
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
     tv.hItem = hItem;
     if (!GetItem(&tv)) return FALSE;
@@ -302,7 +313,7 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
 
 UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 {
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = TVIF_STATE | TVIF_HANDLE;
     tv.hItem = hItem;
     tv.stateMask = nStateMask;
@@ -311,7 +322,7 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
 {
-    TVITEM tv {};
+    TVITEM tv{};
     tv.mask = TVIF_PARAM | TVIF_HANDLE;
     tv.hItem = hItem;
     return GetItem(&tv) ? DWORD_PTR(tv.lParam) : 0;
@@ -322,7 +333,7 @@ IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
 CString CRichEditCtrl::GetSelText() const
 {
-    CHARRANGE cr {};
+    CHARRANGE cr{};
     GetSel(cr);
     std::vector<char> buf(size_t(std::max<LONG>(0, cr.cpMax - cr.cpMin)) * 2 + 2, 0);
     SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buf.data()));
@@ -352,20 +363,20 @@ DWORD writeString(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* pcb)
     *pcb = cb;
     return 0;
 }
-} // namespace
+}  // namespace
 
 void CRichEditCtrl::PvSetRtf(const CString& rtf, int nFormat)
 {
     StringCookie c;
     c.in = &rtf;
-    EDITSTREAM es {reinterpret_cast<DWORD_PTR>(&c), 0, &readString};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&c), 0, &readString};
     StreamIn(nFormat, es);
 }
 
 CString CRichEditCtrl::PvGetRtf(int nFormat)
 {
     StringCookie c;
-    EDITSTREAM es {reinterpret_cast<DWORD_PTR>(&c), 0, &writeString};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&c), 0, &writeString};
     StreamOut(nFormat, es);
     return CString(c.out);
 }

@@ -11,15 +11,15 @@
 
 namespace pvctl {
 
-static const int kDefaultLimit = 32767;      // characters a user may type before EM_LIMITTEXT
+static const int kDefaultLimit = 32767;  // characters a user may type before EM_LIMITTEXT
 static const int kMaxLimit = 0x7FFFFFFE;
-static const int kTabChars = 8;              // default tab stops: every eight average characters
-static const int kSelectionWordMax = 0xFFFF; // EM_GETSEL's packed answer holds 16-bit positions
+static const int kTabChars = 8;               // default tab stops: every eight average characters
+static const int kSelectionWordMax = 0xFFFF;  // EM_GETSEL's packed answer holds 16-bit positions
 
 struct EditCtl : Control {
     struct Line {
         int start;
-        int len;      // without the line break
+        int len;  // without the line break
     };
 
     std::string text;
@@ -30,7 +30,7 @@ struct EditCtl : Control {
     UINT pwChar = 0;
     int marginL = 1;
     int marginR = 1;
-    RECT fmt {};
+    RECT fmt{};
     bool fmtSet = false;
     int firstLine = 0;
     int xOff = 0;
@@ -38,15 +38,15 @@ struct EditCtl : Control {
     int undoAnchor = 0;
     int undoCaret = 0;
     bool canUndo = false;
-    bool typing = false;    // consecutive typing is one undo step
+    bool typing = false;  // consecutive typing is one undo step
     std::vector<Line> lines;
     bool dirty = true;
     int lineH = 16;
     int tabW = 8 * kTabChars;
     bool focused = false;
     bool tracking = false;
-    int goalX = -1;         // column kept while moving up and down
-    bool wantV = false;     // WS_VSCROLL asked for: the bar shows whenever the text needs it
+    int goalX = -1;      // column kept while moving up and down
+    bool wantV = false;  // WS_VSCROLL asked for: the bar shows whenever the text needs it
 
     EditCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
     {
@@ -64,7 +64,7 @@ struct EditCtl : Control {
 
     void measureFont()
     {
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         MeasureDC(currentFont()).GetTextMetrics(&tm);
         lineH = std::max<int>(1, tm.tmHeight);
         tabW = std::max<int>(1, tm.tmAveCharWidth) * kTabChars;
@@ -135,8 +135,10 @@ struct EditCtl : Control {
         int x = 0;
         for (int a = lineStart; a < to;) {
             int b = a;
-            if (!pwChar) while (b < to && text[size_t(b)] != '\t') ++b;
-            else b = to;
+            if (!pwChar)
+                while (b < to && text[size_t(b)] != '\t') ++b;
+            else
+                b = to;
             int w = extent(a, b - a);
             if (b > from && b > a) each(std::max(a, from), x + (a < from ? extent(a, from - a) : 0), b);
             x += w;
@@ -171,7 +173,10 @@ struct EditCtl : Control {
     Line lineAt(int pos, int* next) const
     {
         int n = int(text.size());
-        if (!multi()) { *next = -1; return {pos, n - pos}; }
+        if (!multi()) {
+            *next = -1;
+            return {pos, n - pos};
+        }
         int e = 0;
         if (!wraps()) {
             e = hardEnd(pos, n);
@@ -185,7 +190,7 @@ struct EditCtl : Control {
                 int cand = hardEnd(good, probe);
                 if (span(pos, cand) <= maxW) {
                     good = cand;
-                    if (cand < probe || cand >= n) break;       // the rest of the paragraph fits
+                    if (cand < probe || cand >= n) break;  // the rest of the paragraph fits
                     step *= 2;
                     continue;
                 }
@@ -195,10 +200,12 @@ struct EditCtl : Control {
                     int mid = snapForward(lo + (hi - lo) / 2);
                     if (mid <= lo) mid = NextChar(text, lo);
                     if (mid >= hi) break;
-                    if (span(pos, mid) <= maxW) lo = mid;
-                    else hi = mid;
+                    if (span(pos, mid) <= maxW)
+                        lo = mid;
+                    else
+                        hi = mid;
                 }
-                int fit = lo > pos ? lo : NextChar(text, pos);   // at least one character, so lines advance
+                int fit = lo > pos ? lo : NextChar(text, pos);  // at least one character, so lines advance
                 // Back up to the last blank so words stay whole.
                 int b = fit;
                 while (b > pos && text[size_t(b) - 1] != ' ' && text[size_t(b) - 1] != '\t') --b;
@@ -232,10 +239,14 @@ struct EditCtl : Control {
     // few lines however long the paragraph.
     void relayout(int a, int oldEnd, int newEnd)
     {
-        if (dirty || lines.empty()) { dirty = true; layout(); return; }
+        if (dirty || lines.empty()) {
+            dirty = true;
+            layout();
+            return;
+        }
         int delta = newEnd - oldEnd;
         int li = lineIndexAt(a);
-        if (li > 0) --li;    // a shortened word may now fit on the line before
+        if (li > 0) --li;  // a shortened word may now fit on the line before
         std::vector<Line> out(lines.begin(), lines.begin() + li);
         for (int pos = lines[size_t(li)].start, next = 0;; pos = next) {
             out.push_back(lineAt(pos, &next));
@@ -281,8 +292,10 @@ struct EditCtl : Control {
         int avail = fr.right - fr.left;
         int x = fr.left - xOff;
         if (w < avail && (!(st & ES_AUTOHSCROLL) || multi() || xOff == 0)) {
-            if (st & ES_RIGHT) x = fr.right - w - 1;
-            else if (st & ES_CENTER) x = fr.left + (avail - w) / 2;
+            if (st & ES_RIGHT)
+                x = fr.right - w - 1;
+            else if (st & ES_CENTER)
+                x = fr.left + (avail - w) / 2;
         }
         return x;
     }
@@ -294,7 +307,7 @@ struct EditCtl : Control {
         RECT fr = fmtRect();
         int x = lineX(li) + span(l.start, std::min(pos, l.start + l.len));
         int y = fr.top + (li - firstLine) * lineH;
-        return POINT {x, y};
+        return POINT{x, y};
     }
 
     int pointToPos(POINT p)
@@ -314,8 +327,10 @@ struct EditCtl : Control {
             int mid = snapForward(lo + (hi - lo) / 2);
             if (mid >= hi) mid = PrevChar(text, hi);
             if (mid <= lo) break;
-            if (span(l.start, mid) <= x) lo = mid;
-            else hi = mid;
+            if (span(l.start, mid) <= x)
+                lo = mid;
+            else
+                hi = mid;
         }
         return x - span(l.start, lo) < span(l.start, hi) - x ? lo : hi;
     }
@@ -324,7 +339,8 @@ struct EditCtl : Control {
     void updateScrollBars()
     {
         if (!wantV) return;
-        SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(lines.size()) - 1, UINT(visibleLines()), firstLine, 0};
+        SCROLLINFO si{
+            sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(lines.size()) - 1, UINT(visibleLines()), firstLine, 0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
 
@@ -345,8 +361,10 @@ struct EditCtl : Control {
         int li = lineOf(caret);
         if (multi()) {
             int vis = visibleLines();
-            if (li < firstLine) setFirstLine(li);
-            else if (li >= firstLine + vis) setFirstLine(li - vis + 1);
+            if (li < firstLine)
+                setFirstLine(li);
+            else if (li >= firstLine + vis)
+                setFirstLine(li - vis + 1);
         }
         RECT fr = fmtRect();
         // A window not sized yet shows nothing: the caret is brought into view once it has a size,
@@ -356,8 +374,10 @@ struct EditCtl : Control {
             const Line& l = lines[size_t(li)];
             int cx = span(l.start, caret);
             int old = xOff;
-            if (cx - xOff > avail - 1) xOff = cx - avail + std::max(1, avail / 4);
-            else if (cx < xOff) xOff = std::max(0, cx - avail / 4);
+            if (cx - xOff > avail - 1)
+                xOff = cx - avail + std::max(1, avail / 4);
+            else if (cx < xOff)
+                xOff = std::max(0, cx - avail / 4);
             if (xOff > 0 && visibleLinesFit(avail)) xOff = 0;
             if (xOff != old) InvalidateRect(h, nullptr, TRUE);
         }
@@ -430,8 +450,12 @@ struct EditCtl : Control {
         }
         if (cut) NotifyParent(h, EN_MAXTEXT);
         if (ins.empty() && a == b) return !cut;
-        if (undoable) saveUndo(merge);
-        else { canUndo = false; typing = false; }
+        if (undoable)
+            saveUndo(merge);
+        else {
+            canUndo = false;
+            typing = false;
+        }
         text.replace(size_t(a), size_t(b - a), ins);
         anchor = caret = a + int(ins.size());
         goalX = -1;
@@ -444,13 +468,18 @@ struct EditCtl : Control {
     {
         a = snap(a);
         c = snap(c);
-        if (a == anchor && c == caret) { if (scroll) scrollCaret(); return; }
+        if (a == anchor && c == caret) {
+            if (scroll) scrollCaret();
+            return;
+        }
         anchor = a;
         caret = c;
         typing = false;
         InvalidateRect(h, nullptr, TRUE);
-        if (scroll) scrollCaret();
-        else placeCaret();
+        if (scroll)
+            scrollCaret();
+        else
+            placeCaret();
     }
 
     // ---- Clipboard ----
@@ -554,24 +583,36 @@ struct EditCtl : Control {
         bool vertical = false;
         switch (vk) {
         case VK_LEFT:
-            if (!shift && anchor != caret) to = selMin();
-            else to = ctrl ? wordLeft(caret) : prev(caret);
+            if (!shift && anchor != caret)
+                to = selMin();
+            else
+                to = ctrl ? wordLeft(caret) : prev(caret);
             break;
         case VK_RIGHT:
-            if (!shift && anchor != caret) to = selMax();
-            else to = ctrl ? wordRight(caret) : next(caret);
+            if (!shift && anchor != caret)
+                to = selMax();
+            else
+                to = ctrl ? wordRight(caret) : next(caret);
             break;
         case VK_HOME: to = ctrl ? 0 : lines[size_t(lineOf(caret))].start; break;
         case VK_END: {
-            if (ctrl) { to = int(text.size()); break; }
+            if (ctrl) {
+                to = int(text.size());
+                break;
+            }
             const Line& l = lines[size_t(lineOf(caret))];
             to = l.start + l.len;
             break;
         }
-        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: {
             if (!multi()) {
-                if (vk == VK_UP || vk == VK_PRIOR) to = 0;
-                else to = int(text.size());
+                if (vk == VK_UP || vk == VK_PRIOR)
+                    to = 0;
+                else
+                    to = int(text.size());
                 break;
             }
             vertical = true;
@@ -583,12 +624,18 @@ struct EditCtl : Control {
             nl = std::clamp(nl, 0, int(lines.size()) - 1);
             if (vk == VK_PRIOR || vk == VK_NEXT) setFirstLine(firstLine + (nl - li));
             RECT fr = fmtRect();
-            to = pointToPos(POINT {goalX, fr.top + (nl - firstLine) * lineH + lineH / 2});
+            to = pointToPos(POINT{goalX, fr.top + (nl - firstLine) * lineH + lineH / 2});
             break;
         }
         case VK_DELETE:
             if (readOnly()) return;
-            if (shift) { if (selMin() != selMax()) { copy(); replaceSel("", true); } return; }
+            if (shift) {
+                if (selMin() != selMax()) {
+                    copy();
+                    replaceSel("", true);
+                }
+                return;
+            }
             if (anchor == caret) {
                 if (caret >= int(text.size())) return;
                 anchor = ctrl ? wordRight(caret) : next(caret);
@@ -596,8 +643,10 @@ struct EditCtl : Control {
             replaceSel("", true);
             return;
         case VK_INSERT:
-            if (ctrl) copy();
-            else if (shift) paste();
+            if (ctrl)
+                copy();
+            else if (shift)
+                paste();
             return;
         default: return;
         }
@@ -609,11 +658,16 @@ struct EditCtl : Control {
     {
         bool ctrl = GetKeyState(VK_CONTROL) < 0;
         switch (ch) {
-        case 1: setSel(0, int(text.size()), true); return;        // Ctrl+A
-        case 3: copy(); return;                                     // Ctrl+C
-        case 22: paste(); return;                                   // Ctrl+V
-        case 24: if (!readOnly() && !pwChar) { copy(); replaceSel("", true); } return;  // Ctrl+X
-        case 26: undo(); return;                                    // Ctrl+Z
+        case 1: setSel(0, int(text.size()), true); return;  // Ctrl+A
+        case 3: copy(); return;                             // Ctrl+C
+        case 22: paste(); return;                           // Ctrl+V
+        case 24:
+            if (!readOnly() && !pwChar) {
+                copy();
+                replaceSel("", true);
+            }
+            return;               // Ctrl+X
+        case 26: undo(); return;  // Ctrl+Z
         default: break;
         }
         if (readOnly()) return;
@@ -635,7 +689,10 @@ struct EditCtl : Control {
             return;
         }
         if (ch < 32) return;
-        if ((style() & ES_NUMBER) && (ch < '0' || ch > '9')) { MessageBeep(0); return; }
+        if ((style() & ES_NUMBER) && (ch < '0' || ch > '9')) {
+            MessageBeep(0);
+            return;
+        }
         std::string s;
         PvAppendUtf8(s, ch);
         replaceSel(s, true, true);
@@ -660,16 +717,24 @@ struct EditCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused)) return r;
         switch (msg) {
         case WM_NCCREATE: return DefWindowProc(h, msg, wp, lp);
-        case WM_SIZE: dirty = true; layout(); scrollCaret(); InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SIZE:
+            dirty = true;
+            layout();
+            scrollCaret();
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_SETFONT:
             font = reinterpret_cast<HFONT>(wp);
             measureFont();
             dirty = true;
-            if (focused) { DestroyCaret(); CreateCaret(h, nullptr, 1, lineH); ShowCaret(h); }
+            if (focused) {
+                DestroyCaret();
+                CreateCaret(h, nullptr, 1, lineH);
+                ShowCaret(h);
+            }
             placeCaret();
             if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
             return 0;
@@ -699,7 +764,8 @@ struct EditCtl : Control {
             int n = int(wp);
             if (!buf || n <= 0) return 0;
             int len = std::min<int>(int(text.size()), n - 1);
-            while (len > 0 && len < int(text.size()) && (static_cast<unsigned char>(text[size_t(len)]) & 0xC0) == 0x80) --len;
+            while (len > 0 && len < int(text.size()) && (static_cast<unsigned char>(text[size_t(len)]) & 0xC0) == 0x80)
+                --len;
             memcpy(buf, text.data(), size_t(len));
             buf[len] = 0;
             return len;
@@ -709,8 +775,10 @@ struct EditCtl : Control {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
             if (multi()) code |= DLGC_WANTALLKEYS;
             // In a dialog, Tab and Esc stay the dialog's, and so does Enter without ES_WANTRETURN.
-            if (const MSG* m = reinterpret_cast<const MSG*>(lp); multi() && m && m->message == WM_KEYDOWN &&
-                (m->wParam == VK_TAB || m->wParam == VK_ESCAPE || (m->wParam == VK_RETURN && !(style() & ES_WANTRETURN))))
+            if (const MSG* m = reinterpret_cast<const MSG*>(lp);
+                multi() && m && m->message == WM_KEYDOWN &&
+                (m->wParam == VK_TAB || m->wParam == VK_ESCAPE ||
+                 (m->wParam == VK_RETURN && !(style() & ES_WANTRETURN))))
                 code &= ~LRESULT(DLGC_WANTALLKEYS);
             return code;
         }
@@ -724,7 +792,10 @@ struct EditCtl : Control {
             return 0;
         case WM_KILLFOCUS:
             focused = false;
-            if (tracking) { tracking = false; ReleaseCapture(); }
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
             DestroyCaret();
             if (!(style() & ES_NOHIDESEL)) InvalidateRect(h, nullptr, TRUE);
             NotifyParent(h, EN_KILLFOCUS);
@@ -756,11 +827,17 @@ struct EditCtl : Control {
             if (tracking) setSel(anchor, pointToPos(lpPoint(lp)), true);
             return 0;
         case WM_LBUTTONUP:
-            if (tracking) { tracking = false; ReleaseCapture(); }
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
             return 0;
         case WM_CAPTURECHANGED: tracking = false; return 0;
         case WM_SETCURSOR:
-            if (LOWORD(lp) == HTCLIENT) { SetCursor(LoadCursor(nullptr, IDC_IBEAM)); return TRUE; }
+            if (LOWORD(lp) == HTCLIENT) {
+                SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+                return TRUE;
+            }
             return DefWindowProc(h, msg, wp, lp);
         case WM_VSCROLL: {
             int fl = firstLine;
@@ -769,7 +846,8 @@ struct EditCtl : Control {
             case SB_LINEDOWN: ++fl; break;
             case SB_PAGEUP: fl -= visibleLines(); break;
             case SB_PAGEDOWN: fl += visibleLines(); break;
-            case SB_THUMBTRACK: case SB_THUMBPOSITION: fl = HIWORD(wp); break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: fl = HIWORD(wp); break;
             case SB_TOP: fl = 0; break;
             case SB_BOTTOM: fl = int(lines.size()); break;
             default: break;
@@ -778,15 +856,28 @@ struct EditCtl : Control {
             return 0;
         }
         case WM_MOUSEWHEEL:
-            if (multi()) setFirstLine(std::min(firstLine - 3 * short(HIWORD(wp)) / WHEEL_DELTA, std::max(0, int(lines.size()) - visibleLines())));
+            if (multi())
+                setFirstLine(std::min(firstLine - 3 * short(HIWORD(wp)) / WHEEL_DELTA,
+                                      std::max(0, int(lines.size()) - visibleLines())));
             return 0;
         case WM_COPY: copy(); return 0;
-        case WM_CUT: if (!readOnly() && !pwChar) { copy(); replaceSel("", true); } return 0;
+        case WM_CUT:
+            if (!readOnly() && !pwChar) {
+                copy();
+                replaceSel("", true);
+            }
+            return 0;
         case WM_PASTE: paste(); return 0;
-        case WM_CLEAR: if (!readOnly()) replaceSel("", true); return 0;
-        case WM_UNDO: case EM_UNDO: return undo();
+        case WM_CLEAR:
+            if (!readOnly()) replaceSel("", true);
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO: return undo();
         case EM_CANUNDO: return canUndo;
-        case EM_EMPTYUNDOBUFFER: canUndo = false; typing = false; return 0;
+        case EM_EMPTYUNDOBUFFER:
+            canUndo = false;
+            typing = false;
+            return 0;
         case EM_GETSEL: {
             int a = charIndex(selMin()), b = charIndex(selMax());
             if (wp) *reinterpret_cast<DWORD*>(wp) = DWORD(a);
@@ -797,7 +888,10 @@ struct EditCtl : Control {
         }
         case EM_SETSEL: {
             int a = int(wp), b = int(lp);
-            if (a == -1) { setSel(caret, caret, false); return 0; }
+            if (a == -1) {
+                setSel(caret, caret, false);
+                return 0;
+            }
             int n = charCount();
             if (b < 0 || b > n) b = n;
             if (a < 0 || a > n) a = n;
@@ -812,7 +906,7 @@ struct EditCtl : Control {
         case EM_GETMODIFY: return modified;
         case EM_SETMODIFY: modified = wp != 0; return 0;
         case EM_LIMITTEXT:
-            limit = (wp == 0 || wp > WPARAM(kMaxLimit)) ? kMaxLimit : int(wp);   // characters
+            limit = (wp == 0 || wp > WPARAM(kMaxLimit)) ? kMaxLimit : int(wp);  // characters
             return 0;
         case EM_GETLIMITTEXT: return limit;
         case EM_SETREADONLY: {
@@ -832,17 +926,23 @@ struct EditCtl : Control {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case EM_GETPASSWORDCHAR: return pwChar;
-        case EM_SETRECT: case EM_SETRECTNP: {
+        case EM_SETRECT:
+        case EM_SETRECTNP: {
             const RECT* r = reinterpret_cast<const RECT*>(lp);
-            if (r) { fmt = *r; fmtSet = true; }
-            else fmtSet = false;
+            if (r) {
+                fmt = *r;
+                fmtSet = true;
+            } else
+                fmtSet = false;
             dirty = true;
             layout();
             if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
             placeCaret();
             return 0;
         }
-        case EM_GETRECT: if (lp) *reinterpret_cast<RECT*>(lp) = fmtRect(); return 0;
+        case EM_GETRECT:
+            if (lp) *reinterpret_cast<RECT*>(lp) = fmtRect();
+            return 0;
         case EM_SETMARGINS: {
             int avg = MeasureDC(currentFont()).GetTextExtent("x", 1).cx / 2 + 1;
             if (wp & EC_LEFTMARGIN) marginL = LOWORD(lp) == EC_USEFONTINFO ? avg : LOWORD(lp);
@@ -909,9 +1009,6 @@ struct EditCtl : Control {
     }
 };
 
-void RegisterEdit()
-{
-    RegisterControlClass(WC_EDIT, CtlProc<EditCtl>, CS_DBLCLKS | CS_GLOBALCLASS, IDC_IBEAM);
-}
+void RegisterEdit() { RegisterControlClass(WC_EDIT, CtlProc<EditCtl>, CS_DBLCLKS | CS_GLOBALCLASS, IDC_IBEAM); }
 
-} // namespace pvctl
+}  // namespace pvctl

@@ -41,7 +41,7 @@ static int addBitmap(HIMAGELIST h, HBITMAP hbm, HBITMAP hbmMask, bool useColour,
 {
     if (!live(h) || !hbm) return -1;
     CBitmap* bm = CBitmap::FromHandle(hbm);
-    BITMAP info {};
+    BITMAP info{};
     if (!bm || !bm->GetBitmap(&info) || info.bmWidth < h->cx || info.bmHeight <= 0) return -1;
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
@@ -60,7 +60,8 @@ static int addBitmap(HIMAGELIST h, HBITMAP hbm, HBITMAP hbmMask, bool useColour,
         for (int y = 0; y < h->cy && y < info.bmHeight; ++y) {
             for (int x = 0; x < h->cx; ++x) {
                 COLORREF c = mem.GetPixel(k * h->cx + x, y);
-                bool clear = (useColour && c == crMask) || (haveMask && maskDC.GetPixel(k * h->cx + x, y) != RGB(0, 0, 0));
+                bool clear =
+                    (useColour && c == crMask) || (haveMask && maskDC.GetPixel(k * h->cx + x, y) != RGB(0, 0, 0));
                 if (!clear)
                     px[size_t(y) * size_t(h->cx) + size_t(x)] =
                         0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
@@ -80,7 +81,10 @@ int ImageList_AddMasked(HIMAGELIST h, HBITMAP hbm, COLORREF crMask) { return add
 BOOL ImageList_Remove(HIMAGELIST h, int i)
 {
     if (!live(h)) return FALSE;
-    if (i == -1) { h->images.clear(); return TRUE; }
+    if (i == -1) {
+        h->images.clear();
+        return TRUE;
+    }
     if (i < 0 || i >= int(h->images.size())) return FALSE;
     h->images.erase(h->images.begin() + i);
     return TRUE;
@@ -181,7 +185,7 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
 {
     CBitmap bm;
     if (!bm.LoadBitmap(nBitmapID)) return FALSE;
-    BITMAP info {};
+    BITMAP info{};
     bm.GetBitmap(&info);
     if (!Create(cx, info.bmHeight, ILC_COLOR24 | (crMask != CLR_NONE ? ILC_MASK : 0), 0, nGrow)) return FALSE;
     return (crMask != CLR_NONE ? Add(&bm, crMask) : Add(&bm, static_cast<CBitmap*>(nullptr))) >= 0;
@@ -195,7 +199,7 @@ BOOL CImageList::DeleteImageList()
     if (it != m.end()) {
         CImageList* temp = it->second;
         m.erase(it);
-        temp->m_hImageList = nullptr;   // the temporary wrapper never owned the handle
+        temp->m_hImageList = nullptr;  // the temporary wrapper never owned the handle
         if (temp != this) delete temp;
     }
     ImageList_Destroy(m_hImageList);

@@ -28,20 +28,32 @@ class ItemStore {
 public:
     int size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    Item& operator[](int i) { auto [c, k] = locate(i); return chunks_[c][k]; }
-    const Item& operator[](int i) const { auto [c, k] = locate(i); return chunks_[c][k]; }
+    Item& operator[](int i)
+    {
+        auto [c, k] = locate(i);
+        return chunks_[c][k];
+    }
+    const Item& operator[](int i) const
+    {
+        auto [c, k] = locate(i);
+        return chunks_[c][k];
+    }
     void insert(int at, Item it)
     {
         assert(at >= 0 && at <= count_);
         if (chunks_.empty()) chunks_.emplace_back();
         size_t c = 0;
         int k = 0;
-        if (at == count_) { c = chunks_.size() - 1; k = int(chunks_[c].size()); }
-        else std::tie(c, k) = locate(at);
+        if (at == count_) {
+            c = chunks_.size() - 1;
+            k = int(chunks_[c].size());
+        } else
+            std::tie(c, k) = locate(at);
         auto& v = chunks_[c];
         v.insert(v.begin() + k, std::move(it));
         if (v.size() > kMaxChunk) {
-            std::vector<Item> tail(std::make_move_iterator(v.begin() + kMaxChunk / 2), std::make_move_iterator(v.end()));
+            std::vector<Item> tail(std::make_move_iterator(v.begin() + kMaxChunk / 2),
+                                   std::make_move_iterator(v.end()));
             v.resize(kMaxChunk / 2);
             chunks_.insert(chunks_.begin() + long(c) + 1, std::move(tail));
         }
@@ -64,12 +76,14 @@ public:
     }
     template <class F> void forEach(F f)
     {
-        for (auto& v : chunks_) for (Item& it : v) f(it);
+        for (auto& v : chunks_)
+            for (Item& it : v) f(it);
     }
     template <class F> int countIf(F f) const
     {
         int n = 0;
-        for (const auto& v : chunks_) for (const Item& it : v) n += f(it) ? 1 : 0;
+        for (const auto& v : chunks_)
+            for (const Item& it : v) n += f(it) ? 1 : 0;
         return n;
     }
 
@@ -91,33 +105,33 @@ private:
         }
     }
     std::vector<std::vector<Item>> chunks_;
-    std::vector<int> starts_;   // index of each chunk's first item
+    std::vector<int> starts_;  // index of each chunk's first item
     int count_ = 0;
 };
 
 // How long typed letters keep adding to one search (ms).
 constexpr DWORD kTypeAheadPause = 1000;
 
-} // namespace
+}  // namespace
 
 struct ListBoxCtl : Control {
     ItemStore items;
-    int anchorSel = -1;     // where an extended selection's range starts
-    std::string typed;      // letters of the type-ahead search so far
+    int anchorSel = -1;  // where an extended selection's range starts
+    std::string typed;   // letters of the type-ahead search so far
     DWORD typedAt = 0;
     int top = 0;
-    int cur = -1;       // the selection (single) or the focus item (multiple)
+    int cur = -1;  // the selection (single) or the focus item (multiple)
     int itemH = 16;
     bool focused = false;
     bool tracking = false;
-    HWND combo = nullptr;   // set for the pop-up list of a combo box
-    bool wantV = false;     // the bar comes and goes with the items; the wish stays
+    HWND combo = nullptr;  // set for the pop-up list of a combo box
+    bool wantV = false;    // the bar comes and goes with the items; the wish stays
 
     ListBoxCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
     {
         if (cs && cs->lpCreateParams && cs->lpszClass && strcasecmp(cs->lpszClass, WC_COMBOLBOX) == 0)
             combo = reinterpret_cast<HWND>(cs->lpCreateParams);
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         MeasureDC(currentFont()).GetTextMetrics(&tm);
         itemH = std::max<int>(1, tm.tmHeight + 1);
         wantV = cs && (cs->style & WS_VSCROLL);
@@ -147,7 +161,10 @@ struct ListBoxCtl : Control {
 
     void notify(int code)
     {
-        if (combo) { SendMessage(combo, PVM_LISTNOTIFY, WPARAM(code), 0); return; }
+        if (combo) {
+            SendMessage(combo, PVM_LISTNOTIFY, WPARAM(code), 0);
+            return;
+        }
         if (!(style() & LBS_NOTIFY) && code != LBN_ERRSPACE) return;
         NotifyParent(h, code);
     }
@@ -179,9 +196,11 @@ struct ListBoxCtl : Control {
         RECT rc;
         GetClientRect(h, &rc);
         int y = 0;
-        if (i >= top) for (int k = top; k < i; ++k) y += heightOf(k);
-        else for (int k = i; k < top; ++k) y -= heightOf(k);
-        *r = RECT {0, y, rc.right, y + heightOf(i)};
+        if (i >= top)
+            for (int k = top; k < i; ++k) y += heightOf(k);
+        else
+            for (int k = i; k < top; ++k) y -= heightOf(k);
+        *r = RECT{0, y, rc.right, y + heightOf(i)};
         return true;
     }
     int itemAt(POINT p, bool* outside) const
@@ -201,17 +220,19 @@ struct ListBoxCtl : Control {
 
     void measure(int i)
     {
-        MEASUREITEMSTRUCT mis {ctlType(), ctlId(), UINT(i), 0, UINT(itemH), valid(i) ? items[i].data : 0};
+        MEASUREITEMSTRUCT mis{ctlType(), ctlId(), UINT(i), 0, UINT(itemH), valid(i) ? items[i].data : 0};
         SendMessage(notifyTarget(), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-        if (i < 0 || !(lstyle() & LBS_OWNERDRAWVARIABLE)) { if (mis.itemHeight) itemH = int(mis.itemHeight); }
-        else if (valid(i)) items[i].height = std::max<int>(1, int(mis.itemHeight));
+        if (i < 0 || !(lstyle() & LBS_OWNERDRAWVARIABLE)) {
+            if (mis.itemHeight) itemH = int(mis.itemHeight);
+        } else if (valid(i))
+            items[i].height = std::max<int>(1, int(mis.itemHeight));
     }
 
     void updateScroll()
     {
         if (!wantV) return;
         UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
-        SCROLLINFO si {sizeof si, mask, 0, std::max(0, count() - 1), UINT(visibleCount()), top, 0};
+        SCROLLINFO si{sizeof si, mask, 0, std::max(0, count() - 1), UINT(visibleCount()), top, 0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     void setTop(int t)
@@ -221,7 +242,10 @@ struct ListBoxCtl : Control {
         int y = 0;
         for (int i = count() - 1; i >= 0; --i) {
             y += heightOf(i);
-            if (y > clientH()) { maxTop = i + 1; break; }
+            if (y > clientH()) {
+                maxTop = i + 1;
+                break;
+            }
         }
         t = std::clamp(t, 0, std::max(0, std::min(maxTop, count() - 1)));
         if (t == top) return;
@@ -232,10 +256,16 @@ struct ListBoxCtl : Control {
     void ensureVisible(int i)
     {
         if (!valid(i)) return;
-        if (i < top) { setTop(i); return; }
+        if (i < top) {
+            setTop(i);
+            return;
+        }
         int y = 0;
         for (int k = top; k <= i; ++k) y += heightOf(k);
-        while (y > clientH() && top < i) { y -= heightOf(top); setTop(top + 1); }
+        while (y > clientH() && top < i) {
+            y -= heightOf(top);
+            setTop(top + 1);
+        }
     }
 
     void invalidateItem(int i)
@@ -264,8 +294,10 @@ struct ListBoxCtl : Control {
     int insert(int at, LPARAM lp)
     {
         Item it;
-        if (hasStrings()) it.text = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
-        else it.data = ULONG_PTR(lp);
+        if (hasStrings())
+            it.text = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
+        else
+            it.data = ULONG_PTR(lp);
         if (at < 0 || at > count()) at = count();
         items.insert(at, std::move(it));
         if (cur >= at) ++cur;
@@ -284,14 +316,18 @@ struct ListBoxCtl : Control {
         while (lo < hi) {
             int mid = lo + (hi - lo) / 2;
             int c;
-            if (hasStrings()) c = PvCollateNoCase(items[mid].text, key);
+            if (hasStrings())
+                c = PvCollateNoCase(items[mid].text, key);
             else {
-                COMPAREITEMSTRUCT cis {ctlType(), ctlId(), itemWindow(), UINT(mid), items[mid].data, UINT(-1), ULONG_PTR(lp)};
+                COMPAREITEMSTRUCT cis{ctlType(),       ctlId(),  itemWindow(), UINT(mid),
+                                      items[mid].data, UINT(-1), ULONG_PTR(lp)};
                 c = int(SendMessage(notifyTarget(), WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)));
                 if (!IsWindow(h)) return 0;
             }
-            if (c > 0) hi = mid;
-            else lo = mid + 1;
+            if (c > 0)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         return lo;
     }
@@ -299,13 +335,15 @@ struct ListBoxCtl : Control {
     void remove(int i)
     {
         if (ownerDraw()) {
-            DELETEITEMSTRUCT dis {ctlType(), ctlId(), UINT(i), itemWindow(), items[i].data};
+            DELETEITEMSTRUCT dis{ctlType(), ctlId(), UINT(i), itemWindow(), items[i].data};
             SendMessage(notifyTarget(), WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         }
         items.erase(i);
         if (anchorSel >= count()) anchorSel = -1;
-        if (cur == i) cur = -1;
-        else if (cur > i) --cur;
+        if (cur == i)
+            cur = -1;
+        else if (cur > i)
+            --cur;
         if (top >= count()) top = std::max(0, count() - 1);
     }
 
@@ -318,9 +356,12 @@ struct ListBoxCtl : Control {
             int i = (start + k) % count();
             const Item& it = items[i];
             bool hit;
-            if (!hasStrings()) hit = it.data == ULONG_PTR(reinterpret_cast<uintptr_t>(s));
-            else if (exact) hit = PvCollateNoCase(it.text, key) == 0;
-            else hit = BeginsWithNoCase(it.text, key);
+            if (!hasStrings())
+                hit = it.data == ULONG_PTR(reinterpret_cast<uintptr_t>(s));
+            else if (exact)
+                hit = PvCollateNoCase(it.text, key) == 0;
+            else
+                hit = BeginsWithNoCase(it.text, key);
             if (hit) return i;
         }
         return LB_ERR;
@@ -337,7 +378,8 @@ struct ListBoxCtl : Control {
         std::string first;
         PvAppendUtf8(first, ch);
         bool repeated = true;
-        for (size_t i = 0; i < typed.size(); i += first.size()) repeated = repeated && typed.compare(i, first.size(), first) == 0;
+        for (size_t i = 0; i < typed.size(); i += first.size())
+            repeated = repeated && typed.compare(i, first.size(), first) == 0;
         if (repeated) return find(cur, first.c_str(), false);
         return find(cur - 1, typed.c_str(), false);
     }
@@ -345,7 +387,9 @@ struct ListBoxCtl : Control {
     HBRUSH comboListColor(HDC hdc) const
     {
         HWND parent = GetParent(combo);
-        LRESULT r = parent ? SendMessage(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(h)) : 0;
+        LRESULT r =
+            parent ? SendMessage(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(h))
+                   : 0;
         if (!r) r = DefWindowProc(h, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(h));
         return reinterpret_cast<HBRUSH>(r);
     }
@@ -364,13 +408,14 @@ struct ListBoxCtl : Control {
         bool enabled = IsWindowEnabled(itemWindow());
         int y = 0;
         for (int i = top; i < count() && y < rc.bottom; ++i) {
-            RECT ir {0, y, rc.right, y + heightOf(i)};
+            RECT ir{0, y, rc.right, y + heightOf(i)};
             y = ir.bottom;
             const Item& it = items[i];
             bool sel = multi() ? it.sel : i == cur;
             if (ownerDraw()) {
-                UINT state = (sel ? ODS_SELECTED : 0) | (focused && i == cur ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-                DRAWITEMSTRUCT dis {ctlType(), ctlId(), UINT(i), ODA_DRAWENTIRE, state, itemWindow(), hdc, ir, it.data};
+                UINT state =
+                    (sel ? ODS_SELECTED : 0) | (focused && i == cur ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+                DRAWITEMSTRUCT dis{ctlType(), ctlId(), UINT(i), ODA_DRAWENTIRE, state, itemWindow(), hdc, ir, it.data};
                 SendMessage(notifyTarget(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
                 continue;
             }
@@ -378,7 +423,8 @@ struct ListBoxCtl : Control {
             dc->SetTextColor(!enabled ? GetSysColor(COLOR_GRAYTEXT) : sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fg);
             RECT tr = ir;
             tr.left += 2;
-            dc->DrawText(it.text.c_str(), int(it.text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+            dc->DrawText(it.text.c_str(), int(it.text.size()), &tr,
+                         DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
             if (focused && i == cur && !combo) dc->DrawFocusRect(&ir);
         }
     }
@@ -391,9 +437,16 @@ struct ListBoxCtl : Control {
         if (multi()) {
             if (outside) return;
             bool extended = (lstyle() & LBS_EXTENDEDSEL) != 0;
-            if (extended && (flags & MK_SHIFT) && valid(anchorSel)) selectRange(anchorSel, i, !(flags & MK_CONTROL));
-            else if (!extended || (flags & MK_CONTROL)) { items[i].sel = !items[i].sel; anchorSel = i; }
-            else { items.forEach([](Item& it) { it.sel = false; }); items[i].sel = true; anchorSel = i; }
+            if (extended && (flags & MK_SHIFT) && valid(anchorSel))
+                selectRange(anchorSel, i, !(flags & MK_CONTROL));
+            else if (!extended || (flags & MK_CONTROL)) {
+                items[i].sel = !items[i].sel;
+                anchorSel = i;
+            } else {
+                items.forEach([](Item& it) { it.sel = false; });
+                items[i].sel = true;
+                anchorSel = i;
+            }
             cur = i;
             InvalidateRect(h, nullptr, TRUE);
             notify(LBN_SELCHANGE);
@@ -429,8 +482,10 @@ struct ListBoxCtl : Control {
         if (!count()) return;
         int i = cur;
         switch (vk) {
-        case VK_UP: case VK_LEFT: i = std::max(0, cur - 1); break;
-        case VK_DOWN: case VK_RIGHT: i = std::min(count() - 1, cur + 1); break;
+        case VK_UP:
+        case VK_LEFT: i = std::max(0, cur - 1); break;
+        case VK_DOWN:
+        case VK_RIGHT: i = std::min(count() - 1, cur + 1); break;
         case VK_PRIOR: i = std::max(0, cur - std::max(1, visibleCount() - 1)); break;
         case VK_NEXT: i = std::min(count() - 1, std::max(cur, 0) + std::max(1, visibleCount() - 1)); break;
         case VK_HOME: i = 0; break;
@@ -463,8 +518,7 @@ struct ListBoxCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
         case WM_CREATE:
             if (ownerDraw() && !(lstyle() & LBS_OWNERDRAWVARIABLE)) measure(0);
@@ -474,7 +528,7 @@ struct ListBoxCtl : Control {
         case WM_SETFONT: {
             font = reinterpret_cast<HFONT>(wp);
             if (!ownerDraw()) {
-                TEXTMETRIC tm {};
+                TEXTMETRIC tm{};
                 MeasureDC(currentFont()).GetTextMetrics(&tm);
                 itemH = std::max<int>(1, tm.tmHeight + 1);
             }
@@ -484,15 +538,23 @@ struct ListBoxCtl : Control {
         }
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS: focused = true; invalidateItem(cur); notify(LBN_SETFOCUS); return 0;
+        case WM_SETFOCUS:
+            focused = true;
+            invalidateItem(cur);
+            notify(LBN_SETFOCUS);
+            return 0;
         case WM_KILLFOCUS:
             focused = false;
             invalidateItem(cur);
-            if (tracking) { tracking = false; ReleaseCapture(); }
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
             notify(LBN_KILLFOCUS);
             return 0;
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             if (combo) {
                 POINT sp = lpPoint(lp);
                 ClientToScreen(h, &sp);
@@ -508,8 +570,10 @@ struct ListBoxCtl : Control {
         case WM_MOUSEMOVE: {
             bool outside = false;
             int i = itemAt(lpPoint(lp), &outside);
-            if ((combo && !outside) || (tracking && !multi())) select(i, !combo);
-            else if (tracking && (lstyle() & LBS_EXTENDEDSEL)) dragTo(lpPoint(lp));
+            if ((combo && !outside) || (tracking && !multi()))
+                select(i, !combo);
+            else if (tracking && (lstyle() & LBS_EXTENDEDSEL))
+                dragTo(lpPoint(lp));
             return 0;
         }
         case WM_LBUTTONUP: {
@@ -521,7 +585,10 @@ struct ListBoxCtl : Control {
                 SendMessage(combo, PVM_LISTPICK, outside ? WPARAM(-1) : WPARAM(i), MAKELPARAM(sp.x, sp.y));
                 return 0;
             }
-            if (tracking) { tracking = false; ReleaseCapture(); }
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
             return 0;
         }
         case WM_CAPTURECHANGED: tracking = false; return 0;
@@ -530,10 +597,17 @@ struct ListBoxCtl : Control {
             if (wp < 32 || !hasStrings()) return 0;
             int i = typeAhead(UINT(wp));
             if (i < 0) return 0;
-            if (!multi()) { select(i, true); return 0; }
+            if (!multi()) {
+                select(i, true);
+                return 0;
+            }
             cur = i;
             ensureVisible(i);
-            if (lstyle() & LBS_EXTENDEDSEL) { anchorSel = i; selectRange(i, i, true); notify(LBN_SELCHANGE); }
+            if (lstyle() & LBS_EXTENDEDSEL) {
+                anchorSel = i;
+                selectRange(i, i, true);
+                notify(LBN_SELCHANGE);
+            }
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         }
@@ -544,7 +618,8 @@ struct ListBoxCtl : Control {
             case SB_LINEDOWN: ++t; break;
             case SB_PAGEUP: t -= visibleCount(); break;
             case SB_PAGEDOWN: t += visibleCount(); break;
-            case SB_THUMBTRACK: case SB_THUMBPOSITION: t = HIWORD(wp); break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: t = HIWORD(wp); break;
             case SB_TOP: t = 0; break;
             case SB_BOTTOM: t = count(); break;
             default: break;
@@ -553,8 +628,7 @@ struct ListBoxCtl : Control {
             return 0;
         }
         case WM_MOUSEWHEEL: setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
-        case LB_ADDSTRING:
-            return insert((lstyle() & LBS_SORT) ? sortedPos(lp) : count(), lp);
+        case LB_ADDSTRING: return insert((lstyle() & LBS_SORT) ? sortedPos(lp) : count(), lp);
         case LB_INSERTSTRING: return insert(int(wp), lp);
         case LB_DELETESTRING:
             if (!valid(int(wp))) return LB_ERR;
@@ -578,7 +652,10 @@ struct ListBoxCtl : Control {
         case LB_GETTEXT: {
             if (!valid(int(wp)) || !lp) return LB_ERR;
             const Item& it = items[int(wp)];
-            if (!hasStrings()) { memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data); return sizeof it.data; }
+            if (!hasStrings()) {
+                memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
+                return sizeof it.data;
+            }
             memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
             return LRESULT(it.text.size());
         }
@@ -600,7 +677,10 @@ struct ListBoxCtl : Control {
             return i;
         }
         case LB_GETTOPINDEX: return top;
-        case LB_SETTOPINDEX: if (!valid(int(wp))) return LB_ERR; setTop(int(wp)); return 0;
+        case LB_SETTOPINDEX:
+            if (!valid(int(wp))) return LB_ERR;
+            setTop(int(wp));
+            return 0;
         case LB_GETITEMRECT: {
             RECT r;
             if (!lp || !itemRect(int(wp), &r)) return LB_ERR;
@@ -611,8 +691,10 @@ struct ListBoxCtl : Control {
         case LB_SETITEMHEIGHT: {
             int hh = LOWORD(lp);
             if (hh <= 0 || hh > 255) return LB_ERR;
-            if ((lstyle() & LBS_OWNERDRAWVARIABLE) && valid(int(wp))) items[int(wp)].height = hh;
-            else itemH = hh;
+            if ((lstyle() & LBS_OWNERDRAWVARIABLE) && valid(int(wp)))
+                items[int(wp)].height = hh;
+            else
+                itemH = hh;
             updateScroll();
             InvalidateRect(h, nullptr, TRUE);
             return 0;
@@ -620,9 +702,12 @@ struct ListBoxCtl : Control {
         case LB_SETSEL: {
             if (!multi()) return LB_ERR;
             int i = int(lp);
-            if (i == -1) items.forEach([on = wp != 0](Item& it) { it.sel = on; });
-            else if (valid(i)) items[i].sel = wp != 0;
-            else return LB_ERR;
+            if (i == -1)
+                items.forEach([on = wp != 0](Item& it) { it.sel = on; });
+            else if (valid(i))
+                items[i].sel = wp != 0;
+            else
+                return LB_ERR;
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         }
@@ -637,11 +722,17 @@ struct ListBoxCtl : Control {
             if (!multi() || !lp) return LB_ERR;
             int* out = reinterpret_cast<int*>(lp);
             int n = 0;
-            for (int i = 0; i < count() && n < int(wp); ++i) if (items[i].sel) out[n++] = i;
+            for (int i = 0; i < count() && n < int(wp); ++i)
+                if (items[i].sel) out[n++] = i;
             return n;
         }
         case LB_GETCARETINDEX: return cur;
-        case LB_SETCARETINDEX: if (!valid(int(wp))) return LB_ERR; cur = int(wp); ensureVisible(cur); InvalidateRect(h, nullptr, TRUE); return 0;
+        case LB_SETCARETINDEX:
+            if (!valid(int(wp))) return LB_ERR;
+            cur = int(wp);
+            ensureVisible(cur);
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case LB_SETHORIZONTALEXTENT: return 0;
         case LB_ITEMFROMPOINT: {
             bool outside = false;
@@ -663,4 +754,4 @@ void RegisterListBox()
     RegisterControlClass(WC_COMBOLBOX, ListBoxProc, CS_DBLCLKS | CS_SAVEBITS);
 }
 
-} // namespace pvctl
+}  // namespace pvctl

@@ -19,7 +19,7 @@ const struct {
     {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT},
 };
 
-} // namespace
+}  // namespace
 
 BOOL PvMapBitmapColors(CBitmap& bitmap, const COLORMAP* pMap, int nMapSize)
 {
@@ -27,18 +27,15 @@ BOOL PvMapBitmapColors(CBitmap& bitmap, const COLORMAP* pMap, int nMapSize)
     if (pMap && nMapSize > 0) {
         map.assign(pMap, pMap + nMapSize);
     } else {
-        for (const auto& c : kButtonColors)
-            map.push_back({c.from, GetSysColor(c.nSysColor)});
+        for (const auto& c : kButtonColors) map.push_back({c.from, GetSysColor(c.nSysColor)});
     }
-    BITMAP bm {};
-    if (!bitmap.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
-        return FALSE;
-    if (bm.bmBitsPixel == 1) // a mask has no colours to map
+    BITMAP bm{};
+    if (!bitmap.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return FALSE;
+    if (bm.bmBitsPixel == 1)  // a mask has no colours to map
         return TRUE;
     const size_t nBytes = size_t(bm.bmWidth) * size_t(bm.bmHeight) * 4;
     std::vector<BYTE> bits(nBytes);
-    if (bitmap.GetBitmapBits(DWORD(nBytes), bits.data()) != nBytes)
-        return FALSE;
+    if (bitmap.GetBitmapBits(DWORD(nBytes), bits.data()) != nBytes) return FALSE;
     for (size_t i = 0; i < nBytes; i += 4) {
         const COLORREF c = RGB(bits[i + 2], bits[i + 1], bits[i]);
         for (const COLORMAP& m : map)
@@ -55,8 +52,7 @@ BOOL PvMapBitmapColors(CBitmap& bitmap, const COLORMAP* pMap, int nMapSize)
 BOOL PvLoadMappedBitmap(CBitmap& bitmap, UINT nIDBitmap, const COLORMAP* pMap, int nMapSize)
 {
     bitmap.DeleteObject();
-    if (bitmap.LoadBitmap(nIDBitmap) && PvMapBitmapColors(bitmap, pMap, nMapSize))
-        return TRUE;
+    if (bitmap.LoadBitmap(nIDBitmap) && PvMapBitmapColors(bitmap, pMap, nMapSize)) return TRUE;
     bitmap.DeleteObject();
     return FALSE;
 }
@@ -64,7 +60,6 @@ BOOL PvLoadMappedBitmap(CBitmap& bitmap, UINT nIDBitmap, const COLORMAP* pMap, i
 HBITMAP CreateMappedBitmap(HINSTANCE, INT_PTR idBitmap, UINT, LPCOLORMAP lpColorMap, int iNumMaps)
 {
     CBitmap bitmap;
-    if (!PvLoadMappedBitmap(bitmap, UINT(idBitmap), lpColorMap, iNumMaps))
-        return nullptr;
+    if (!PvLoadMappedBitmap(bitmap, UINT(idBitmap), lpColorMap, iNumMaps)) return nullptr;
     return static_cast<HBITMAP>(bitmap.Detach());
 }

@@ -40,12 +40,12 @@ struct ProgressCtl : Control {
         int span = vertical ? in.bottom - in.top : in.right - in.left;
         int filled = int(span * (long(pos) - low) / range);
         if (vertical) {
-            RECT f {in.left, in.bottom - filled, in.right, in.bottom};
+            RECT f{in.left, in.bottom - filled, in.right, in.bottom};
             dc->FillSolidRect(&f, c);
             return;
         }
         if (style() & PBS_SMOOTH) {
-            RECT f {in.left, in.top, in.left + filled, in.bottom};
+            RECT f{in.left, in.top, in.left + filled, in.bottom};
             dc->FillSolidRect(&f, c);
             return;
         }
@@ -53,15 +53,14 @@ struct ProgressCtl : Control {
         int bh = in.bottom - in.top;
         int bw = std::max(2, bh * 2 / 3);
         for (int x = in.left; x < in.left + filled; x += bw + 2) {
-            RECT f {x, in.top, std::min<LONG>(x + bw, in.left + filled), in.bottom};
+            RECT f{x, in.top, std::min<LONG>(x + bw, in.left + filled), in.bottom};
             dc->FillSolidRect(&f, c);
         }
     }
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
         case WM_GETDLGCODE: return 0;
         case PBM_SETRANGE: {
@@ -82,13 +81,20 @@ struct ProgressCtl : Control {
             return old;
         }
         case PBM_GETRANGE: {
-            if (auto* r = reinterpret_cast<PBRANGE*>(lp)) { r->iLow = low; r->iHigh = high; }
+            if (auto* r = reinterpret_cast<PBRANGE*>(lp)) {
+                r->iLow = low;
+                r->iHigh = high;
+            }
             return wp ? low : high;
         }
         case PBM_SETPOS: return setPos(int(wp));
         case PBM_GETPOS: return pos;
         case PBM_DELTAPOS: return setPos(pos + int(wp));
-        case PBM_SETSTEP: { int old = step; step = int(wp); return old; }
+        case PBM_SETSTEP: {
+            int old = step;
+            step = int(wp);
+            return old;
+        }
         case PBM_STEPIT: {
             // Stepping past the end wraps round to the start.
             int old = pos;
@@ -98,16 +104,23 @@ struct ProgressCtl : Control {
             setPos(p);
             return old;
         }
-        case PBM_SETBARCOLOR: { COLORREF o = bar; bar = COLORREF(lp); InvalidateRect(h, nullptr, TRUE); return LRESULT(o); }
-        case PBM_SETBKCOLOR: { COLORREF o = back; back = COLORREF(lp); InvalidateRect(h, nullptr, TRUE); return LRESULT(o); }
+        case PBM_SETBARCOLOR: {
+            COLORREF o = bar;
+            bar = COLORREF(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return LRESULT(o);
+        }
+        case PBM_SETBKCOLOR: {
+            COLORREF o = back;
+            back = COLORREF(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return LRESULT(o);
+        }
         default: return DefWindowProc(h, msg, wp, lp);
         }
     }
 };
 
-void RegisterProgress()
-{
-    RegisterControlClass(PROGRESS_CLASS, CtlProc<ProgressCtl>, CS_GLOBALCLASS);
-}
+void RegisterProgress() { RegisterControlClass(PROGRESS_CLASS, CtlProc<ProgressCtl>, CS_GLOBALCLASS); }
 
-} // namespace pvctl
+}  // namespace pvctl

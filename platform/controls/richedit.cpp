@@ -14,21 +14,34 @@ namespace pvctl {
 using pvrtf::CharFmt;
 using pvrtf::Doc;
 
-static const size_t kMaxStream = 16u << 20;   // what a stream may bring in at most
+static const size_t kMaxStream = 16u << 20;  // what a stream may bring in at most
 
 // Registered by name, so every window and the grid agree on the number.
 static UINT RtfClipboardFormat() { return RegisterClipboardFormat("Rich Text Format"); }
 
-static const int kDefaultLimit = 32767;   // characters, until EM_EXLIMITTEXT
-static const int kLimitForZero = 65536;   // what EM_EXLIMITTEXT(0) sets
+static const int kDefaultLimit = 32767;  // characters, until EM_EXLIMITTEXT
+static const int kLimitForZero = 65536;  // what EM_EXLIMITTEXT(0) sets
 
 // The bytes of the first `room` characters of s.
 static int fitBytes(const std::string& s, int room) { return ByteOfChar(s, std::max(0, room)); }
 static int chars(const std::string& s) { return CountChars(s.data(), s.size()); }
 
 struct RichCtl : Control {
-    struct Seg { int start; int len; int x; int w; unsigned short f; };
-    struct Line { int start; int end; int y; int h; int ascent; std::vector<Seg> segs; };
+    struct Seg {
+        int start;
+        int len;
+        int x;
+        int w;
+        unsigned short f;
+    };
+    struct Line {
+        int start;
+        int end;
+        int y;
+        int h;
+        int ascent;
+        std::vector<Seg> segs;
+    };
 
     Doc doc;
     CharFmt base;
@@ -41,7 +54,7 @@ struct RichCtl : Control {
     COLORREF bk = CLR_NONE;
     bool focused = false, tracking = false;
     int scrollY = 0;
-    int targetWidth = 0;        // twips; 0 wraps to the window
+    int targetWidth = 0;  // twips; 0 wraps to the window
     Doc undoDoc;
     int undoCaret = 0;
     bool canUndo = false;
@@ -49,7 +62,7 @@ struct RichCtl : Control {
     bool dirty = true;
     int contentH = 0;
     std::map<unsigned short, HFONT> fonts;
-    bool wantV = false;     // WS_VSCROLL asked for: the bar comes and goes with the text
+    bool wantV = false;  // WS_VSCROLL asked for: the bar comes and goes with the text
 
     RichCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
     {
@@ -69,7 +82,7 @@ struct RichCtl : Control {
         auto it = fonts.find(f);
         if (it != fonts.end()) return it->second;
         const CharFmt& cf = doc.formats[f < doc.formats.size() ? f : 0];
-        LOGFONT lf {};
+        LOGFONT lf{};
         // Rounded as point sizes become pixels everywhere else: 8 pt is 11 pixels, not 10.
         lf.lfHeight = -std::max(1, (cf.twips * 96 + 720) / 1440);
         lf.lfWeight = cf.bold ? FW_BOLD : FW_NORMAL;
@@ -85,7 +98,10 @@ struct RichCtl : Control {
     int selMin() const { return std::min(anchor, caret); }
     // Positions outside are characters; inside, bytes of the UTF-8 text.
     int toChars(int pos) const { return CountChars(doc.text.data(), size_t(std::clamp(pos, 0, len()))); }
-    int toBytes(long chars) const { return chars < 0 ? len() : ByteOfChar(doc.text, int(std::min<long>(chars, len()))); }
+    int toBytes(long chars) const
+    {
+        return chars < 0 ? len() : ByteOfChar(doc.text, int(std::min<long>(chars, len())));
+    }
     int selMax() const { return std::max(anchor, caret); }
     int len() const { return int(doc.text.size()); }
     unsigned short fmtAt(int pos) const
@@ -115,7 +131,7 @@ struct RichCtl : Control {
             return int(dc.GetTextExtent(s.c_str(), int(s.size())).cx);
         };
         const int n = len();
-        Line line {ls, ls, y, 0, 0, {}};
+        Line line{ls, ls, y, 0, 0, {}};
         int x = 0;
         int k = ls;
         int lastBreak = -1;
@@ -147,13 +163,14 @@ struct RichCtl : Control {
         if (used.empty()) used.push_back(ls < n ? doc.fmt[size_t(ls)] : fmtAt(ls));
         for (unsigned short f : used) {
             dc.SelectObject(reinterpret_cast<HGDIOBJ>(fontOf(f)));
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             dc.GetTextMetrics(&tm);
             line.h = std::max<int>(line.h, tm.tmHeight);
             line.ascent = std::max<int>(line.ascent, tm.tmAscent);
         }
         int shift = align == pvrtf::AlignCenter ? (width - sx) / 2 : align == pvrtf::AlignRight ? width - sx : 0;
-        if (shift > 0) for (Seg& sg : line.segs) sg.x += shift;
+        if (shift > 0)
+            for (Seg& sg : line.segs) sg.x += shift;
         return line;
     }
     int paraEnd(int pos) const
@@ -169,8 +186,7 @@ struct RichCtl : Control {
     // Lays lines out from pos, a line start in paragraph `para`, at height y, until `stop`
     // accepts the start of the next line (-1 after the last) and the height below; answers
     // whether it stopped before the text's end.
-    template <class Stop>
-    bool layFrom(int pos, int y, int para, int width, std::vector<Line>& out, Stop stop)
+    template <class Stop> bool layFrom(int pos, int y, int para, int width, std::vector<Line>& out, Stop stop)
     {
         CDC& dc = MeasureDC(nullptr);
         const int n = len();
@@ -208,8 +224,9 @@ struct RichCtl : Control {
         const int editEnd = a + newLen;
         // The first line to lay again: the one before the line that held a (a shorter first
         // word may move up to it).
-        size_t i0 = size_t(std::upper_bound(lines.begin(), lines.end(), a,
-                                            [](int v, const Line& l) { return v < l.start; }) - lines.begin());
+        size_t i0 =
+            size_t(std::upper_bound(lines.begin(), lines.end(), a, [](int v, const Line& l) { return v < l.start; }) -
+                   lines.begin());
         i0 = i0 >= 2 ? i0 - 2 : 0;
         const int pos = lines[i0].start;
         if (pos > len()) return false;
@@ -230,7 +247,8 @@ struct RichCtl : Control {
         layFrom(pos, lines[i0].y, doc.paraOf(pos), width, mid, sync);
         std::vector<Line> out;
         out.reserve(i0 + mid.size() + size_t(lines.end() - same));
-        out.insert(out.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + long(i0)));
+        out.insert(out.end(), std::make_move_iterator(lines.begin()),
+                   std::make_move_iterator(lines.begin() + long(i0)));
         out.insert(out.end(), std::make_move_iterator(mid.begin()), std::make_move_iterator(mid.end()));
         for (auto t = same; t != lines.end(); ++t) {
             Line l = std::move(*t);
@@ -244,8 +262,12 @@ struct RichCtl : Control {
         return true;
     }
 
-    struct PendingEdit { int a = -1; int oldLen = 0; int newLen = 0; };
-    PendingEdit pending;    // the one replacement since the last layout, when there is one
+    struct PendingEdit {
+        int a = -1;
+        int oldLen = 0;
+        int newLen = 0;
+    };
+    PendingEdit pending;  // the one replacement since the last layout, when there is one
     int laidWidth = -1;
 
     void layout()
@@ -254,9 +276,8 @@ struct RichCtl : Control {
         dirty = false;
         const int width = wrapWidth();
         const PendingEdit e = pending;
-        pending = PendingEdit {};
-        if (!(e.a >= 0 && width == laidWidth && relayoutEdit(e.a, e.oldLen, e.newLen, width)))
-            lines = layoutDoc(width);
+        pending = PendingEdit{};
+        if (!(e.a >= 0 && width == laidWidth && relayoutEdit(e.a, e.oldLen, e.newLen, width))) lines = layoutDoc(width);
         laidWidth = width;
         contentH = lines.empty() ? 0 : lines.back().y + lines.back().h;
         scrollY = std::clamp(scrollY, 0, std::max(0, contentH - pageH()));
@@ -273,7 +294,10 @@ struct RichCtl : Control {
         CDC& dc = MeasureDC(nullptr);
         int x = l.segs.empty() ? 0 : l.segs.front().x;
         for (const Seg& s : l.segs) {
-            if (pos >= s.start + s.len) { x = s.x + s.w; continue; }
+            if (pos >= s.start + s.len) {
+                x = s.x + s.w;
+                continue;
+            }
             if (pos <= s.start) return s.x;
             dc.SelectObject(reinterpret_cast<HGDIOBJ>(fontOf(s.f)));
             std::string t = doc.text.substr(size_t(s.start), size_t(pos - s.start));
@@ -314,8 +338,10 @@ struct RichCtl : Control {
         const Line& l = lines[size_t(lineOf(caret))];
         RECT rc;
         GetClientRect(h, &rc);
-        if (l.y < scrollY) setScrollY(l.y);
-        else if (l.y + l.h > scrollY + rc.bottom) setScrollY(l.y + l.h - rc.bottom);
+        if (l.y < scrollY)
+            setScrollY(l.y);
+        else if (l.y + l.h > scrollY + rc.bottom)
+            setScrollY(l.y + l.h - rc.bottom);
         placeCaret();
     }
 
@@ -334,7 +360,8 @@ struct RichCtl : Control {
     void updateScroll()
     {
         if (!wantV) return;
-        SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, contentH - 1), UINT(pageH()), scrollY, 0};
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, contentH - 1), UINT(pageH()), scrollY,
+                      0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     void setScrollY(int y)
@@ -350,7 +377,7 @@ struct RichCtl : Control {
     }
     void onVScroll(UINT code)
     {
-        SCROLLINFO si {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(h, SB_VERT, &si);
         switch (code) {
         case SB_LINEUP: setScrollY(scrollY - lineStep()); break;
@@ -358,7 +385,8 @@ struct RichCtl : Control {
         case SB_PAGEUP: setScrollY(scrollY - pageH()); break;
         case SB_PAGEDOWN: setScrollY(scrollY + pageH()); break;
         // The track position, not the message's 16 bits: a long text is taller than that.
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: setScrollY(si.nTrackPos); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: setScrollY(si.nTrackPos); break;
         case SB_TOP: setScrollY(0); break;
         case SB_BOTTOM: setScrollY(contentH); break;
         default: break;
@@ -378,7 +406,7 @@ struct RichCtl : Control {
     void requestResize()
     {
         layout();
-        REQRESIZE rr {};
+        REQRESIZE rr{};
         GetClientRect(h, &rr.rc);
         rr.rc.bottom = rr.rc.top + contentH;
         NotifyParentNM(h, &rr.nmhdr, EN_REQUESTRESIZE);
@@ -386,8 +414,8 @@ struct RichCtl : Control {
     void selChanged()
     {
         if (!(eventMask & ENM_SELCHANGE)) return;
-        SELCHANGE sc {};
-        sc.chrg = CHARRANGE {toChars(selMin()), toChars(selMax())};
+        SELCHANGE sc{};
+        sc.chrg = CHARRANGE{toChars(selMin()), toChars(selMax())};
         sc.seltyp = selMin() == selMax() ? 0 : 1;
         NotifyParentNM(h, &sc.nmhdr, EN_SELCHANGE);
     }
@@ -411,10 +439,11 @@ struct RichCtl : Control {
         // Typed text takes the format of what it replaces; at a paragraph's start, that
         // paragraph's; else that of the character before it.
         bool paraStart = a == 0 || doc.text[size_t(a) - 1] == '\n';
-        unsigned short f = a < b || (paraStart && a < len()) ? doc.fmt[size_t(a)] : (len() ? fmtAt(a) : doc.intern(base));
+        unsigned short f =
+            a < b || (paraStart && a < len()) ? doc.fmt[size_t(a)] : (len() ? fmtAt(a) : doc.intern(base));
         doc.erase(a, b - a);
         doc.insert(a, s, f);
-        if (!dirty) pending = PendingEdit {a, b - a, int(s.size())};
+        if (!dirty) pending = PendingEdit{a, b - a, int(s.size())};
         anchor = caret = a + int(s.size());
         modified = true;
         notifyChange();
@@ -511,12 +540,13 @@ struct RichCtl : Control {
             for (const Seg& s : l.segs) {
                 const CharFmt& cf = doc.formats[s.f < doc.formats.size() ? s.f : 0];
                 dc->SelectObject(reinterpret_cast<HGDIOBJ>(fontOf(s.f)));
-                TEXTMETRIC tm {};
+                TEXTMETRIC tm{};
                 dc->GetTextMetrics(&tm);
                 int by = y + l.ascent - tm.tmAscent;
                 std::string t = doc.text.substr(size_t(s.start), size_t(s.len));
                 std::replace(t.begin(), t.end(), '\t', ' ');
-                int a = std::clamp(selMin(), s.start, s.start + s.len), b = std::clamp(selMax(), s.start, s.start + s.len);
+                int a = std::clamp(selMin(), s.start, s.start + s.len),
+                    b = std::clamp(selMax(), s.start, s.start + s.len);
                 if (showSel && a < b) {
                     int xa = xOf(l, a), xb = xOf(l, b);
                     dc->FillSolidRect(x0 + xa, y, xb - xa, l.h, GetSysColor(COLOR_HIGHLIGHT));
@@ -549,14 +579,15 @@ struct RichCtl : Control {
 
     LRESULT formatRange(WPARAM render, FORMATRANGE* fr)
     {
-        if (!fr) return 0;   // flushing: nothing is cached between calls
+        if (!fr) return 0;  // flushing: nothing is cached between calls
         CDC* dc = CDC::FromHandle(fr->hdc);
         if (!dc) return 0;
         int dpx = dc->GetDeviceCaps(LOGPIXELSX), dpy = dc->GetDeviceCaps(LOGPIXELSY);
         if (dpx <= 0) dpx = 96;
         if (dpy <= 0) dpy = 96;
         int from = toBytes(std::max<LONG>(0, fr->chrg.cpMin));
-        RECT r {fr->rc.left * dpx / 1440, fr->rc.top * dpy / 1440, fr->rc.right * dpx / 1440, fr->rc.bottom * dpy / 1440};
+        RECT r{fr->rc.left * dpx / 1440, fr->rc.top * dpy / 1440, fr->rc.right * dpx / 1440,
+               fr->rc.bottom * dpy / 1440};
         int width = std::max<LONG>(1, (fr->rc.right - fr->rc.left) * 96 / 1440);
         std::vector<Line> ls = layoutDoc(width, doc.text.empty() ? 0 : std::min(from, len()));
         // Keep the lines that fit; the answer is the first character that did not.
@@ -564,7 +595,10 @@ struct RichCtl : Control {
         std::vector<Line> fit;
         int next = len();
         for (const Line& l : ls) {
-            if (l.y + l.h > heightPx && !fit.empty()) { next = l.start; break; }
+            if (l.y + l.h > heightPx && !fit.empty()) {
+                next = l.start;
+                break;
+            }
             fit.push_back(l);
         }
         next = toChars(next);
@@ -665,22 +699,32 @@ struct RichCtl : Control {
         case VK_RIGHT: to = (!shift && anchor != caret) ? selMax() : NextChar(doc.text, caret); break;
         case VK_HOME: to = ctrl ? 0 : lines[size_t(lineOf(caret))].start; break;
         case VK_END: to = ctrl ? len() : lines[size_t(lineOf(caret))].end; break;
-        case VK_UP: case VK_DOWN: {
+        case VK_UP:
+        case VK_DOWN: {
             int li = lineOf(caret) + (vk == VK_UP ? -1 : 1);
             if (li < 0 || li >= int(lines.size())) return;
             const Line& cl = lines[size_t(lineOf(caret))];
-            to = posAt(POINT {2 + xOf(cl, caret), lines[size_t(li)].y - scrollY + 1});
+            to = posAt(POINT{2 + xOf(cl, caret), lines[size_t(li)].y - scrollY + 1});
             break;
         }
         case VK_DELETE:
             if (readOnly()) return;
-            if (shift && anchor != caret) { copy(); replaceSel("", true); return; }
-            if (anchor == caret) { if (caret >= len()) return; anchor = NextChar(doc.text, caret); }
+            if (shift && anchor != caret) {
+                copy();
+                replaceSel("", true);
+                return;
+            }
+            if (anchor == caret) {
+                if (caret >= len()) return;
+                anchor = NextChar(doc.text, caret);
+            }
             replaceSel("", true);
             return;
         case VK_INSERT:
-            if (ctrl) copy();
-            else if (shift) SendMessage(h, WM_PASTE, 0, 0);
+            if (ctrl)
+                copy();
+            else if (shift)
+                SendMessage(h, WM_PASTE, 0, 0);
             return;
         default: return;
         }
@@ -690,17 +734,22 @@ struct RichCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused)) return r;
         switch (msg) {
-        case WM_SIZE: dirty = true; InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SIZE:
+            dirty = true;
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_SETFONT: {
             HFONT hf = reinterpret_cast<HFONT>(wp);
-            LOGFONT lf {};
+            LOGFONT lf{};
             if (hf && GetObject(hf, sizeof lf, &lf)) {
                 base.face = lf.lfFaceName;
                 base.twips = std::max(20, std::abs(int(lf.lfHeight)) * 1440 / 96);
-                for (CharFmt& f : doc.formats) { f.face = base.face; f.twips = base.twips; }
+                for (CharFmt& f : doc.formats) {
+                    f.face = base.face;
+                    f.twips = base.twips;
+                }
                 dropFonts();
                 dirty = true;
                 InvalidateRect(h, nullptr, TRUE);
@@ -727,7 +776,9 @@ struct RichCtl : Control {
             return LRESULT(n);
         }
         case WM_GETTEXTLENGTH: return LRESULT(pvrtf::PlainText(doc).size());
-        case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | ((style() & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL |
+                   ((style() & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
             focused = true;
             CreateCaret(h, nullptr, 1, lines.empty() ? 16 : lines[size_t(lineOf(caret))].h);
@@ -745,14 +796,35 @@ struct RichCtl : Control {
         case WM_KEYDOWN: keyDown(UINT(wp)); return 0;
         case WM_CHAR: {
             UINT ch = UINT(wp);
-            if (ch == 3) { copy(); return 0; }
-            if (ch == 22) { SendMessage(h, WM_PASTE, 0, 0); return 0; }
-            if (ch == 24) { if (!readOnly()) { copy(); replaceSel("", true); } return 0; }
-            if (ch == 26) { SendMessage(h, EM_UNDO, 0, 0); return 0; }
-            if (ch == 1) { setSel(0, len()); return 0; }
+            if (ch == 3) {
+                copy();
+                return 0;
+            }
+            if (ch == 22) {
+                SendMessage(h, WM_PASTE, 0, 0);
+                return 0;
+            }
+            if (ch == 24) {
+                if (!readOnly()) {
+                    copy();
+                    replaceSel("", true);
+                }
+                return 0;
+            }
+            if (ch == 26) {
+                SendMessage(h, EM_UNDO, 0, 0);
+                return 0;
+            }
+            if (ch == 1) {
+                setSel(0, len());
+                return 0;
+            }
             if (readOnly()) return 0;
             if (ch == 8) {
-                if (anchor == caret) { if (!caret) return 0; anchor = PrevChar(doc.text, caret); }
+                if (anchor == caret) {
+                    if (!caret) return 0;
+                    anchor = PrevChar(doc.text, caret);
+                }
                 replaceSel("", true);
                 return 0;
             }
@@ -773,19 +845,37 @@ struct RichCtl : Control {
             SetCapture(h);
             tracking = true;
             return 0;
-        case WM_MOUSEMOVE: if (tracking) setSel(anchor, posAt(lpPoint(lp))); return 0;
-        case WM_LBUTTONUP: if (tracking) { tracking = false; ReleaseCapture(); } return 0;
+        case WM_MOUSEMOVE:
+            if (tracking) setSel(anchor, posAt(lpPoint(lp)));
+            return 0;
+        case WM_LBUTTONUP:
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
+            return 0;
         case WM_CAPTURECHANGED: tracking = false; return 0;
         case WM_SETCURSOR:
-            if (LOWORD(lp) == HTCLIENT) { SetCursor(LoadCursor(nullptr, IDC_IBEAM)); return TRUE; }
+            if (LOWORD(lp) == HTCLIENT) {
+                SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+                return TRUE;
+            }
             return DefWindowProc(h, msg, wp, lp);
         case WM_MOUSEWHEEL: setScrollY(scrollY - 3 * lineStep() * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
         case WM_VSCROLL: onVScroll(LOWORD(wp)); return 0;
         case WM_COPY: copy(); return 0;
-        case WM_CUT: if (!readOnly()) { copy(); replaceSel("", true); } return 0;
+        case WM_CUT:
+            if (!readOnly()) {
+                copy();
+                replaceSel("", true);
+            }
+            return 0;
         case WM_PASTE: paste(); return 0;
-        case WM_CLEAR: if (!readOnly()) replaceSel("", true); return 0;
-        case WM_UNDO: case EM_UNDO: {
+        case WM_CLEAR:
+            if (!readOnly()) replaceSel("", true);
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO: {
             if (!canUndo) return FALSE;
             std::swap(doc, undoDoc);
             std::swap(caret, undoCaret);
@@ -807,16 +897,23 @@ struct RichCtl : Control {
         }
         case EM_SETSEL: {
             long a = long(int(wp)), b = long(int(lp));
-            if (a == -1) { setSel(caret, caret); return 0; }
+            if (a == -1) {
+                setSel(caret, caret);
+                return 0;
+            }
             setSel(toBytes(a), toBytes(b));
             return 0;
         }
-        case EM_EXGETSEL: if (lp) *reinterpret_cast<CHARRANGE*>(lp) = CHARRANGE {toChars(selMin()), toChars(selMax())}; return 0;
+        case EM_EXGETSEL:
+            if (lp) *reinterpret_cast<CHARRANGE*>(lp) = CHARRANGE{toChars(selMin()), toChars(selMax())};
+            return 0;
         case EM_EXSETSEL: {
             auto* cr = reinterpret_cast<CHARRANGE*>(lp);
             if (!cr) return toChars(selMax());
-            if (cr->cpMin == -1) setSel(caret, caret);
-            else setSel(toBytes(cr->cpMin), toBytes(cr->cpMax));
+            if (cr->cpMin == -1)
+                setSel(caret, caret);
+            else
+                setSel(toBytes(cr->cpMin), toBytes(cr->cpMax));
             return toChars(selMax());
         }
         case EM_REPLACESEL: replaceSel(lp ? reinterpret_cast<LPCTSTR>(lp) : "", wp != 0); return 0;
@@ -840,17 +937,24 @@ struct RichCtl : Control {
         case EM_SETREADONLY: {
             DWORD st = style();
             SetWindowLong(h, GWL_STYLE, LONG_PTR(wp ? (st | ES_READONLY) : (st & ~DWORD(ES_READONLY))));
-            if (wp) options |= ECO_READONLY;
-            else options &= ~DWORD(ECO_READONLY);
+            if (wp)
+                options |= ECO_READONLY;
+            else
+                options &= ~DWORD(ECO_READONLY);
             return TRUE;
         }
-        case EM_LIMITTEXT: case EM_EXLIMITTEXT: {
+        case EM_LIMITTEXT:
+        case EM_EXLIMITTEXT: {
             long v = msg == EM_LIMITTEXT ? long(wp) : long(lp);
             limit = v <= 0 ? kLimitForZero : int(std::min<long>(v, 0x7FFFFFFE));
             return 0;
         }
         case EM_GETLIMITTEXT: return limit;
-        case EM_SETEVENTMASK: { DWORD old = eventMask; eventMask = DWORD(lp); return LRESULT(old); }
+        case EM_SETEVENTMASK: {
+            DWORD old = eventMask;
+            eventMask = DWORD(lp);
+            return LRESULT(old);
+        }
         case EM_GETEVENTMASK: return LRESULT(eventMask);
         case EM_SETOPTIONS: {
             DWORD v = DWORD(lp);
@@ -874,17 +978,23 @@ struct RichCtl : Control {
             InvalidateRect(h, nullptr, TRUE);
             return LRESULT(old);
         }
-        case EM_SETTARGETDEVICE: targetWidth = int(lp) > 0 ? int(lp) : 0; dirty = true; InvalidateRect(h, nullptr, TRUE); return TRUE;
+        case EM_SETTARGETDEVICE:
+            targetWidth = int(lp) > 0 ? int(lp) : 0;
+            dirty = true;
+            InvalidateRect(h, nullptr, TRUE);
+            return TRUE;
         case EM_SETTEXTMODE:
-            if (len()) return 1;   // only an empty control changes mode
+            if (len()) return 1;  // only an empty control changes mode
             plain = (wp & TM_PLAINTEXT) != 0;
             return 0;
         case EM_GETTEXTMODE: return plain ? TM_PLAINTEXT : TM_RICHTEXT;
         case EM_SETCHARFORMAT: {
             auto* cf = reinterpret_cast<const CHARFORMAT*>(lp);
             if (!cf) return FALSE;
-            if (wp & SCF_ALL) applyChar(cf, 0, len());
-            else if (wp & SCF_SELECTION) applyChar(cf, selMin(), selMax());
+            if (wp & SCF_ALL)
+                applyChar(cf, 0, len());
+            else if (wp & SCF_SELECTION)
+                applyChar(cf, selMin(), selMax());
             else {
                 // The default format: everything that has no other.
                 CHARFORMAT c = *cf;
@@ -897,7 +1007,8 @@ struct RichCtl : Control {
         case EM_GETCHARFORMAT: {
             auto* cf = reinterpret_cast<CHARFORMAT*>(lp);
             if (!cf) return 0;
-            const CharFmt& f = (wp & SCF_SELECTION) && len() ? doc.formats[doc.fmt[size_t(std::min(selMin(), len() - 1))]] : base;
+            const CharFmt& f =
+                (wp & SCF_SELECTION) && len() ? doc.formats[doc.fmt[size_t(std::min(selMin(), len() - 1))]] : base;
             fillChar(cf, f);
             return LRESULT(cf->dwMask);
         }
@@ -905,7 +1016,9 @@ struct RichCtl : Control {
             auto* pf = reinterpret_cast<const PARAFORMAT*>(lp);
             if (!pf) return FALSE;
             if (pf->dwMask & PFM_ALIGNMENT) {
-                unsigned char a = pf->wAlignment == PFA_CENTER ? pvrtf::AlignCenter : pf->wAlignment == PFA_RIGHT ? pvrtf::AlignRight : pvrtf::AlignLeft;
+                unsigned char a = pf->wAlignment == PFA_CENTER  ? pvrtf::AlignCenter
+                                  : pf->wAlignment == PFA_RIGHT ? pvrtf::AlignRight
+                                                                : pvrtf::AlignLeft;
                 for (int p = doc.paraOf(selMin()); p <= doc.paraOf(selMax()); ++p) doc.paras[size_t(p)] = a;
                 notifyChange();
             }
@@ -923,10 +1036,15 @@ struct RichCtl : Control {
         case EM_STREAMOUT: return streamOut(wp, reinterpret_cast<EDITSTREAM*>(lp));
         case EM_FORMATRANGE: return formatRange(wp, reinterpret_cast<FORMATRANGE*>(lp));
         case EM_REQUESTRESIZE: requestResize(); return 0;
-        case EM_CANPASTE: return IsClipboardFormatAvailable(RtfClipboardFormat()) || IsClipboardFormatAvailable(CF_TEXT);
-        case EM_HIDESELECTION: options = wp ? (options & ~DWORD(ECO_NOHIDESEL)) : (options | ECO_NOHIDESEL); InvalidateRect(h, nullptr, TRUE); return 0;
+        case EM_CANPASTE:
+            return IsClipboardFormatAvailable(RtfClipboardFormat()) || IsClipboardFormatAvailable(CF_TEXT);
+        case EM_HIDESELECTION:
+            options = wp ? (options & ~DWORD(ECO_NOHIDESEL)) : (options | ECO_NOHIDESEL);
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case EM_GETLINECOUNT: layout(); return std::max<LRESULT>(1, LRESULT(lines.size()));
-        case EM_LINEFROMCHAR: case EM_EXLINEFROMCHAR: {
+        case EM_LINEFROMCHAR:
+        case EM_EXLINEFROMCHAR: {
             long pos = msg == EM_EXLINEFROMCHAR ? long(lp) : long(int(wp));
             return lineOf(pos < 0 ? selMin() : toBytes(pos));
         }
@@ -941,25 +1059,37 @@ struct RichCtl : Control {
             while (i + 1 < int(lines.size()) && lines[size_t(i)].y + lines[size_t(i)].h <= scrollY) ++i;
             return i;
         }
-        case EM_LINESCROLL: case EM_SCROLL: {
+        case EM_LINESCROLL:
+        case EM_SCROLL: {
             int lh = lineStep();
             int d = msg == EM_LINESCROLL ? int(lp) * lh
-                  : wp == SB_PAGEUP ? -pageH() : wp == SB_PAGEDOWN ? pageH() : wp == SB_LINEUP ? -lh : wp == SB_LINEDOWN ? lh : 0;
+                    : wp == SB_PAGEUP    ? -pageH()
+                    : wp == SB_PAGEDOWN  ? pageH()
+                    : wp == SB_LINEUP    ? -lh
+                    : wp == SB_LINEDOWN  ? lh
+                                         : 0;
             setScrollY(scrollY + d);
             return msg == EM_SCROLL ? MAKELONG(d / std::max(1, lh), TRUE) : TRUE;
         }
         case EM_SCROLLCARET: scrollCaret(); return 0;
-        case EM_SETRECT: case EM_SETRECTNP: dirty = true; InvalidateRect(h, nullptr, TRUE); return 0;
+        case EM_SETRECT:
+        case EM_SETRECTNP:
+            dirty = true;
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case EM_POSFROMCHAR: {
             // The rich edit form: wParam points to the answer.
             layout();
             int pos = toBytes(std::max<long>(0, long(lp)));
             auto* pt = reinterpret_cast<POINT*>(wp);
             const Line& l = lines[size_t(lineOf(pos))];
-            if (pt) *pt = POINT {2 + xOf(l, pos), l.y - scrollY};
+            if (pt) *pt = POINT{2 + xOf(l, pos), l.y - scrollY};
             return 0;
         }
-        case EM_CHARFROMPOS: { auto* pt = reinterpret_cast<POINT*>(lp); return pt ? toChars(posAt(*pt)) : 0; }
+        case EM_CHARFROMPOS: {
+            auto* pt = reinterpret_cast<POINT*>(lp);
+            return pt ? toChars(posAt(*pt)) : 0;
+        }
         default: return DefWindowProc(h, msg, wp, lp);
         }
     }
@@ -971,4 +1101,4 @@ void RegisterRichEdit()
     RegisterControlClass("RICHEDIT", CtlProc<RichCtl>, CS_DBLCLKS | CS_GLOBALCLASS, IDC_IBEAM);
 }
 
-} // namespace pvctl
+}  // namespace pvctl

@@ -74,7 +74,8 @@ void Doc::splice(int from, int to, const Doc& d)
     int breaks = int(std::count(d.text.begin(), d.text.end(), '\n'));
     if (!d.paras.empty()) paras[size_t(p)] = d.paras.front();
     for (int k = 1; k <= breaks; ++k)
-        paras.insert(paras.begin() + p + k, k < int(d.paras.size()) ? d.paras[size_t(k)] : static_cast<unsigned char>(AlignLeft));
+        paras.insert(paras.begin() + p + k,
+                     k < int(d.paras.size()) ? d.paras[size_t(k)] : static_cast<unsigned char>(AlignLeft));
     text.insert(size_t(from), d.text);
     std::vector<unsigned short> f;
     f.reserve(d.fmt.size());
@@ -86,7 +87,8 @@ bool Doc::consistent() const
 {
     if (fmt.size() != text.size()) return false;
     if (int(paras.size()) != int(std::count(text.begin(), text.end(), '\n')) + 1) return false;
-    for (unsigned short f : fmt) if (f >= formats.size()) return false;
+    for (unsigned short f : fmt)
+        if (f >= formats.size()) return false;
     return true;
 }
 
@@ -100,9 +102,10 @@ static void appendUtf8(std::string& s, unsigned cp)
 // Windows-1252 for the bytes 0x80..0x9F; the rest is Latin-1.
 static unsigned cp1252(unsigned char b)
 {
-    static const unsigned short hi[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                          0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    static const unsigned short hi[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                          0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     return (b >= 0x80 && b < 0xA0) ? hi[b - 0x80] : b;
 }
 
@@ -129,15 +132,22 @@ struct Reader {
     std::string fontName;
     int fontNum = -1;
     unsigned char align = AlignLeft;
-    int skipChars = 0;          // characters after \uN still to skip
-    unsigned highSurrogate = 0; // the first half of a pair written as two \uN
+    int skipChars = 0;           // characters after \uN still to skip
+    unsigned highSurrogate = 0;  // the first half of a pair written as two \uN
 
-    Reader(const std::string& s, const CharFmt& base) : in(s) { st.cf = base; doc.clear(base); }
+    Reader(const std::string& s, const CharFmt& base) : in(s)
+    {
+        st.cf = base;
+        doc.clear(base);
+    }
 
     void emitText(const std::string& s)
     {
         if (s.empty()) return;
-        if (st.dest == Dest::FontTable) { fontName += s; return; }
+        if (st.dest == Dest::FontTable) {
+            fontName += s;
+            return;
+        }
         if (st.dest != Dest::Text) return;
         if (highSurrogate) {
             // A first half with no second one stands for a character that cannot be shown.
@@ -151,9 +161,15 @@ struct Reader {
     }
     void emitChar(unsigned cp)
     {
-        if (skipChars > 0) { --skipChars; return; }
+        if (skipChars > 0) {
+            --skipChars;
+            return;
+        }
         // Characters beyond the basic plane come as a pair of \uN halves.
-        if (cp >= 0xD800 && cp < 0xDC00) { highSurrogate = cp; return; }
+        if (cp >= 0xD800 && cp < 0xDC00) {
+            highSurrogate = cp;
+            return;
+        }
         if (cp >= 0xDC00 && cp < 0xE000 && highSurrogate) {
             cp = 0x10000 + ((highSurrogate - 0xD800) << 10) + (cp - 0xDC00);
             highSurrogate = 0;
@@ -162,7 +178,10 @@ struct Reader {
             emitChar(0xFFFD);
         }
         // Line breaks written as escapes still break paragraphs; the text never holds a bare one.
-        if (cp == '\n' || cp == '\r') { par(); return; }
+        if (cp == '\n' || cp == '\r') {
+            par();
+            return;
+        }
         std::string s;
         appendUtf8(s, cp);
         emitText(s);
@@ -177,7 +196,8 @@ struct Reader {
     }
     std::string faceOf(int n) const
     {
-        for (const auto& f : fonts) if (f.first == n) return f.second;
+        for (const auto& f : fonts)
+            if (f.first == n) return f.second;
         return {};
     }
 
@@ -185,8 +205,14 @@ struct Reader {
     {
         bool on = !hasArg || arg != 0;
         if (word == "rtf" || word == "ansi" || word == "deff") return;
-        if (word == "fonttbl") { st.dest = Dest::FontTable; return; }
-        if (word == "colortbl") { st.dest = Dest::ColorTable; return; }
+        if (word == "fonttbl") {
+            st.dest = Dest::FontTable;
+            return;
+        }
+        if (word == "colortbl") {
+            st.dest = Dest::ColorTable;
+            return;
+        }
         if (word == "stylesheet" || word == "info" || word == "pict" || word == "object" || word == "header" ||
             word == "footer" || word == "listtable" || word == "listoverridetable" || word == "generator" ||
             word == "themedata" || word == "latentstyles" || word == "datastore" || word == "xmlnstbl") {
@@ -195,9 +221,16 @@ struct Reader {
         }
         if (st.dest == Dest::ColorTable) {
             int v = int(std::clamp(arg, 0L, 255L));
-            if (word == "red") { red = v; colorSet = true; }
-            else if (word == "green") { green = v; colorSet = true; }
-            else if (word == "blue") { blue = v; colorSet = true; }
+            if (word == "red") {
+                red = v;
+                colorSet = true;
+            } else if (word == "green") {
+                green = v;
+                colorSet = true;
+            } else if (word == "blue") {
+                blue = v;
+                colorSet = true;
+            }
             return;
         }
         if (st.dest == Dest::FontTable) {
@@ -205,47 +238,74 @@ struct Reader {
             return;
         }
         if (st.dest == Dest::Skip) return;
-        if (word == "b") st.cf.bold = on;
-        else if (word == "i") st.cf.italic = on;
-        else if (word == "ul") st.cf.underline = on;
-        else if (word == "ulnone") st.cf.underline = false;
-        else if (word == "strike") st.cf.strike = on;
-        else if (word == "fs") { if (hasArg && arg > 0) st.cf.twips = int(std::clamp(arg, 2L, 3276L)) * 10; }
-        else if (word == "f") {
+        if (word == "b")
+            st.cf.bold = on;
+        else if (word == "i")
+            st.cf.italic = on;
+        else if (word == "ul")
+            st.cf.underline = on;
+        else if (word == "ulnone")
+            st.cf.underline = false;
+        else if (word == "strike")
+            st.cf.strike = on;
+        else if (word == "fs") {
+            if (hasArg && arg > 0) st.cf.twips = int(std::clamp(arg, 2L, 3276L)) * 10;
+        } else if (word == "f") {
             std::string face = faceOf(int(std::clamp(arg, -1L, 100000L)));
             if (!face.empty()) st.cf.face = face;
         } else if (word == "cf") {
             long n = hasArg ? arg : 0;
             // Entry 0 is the automatic colour.
-            if (n <= 0 || n >= long(colors.size())) { st.cf.autoColor = true; st.cf.color = 0; }
-            else { st.cf.autoColor = false; st.cf.color = colors[size_t(n)]; }
+            if (n <= 0 || n >= long(colors.size())) {
+                st.cf.autoColor = true;
+                st.cf.color = 0;
+            } else {
+                st.cf.autoColor = false;
+                st.cf.color = colors[size_t(n)];
+            }
         } else if (word == "plain") {
             CharFmt base = doc.formats.front();
             st.cf.bold = st.cf.italic = st.cf.underline = st.cf.strike = false;
             st.cf.twips = base.twips;
             st.cf.autoColor = true;
             st.cf.color = 0;
-        } else if (word == "par") par();
-        else if (word == "line") par();
-        else if (word == "pard") align = AlignLeft;
-        else if (word == "ql") align = AlignLeft;
-        else if (word == "qc") align = AlignCenter;
-        else if (word == "qr") align = AlignRight;
-        else if (word == "qj") align = AlignLeft;
-        else if (word == "tab") emitChar('\t');
-        else if (word == "uc") st.uc = int(std::clamp(arg, 0L, 10L));
+        } else if (word == "par")
+            par();
+        else if (word == "line")
+            par();
+        else if (word == "pard")
+            align = AlignLeft;
+        else if (word == "ql")
+            align = AlignLeft;
+        else if (word == "qc")
+            align = AlignCenter;
+        else if (word == "qr")
+            align = AlignRight;
+        else if (word == "qj")
+            align = AlignLeft;
+        else if (word == "tab")
+            emitChar('\t');
+        else if (word == "uc")
+            st.uc = int(std::clamp(arg, 0L, 10L));
         else if (word == "u") {
             long v = arg < 0 ? arg + 65536 : arg;
             skipChars = 0;
             emitChar(unsigned(std::clamp(v, 0L, 0x10FFFFL)));
             skipChars = st.uc;
-        } else if (word == "emdash") emitChar(0x2014);
-        else if (word == "endash") emitChar(0x2013);
-        else if (word == "bullet") emitChar(0x2022);
-        else if (word == "lquote") emitChar(0x2018);
-        else if (word == "rquote") emitChar(0x2019);
-        else if (word == "ldblquote") emitChar(0x201C);
-        else if (word == "rdblquote") emitChar(0x201D);
+        } else if (word == "emdash")
+            emitChar(0x2014);
+        else if (word == "endash")
+            emitChar(0x2013);
+        else if (word == "bullet")
+            emitChar(0x2022);
+        else if (word == "lquote")
+            emitChar(0x2018);
+        else if (word == "rquote")
+            emitChar(0x2019);
+        else if (word == "ldblquote")
+            emitChar(0x201C);
+        else if (word == "rdblquote")
+            emitChar(0x201D);
     }
 
     void endFontEntry()
@@ -270,9 +330,14 @@ struct Reader {
                     // Too deep to be a real document: skip the group whole.
                     int d = 1;
                     while (i < in.size() && d > 0) {
-                        if (in[i] == '\\') { i += 2; continue; }
-                        if (in[i] == '{') ++d;
-                        else if (in[i] == '}') --d;
+                        if (in[i] == '\\') {
+                            i += 2;
+                            continue;
+                        }
+                        if (in[i] == '{')
+                            ++d;
+                        else if (in[i] == '}')
+                            --d;
                         ++i;
                     }
                     continue;
@@ -285,7 +350,7 @@ struct Reader {
             if (c == '}') {
                 ++i;
                 if (st.dest == Dest::FontTable && !fontName.empty()) endFontEntry();
-                if (stack.empty()) break;   // the document's own group ends it
+                if (stack.empty()) break;  // the document's own group ends it
                 Dest was = st.dest;
                 st = stack.back();
                 stack.pop_back();
@@ -297,30 +362,56 @@ struct Reader {
                 ++i;
                 if (i >= in.size()) break;
                 char n = in[i];
-                if (n == '\\' || n == '{' || n == '}') { ++i; emitChar(unsigned(static_cast<unsigned char>(n))); continue; }
+                if (n == '\\' || n == '{' || n == '}') {
+                    ++i;
+                    emitChar(unsigned(static_cast<unsigned char>(n)));
+                    continue;
+                }
                 if (n == '\'') {
                     ++i;
                     unsigned v = 0;
                     int digits = 0;
                     while (digits < 2 && i < in.size() && isxdigit(static_cast<unsigned char>(in[i]))) {
                         char h = in[i++];
-                        v = v * 16 + unsigned(isdigit(static_cast<unsigned char>(h)) ? h - '0' : (tolower(h) - 'a' + 10));
+                        v = v * 16 +
+                            unsigned(isdigit(static_cast<unsigned char>(h)) ? h - '0' : (tolower(h) - 'a' + 10));
                         ++digits;
                     }
                     if (digits) emitChar(cp1252(static_cast<unsigned char>(v)));
                     continue;
                 }
-                if (n == '*') { ++i; st.dest = Dest::Skip; continue; }
-                if (n == '~') { ++i; emitChar(0xA0); continue; }
-                if (n == '-' || n == '_') { ++i; continue; }
-                if (n == '\n' || n == '\r') { ++i; par(); continue; }
-                if (!isalpha(static_cast<unsigned char>(n))) { ++i; continue; }
+                if (n == '*') {
+                    ++i;
+                    st.dest = Dest::Skip;
+                    continue;
+                }
+                if (n == '~') {
+                    ++i;
+                    emitChar(0xA0);
+                    continue;
+                }
+                if (n == '-' || n == '_') {
+                    ++i;
+                    continue;
+                }
+                if (n == '\n' || n == '\r') {
+                    ++i;
+                    par();
+                    continue;
+                }
+                if (!isalpha(static_cast<unsigned char>(n))) {
+                    ++i;
+                    continue;
+                }
                 std::string word;
                 while (i < in.size() && isalpha(static_cast<unsigned char>(in[i])) && word.size() < 32) word += in[i++];
                 while (i < in.size() && isalpha(static_cast<unsigned char>(in[i]))) ++i;
                 bool hasArg = false, neg = false;
                 long arg = 0;
-                if (i < in.size() && in[i] == '-') { neg = true; ++i; }
+                if (i < in.size() && in[i] == '-') {
+                    neg = true;
+                    ++i;
+                }
                 int digits = 0;
                 while (i < in.size() && isdigit(static_cast<unsigned char>(in[i]))) {
                     if (digits < 9) arg = arg * 10 + (in[i] - '0');
@@ -333,7 +424,10 @@ struct Reader {
                 control(word, hasArg, arg);
                 continue;
             }
-            if (c == '\r' || c == '\n') { ++i; continue; }
+            if (c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
             if (st.dest == Dest::ColorTable) {
                 if (c == ';') {
                     if (colors.size() < 4096) colors.push_back(colorSet ? RGB(red, green, blue) : 0);
@@ -345,7 +439,8 @@ struct Reader {
             }
             // A run of plain bytes.
             size_t j = i;
-            while (j < in.size() && in[j] != '\\' && in[j] != '{' && in[j] != '}' && in[j] != '\r' && in[j] != '\n') ++j;
+            while (j < in.size() && in[j] != '\\' && in[j] != '{' && in[j] != '}' && in[j] != '\r' && in[j] != '\n')
+                ++j;
             std::string chunk = in.substr(i, j - i);
             i = j;
             while (skipChars > 0 && !chunk.empty()) {
@@ -363,16 +458,22 @@ struct Reader {
                 unsigned char b = static_cast<unsigned char>(chunk[k]);
                 int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
                 bool ok = len > 0 && k + size_t(len) <= chunk.size();
-                for (int m = 1; ok && m < len; ++m) ok = (static_cast<unsigned char>(chunk[k + size_t(m)]) & 0xC0) == 0x80;
-                if (ok) { out.append(chunk, k, size_t(len)); k += size_t(len); }
-                else { appendUtf8(out, cp1252(b)); ++k; }
+                for (int m = 1; ok && m < len; ++m)
+                    ok = (static_cast<unsigned char>(chunk[k + size_t(m)]) & 0xC0) == 0x80;
+                if (ok) {
+                    out.append(chunk, k, size_t(len));
+                    k += size_t(len);
+                } else {
+                    appendUtf8(out, cp1252(b));
+                    ++k;
+                }
             }
             emitText(out);
         }
         doc.paras.back() = align;
     }
 };
-} // namespace
+}  // namespace
 
 // Text in one pair of braces with no RTF header is how plain text travels as RTF: the braces
 // go, \\ \{ \} stand for themselves, and every other backslash is the text's own (a path).
@@ -416,8 +517,11 @@ Doc ReadPlain(const std::string& data, const CharFmt& base)
     std::string t;
     t.reserve(data.size());
     for (size_t k = 0; k < data.size(); ++k) {
-        if (data[k] == '\r') { t += '\n'; if (k + 1 < data.size() && data[k + 1] == '\n') ++k; }
-        else if (data[k] != 0) t += data[k];
+        if (data[k] == '\r') {
+            t += '\n';
+            if (k + 1 < data.size() && data[k + 1] == '\n') ++k;
+        } else if (data[k] != 0)
+            t += data[k];
     }
     d.insert(0, t, 0);
     return d;
@@ -438,15 +542,24 @@ static void writeEscaped(std::string& out, const std::string& s)
         }
         k += size_t(len);
         char buf[24];
-        if (cp == '\\' || cp == '{' || cp == '}') { out += '\\'; out += char(cp); }
-        else if (cp == '\t') out += "\\tab ";
-        else if (cp < 0x80) out += char(cp);
-        else if (cp < 0x100 && cp >= 0xA0) { std::snprintf(buf, sizeof buf, "\\'%02x", cp); out += buf; }
-        else if (cp < 0x10000) { std::snprintf(buf, sizeof buf, "\\u%d?", int(short(cp))); out += buf; }
-        else {
+        if (cp == '\\' || cp == '{' || cp == '}') {
+            out += '\\';
+            out += char(cp);
+        } else if (cp == '\t')
+            out += "\\tab ";
+        else if (cp < 0x80)
+            out += char(cp);
+        else if (cp < 0x100 && cp >= 0xA0) {
+            std::snprintf(buf, sizeof buf, "\\'%02x", cp);
+            out += buf;
+        } else if (cp < 0x10000) {
+            std::snprintf(buf, sizeof buf, "\\u%d?", int(short(cp)));
+            out += buf;
+        } else {
             // Outside the basic plane: a surrogate pair, as readers of RTF expect.
             unsigned v = cp - 0x10000;
-            std::snprintf(buf, sizeof buf, "\\u%d?\\u%d?", int(short(0xD800 + (v >> 10))), int(short(0xDC00 + (v & 0x3FF))));
+            std::snprintf(buf, sizeof buf, "\\u%d?\\u%d?", int(short(0xD800 + (v >> 10))),
+                          int(short(0xDC00 + (v & 0x3FF))));
             out += buf;
         }
     }
@@ -470,7 +583,8 @@ std::string WriteRtf(const Doc& doc)
     if (!colors.empty()) {
         out += "{\\colortbl ;";
         for (COLORREF c : colors)
-            out += "\\red" + std::to_string(GetRValue(c)) + "\\green" + std::to_string(GetGValue(c)) + "\\blue" + std::to_string(GetBValue(c)) + ";";
+            out += "\\red" + std::to_string(GetRValue(c)) + "\\green" + std::to_string(GetGValue(c)) + "\\blue" +
+                   std::to_string(GetBValue(c)) + ";";
         out += "}";
     }
     out += "\n";
@@ -494,7 +608,8 @@ std::string WriteRtf(const Doc& doc)
         if (cf.italic) out += "\\i";
         if (cf.underline) out += "\\ul";
         if (cf.strike) out += "\\strike";
-        if (!cf.autoColor) out += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), cf.color) - colors.begin() + 1);
+        if (!cf.autoColor)
+            out += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), cf.color) - colors.begin() + 1);
         out += " ";
         cur = f;
     };
@@ -525,10 +640,12 @@ std::string PlainText(const Doc& doc)
     std::string out;
     out.reserve(doc.text.size() + size_t(doc.paraCount()));
     for (char c : doc.text) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
     }
     return out;
 }
 
-} // namespace pvrtf
+}  // namespace pvrtf

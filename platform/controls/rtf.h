@@ -15,7 +15,7 @@ struct CharFmt {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int twips = 200;            // character height in twips (10 pt)
+    int twips = 200;  // character height in twips (10 pt)
     std::string face = "Arial";
     COLORREF color = 0;
     bool autoColor = true;
@@ -36,7 +36,7 @@ struct Doc {
     std::vector<CharFmt> formats;
     std::vector<unsigned char> paras;
 
-    Doc() { clear(CharFmt {}); }
+    Doc() { clear(CharFmt{}); }
     void clear(const CharFmt& base)
     {
         text.clear();
@@ -46,7 +46,7 @@ struct Doc {
     }
     unsigned short intern(const CharFmt& f);
     int paraCount() const { return int(paras.size()); }
-    int paraOf(int pos) const;          // the paragraph that holds byte pos
+    int paraOf(int pos) const;  // the paragraph that holds byte pos
     // Inserts text (with '\n' for paragraph breaks) in one format; paragraphs split by it take
     // the alignment of the one they came from.
     void insert(int pos, const std::string& s, unsigned short f);
@@ -67,4 +67,4 @@ std::string WriteRtf(const Doc& doc);
 // The plain text with CR LF line ends.
 std::string PlainText(const Doc& doc);
 
-} // namespace pvrtf
+}  // namespace pvrtf

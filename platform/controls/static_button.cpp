@@ -37,27 +37,33 @@ struct StaticCtl : Control {
         case SS_WHITERECT: dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNHIGHLIGHT)); return;
         case SS_BLACKFRAME: dc->Draw3dRect(&rc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME)); return;
         case SS_GRAYFRAME: dc->Draw3dRect(&rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW)); return;
-        case SS_WHITEFRAME: dc->Draw3dRect(&rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT)); return;
+        case SS_WHITEFRAME:
+            dc->Draw3dRect(&rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
+            return;
         case SS_ETCHEDHORZ: dc->DrawEdge(&rc, EDGE_ETCHED, BF_TOP); return;
         case SS_ETCHEDVERT: dc->DrawEdge(&rc, EDGE_ETCHED, BF_LEFT); return;
         case SS_ETCHEDFRAME: dc->DrawEdge(&rc, EDGE_ETCHED, BF_RECT); return;
         default: break;
         }
         if (type == SS_OWNERDRAW) {
-            DRAWITEMSTRUCT dis {ODT_STATIC, id(), 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0u : UINT(ODS_DISABLED), h, hdc, rc, 0};
+            DRAWITEMSTRUCT dis{ODT_STATIC, id(), 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0u : UINT(ODS_DISABLED), h,
+                               hdc,        rc,   0};
             SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
             return;
         }
         FillCtlBackground(h, hdc, rc, br);
         if (type == SS_BITMAP) {
             CBitmap* bm = image ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(image)) : nullptr;
-            BITMAP info {};
+            BITMAP info{};
             if (bm && bm->GetBitmap(&info)) {
                 CDC mem;
                 mem.CreateCompatibleDC(dc);
                 CBitmap* old = mem.SelectObject(bm);
                 int x = 0, y = 0;
-                if (st & SS_CENTERIMAGE) { x = (rc.right - info.bmWidth) / 2; y = (rc.bottom - info.bmHeight) / 2; }
+                if (st & SS_CENTERIMAGE) {
+                    x = (rc.right - info.bmWidth) / 2;
+                    y = (rc.bottom - info.bmHeight) / 2;
+                }
                 dc->BitBlt(x, y, info.bmWidth, info.bmHeight, &mem, 0, 0, SRCCOPY);
                 mem.SelectObject(old);
             }
@@ -65,10 +71,14 @@ struct StaticCtl : Control {
         }
         if (type == SS_ICON) return;  // icons carry no pixels of their own in this layer
         UINT fmt = DT_NOCLIP;
-        if (type == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
-        else if (type == SS_RIGHT) fmt |= DT_RIGHT | DT_WORDBREAK;
-        else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) fmt |= DT_SINGLELINE;
-        else fmt |= DT_WORDBREAK;
+        if (type == SS_CENTER)
+            fmt |= DT_CENTER | DT_WORDBREAK;
+        else if (type == SS_RIGHT)
+            fmt |= DT_RIGHT | DT_WORDBREAK;
+        else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+            fmt |= DT_SINGLELINE;
+        else
+            fmt |= DT_WORDBREAK;
         if (st & SS_NOPREFIX) fmt |= DT_NOPREFIX;
         if (st & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
         if (st & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
@@ -79,10 +89,12 @@ struct StaticCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
-        case WM_SETFONT: font = reinterpret_cast<HFONT>(wp); if (lp) InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SETFONT:
+            font = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
@@ -91,16 +103,22 @@ struct StaticCtl : Control {
         }
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
         case WM_NCHITTEST: return (style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-        case WM_LBUTTONDOWN: if (style() & SS_NOTIFY) NotifyParent(h, STN_CLICKED); return 0;
-        case WM_LBUTTONDBLCLK: if (style() & SS_NOTIFY) NotifyParent(h, STN_DBLCLK); return 0;
+        case WM_LBUTTONDOWN:
+            if (style() & SS_NOTIFY) NotifyParent(h, STN_CLICKED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (style() & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
+            return 0;
         case WM_GETDLGCODE: return DLGC_STATIC;
-        case STM_SETIMAGE: case STM_SETICON: {
+        case STM_SETIMAGE:
+        case STM_SETICON: {
             HANDLE old = image;
             image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wp : lp);
             InvalidateRect(h, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
-        case STM_GETIMAGE: case STM_GETICON: return reinterpret_cast<LRESULT>(image);
+        case STM_GETIMAGE:
+        case STM_GETICON: return reinterpret_cast<LRESULT>(image);
         default: return DefWindowProc(h, msg, wp, lp);
         }
     }
@@ -136,7 +154,7 @@ struct ButtonCtl : Control {
         dc->SetBkMode(TRANSPARENT);
         if (t == BS_OWNERDRAW) {
             UINT state = (pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-            DRAWITEMSTRUCT dis {ODT_BUTTON, id(), 0, ODA_DRAWENTIRE, state, h, hdc, rc, 0};
+            DRAWITEMSTRUCT dis{ODT_BUTTON, id(), 0, ODA_DRAWENTIRE, state, h, hdc, rc, 0};
             SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
             return;
         }
@@ -148,7 +166,7 @@ struct ButtonCtl : Control {
             // Group boxes lie below the controls they frame (see Dispatch), so filling the
             // inside never covers them.
             if (br) dc->FillRect(&rc, CBrush::FromHandle(br));
-            TEXTMETRIC tm {};
+            TEXTMETRIC tm{};
             dc->GetTextMetrics(&tm);
             char buf[512];
             int n = GetWindowText(h, buf, int(sizeof buf));
@@ -165,7 +183,7 @@ struct ButtonCtl : Control {
             outer.bottom -= 1;
             dc->Draw3dRect(&outer, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
             if (n > 0) {
-                RECT tr {8, 0, 8 + ext.cx + 4, tm.tmHeight};
+                RECT tr{8, 0, 8 + ext.cx + 4, tm.tmHeight};
                 dc->FillSolidRect(&tr, GetSysColor(COLOR_BTNFACE));
                 tr.left += 2;
                 paintText(*dc, h, tr, DT_SINGLELINE | DT_NOCLIP, enabled);
@@ -202,18 +220,22 @@ struct ButtonCtl : Control {
         FillCtlBackground(h, hdc, rc, br);
         int box = 13;
         bool left = (st & BS_LEFTTEXT) != 0;
-        RECT boxR {left ? rc.right - box : 0, (rc.bottom - box) / 2, 0, 0};
+        RECT boxR{left ? rc.right - box : 0, (rc.bottom - box) / 2, 0, 0};
         boxR.right = boxR.left + box;
         boxR.bottom = boxR.top + box;
-        UINT state = isRadio() ? DFCS_BUTTONRADIO : (t == BS_3STATE || t == BS_AUTO3STATE) ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK;
+        UINT state = isRadio()                                ? DFCS_BUTTONRADIO
+                     : (t == BS_3STATE || t == BS_AUTO3STATE) ? DFCS_BUTTON3STATE
+                                                              : DFCS_BUTTONCHECK;
         if (check == BST_CHECKED || check == BST_INDETERMINATE) state |= DFCS_CHECKED;
         if (check == BST_INDETERMINATE) state |= DFCS_BUTTON3STATE;
         if (pushed) state |= DFCS_PUSHED;
         if (!enabled) state |= DFCS_INACTIVE;
         dc->DrawFrameControl(&boxR, DFC_BUTTON, state);
         RECT tr = rc;
-        if (left) tr.right -= box + 4;
-        else tr.left += box + 4;
+        if (left)
+            tr.right -= box + 4;
+        else
+            tr.left += box + 4;
         UINT fmt = (st & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
         if ((st & BS_CENTER) == BS_RIGHT) fmt |= DT_RIGHT;
         paintText(*dc, h, tr, fmt, enabled);
@@ -221,7 +243,7 @@ struct ButtonCtl : Control {
             char buf[512];
             int n = GetWindowText(h, buf, int(sizeof buf));
             CSize ext = dc->GetTextExtent(buf, n);
-            RECT fr {tr.left - 1, (rc.bottom - ext.cy) / 2 - 1, 0, 0};
+            RECT fr{tr.left - 1, (rc.bottom - ext.cy) / 2 - 1, 0, 0};
             fr.right = fr.left + ext.cx + 2;
             fr.bottom = fr.top + ext.cy + 2;
             if (n > 0) dc->DrawFocusRect(&fr);
@@ -232,8 +254,10 @@ struct ButtonCtl : Control {
     void clicked()
     {
         UINT t = type();
-        if (t == BS_AUTOCHECKBOX) setCheck(check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-        else if (t == BS_AUTO3STATE) setCheck((check + 1) % 3);
+        if (t == BS_AUTOCHECKBOX)
+            setCheck(check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        else if (t == BS_AUTO3STATE)
+            setCheck((check + 1) % 3);
         else if (t == BS_AUTORADIOBUTTON) {
             setCheck(BST_CHECKED);
             clearGroup();
@@ -278,10 +302,12 @@ struct ButtonCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
-        case WM_SETFONT: font = reinterpret_cast<HFONT>(wp); if (lp) InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SETFONT:
+            font = reinterpret_cast<HFONT>(wp);
+            if (lp) InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
@@ -305,14 +331,21 @@ struct ButtonCtl : Control {
             return 0;
         case WM_KILLFOCUS:
             focused = false;
-            if (tracking) { tracking = false; ReleaseCapture(); }
+            if (tracking) {
+                tracking = false;
+                ReleaseCapture();
+            }
             setPushed(false);
             InvalidateRect(h, nullptr, TRUE);
             if (style() & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
             return 0;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             if (type() == BS_GROUPBOX) return 0;
-            if (msg == WM_LBUTTONDBLCLK && (style() & BS_NOTIFY)) { NotifyParent(h, BN_DOUBLECLICKED); return 0; }
+            if (msg == WM_LBUTTONDBLCLK && (style() & BS_NOTIFY)) {
+                NotifyParent(h, BN_DOUBLECLICKED);
+                return 0;
+            }
             SetFocus(h);
             SetCapture(h);
             tracking = true;
@@ -336,17 +369,25 @@ struct ButtonCtl : Control {
             }
             return 0;
         case WM_CAPTURECHANGED:
-            if (tracking) { tracking = false; setPushed(false); }
+            if (tracking) {
+                tracking = false;
+                setPushed(false);
+            }
             return 0;
         case WM_KEYDOWN:
             if (wp == VK_SPACE && type() != BS_GROUPBOX) setPushed(true);
             return 0;
         case WM_KEYUP:
-            if (wp == VK_SPACE && pushed) { setPushed(false); clicked(); }
+            if (wp == VK_SPACE && pushed) {
+                setPushed(false);
+                clicked();
+            }
             return 0;
         case WM_CHAR: return 0;
         case BM_GETCHECK: return (isCheck() || isRadio()) ? check : 0;
-        case BM_SETCHECK: if (isCheck() || isRadio()) setCheck(UINT(wp)); return 0;
+        case BM_SETCHECK:
+            if (isCheck() || isRadio()) setCheck(UINT(wp));
+            return 0;
         case BM_GETSTATE: return check | (pushed ? BST_PUSHED : 0) | (focused ? BST_FOCUS : 0);
         case BM_SETSTATE: setPushed(wp != 0); return 0;
         case BM_SETSTYLE: {
@@ -380,4 +421,4 @@ void RegisterButton()
     RegisterControlClass(WC_BUTTON, CtlProc<ButtonCtl>, CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC);
 }
 
-} // namespace pvctl
+}  // namespace pvctl

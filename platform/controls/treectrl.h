@@ -30,7 +30,10 @@ public:
     }
     BOOL DeleteItem(HTREEITEM hItem) { return BOOL(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(hItem))); }
     BOOL DeleteAllItems() { return BOOL(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT))); }
-    BOOL Expand(HTREEITEM hItem, UINT nCode) { return BOOL(SendMessage(TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem))); }
+    BOOL Expand(HTREEITEM hItem, UINT nCode)
+    {
+        return BOOL(SendMessage(TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem)));
+    }
     UINT GetCount() const { return UINT(SendMessage(TVM_GETCOUNT)); }
     UINT GetIndent() const { return UINT(SendMessage(TVM_GETINDENT)); }
     void SetIndent(UINT nIndent) { SendMessage(TVM_SETINDENT, nIndent); }
@@ -54,7 +57,10 @@ public:
     HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
     HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
     BOOL ItemHasChildren(HTREEITEM hItem) const;
-    BOOL Select(HTREEITEM hItem, UINT nCode) { return BOOL(SendMessage(TVM_SELECTITEM, nCode, reinterpret_cast<LPARAM>(hItem))); }
+    BOOL Select(HTREEITEM hItem, UINT nCode)
+    {
+        return BOOL(SendMessage(TVM_SELECTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
+    }
     BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
     BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
     BOOL SelectSetFirstVisible(HTREEITEM hItem) { return Select(hItem, TVGN_FIRSTVISIBLE); }
@@ -75,7 +81,10 @@ public:
         return SetItem(hItem, TVIF_STATE, nullptr, 0, 0, nState, nStateMask, 0);
     }
     DWORD_PTR GetItemData(HTREEITEM hItem) const;
-    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData) { return SetItem(hItem, TVIF_PARAM, nullptr, 0, 0, 0, 0, LPARAM(dwData)); }
+    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
+    {
+        return SetItem(hItem, TVIF_PARAM, nullptr, 0, 0, 0, 0, LPARAM(dwData));
+    }
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
     {
         *reinterpret_cast<HTREEITEM*>(lpRect) = hItem;
@@ -84,7 +93,7 @@ public:
     UINT GetVisibleCount() const { return UINT(SendMessage(TVM_GETVISIBLECOUNT)); }
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const
     {
-        TVHITTESTINFO ht {pt, 0, nullptr};
+        TVHITTESTINFO ht{pt, 0, nullptr};
         HTREEITEM h = HitTest(&ht);
         if (pFlags) *pFlags = ht.flags;
         return h;
@@ -93,11 +102,16 @@ public:
     {
         return reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
     }
-    BOOL SortChildren(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(hItem))); }
-    BOOL EnsureVisible(HTREEITEM hItem) { return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem))); }
+    BOOL SortChildren(HTREEITEM hItem)
+    {
+        return BOOL(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(hItem)));
+    }
+    BOOL EnsureVisible(HTREEITEM hItem)
+    {
+        return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem)));
+    }
     COLORREF SetBkColor(COLORREF clr) { return COLORREF(SendMessage(TVM_SETBKCOLOR, 0, LPARAM(clr))); }
     COLORREF SetTextColor(COLORREF clr) { return COLORREF(SendMessage(TVM_SETTEXTCOLOR, 0, LPARAM(clr))); }
     SHORT SetItemHeight(SHORT cyHeight) { return SHORT(SendMessage(TVM_SETITEMHEIGHT, WPARAM(cyHeight))); }
     SHORT GetItemHeight() const { return SHORT(SendMessage(TVM_GETITEMHEIGHT)); }
 };
-

@@ -19,21 +19,21 @@ struct _TREEITEM {
     int selImage = 0;
     LPARAM data = 0;
     UINT state = 0;
-    int children = 0;           // cChildren given by the caller (1: show a button without children)
+    int children = 0;  // cChildren given by the caller (1: show a button without children)
     _TREEITEM* parent = nullptr;
     std::vector<_TREEITEM*> kids;
 };
 
 namespace pvctl {
 
-static const int kDispTextMax = 1024;   // what TVN_GETDISPINFO may answer, in bytes
+static const int kDispTextMax = 1024;  // what TVN_GETDISPINFO may answer, in bytes
 
 struct TreeCtl : Control {
     _TREEITEM root;
     std::unordered_set<_TREEITEM*> live;
     _TREEITEM* sel = nullptr;
     _TREEITEM* hilite = nullptr;
-    int top = 0;                // first visible row
+    int top = 0;  // first visible row
     int indent = 19;
     int itemH = 16;
     bool customH = false;
@@ -42,21 +42,24 @@ struct TreeCtl : Control {
     COLORREF bk = CLR_NONE;
     COLORREF fg = CLR_NONE;
     bool focused = false;
-    std::vector<_TREEITEM*> rows;   // the visible items, in order
-    std::unordered_map<const _TREEITEM*, int> rowIndex;   // rows, the other way round
+    std::vector<_TREEITEM*> rows;                        // the visible items, in order
+    std::unordered_map<const _TREEITEM*, int> rowIndex;  // rows, the other way round
     bool rowsDirty = true;
     bool refreshPosted = false;
     static constexpr UINT kRefreshRows = WM_USER + 0x1F00;  // the control's own, clear of TVM_*
 
     TreeCtl(HWND hw, const CREATESTRUCT*) : Control(hw) { measure(); }
-    ~TreeCtl() override { for (_TREEITEM* it : live) delete it; }
+    ~TreeCtl() override
+    {
+        for (_TREEITEM* it : live) delete it;
+    }
 
     DWORD tstyle() const { return style(); }
 
     void measure()
     {
         if (customH) return;
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         MeasureDC(currentFont()).GetTextMetrics(&tm);
         int ih = 0;
         if (images) ImageList_GetIconSize(images, nullptr, &ih);
@@ -92,8 +95,7 @@ struct TreeCtl : Control {
         };
         walk(walk, &root);
         rowIndex.clear();
-        for (size_t i = 0; i < rows.size(); ++i)
-            rowIndex[rows[i]] = int(i);
+        for (size_t i = 0; i < rows.size(); ++i) rowIndex[rows[i]] = int(i);
         top = std::clamp(top, 0, std::max(0, int(rows.size()) - 1));
         updateScroll();
     }
@@ -126,7 +128,9 @@ struct TreeCtl : Control {
     void updateScroll()
     {
         if (!(tstyle() & WS_VSCROLL) && rows.size() <= size_t(visibleCount())) return;
-        SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, int(rows.size()) - 1), UINT(visibleCount()), top, 0};
+        SCROLLINFO si{
+            sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, int(rows.size()) - 1), UINT(visibleCount()), top,
+            0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     void setTop(int t)
@@ -157,7 +161,7 @@ struct TreeCtl : Control {
     {
         if (!p->textCallback) return p->text;
         char buf[kDispTextMax] = {};
-        NMTVDISPINFO di {};
+        NMTVDISPINFO di{};
         di.item.mask = TVIF_TEXT;
         di.item.hItem = handle(p);
         di.item.state = p->state;
@@ -167,15 +171,20 @@ struct TreeCtl : Control {
         NotifyParentNM(h, &di.hdr, TVN_GETDISPINFO);
         if (!live.count(p)) return {};
         std::string t;
-        if (di.item.pszText == buf) t.assign(buf, strnlen(buf, sizeof buf));
-        else if (di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACK) t = di.item.pszText;
+        if (di.item.pszText == buf)
+            t.assign(buf, strnlen(buf, sizeof buf));
+        else if (di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACK)
+            t = di.item.pszText;
         if (di.item.mask & TVIF_DI_SETITEM) {
             p->text = t;
             p->textCallback = false;
         }
         return t;
     }
-    int textW(const std::string& t) const { return MeasureDC(currentFont()).GetTextExtent(t.c_str(), int(t.size())).cx + 4; }
+    int textW(const std::string& t) const
+    {
+        return MeasureDC(currentFont()).GetTextExtent(t.c_str(), int(t.size())).cx + 4;
+    }
     // Children in the order a person reads them: case-blind, accents beside their letters.
     bool before(_TREEITEM* a, _TREEITEM* b) const { return PvCollateNoCase(textOf(a), textOf(b)) < 0; }
     RECT labelRect(_TREEITEM* p, int row) const { return labelRect(p, row, textOf(p)); }
@@ -183,13 +192,13 @@ struct TreeCtl : Control {
     {
         int x = levelX(p) + iconW();
         int y = (row - top) * itemH;
-        return RECT {x, y, x + textW(label), y + itemH};
+        return RECT{x, y, x + textW(label), y + itemH};
     }
 
     // ---- Notifications ----
-    LRESULT notifyTV(UINT code, UINT action, _TREEITEM* oldIt, _TREEITEM* newIt, POINT pt = POINT {0, 0})
+    LRESULT notifyTV(UINT code, UINT action, _TREEITEM* oldIt, _TREEITEM* newIt, POINT pt = POINT{0, 0})
     {
-        NMTREEVIEW nm {};
+        NMTREEVIEW nm{};
         nm.action = action;
         auto fill = [&](TVITEM& tv, _TREEITEM* p) {
             if (!p) return;
@@ -208,7 +217,7 @@ struct TreeCtl : Control {
     }
     LRESULT notifySimple(UINT code)
     {
-        NMHDR nm {};
+        NMHDR nm{};
         return NotifyParentNM(h, &nm, code);
     }
 
@@ -221,8 +230,10 @@ struct TreeCtl : Control {
         auto* it = new _TREEITEM;
         const TVITEM& tv = ins->item;
         if (tv.mask & TVIF_TEXT) {
-            if (tv.pszText == LPSTR_TEXTCALLBACK) it->textCallback = true;
-            else if (tv.pszText) it->text = tv.pszText;
+            if (tv.pszText == LPSTR_TEXTCALLBACK)
+                it->textCallback = true;
+            else if (tv.pszText)
+                it->text = tv.pszText;
         }
         if (tv.mask & TVIF_IMAGE) it->image = tv.iImage;
         if (tv.mask & TVIF_SELECTEDIMAGE) it->selImage = tv.iSelectedImage;
@@ -232,12 +243,15 @@ struct TreeCtl : Control {
         it->parent = parent;
         auto& v = parent->kids;
         HTREEITEM after = ins->hInsertAfter;
-        if (after == TVI_FIRST) v.insert(v.begin(), it);
+        if (after == TVI_FIRST)
+            v.insert(v.begin(), it);
         else if (after == TVI_SORT) {
             // Binary search, after its equals: loading a large sorted tree stays n log n.
-            auto pos = std::upper_bound(v.begin(), v.end(), it, [&](_TREEITEM* a, _TREEITEM* o) { return before(a, o); });
+            auto pos =
+                std::upper_bound(v.begin(), v.end(), it, [&](_TREEITEM* a, _TREEITEM* o) { return before(a, o); });
             v.insert(pos, it);
-        } else if (after == TVI_LAST || !after) v.push_back(it);
+        } else if (after == TVI_LAST || !after)
+            v.push_back(it);
         else {
             auto pos = std::find(v.begin(), v.end(), reinterpret_cast<_TREEITEM*>(after));
             v.insert(pos == v.end() ? v.end() : pos + 1, it);
@@ -269,7 +283,8 @@ struct TreeCtl : Control {
         }
         _TREEITEM* parent = it->parent;
         bool wasSel = false;
-        for (_TREEITEM* p = sel; p; p = p->parent) if (p == it) wasSel = true;
+        for (_TREEITEM* p = sel; p; p = p->parent)
+            if (p == it) wasSel = true;
         auto& v = parent->kids;
         v.erase(std::remove(v.begin(), v.end(), it), v.end());
         destroy(it);
@@ -296,13 +311,18 @@ struct TreeCtl : Control {
         if (!hasKids(it) && want) return false;
         if (notifyTV(TVN_ITEMEXPANDING, want ? TVE_EXPAND : TVE_COLLAPSE, nullptr, it)) return false;
         if (!live.count(it)) return false;
-        if (want) it->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-        else it->state &= ~UINT(TVIS_EXPANDED);
+        if (want)
+            it->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        else
+            it->state &= ~UINT(TVIS_EXPANDED);
         changed();
         if (!want) {
             // A selection hidden by the collapse moves to the collapsed item.
             for (_TREEITEM* p = sel ? sel->parent : nullptr; p && p != &root; p = p->parent)
-                if (p == it) { select(it, action); break; }
+                if (p == it) {
+                    select(it, action);
+                    break;
+                }
         }
         notifyTV(TVN_ITEMEXPANDED, want ? TVE_EXPAND : TVE_COLLAPSE, nullptr, it);
         return true;
@@ -313,22 +333,33 @@ struct TreeCtl : Control {
         if (!it) return;
         bool opened = false;
         for (_TREEITEM* p = it->parent; p && p != &root; p = p->parent)
-            if (!expanded(p)) { p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE; opened = true; }
+            if (!expanded(p)) {
+                p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+                opened = true;
+            }
         if (opened) changed();
         int r = rowOf(it);
-        if (r < top) setTop(r);
-        else if (r >= top + visibleCount()) setTop(r - visibleCount() + 1);
+        if (r < top)
+            setTop(r);
+        else if (r >= top + visibleCount())
+            setTop(r - visibleCount() + 1);
     }
 
     bool select(_TREEITEM* it, UINT action)
     {
-        if (it == sel) { if (it) ensureVisible(it); return true; }
+        if (it == sel) {
+            if (it) ensureVisible(it);
+            return true;
+        }
         if (notifyTV(TVN_SELCHANGING, action, sel, it)) return false;
         if (it && !live.count(it)) return false;
         _TREEITEM* old = sel && live.count(sel) ? sel : nullptr;
         if (old) old->state &= ~UINT(TVIS_SELECTED);
         sel = it;
-        if (it) { it->state |= TVIS_SELECTED; ensureVisible(it); }
+        if (it) {
+            it->state |= TVIS_SELECTED;
+            ensureVisible(it);
+        }
         InvalidateRect(h, nullptr, TRUE);
         notifyTV(TVN_SELCHANGED, action, old, it);
         return true;
@@ -358,8 +389,14 @@ struct TreeCtl : Control {
         case TVGN_PREVIOUS: return sibling(it, -1);
         case TVGN_PARENT: return it->parent == &root ? nullptr : it->parent;
         case TVGN_CHILD: return it->kids.empty() ? nullptr : it->kids.front();
-        case TVGN_NEXTVISIBLE: { int r = rowOf(it); return r >= 0 && r + 1 < int(rows.size()) ? rows[size_t(r) + 1] : nullptr; }
-        case TVGN_PREVIOUSVISIBLE: { int r = rowOf(it); return r > 0 ? rows[size_t(r) - 1] : nullptr; }
+        case TVGN_NEXTVISIBLE: {
+            int r = rowOf(it);
+            return r >= 0 && r + 1 < int(rows.size()) ? rows[size_t(r) + 1] : nullptr;
+        }
+        case TVGN_PREVIOUSVISIBLE: {
+            int r = rowOf(it);
+            return r > 0 ? rows[size_t(r) - 1] : nullptr;
+        }
         default: return nullptr;
         }
     }
@@ -374,25 +411,42 @@ struct TreeCtl : Control {
         if (p.x >= rc.right) f |= TVHT_TORIGHT;
         if (p.y < 0) f |= TVHT_ABOVE;
         if (p.y >= rc.bottom) f |= TVHT_BELOW;
-        if (f) { if (flags) *flags = f; return nullptr; }
+        if (f) {
+            if (flags) *flags = f;
+            return nullptr;
+        }
         int r = top + p.y / itemH;
-        if (r >= int(rows.size())) { if (flags) *flags = TVHT_NOWHERE; return nullptr; }
+        if (r >= int(rows.size())) {
+            if (flags) *flags = TVHT_NOWHERE;
+            return nullptr;
+        }
         _TREEITEM* it = rows[size_t(r)];
         int lx = levelX(it);
         int ix = iconW();
         RECT lab = labelRect(it, r);
         bool rootButton = it->parent != &root || (tstyle() & TVS_LINESATROOT);
-        if (p.x < lx) f = (p.x >= lx - indent && hasKids(it) && (tstyle() & TVS_HASBUTTONS) && rootButton) ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
-        else if (p.x < lx + ix) f = TVHT_ONITEMICON;
-        else if (p.x < lab.right) f = TVHT_ONITEMLABEL;
-        else f = TVHT_ONITEMRIGHT;
+        if (p.x < lx)
+            f = (p.x >= lx - indent && hasKids(it) && (tstyle() & TVS_HASBUTTONS) && rootButton) ? TVHT_ONITEMBUTTON
+                                                                                                 : TVHT_ONITEMINDENT;
+        else if (p.x < lx + ix)
+            f = TVHT_ONITEMICON;
+        else if (p.x < lab.right)
+            f = TVHT_ONITEMLABEL;
+        else
+            f = TVHT_ONITEMRIGHT;
         if (flags) *flags = f;
         return it;
     }
 
     // ---- Painting ----
-    void dottedH(CDC* dc, int x0, int x1, int y, COLORREF c) { for (int x = x0 + ((x0 + y) & 1); x < x1; x += 2) dc->SetPixelV(x, y, c); }
-    void dottedV(CDC* dc, int x, int y0, int y1, COLORREF c) { for (int y = y0 + ((x + y0) & 1); y < y1; y += 2) dc->SetPixelV(x, y, c); }
+    void dottedH(CDC* dc, int x0, int x1, int y, COLORREF c)
+    {
+        for (int x = x0 + ((x0 + y) & 1); x < x1; x += 2) dc->SetPixelV(x, y, c);
+    }
+    void dottedV(CDC* dc, int x, int y0, int y1, COLORREF c)
+    {
+        for (int y = y0 + ((x + y0) & 1); y < y1; y += 2) dc->SetPixelV(x, y, c);
+    }
 
     void paint(HDC hdc)
     {
@@ -424,11 +478,12 @@ struct TreeCtl : Control {
                 // Continuation lines of the ancestors that have later siblings.
                 int ax = cx - indent;
                 for (_TREEITEM* a = it->parent; a && a != &root; a = a->parent, ax -= indent)
-                    if (a->parent->kids.back() != a && (a->parent != &root || (st & TVS_LINESATROOT))) dottedV(dc, ax, y, y + itemH, lineC);
+                    if (a->parent->kids.back() != a && (a->parent != &root || (st & TVS_LINESATROOT)))
+                        dottedV(dc, ax, y, y + itemH, lineC);
             }
             if ((st & TVS_HASBUTTONS) && hasKids(it) && showRoot) {
                 int cx = lx - indent / 2 - 1;
-                RECT b {cx - 4, mid - 4, cx + 5, mid + 5};
+                RECT b{cx - 4, mid - 4, cx + 5, mid + 5};
                 dc->FillSolidRect(&b, back);
                 dc->Draw3dRect(&b, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
                 dc->FillSolidRect(cx - 2, mid, 5, 1, text);
@@ -442,7 +497,9 @@ struct TreeCtl : Control {
             std::string label = textOf(it);
             RECT lab = labelRect(it, r, label);
             bool shown = isSel && (focused || (st & TVS_SHOWSELALWAYS) || it == hilite);
-            if (shown) dc->FillSolidRect(&lab, (focused || it == hilite) ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
+            if (shown)
+                dc->FillSolidRect(&lab, (focused || it == hilite) ? GetSysColor(COLOR_HIGHLIGHT)
+                                                                  : GetSysColor(COLOR_BTNFACE));
             dc->SetTextColor(shown && (focused || it == hilite) ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
             if (it->state & TVIS_BOLD) {
                 // Bold by drawing twice one pixel apart keeps the row's metrics unchanged.
@@ -455,7 +512,7 @@ struct TreeCtl : Control {
 
     void keyDown(UINT vk)
     {
-        NMTVKEYDOWN kd {};
+        NMTVKEYDOWN kd{};
         kd.wVKey = WORD(vk);
         NotifyParentNM(h, &kd.hdr, TVN_KEYDOWN);
         if (!IsWindow(h)) return;
@@ -472,18 +529,32 @@ struct TreeCtl : Control {
         case VK_END: to = rows.back(); break;
         case VK_LEFT:
             if (!sel) return;
-            if (expanded(sel) && hasKids(sel)) { expand(sel, TVE_COLLAPSE, TVC_BYKEYBOARD); return; }
+            if (expanded(sel) && hasKids(sel)) {
+                expand(sel, TVE_COLLAPSE, TVC_BYKEYBOARD);
+                return;
+            }
             if (sel->parent != &root) to = sel->parent;
             break;
         case VK_RIGHT:
             if (!sel) return;
-            if (!expanded(sel) && hasKids(sel)) { expand(sel, TVE_EXPAND, TVC_BYKEYBOARD); return; }
+            if (!expanded(sel) && hasKids(sel)) {
+                expand(sel, TVE_EXPAND, TVC_BYKEYBOARD);
+                return;
+            }
             if (!sel->kids.empty()) to = sel->kids.front();
             break;
-        case VK_ADD: if (sel) expand(sel, TVE_EXPAND, TVC_BYKEYBOARD); return;
-        case VK_SUBTRACT: if (sel) expand(sel, TVE_COLLAPSE, TVC_BYKEYBOARD); return;
-        case VK_MULTIPLY: if (sel) expandAll(sel); return;
-        case VK_BACK: if (sel && sel->parent != &root) to = sel->parent; break;
+        case VK_ADD:
+            if (sel) expand(sel, TVE_EXPAND, TVC_BYKEYBOARD);
+            return;
+        case VK_SUBTRACT:
+            if (sel) expand(sel, TVE_COLLAPSE, TVC_BYKEYBOARD);
+            return;
+        case VK_MULTIPLY:
+            if (sel) expandAll(sel);
+            return;
+        case VK_BACK:
+            if (sel && sel->parent != &root) to = sel->parent;
+            break;
         case VK_RETURN: notifySimple(NM_RETURN); return;
         default: return;
         }
@@ -533,7 +604,10 @@ struct TreeCtl : Control {
         if (tv->mask & TVIF_IMAGE) it->image = tv->iImage;
         if (tv->mask & TVIF_SELECTEDIMAGE) it->selImage = tv->iSelectedImage;
         if (tv->mask & TVIF_PARAM) it->data = tv->lParam;
-        if (tv->mask & TVIF_CHILDREN) { it->children = tv->cChildren; rowsDirty = true; }
+        if (tv->mask & TVIF_CHILDREN) {
+            it->children = tv->cChildren;
+            rowsDirty = true;
+        }
         if (tv->mask & TVIF_STATE) {
             UINT m = tv->stateMask & ~UINT(TVIS_SELECTED);
             bool wasOpen = expanded(it);
@@ -547,22 +621,40 @@ struct TreeCtl : Control {
 
     LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r))
-            return r;
+        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
         switch (msg) {
-        case WM_SIZE: updateScroll(); setTop(top); return 0;
-        case WM_SETFONT: font = reinterpret_cast<HFONT>(wp); measure(); changed(); return 0;
+        case WM_SIZE:
+            updateScroll();
+            setTop(top);
+            return 0;
+        case WM_SETFONT:
+            font = reinterpret_cast<HFONT>(wp);
+            measure();
+            changed();
+            return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS: focused = true; InvalidateRect(h, nullptr, TRUE); notifySimple(NM_SETFOCUS); return 0;
-        case WM_KILLFOCUS: focused = false; InvalidateRect(h, nullptr, TRUE); notifySimple(NM_KILLFOCUS); return 0;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+        case WM_SETFOCUS:
+            focused = true;
+            InvalidateRect(h, nullptr, TRUE);
+            notifySimple(NM_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            focused = false;
+            InvalidateRect(h, nullptr, TRUE);
+            notifySimple(NM_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             if (GetFocus() != h) SetFocus(h);
             if (!IsWindow(h)) return 0;
             UINT f = 0;
             _TREEITEM* it = hitTest(lpPoint(lp), &f);
             if (!it) return 0;
-            if (f & TVHT_ONITEMBUTTON) { expand(it, TVE_TOGGLE, TVC_BYMOUSE); return 0; }
+            if (f & TVHT_ONITEMBUTTON) {
+                expand(it, TVE_TOGGLE, TVC_BYMOUSE);
+                return 0;
+            }
             if (f & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) {
                 if (msg == WM_LBUTTONDBLCLK) {
                     if (!notifySimple(NM_DBLCLK) && IsWindow(h) && live.count(it)) expand(it, TVE_TOGGLE, TVC_BYMOUSE);
@@ -592,7 +684,10 @@ struct TreeCtl : Control {
             int start = sel ? rowOf(sel) : -1;
             for (int k = 1; k <= n; ++k) {
                 _TREEITEM* it = rows[size_t((start + k + n) % n)];
-                if (BeginsWithNoCase(textOf(it), typed)) { select(it, TVC_BYKEYBOARD); break; }
+                if (BeginsWithNoCase(textOf(it), typed)) {
+                    select(it, TVC_BYKEYBOARD);
+                    break;
+                }
             }
             return 0;
         }
@@ -603,7 +698,8 @@ struct TreeCtl : Control {
             case SB_LINEDOWN: ++t; break;
             case SB_PAGEUP: t -= visibleCount(); break;
             case SB_PAGEDOWN: t += visibleCount(); break;
-            case SB_THUMBTRACK: case SB_THUMBPOSITION: t = HIWORD(wp); break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: t = HIWORD(wp); break;
             case SB_TOP: t = 0; break;
             case SB_BOTTOM: t = int(rows.size()); break;
             default: break;
@@ -612,7 +708,8 @@ struct TreeCtl : Control {
             return 0;
         }
         case WM_MOUSEWHEEL: setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
-        case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(handle(insert(reinterpret_cast<const TVINSERTSTRUCT*>(lp))));
+        case TVM_INSERTITEM:
+            return reinterpret_cast<LRESULT>(handle(insert(reinterpret_cast<const TVINSERTSTRUCT*>(lp))));
         case TVM_DELETEITEM: {
             HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
             if (!hi || hi == TVI_ROOT) return remove(&root);
@@ -627,13 +724,21 @@ struct TreeCtl : Control {
             int row = it ? rowOf(it) : -1;
             if (row < 0) return FALSE;
             RECT out = labelRect(it, row);
-            if (!wp) { RECT rc; GetClientRect(h, &rc); out.left = 0; out.right = rc.right; }
+            if (!wp) {
+                RECT rc;
+                GetClientRect(h, &rc);
+                out.left = 0;
+                out.right = rc.right;
+            }
             *r = out;
             return TRUE;
         }
         case TVM_GETCOUNT: return LRESULT(live.size());
         case TVM_GETINDENT: return indent;
-        case TVM_SETINDENT: indent = std::max(int(wp), 8); changed(); return 0;
+        case TVM_SETINDENT:
+            indent = std::max(int(wp), 8);
+            changed();
+            return 0;
         case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == TVSIL_STATE ? stateImages : images);
         case TVM_SETIMAGELIST: {
             HIMAGELIST& slot = wp == TVSIL_STATE ? stateImages : images;
@@ -655,8 +760,16 @@ struct TreeCtl : Control {
             if (hi && !it) return FALSE;
             switch (wp & 0xFF) {
             case TVGN_CARET: return select(it, TVC_UNKNOWN);
-            case TVGN_DROPHILITE: hilite = it; InvalidateRect(h, nullptr, TRUE); return TRUE;
-            case TVGN_FIRSTVISIBLE: if (it) { ensureVisible(it); setTop(rowOf(it)); } return TRUE;
+            case TVGN_DROPHILITE:
+                hilite = it;
+                InvalidateRect(h, nullptr, TRUE);
+                return TRUE;
+            case TVGN_FIRSTVISIBLE:
+                if (it) {
+                    ensureVisible(it);
+                    setTop(rowOf(it));
+                }
+                return TRUE;
             default: return FALSE;
             }
         }
@@ -673,22 +786,42 @@ struct TreeCtl : Control {
             HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
             _TREEITEM* it = (!hi || hi == TVI_ROOT) ? &root : item(hi);
             if (!it) return FALSE;
-            std::stable_sort(it->kids.begin(), it->kids.end(), [this](_TREEITEM* a, _TREEITEM* b) { return before(a, b); });
+            std::stable_sort(it->kids.begin(), it->kids.end(),
+                             [this](_TREEITEM* a, _TREEITEM* b) { return before(a, b); });
             changed();
             return TRUE;
         }
-        case TVM_ENSUREVISIBLE: { _TREEITEM* it = item(reinterpret_cast<HTREEITEM>(lp)); ensureVisible(it); return it != nullptr; }
+        case TVM_ENSUREVISIBLE: {
+            _TREEITEM* it = item(reinterpret_cast<HTREEITEM>(lp));
+            ensureVisible(it);
+            return it != nullptr;
+        }
         case TVM_SETITEMHEIGHT: {
             int old = itemH;
-            if (int(wp) == -1) { customH = false; measure(); }
-            else if (int(wp) > 0) { customH = true; itemH = int(wp); }
+            if (int(wp) == -1) {
+                customH = false;
+                measure();
+            } else if (int(wp) > 0) {
+                customH = true;
+                itemH = int(wp);
+            }
             changed();
             return old;
         }
         case TVM_GETITEMHEIGHT: return itemH;
-        case TVM_SETBKCOLOR: { COLORREF o = bk; bk = COLORREF(lp); InvalidateRect(h, nullptr, TRUE); return LRESULT(o); }
+        case TVM_SETBKCOLOR: {
+            COLORREF o = bk;
+            bk = COLORREF(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return LRESULT(o);
+        }
         case TVM_GETBKCOLOR: return LRESULT(bk);
-        case TVM_SETTEXTCOLOR: { COLORREF o = fg; fg = COLORREF(lp); InvalidateRect(h, nullptr, TRUE); return LRESULT(o); }
+        case TVM_SETTEXTCOLOR: {
+            COLORREF o = fg;
+            fg = COLORREF(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return LRESULT(o);
+        }
         case TVM_GETTEXTCOLOR: return LRESULT(fg);
         case WM_DESTROY:
             // The owner frees what it hung on the items while the window is still there.
@@ -699,9 +832,6 @@ struct TreeCtl : Control {
     }
 };
 
-void RegisterTreeView()
-{
-    RegisterControlClass(WC_TREEVIEW, CtlProc<TreeCtl>, CS_DBLCLKS | CS_GLOBALCLASS);
-}
+void RegisterTreeView() { RegisterControlClass(WC_TREEVIEW, CtlProc<TreeCtl>, CS_DBLCLKS | CS_GLOBALCLASS); }
 
-} // namespace pvctl
+}  // namespace pvctl

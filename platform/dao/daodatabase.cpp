@@ -52,8 +52,9 @@ std::string HostName()
 
 [[noreturn]] void ThrowExclusive()
 {
-    PvThrowDaoError(JET_ERR_EXCLUSIVE, "You attempted to open a database that is already opened exclusively by user 'Admin' on machine '" +
-                                           HostName() + "'.  Try again when the database is available.");
+    PvThrowDaoError(JET_ERR_EXCLUSIVE,
+                    "You attempted to open a database that is already opened exclusively by user 'Admin' on machine '" +
+                        HostName() + "'.  Try again when the database is available.");
 }
 
 // How long an open waits for another program's write to finish.
@@ -81,8 +82,9 @@ void AcquireLock(const std::string& path, bool exclusive, dev_t& dev, ino_t& ino
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        PvThrowDaoError(3051, "The database engine cannot open the file '" + path +
-                                  "'.  It is already opened exclusively by another user, or you need permission to view its data.");
+        PvThrowDaoError(
+            3051, "The database engine cannot open the file '" + path +
+                      "'.  It is already opened exclusively by another user, or you need permission to view its data.");
     if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         bool sharedElsewhere = false;
         if (exclusive && flock(fd, LOCK_SH | LOCK_NB) == 0) sharedElsewhere = true;
@@ -156,7 +158,8 @@ void JetLikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const int pn = sqlite3_value_bytes(argv[0]);
     const char* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     const int vn = sqlite3_value_bytes(argv[1]);
-    sqlite3_result_int(ctx, pvjet::JetLike(std::string_view(p ? p : "", size_t(pn)), std::string_view(v ? v : "", size_t(vn))));
+    sqlite3_result_int(
+        ctx, pvjet::JetLike(std::string_view(p ? p : "", size_t(pn)), std::string_view(v ? v : "", size_t(vn))));
 }
 
 // Text columns are declared NOCASE. The engine's own NOCASE folds ASCII letters only, so it
@@ -181,7 +184,8 @@ constexpr int kRootTextOrderVersion = 2;
 int UserVersion(sqlite3* db)
 {
     pvdao::Stmt st;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st.st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st.st, nullptr) != SQLITE_OK ||
+        sqlite3_step(st) != SQLITE_ROW)
         return 0;
     return sqlite3_column_int(st, 0);
 }
@@ -236,8 +240,7 @@ std::vector<SharedConnection>& SharedConnections()
 // file takes writes again; a database opened for writing then gets a connection of its own.
 bool StaleReadOnly(const pvdao::Connection& c)
 {
-    if (!c.readOnly)
-        return false;
+    if (!c.readOnly) return false;
     const size_t slash = c.path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : c.path.substr(0, slash);
     struct stat sb;
@@ -249,14 +252,13 @@ std::shared_ptr<pvdao::Connection> FindShared(dev_t dev, ino_t ino, const std::s
 {
     std::lock_guard<std::mutex> guard(LockMutex());
     std::vector<SharedConnection>& shared = SharedConnections();
-    shared.erase(std::remove_if(shared.begin(), shared.end(), [](const SharedConnection& s) { return s.conn.expired(); }),
-                 shared.end());
+    shared.erase(
+        std::remove_if(shared.begin(), shared.end(), [](const SharedConnection& s) { return s.conn.expired(); }),
+        shared.end());
     for (const SharedConnection& s : shared) {
-        if (s.dev != dev || s.ino != ino || s.key != key || s.readOnly != readOnly)
-            continue;
+        if (s.dev != dev || s.ino != ino || s.key != key || s.readOnly != readOnly) continue;
         std::shared_ptr<pvdao::Connection> conn = s.conn.lock();
-        if (conn && (readOnly || !StaleReadOnly(*conn)))
-            return conn;
+        if (conn && (readOnly || !StaleReadOnly(*conn))) return conn;
     }
     return nullptr;
 }
@@ -339,7 +341,8 @@ void CDaoWorkspace::PvTransactionLost(long lError, const CString& strDescription
 void CDaoWorkspace::CloseEndedLevel(bool commit)
 {
     if (m_nEndedLevels == 0)
-        PvThrowDaoError(JET_ERR_COMMIT_WITHOUT_BEGIN, "You tried to commit or rollback a transaction without first beginning a transaction.");
+        PvThrowDaoError(JET_ERR_COMMIT_WITHOUT_BEGIN,
+                        "You tried to commit or rollback a transaction without first beginning a transaction.");
     const long error = m_lEndedError;
     const CString description = m_strEndedError;
     if (--m_nEndedLevels == 0) m_lEndedError = 0;
@@ -399,8 +402,7 @@ void CDaoWorkspace::Rollback()
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
     : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::PvDefaultWorkspace())
-{
-}
+{}
 
 CDaoDatabase::~CDaoDatabase() { Close(); }
 
@@ -410,9 +412,15 @@ pvdao::Connection& CDaoDatabase::PvRequireOpen() const
     return *m_pConn;
 }
 
-void CDaoDatabase::PvDetach(CDaoRecordset* rs) { m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end()); }
+void CDaoDatabase::PvDetach(CDaoRecordset* rs)
+{
+    m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
+}
 
-void CDaoDatabase::PvDetach(CDaoTableDef* td) { m_tabledefs.erase(std::remove(m_tabledefs.begin(), m_tabledefs.end(), td), m_tabledefs.end()); }
+void CDaoDatabase::PvDetach(CDaoTableDef* td)
+{
+    m_tabledefs.erase(std::remove(m_tabledefs.begin(), m_tabledefs.end(), td), m_tabledefs.end());
+}
 
 BOOL CDaoDatabase::CanUpdate() const { return m_pConn && !m_pConn->readOnly; }
 
@@ -439,7 +447,8 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (path.empty()) PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file ''.");
     struct stat sb;
     if (create) {
-        if (stat(path.c_str(), &sb) == 0) PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
+        if (stat(path.c_str(), &sb) == 0)
+            PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
     } else if (stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
     } else if (sb.st_size == 0) {
@@ -487,10 +496,7 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (m_pWorkspace) m_pWorkspace->PvAttach(this);
 }
 
-PvTextOrder CDaoDatabase::GetTextOrder() const
-{
-    return m_pConn ? m_pConn->textOrder : PvTextOrder::Collated;
-}
+PvTextOrder CDaoDatabase::GetTextOrder() const { return m_pConn ? m_pConn->textOrder : PvTextOrder::Collated; }
 
 void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool create)
 {
@@ -505,8 +511,10 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
         if (rc != SQLITE_OK) {
             if (create)
-                PvThrowDaoError(JET_ERR_INVALID_PATH, "'" + path + "' is not a valid path.  Make sure that the path name is spelled correctly "
-                                      "and that you are connected to the server on which the file resides.");
+                PvThrowDaoError(JET_ERR_INVALID_PATH,
+                                "'" + path +
+                                    "' is not a valid path.  Make sure that the path name is spelled correctly "
+                                    "and that you are connected to the server on which the file resides.");
             pvdao::ThrowSqlite(conn.db, rc, path);
         }
         if (withKey && !key.empty() && (rc = sqlite3_key(conn.db, key.data(), int(key.size()))) != SQLITE_OK)
@@ -565,7 +573,8 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         kib = std::min(kib + kib / 8 + 2048, 262144LL);
         conn.Exec("PRAGMA cache_size = -" + std::to_string(kib), "PRAGMA cache_size");
     }
-    sqlite3_create_function(conn.db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLikeFunction, nullptr, nullptr);
+    sqlite3_create_function(conn.db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLikeFunction, nullptr,
+                            nullptr);
 }
 
 void CDaoDatabase::Close()
@@ -580,7 +589,9 @@ void CDaoDatabase::Close()
     if (m_pConn.use_count() == 1 && m_pConn->savepoints > 0) {
         m_pConn->AbandonTransaction();
         if (m_pWorkspace)
-            m_pWorkspace->PvTransactionLost(JET_ERR_COMMIT_WITHOUT_BEGIN, "You tried to commit or rollback a transaction without first beginning a transaction.");
+            m_pWorkspace->PvTransactionLost(
+                JET_ERR_COMMIT_WITHOUT_BEGIN,
+                "You tried to commit or rollback a transaction without first beginning a transaction.");
     }
     if (m_pWorkspace) m_pWorkspace->PvDetach(this);
     auto& users = m_pConn->users;
@@ -596,7 +607,8 @@ void CDaoDatabase::Execute(LPCTSTR lpszSQL, int nOptions)
     pvdao::Connection& c = PvRequireOpen();
     const std::string jet = lpszSQL ? lpszSQL : "";
     const pvjet::Translation tr = pvjet::Translate(jet);
-    if (!tr.error.empty()) PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + jet + "'.");
+    if (!tr.error.empty())
+        PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + jet + "'.");
     if (tr.verb == "SELECT") {
         std::vector<pvjet::Token> toks;
         pvjet::Tokenize(jet, toks);
@@ -607,8 +619,7 @@ void CDaoDatabase::Execute(LPCTSTR lpszSQL, int nOptions)
     c.BeforeWrite();
     pvdao::Stmt st(c.Prepare(tr.sql, jet));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     c.AfterWrite();
     if (rc != SQLITE_DONE) c.Fail(rc, jet);
     m_lRecordsAffected = sqlite3_changes(c.db);
@@ -617,20 +628,25 @@ void CDaoDatabase::Execute(LPCTSTR lpszSQL, int nOptions)
 short CDaoDatabase::GetTableDefCount()
 {
     pvdao::Connection& c = PvRequireOpen();
-    pvdao::Stmt st(c.Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_'", "TableDefs"));
+    pvdao::Stmt st(c.Prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_'",
+                             "TableDefs"));
     return sqlite3_step(st) == SQLITE_ROW ? short(sqlite3_column_int(st, 0)) : 0;
 }
 
 void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& info, DWORD dwInfoOptions)
 {
     pvdao::Connection& c = PvRequireOpen();
-    pvdao::Stmt st(c.Prepare("SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_' ORDER BY rowid "
-                             "LIMIT 1 OFFSET ?",
-                             "TableDefs"));
-    if (nIndex < 0) PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND, "Item not found in this collection: table number " + std::to_string(nIndex) + ".");
+    pvdao::Stmt st(
+        c.Prepare("SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_' ORDER BY rowid "
+                  "LIMIT 1 OFFSET ?",
+                  "TableDefs"));
+    if (nIndex < 0)
+        PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND,
+                        "Item not found in this collection: table number " + std::to_string(nIndex) + ".");
     sqlite3_bind_int(st, 1, nIndex);
     if (sqlite3_step(st) != SQLITE_ROW)
-        PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND, "Item not found in this collection: table number " + std::to_string(nIndex) + ".");
+        PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND,
+                        "Item not found in this collection: table number " + std::to_string(nIndex) + ".");
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     GetTableDefInfo(name.c_str(), info, dwInfoOptions);
 }

@@ -11,7 +11,7 @@
 namespace pvdao {
 class Connection;
 struct LockHold;
-}
+}  // namespace pvdao
 class CDaoDatabase;
 class CDaoRecordset;
 class CDaoTableDef;

@@ -137,8 +137,7 @@ void Connection::Exec(const std::string& sql, const std::string& jetText)
 {
     Stmt st(Prepare(sql, jetText));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) Fail(rc, jetText);
 }
 
@@ -189,13 +188,15 @@ std::string FirstVerb(const std::string& jet)
     std::string verb, second;
     for (const auto& t : toks) {
         if (t.kind != pvjet::TokKind::Word) continue;
-        if (verb.empty()) verb = pvjet::UpperWord(t.text);
+        if (verb.empty())
+            verb = pvjet::UpperWord(t.text);
         else {
             second = pvjet::UpperWord(t.text);
             break;
         }
     }
-    if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") return verb + " " + (second == "UNIQUE" ? "INDEX" : second);
+    if (verb == "CREATE" || verb == "DROP" || verb == "ALTER")
+        return verb + " " + (second == "UNIQUE" ? "INDEX" : second);
     return verb;
 }
 
@@ -223,21 +224,25 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
     case SQLITE_TOOBIG: PvThrowDaoError(JET_ERR_RESOURCES, "System resource exceeded.");
     case SQLITE_CONSTRAINT:
         if (!(name = After(msg, "UNIQUE constraint failed: ")).empty() || msg.find("PRIMARY KEY") != std::string::npos)
-            PvThrowDaoError(JET_ERR_DUPLICATE_KEY,
-                            "The changes you requested to the table were not successful because they would create duplicate "
-                            "values in the index, primary key, or relationship.  Change the data in the field or fields that "
-                            "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
-                            "try again. (" + name + ")");
+            PvThrowDaoError(
+                JET_ERR_DUPLICATE_KEY,
+                "The changes you requested to the table were not successful because they would create duplicate "
+                "values in the index, primary key, or relationship.  Change the data in the field or fields that "
+                "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
+                "try again. (" +
+                    name + ")");
         if (!(name = After(msg, "NOT NULL constraint failed: ")).empty())
-            PvThrowDaoError(JET_ERR_REQUIRED, "The field '" + name +
-                                                  "' cannot contain a Null value because the Required property for this "
-                                                  "field is set to True.  Enter a value in this field.");
-        PvThrowDaoError(3317, "One or more values are prohibited by the validation rule set for the table: " + msg + ".");
+            PvThrowDaoError(JET_ERR_REQUIRED,
+                            "The field '" + name +
+                                "' cannot contain a Null value because the Required property for this "
+                                "field is set to True.  Enter a value in this field.");
+        PvThrowDaoError(3317,
+                        "One or more values are prohibited by the validation rule set for the table: " + msg + ".");
     default: break;
     }
     if (!(name = After(msg, "no such table: ")).empty())
-        PvThrowDaoError(JET_ERR_TABLE_NOT_FOUND, "The database engine cannot find the input table or query '" +
-                                                     name + "'.  Make sure it exists and that its name is spelled correctly.");
+        PvThrowDaoError(JET_ERR_TABLE_NOT_FOUND, "The database engine cannot find the input table or query '" + name +
+                                                     "'.  Make sure it exists and that its name is spelled correctly.");
     if (!(name = After(msg, "no such column: ")).empty())
         PvThrowDaoError(JET_ERR_TOO_FEW_PARAMETERS,
                         "Too few parameters. Expected 1. ('" + name + "' is not a field of: " + jetText + ")");
@@ -248,9 +253,10 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
     if (msg.rfind("index ", 0) == 0 && msg.find(" already exists") != std::string::npos) {
         name = msg.substr(6, msg.find(" already exists") - 6);
         const size_t dot = name.find('.');
-        PvThrowDaoError(3375, dot == std::string::npos ? "An index named '" + name + "' already exists."
-                                                       : "Table '" + name.substr(0, dot) + "' already has an index named '" +
-                                                             name.substr(dot + 1) + "'.");
+        PvThrowDaoError(3375, dot == std::string::npos
+                                  ? "An index named '" + name + "' already exists."
+                                  : "Table '" + name.substr(0, dot) + "' already has an index named '" +
+                                        name.substr(dot + 1) + "'.");
     }
     if (!(name = After(msg, "no such index: ")).empty())
         PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND, "Item not found in this collection: index '" + name + "'.");
@@ -264,7 +270,8 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
         if (verb.rfind("DROP", 0) == 0) PvThrowDaoError(3295, "Syntax error in DROP TABLE or DROP INDEX.");
         if (verb == "SELECT" || verb == "DELETE")
             PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (missing operator) in query expression '" + jetText + "'.");
-        PvThrowDaoError(3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
+        PvThrowDaoError(3129,
+                        "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
     }
     PvThrowDaoError(JET_ERR_RESERVED, "The database engine failed (" + msg + ") on: " + jetText);
 }
@@ -293,20 +300,61 @@ DaoType DaoTypeFromDecl(const char* decl, int storage)
         long size;
     };
     static const Map map[] = {
-        {"BIT", dbBoolean, 1},        {"BOOLEAN", dbBoolean, 1},      {"YESNO", dbBoolean, 1},      {"LOGICAL", dbBoolean, 1},
-        {"LOGICAL1", dbBoolean, 1},   {"BYTE", dbByte, 1},            {"TINYINT", dbByte, 1},       {"INTEGER1", dbByte, 1},
-        {"SHORT", dbInteger, 2},      {"SMALLINT", dbInteger, 2},     {"INTEGER2", dbInteger, 2},   {"LONG", dbLong, 4},
-        {"INT", dbLong, 4},           {"INTEGER", dbLong, 4},         {"INTEGER4", dbLong, 4},      {"COUNTER", dbLong, 4},
-        {"AUTOINCREMENT", dbLong, 4}, {"CURRENCY", dbCurrency, 8},    {"MONEY", dbCurrency, 8},     {"SINGLE", dbSingle, 4},
-        {"REAL", dbSingle, 4},        {"FLOAT4", dbSingle, 4},        {"IEEESINGLE", dbSingle, 4},  {"DOUBLE", dbDouble, 8},
-        {"FLOAT", dbDouble, 8},       {"FLOAT8", dbDouble, 8},        {"IEEEDOUBLE", dbDouble, 8},  {"NUMBER", dbDouble, 8},
-        {"NUMERIC", dbDouble, 8},     {"DATETIME", dbDate, 8},        {"DATE", dbDate, 8},          {"TIME", dbDate, 8},
-        {"TIMESTAMP", dbDate, 8},     {"TEXT", dbText, 255},          {"CHAR", dbText, 255},        {"VARCHAR", dbText, 255},
-        {"CHARACTER", dbText, 255},   {"STRING", dbText, 255},        {"ALPHANUMERIC", dbText, 255},{"NCHAR", dbText, 255},
-        {"NVARCHAR", dbText, 255},    {"LONGBINARY", dbLongBinary, 0},{"BINARY", dbLongBinary, 0},  {"VARBINARY", dbLongBinary, 0},
-        {"OLEOBJECT", dbLongBinary, 0},{"GENERAL", dbLongBinary, 0},  {"IMAGE", dbLongBinary, 0},   {"BLOB", dbLongBinary, 0},
-        {"MEMO", dbMemo, 0},          {"LONGTEXT", dbMemo, 0},        {"LONGCHAR", dbMemo, 0},      {"NOTE", dbMemo, 0},
-        {"NTEXT", dbMemo, 0},         {"GUID", dbGUID, 16},           {"UNIQUEIDENTIFIER", dbGUID, 16},
+        {"BIT", dbBoolean, 1},
+        {"BOOLEAN", dbBoolean, 1},
+        {"YESNO", dbBoolean, 1},
+        {"LOGICAL", dbBoolean, 1},
+        {"LOGICAL1", dbBoolean, 1},
+        {"BYTE", dbByte, 1},
+        {"TINYINT", dbByte, 1},
+        {"INTEGER1", dbByte, 1},
+        {"SHORT", dbInteger, 2},
+        {"SMALLINT", dbInteger, 2},
+        {"INTEGER2", dbInteger, 2},
+        {"LONG", dbLong, 4},
+        {"INT", dbLong, 4},
+        {"INTEGER", dbLong, 4},
+        {"INTEGER4", dbLong, 4},
+        {"COUNTER", dbLong, 4},
+        {"AUTOINCREMENT", dbLong, 4},
+        {"CURRENCY", dbCurrency, 8},
+        {"MONEY", dbCurrency, 8},
+        {"SINGLE", dbSingle, 4},
+        {"REAL", dbSingle, 4},
+        {"FLOAT4", dbSingle, 4},
+        {"IEEESINGLE", dbSingle, 4},
+        {"DOUBLE", dbDouble, 8},
+        {"FLOAT", dbDouble, 8},
+        {"FLOAT8", dbDouble, 8},
+        {"IEEEDOUBLE", dbDouble, 8},
+        {"NUMBER", dbDouble, 8},
+        {"NUMERIC", dbDouble, 8},
+        {"DATETIME", dbDate, 8},
+        {"DATE", dbDate, 8},
+        {"TIME", dbDate, 8},
+        {"TIMESTAMP", dbDate, 8},
+        {"TEXT", dbText, 255},
+        {"CHAR", dbText, 255},
+        {"VARCHAR", dbText, 255},
+        {"CHARACTER", dbText, 255},
+        {"STRING", dbText, 255},
+        {"ALPHANUMERIC", dbText, 255},
+        {"NCHAR", dbText, 255},
+        {"NVARCHAR", dbText, 255},
+        {"LONGBINARY", dbLongBinary, 0},
+        {"BINARY", dbLongBinary, 0},
+        {"VARBINARY", dbLongBinary, 0},
+        {"OLEOBJECT", dbLongBinary, 0},
+        {"GENERAL", dbLongBinary, 0},
+        {"IMAGE", dbLongBinary, 0},
+        {"BLOB", dbLongBinary, 0},
+        {"MEMO", dbMemo, 0},
+        {"LONGTEXT", dbMemo, 0},
+        {"LONGCHAR", dbMemo, 0},
+        {"NOTE", dbMemo, 0},
+        {"NTEXT", dbMemo, 0},
+        {"GUID", dbGUID, 16},
+        {"UNIQUEIDENTIFIER", dbGUID, 16},
     };
     for (const Map& m : map) {
         if (word == m.name) {
@@ -340,7 +388,8 @@ namespace pvdao {
 
 std::string FindTable(Connection& c, const std::string& name)
 {
-    Stmt st(c.Prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE", "TableDefs"));
+    Stmt st(c.Prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE",
+                      "TableDefs"));
     sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) != SQLITE_ROW) return {};
     return reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -377,10 +426,12 @@ std::vector<IndexDesc> ListIndexes(Connection& c, const std::string& table)
         const unsigned char* origin = sqlite3_column_count(st) > 3 ? sqlite3_column_text(st, 3) : nullptr;
         d.primary = origin && std::strcmp(reinterpret_cast<const char*>(origin), "pk") == 0;
         const std::string prefix = table + ".";
-        if (d.primary) d.name = "PrimaryKey";
+        if (d.primary)
+            d.name = "PrimaryKey";
         else if (d.physical.size() > prefix.size() && PvCompareNoCase(d.physical.substr(0, prefix.size()), prefix) == 0)
             d.name = d.physical.substr(prefix.size());
-        else d.name = d.physical;
+        else
+            d.name = d.physical;
         out.push_back(std::move(d));
     }
     st.reset(nullptr);

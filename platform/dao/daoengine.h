@@ -23,7 +23,7 @@ struct DbValue {
     int kind = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
     int64_t i = 0;
     double d = 0;
-    std::string s;           // text or blob bytes
+    std::string s;  // text or blob bytes
 
     bool IsNull() const { return kind == SQLITE_NULL; }
     static DbValue FromColumn(sqlite3_stmt* st, int col);

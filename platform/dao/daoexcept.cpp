@@ -18,8 +18,7 @@ CDaoException::CDaoException(long lErrorCode, const CString& strDescription) : m
 CDaoException::CDaoException(const CDaoException& other)
     : CException(other), m_scode(other.m_scode), m_nAfxDaoError(other.m_nAfxDaoError), m_pErrorInfo(&m_errorInfo),
       m_errorInfo(other.m_errorInfo)
-{
-}
+{}
 
 CDaoException& CDaoException::operator=(const CDaoException& other)
 {
@@ -60,15 +59,15 @@ std::set<std::pair<dev_t, ino_t>>& DamagedFiles()
     return files;
 }
 
-} // namespace
+}  // namespace
 
 void PvThrowDatabaseDamaged(const std::string& path)
 {
     struct stat sb;
-    if (!path.empty() && stat(path.c_str(), &sb) == 0)
-        DamagedFiles().insert({sb.st_dev, sb.st_ino});
-    PvThrowDaoError(JET_ERR_CORRUPT, "Cannot open database '" + path +
-                                         "'.  It may not be a database that your application recognizes, or the file may be corrupt.");
+    if (!path.empty() && stat(path.c_str(), &sb) == 0) DamagedFiles().insert({sb.st_dev, sb.st_ino});
+    PvThrowDaoError(JET_ERR_CORRUPT,
+                    "Cannot open database '" + path +
+                        "'.  It may not be a database that your application recognizes, or the file may be corrupt.");
 }
 
 bool PvIsDatabaseDamaged(LPCTSTR lpszPath)
@@ -79,10 +78,7 @@ bool PvIsDatabaseDamaged(LPCTSTR lpszPath)
            DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
 }
 
-void PvForgetDamagedDatabases()
-{
-    DamagedFiles().clear();
-}
+void PvForgetDamagedDatabases() { DamagedFiles().clear(); }
 
 CDaoIndexInfo& CDaoIndexInfo::operator=(const CDaoIndexInfo& o)
 {

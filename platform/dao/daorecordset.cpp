@@ -106,7 +106,8 @@ size_t SkipFrom(const std::string& d, size_t from, size_t p, size_t index)
 {
     for (size_t k = from; k < index && p < d.size(); ++k) {
         const int kind = (unsigned char)d[p++];
-        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) p += 8;
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
+            p += 8;
         else if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
             uint32_t n = 0;
             std::memcpy(&n, d.data() + p, 4);
@@ -262,8 +263,16 @@ COleVariant ToVariant(const DbValue& v, short type)
 bool IsTextType(short type)
 {
     switch (type) {
-    case dbBoolean: case dbByte: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble:
-    case dbDate: case dbLongBinary: case dbBinary: return false;
+    case dbBoolean:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+    case dbDate:
+    case dbLongBinary:
+    case dbBinary: return false;
     default: return true;
     }
 }
@@ -299,8 +308,10 @@ DbValue FromVariant(const VARIANT& var, const FieldMeta& f)
             v.ChangeType(VT_BSTR);
             std::string s(v.bstrVal ? v.bstrVal : "", v.bstrVal ? SysStringLen(v.bstrVal) : 0);
             if (f.type == dbText && f.size > 0 && pvdao::CharCount(s) > size_t(f.size))
-                PvThrowDaoError(JET_ERR_FIELD_TOO_SMALL, "The field is too small to accept the amount of data you attempted to "
-                                                         "add.  Try inserting or pasting less data. (field '" + f.name + "')");
+                PvThrowDaoError(JET_ERR_FIELD_TOO_SMALL,
+                                "The field is too small to accept the amount of data you attempted to "
+                                "add.  Try inserting or pasting less data. (field '" +
+                                    f.name + "')");
             return Text(std::move(s));
         }
         }
@@ -311,7 +322,10 @@ DbValue FromVariant(const VARIANT& var, const FieldMeta& f)
 
 [[noreturn]] void NoCurrentRecord() { PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record."); }
 [[noreturn]] void RecordDeleted() { PvThrowDaoError(JET_ERR_RECORD_DELETED, "Record is deleted."); }
-[[noreturn]] void NotOpen() { PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the recordset is not open."); }
+[[noreturn]] void NotOpen()
+{
+    PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the recordset is not open.");
+}
 
 bool IsSelectText(const std::string& sql)
 {
@@ -338,15 +352,15 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     bool keyset = false;       // a dynaset that reads rowids first and each row when needed
     bool refreshable = false;  // rows are re-read after changes (dynasets and tables)
     bool updatable = false;
-    std::string jetText;       // GetSQL
-    std::string baseText;      // statement or table as opened, before filter and sort
+    std::string jetText;   // GetSQL
+    std::string baseText;  // statement or table as opened, before filter and sort
     bool baseIsTable = false;
-    std::string table;         // the one table rows come from, when there is one
+    std::string table;  // the one table rows come from, when there is one
     bool hasRowid = false;
     std::vector<FieldMeta> fields;
     std::vector<bool> fromTable;  // field is a plain column of `table`
 
-    pvdao::Stmt live;          // rows (dynaset, snapshot) or rowids (table) still to read
+    pvdao::Stmt live;  // rows (dynaset, snapshot) or rowids (table) still to read
     bool endSeen = false;
     // A deque: growing to the last of 100,000 rows never copies the ones before, and a
     // reference to a row stays good while more are read.
@@ -360,23 +374,23 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         uint64_t serial = 0;
         size_t index = 0, offset = 0;
     } fieldCursor;
-    pvdao::Stmt rowStmt;       // one row by rowid
-    std::string rowSql;        // its text, where it is made when first needed
+    pvdao::Stmt rowStmt;  // one row by rowid
+    std::string rowSql;   // its text, where it is made when first needed
 
     // A keyset over a whole table with no order of its own counts its records from the
     // narrowest index but places them in rowid order, so its first screen reads the table's
     // first pages instead of a page per row; a position learns its rowid when first needed.
     bool rowidOrder = false;
-    pvdao::Stmt ordered;            // the rowid, then the fields, ascending: places positions
-    size_t placed = 0;              // rows[0, placed) know their rowid while the count runs
-    std::vector<int64_t> counted;   // what the count has read, in its own order
+    pvdao::Stmt ordered;           // the rowid, then the fields, ascending: places positions
+    size_t placed = 0;             // rows[0, placed) know their rowid while the count runs
+    std::vector<int64_t> counted;  // what the count has read, in its own order
     // Positions deleted once the order was whole, in turn: a bookmark taken by position
     // before then finds its record through them.
     std::vector<long> erased;
 
     State state = BOF;
     long cur = -1;
-    bool curDeleted = false;   // the current record was deleted through this recordset
+    bool curDeleted = false;  // the current record was deleted through this recordset
     long maxAccessed = -1;
 
     // A record Seek found before its place in the order is known: reading its fields never
@@ -413,8 +427,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
-        while (FetchOne()) {
-        }
+        while (FetchOne()) {}
     }
 
     // Reads one more row (or rowid) from the live statement; false at the end.
@@ -511,8 +524,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     bool Ensure(long i)
     {
-        while (long(rows.size()) <= i && FetchOne()) {
-        }
+        while (long(rows.size()) <= i && FetchOne()) {}
         return i >= 0 && i < long(rows.size());
     }
 
@@ -553,8 +565,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             const int n = int(fields.size());
             std::string fresh;
             for (int i = 0; i < n; ++i) {
-                if (tableMode || keyset || fromTable[size_t(i)]) PutColumn(fresh, rowStmt, i);
-                else Put(fresh, r.loaded ? r.Get(size_t(i)) : DbValue());  // an expression keeps its value
+                if (tableMode || keyset || fromTable[size_t(i)])
+                    PutColumn(fresh, rowStmt, i);
+                else
+                    Put(fresh, r.loaded ? r.Get(size_t(i)) : DbValue());  // an expression keeps its value
             }
             r.data.swap(fresh);
             r.serial = ++serials;
@@ -591,7 +605,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             // The placed positions ascend: a rowid among them is found there, one past them
             // needs the rest of the order.
             const auto end = rows.begin() + long(placed);
-            const auto it = std::lower_bound(rows.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
+            const auto it =
+                std::lower_bound(rows.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
             if (it != end) return it->rowid == id ? long(it - rows.begin()) : -1;
             DrainLive();
         }
@@ -670,7 +685,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (dot != std::string::npos) {
             const std::string t = name.substr(0, dot), f = name.substr(dot + 1);
             for (size_t i = 0; i < fields.size(); ++i)
-                if (PvCompareNoCase(fields[i].origin, f) == 0 && PvCompareNoCase(fields[i].table, t) == 0) return int(i);
+                if (PvCompareNoCase(fields[i].origin, f) == 0 && PvCompareNoCase(fields[i].table, t) == 0)
+                    return int(i);
             for (size_t i = 0; i < fields.size(); ++i)
                 if (PvCompareNoCase(fields[i].name, f) == 0) return int(i);
         }
@@ -680,14 +696,17 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     int RequireField(std::string_view name) const
     {
         const int i = FieldIndex(name);
-        if (i < 0) PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND, "Item not found in this collection: field '" + std::string(name) + "'.");
+        if (i < 0)
+            PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND,
+                            "Item not found in this collection: field '" + std::string(name) + "'.");
         return i;
     }
 
     void RequireIndex(int i) const
     {
         if (i < 0 || i >= int(fields.size()))
-            PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND, "Item not found in this collection: field number " + std::to_string(i) + ".");
+            PvThrowDaoError(JET_ERR_ITEM_NOT_FOUND,
+                            "Item not found in this collection: field number " + std::to_string(i) + ".");
     }
 
     // Describes the fields from columns first .. first + n - 1 of a statement.
@@ -788,7 +807,8 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
     sql.Trim();
     const bool isTable = !IsSelectText(sql.str());
     try {
-        OpenSQL(nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType, isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
+        OpenSQL(nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType,
+                isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
     } catch (...) {
         Close();
         if (m_bOwnDatabase) {
@@ -803,8 +823,10 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
 void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
 {
     pvdao::Connection& c = m_pDatabase->PvRequireOpen();
-    if (nOpenType != dbOpenTable && nOpenType != dbOpenDynaset && nOpenType != dbOpenSnapshot && nOpenType != dbOpenForwardOnly)
-        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT, "Invalid argument: recordset type " + std::to_string(nOpenType) + ".");
+    if (nOpenType != dbOpenTable && nOpenType != dbOpenDynaset && nOpenType != dbOpenSnapshot &&
+        nOpenType != dbOpenForwardOnly)
+        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT,
+                        "Invalid argument: recordset type " + std::to_string(nOpenType) + ".");
     if (nOpenType == dbOpenForwardOnly) nOpenType = dbOpenSnapshot;
     auto impl = std::make_unique<Impl>();
     impl->conn = &c;
@@ -814,11 +836,13 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
     impl->openSerial = ++serial;
 
     if (nOpenType == dbOpenTable) {
-        if (!isTable) PvThrowDaoError(3219, "Invalid operation: a table recordset needs a table name, not '" + text.str() + "'.");
+        if (!isTable)
+            PvThrowDaoError(3219, "Invalid operation: a table recordset needs a table name, not '" + text.str() + "'.");
         impl->table = pvdao::FindTable(c, text.str());
         if (impl->table.empty())
-            PvThrowDaoError(JET_ERR_TABLE_NOT_FOUND, "The database engine cannot find the input table or query '" +
-                                                         text.str() + "'.  Make sure it exists and that its name is spelled correctly.");
+            PvThrowDaoError(JET_ERR_TABLE_NOT_FOUND,
+                            "The database engine cannot find the input table or query '" + text.str() +
+                                "'.  Make sure it exists and that its name is spelled correctly.");
         impl->tableMode = true;
         impl->refreshable = true;
         impl->hasRowid = true;
@@ -858,7 +882,8 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             const size_t fromPos = toks[sh.fromTok].pos;
             size_t fromEnd = jet.size();
             for (size_t k : {sh.whereTok, sh.groupTok, sh.havingTok, sh.orderTok})
-                if (k != pvjet::SelectShape::npos && toks[k].pos > fromPos && toks[k].pos < fromEnd) fromEnd = toks[k].pos;
+                if (k != pvjet::SelectShape::npos && toks[k].pos > fromPos && toks[k].pos < fromEnd)
+                    fromEnd = toks[k].pos;
             size_t selectEnd = 0;
             for (const pvjet::Token& t : toks)
                 if (t.kind == pvjet::TokKind::Word) {
@@ -867,20 +892,22 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const pvjet::Translation keys = pvjet::Translate("SELECT " + rowid + " " + jet.substr(fromPos));
-            const pvjet::Translation one = pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
-                                                            jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
+            const pvjet::Translation one =
+                pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
+                                 jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
             const pvjet::Translation all = pvjet::Translate(jet);
             const bool unordered = sh.whereTok == pvjet::SelectShape::npos && sh.orderTok == pvjet::SelectShape::npos;
             const pvjet::Translation ordered =
-                unordered ? pvjet::Translate("SELECT " + rowid + "," + jet.substr(selectEnd, fromPos - selectEnd) + " " +
-                                             jet.substr(fromPos, fromEnd - fromPos) + " ORDER BY " + rowid)
+                unordered ? pvjet::Translate("SELECT " + rowid + "," + jet.substr(selectEnd, fromPos - selectEnd) +
+                                             " " + jet.substr(fromPos, fromEnd - fromPos) + " ORDER BY " + rowid)
                           : pvjet::Translation{};
             const bool byRowid = unordered && ordered.error.empty();
             // The statement that reads rows has the whole statement's fields: it describes them.
             sqlite3_stmt *ks = nullptr, *fs = nullptr;
             if (keys.error.empty() && one.error.empty() && all.error.empty() &&
                 sqlite3_prepare_v2(c.db, keys.sql.c_str(), -1, &ks, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(c.db, (byRowid ? ordered.sql : one.sql).c_str(), -1, &fs, nullptr) == SQLITE_OK && ks && fs) {
+                sqlite3_prepare_v2(c.db, (byRowid ? ordered.sql : one.sql).c_str(), -1, &fs, nullptr) == SQLITE_OK &&
+                ks && fs) {
                 const int first = byRowid ? 1 : 0;
                 const int n = sqlite3_column_count(fs) - first;
                 // A field of the table names it as stored, which spares a look in the schema.
@@ -896,9 +923,12 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 impl->refreshable = !impl->table.empty();
                 impl->updatable = impl->refreshable && !c.readOnly;
                 impl->rowidOrder = byRowid && impl->refreshable;
-                if (impl->rowidOrder) impl->ordered.reset(fs);
-                else if (!byRowid) impl->rowStmt.reset(fs);
-                else sqlite3_finalize(fs);
+                if (impl->rowidOrder)
+                    impl->ordered.reset(fs);
+                else if (!byRowid)
+                    impl->rowStmt.reset(fs);
+                else
+                    sqlite3_finalize(fs);
             } else {
                 for (sqlite3_stmt* x : {ks, fs})
                     if (x) sqlite3_finalize(x);
@@ -922,9 +952,11 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
         if (!st && !impl->keyset) {
             const pvjet::Translation tr = pvjet::Translate(impl->jetText);
             if (!tr.error.empty())
-                PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");
+                PvThrowDaoError(JET_ERR_SYNTAX,
+                                "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");
             if (!sh.isSelect && !tr.verb.empty() && tr.verb != "TRANSFORM" && tr.verb != "PARAMETERS")
-                PvThrowDaoError(3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
+                PvThrowDaoError(
+                    3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
             st = c.Prepare(tr.sql, impl->jetText);
         }
         if (!impl->keyset) {
@@ -943,8 +975,10 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             if (impl->fields.empty()) sql += "NULL";
             sql += " FROM " + pvjet::QuoteName(impl->table) + " WHERE _ROWID_ = ?";
             sqlite3_stmt* rs = nullptr;
-            if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &rs, nullptr) == SQLITE_OK) impl->rowStmt.reset(rs);
-            else if (rs) sqlite3_finalize(rs);
+            if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &rs, nullptr) == SQLITE_OK)
+                impl->rowStmt.reset(rs);
+            else if (rs)
+                sqlite3_finalize(rs);
             if (!impl->rowStmt.st) impl->refreshable = impl->updatable = false;
         }
     }
@@ -1115,7 +1149,8 @@ void CDaoRecordset::SetAbsolutePosition(long lPosition)
     m.floating = false;
     m.SyncTable();
     if (lPosition < 0 || !m.Ensure(lPosition))
-        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT, "Invalid argument: there is no record at position " + std::to_string(lPosition) + ".");
+        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT,
+                        "Invalid argument: there is no record at position " + std::to_string(lPosition) + ".");
     m.GoTo(lPosition);
     AfterMove();
 }
@@ -1126,7 +1161,8 @@ COleVariant CDaoRecordset::GetBookmark()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (m.rowidOrder && !m.endSeen && !m.floating && m.state == Impl::ON && !m.curDeleted && size_t(m.cur) >= m.placed) {
+    if (m.rowidOrder && !m.endSeen && !m.floating && m.state == Impl::ON && !m.curDeleted &&
+        size_t(m.cur) >= m.placed) {
         // Not placed yet: the position serves, tied to this opening of the recordset, so
         // walking a block of records never reads their table pages.
         BYTE data[17];
@@ -1161,14 +1197,17 @@ void CDaoRecordset::SetBookmark(COleVariant varBookmark)
     if (byPlace) {
         uint64_t serial = 0;
         std::memcpy(&serial, data.data() + 9, 8);
-        if (serial != m.openSerial || v < 0 || v > 0x7fffffff) PvThrowDaoError(JET_ERR_BAD_BOOKMARK, "Not a valid bookmark.");
+        if (serial != m.openSerial || v < 0 || v > 0x7fffffff)
+            PvThrowDaoError(JET_ERR_BAD_BOOKMARK, "Not a valid bookmark.");
         for (const long e : m.erased) {
             if (v == e) PvThrowDaoError(JET_ERR_BAD_BOOKMARK, "Not a valid bookmark.");  // as a deleted row's rowid
             if (v > e) --v;
         }
         if (m.Ensure(long(v))) i = long(v);
-    } else if (m.hasRowid) i = m.FindRowid(v);
-    else if (v >= 0 && v <= 0x7fffffff && m.Ensure(long(v))) i = long(v);
+    } else if (m.hasRowid)
+        i = m.FindRowid(v);
+    else if (v >= 0 && v <= 0x7fffffff && m.Ensure(long(v)))
+        i = long(v);
     if (i < 0) PvThrowDaoError(JET_ERR_BAD_BOOKMARK, "Not a valid bookmark.");
     Row& r = m.RowAt(i);
     m.EnsureRow(r);
@@ -1191,8 +1230,9 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark()
 
 namespace {
 
-const char* const kExprWords[] = {"AND", "OR", "NOT", "LIKE", "BETWEEN", "IN", "IS", "NULL", "TRUE", "FALSE", "MOD", "ESCAPE",
-                                  "GLOB", "CASE", "WHEN", "THEN", "ELSE", "END", "COLLATE", "CAST", "AS", "NOCASE", "XOR", "EQV"};
+const char* const kExprWords[] = {"AND",  "OR",    "NOT",     "LIKE",   "BETWEEN", "IN",     "IS",   "NULL",
+                                  "TRUE", "FALSE", "MOD",     "ESCAPE", "GLOB",    "CASE",   "WHEN", "THEN",
+                                  "ELSE", "END",   "COLLATE", "CAST",   "AS",      "NOCASE", "XOR",  "EQV"};
 
 bool IsExprWord(const std::string& w)
 {
@@ -1217,7 +1257,7 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (missing operator) in query expression '" + criteria + "'.");
     // Field names become parameters ?N (N = field number + 1).
     std::string jet;
-    std::string onTable;     // the same criteria over the table's own columns
+    std::string onTable;  // the same criteria over the table's own columns
     bool tableOnly = m.refreshable && (m.keyset || m.tableMode);
     std::vector<int> used;
     for (size_t k = 0; k < toks.size(); ++k) {
@@ -1227,17 +1267,19 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
             while (j < toks.size() && toks[j].kind == pvjet::TokKind::Space) ++j;
             return j;
         };
-        const bool nameTok = t.kind == pvjet::TokKind::Bracket || (t.kind == pvjet::TokKind::Word && !IsExprWord(t.text));
+        const bool nameTok =
+            t.kind == pvjet::TokKind::Bracket || (t.kind == pvjet::TokKind::Word && !IsExprWord(t.text));
         if (!nameTok) {
             const std::string text = t.kind == pvjet::TokKind::String ? pvjet::QuoteString(t.text)
-                                   : t.kind == pvjet::TokKind::Date   ? "#" + t.text + "#"
+                                     : t.kind == pvjet::TokKind::Date ? "#" + t.text + "#"
                                                                       : t.text;
             jet += text;
             onTable += text;
             continue;
         }
         const size_t j = next(k + 1);
-        if (t.kind == pvjet::TokKind::Word && j < toks.size() && toks[j].kind == pvjet::TokKind::Punct && toks[j].text == "(") {
+        if (t.kind == pvjet::TokKind::Word && j < toks.size() && toks[j].kind == pvjet::TokKind::Punct &&
+            toks[j].text == "(") {
             jet += t.text;  // a function
             onTable += t.text;
             continue;
@@ -1246,7 +1288,8 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         size_t last = k;
         if (j < toks.size() && toks[j].kind == pvjet::TokKind::Punct && toks[j].text == ".") {
             const size_t j2 = next(j + 1);
-            if (j2 < toks.size() && (toks[j2].kind == pvjet::TokKind::Bracket || toks[j2].kind == pvjet::TokKind::Word)) {
+            if (j2 < toks.size() &&
+                (toks[j2].kind == pvjet::TokKind::Bracket || toks[j2].kind == pvjet::TokKind::Word)) {
                 name += "." + toks[j2].text;
                 last = j2;
             }
@@ -1259,13 +1302,16 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         // value has no collation of its own.
         jet += " ?" + std::to_string(f + 1) + " COLLATE NOCASE ";
         if (m.fromTable[size_t(f)])
-            onTable += " " + pvjet::QuoteName(m.table) + "." + pvjet::QuoteName(m.fields[size_t(f)].origin) + " COLLATE NOCASE ";
-        else tableOnly = false;
+            onTable += " " + pvjet::QuoteName(m.table) + "." + pvjet::QuoteName(m.fields[size_t(f)].origin) +
+                       " COLLATE NOCASE ";
+        else
+            tableOnly = false;
         if (std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
         k = last;
     }
     const pvjet::Translation tr = pvjet::Translate(jet);
-    if (!tr.error.empty()) PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + criteria + "'.");
+    if (!tr.error.empty())
+        PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + criteria + "'.");
     pvdao::Stmt st;
     const std::string sql = "SELECT (" + tr.sql + ")";
     if (sqlite3_prepare_v2(m.conn->db, sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
@@ -1299,7 +1345,8 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         const pvjet::Translation ttr = pvjet::Translate(onTable);
         pvdao::Stmt query;
         const std::string qsql = "SELECT _ROWID_ FROM " + pvjet::QuoteName(m.table) + " WHERE (" + ttr.sql + ")";
-        if (ttr.error.empty() && sqlite3_prepare_v2(m.conn->db, qsql.c_str(), -1, &query.st, nullptr) == SQLITE_OK && query) {
+        if (ttr.error.empty() && sqlite3_prepare_v2(m.conn->db, qsql.c_str(), -1, &query.st, nullptr) == SQLITE_OK &&
+            query) {
             std::unordered_map<int64_t, bool> hits;
             int rc;
             while ((rc = sqlite3_step(query)) == SQLITE_ROW) hits[sqlite3_column_int64(query, 0)] = true;
@@ -1320,7 +1367,8 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         if (r.deleted) continue;
         for (int f : used) r.Get(size_t(f)).Bind(st, f + 1);
         const int rc = sqlite3_step(st);
-        const bool hit = rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL && sqlite3_column_double(st, 0) != 0;
+        const bool hit =
+            rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL && sqlite3_column_double(st, 0) != 0;
         sqlite3_reset(st);
         if (rc != SQLITE_ROW) m.conn->Fail(rc, criteria);
         if (hit) {
@@ -1396,7 +1444,8 @@ BOOL CDaoRecordset::SeekKeys(LPCTSTR lpszComparison, const COleVariant* const* k
     if (cmp != "=" && cmp != ">" && cmp != ">=" && cmp != "<" && cmp != "<=")
         PvThrowDaoError(JET_ERR_INVALID_ARGUMENT, "Invalid argument: comparison '" + cmp + "'.");
     if (nKeys < 1 || nKeys > int(m.indexCols.size()))
-        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT, "Invalid argument: " + std::to_string(nKeys) + " keys for index '" + m.index + "'.");
+        PvThrowDaoError(JET_ERR_INVALID_ARGUMENT,
+                        "Invalid argument: " + std::to_string(nKeys) + " keys for index '" + m.index + "'.");
     std::vector<DbValue> vals;
     for (int k = 0; k < nKeys; ++k) {
         const int f = m.FieldIndex(m.indexCols[size_t(k)].first);
@@ -1428,7 +1477,8 @@ BOOL CDaoRecordset::SeekKeys(LPCTSTR lpszComparison, const COleVariant* const* k
     std::string order;
     for (const auto& c : m.indexCols) order += pvjet::QuoteName(c.first) + ((c.second != !up) ? " DESC, " : ", ");
     order += up ? "_ROWID_" : "_ROWID_ DESC";
-    const std::string sql = "SELECT _ROWID_ FROM " + pvjet::QuoteName(m.table) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
+    const std::string sql =
+        "SELECT _ROWID_ FROM " + pvjet::QuoteName(m.table) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
     pvdao::Stmt st(m.conn->Prepare(sql, sql));
     for (int k = 0; k < nKeys; ++k) vals[size_t(k)].Bind(st, k + 1);
     const int rc = sqlite3_step(st);
@@ -1472,7 +1522,8 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD dwInfoOp
     info.m_nType = f.type;
     info.m_lSize = f.size;
     const bool variable = f.type == dbText || f.type == dbMemo || f.type == dbLongBinary;
-    info.m_lAttributes = (variable ? dbVariableField : dbFixedField) | (m.updatable && m.fromTable[size_t(nIndex)] ? dbUpdatableField : 0);
+    info.m_lAttributes = (variable ? dbVariableField : dbFixedField) |
+                         (m.updatable && m.fromTable[size_t(nIndex)] ? dbUpdatableField : 0);
     info.m_nOrdinalPosition = short(nIndex);
     info.m_strSourceField = f.origin.c_str();
     info.m_strSourceTable = f.table.c_str();
@@ -1536,14 +1587,18 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
     m.RequireIndex(nIndex);
-    if (m.editMode == dbEditNone) PvThrowDaoError(JET_ERR_UPDATE_WITHOUT_EDIT, "Update or CancelUpdate without AddNew or Edit.");
+    if (m.editMode == dbEditNone)
+        PvThrowDaoError(JET_ERR_UPDATE_WITHOUT_EDIT, "Update or CancelUpdate without AddNew or Edit.");
     if (!m.fromTable[size_t(nIndex)])
         PvThrowDaoError(3164, "Field cannot be updated: '" + m.fields[size_t(nIndex)].name + "'.");
     m.buf[size_t(nIndex)] = FromVariant(varValue, m.fields[size_t(nIndex)]);
     m.dirty[size_t(nIndex)] = true;
 }
 
-void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue) { SetFieldValue(lpszName, COleVariant(lpszValue)); }
+void CDaoRecordset::SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue)
+{
+    SetFieldValue(lpszName, COleVariant(lpszValue));
+}
 void CDaoRecordset::SetFieldValue(int nIndex, LPCTSTR lpszValue) { SetFieldValue(nIndex, COleVariant(lpszValue)); }
 
 void CDaoRecordset::SetFieldValueNull(int nIndex) { SetFieldValue(nIndex, NullVariant()); }
@@ -1592,7 +1647,8 @@ void CDaoRecordset::Update()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (m.editMode == dbEditNone) PvThrowDaoError(JET_ERR_UPDATE_WITHOUT_EDIT, "Update or CancelUpdate without AddNew or Edit.");
+    if (m.editMode == dbEditNone)
+        PvThrowDaoError(JET_ERR_UPDATE_WITHOUT_EDIT, "Update or CancelUpdate without AddNew or Edit.");
     RunFieldExchange(CDaoFieldExchange::StoreField);
     pvdao::Connection& c = *m.conn;
     const std::string tq = pvjet::QuoteName(m.table);
@@ -1605,7 +1661,8 @@ void CDaoRecordset::Update()
         id = m.RowAt(m.cur).rowid;
         if (!cols.empty()) {
             std::string sql = "UPDATE " + tq + " SET ";
-            for (size_t k = 0; k < cols.size(); ++k) sql += (k ? ", " : "") + pvjet::QuoteName(m.fields[cols[k]].origin) + " = ?";
+            for (size_t k = 0; k < cols.size(); ++k)
+                sql += (k ? ", " : "") + pvjet::QuoteName(m.fields[cols[k]].origin) + " = ?";
             sql += " WHERE _ROWID_ = ?";
             c.BeforeWrite();
             sqlite3_stmt* st = c.Cached(sql, sql);
@@ -1734,7 +1791,8 @@ DbValue MemberValue(int kind, void* pv)
     case kBinary: {
         CByteArray& a = *static_cast<CByteArray*>(pv);
         const BYTE* p = a.GetData();
-        return Text(p ? std::string(reinterpret_cast<const char*>(p), size_t(a.GetSize())) : std::string(), SQLITE_BLOB);
+        return Text(p ? std::string(reinterpret_cast<const char*>(p), size_t(a.GetSize())) : std::string(),
+                    SQLITE_BLOB);
     }
     default: return DbValue();
     }
@@ -1799,25 +1857,23 @@ void CDaoRecordset::PvExchange(CDaoFieldExchange* pFX, LPCTSTR lpszName, int kin
         SetMember(kind, pv, DbValue());
         b.saved = MemberValue(kind, pv);
         break;
-    case CDaoFieldExchange::MarkForEdit:
-        b.saved = MemberValue(kind, pv);
-        break;
+    case CDaoFieldExchange::MarkForEdit: b.saved = MemberValue(kind, pv); break;
     case CDaoFieldExchange::StoreField: {
         // A new record takes every bound member; an edited one those that changed.
         const DbValue now = MemberValue(kind, pv);
         if (m.editMode == dbEditAdd || !(now == b.saved)) {
             const FieldMeta& meta = m.fields[size_t(b.field)];
             if (kind == kText && meta.type == dbText && meta.size > 0 && pvdao::CharCount(now.s) > size_t(meta.size))
-                PvThrowDaoError(JET_ERR_FIELD_TOO_SMALL, "The field is too small to accept the amount of data you attempted to "
-                                                         "add.  Try inserting or pasting less data. (field '" + meta.name + "')");
+                PvThrowDaoError(JET_ERR_FIELD_TOO_SMALL,
+                                "The field is too small to accept the amount of data you attempted to "
+                                "add.  Try inserting or pasting less data. (field '" +
+                                    meta.name + "')");
             m.buf[size_t(b.field)] = now;
             m.dirty[size_t(b.field)] = true;
         }
         break;
     }
-    case CDaoFieldExchange::SetFieldNull:
-        SetMember(kind, pv, DbValue());
-        break;
+    case CDaoFieldExchange::SetFieldNull: SetMember(kind, pv, DbValue()); break;
     default: break;
     }
 }
@@ -1828,13 +1884,43 @@ void DFX_Text(CDaoFieldExchange* pFX, LPCTSTR lpszName, CString& value, int nPre
     if (pFX->m_nOperation == CDaoFieldExchange::BindField && nPreAllocSize > 0) value.Preallocate(nPreAllocSize);
     pFX->m_prs->PvExchange(pFX, lpszName, kText, &value);
 }
-void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, long& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kLong64, &value); }
-void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, LONG& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kLong32, &value); }
-void DFX_Short(CDaoFieldExchange* pFX, LPCTSTR lpszName, short& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kShort, &value); }
-void DFX_Bool(CDaoFieldExchange* pFX, LPCTSTR lpszName, BOOL& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kBool, &value); }
-void DFX_Byte(CDaoFieldExchange* pFX, LPCTSTR lpszName, BYTE& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kByte, &value); }
-void DFX_Single(CDaoFieldExchange* pFX, LPCTSTR lpszName, float& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kSingle, &value); }
-void DFX_Double(CDaoFieldExchange* pFX, LPCTSTR lpszName, double& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kDouble, &value); }
-void DFX_Currency(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleCurrency& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kCurrency, &value); }
-void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kDate, &value); }
-void DFX_Binary(CDaoFieldExchange* pFX, LPCTSTR lpszName, CByteArray& value, int, DWORD) { pFX->m_prs->PvExchange(pFX, lpszName, kBinary, &value); }
+void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, long& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kLong64, &value);
+}
+void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, LONG& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kLong32, &value);
+}
+void DFX_Short(CDaoFieldExchange* pFX, LPCTSTR lpszName, short& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kShort, &value);
+}
+void DFX_Bool(CDaoFieldExchange* pFX, LPCTSTR lpszName, BOOL& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kBool, &value);
+}
+void DFX_Byte(CDaoFieldExchange* pFX, LPCTSTR lpszName, BYTE& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kByte, &value);
+}
+void DFX_Single(CDaoFieldExchange* pFX, LPCTSTR lpszName, float& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kSingle, &value);
+}
+void DFX_Double(CDaoFieldExchange* pFX, LPCTSTR lpszName, double& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kDouble, &value);
+}
+void DFX_Currency(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleCurrency& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kCurrency, &value);
+}
+void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kDate, &value);
+}
+void DFX_Binary(CDaoFieldExchange* pFX, LPCTSTR lpszName, CByteArray& value, int, DWORD)
+{
+    pFX->m_prs->PvExchange(pFX, lpszName, kBinary, &value);
+}

@@ -40,13 +40,18 @@ void DFX_Text(CDaoFieldExchange* pFX, LPCTSTR lpszName, CString& value, int nPre
               DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, long& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, LONG& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Short(CDaoFieldExchange* pFX, LPCTSTR lpszName, short& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+void DFX_Short(CDaoFieldExchange* pFX, LPCTSTR lpszName, short& value,
+               DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Bool(CDaoFieldExchange* pFX, LPCTSTR lpszName, BOOL& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Byte(CDaoFieldExchange* pFX, LPCTSTR lpszName, BYTE& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Single(CDaoFieldExchange* pFX, LPCTSTR lpszName, float& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Double(CDaoFieldExchange* pFX, LPCTSTR lpszName, double& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Currency(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleCurrency& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value, DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+void DFX_Single(CDaoFieldExchange* pFX, LPCTSTR lpszName, float& value,
+                DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+void DFX_Double(CDaoFieldExchange* pFX, LPCTSTR lpszName, double& value,
+                DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+void DFX_Currency(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleCurrency& value,
+                  DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
+void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value,
+                  DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Binary(CDaoFieldExchange* pFX, LPCTSTR lpszName, CByteArray& value, int nPreAllocSize = 0,
                 DWORD dwBindOptions = 0);
 
@@ -133,7 +138,11 @@ public:
     // The engine reads ahead by itself; these exist for callers that tune a cache.
     void SetCacheStart(COleVariant varBookmark) { (void)varBookmark; }
     void SetCacheSize(long lSize) { (void)lSize; }
-    void FillCache(long* pSize = nullptr, COleVariant* pBookmark = nullptr) { (void)pSize; (void)pBookmark; }
+    void FillCache(long* pSize = nullptr, COleVariant* pBookmark = nullptr)
+    {
+        (void)pSize;
+        (void)pBookmark;
+    }
 
     // Overridables of derived record classes
     virtual CString GetDefaultDBName();

@@ -81,7 +81,8 @@ void CDaoTableDef::Append()
     for (const CDaoIndexInfo& ix : m_newIndexes) {
         if (!ix.m_bPrimary) continue;
         sql += ", CONSTRAINT " + pvjet::QuoteName(ix.m_strName.str()) + " PRIMARY KEY (";
-        for (short k = 0; k < ix.m_nFields; ++k) sql += (k ? ", " : "") + pvjet::QuoteName(ix.m_pFieldInfos[k].m_strName.str());
+        for (short k = 0; k < ix.m_nFields; ++k)
+            sql += (k ? ", " : "") + pvjet::QuoteName(ix.m_pFieldInfos[k].m_strName.str());
         sql += ")";
     }
     sql += ")";
@@ -232,8 +233,10 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fi)
     if (fi.m_bRequired) def += " NOT NULL";
     if (!fi.m_strDefaultValue.IsEmpty()) {
         std::string d = fi.m_strDefaultValue.str();
-        if (d.size() >= 2 && d.front() == '"' && d.back() == '"') d = pvjet::QuoteString(d.substr(1, d.size() - 2));
-        else if (d.find_first_not_of("0123456789.-+") != std::string::npos) d = pvjet::QuoteString(d);
+        if (d.size() >= 2 && d.front() == '"' && d.back() == '"')
+            d = pvjet::QuoteString(d.substr(1, d.size() - 2));
+        else if (d.find_first_not_of("0123456789.-+") != std::string::npos)
+            d = pvjet::QuoteString(d);
         def += " DEFAULT " + d;
     }
     const std::string col = pvjet::QuoteName(fi.m_strName.str()) + " " + def;
@@ -252,9 +255,11 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fi)
 std::string CDaoTableDef::IndexSql(const CDaoIndexInfo& info) const
 {
     std::string sql = std::string("CREATE ") + ((info.m_bUnique || info.m_bPrimary) ? "UNIQUE " : "") + "INDEX " +
-                      pvjet::QuoteName(m_strName.str() + "." + info.m_strName.str()) + " ON " + pvjet::QuoteName(m_strName.str()) + " (";
+                      pvjet::QuoteName(m_strName.str() + "." + info.m_strName.str()) + " ON " +
+                      pvjet::QuoteName(m_strName.str()) + " (";
     for (short k = 0; k < info.m_nFields; ++k)
-        sql += (k ? ", " : "") + pvjet::QuoteName(info.m_pFieldInfos[k].m_strName.str()) + (info.m_pFieldInfos[k].m_bDescending ? " DESC" : "");
+        sql += (k ? ", " : "") + pvjet::QuoteName(info.m_pFieldInfos[k].m_strName.str()) +
+               (info.m_pFieldInfos[k].m_bDescending ? " DESC" : "");
     return sql + ")";
 }
 

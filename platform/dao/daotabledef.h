@@ -17,7 +17,8 @@ public:
     // Opens an existing table (3265 when there is none).
     virtual void Open(LPCTSTR lpszName);
     // Starts a new table; CreateField and CreateIndex describe it, Append makes it.
-    virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = nullptr, LPCTSTR lpszConnect = nullptr);
+    virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = nullptr,
+                        LPCTSTR lpszConnect = nullptr);
     virtual void Append();
     virtual void Close();
     BOOL IsOpen() const { return m_bOpen; }

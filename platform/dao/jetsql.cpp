@@ -190,9 +190,12 @@ bool ParseJetDate(std::string_view text, double& ole)
         p += used;
         while (*p == ' ') ++p;
         std::string ampm = UpperWord(p);
-        if (ampm == "PM" && h < 12) h += 12;
-        else if (ampm == "AM" && h == 12) h = 0;
-        else if (!ampm.empty() && ampm != "AM" && ampm != "PM") return false;
+        if (ampm == "PM" && h < 12)
+            h += 12;
+        else if (ampm == "AM" && h == 12)
+            h = 0;
+        else if (!ampm.empty() && ampm != "AM" && ampm != "PM")
+            return false;
         if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59) return false;
     }
     const double frac = (h * 3600 + mi * 60 + sec) / 86400.0;
@@ -223,8 +226,9 @@ Translation Translate(std::string_view jet)
                 ddl = UpperWord(t.text) == "TABLE";
                 break;
             }
-    static const char* const textTypes[] = {"TEXT", "CHAR", "VARCHAR", "MEMO", "LONGTEXT", "LONGCHAR", "NOTE",
-                                            "STRING", "ALPHANUMERIC", "NCHAR", "NVARCHAR", "CHARACTER", "NTEXT"};
+    static const char* const textTypes[] = {"TEXT",     "CHAR",      "VARCHAR", "MEMO",         "LONGTEXT",
+                                            "LONGCHAR", "NOTE",      "STRING",  "ALPHANUMERIC", "NCHAR",
+                                            "NVARCHAR", "CHARACTER", "NTEXT"};
     const Token* prev = nullptr;  // last token that was not a blank
     std::string& o = tr.sql;
     o.reserve(jet.size() + 16);
@@ -232,7 +236,8 @@ Translation Translate(std::string_view jet)
         const Token& t = toks[k];
         const Token* before = prev;
         if (t.kind != TokKind::Space) prev = &t;
-        if (ddl && t.kind == TokKind::Word && before && (before->kind == TokKind::Word || before->kind == TokKind::Bracket)) {
+        if (ddl && t.kind == TokKind::Word && before &&
+            (before->kind == TokKind::Word || before->kind == TokKind::Bracket)) {
             const std::string u = UpperWord(t.text);
             bool isText = false;
             for (const char* tt : textTypes) isText = isText || u == tt;
@@ -241,7 +246,8 @@ Translation Translate(std::string_view jet)
                 // a size in parentheses stays with the type
                 size_t j = k + 1;
                 while (j < toks.size() && toks[j].kind == TokKind::Space) ++j;
-                if (j + 2 < toks.size() && toks[j].text == "(" && toks[j + 1].kind == TokKind::Number && toks[j + 2].text == ")") {
+                if (j + 2 < toks.size() && toks[j].text == "(" && toks[j + 1].kind == TokKind::Number &&
+                    toks[j + 2].text == ")") {
                     o += "(" + toks[j + 1].text + ")";
                     k = j + 2;
                     prev = &toks[k];
@@ -266,19 +272,23 @@ Translation Translate(std::string_view jet)
             o += buf;
             break;
         }
-        case TokKind::Punct:
-            o += t.text == "&" ? "||" : t.text;
-            break;
+        case TokKind::Punct: o += t.text == "&" ? "||" : t.text; break;
         case TokKind::Word: {
             const std::string u = UpperWord(t.text);
             // Jet takes any word beside a dot as a name (Tree.Order); SQLite reads its
             // keywords as keywords there, so the parts of a qualified name go in brackets.
-            if (IsQualifiedPart(toks, k)) o += QuoteName(t.text);
-            else if (u == "TRUE") o += "(-1)";
-            else if (u == "FALSE") o += "0";
-            else if (u == "DISTINCTROW") o += "DISTINCT";
-            else if (u == "MOD") o += "%";
-            else o += t.text;
+            if (IsQualifiedPart(toks, k))
+                o += QuoteName(t.text);
+            else if (u == "TRUE")
+                o += "(-1)";
+            else if (u == "FALSE")
+                o += "0";
+            else if (u == "DISTINCTROW")
+                o += "DISTINCT";
+            else if (u == "MOD")
+                o += "%";
+            else
+                o += t.text;
             break;
         }
         }
@@ -305,7 +315,9 @@ Translation Translate(std::string_view jet)
                     const Token& t = *w[k];
                     if (t.kind == TokKind::Punct && t.text == "(") ++depth;
                     if (t.kind == TokKind::Punct && t.text == ")") --depth;
-                    out += t.kind == TokKind::Bracket ? QuoteName(t.text) : t.kind == TokKind::String ? QuoteName(t.text) : t.text;
+                    out += t.kind == TokKind::Bracket  ? QuoteName(t.text)
+                           : t.kind == TokKind::String ? QuoteName(t.text)
+                                                       : t.text;
                     out += ' ';
                     if (depth == 0 && t.text == ")") break;
                 }
@@ -329,8 +341,14 @@ bool JetLike(std::string_view pattern, std::string_view value)
         if (vpos + vlen > v.size()) vlen = v.size() - vpos;
         const std::string_view ch(v.data() + vpos, vlen);
         const char pc = p[ppos];
-        if (pc == '?') { ++ppos; return true; }
-        if (pc == '#') { ++ppos; return vlen == 1 && std::isdigit((unsigned char)ch[0]); }
+        if (pc == '?') {
+            ++ppos;
+            return true;
+        }
+        if (pc == '#') {
+            ++ppos;
+            return vlen == 1 && std::isdigit((unsigned char)ch[0]);
+        }
         if (pc == '[') {
             const size_t close = p.find(']', ppos + 2);
             if (close == std::string::npos) {  // a lone '[' matches itself
@@ -339,7 +357,10 @@ bool JetLike(std::string_view pattern, std::string_view value)
             }
             size_t k = ppos + 1;
             bool negate = false;
-            if (p[k] == '!' && k + 1 < close) { negate = true; ++k; }
+            if (p[k] == '!' && k + 1 < close) {
+                negate = true;
+                ++k;
+            }
             bool hit = false;
             while (k < close) {
                 size_t l = Utf8Len((unsigned char)p[k]);
@@ -390,8 +411,14 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks)
     size_t firstWord = SelectShape::npos;
     for (size_t k = 0; k < toks.size(); ++k) {
         const Token& t = toks[k];
-        if (t.kind == TokKind::Punct && t.text == "(") { ++depth; continue; }
-        if (t.kind == TokKind::Punct && t.text == ")") { --depth; continue; }
+        if (t.kind == TokKind::Punct && t.text == "(") {
+            ++depth;
+            continue;
+        }
+        if (t.kind == TokKind::Punct && t.text == ")") {
+            --depth;
+            continue;
+        }
         if (t.kind != TokKind::Word || IsQualifiedPart(toks, k)) continue;
         const std::string u = UpperWord(t.text);
         if (firstWord == SelectShape::npos) {
@@ -400,17 +427,24 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks)
             if (!sh.isSelect) return sh;
             continue;
         }
-        if (u == "COUNT" || u == "SUM" || u == "MIN" || u == "MAX" || u == "AVG" || u == "TOTAL" || u == "GROUP_CONCAT" ||
-            u == "FIRST" || u == "LAST" || u == "STDEV" || u == "VAR")
+        if (u == "COUNT" || u == "SUM" || u == "MIN" || u == "MAX" || u == "AVG" || u == "TOTAL" ||
+            u == "GROUP_CONCAT" || u == "FIRST" || u == "LAST" || u == "STDEV" || u == "VAR")
             if (sh.fromTok == SelectShape::npos) sh.aggregate = true;
         if (depth != 0) continue;
-        if (u == "DISTINCT" || u == "DISTINCTROW") sh.distinct = true;
-        else if (u == "FROM" && sh.fromTok == SelectShape::npos) sh.fromTok = k;
-        else if (u == "WHERE" && sh.whereTok == SelectShape::npos) sh.whereTok = k;
-        else if (u == "GROUP") sh.groupTok = k;
-        else if (u == "HAVING") sh.havingTok = k;
-        else if (u == "ORDER") sh.orderTok = k;
-        else if (u == "UNION" || u == "INTERSECT" || u == "EXCEPT") sh.compound = true;
+        if (u == "DISTINCT" || u == "DISTINCTROW")
+            sh.distinct = true;
+        else if (u == "FROM" && sh.fromTok == SelectShape::npos)
+            sh.fromTok = k;
+        else if (u == "WHERE" && sh.whereTok == SelectShape::npos)
+            sh.whereTok = k;
+        else if (u == "GROUP")
+            sh.groupTok = k;
+        else if (u == "HAVING")
+            sh.havingTok = k;
+        else if (u == "ORDER")
+            sh.orderTok = k;
+        else if (u == "UNION" || u == "INTERSECT" || u == "EXCEPT")
+            sh.compound = true;
     }
     if (!sh.isSelect || sh.fromTok == SelectShape::npos) return sh;
     // the FROM list: up to the next clause at depth 0
@@ -463,7 +497,8 @@ std::string ApplyFilterAndSort(const std::string& sql, const std::string& filter
         if (sh.whereTok != SelectShape::npos) {
             const size_t w = toks[sh.whereTok].end;
             const size_t c = body.find_first_not_of(' ', w);
-            body = body.substr(0, w) + " (" + (c == std::string::npos ? std::string() : body.substr(c)) + ") AND (" + filter + ")";
+            body = body.substr(0, w) + " (" + (c == std::string::npos ? std::string() : body.substr(c)) + ") AND (" +
+                   filter + ")";
         } else {
             body += " WHERE " + filter;
         }

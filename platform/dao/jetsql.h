@@ -40,9 +40,9 @@ bool ParseJetDate(std::string_view text, double& oleDate);
 
 // A statement translated for SQLite.
 struct Translation {
-    std::string sql;         // the SQLite text
-    std::string verb;        // first keyword, upper case (SELECT, UPDATE, CREATE, ...)
-    std::string error;       // non-empty when the text could not be read
+    std::string sql;    // the SQLite text
+    std::string verb;   // first keyword, upper case (SELECT, UPDATE, CREATE, ...)
+    std::string error;  // non-empty when the text could not be read
 };
 Translation Translate(std::string_view jetSql);
 
@@ -55,9 +55,9 @@ struct SelectShape {
     bool isSelect = false;
     size_t fromTok = npos, whereTok = npos, groupTok = npos, havingTok = npos, orderTok = npos;
     bool distinct = false, compound = false, aggregate = false;
-    bool singleTable = false;   // FROM names one table, no join, no subquery
-    std::string table;          // that table
-    std::string qualifier;      // its alias, or the table name
+    bool singleTable = false;  // FROM names one table, no join, no subquery
+    std::string table;         // that table
+    std::string qualifier;     // its alias, or the table name
     static constexpr size_t npos = size_t(-1);
 };
 SelectShape AnalyzeSelect(const std::vector<Token>& toks);

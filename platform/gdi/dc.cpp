@@ -49,10 +49,7 @@ long mulDivRound(long a, long b, long c)
     return long(q);
 }
 
-bool liveDC(HDC dc)
-{
-    return dc != nullptr;
-}
+bool liveDC(HDC dc) { return dc != nullptr; }
 
 }  // namespace
 
@@ -197,8 +194,7 @@ void SelectInto(HDC dc, HGDIOBJ h)
         Release(dc->st.font);
         dc->st.font = static_cast<FontObj*>(h);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -236,15 +232,9 @@ RECT LpToDpRect(HDC dc, const RECT& r)
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-int DpiX(HDC dc)
-{
-    return dc->kind == DCKind::Printer ? dc->printer.dpiX : kScreenDpi;
-}
+int DpiX(HDC dc) { return dc->kind == DCKind::Printer ? dc->printer.dpiX : kScreenDpi; }
 
-int DpiY(HDC dc)
-{
-    return dc->kind == DCKind::Printer ? dc->printer.dpiY : kScreenDpi;
-}
+int DpiY(HDC dc) { return dc->kind == DCKind::Printer ? dc->printer.dpiY : kScreenDpi; }
 
 bool GetRaster(HDC dc, Raster& r)
 {
@@ -277,10 +267,7 @@ HDC CreateCompatibleDC(HDC)
     return dc;
 }
 
-static bool isDisplay(LPCTSTR s)
-{
-    return s && std::strcmp(s, "DISPLAY") == 0;
-}
+static bool isDisplay(LPCTSTR s) { return s && std::strcmp(s, "DISPLAY") == 0; }
 
 HDC CreateDC(LPCTSTR pszDriver, LPCTSTR pszDevice, LPCTSTR, const void*)
 {
@@ -350,10 +337,7 @@ HDC CDC::Detach()
     return h;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC)
-{
-    return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
-}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
 
 BOOL CDC::CreateDC(LPCTSTR d, LPCTSTR dev, LPCTSTR out, const void* init)
 {
@@ -404,25 +388,18 @@ void CDC::PvSetSystemClipRgn(const CRgn* pRgn)
 {
     if (!m_hDC || !pRgn || !IsLive(pRgn->m_hObject)) return;
     cairo_region_t* r = static_cast<RgnObj*>(pRgn->m_hObject)->rgn;
-    if (m_hDC->sysClip) cairo_region_intersect(m_hDC->sysClip, r);
-    else m_hDC->sysClip = cairo_region_copy(r);
+    if (m_hDC->sysClip)
+        cairo_region_intersect(m_hDC->sysClip, r);
+    else
+        m_hDC->sysClip = cairo_region_copy(r);
     ClipChanged(m_hDC);
 }
 
-void CDC::PvDetachSurface()
-{
-    DeleteDC();
-}
+void CDC::PvDetachSurface() { DeleteDC(); }
 
-cairo_surface_t* CDC::PvGetSurface() const
-{
-    return m_hDC ? m_hDC->surface : nullptr;
-}
+cairo_surface_t* CDC::PvGetSurface() const { return m_hDC ? m_hDC->surface : nullptr; }
 
-CPoint CDC::PvGetSurfaceOrigin() const
-{
-    return m_hDC ? CPoint(m_hDC->origin) : CPoint();
-}
+CPoint CDC::PvGetSurfaceOrigin() const { return m_hDC ? CPoint(m_hDC->origin) : CPoint(); }
 
 // ---- State ----
 
@@ -522,8 +499,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h)
         Release(old);
         return oldLive ? old : nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     if (!IsLive(old)) old = nullptr;
     SelectInto(dc, h);
@@ -551,10 +527,7 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
     return pBitmap ? static_cast<CBitmap*>(CGdiObject::FromHandle(SelectObject(pBitmap->m_hObject))) : nullptr;
 }
 
-int CDC::SelectObject(CRgn* pRgn)
-{
-    return SelectClipRgn(pRgn);
-}
+int CDC::SelectObject(CRgn* pRgn) { return SelectClipRgn(pRgn); }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
@@ -571,38 +544,26 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
     return CGdiObject::FromHandle(SelectObject(::GetStockObject(nIndex)));
 }
 
-CPen* CDC::GetCurrentPen() const
-{
-    return m_hDC ? CPen::FromHandle(m_hDC->st.pen) : nullptr;
-}
+CPen* CDC::GetCurrentPen() const { return m_hDC ? CPen::FromHandle(m_hDC->st.pen) : nullptr; }
 
-CBrush* CDC::GetCurrentBrush() const
-{
-    return m_hDC ? CBrush::FromHandle(m_hDC->st.brush) : nullptr;
-}
+CBrush* CDC::GetCurrentBrush() const { return m_hDC ? CBrush::FromHandle(m_hDC->st.brush) : nullptr; }
 
-CFont* CDC::GetCurrentFont() const
-{
-    return m_hDC ? CFont::FromHandle(m_hDC->st.font) : nullptr;
-}
+CFont* CDC::GetCurrentFont() const { return m_hDC ? CFont::FromHandle(m_hDC->st.font) : nullptr; }
 
-CBitmap* CDC::GetCurrentBitmap() const
-{
-    return m_hDC && m_hDC->bitmap ? CBitmap::FromHandle(m_hDC->bitmap) : nullptr;
-}
+CBitmap* CDC::GetCurrentBitmap() const { return m_hDC && m_hDC->bitmap ? CBitmap::FromHandle(m_hDC->bitmap) : nullptr; }
 
 // ---- Colours and modes ----
 
-#define PV_STATE_GET(type, name, field, dflt) \
+#define PV_STATE_GET(type, name, field, dflt)                                                                          \
     type CDC::name() const { return m_hDC ? m_hDC->st.field : (dflt); }
-#define PV_STATE_SET(type, name, field)                                              \
-    type CDC::name(type v)                                                           \
-    {                                                                                \
-        if (!m_hDC) return type();                                                   \
-        type old = m_hDC->st.field;                                                  \
-        m_hDC->st.field = v;                                                         \
-        if (m_hAttribDC && m_hAttribDC != m_hDC) m_hAttribDC->st.field = v;          \
-        return old;                                                                  \
+#define PV_STATE_SET(type, name, field)                                                                                \
+    type CDC::name(type v)                                                                                             \
+    {                                                                                                                  \
+        if (!m_hDC) return type();                                                                                     \
+        type old = m_hDC->st.field;                                                                                    \
+        m_hDC->st.field = v;                                                                                           \
+        if (m_hAttribDC && m_hAttribDC != m_hDC) m_hAttribDC->st.field = v;                                            \
+        return old;                                                                                                    \
     }
 
 PV_STATE_GET(COLORREF, GetBkColor, bkColor, CLR_INVALID)
@@ -657,10 +618,7 @@ COLORREF CDC::GetNearestColor(COLORREF crColor) const
     return crColor & 0x00FFFFFF;
 }
 
-CPoint CDC::GetBrushOrg() const
-{
-    return m_hDC ? CPoint(m_hDC->st.brushOrg) : CPoint();
-}
+CPoint CDC::GetBrushOrg() const { return m_hDC ? CPoint(m_hDC->st.brushOrg) : CPoint(); }
 
 CPoint CDC::SetBrushOrg(int x, int y)
 {
@@ -680,12 +638,30 @@ void applyMapMode(HDC dc, int nMapMode)
     s.mapMode = nMapMode;
     const int dx = DpiX(dc), dy = DpiY(dc);
     switch (nMapMode) {
-    case MM_TEXT: s.winExt = {1, 1}; s.vpExt = {1, 1}; break;
-    case MM_LOMETRIC: s.winExt = {254, 254}; s.vpExt = {dx, -dy}; break;
-    case MM_HIMETRIC: s.winExt = {2540, 2540}; s.vpExt = {dx, -dy}; break;
-    case MM_LOENGLISH: s.winExt = {100, 100}; s.vpExt = {dx, -dy}; break;
-    case MM_HIENGLISH: s.winExt = {1000, 1000}; s.vpExt = {dx, -dy}; break;
-    case MM_TWIPS: s.winExt = {1440, 1440}; s.vpExt = {dx, -dy}; break;
+    case MM_TEXT:
+        s.winExt = {1, 1};
+        s.vpExt = {1, 1};
+        break;
+    case MM_LOMETRIC:
+        s.winExt = {254, 254};
+        s.vpExt = {dx, -dy};
+        break;
+    case MM_HIMETRIC:
+        s.winExt = {2540, 2540};
+        s.vpExt = {dx, -dy};
+        break;
+    case MM_LOENGLISH:
+        s.winExt = {100, 100};
+        s.vpExt = {dx, -dy};
+        break;
+    case MM_HIENGLISH:
+        s.winExt = {1000, 1000};
+        s.vpExt = {dx, -dy};
+        break;
+    case MM_TWIPS:
+        s.winExt = {1440, 1440};
+        s.vpExt = {dx, -dy};
+        break;
     default: break;  // isotropic and anisotropic keep the current scale
     }
 }
@@ -707,10 +683,7 @@ int CDC::SetMapMode(int nMapMode)
     return old;
 }
 
-CPoint CDC::GetViewportOrg() const
-{
-    return m_hDC ? CPoint(m_hDC->st.vpOrg) : CPoint();
-}
+CPoint CDC::GetViewportOrg() const { return m_hDC ? CPoint(m_hDC->st.vpOrg) : CPoint(); }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -728,10 +701,7 @@ CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight)
     return old;
 }
 
-CSize CDC::GetViewportExt() const
-{
-    return m_hDC ? CSize(m_hDC->st.vpExt.x, m_hDC->st.vpExt.y) : CSize();
-}
+CSize CDC::GetViewportExt() const { return m_hDC ? CSize(m_hDC->st.vpExt.x, m_hDC->st.vpExt.y) : CSize(); }
 
 namespace {
 
@@ -740,8 +710,10 @@ void fixIsotropic(DCState& s)
 {
     if (s.mapMode != MM_ISOTROPIC || !s.winExt.x || !s.winExt.y) return;
     const double sx = std::fabs(double(s.vpExt.x) / s.winExt.x), sy = std::fabs(double(s.vpExt.y) / s.winExt.y);
-    if (sx > sy) s.vpExt.x = int(std::lround(s.winExt.x * sy)) * (s.vpExt.x < 0 ? -1 : 1) * (s.winExt.x < 0 ? -1 : 1);
-    else if (sy > sx) s.vpExt.y = int(std::lround(s.winExt.y * sx)) * (s.vpExt.y < 0 ? -1 : 1) * (s.winExt.y < 0 ? -1 : 1);
+    if (sx > sy)
+        s.vpExt.x = int(std::lround(s.winExt.x * sy)) * (s.vpExt.x < 0 ? -1 : 1) * (s.winExt.x < 0 ? -1 : 1);
+    else if (sy > sx)
+        s.vpExt.y = int(std::lround(s.winExt.y * sx)) * (s.vpExt.y < 0 ? -1 : 1) * (s.winExt.y < 0 ? -1 : 1);
 }
 
 }  // namespace
@@ -767,10 +739,7 @@ CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
     return SetViewportExt(int(mulDivRound(s.vpExt.x, xNum, xDenom)), int(mulDivRound(s.vpExt.y, yNum, yDenom)));
 }
 
-CPoint CDC::GetWindowOrg() const
-{
-    return m_hDC ? CPoint(m_hDC->st.winOrg) : CPoint();
-}
+CPoint CDC::GetWindowOrg() const { return m_hDC ? CPoint(m_hDC->st.winOrg) : CPoint(); }
 
 CPoint CDC::SetWindowOrg(int x, int y)
 {
@@ -788,10 +757,7 @@ CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight)
     return old;
 }
 
-CSize CDC::GetWindowExt() const
-{
-    return m_hDC ? CSize(m_hDC->st.winExt.x, m_hDC->st.winExt.y) : CSize();
-}
+CSize CDC::GetWindowExt() const { return m_hDC ? CSize(m_hDC->st.winExt.x, m_hDC->st.winExt.y) : CSize(); }
 
 CSize CDC::SetWindowExt(int cx, int cy)
 {
@@ -910,10 +876,7 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const
     return cairo_region_contains_rectangle(EffectiveClip(m_hDC), &r) != CAIRO_REGION_OVERLAP_OUT;
 }
 
-int CDC::SelectClipRgn(CRgn* pRgn)
-{
-    return SelectClipRgn(pRgn, RGN_COPY);
-}
+int CDC::SelectClipRgn(CRgn* pRgn) { return SelectClipRgn(pRgn, RGN_COPY); }
 
 int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
 {
@@ -952,7 +915,8 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
     if (!m_hDC) return ERROR;
     RECT d = LpToDpRect(m_hDC, RECT{x1, y1, x2, y2});
-    const cairo_rectangle_int_t r{d.left, d.top, std::max<int>(0, d.right - d.left), std::max<int>(0, d.bottom - d.top)};
+    const cairo_rectangle_int_t r{d.left, d.top, std::max<int>(0, d.right - d.left),
+                                  std::max<int>(0, d.bottom - d.top)};
     cairo_region_intersect_rectangle(ensureClip(m_hDC), &r);
     ClipChanged(m_hDC);
     return regionKind(EffectiveClip(m_hDC));

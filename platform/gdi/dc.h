@@ -141,9 +141,15 @@ public:
     int SelectClipRgn(CRgn* pRgn);
     int SelectClipRgn(CRgn* pRgn, int nMode);
     int ExcludeClipRect(int x1, int y1, int x2, int y2);
-    int ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int ExcludeClipRect(LPCRECT lpRect)
+    {
+        return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int IntersectClipRect(int x1, int y1, int x2, int y2);
-    int IntersectClipRect(LPCRECT lpRect) { return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int IntersectClipRect(LPCRECT lpRect)
+    {
+        return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int OffsetClipRgn(int x, int y);
     // Copies the application clip (device coordinates) into pRgn; 0 when there is none.
     int GetClipRgn(CRgn* pRgn) const;
@@ -159,7 +165,10 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
     BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
-    BOOL RoundRect(LPCRECT lpRect, POINT point) { return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, point.x, point.y); }
+    BOOL RoundRect(LPCRECT lpRect, POINT point)
+    {
+        return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, point.x, point.y);
+    }
     BOOL Ellipse(int x1, int y1, int x2, int y2);
     BOOL Ellipse(LPCRECT lpRect) { return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
 
@@ -206,7 +215,10 @@ public:
     }
     // nCount -1: up to the terminating zero. Answers the text's height.
     virtual int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
-    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
+    {
+        return DrawText(str, str.GetLength(), lpRect, nFormat);
+    }
     // Tabs jump to the given stops (one stop: multiples of it; none: 8 average characters),
     // measured from nTabOrigin. Answers the extent drawn.
     CSize TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions, const int* lpnTabStopPositions,
@@ -232,16 +244,15 @@ public:
     int AbortDoc();
 };
 
-
 // A printer context that renders each page into a PDF file. Paper sizes in tenths of a
 // millimetre (A4 portrait by default); the device resolution is dpiX x dpiY.
 struct PvPrinterSettings {
-    CString outputPath;     // the PDF file; StartDoc's lpszOutput overrides it
+    CString outputPath;  // the PDF file; StartDoc's lpszOutput overrides it
     int dpiX = 600;
     int dpiY = 600;
     int paperWidth = 2100;  // tenths of a millimetre
     int paperHeight = 2970;
-    int marginLeft = 0;     // unprintable margins, tenths of a millimetre
+    int marginLeft = 0;  // unprintable margins, tenths of a millimetre
     int marginTop = 0;
     int marginRight = 0;
     int marginBottom = 0;

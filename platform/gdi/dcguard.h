@@ -11,22 +11,14 @@ public:
     explicit CDCStateGuard(CDC* pDC) : m_pDC(pDC) {}
     ~CDCStateGuard()
     {
-        if (!m_pDC)
-            return;
-        if (m_bFont)
-            m_pDC->SelectObject(m_pOldFont);
-        if (m_bPen)
-            m_pDC->SelectObject(m_pOldPen);
-        if (m_bBrush)
-            m_pDC->SelectObject(m_pOldBrush);
-        if (m_bTextColor)
-            m_pDC->SetTextColor(m_oldTextColor);
-        if (m_bBkColor)
-            m_pDC->SetBkColor(m_oldBkColor);
-        if (m_bBkMode)
-            m_pDC->SetBkMode(m_nOldBkMode);
-        if (m_bTextAlign)
-            m_pDC->SetTextAlign(m_nOldTextAlign);
+        if (!m_pDC) return;
+        if (m_bFont) m_pDC->SelectObject(m_pOldFont);
+        if (m_bPen) m_pDC->SelectObject(m_pOldPen);
+        if (m_bBrush) m_pDC->SelectObject(m_pOldBrush);
+        if (m_bTextColor) m_pDC->SetTextColor(m_oldTextColor);
+        if (m_bBkColor) m_pDC->SetBkColor(m_oldBkColor);
+        if (m_bBkMode) m_pDC->SetBkMode(m_nOldBkMode);
+        if (m_bTextAlign) m_pDC->SetTextAlign(m_nOldTextAlign);
     }
     CDCStateGuard(const CDCStateGuard&) = delete;
     CDCStateGuard& operator=(const CDCStateGuard&) = delete;
@@ -34,8 +26,7 @@ public:
     // The first selection of each kind remembers what it replaced; later ones only select.
     void SelectFont(CFont* pFont)
     {
-        if (!pFont || !m_pDC)
-            return;
+        if (!pFont || !m_pDC) return;
         CFont* pOld = m_pDC->SelectObject(pFont);
         if (!m_bFont) {
             m_pOldFont = pOld;
@@ -52,8 +43,7 @@ public:
     }
     void SelectPen(CPen* pPen)
     {
-        if (!pPen || !m_pDC)
-            return;
+        if (!pPen || !m_pDC) return;
         CPen* pOld = m_pDC->SelectObject(pPen);
         if (!m_bPen) {
             m_pOldPen = pOld;
@@ -62,8 +52,7 @@ public:
     }
     void SelectBrush(CBrush* pBrush)
     {
-        if (!pBrush || !m_pDC)
-            return;
+        if (!pBrush || !m_pDC) return;
         CBrush* pOld = m_pDC->SelectObject(pBrush);
         if (!m_bBrush) {
             m_pOldBrush = pOld;
@@ -123,8 +112,7 @@ public:
     explicit CDCClipGuard(CDC* pDC) : m_pDC(pDC), m_nSaved(pDC ? pDC->SaveDC() : 0) {}
     ~CDCClipGuard()
     {
-        if (m_pDC && m_nSaved)
-            m_pDC->RestoreDC(m_nSaved);
+        if (m_pDC && m_nSaved) m_pDC->RestoreDC(m_nSaved);
     }
     CDCClipGuard(const CDCClipGuard&) = delete;
     CDCClipGuard& operator=(const CDCClipGuard&) = delete;

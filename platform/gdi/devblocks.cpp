@@ -16,22 +16,18 @@ constexpr size_t kMinDevModeSize = offsetof(DEVMODE, dmColor);
 // The name at an offset, when it starts inside the block and ends inside it.
 bool NameAt(const BYTE* p, size_t n, WORD offset, std::string* out)
 {
-    if (offset < sizeof(DEVNAMES) || offset >= n)
-        return false;
+    if (offset < sizeof(DEVNAMES) || offset >= n) return false;
     const void* end = std::memchr(p + offset, 0, n - offset);
-    if (!end)
-        return false;
-    if (out)
-        out->assign(reinterpret_cast<const char*>(p + offset), static_cast<const BYTE*>(end) - (p + offset));
+    if (!end) return false;
+    if (out) out->assign(reinterpret_cast<const char*>(p + offset), static_cast<const BYTE*>(end) - (p + offset));
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool PvCheckDevNames(const void* pBlock, size_t nSize)
 {
-    if (!pBlock || nSize < sizeof(DEVNAMES))
-        return false;
+    if (!pBlock || nSize < sizeof(DEVNAMES)) return false;
     DEVNAMES dn;
     std::memcpy(&dn, pBlock, sizeof(dn));
     const auto* p = static_cast<const BYTE*>(pBlock);
@@ -41,8 +37,7 @@ bool PvCheckDevNames(const void* pBlock, size_t nSize)
 
 bool PvCheckDevMode(const void* pBlock, size_t nSize)
 {
-    if (!pBlock || nSize < kMinDevModeSize)
-        return false;
+    if (!pBlock || nSize < kMinDevModeSize) return false;
     WORD size, extra;
     std::memcpy(&size, static_cast<const BYTE*>(pBlock) + offsetof(DEVMODE, dmSize), sizeof(size));
     std::memcpy(&extra, static_cast<const BYTE*>(pBlock) + offsetof(DEVMODE, dmDriverExtra), sizeof(extra));
@@ -59,7 +54,7 @@ std::vector<BYTE> PvMakeDevNames(const PvPrinterSettings& settings)
         b.push_back(0);
         return at;
     };
-    DEVNAMES dn {};
+    DEVNAMES dn{};
     dn.wDriverOffset = add(kPdfDriver);
     dn.wDeviceOffset = add(kPdfDevice);
     // Offsets are words: a path too long for one is left out rather than cut.
@@ -71,7 +66,7 @@ std::vector<BYTE> PvMakeDevNames(const PvPrinterSettings& settings)
 
 std::vector<BYTE> PvMakeDevMode(const PvPrinterSettings& s)
 {
-    DEVMODE dm {};
+    DEVMODE dm{};
     std::strncpy(dm.dmDeviceName, kPdfDevice, CCHDEVICENAME - 1);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmSize = sizeof(DEVMODE);
@@ -90,30 +85,23 @@ std::vector<BYTE> PvMakeDevMode(const PvPrinterSettings& s)
 
 bool PvSettingsFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMode, size_t nMode, PvPrinterSettings& s)
 {
-    if (!PvCheckDevNames(pNames, nNames))
-        return false;
-    if (pMode && nMode && !PvCheckDevMode(pMode, nMode))
-        return false;
+    if (!PvCheckDevNames(pNames, nNames)) return false;
+    if (pMode && nMode && !PvCheckDevMode(pMode, nMode)) return false;
     DEVNAMES dn;
     std::memcpy(&dn, pNames, sizeof(dn));
     std::string output;
     NameAt(pNames, nNames, dn.wOutputOffset, &output);
-    if (!output.empty())
-        s.outputPath = output.c_str();
+    if (!output.empty()) s.outputPath = output.c_str();
     if (pMode && nMode) {
-        DEVMODE dm {};
+        DEVMODE dm{};
         WORD size;
         std::memcpy(&size, pMode + offsetof(DEVMODE, dmSize), sizeof(size));
         std::memcpy(&dm, pMode, std::min<size_t>(size, sizeof(dm)));
         // Only sensible values are taken: a page of at least a centimetre, at least 72 dpi.
-        if (dm.dmFields & DM_ORIENTATION)
-            s.landscape = dm.dmOrientation == DMORIENT_LANDSCAPE;
-        if ((dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperLength >= 100)
-            s.paperHeight = dm.dmPaperLength;
-        if ((dm.dmFields & DM_PAPERWIDTH) && dm.dmPaperWidth >= 100)
-            s.paperWidth = dm.dmPaperWidth;
-        if ((dm.dmFields & DM_PRINTQUALITY) && dm.dmPrintQuality >= 72)
-            s.dpiX = s.dpiY = dm.dmPrintQuality;
+        if (dm.dmFields & DM_ORIENTATION) s.landscape = dm.dmOrientation == DMORIENT_LANDSCAPE;
+        if ((dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperLength >= 100) s.paperHeight = dm.dmPaperLength;
+        if ((dm.dmFields & DM_PAPERWIDTH) && dm.dmPaperWidth >= 100) s.paperWidth = dm.dmPaperWidth;
+        if ((dm.dmFields & DM_PRINTQUALITY) && dm.dmPrintQuality >= 72) s.dpiX = s.dpiY = dm.dmPrintQuality;
         if (size >= offsetof(DEVMODE, dmTTOption) && (dm.dmFields & DM_YRESOLUTION) && dm.dmYResolution >= 72)
             s.dpiY = dm.dmYResolution;
     }
@@ -123,18 +111,15 @@ bool PvSettingsFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMod
 HDC PvCreateDCFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMode, size_t nMode)
 {
     PvPrinterSettings s;
-    if (!PvSettingsFromDevBlocks(pNames, nNames, pMode, nMode, s))
-        return nullptr;
+    if (!PvSettingsFromDevBlocks(pNames, nNames, pMode, nMode, s)) return nullptr;
     return PvCreatePdfPrinterDC(s);
 }
 
 HGLOBAL PvGlobalCopy(const void* pBytes, size_t nSize)
 {
-    if (!pBytes || !nSize)
-        return nullptr;
+    if (!pBytes || !nSize) return nullptr;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nSize);
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     std::memcpy(GlobalLock(h), pBytes, nSize);
     GlobalUnlock(h);
     return h;
@@ -143,11 +128,9 @@ HGLOBAL PvGlobalCopy(const void* pBytes, size_t nSize)
 std::vector<BYTE> PvGlobalBytes(HGLOBAL h)
 {
     std::vector<BYTE> out;
-    if (!h)
-        return out;
+    if (!h) return out;
     const void* p = GlobalLock(h);
-    if (!p)
-        return out;
+    if (!p) return out;
     const BYTE* b = static_cast<const BYTE*>(p);
     out.assign(b, b + GlobalSize(h));
     GlobalUnlock(h);

@@ -81,7 +81,8 @@ bool PvCheckDevMode(const void* pBlock, size_t nSize);
 std::vector<BYTE> PvMakeDevNames(const PvPrinterSettings& settings);
 std::vector<BYTE> PvMakeDevMode(const PvPrinterSettings& settings);
 // Settings from checked blocks (a missing DEVMODE keeps the defaults); false for a damaged block.
-bool PvSettingsFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMode, size_t nMode, PvPrinterSettings& settings);
+bool PvSettingsFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMode, size_t nMode,
+                             PvPrinterSettings& settings);
 // A printer DC for the blocks; null when there is no DEVNAMES or a block is damaged.
 HDC PvCreateDCFromDevBlocks(const BYTE* pNames, size_t nNames, const BYTE* pMode, size_t nMode);
 

@@ -22,7 +22,8 @@ bool decodeDib(const void* bits, const BITMAPINFO* bmi, std::vector<uint32_t>& o
     bottomUp = bh.biHeight > 0;
     if (long(w) * h > (1L << 26)) return false;
     const int maxColors = bpp <= 8 ? 1 << bpp : 0;
-    const int nColors = bpp <= 8 ? (bh.biClrUsed ? int(std::min<DWORD>(bh.biClrUsed, DWORD(maxColors))) : maxColors) : 0;
+    const int nColors =
+        bpp <= 8 ? (bh.biClrUsed ? int(std::min<DWORD>(bh.biClrUsed, DWORD(maxColors))) : maxColors) : 0;
     const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(bmi) + bh.biSize);
     const size_t rowBytes = ((size_t(w) * size_t(bpp) + 31) / 32) * 4;
     const auto* data = static_cast<const BYTE*>(bits);

@@ -58,12 +58,12 @@ uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
 namespace {
 
 const uint8_t kHatch[6][8] = {
-    {0xFF, 0, 0, 0, 0, 0, 0, 0},                          // HS_HORIZONTAL
-    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // HS_VERTICAL
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},     // HS_FDIAGONAL
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},     // HS_BDIAGONAL
-    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // HS_CROSS
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},     // HS_DIAGCROSS
+    {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // HS_HORIZONTAL
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
 inline int mod(int a, int m)
@@ -72,10 +72,7 @@ inline int mod(int a, int m)
     return r < 0 ? r + m : r;
 }
 
-bool monoTarget(HDC dc)
-{
-    return dc->kind == DCKind::Memory && dc->bitmap && dc->bitmap->mono;
-}
+bool monoTarget(HDC dc) { return dc->kind == DCKind::Memory && dc->bitmap && dc->bitmap->mono; }
 
 }  // namespace
 
@@ -88,9 +85,12 @@ bool BrushPixel(HDC dc, const BrushObj* b, int dx, int dy, uint32_t& out)
     case BS_SOLID: c = b->color; break;
     case BS_HATCHED: {
         const int px = mod(dx - s.brushOrg.x, 8), py = mod(dy - s.brushOrg.y, 8);
-        if (kHatch[std::clamp(b->hatch, 0, 5)][py] & (0x80 >> px)) c = b->color;
-        else if (s.bkMode == OPAQUE) c = s.bkColor;
-        else return false;
+        if (kHatch[std::clamp(b->hatch, 0, 5)][py] & (0x80 >> px))
+            c = b->color;
+        else if (s.bkMode == OPAQUE)
+            c = s.bkColor;
+        else
+            return false;
         break;
     }
     case BS_PATTERN: {
@@ -114,7 +114,8 @@ cairo_pattern_t* BrushPattern(HDC dc, const BrushObj* b)
 {
     if (!b || b->style == BS_NULL) return nullptr;
     if (b->style == BS_SOLID)
-        return cairo_pattern_create_rgb(GetRValue(b->color) / 255.0, GetGValue(b->color) / 255.0, GetBValue(b->color) / 255.0);
+        return cairo_pattern_create_rgb(GetRValue(b->color) / 255.0, GetGValue(b->color) / 255.0,
+                                        GetBValue(b->color) / 255.0);
     cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
     const int stride = cairo_image_surface_get_stride(tile) / 4;
@@ -174,8 +175,10 @@ void FillDevRect(HDC dc, const RECT& dev, const BrushObj* b, int rop2)
                 }
                 for (int x = x0; x < x1; ++x) {
                     uint32_t p;
-                    if (rop2 == R2_NOT || rop2 == R2_BLACK || rop2 == R2_WHITE) p = 0;
-                    else if (!BrushPixel(dc, b, x - dc->origin.x, y - dc->origin.y, p)) continue;
+                    if (rop2 == R2_NOT || rop2 == R2_BLACK || rop2 == R2_WHITE)
+                        p = 0;
+                    else if (!BrushPixel(dc, b, x - dc->origin.x, y - dc->origin.y, p))
+                        continue;
                     row[x] = Rop2(rop2, p, row[x]);
                 }
             }
@@ -249,10 +252,7 @@ bool dashOn(const std::vector<int>* d, int i)
     return true;
 }
 
-uint32_t penPixel(HDC dc, const PenObj* p)
-{
-    return monoTarget(dc) ? MonoPixel(p->color) : ToPixel(p->color);
-}
+uint32_t penPixel(HDC dc, const PenObj* p) { return monoTarget(dc) ? MonoPixel(p->color) : ToPixel(p->color); }
 
 // Builds a path on a vector or raster surface and paints it: filled with a brush, stroked with a
 // pen, honouring the DC's ROP2 (through a coverage mask on raster surfaces).
@@ -269,9 +269,9 @@ void paintPath(HDC dc, const std::function<void(cairo_t*)>& path, const BrushObj
         const UINT cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
         const bool geometric = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
         cairo_set_line_cap(cr, !geometric || cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
-                               : cap == PS_ENDCAP_SQUARE         ? CAIRO_LINE_CAP_SQUARE
-                                                                 : CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                               : cap == PS_ENDCAP_SQUARE           ? CAIRO_LINE_CAP_SQUARE
+                                                                   : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
                                 : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                         : CAIRO_LINE_JOIN_ROUND);
         if (const std::vector<int>* d = dashOf(pen, width)) {
@@ -293,7 +293,8 @@ void paintPath(HDC dc, const std::function<void(cairo_t*)>& path, const BrushObj
             cairo_translate(mc, -ext.x, -ext.y);
             path(mc);
             if (pass == 0) {
-                cairo_set_fill_rule(mc, dc->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_set_fill_rule(mc,
+                                    dc->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_fill(mc);
             } else {
                 strokeSetup(mc);
@@ -311,8 +312,10 @@ void paintPath(HDC dc, const std::function<void(cairo_t*)>& path, const BrushObj
                     for (int x = x0; x < x1; ++x) {
                         if (mrow[x - dc->origin.x - ext.x] < 128) continue;
                         uint32_t p = 0;
-                        if (pass == 1) p = penPixel(dc, pen);
-                        else if (!BrushPixel(dc, brush, x - dc->origin.x, y - dc->origin.y, p)) continue;
+                        if (pass == 1)
+                            p = penPixel(dc, pen);
+                        else if (!BrushPixel(dc, brush, x - dc->origin.x, y - dc->origin.y, p))
+                            continue;
                         row[x] = Rop2(rop2, p, row[x]);
                     }
                 }
@@ -360,11 +363,14 @@ void lineDev(HDC dc, POINT a, POINT b)
         const int from = horiz ? a.x : a.y, to = horiz ? b.x : b.y;
         const int step = to > from ? 1 : -1;
         const int half = width / 2;
-        RECT band = horiz ? RECT{std::min(from, to - step) , a.y - half, std::max(from, to - step) + 1, a.y - half + width}
-                          : RECT{a.x - half, std::min(from, to - step), a.x - half + width, std::max(from, to - step) + 1};
+        RECT band =
+            horiz ? RECT{std::min(from, to - step), a.y - half, std::max(from, to - step) + 1, a.y - half + width}
+                  : RECT{a.x - half, std::min(from, to - step), a.x - half + width, std::max(from, to - step) + 1};
         if ((pen->style & PS_TYPE_MASK) == PS_GEOMETRIC && (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE) {
-            if (horiz) band.left -= half, band.right += half;
-            else band.top -= half, band.bottom += half;
+            if (horiz)
+                band.left -= half, band.right += half;
+            else
+                band.top -= half, band.bottom += half;
         }
         ForEachVisible(dc, band, [&](int x0, int y0, int x1, int y1) {
             for (int y = y0; y < y1; ++y) {
@@ -380,10 +386,13 @@ void lineDev(HDC dc, POINT a, POINT b)
         return;
     }
     const double o = (width % 2) ? 0.5 : 0.0;
-    paintPath(dc, [&](cairo_t* cr) {
-        cairo_move_to(cr, a.x + o, a.y + o);
-        cairo_line_to(cr, b.x + o, b.y + o);
-    }, nullptr, pen);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_move_to(cr, a.x + o, a.y + o);
+            cairo_line_to(cr, b.x + o, b.y + o);
+        },
+        nullptr, pen);
 }
 
 const BrushObj* brushOf(const CBrush* p)
@@ -396,10 +405,7 @@ const BrushObj* brushOf(const CBrush* p)
 
 // ---- Lines and shapes ----
 
-CPoint CDC::GetCurrentPosition() const
-{
-    return m_hDC ? CPoint(m_hDC->st.cur) : CPoint();
-}
+CPoint CDC::GetCurrentPosition() const { return m_hDC ? CPoint(m_hDC->st.cur) : CPoint(); }
 
 CPoint CDC::MoveTo(int x, int y)
 {
@@ -445,11 +451,14 @@ BOOL CDC::Polygon(const POINT* pts, int n)
     rs.set(box, dc->st.brush ? dc->st.brush->color : 0, dc->st.pen ? dc->st.pen->color : 0, UINT(n));
     std::vector<POINT> dev(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) dev[size_t(i)] = LpToDp(dc, pts[i].x, pts[i].y);
-    paintPath(dc, [&](cairo_t* cr) {
-        cairo_move_to(cr, dev[0].x + 0.5, dev[0].y + 0.5);
-        for (size_t i = 1; i < dev.size(); ++i) cairo_line_to(cr, dev[i].x + 0.5, dev[i].y + 0.5);
-        cairo_close_path(cr);
-    }, dc->st.brush, dc->st.pen);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_move_to(cr, dev[0].x + 0.5, dev[0].y + 0.5);
+            for (size_t i = 1; i < dev.size(); ++i) cairo_line_to(cr, dev[i].x + 0.5, dev[i].y + 0.5);
+            cairo_close_path(cr);
+        },
+        dc->st.brush, dc->st.pen);
     return TRUE;
 }
 
@@ -496,22 +505,25 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
     const RECT d = LpToDpRect(dc, RECT{x1, y1, x2, y2});
     const double rx = std::min(std::fabs(x3 * ScaleX(dc)) / 2, (d.right - d.left) / 2.0);
     const double ry = std::min(std::fabs(y3 * ScaleY(dc)) / 2, (d.bottom - d.top) / 2.0);
-    paintPath(dc, [&](cairo_t* cr) {
-        const double l = d.left + 0.5, t = d.top + 0.5, r = d.right - 0.5, b = d.bottom - 0.5;
-        cairo_new_sub_path(cr);
-        auto corner = [&](double cx, double cy, double a0) {
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
-            cairo_arc(cr, 0, 0, 1, a0, a0 + M_PI / 2);
-            cairo_restore(cr);
-        };
-        corner(r - rx, t + ry, -M_PI / 2);
-        corner(r - rx, b - ry, 0);
-        corner(l + rx, b - ry, M_PI / 2);
-        corner(l + rx, t + ry, M_PI);
-        cairo_close_path(cr);
-    }, dc->st.brush, dc->st.pen);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            const double l = d.left + 0.5, t = d.top + 0.5, r = d.right - 0.5, b = d.bottom - 0.5;
+            cairo_new_sub_path(cr);
+            auto corner = [&](double cx, double cy, double a0) {
+                cairo_save(cr);
+                cairo_translate(cr, cx, cy);
+                cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
+                cairo_arc(cr, 0, 0, 1, a0, a0 + M_PI / 2);
+                cairo_restore(cr);
+            };
+            corner(r - rx, t + ry, -M_PI / 2);
+            corner(r - rx, b - ry, 0);
+            corner(l + rx, b - ry, M_PI / 2);
+            corner(l + rx, t + ry, M_PI);
+            cairo_close_path(cr);
+        },
+        dc->st.brush, dc->st.pen);
     return TRUE;
 }
 
@@ -523,14 +535,17 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     rs.set(RECT{x1, y1, x2, y2}, dc->st.brush ? dc->st.brush->color : 0, dc->st.pen ? dc->st.pen->color : 0);
     const RECT d = LpToDpRect(dc, RECT{x1, y1, x2, y2});
     if (d.right - d.left < 1 || d.bottom - d.top < 1) return TRUE;
-    paintPath(dc, [&](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, (d.left + d.right) / 2.0, (d.top + d.bottom) / 2.0);
-        cairo_scale(cr, std::max(0.5, (d.right - d.left - 1) / 2.0), std::max(0.5, (d.bottom - d.top - 1) / 2.0));
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-    }, dc->st.brush, dc->st.pen);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, (d.left + d.right) / 2.0, (d.top + d.bottom) / 2.0);
+            cairo_scale(cr, std::max(0.5, (d.right - d.left - 1) / 2.0), std::max(0.5, (d.bottom - d.top - 1) / 2.0));
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+        },
+        dc->st.brush, dc->st.pen);
     return TRUE;
 }
 
@@ -671,21 +686,24 @@ RECT edgeDev(HDC dc, RECT d, UINT edge, UINT flags)
     } else {
         if (outer) {
             if (outer & BDR_RAISEDOUTER)
-                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT),
+                         GetSysColor(COLOR_3DDKSHADOW));
             else
-                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW),
+                         GetSysColor(COLOR_BTNHIGHLIGHT));
             shrink(d, sides);
         }
         if (inner) {
             if (inner & BDR_RAISEDINNER)
-                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT),
+                         GetSysColor(COLOR_BTNSHADOW));
             else
-                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+                edgeRing(dc, d, sides, GetSysColor(soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW),
+                         GetSysColor(COLOR_3DLIGHT));
             shrink(d, sides);
         }
     }
-    if (flags & BF_MIDDLE)
-        FillDevRectColor(dc, d, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (flags & BF_MIDDLE) FillDevRectColor(dc, d, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
     return d;
 }
 
@@ -721,15 +739,19 @@ void fillPolygonDev(HDC dc, const std::vector<std::pair<double, double>>& pts, C
     b.color = c;
     const int rop2 = dc->st.rop2;
     dc->st.rop2 = R2_COPYPEN;
-    paintPath(dc, [&](cairo_t* cr) {
-        cairo_move_to(cr, pts[0].first, pts[0].second);
-        for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].first, pts[i].second);
-        cairo_close_path(cr);
-    }, &b, nullptr);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_move_to(cr, pts[0].first, pts[0].second);
+            for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].first, pts[i].second);
+            cairo_close_path(cr);
+        },
+        &b, nullptr);
     dc->st.rop2 = rop2;
 }
 
-void ellipseDev(HDC dc, double cx, double cy, double r, COLORREF c, double a0 = 0, double a1 = 2 * M_PI, bool stroke = false)
+void ellipseDev(HDC dc, double cx, double cy, double r, COLORREF c, double a0 = 0, double a1 = 2 * M_PI,
+                bool stroke = false)
 {
     BrushObj b;
     b.style = BS_SOLID;
@@ -739,10 +761,13 @@ void ellipseDev(HDC dc, double cx, double cy, double r, COLORREF c, double a0 = 
     p.color = c;
     const int rop2 = dc->st.rop2;
     dc->st.rop2 = R2_COPYPEN;
-    paintPath(dc, [&](cairo_t* cr) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r, a0, a1);
-    }, stroke ? nullptr : &b, stroke ? &p : nullptr);
+    paintPath(
+        dc,
+        [&](cairo_t* cr) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, r, a0, a1);
+        },
+        stroke ? nullptr : &b, stroke ? &p : nullptr);
     dc->st.rop2 = rop2;
 }
 
@@ -784,8 +809,10 @@ BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState)
     switch (nType) {
     case DFC_BUTTON: {
         if (kind & DFCS_BUTTONPUSH) {
-            if (nState & DFCS_FLAT) edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_FLAT);
-            else edgeDev(dc, d, (pushed || checked) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
+            if (nState & DFCS_FLAT)
+                edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_FLAT);
+            else
+                edgeDev(dc, d, (pushed || checked) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
             break;
         }
         const int size = std::min(d.right - d.left, d.bottom - d.top);
@@ -817,9 +844,13 @@ BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState)
             const double w = in.right - in.left, h = in.bottom - in.top;
             const double x0 = in.left + w * 0.2, y0 = in.top + h * 0.45;
             const double t = std::max(1.5, h * 0.2);
-            fillPolygonDev(dc, {{x0, y0}, {in.left + w * 0.4, in.top + h * 0.65}, {in.left + w * 0.8, in.top + h * 0.25},
-                                {in.left + w * 0.8, in.top + h * 0.25 + t}, {in.left + w * 0.4, in.top + h * 0.65 + t},
-                                {x0, y0 + t}},
+            fillPolygonDev(dc,
+                           {{x0, y0},
+                            {in.left + w * 0.4, in.top + h * 0.65},
+                            {in.left + w * 0.8, in.top + h * 0.25},
+                            {in.left + w * 0.8, in.top + h * 0.25 + t},
+                            {in.left + w * 0.4, in.top + h * 0.65 + t},
+                            {x0, y0 + t}},
                            tri ? GetSysColor(COLOR_BTNSHADOW) : mark);
         }
         break;
@@ -829,9 +860,12 @@ BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState)
             FillDevRectColor(dc, d, GetSysColor(COLOR_BTNFACE));
             break;
         }
-        if (nState & DFCS_FLAT) edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_FLAT);
-        else if (pushed) edgeDev(dc, d, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
-        else edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+        if (nState & DFCS_FLAT)
+            edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_FLAT);
+        else if (pushed)
+            edgeDev(dc, d, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
+        else
+            edgeDev(dc, d, EDGE_RAISED, BF_RECT | BF_MIDDLE);
         RECT a = d;
         if (pushed) nudge(a, 1);
         const int dir = kind == DFCS_SCROLLCOMBOBOX ? 1 : int(kind & 3);
@@ -845,14 +879,9 @@ BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState)
         }
         break;
     }
-    case DFC_CAPTION:
-        edgeDev(dc, d, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
-        break;
-    case DFC_MENU:
-        FillDevRectColor(dc, d, GetSysColor(COLOR_MENU));
-        break;
-    default:
-        return FALSE;
+    case DFC_CAPTION: edgeDev(dc, d, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE); break;
+    case DFC_MENU: FillDevRectColor(dc, d, GetSysColor(COLOR_MENU)); break;
+    default: return FALSE;
     }
     if (nState & DFCS_ADJUSTRECT) {
         lpRect->left += 2;
@@ -924,15 +953,9 @@ struct Source {
     COLORREF bkColor = RGB(255, 255, 255);  // the source DC's, for colour -> monochrome
 };
 
-bool usesSource(DWORD rop)
-{
-    return (((rop >> 2) ^ rop) & 0x330000) != 0;
-}
+bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000) != 0; }
 
-bool usesPattern(DWORD rop)
-{
-    return (((rop >> 4) ^ rop) & 0x0F0000) != 0;
-}
+bool usesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }
 
 // The raster operation on a device rectangle of dst, the source rectangle (sx, sy, sw, sh) in
 // source pixels stretched over it (nearest pixel).
@@ -980,12 +1003,16 @@ BOOL blitRaster(HDC dst, const RECT& d, const Source* src, int sx, int sy, int s
                     const int u = sx + int((long long)(dx - d.left) * sw / dw);
                     if (u < 0 || u >= src->w) continue;
                     s = srow[u] | 0xFF000000u;
-                    if (src->mono && !dmono) s = (s & 0xFFFFFF) ? bk : txt;
-                    else if (!src->mono && dmono) s = ((s ^ srcBk) & 0xFFFFFF) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+                    if (src->mono && !dmono)
+                        s = (s & 0xFFFFFF) ? bk : txt;
+                    else if (!src->mono && dmono)
+                        s = ((s ^ srcBk) & 0xFFFFFF) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
                 }
                 if (needP) {
-                    if (solidBrush) p = solidP;
-                    else if (!BrushPixel(dst, brush, dx, dy, p)) continue;
+                    if (solidBrush)
+                        p = solidP;
+                    else if (!BrushPixel(dst, brush, dx, dy, p))
+                        continue;
                 }
                 row[x] = Rop3(code, p, s, row[x]);
             }
@@ -1007,9 +1034,12 @@ BOOL blitVector(HDC dst, const RECT& d, const Source* src, int sx, int sy, int s
     if (!usesSource(rop) || !src) {
         cairo_pattern_t* p = nullptr;
         cairo_operator_t op = CAIRO_OPERATOR_OVER;
-        if (code == 0x00) p = cairo_pattern_create_rgb(0, 0, 0);
-        else if (code == 0xFF) p = cairo_pattern_create_rgb(1, 1, 1);
-        else if (code == 0x55) p = cairo_pattern_create_rgb(1, 1, 1), op = CAIRO_OPERATOR_DIFFERENCE;
+        if (code == 0x00)
+            p = cairo_pattern_create_rgb(0, 0, 0);
+        else if (code == 0xFF)
+            p = cairo_pattern_create_rgb(1, 1, 1);
+        else if (code == 0x55)
+            p = cairo_pattern_create_rgb(1, 1, 1), op = CAIRO_OPERATOR_DIFFERENCE;
         else {
             p = BrushPattern(dst, dst->st.brush);
             if (code == 0x5A) op = CAIRO_OPERATOR_DIFFERENCE;
@@ -1042,9 +1072,12 @@ BOOL blitVector(HDC dst, const RECT& d, const Source* src, int sx, int sy, int s
         }
     cairo_surface_mark_dirty(img);
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
-    if (code == 0x88) op = CAIRO_OPERATOR_MULTIPLY;
-    else if (code == 0xEE) op = CAIRO_OPERATOR_SCREEN;
-    else if (code == 0x66) op = CAIRO_OPERATOR_DIFFERENCE;
+    if (code == 0x88)
+        op = CAIRO_OPERATOR_MULTIPLY;
+    else if (code == 0xEE)
+        op = CAIRO_OPERATOR_SCREEN;
+    else if (code == 0x66)
+        op = CAIRO_OPERATOR_DIFFERENCE;
     cairo_translate(cr, d.left, d.top);
     cairo_scale(cr, double(d.right - d.left) / sw, double(d.bottom - d.top) / sh);
     cairo_set_source_surface(cr, img, 0, 0);
@@ -1068,7 +1101,8 @@ BOOL blitSmooth(HDC dst, const RECT& d, const Source* src, int sx, int sy, int s
     auto* ip = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img));
     const int is = cairo_image_surface_get_stride(img) / 4;
     for (int y = 0; y < ch; ++y)
-        std::memcpy(ip + size_t(y) * size_t(is), src->px + size_t(cy + y) * size_t(src->stride) + size_t(cx), size_t(cw) * 4);
+        std::memcpy(ip + size_t(y) * size_t(is), src->px + size_t(cy + y) * size_t(src->stride) + size_t(cx),
+                    size_t(cw) * 4);
     cairo_surface_mark_dirty(img);
     cairo_save(cr);
     cairo_rectangle(cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
@@ -1152,7 +1186,6 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     return blit(dc, d, &src, ox, oy, s.right - s.left, s.bottom - s.top, dwRop);
 }
 
-
 int CDC::StretchDIBits(int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc, int nSrcWidth,
                        int nSrcHeight, const void* lpBits, const BITMAPINFO* lpBitsInfo, UINT, DWORD dwRop)
 {
@@ -1220,7 +1253,4 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
     return crColor;
 }
 
-BOOL CDC::SetPixelV(int x, int y, COLORREF crColor)
-{
-    return SetPixel(x, y, crColor) != CLR_INVALID;
-}
+BOOL CDC::SetPixelV(int x, int y, COLORREF crColor) { return SetPixel(x, y, crColor) != CLR_INVALID; }

@@ -17,10 +17,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps the insides of its patterns as offsets rather than pointers, so the leak
 // checker cannot follow them and reports the font caches as lost. They are not.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 namespace pvgdi {
@@ -86,17 +83,31 @@ struct Alias {
 };
 const char* genericOf(const char* family)
 {
-    return std::strcmp(family, "DejaVu Serif") == 0 ? "Serif"
-         : std::strcmp(family, "DejaVu Sans Mono") == 0 ? "Monospace" : "Sans";
+    return std::strcmp(family, "DejaVu Serif") == 0       ? "Serif"
+           : std::strcmp(family, "DejaVu Sans Mono") == 0 ? "Monospace"
+                                                          : "Sans";
 }
 const Alias kAliases[] = {
-    {"arial", "DejaVu Sans"},           {"ms sans serif", "DejaVu Sans"},  {"ms shell dlg", "DejaVu Sans"},
-    {"ms shell dlg 2", "DejaVu Sans"},  {"microsoft sans serif", "DejaVu Sans"},
-    {"tahoma", "DejaVu Sans"},          {"verdana", "DejaVu Sans"},        {"helvetica", "DejaVu Sans"},
-    {"segoe ui", "DejaVu Sans"},        {"system", "DejaVu Sans"},         {"small fonts", "DejaVu Sans"},
-    {"times new roman", "DejaVu Serif"}, {"times", "DejaVu Serif"},        {"ms serif", "DejaVu Serif"},
-    {"georgia", "DejaVu Serif"},        {"courier new", "DejaVu Sans Mono"}, {"courier", "DejaVu Sans Mono"},
-    {"lucida console", "DejaVu Sans Mono"}, {"fixedsys", "DejaVu Sans Mono"}, {"terminal", "DejaVu Sans Mono"},
+    {"arial", "DejaVu Sans"},
+    {"ms sans serif", "DejaVu Sans"},
+    {"ms shell dlg", "DejaVu Sans"},
+    {"ms shell dlg 2", "DejaVu Sans"},
+    {"microsoft sans serif", "DejaVu Sans"},
+    {"tahoma", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},
+    {"helvetica", "DejaVu Sans"},
+    {"segoe ui", "DejaVu Sans"},
+    {"system", "DejaVu Sans"},
+    {"small fonts", "DejaVu Sans"},
+    {"times new roman", "DejaVu Serif"},
+    {"times", "DejaVu Serif"},
+    {"ms serif", "DejaVu Serif"},
+    {"georgia", "DejaVu Serif"},
+    {"courier new", "DejaVu Sans Mono"},
+    {"courier", "DejaVu Sans Mono"},
+    {"lucida console", "DejaVu Sans Mono"},
+    {"fixedsys", "DejaVu Sans Mono"},
+    {"terminal", "DejaVu Sans Mono"},
     {"consolas", "DejaVu Sans Mono"},
 };
 
@@ -124,10 +135,7 @@ std::string ResolveFamily(const char* face, BYTE pitchAndFamily)
     return installedOr("DejaVu Sans", "Sans");
 }
 
-const std::vector<std::string>& InstalledFamilies()
-{
-    return engine().familyNames;
-}
+const std::vector<std::string>& InstalledFamilies() { return engine().familyNames; }
 
 bool FamilyIsMonospace(const std::string& family)
 {
@@ -161,7 +169,8 @@ void loadMetrics(FontFace& f)
     PangoFontMetrics* m = pango_font_get_metrics(f.font, nullptr);
     f.aveWidth = std::max(1, int(std::lround(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE))));
     f.underlinePos = std::max(1, int(std::lround(-pango_font_metrics_get_underline_position(m) / double(PANGO_SCALE))));
-    f.lineThickness = std::max(1, int(std::lround(pango_font_metrics_get_underline_thickness(m) / double(PANGO_SCALE))));
+    f.lineThickness =
+        std::max(1, int(std::lround(pango_font_metrics_get_underline_thickness(m) / double(PANGO_SCALE))));
     f.strikePos = std::max(1, int(std::lround(pango_font_metrics_get_strikethrough_position(m) / double(PANGO_SCALE))));
     pango_font_metrics_unref(m);
     f.maxWidth = std::max(f.aveWidth, int(std::lround(fe.max_x_advance)));
@@ -184,7 +193,8 @@ double cellRatio(const std::string& family, LONG weight, bool italic)
     double ratio = 1.15;
     if (PangoFont* font = pango_font_map_load_font(e.map, e.ctx[0], d)) {
         PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
-        const double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / double(PANGO_SCALE);
+        const double cell =
+            (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / double(PANGO_SCALE);
         if (cell > 0) ratio = cell / 1000.0;
         pango_font_metrics_unref(m);
         g_object_unref(font);
@@ -260,8 +270,10 @@ int FontFace::Advance(uint32_t cp)
     char buf[4];
     const int n = PvEncodeUtf8(cp, buf);
     const Shaped& s = Shape(std::string(buf, size_t(n)), false);
-    if (cp < 128) ascii[cp] = int16_t(s.width);
-    else if (advances.size() < 65536) advances[cp] = s.width;
+    if (cp < 128)
+        ascii[cp] = int16_t(s.width);
+    else if (advances.size() < 65536)
+        advances[cp] = s.width;
     return s.width;
 }
 
@@ -310,8 +322,10 @@ const Shaped& FontFace::Shape(const std::string& text, bool rtl)
             }
             x += gi.geometry.width / double(PANGO_SCALE);
         }
-        if (r.font) out.runs.push_back(std::move(r));
-        else cairo_scaled_font_destroy(r.font);
+        if (r.font)
+            out.runs.push_back(std::move(r));
+        else
+            cairo_scaled_font_destroy(r.font);
     }
     out.width = int(std::lround(x));
     g_object_unref(layout);
@@ -348,7 +362,8 @@ FontFace* RealizeFont(const LOGFONT& lf, double scaleY)
     pango_font_description_set_absolute_size(f->desc, double(em) * PANGO_SCALE);
     f->font = pango_font_map_load_font(e.map, e.ctx[0], f->desc);
     std::fill(std::begin(f->ascii), std::end(f->ascii), int16_t(-1));
-    if (f->font) loadMetrics(*f);
+    if (f->font)
+        loadMetrics(*f);
     else {
         f->ascent = em;
         f->height = em;
@@ -367,10 +382,14 @@ int DecodeUtf8(const char* s, int n, int i, uint32_t& cp)
     int len = 1;
     uint32_t v = c;
     // 0xC0/0xC1 could only start overlong forms and 0xF5..0xFF nothing at all: stray bytes.
-    if (c >= 0xF0 && c < 0xF5) len = 4, v = c & 0x07;
-    else if (c >= 0xE0 && c < 0xF0) len = 3, v = c & 0x0F;
-    else if (c >= 0xC2 && c < 0xE0) len = 2, v = c & 0x1F;
-    else if (c >= 0x80) len = 0;
+    if (c >= 0xF0 && c < 0xF5)
+        len = 4, v = c & 0x07;
+    else if (c >= 0xE0 && c < 0xF0)
+        len = 3, v = c & 0x0F;
+    else if (c >= 0xC2 && c < 0xE0)
+        len = 2, v = c & 0x1F;
+    else if (c >= 0x80)
+        len = 0;
     if (len == 0 || i + len > n) {
         cp = '?';  // a stray byte stands for itself, one byte wide
         return 1;
@@ -397,8 +416,10 @@ std::string ValidUtf8(const char* s, int n)
     for (int i = 0; i < n;) {
         uint32_t cp;
         const int len = DecodeUtf8(s, n, i, cp);
-        if (len == 1 && static_cast<unsigned char>(s[i]) >= 0x80) out += '?';
-        else out.append(s + i, size_t(len));
+        if (len == 1 && static_cast<unsigned char>(s[i]) >= 0x80)
+            out += '?';
+        else
+            out.append(s + i, size_t(len));
         i += len;
     }
     return out;

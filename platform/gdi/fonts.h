@@ -48,7 +48,7 @@ private:
         std::string text;
         Shaped shaped;
     };
-    std::list<Entry> m_lru;  // most recently used first
+    std::list<Entry> m_lru;                                                    // most recently used first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;  // views into m_lru
 };
 

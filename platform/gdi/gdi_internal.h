@@ -27,7 +27,7 @@ struct BrushObj final : HBRUSH__ {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    bool sysBrush = false;           // GetSysColorBrush: never deleted
+    bool sysBrush = false;  // GetSysColorBrush: never deleted
     // Pattern brushes: the bitmap's pixels (0xRRGGBB), or 0/1 bits of a monochrome bitmap.
     int pw = 0, ph = 0;
     bool mono = false;
@@ -68,10 +68,7 @@ inline uint32_t ToPixel(COLORREF c)
 {
     return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
-inline COLORREF FromPixel(uint32_t p)
-{
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
+inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 inline uint32_t MonoPixel(COLORREF c)  // the nearest of black and white
 {
     return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) >= 12800 ? 0xFFFFFFFFu : 0xFF000000u;
@@ -101,18 +98,18 @@ enum class DCKind { Screen, Memory, Info, Printer };
 
 struct HDC__ {
     pvgdi::DCKind kind = pvgdi::DCKind::Info;
-    cairo_surface_t* surface = nullptr;   // referenced
+    cairo_surface_t* surface = nullptr;  // referenced
     cairo_t* cr = nullptr;
     std::function<cairo_surface_t*()> compose;  // makes `surface` on first use
-    pvgdi::BitmapObj* bitmap = nullptr;   // memory DCs: the selected bitmap (referenced)
-    POINT origin{0, 0};                   // device (0, 0) in surface pixels
-    RECT bounds{0, 0, 0, 0};              // drawable device area
-    cairo_region_t* sysClip = nullptr;    // device coordinates; nullptr = the bounds
+    pvgdi::BitmapObj* bitmap = nullptr;         // memory DCs: the selected bitmap (referenced)
+    POINT origin{0, 0};                         // device (0, 0) in surface pixels
+    RECT bounds{0, 0, 0, 0};                    // drawable device area
+    cairo_region_t* sysClip = nullptr;          // device coordinates; nullptr = the bounds
     pvgdi::DCState st;
     std::vector<pvgdi::DCState> saved;
-    cairo_region_t* effClip = nullptr;    // cached: bounds & sysClip & st.clip
+    cairo_region_t* effClip = nullptr;  // cached: bounds & sysClip & st.clip
     bool crClipValid = false;
-    bool raster = false;                  // surface is an image we can touch pixel by pixel
+    bool raster = false;  // surface is an image we can touch pixel by pixel
     // Printers
     PvPrinterSettings printer;
     bool inDoc = false, inPage = false;
@@ -136,14 +133,14 @@ void FreeDC(HDC dc);
 void SetTarget(HDC dc, cairo_surface_t* surface, POINT origin, RECT bounds);
 void ClipChanged(HDC dc);
 const cairo_region_t* EffectiveClip(HDC dc);
-cairo_t* PrepareCairo(HDC dc);  // the clip applied; nullptr when there is nothing to draw on
+cairo_t* PrepareCairo(HDC dc);       // the clip applied; nullptr when there is nothing to draw on
 void SelectInto(HDC dc, HGDIOBJ h);  // swaps references in the current state
 
 // Mapping
 POINT LpToDp(HDC dc, int x, int y);
 POINT DpToLp(HDC dc, int x, int y);
 RECT LpToDpRect(HDC dc, const RECT& r);  // normalised
-double ScaleX(HDC dc);                    // device units per logical unit
+double ScaleX(HDC dc);                   // device units per logical unit
 double ScaleY(HDC dc);
 int DpiX(HDC dc);
 int DpiY(HDC dc);
@@ -206,9 +203,14 @@ template <class Fn> void ForEachVisible(HDC dc, const RECT& dev, Fn fn)
         cairo_region_get_rectangle(clip, i, &c);
         long x0 = std::max<long>(dev.left, c.x), y0 = std::max<long>(dev.top, c.y);
         long x1 = std::min<long>(dev.right, long(c.x) + c.width), y1 = std::min<long>(dev.bottom, long(c.y) + c.height);
-        x0 += dc->origin.x; x1 += dc->origin.x; y0 += dc->origin.y; y1 += dc->origin.y;
-        x0 = std::max<long>(x0, 0); y0 = std::max<long>(y0, 0);
-        x1 = std::min<long>(x1, sw); y1 = std::min<long>(y1, sh);
+        x0 += dc->origin.x;
+        x1 += dc->origin.x;
+        y0 += dc->origin.y;
+        y1 += dc->origin.y;
+        x0 = std::max<long>(x0, 0);
+        y0 = std::max<long>(y0, 0);
+        x1 = std::min<long>(x1, sw);
+        y1 = std::min<long>(y1, sh);
         if (x0 < x1 && y0 < y1) fn(int(x0), int(y0), int(x1), int(y1));
     }
 }

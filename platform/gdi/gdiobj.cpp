@@ -58,10 +58,7 @@ RgnObj::~RgnObj()
     if (rgn) cairo_region_destroy(rgn);
 }
 
-bool IsLive(HGDIOBJ h)
-{
-    return h && liveSet().count(h) != 0;
-}
+bool IsLive(HGDIOBJ h) { return h && liveSet().count(h) != 0; }
 
 void AddRef(HGDIOBJ h)
 {
@@ -116,7 +113,7 @@ BrushObj* StockBrush(int index)
     BrushObj*& b = brushes[index];
     if (!b) {
         static const COLORREF colors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                          RGB(64, 64, 64), RGB(0, 0, 0), RGB(0, 0, 0)};
+                                          RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
         b = track(new BrushObj);
         b->pvStock = true;
         b->style = index == NULL_BRUSH ? BS_NULL : BS_SOLID;
@@ -220,10 +217,7 @@ BOOL DeleteObject(HGDIOBJ h)
     return TRUE;
 }
 
-DWORD GetObjectType(HGDIOBJ h)
-{
-    return IsLive(h) ? DWORD(h->pvType) : 0;
-}
+DWORD GetObjectType(HGDIOBJ h) { return IsLive(h) ? DWORD(h->pvType) : 0; }
 
 int GetObject(HGDIOBJ h, int cb, LPVOID pv)
 {
@@ -261,8 +255,7 @@ int GetObject(HGDIOBJ h, int cb, LPVOID pv)
         std::memcpy(pv, &bm, sizeof bm);
         return int(sizeof bm);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -312,10 +305,7 @@ IMPLEMENT_DYNCREATE(CFont, CGdiObject)
 IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
 IMPLEMENT_DYNCREATE(CRgn, CGdiObject)
 
-CGdiObject::~CGdiObject()
-{
-    DeleteObject();
-}
+CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
 {
@@ -360,15 +350,9 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(h);
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
-{
-    return ::GetObject(m_hObject, nCount, lpObject);
-}
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObject(m_hObject, nCount, lpObject); }
 
-UINT CGdiObject::GetObjectType() const
-{
-    return ::GetObjectType(m_hObject);
-}
+UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
 
 BOOL CGdiObject::CreateStockObject(int nIndex)
 {
@@ -399,17 +383,11 @@ BOOL CPen::CreatePenIndirect(const LOGPEN* lp)
     return adopt(this, ::CreatePen(int(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor));
 }
 
-int CPen::GetLogPen(LOGPEN* pLogPen) const
-{
-    return ::GetObject(m_hObject, sizeof(LOGPEN), pLogPen);
-}
+int CPen::GetLogPen(LOGPEN* pLogPen) const { return ::GetObject(m_hObject, sizeof(LOGPEN), pLogPen); }
 
 // ---- Brushes ----
 
-BOOL CBrush::CreateSolidBrush(COLORREF crColor)
-{
-    return adopt(this, ::CreateSolidBrush(crColor));
-}
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return adopt(this, ::CreateSolidBrush(crColor)); }
 
 BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
 {
@@ -463,22 +441,13 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb)
     }
 }
 
-BOOL CBrush::CreateSysColorBrush(int nIndex)
-{
-    return CreateSolidBrush(GetSysColor(nIndex));
-}
+BOOL CBrush::CreateSysColorBrush(int nIndex) { return CreateSolidBrush(GetSysColor(nIndex)); }
 
-int CBrush::GetLogBrush(LOGBRUSH* pLogBrush) const
-{
-    return ::GetObject(m_hObject, sizeof(LOGBRUSH), pLogBrush);
-}
+int CBrush::GetLogBrush(LOGBRUSH* pLogBrush) const { return ::GetObject(m_hObject, sizeof(LOGBRUSH), pLogBrush); }
 
 // ---- Fonts ----
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
-{
-    return adopt(this, ::CreateFontIndirect(lpLogFont));
-}
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) { return adopt(this, ::CreateFontIndirect(lpLogFont)); }
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                        BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
@@ -527,10 +496,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC)
     return CreateFontIndirect(&lf);
 }
 
-int CFont::GetLogFont(LOGFONT* pLogFont) const
-{
-    return ::GetObject(m_hObject, sizeof(LOGFONT), pLogFont);
-}
+int CFont::GetLogFont(LOGFONT* pLogFont) const { return ::GetObject(m_hObject, sizeof(LOGFONT), pLogFont); }
 
 // ---- Regions ----
 
@@ -637,10 +603,7 @@ int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int mode)
     return kindOf(r);
 }
 
-int CRgn::CopyRgn(const CRgn* pRgnSrc)
-{
-    return CombineRgn(pRgnSrc, nullptr, RGN_COPY);
-}
+int CRgn::CopyRgn(const CRgn* pRgnSrc) { return CombineRgn(pRgnSrc, nullptr, RGN_COPY); }
 
 BOOL CRgn::EqualRgn(const CRgn* pRgn) const
 {

@@ -23,15 +23,25 @@ struct HGDIOBJ__ {
     HGDIOBJ__& operator=(const HGDIOBJ__&) = delete;
     const int pvType;
     bool pvStock = false;
-    int pvRefs = 1;                      // the owner's reference plus one per DC selection
-    CGdiObject* pvWrapper = nullptr;     // the permanent wrapper that attached it, if any
-    CGdiObject* pvTemp = nullptr;        // wrapper handed out by FromHandle, owned here
+    int pvRefs = 1;                   // the owner's reference plus one per DC selection
+    CGdiObject* pvWrapper = nullptr;  // the permanent wrapper that attached it, if any
+    CGdiObject* pvTemp = nullptr;     // wrapper handed out by FromHandle, owned here
 };
-struct HPEN__ : HGDIOBJ__ { HPEN__() : HGDIOBJ__(OBJ_PEN) {} };
-struct HBRUSH__ : HGDIOBJ__ { HBRUSH__() : HGDIOBJ__(OBJ_BRUSH) {} };
-struct HFONT__ : HGDIOBJ__ { HFONT__() : HGDIOBJ__(OBJ_FONT) {} };
-struct HBITMAP__ : HGDIOBJ__ { HBITMAP__() : HGDIOBJ__(OBJ_BITMAP) {} };
-struct HRGN__ : HGDIOBJ__ { HRGN__() : HGDIOBJ__(OBJ_REGION) {} };
+struct HPEN__ : HGDIOBJ__ {
+    HPEN__() : HGDIOBJ__(OBJ_PEN) {}
+};
+struct HBRUSH__ : HGDIOBJ__ {
+    HBRUSH__() : HGDIOBJ__(OBJ_BRUSH) {}
+};
+struct HFONT__ : HGDIOBJ__ {
+    HFONT__() : HGDIOBJ__(OBJ_FONT) {}
+};
+struct HBITMAP__ : HGDIOBJ__ {
+    HBITMAP__() : HGDIOBJ__(OBJ_BITMAP) {}
+};
+struct HRGN__ : HGDIOBJ__ {
+    HRGN__() : HGDIOBJ__(OBJ_REGION) {}
+};
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
@@ -126,7 +136,10 @@ public:
     BOOL CreateBitmapIndirect(const BITMAP* lpBitmap);
     // Monochrome when the DC has a monochrome bitmap selected, as the original does.
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
-    BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight) { return CreateCompatibleBitmap(pDC, nWidth, nHeight); }
+    BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
+    {
+        return CreateCompatibleBitmap(pDC, nWidth, nHeight);
+    }
     // A resource bitmap, through the loader installed with PvSetBitmapResourceLoader.
     BOOL LoadBitmap(UINT nIDResource);
     BOOL LoadBitmap(LPCTSTR lpszResourceName);

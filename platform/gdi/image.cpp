@@ -69,10 +69,7 @@ bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
 
 }  // namespace
 
-void PvSetBitmapResourceLoader(PvBitmapResourceLoader l)
-{
-    loader() = std::move(l);
-}
+void PvSetBitmapResourceLoader(PvBitmapResourceLoader l) { loader() = std::move(l); }
 
 BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight)
 {
@@ -181,7 +178,8 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount
         const auto* in = static_cast<const BYTE*>(lpBits);
         for (int y = 0; y < nHeight; ++y)
             for (int x = 0; x < nWidth; ++x)
-                std::memcpy(&wide[(size_t(y) * size_t(nWidth) + size_t(x)) * 4], in + inRow * size_t(y) + size_t(x) * 3, 3);
+                std::memcpy(&wide[(size_t(y) * size_t(nWidth) + size_t(x)) * 4], in + inRow * size_t(y) + size_t(x) * 3,
+                            3);
         SetBitmapBits(DWORD(wide.size()), wide.data());
     } else if (lpBits) {
         const size_t rowBytes = nBitcount == 32 ? size_t(nWidth) * 4 : ((size_t(nWidth) + 15) / 16) * 2;
@@ -199,8 +197,7 @@ BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bm)
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
     bool mono = false;
-    if (pDC && pDC->m_hDC && pDC->m_hDC->kind == DCKind::Memory && pDC->m_hDC->bitmap)
-        mono = pDC->m_hDC->bitmap->mono;
+    if (pDC && pDC->m_hDC && pDC->m_hDC->kind == DCKind::Memory && pDC->m_hDC->bitmap) mono = pDC->m_hDC->bitmap->mono;
     if (nWidth == 0 || nHeight == 0) {
         nWidth = nHeight = 1;
         mono = true;
@@ -212,10 +209,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
     return TRUE;
 }
 
-int CBitmap::GetBitmap(BITMAP* pBitMap) const
-{
-    return ::GetObject(m_hObject, sizeof(BITMAP), pBitMap);
-}
+int CBitmap::GetBitmap(BITMAP* pBitMap) const { return ::GetObject(m_hObject, sizeof(BITMAP), pBitMap); }
 
 DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
 {
@@ -231,8 +225,10 @@ DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
         const BYTE* row = in + rowBytes * size_t(y);
         for (int x = 0; x < b->w; ++x) {
             uint32_t v;
-            if (b->mono) v = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
-            else v = 0xFF000000u | (uint32_t(row[4 * x + 2]) << 16) | (uint32_t(row[4 * x + 1]) << 8) | row[4 * x];
+            if (b->mono)
+                v = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+            else
+                v = 0xFF000000u | (uint32_t(row[4 * x + 2]) << 16) | (uint32_t(row[4 * x + 1]) << 8) | row[4 * x];
             px[size_t(y) * size_t(stride) + size_t(x)] = v;
         }
     }

@@ -12,7 +12,8 @@ using namespace pvgdi;
 HDC PvCreatePdfPrinterDC(const PvPrinterSettings& settings)
 {
     if (settings.dpiX < 36 || settings.dpiY < 36 || settings.dpiX > 4800 || settings.dpiY > 4800) return nullptr;
-    if (settings.paperWidth <= 0 || settings.paperHeight <= 0 || settings.paperWidth > 50000 || settings.paperHeight > 50000)
+    if (settings.paperWidth <= 0 || settings.paperHeight <= 0 || settings.paperWidth > 50000 ||
+        settings.paperHeight > 50000)
         return nullptr;
     HDC dc = NewDC(DCKind::Printer);
     dc->printer = settings;
@@ -53,7 +54,8 @@ int CDC::StartDoc(const DOCINFO* lpDocInfo)
         cairo_surface_destroy(s);
         return SP_ERROR;
     }
-    if (lpDocInfo && lpDocInfo->lpszDocName) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, lpDocInfo->lpszDocName);
+    if (lpDocInfo && lpDocInfo->lpszDocName)
+        cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, lpDocInfo->lpszDocName);
     dc->docPath = path;
     SetTarget(dc, s, POINT{GetDeviceCaps(PHYSICALOFFSETX), GetDeviceCaps(PHYSICALOFFSETY)},
               RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)});

@@ -118,10 +118,7 @@ std::string CRecordingDC::Dump() const
     return s;
 }
 
-void PvSetGlobalGdiRecorder(std::vector<PvGdiRecord>* sink)
-{
-    g_global = sink;
-}
+void PvSetGlobalGdiRecorder(std::vector<PvGdiRecord>* sink) { g_global = sink; }
 
 void PvSetDCRecorder(CDC* pDC, std::vector<PvGdiRecord>* sink)
 {

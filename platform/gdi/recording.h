@@ -12,12 +12,13 @@
 #include "platform/gdi/dc.h"
 
 struct PvGdiRecord {
-    std::string call;      // the CDC member's name: "FillSolidRect", "ExtTextOut", "DrawText", ...
-    CRect rect;            // logical coordinates as passed; a point is (x, y, x, y)
-    CString text;          // text calls
-    UINT flags = 0;        // DrawText format, ExtTextOut options, raster operation, DrawEdge edge | flags << 16, ...
-    COLORREF color = 0;    // the call's colour: a fill colour, a top-left colour, else the text/pen/brush colour it draws with
-    COLORREF color2 = 0;   // a second colour (Draw3dRect's bottom-right)
+    std::string call;  // the CDC member's name: "FillSolidRect", "ExtTextOut", "DrawText", ...
+    CRect rect;        // logical coordinates as passed; a point is (x, y, x, y)
+    CString text;      // text calls
+    UINT flags = 0;    // DrawText format, ExtTextOut options, raster operation, DrawEdge edge | flags << 16, ...
+    COLORREF color =
+        0;  // the call's colour: a fill colour, a top-left colour, else the text/pen/brush colour it draws with
+    COLORREF color2 = 0;  // a second colour (Draw3dRect's bottom-right)
     // The DC's state when the call was made.
     COLORREF textColor = 0;
     COLORREF bkColor = 0;

@@ -35,15 +35,9 @@ int TextWidthDev(FontFace* f, const char* s, int n)
     return w;
 }
 
-int FaceAscent(FontFace* f)
-{
-    return f->ascent;
-}
+int FaceAscent(FontFace* f) { return f->ascent; }
 
-int FaceHeight(FontFace* f)
-{
-    return f->height;
-}
+int FaceHeight(FontFace* f) { return f->height; }
 
 void DrawTextDev(HDC dc, FontFace* f, int x, int baseline, const char* s, int n, bool rtl, COLORREF color)
 {
@@ -113,8 +107,10 @@ void TextMetricsOf(HDC dc, TEXTMETRIC& tm)
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     BYTE family = FF_SWISS;
-    if (f->fixedPitch) family = FF_MODERN;
-    else if (f->family.find("Serif") != std::string::npos && f->family.find("Sans") == std::string::npos) family = FF_ROMAN;
+    if (f->fixedPitch)
+        family = FF_MODERN;
+    else if (f->family.find("Serif") != std::string::npos && f->family.find("Sans") == std::string::npos)
+        family = FF_ROMAN;
     // The fixed-pitch bit is set for VARIABLE-pitch fonts, as the original defines it.
     tm.tmPitchAndFamily = BYTE(family | TMPF_TRUETYPE | TMPF_VECTOR | (f->fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
@@ -132,10 +128,7 @@ int boundedLength(const char* s, int n)
     return int(strnlen(s, size_t(n)));
 }
 
-const LOGFONT& currentLogFont(HDC dc)
-{
-    return (dc->st.font ? dc->st.font : StockFont(SYSTEM_FONT))->lf;
-}
+const LOGFONT& currentLogFont(HDC dc) { return (dc->st.font ? dc->st.font : StockFont(SYSTEM_FONT))->lf; }
 
 int toLogicalX(HDC dc, int v)
 {
@@ -149,10 +142,7 @@ int toLogicalY(HDC dc, int v)
     return s == 1.0 ? v : int(std::lround(v / s));
 }
 
-void fillDev(HDC dc, const RECT& r, COLORREF c)
-{
-    FillDevRectColor(dc, r, c);
-}
+void fillDev(HDC dc, const RECT& r, COLORREF c) { FillDevRectColor(dc, r, c); }
 
 // The application clip narrowed to a device rectangle for the guard's lifetime.
 class ClipGuard {
@@ -163,8 +153,10 @@ public:
         m_had = dc->st.clip != nullptr;
         const cairo_rectangle_int_t r{dev.left, dev.top, std::max<int>(0, dev.right - dev.left),
                                       std::max<int>(0, dev.bottom - dev.top)};
-        if (dc->st.clip) cairo_region_intersect_rectangle(dc->st.clip, &r);
-        else dc->st.clip = cairo_region_create_rectangle(&r);
+        if (dc->st.clip)
+            cairo_region_intersect_rectangle(dc->st.clip, &r);
+        else
+            dc->st.clip = cairo_region_create_rectangle(&r);
         ClipChanged(dc);
     }
     ~ClipGuard()
@@ -192,7 +184,8 @@ void drawRunDev(HDC dc, FontFace* f, int x, int baseline, const std::string& t, 
     if (fillBk && w > 0) fillDev(dc, RECT{x, baseline - f->ascent, x + w, baseline - f->ascent + f->height}, s.bkColor);
     DrawTextDev(dc, f, x, baseline, t.data(), int(t.size()), rtl, s.textColor);
     if (lf.lfUnderline && w > 0)
-        fillDev(dc, RECT{x, baseline + f->underlinePos, x + w, baseline + f->underlinePos + f->lineThickness}, s.textColor);
+        fillDev(dc, RECT{x, baseline + f->underlinePos, x + w, baseline + f->underlinePos + f->lineThickness},
+                s.textColor);
     if (lf.lfStrikeOut && w > 0)
         fillDev(dc, RECT{x, baseline - f->strikePos, x + w, baseline - f->strikePos + f->lineThickness}, s.textColor);
 }
@@ -208,12 +201,14 @@ void drawRotatedDev(HDC dc, FontFace* f, POINT ref, int dx, int dy, const std::s
     cairo_rotate(cr, -degrees * M_PI / 180.0);
     const DCState& s = dc->st;
     if (fillBk && w > 0) {
-        cairo_set_source_rgb(cr, GetRValue(s.bkColor) / 255.0, GetGValue(s.bkColor) / 255.0, GetBValue(s.bkColor) / 255.0);
+        cairo_set_source_rgb(cr, GetRValue(s.bkColor) / 255.0, GetGValue(s.bkColor) / 255.0,
+                             GetBValue(s.bkColor) / 255.0);
         cairo_rectangle(cr, dx, dy - f->ascent, w, f->height);
         cairo_fill(cr);
     }
     const Shaped& sh = f->Shape(t, rtl);
-    cairo_set_source_rgb(cr, GetRValue(s.textColor) / 255.0, GetGValue(s.textColor) / 255.0, GetBValue(s.textColor) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(s.textColor) / 255.0, GetGValue(s.textColor) / 255.0,
+                         GetBValue(s.textColor) / 255.0);
     std::vector<cairo_glyph_t> glyphs;
     for (const ShapedRun& run : sh.runs) {
         glyphs.resize(run.glyphs.size());
@@ -250,18 +245,25 @@ BOOL textOut(HDC dc, int x, int y, const char* s, int n, const int* dxWidths, bo
         w = TextWidthDev(f, t.data(), int(t.size()));
     }
     int dx = 0;
-    if ((st.textAlign & TA_CENTER) == TA_CENTER) dx = -w / 2;
-    else if (st.textAlign & TA_RIGHT) dx = -w;
+    if ((st.textAlign & TA_CENTER) == TA_CENTER)
+        dx = -w / 2;
+    else if (st.textAlign & TA_RIGHT)
+        dx = -w;
     int dy;
-    if ((st.textAlign & TA_BASELINE) == TA_BASELINE) dy = 0;
-    else if (st.textAlign & TA_BOTTOM) dy = -f->descent;
-    else dy = f->ascent;
+    if ((st.textAlign & TA_BASELINE) == TA_BASELINE)
+        dy = 0;
+    else if (st.textAlign & TA_BOTTOM)
+        dy = -f->descent;
+    else
+        dy = f->ascent;
 
     const LOGFONT& lf = currentLogFont(dc);
     if (lf.lfEscapement % 3600 != 0) {
         drawRotatedDev(dc, f, p, dx, dy, t, w, rtl, fillBk, lf.lfEscapement / 10.0);
     } else if (dxWidths) {
-        if (fillBk) fillDev(dc, RECT{p.x + dx, p.y + dy - f->ascent, p.x + dx + w, p.y + dy - f->ascent + f->height}, st.bkColor);
+        if (fillBk)
+            fillDev(dc, RECT{p.x + dx, p.y + dy - f->ascent, p.x + dx + w, p.y + dy - f->ascent + f->height},
+                    st.bkColor);
         int cx = p.x + dx;
         size_t k = 0;
         for (size_t i = 0; i < t.size(); ++k) {
@@ -337,8 +339,10 @@ struct Measurer {
         for (size_t i = a; i < b;) {
             uint32_t cp;
             i += size_t(DecodeUtf8(t.data(), int(b), int(i), cp));
-            if (cp == '\t' && tabs) x = (x / tabW + 1) * tabW;
-            else x += f->Advance(cp);
+            if (cp == '\t' && tabs)
+                x = (x / tabW + 1) * tabW;
+            else
+                x += f->Advance(cp);
         }
         return x - x0;
     }
@@ -489,8 +493,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     }
 
     int y = R.top;
-    if (single && (fmt & DT_VCENTER)) y = R.top + (R.bottom - R.top - lineH) / 2;
-    else if (single && (fmt & DT_BOTTOM)) y = R.bottom - lineH;
+    if (single && (fmt & DT_VCENTER))
+        y = R.top + (R.bottom - R.top - lineH) / 2;
+    else if (single && (fmt & DT_BOTTOM))
+        y = R.bottom - lineH;
     const int result = (y - R.top) + totalH;
     const bool rtl = (fmt & DT_RTLREADING) || (dc->st.textAlign & TA_RTLREADING);
     const bool fillBk = dc->st.bkMode == OPAQUE;
@@ -498,8 +504,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     if (!(fmt & DT_NOCLIP)) guard = std::make_unique<ClipGuard>(dc, R);
     for (const Line& l : lines) {
         int x = R.left;
-        if (fmt & DT_CENTER) x = R.left + (maxW - l.width) / 2;
-        else if (fmt & DT_RIGHT) x = R.right - l.width;
+        if (fmt & DT_CENTER)
+            x = R.left + (maxW - l.width) / 2;
+        else if (fmt & DT_RIGHT)
+            x = R.right - l.width;
         const int baseline = y + f->ascent;
         if (m.tabs && l.text.find('\t') != std::string::npos) {
             if (fillBk) fillDev(dc, RECT{x, y, x + l.width, y + f->height}, dc->st.bkColor);
@@ -718,14 +726,15 @@ int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARAM
         elf.elfLogFont.lfCharSet = ANSI_CHARSET;
         elf.elfLogFont.lfWeight = FW_NORMAL;
         elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
-        elf.elfLogFont.lfPitchAndFamily =
-            BYTE((mono ? FIXED_PITCH : VARIABLE_PITCH) | (mono ? FF_MODERN : serif ? FF_ROMAN : FF_SWISS));
+        elf.elfLogFont.lfPitchAndFamily = BYTE((mono ? FIXED_PITCH : VARIABLE_PITCH) | (mono    ? FF_MODERN
+                                                                                        : serif ? FF_ROMAN
+                                                                                                : FF_SWISS));
         elf.elfLogFont.lfHeight = 16;
         ntm.ntmTm.tmHeight = 16;
         ntm.ntmTm.tmWeight = FW_NORMAL;
         ntm.ntmTm.tmCharSet = ANSI_CHARSET;
-        ntm.ntmTm.tmPitchAndFamily =
-            BYTE((elf.elfLogFont.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR | (mono ? 0 : TMPF_FIXED_PITCH));
+        ntm.ntmTm.tmPitchAndFamily = BYTE((elf.elfLogFont.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
+                                          (mono ? 0 : TMPF_FIXED_PITCH));
         result = lpProc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
         if (result == 0) break;
     }

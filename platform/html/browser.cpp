@@ -38,8 +38,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
+        if (!ppv) return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument2)
             *ppv = static_cast<IDispatch*>(this);
         else if (riid == IID_IPersistStreamInit)
@@ -55,25 +54,20 @@ public:
     HRESULT Load(IStream* pStm) override
     {
         PvBrowser* browser = PvBrowser::FromHandle(m_hWnd);
-        if (!browser)
-            return E_UNEXPECTED;
-        if (!pStm)
-            return E_POINTER;
+        if (!browser) return E_UNEXPECTED;
+        if (!pStm) return E_POINTER;
         std::string text;
         char buf[16384];
         for (;;) {
             ULONG got = 0;
             const HRESULT hr = pStm->Read(buf, sizeof buf, &got);
-            if (FAILED(hr))
-                return hr;
+            if (FAILED(hr)) return hr;
             text.append(buf, got);
-            if (got < sizeof buf || text.size() > kMaxPage)
-                break;
+            if (got < sizeof buf || text.size() > kMaxPage) break;
         }
         // The block holds the page and its terminating zero.
         const size_t nul = text.find('\0');
-        if (nul != std::string::npos)
-            text.resize(nul);
+        if (nul != std::string::npos) text.resize(nul);
         browser->LoadFromText(text);
         return S_OK;
     }
@@ -95,7 +89,7 @@ BOOL webOrMail(const CString& url)
     return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp";
 }
 
-} // namespace
+}  // namespace
 
 LRESULT PvBrowserWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -111,17 +105,15 @@ LRESULT PvBrowserWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         delete browser;
         return DefWindowProc(hWnd, message, wParam, lParam);
     }
-    if (!browser)
-        return DefWindowProc(hWnd, message, wParam, lParam);
+    if (!browser) return DefWindowProc(hWnd, message, wParam, lParam);
     return browser->OnMessage(message, wParam, lParam);
 }
 
 void PvRegisterBrowserControl()
 {
-    WNDCLASS wc {};
-    if (GetClassInfo(nullptr, PV_CLSID_WEBBROWSER, &wc))
-        return;
-    wc = WNDCLASS {};
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, PV_CLSID_WEBBROWSER, &wc)) return;
+    wc = WNDCLASS{};
     wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
     wc.lpfnWndProc = PvBrowserWndProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -131,8 +123,7 @@ void PvRegisterBrowserControl()
 
 PvBrowser* PvBrowser::FromHandle(HWND hWnd)
 {
-    if (!hWnd || !IsWindow(hWnd))
-        return nullptr;
+    if (!hWnd || !IsWindow(hWnd)) return nullptr;
     return reinterpret_cast<PvBrowser*>(GetProp(hWnd, kProp));
 }
 
@@ -168,7 +159,8 @@ LRESULT PvBrowser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case VK_UP: ScrollTo(m_nScrollY - kLineStep); return 0;
         case VK_DOWN: ScrollTo(m_nScrollY + kLineStep); return 0;
         case VK_PRIOR: ScrollTo(m_nScrollY - rc.bottom); return 0;
-        case VK_NEXT: case VK_SPACE: ScrollTo(m_nScrollY + rc.bottom); return 0;
+        case VK_NEXT:
+        case VK_SPACE: ScrollTo(m_nScrollY + rc.bottom); return 0;
         case VK_HOME: ScrollTo(0); return 0;
         case VK_END: ScrollTo(m_nDocHeight); return 0;
         default: break;
@@ -176,8 +168,7 @@ LRESULT PvBrowser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_PV_INVOKE:
-        if (auto* call = reinterpret_cast<PvDispCall*>(lParam))
-            OnInvoke(*call);
+        if (auto* call = reinterpret_cast<PvDispCall*>(lParam)) OnInvoke(*call);
         return 0;
     case PVBM_NAVIGATE:
         if (!m_pendingLinks.empty()) {
@@ -187,8 +178,7 @@ LRESULT PvBrowser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case PVBM_DOCCOMPLETE:
-        if (ULONG(wParam) == m_nGeneration)
-            Fire(DISPID_DOCUMENTCOMPLETE, m_strURL);
+        if (ULONG(wParam) == m_nGeneration) Fire(DISPID_DOCUMENTCOMPLETE, m_strURL);
         return 0;
     default: break;
     }
@@ -201,8 +191,7 @@ void PvBrowser::OnPaint()
     HDC hdc = BeginPaint(m_hWnd, &ps);
     if (CDC* dc = CDC::FromHandle(hdc)) {
         dc->FillSolidRect(&ps.rcPaint, RGB(255, 255, 255));
-        if (m_page)
-            m_page->Draw(dc, 0, -m_nScrollY, CRect(ps.rcPaint));
+        if (m_page) m_page->Draw(dc, 0, -m_nScrollY, CRect(ps.rcPaint));
     }
     EndPaint(m_hWnd, &ps);
 }
@@ -212,7 +201,7 @@ int PvBrowser::Relayout()
     RECT rc;
     GetClientRect(m_hWnd, &rc);
     m_nDocHeight = m_page ? m_page->Layout(rc.right, rc.bottom) : 0;
-    SCROLLINFO si {};
+    SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     si.nMin = 0;
@@ -232,8 +221,7 @@ void PvBrowser::ScrollTo(int y)
     RECT rc;
     GetClientRect(m_hWnd, &rc);
     y = std::clamp(y, 0, std::max(0, m_nDocHeight - int(rc.bottom)));
-    if (y == m_nScrollY)
-        return;
+    if (y == m_nScrollY) return;
     m_nScrollY = y;
     SetScrollPos(m_hWnd, SB_VERT, y, TRUE);
     InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -241,11 +229,9 @@ void PvBrowser::ScrollTo(int y)
 
 void PvBrowser::OnClick(int x, int y)
 {
-    if (!m_page)
-        return;
+    if (!m_page) return;
     const std::string link = m_page->LinkAt(x, y + m_nScrollY);
-    if (link.empty())
-        return;
+    if (link.empty()) return;
     // The click's page may be replaced by the navigation: it runs from the message loop.
     m_pendingLinks.push_back(CString(link.c_str()));
     PostMessage(m_hWnd, PVBM_NAVIGATE, 0, 0);
@@ -284,12 +270,9 @@ void PvBrowser::FireCommandStates(BOOL bWasBack, BOOL bWasForward)
         e.bEnable = enable;
         SendMessage(GetParent(hWnd), WM_PV_CTLEVENT, WPARAM(GetDlgCtrlID(hWnd)), reinterpret_cast<LPARAM>(&e));
     };
-    if (forward != bWasForward)
-        fire(CSC_NAVIGATEFORWARD, forward);
-    if (FromHandle(hWnd) != this)
-        return;
-    if (back != bWasBack)
-        fire(CSC_NAVIGATEBACK, back);
+    if (forward != bWasForward) fire(CSC_NAVIGATEFORWARD, forward);
+    if (FromHandle(hWnd) != this) return;
+    if (back != bWasBack) fire(CSC_NAVIGATEBACK, back);
 }
 
 BOOL PvBrowser::LoadAddress(const CString& url)
@@ -324,48 +307,37 @@ void PvBrowser::SetPage(std::unique_ptr<pvhtml::Page> page, const std::string& s
 void PvBrowser::Navigate(const CString& url)
 {
     const HWND hWnd = m_hWnd;
-    if (!FireBeforeNavigate(url) || FromHandle(hWnd) != this)
-        return;
+    if (!FireBeforeNavigate(url) || FromHandle(hWnd) != this) return;
     // A place in the shown page: the page stays.
-    if (m_page && url.Find('#') >= 0 && withoutFragment(url) == withoutFragment(m_strURL))
-        return;
+    if (m_page && url.Find('#') >= 0 && withoutFragment(url) == withoutFragment(m_strURL)) return;
     const BOOL wasBack = CanGoBack(), wasForward = CanGoForward();
-    if (!LoadAddress(url))
-        return;
+    if (!LoadAddress(url)) return;
     if (m_nCurrent >= 0)
         m_history.resize(size_t(m_nCurrent) + 1);
     else
         m_history.clear();
     m_history.push_back(url);
-    if (m_history.size() > kMaxHistory)
-        m_history.erase(m_history.begin());
+    if (m_history.size() > kMaxHistory) m_history.erase(m_history.begin());
     m_nCurrent = int(m_history.size()) - 1;
     FireCommandStates(wasBack, wasForward);
-    if (FromHandle(hWnd) != this)
-        return;
+    if (FromHandle(hWnd) != this) return;
     Fire(DISPID_NAVIGATECOMPLETE2, url);
-    if (FromHandle(hWnd) == this)
-        PostDocumentComplete();
+    if (FromHandle(hWnd) == this) PostDocumentComplete();
 }
 
 BOOL PvBrowser::GoTo(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= int(m_history.size()))
-        return FALSE;
+    if (nIndex < 0 || nIndex >= int(m_history.size())) return FALSE;
     const HWND hWnd = m_hWnd;
     const CString url = m_history[size_t(nIndex)];
-    if (!FireBeforeNavigate(url) || FromHandle(hWnd) != this)
-        return FALSE;
+    if (!FireBeforeNavigate(url) || FromHandle(hWnd) != this) return FALSE;
     const BOOL wasBack = CanGoBack(), wasForward = CanGoForward();
-    if (!LoadAddress(url))
-        return FALSE;
+    if (!LoadAddress(url)) return FALSE;
     m_nCurrent = nIndex;
     FireCommandStates(wasBack, wasForward);
-    if (FromHandle(hWnd) != this)
-        return TRUE;
+    if (FromHandle(hWnd) != this) return TRUE;
     Fire(DISPID_NAVIGATECOMPLETE2, url);
-    if (FromHandle(hWnd) == this)
-        PostDocumentComplete();
+    if (FromHandle(hWnd) == this) PostDocumentComplete();
     return TRUE;
 }
 
@@ -386,15 +358,13 @@ void PvBrowser::PostDocumentComplete() { PostMessage(m_hWnd, PVBM_DOCCOMPLETE, W
 
 IDispatch* PvBrowser::GetDocument()
 {
-    if (!m_page)
-        return nullptr;
+    if (!m_page) return nullptr;
     return new BrowserDocument(m_hWnd);
 }
 
 CString PvBrowser::GetLocationName() const
 {
-    if (!m_page)
-        return CString();
+    if (!m_page) return CString();
     const CString title = m_page->Title();
     return title.IsEmpty() ? m_strURL : title;
 }
@@ -403,8 +373,7 @@ std::string PvBrowser::GetText() const { return m_page ? m_page->Text() : std::s
 
 int PvBrowser::PrintTo(HDC hPrinterDC, const CString& docName)
 {
-    if (!hPrinterDC || !m_page)
-        return 0;
+    if (!hPrinterDC || !m_page) return 0;
     CDC dc;
     dc.Attach(hPrinterDC);
     const int dpiX = std::max(1, dc.GetDeviceCaps(LOGPIXELSX)), dpiY = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
@@ -438,37 +407,33 @@ int PvBrowser::PrintTo(HDC hPrinterDC, const CString& docName)
 
 HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
 {
-    if (!m_page)
-        return E_UNEXPECTED;
+    if (!m_page) return E_UNEXPECTED;
     const CString docName = GetLocationName();
     if (nCmd == OLECMDID_PRINT) {
-        CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
-                                    PD_NOSELECTION | PD_RETURNDC,
+        CPrintDialog dlg(FALSE,
+                         PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION |
+                             PD_RETURNDC,
                          CWnd::FromHandle(m_hWnd));
         if (nOption == OLECMDEXECOPT_PROMPTUSER) {
-            if (dlg.DoModal() != IDOK)
-                return S_OK;  // the user cancelled
+            if (dlg.DoModal() != IDOK) return S_OK;  // the user cancelled
         } else {
             dlg.GetDefaults();
         }
         HDC hdc = dlg.GetPrinterDC();
         const int pages = PrintTo(hdc, docName);
-        if (hdc)
-            DeleteDC(hdc);
+        if (hdc) DeleteDC(hdc);
         return pages > 0 ? S_OK : E_FAIL;
     }
     if (nCmd == OLECMDID_PRINTPREVIEW) {
         // The same pages in a temporary PDF, opened with the desktop's viewer. The page may
         // hold deciphered text: the file is private and goes at exit.
         const std::string path = pvsys::createPrivateTempFile("pvpreview", ".pdf");
-        if (path.empty())
-            return E_FAIL;
+        if (path.empty()) return E_FAIL;
         PvPrinterSettings s = CPrintDialog::PvSettings();
         s.outputPath = path.c_str();
         HDC hdc = PvCreatePdfPrinterDC(s);
         const int pages = PrintTo(hdc, docName);
-        if (hdc)
-            DeleteDC(hdc);
+        if (hdc) DeleteDC(hdc);
         if (pages == 0) {
             pvsys::removePrivateTempFile(path);
             return E_FAIL;
@@ -485,30 +450,66 @@ namespace {
 
 // Dispatch ids of the automation interface's members.
 enum : DISPID {
-    kGoBack = 100, kGoForward = 101, kGoHome = 102, kGoSearch = 103, kNavigate = 104, kRefresh2 = 105, kStop = 106,
-    kApplication = 200, kParent = 201, kContainer = 202, kDocument = 203, kTopLevelContainer = 204, kType = 205,
-    kLeft = 206, kTop = 207, kWidth = 208, kHeight = 209, kLocationName = 210, kLocationURL = 211, kBusy = 212,
-    kQuit = 300, kClientToWindow = 301, kPutProperty = 302, kGetProperty = 303,
-    kName = 0, kHwnd = -515, kFullName = 400, kPath = 401, kVisible = 402, kStatusBar = 403, kStatusText = 404,
-    kToolBar = 405, kMenuBar = 406, kFullScreen = 407,
-    kNavigate2 = 500, kQueryStatusWB = 501, kExecWB = 502, kShowBrowserBar = 503, kReadyState = -525,
-    kOffline = 550, kSilent = 551, kRegisterAsBrowser = 552, kRegisterAsDropTarget = 553, kTheaterMode = 554,
-    kAddressBar = 555, kResizable = 556, kRefresh = -550,
+    kGoBack = 100,
+    kGoForward = 101,
+    kGoHome = 102,
+    kGoSearch = 103,
+    kNavigate = 104,
+    kRefresh2 = 105,
+    kStop = 106,
+    kApplication = 200,
+    kParent = 201,
+    kContainer = 202,
+    kDocument = 203,
+    kTopLevelContainer = 204,
+    kType = 205,
+    kLeft = 206,
+    kTop = 207,
+    kWidth = 208,
+    kHeight = 209,
+    kLocationName = 210,
+    kLocationURL = 211,
+    kBusy = 212,
+    kQuit = 300,
+    kClientToWindow = 301,
+    kPutProperty = 302,
+    kGetProperty = 303,
+    kName = 0,
+    kHwnd = -515,
+    kFullName = 400,
+    kPath = 401,
+    kVisible = 402,
+    kStatusBar = 403,
+    kStatusText = 404,
+    kToolBar = 405,
+    kMenuBar = 406,
+    kFullScreen = 407,
+    kNavigate2 = 500,
+    kQueryStatusWB = 501,
+    kExecWB = 502,
+    kShowBrowserBar = 503,
+    kReadyState = -525,
+    kOffline = 550,
+    kSilent = 551,
+    kRegisterAsBrowser = 552,
+    kRegisterAsDropTarget = 553,
+    kTheaterMode = 554,
+    kAddressBar = 555,
+    kResizable = 556,
+    kRefresh = -550,
 };
 constexpr long kReadyStateComplete = 4;
 constexpr long kOleCmdfSupportedEnabled = 3;  // OLECMDF_SUPPORTED | OLECMDF_ENABLED
 
 CString argText(const PvDispArg& a)
 {
-    if (a.pszVal)
-        return a.pszVal;
+    if (a.pszVal) return a.pszVal;
     const VARIANT* v = a.pvarRef ? a.pvarRef : a.pvarVal;
-    if (v && v->vt == VT_BSTR && v->bstrVal)
-        return v->bstrVal;
+    if (v && v->vt == VT_BSTR && v->bstrVal) return v->bstrVal;
     return CString();
 }
 
-} // namespace
+}  // namespace
 
 void PvBrowser::OnInvoke(PvDispCall& call)
 {
@@ -521,12 +522,12 @@ void PvBrowser::OnInvoke(PvDispCall& call)
         return true;
     };
     auto done = [&] { call.hr = S_OK; };
-    RECT rc {};
+    RECT rc{};
     GetWindowRect(m_hWnd, &rc);
     if (HWND parent = GetParent(m_hWnd)) {
-        POINT p {rc.left, rc.top};
+        POINT p{rc.left, rc.top};
         ScreenToClient(parent, &p);
-        rc = RECT {p.x, p.y, p.x + (rc.right - rc.left), p.y + (rc.bottom - rc.top)};
+        rc = RECT{p.x, p.y, p.x + (rc.right - rc.left), p.y + (rc.bottom - rc.top)};
     }
     // Position and size go to the window itself.
     auto geometry = [&](LONG RECT::*edge, bool size) {
@@ -534,16 +535,15 @@ void PvBrowser::OnInvoke(PvDispCall& call)
             call.lResult = size ? (edge == &RECT::right ? rc.right - rc.left : rc.bottom - rc.top) : rc.*edge;
             return done();
         }
-        if (!needArgs(1))
-            return;
+        if (!needArgs(1)) return;
         const LONG v = LONG(call.args[0].lVal);
         RECT r = rc;
         if (size)
             r.*edge = (edge == &RECT::right ? r.left : r.top) + v;
         else if (edge == &RECT::left)
-            r = RECT {v, rc.top, v + (rc.right - rc.left), rc.bottom};
+            r = RECT{v, rc.top, v + (rc.right - rc.left), rc.bottom};
         else
-            r = RECT {rc.left, v, rc.right, v + (rc.bottom - rc.top)};
+            r = RECT{rc.left, v, rc.right, v + (rc.bottom - rc.top)};
         MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
         done();
     };
@@ -567,21 +567,17 @@ void PvBrowser::OnInvoke(PvDispCall& call)
     case kClientToWindow: return done();
     case kRefresh:
     case kRefresh2:
-        if (!m_strURL.IsEmpty())
-            LoadAddress(m_strURL);
+        if (!m_strURL.IsEmpty()) LoadAddress(m_strURL);
         return done();
     case kNavigate:
     case kNavigate2:
-        if (!needArgs(1))
-            return;
+        if (!needArgs(1)) return;
         done();
         Navigate(argText(call.args[0]));
         return;
     case kApplication:
     case kParent:
-    case kContainer:
-        call.pdispResult = nullptr;
-        return done();
+    case kContainer: call.pdispResult = nullptr; return done();
     case kDocument: call.pdispResult = GetDocument(); return done();
     case kTopLevelContainer: call.lResult = FALSE; return done();
     case kType: call.strResult = m_page ? "HTML Document" : ""; return done();
@@ -605,15 +601,21 @@ void PvBrowser::OnInvoke(PvDispCall& call)
         else
             return;
         return done();
-    case kVisible: case kStatusBar: case kToolBar: case kMenuBar: case kFullScreen:
-        return flag(int(call.dispid - kVisible));
-    case kOffline: case kSilent: case kRegisterAsBrowser: case kRegisterAsDropTarget: case kTheaterMode:
-    case kAddressBar: case kResizable:
-        return flag(int(call.dispid - kOffline) + 6);
+    case kVisible:
+    case kStatusBar:
+    case kToolBar:
+    case kMenuBar:
+    case kFullScreen: return flag(int(call.dispid - kVisible));
+    case kOffline:
+    case kSilent:
+    case kRegisterAsBrowser:
+    case kRegisterAsDropTarget:
+    case kTheaterMode:
+    case kAddressBar:
+    case kResizable: return flag(int(call.dispid - kOffline) + 6);
     case kPutProperty:
     case kGetProperty: {
-        if (!needArgs(call.dispid == kPutProperty ? 2 : 1))
-            return;
+        if (!needArgs(call.dispid == kPutProperty ? 2 : 1)) return;
         const CString name = argText(call.args[0]);
         auto it = std::find_if(m_properties.begin(), m_properties.end(), [&](auto& p) { return p.first == name; });
         if (call.dispid == kGetProperty) {
@@ -629,14 +631,13 @@ void PvBrowser::OnInvoke(PvDispCall& call)
         return done();
     }
     case kQueryStatusWB:
-        if (!needArgs(1))
-            return;
+        if (!needArgs(1)) return;
         call.lResult = call.args[0].lVal == OLECMDID_PRINT || call.args[0].lVal == OLECMDID_PRINTPREVIEW
-                           ? kOleCmdfSupportedEnabled : 0;
+                           ? kOleCmdfSupportedEnabled
+                           : 0;
         return done();
     case kExecWB:
-        if (!needArgs(2))
-            return;
+        if (!needArgs(2)) return;
         done();
         ExecWB(call.args[0].lVal, call.args[1].lVal);
         return;

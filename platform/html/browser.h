@@ -47,10 +47,10 @@ typedef long OLECMDEXECOPT;
 struct PvControlEvent {
     HWND hWndCtl = nullptr;
     long dispid = 0;
-    CString url;             // BeforeNavigate2, NavigateComplete2, DocumentComplete, StatusTextChange
-    long nCommand = 0;       // CommandStateChange
+    CString url;        // BeforeNavigate2, NavigateComplete2, DocumentComplete, StatusTextChange
+    long nCommand = 0;  // CommandStateChange
     BOOL bEnable = FALSE;
-    BOOL* pCancel = nullptr; // BeforeNavigate2: set TRUE to cancel
+    BOOL* pCancel = nullptr;  // BeforeNavigate2: set TRUE to cancel
 };
 #define WM_PV_CTLEVENT (WM_APP + 0x3F10)
 
@@ -114,15 +114,15 @@ private:
     int Relayout();
 
     std::unique_ptr<pvhtml::Page> m_page;
-    std::string m_source;          // the shown page's HTML, for printing
+    std::string m_source;  // the shown page's HTML, for printing
     std::vector<CString> m_history;
     int m_nCurrent = -1;
     CString m_strURL;
     int m_nScrollY = 0;
     int m_nDocHeight = 0;
-    ULONG m_nGeneration = 0;       // bumped by every document change
+    ULONG m_nGeneration = 0;  // bumped by every document change
     // Properties the control keeps for its host without acting on them.
     CString m_strStatusText;
     std::vector<std::pair<CString, COleVariant>> m_properties;
-    long m_flags[16] {};           // Visible, StatusBar, ToolBar, ... by dispatch id - 400 or - 550
+    long m_flags[16]{};  // Visible, StatusBar, ToolBar, ... by dispatch id - 400 or - 550
 };

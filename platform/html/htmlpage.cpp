@@ -45,15 +45,12 @@ static bool isAbsolutePath(const std::string& s)
 
 std::string ResolveAddress(const std::string& base, const std::string& address)
 {
-    if (address.empty())
-        return base;
+    if (address.empty()) return base;
     if (address[0] == '#')  // a place in the same page
         return base.substr(0, base.find('#')) + address;
-    if (!SchemeOf(address).empty() || isAbsolutePath(address))
-        return address;
+    if (!SchemeOf(address).empty() || isAbsolutePath(address)) return address;
     const size_t slash = base.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return address;
+    if (slash == std::string::npos) return address;
     return base.substr(0, slash + 1) + address;
 }
 
@@ -63,14 +60,12 @@ std::string FilePathOf(const std::string& address)
     const std::string scheme = SchemeOf(s);
     if (scheme == "file") {
         s.erase(0, 5);
-        while (s.size() > 1 && (s[0] == '/' || s[0] == '\\') && (s[1] == '/' || s[1] == '\\'))
-            s.erase(0, 1);
+        while (s.size() > 1 && (s[0] == '/' || s[0] == '\\') && (s[1] == '/' || s[1] == '\\')) s.erase(0, 1);
     } else if (!scheme.empty()) {
         return {};
     }
     const size_t hash = s.find('#');
-    if (hash != std::string::npos)
-        s.erase(hash);
+    if (hash != std::string::npos) s.erase(hash);
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -98,16 +93,14 @@ std::string attr(const litehtml::element& el, const char* name)
 // A length attribute: "10" is pixels, "50%" stays a percentage; anything else is ignored.
 std::string lengthOf(const std::string& v)
 {
-    if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])))
-        return {};
+    if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0]))) return {};
     const int n = std::atoi(v.c_str());
     return v.find('%') != std::string::npos ? std::to_string(n) + "%" : std::to_string(n) + "px";
 }
 
 void addStyle(litehtml::element& el, const std::string& css)
 {
-    if (!css.empty())
-        el.add_style(css, "");
+    if (!css.empty()) el.add_style(css, "");
 }
 
 void mapBody(litehtml::element& el)
@@ -123,8 +116,7 @@ void mapBody(litehtml::element& el)
     addStyle(el, css);
     // The link colour reaches the links themselves; a page's own stylesheet still wins.
     if (auto v = attr(el, "link"); !v.empty())
-        for (auto& a : el.select_all("a[href]"))
-            addStyle(*a, "color:" + v + ";");
+        for (auto& a : el.select_all("a[href]")) addStyle(*a, "color:" + v + ";");
 }
 
 void mapImage(litehtml::element& el)
@@ -153,8 +145,7 @@ void forOwnCells(litehtml::element& table, const std::function<void(litehtml::el
             for (size_t j = 0; j < child->get_children_count(); ++j) {
                 auto cell = child->get_child(int(j));
                 const std::string ct = cell->get_tagName();
-                if (ct == "td" || ct == "th")
-                    fn(*cell);
+                if (ct == "td" || ct == "th") fn(*cell);
             }
         } else if (tag == "tbody" || tag == "thead" || tag == "tfoot") {
             forOwnCells(*child, fn);
@@ -173,17 +164,14 @@ void mapTable(litehtml::element& el)
     if (auto v = lengthOf(attr(el, "height")); !v.empty()) css += "height:" + v + ";";
     if (auto v = attr(el, "background"); !v.empty()) css += "background-image:url('" + v + "');";
     const std::string border = attr(el, "border");
-    const int nBorder = border.empty() ? 0 : (std::isdigit(static_cast<unsigned char>(border[0])) ? std::atoi(border.c_str()) : 1);
-    if (nBorder > 0)
-        css += "border:" + std::to_string(nBorder) + "px outset gray;";
+    const int nBorder =
+        border.empty() ? 0 : (std::isdigit(static_cast<unsigned char>(border[0])) ? std::atoi(border.c_str()) : 1);
+    if (nBorder > 0) css += "border:" + std::to_string(nBorder) + "px outset gray;";
     addStyle(el, css);
     std::string cellCss;
-    if (nBorder > 0)
-        cellCss += "border:1px inset gray;";
-    if (auto v = lengthOf(attr(el, "cellpadding")); !v.empty())
-        cellCss += "padding:" + v + ";";
-    if (!cellCss.empty())
-        forOwnCells(el, [&](litehtml::element& cell) { addStyle(cell, cellCss); });
+    if (nBorder > 0) cellCss += "border:1px inset gray;";
+    if (auto v = lengthOf(attr(el, "cellpadding")); !v.empty()) cellCss += "padding:" + v + ";";
+    if (!cellCss.empty()) forOwnCells(el, [&](litehtml::element& cell) { addStyle(cell, cellCss); });
 }
 
 void mapCell(litehtml::element& el)
@@ -194,8 +182,7 @@ void mapCell(litehtml::element& el)
     addStyle(el, css);
 }
 
-template <class Base, void (*Map)(litehtml::element&)>
-class Presentational : public Base {
+template <class Base, void (*Map)(litehtml::element&)> class Presentational : public Base {
 public:
     using Base::Base;
     void parse_attributes() override
@@ -205,7 +192,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // ---- The container ----
 
@@ -245,7 +232,7 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override
     {
         auto f = std::make_unique<Font>();
-        LOGFONT lf {};
+        LOGFONT lf{};
         lf.lfHeight = -std::max(1, size);
         lf.lfWeight = weight;
         lf.lfItalic = italic == litehtml::fontStyleItalic;
@@ -257,15 +244,14 @@ public:
         f->overline = (decoration & litehtml::font_decoration_overline) != 0;
         CDCStateGuard guard(&m_measure);
         guard.SelectFont(&f->font);
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         m_measure.GetTextMetrics(&tm);
         f->fm.ascent = tm.tmAscent;
         f->fm.descent = tm.tmDescent;
         f->fm.height = tm.tmHeight;
         f->fm.x_height = m_measure.GetTextExtent("x", 1).cy > 0 ? tm.tmAscent / 2 : 0;
         f->fm.draw_spaces = lf.lfUnderline || lf.lfStrikeOut;
-        if (fm)
-            *fm = f->fm;
+        if (fm) *fm = f->fm;
         Font* raw = f.get();
         m_fonts.emplace(raw, std::move(f));
         return reinterpret_cast<litehtml::uint_ptr>(raw);
@@ -275,8 +261,7 @@ public:
     int text_width(const char* text, litehtml::uint_ptr hFont) override
     {
         auto* f = reinterpret_cast<Font*>(hFont);
-        if (!f || !text)
-            return 0;
+        if (!f || !text) return 0;
         CDCStateGuard guard(&m_measure);
         guard.SelectFont(&f->font);
         return m_measure.GetTextExtent(text, int(std::strlen(text))).cx;
@@ -287,16 +272,14 @@ public:
     {
         auto* dc = reinterpret_cast<CDC*>(hdc);
         auto* f = reinterpret_cast<Font*>(hFont);
-        if (!dc || !f || !text)
-            return;
+        if (!dc || !f || !text) return;
         CDCStateGuard guard(dc);
         guard.SelectFont(&f->font);
         guard.SetTextColor(rgb(color));
         guard.SetBkMode(TRANSPARENT);
         guard.SetTextAlign(TA_LEFT | TA_TOP);
         dc->TextOut(pos.x, pos.y, text, int(std::strlen(text)));
-        if (f->overline)
-            dc->FillSolidRect(pos.x, pos.y, pos.width, 1, rgb(color));
+        if (f->overline) dc->FillSolidRect(pos.x, pos.y, pos.width, 1, rgb(color));
     }
 
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
@@ -306,8 +289,7 @@ public:
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
     {
         auto* dc = reinterpret_cast<CDC*>(hdc);
-        if (!dc)
-            return;
+        if (!dc) return;
         const auto& p = marker.pos;
         const COLORREF c = rgb(marker.color);
         switch (marker.marker_type) {
@@ -338,8 +320,7 @@ public:
             }
             text += ".";
             auto* f = reinterpret_cast<Font*>(marker.font);
-            if (!f)
-                return;
+            if (!f) return;
             const int w = text_width(text.c_str(), marker.font);
             litehtml::position tp(p.x - w + p.width - 2, p.y - (f->fm.height - p.height) / 2 - f->fm.descent / 2, w,
                                   f->fm.height);
@@ -361,19 +342,14 @@ public:
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
     {
         auto* dc = reinterpret_cast<CDC*>(hdc);
-        if (!dc)
-            return;
+        if (!dc) return;
         const auto& cb = bg.clip_box;
-        if (bg.color.alpha > 0)
-            dc->FillSolidRect(cb.x, cb.y, cb.width, cb.height, rgb(bg.color));
-        if (bg.image.empty())
-            return;
+        if (bg.color.alpha > 0) dc->FillSolidRect(cb.x, cb.y, cb.width, cb.height, rgb(bg.color));
+        if (bg.image.empty()) return;
         Image& img = image(bg.image.c_str(), bg.baseurl.c_str());
-        if (!img.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0)
-            return;
+        if (!img.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
         CDC mem;
-        if (!mem.CreateCompatibleDC(dc))
-            return;
+        if (!mem.CreateCompatibleDC(dc)) return;
         CBitmap* old = mem.SelectObject(&img.bitmap);
         const int saved = dc->SaveDC();
         dc->IntersectClipRect(cb.x, cb.y, cb.right(), cb.bottom());
@@ -403,32 +379,31 @@ public:
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override
     {
         auto* dc = reinterpret_cast<CDC*>(hdc);
-        if (!dc)
-            return;
+        if (!dc) return;
         // inset and outset: the light and the dark side of a raised or sunken edge.
         auto shade = [](const litehtml::border& side, bool topLeft) {
             COLORREF c = rgb(side.color);
             const bool dark = (side.style == litehtml::border_style_inset) == topLeft;
-            if (side.style != litehtml::border_style_inset && side.style != litehtml::border_style_outset)
-                return c;
-            if (dark)
-                return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2);
-            return RGB(std::min(255, GetRValue(c) + 64), std::min(255, GetGValue(c) + 64), std::min(255, GetBValue(c) + 64));
+            if (side.style != litehtml::border_style_inset && side.style != litehtml::border_style_outset) return c;
+            if (dark) return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2);
+            return RGB(std::min(255, GetRValue(c) + 64), std::min(255, GetGValue(c) + 64),
+                       std::min(255, GetBValue(c) + 64));
         };
         auto visible = [](const litehtml::border& side) {
             return side.width > 0 && side.style > litehtml::border_style_hidden;
         };
         if (visible(b.top)) dc->FillSolidRect(p.x, p.y, p.width, b.top.width, shade(b.top, true));
-        if (visible(b.bottom)) dc->FillSolidRect(p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, shade(b.bottom, false));
+        if (visible(b.bottom))
+            dc->FillSolidRect(p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, shade(b.bottom, false));
         if (visible(b.left)) dc->FillSolidRect(p.x, p.y, b.left.width, p.height, shade(b.left, true));
-        if (visible(b.right)) dc->FillSolidRect(p.right() - b.right.width, p.y, b.right.width, p.height, shade(b.right, false));
+        if (visible(b.right))
+            dc->FillSolidRect(p.right() - b.right.width, p.y, b.right.width, p.height, shade(b.right, false));
     }
 
     void set_caption(const char* caption) override { m_title = caption ? caption : ""; }
     void set_base_url(const char* base_url) override
     {
-        if (base_url && *base_url)
-            m_base = ResolveAddress(m_base, base_url);
+        if (base_url && *base_url) m_base = ResolveAddress(m_base, base_url);
     }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
@@ -445,21 +420,18 @@ public:
         const std::string address = ResolveAddress(baseurl.empty() ? m_base : baseurl, url);
         const std::string path = FilePathOf(address);
         text.clear();
-        if (!path.empty())
-            pvsys::readWholeFile(pvsys::findPathNoCase(path), text, kMaxStylesheet);
+        if (!path.empty()) pvsys::readWholeFile(pvsys::findPathNoCase(path), text, kMaxStylesheet);
         baseurl = address;
     }
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {
-        if (!m_pDrawDC)
-            return;
+        if (!m_pDrawDC) return;
         m_clipSaves.push_back(m_pDrawDC->SaveDC());
         m_pDrawDC->IntersectClipRect(pos.x, pos.y, pos.right(), pos.bottom());
     }
     void del_clip() override
     {
-        if (!m_pDrawDC || m_clipSaves.empty())
-            return;
+        if (!m_pDrawDC || m_clipSaves.empty()) return;
         m_pDrawDC->RestoreDC(m_clipSaves.back());
         m_clipSaves.pop_back();
     }
@@ -519,12 +491,11 @@ private:
     {
         const std::string address = ResolveAddress(baseurl && *baseurl ? baseurl : m_base, src ? src : "");
         auto it = m_images.find(address);
-        if (it != m_images.end())
-            return *it->second;
+        if (it != m_images.end()) return *it->second;
         auto img = std::make_unique<Image>();
         const std::string path = FilePathOf(address);
         if (!path.empty() && img->bitmap.PvLoadImageFile(pvsys::findPathNoCase(path).c_str())) {
-            BITMAP bm {};
+            BITMAP bm{};
             img->bitmap.GetBitmap(&bm);
             img->size = CSize(bm.bmWidth, bm.bmHeight);
             img->ok = bm.bmWidth > 0 && bm.bmHeight > 0;
@@ -548,15 +519,15 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_doc.reset();
     // The layout engine recurses once per level: a page too deep for it is flattened first.
     const std::string limited = LimitNesting(html);
-    m_container->m_doc = litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+    m_container->m_doc =
+        litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
 }
 
 int Page::Layout(int width, int height)
 {
     m_container->m_viewWidth = std::max(1, width);
     m_container->m_viewHeight = std::max(1, height);
-    if (!m_container->m_doc)
-        return 0;
+    if (!m_container->m_doc) return 0;
     m_container->m_doc->media_changed();
     m_container->m_doc->render(m_container->m_viewWidth);
     return m_container->m_doc->height();
@@ -567,25 +538,21 @@ int Page::Height() const { return m_container->m_doc ? m_container->m_doc->heigh
 
 void Page::Draw(CDC* pDC, int x, int y, const CRect& clip)
 {
-    if (!m_container->m_doc || !pDC)
-        return;
+    if (!m_container->m_doc || !pDC) return;
     m_container->m_pDrawDC = pDC;
     litehtml::position c(clip.left, clip.top, clip.Width(), clip.Height());
     m_container->m_doc->draw(reinterpret_cast<litehtml::uint_ptr>(pDC), x, y, &c);
-    while (!m_container->m_clipSaves.empty())
-        m_container->del_clip();
+    while (!m_container->m_clipSaves.empty()) m_container->del_clip();
     m_container->m_pDrawDC = nullptr;
 }
 
 std::string Page::LinkAt(int x, int y) const
 {
-    if (!m_container->m_doc || !m_container->m_doc->root())
-        return {};
+    if (!m_container->m_doc || !m_container->m_doc->root()) return {};
     for (auto el = m_container->m_doc->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
         const char* tag = el->get_tagName();
         const char* href = el->get_attr("href");
-        if (tag && PvCompareNoCase(tag, "a") == 0 && href)
-            return ResolveAddress(m_container->m_base, href);
+        if (tag && PvCompareNoCase(tag, "a") == 0 && href) return ResolveAddress(m_container->m_base, href);
     }
     return {};
 }
@@ -595,9 +562,8 @@ CString Page::Title() const { return m_container->m_title; }
 std::string Page::Text() const
 {
     std::string text;
-    if (m_container->m_doc && m_container->m_doc->root())
-        m_container->m_doc->root()->get_text(text);
+    if (m_container->m_doc && m_container->m_doc->root()) m_container->m_doc->root()->get_text(text);
     return text;
 }
 
-} // namespace pvhtml
+}  // namespace pvhtml

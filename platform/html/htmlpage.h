@@ -54,4 +54,4 @@ private:
     std::string m_address;
 };
 
-} // namespace pvhtml
+}  // namespace pvhtml

@@ -17,8 +17,7 @@ const UINT kBrowserId = AFX_IDW_PANE_FIRST;
 
 int CHtmlView::OnCreate(LPCREATESTRUCT lpcs)
 {
-    if (CView::OnCreate(lpcs) == -1)
-        return -1;
+    if (CView::OnCreate(lpcs) == -1) return -1;
     PvRegisterBrowserControl();
     CRect rc;
     GetClientRect(&rc);
@@ -30,8 +29,7 @@ int CHtmlView::OnCreate(LPCREATESTRUCT lpcs)
 void CHtmlView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    if (m_wndBrowser.m_hWnd)
-        m_wndBrowser.MoveWindow(0, 0, cx, cy);
+    if (m_wndBrowser.m_hWnd) m_wndBrowser.MoveWindow(0, 0, cx, cy);
 }
 
 BOOL CHtmlView::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -40,26 +38,22 @@ void CHtmlView::OnDraw(CDC*) {}
 
 void CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD, LPCTSTR, LPCTSTR, LPVOID, DWORD)
 {
-    if (PvBrowser* b = GetBrowser())
-        b->Navigate(lpszURL ? lpszURL : "");
+    if (PvBrowser* b = GetBrowser()) b->Navigate(lpszURL ? lpszURL : "");
 }
 
 void CHtmlView::GoBack()
 {
-    if (PvBrowser* b = GetBrowser())
-        b->GoBack();
+    if (PvBrowser* b = GetBrowser()) b->GoBack();
 }
 
 void CHtmlView::GoForward()
 {
-    if (PvBrowser* b = GetBrowser())
-        b->GoForward();
+    if (PvBrowser* b = GetBrowser()) b->GoForward();
 }
 
 void CHtmlView::ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT*, VARIANT*)
 {
-    if (PvBrowser* b = GetBrowser())
-        b->ExecWB(cmdID, cmdexecopt);
+    if (PvBrowser* b = GetBrowser()) b->ExecWB(cmdID, cmdexecopt);
 }
 
 LPDISPATCH CHtmlView::GetHtmlDocument() const
@@ -90,8 +84,7 @@ void CHtmlView::OnTitleChange(LPCTSTR) {}
 LRESULT CHtmlView::OnControlEvent(WPARAM, LPARAM lParam)
 {
     auto* e = reinterpret_cast<PvControlEvent*>(lParam);
-    if (!e)
-        return 0;
+    if (!e) return 0;
     switch (e->dispid) {
     case DISPID_BEFORENAVIGATE2: {
         CByteArray posted;

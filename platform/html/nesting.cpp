@@ -16,69 +16,69 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 
 bool isVoid(std::string_view n)
 {
-    return isOneOf(n, { "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
-                        "input", "keygen", "link", "meta", "param", "source", "track", "wbr" });
+    return isOneOf(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
+                       "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements whose content is text up to their own end tag: they never hold elements.
 bool isRawText(std::string_view n)
 {
-    return isOneOf(n, { "script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title" });
+    return isOneOf(n, {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"});
 }
 
 bool isFormatting(std::string_view n)
 {
-    return isOneOf(n, { "a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u" });
+    return isOneOf(n,
+                   {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
 }
 
 // Where the parser stops re-opening formatting elements.
 bool isMarker(std::string_view n)
 {
-    return isOneOf(n, { "applet", "caption", "html", "marquee", "object", "td", "th", "template" });
+    return isOneOf(n, {"applet", "caption", "html", "marquee", "object", "td", "th", "template"});
 }
 
-bool isHeading(std::string_view n)
-{
-    return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6';
-}
+bool isHeading(std::string_view n) { return n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6'; }
 
 bool isSpecial(std::string_view n)
 {
     return isHeading(n) ||
-           isOneOf(n, { "address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote",
-                        "body", "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div",
-                        "dl", "dt", "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset",
-                        "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li", "link",
-                        "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
-                        "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "source",
-                        "style", "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead",
-                        "title", "tr", "track", "ul", "wbr", "xmp" });
+           isOneOf(n, {"address",    "applet",   "area",     "article", "aside",   "base",     "basefont",  "bgsound",
+                       "blockquote", "body",     "br",       "button",  "caption", "center",   "col",       "colgroup",
+                       "dd",         "details",  "dir",      "div",     "dl",      "dt",       "embed",     "fieldset",
+                       "figcaption", "figure",   "footer",   "form",    "frame",   "frameset", "head",      "header",
+                       "hgroup",     "hr",       "html",     "iframe",  "img",     "input",    "keygen",    "li",
+                       "link",       "listing",  "main",     "marquee", "menu",    "meta",     "nav",       "noembed",
+                       "noframes",   "noscript", "object",   "ol",      "p",       "param",    "plaintext", "pre",
+                       "script",     "section",  "select",   "source",  "style",   "summary",  "table",     "tbody",
+                       "td",         "template", "textarea", "tfoot",   "th",      "thead",    "title",     "tr",
+                       "track",      "ul",       "wbr",      "xmp"});
 }
 
 bool closesParagraph(std::string_view n)
 {
-    return isHeading(n) ||
-           isOneOf(n, { "address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                        "fieldset", "figcaption", "figure", "footer", "form", "header", "hgroup", "hr", "listing",
-                        "main", "menu", "nav", "ol", "p", "plaintext", "pre", "section", "summary", "table", "ul",
-                        "xmp", "li", "dd", "dt" });
+    return isHeading(n) || isOneOf(n, {"address", "article", "aside",  "blockquote", "center",     "details", "dialog",
+                                       "dir",     "div",     "dl",     "fieldset",   "figcaption", "figure",  "footer",
+                                       "form",    "header",  "hgroup", "hr",         "listing",    "main",    "menu",
+                                       "nav",     "ol",      "p",      "plaintext",  "pre",        "section", "summary",
+                                       "table",   "ul",      "xmp",    "li",         "dd",         "dt"});
 }
 
 bool isScopeBoundary(std::string_view n)
 {
-    return isOneOf(n, { "applet", "caption", "html", "table", "td", "th", "marquee", "object", "template" });
+    return isOneOf(n, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
 }
 
 bool isTablePart(std::string_view n)
 {
-    return isOneOf(n, { "caption", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr" });
+    return isOneOf(n, {"caption", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
 }
 
 struct Entry {
     std::string name;
-    std::string attrs;       // raw attribute text: formatting elements alike in it are "the same"
-    bool reopen = true;      // a formatting element the parser would re-open once closed
-    bool marker = false;     // closing it forgets the formatting elements opened inside it
+    std::string attrs;    // raw attribute text: formatting elements alike in it are "the same"
+    bool reopen = true;   // a formatting element the parser would re-open once closed
+    bool marker = false;  // closing it forgets the formatting elements opened inside it
 };
 
 class Limiter {
@@ -95,8 +95,7 @@ public:
                 text(pos, m_in.size());
                 break;
             }
-            if (lt > pos)
-                text(pos, lt);
+            if (lt > pos) text(pos, lt);
             pos = markup(lt);
         }
         return m_dropped ? std::move(m_out) : std::string(m_in);
@@ -116,10 +115,8 @@ private:
     size_t markup(size_t lt)
     {
         const size_t n = m_in.size();
-        if (m_in.compare(lt, 4, "<!--") == 0)
-            return copy(lt, commentEnd(lt + 4));
-        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
-            return copy(lt, plainEnd(lt + 2));
+        if (m_in.compare(lt, 4, "<!--") == 0) return copy(lt, commentEnd(lt + 4));
+        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?')) return copy(lt, plainEnd(lt + 2));
         const bool endTag = lt + 1 < n && m_in[lt + 1] == '/';
         const size_t nameStart = lt + (endTag ? 2 : 1);
         if (nameStart >= n || !isAlpha(m_in[nameStart])) {
@@ -129,8 +126,7 @@ private:
             return lt + 1;
         }
         size_t i = nameStart;
-        while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>')
-            ++i;
+        while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>') ++i;
         const std::string name = lower(m_in.substr(nameStart, i - nameStart));
         const size_t end = tagEnd(i);
         const std::string_view attrs = m_in.substr(i, end - i);
@@ -146,15 +142,11 @@ private:
     size_t commentEnd(size_t from) const
     {
         const size_t n = m_in.size();
-        if (m_in.compare(from, 1, ">") == 0)
-            return from + 1;
-        if (m_in.compare(from, 2, "->") == 0)
-            return from + 2;
+        if (m_in.compare(from, 1, ">") == 0) return from + 1;
+        if (m_in.compare(from, 2, "->") == 0) return from + 2;
         for (size_t i = m_in.find("--", from); i != std::string_view::npos; i = m_in.find("--", i + 1)) {
-            if (m_in.compare(i + 2, 1, ">") == 0)
-                return i + 3;
-            if (m_in.compare(i + 2, 2, "!>") == 0)
-                return i + 4;
+            if (m_in.compare(i + 2, 1, ">") == 0) return i + 3;
+            if (m_in.compare(i + 2, 2, "!>") == 0) return i + 4;
         }
         return n;
     }
@@ -173,41 +165,33 @@ private:
         const size_t n = m_in.size();
         size_t i = from;
         auto skipSpace = [&] {
-            while (i < n && isSpace(m_in[i]))
-                ++i;
+            while (i < n && isSpace(m_in[i])) ++i;
         };
         while (i < n) {
             skipSpace();
-            if (i >= n)
-                break;
-            if (m_in[i] == '>')
-                return i + 1;
+            if (i >= n) break;
+            if (m_in[i] == '>') return i + 1;
             if (m_in[i] == '/') {
                 ++i;
                 continue;
             }
             // A name (its first character may be '='), then perhaps "=" and a value.
             ++i;
-            while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>' && m_in[i] != '=')
-                ++i;
+            while (i < n && !isSpace(m_in[i]) && m_in[i] != '/' && m_in[i] != '>' && m_in[i] != '=') ++i;
             skipSpace();
-            if (i >= n || m_in[i] != '=')
-                continue;
+            if (i >= n || m_in[i] != '=') continue;
             ++i;
             skipSpace();
-            if (i >= n)
-                break;
+            if (i >= n) break;
             const char c = m_in[i];
             if (c == '"' || c == '\'') {
                 const size_t close = m_in.find(c, i + 1);
-                if (close == std::string_view::npos)
-                    return n;
+                if (close == std::string_view::npos) return n;
                 i = close + 1;
             } else if (c == '>') {
                 return i + 1;
             } else {
-                while (i < n && !isSpace(m_in[i]) && m_in[i] != '>')
-                    ++i;
+                while (i < n && !isSpace(m_in[i]) && m_in[i] != '>') ++i;
             }
         }
         return n;
@@ -222,8 +206,7 @@ private:
     size_t openTag(const std::string& name, std::string_view attrs, size_t lt, size_t end)
     {
         const size_t n = m_in.size();
-        if (name == "frameset")
-            m_frameset = true;
+        if (name == "frameset") m_frameset = true;
         const bool certain = !uncertain();
         if (name == "plaintext" && certain) {  // everything after it is text
             m_out.append(m_in.substr(lt));
@@ -238,11 +221,10 @@ private:
         }
         if ((name == "html" || name == "head" || name == "body") && certain)  // merged into the one there is
             return copy(lt, end);
-        if (certain)
-            impliedEnds(name);
+        if (certain) impliedEnds(name);
         // Blocks start before the waiting formatting elements are re-opened; phrasing inside them.
-        if (!isSpecial(name) || isOneOf(name, { "applet", "area", "br", "button", "embed", "img", "input", "keygen",
-                                                 "marquee", "object", "select", "wbr", "xmp" }))
+        if (!isSpecial(name) || isOneOf(name, {"applet", "area", "br", "button", "embed", "img", "input", "keygen",
+                                               "marquee", "object", "select", "wbr", "xmp"}))
             reopenFormatting();
         if (isVoid(name) && certain)  // in SVG or MathML "image" or "frame" may hold elements
             return copy(lt, end);
@@ -251,12 +233,11 @@ private:
             m_dropped = true;
             return end;
         }
-        if (isFormatting(name))
-            noahsArk(name, attrs);
-        m_open.push_back(Entry { name, std::string(attrs) });
+        if (isFormatting(name)) noahsArk(name, attrs);
+        m_open.push_back(Entry{name, std::string(attrs)});
         if (certain && isMarker(name)) {
             m_open.back().marker = true;
-            m_reopen.push_back(Entry { std::string(), std::string() });
+            m_reopen.push_back(Entry{std::string(), std::string()});
         }
         return copy(lt, end);
     }
@@ -269,12 +250,10 @@ private:
         }
         copy(lt, end);
         if (!m_maybeRawUntil.empty()) {
-            if (name == m_maybeRawUntil)
-                m_maybeRawUntil.clear();
+            if (name == m_maybeRawUntil) m_maybeRawUntil.clear();
             return;
         }
-        if (name == "html" || name == "body" || name == "br" || m_frameset)
-            return;
+        if (name == "html" || name == "body" || name == "br" || m_frameset) return;
         // A list box ends only its own parts.
         if (name != "select" && name != "option" && name != "optgroup" &&
             std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "select"; }))
@@ -284,8 +263,7 @@ private:
             return;
         }
         const size_t at = findOpen(name);
-        if (at == kNone)
-            return;
+        if (at == kNone) return;
         // A table's part outside any table was ignored when it opened, and is so when it ends.
         if (isTablePart(name) &&
             std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.name == "table"; }))
@@ -302,8 +280,8 @@ private:
         for (size_t i = m_in.find("</", from); i != std::string_view::npos; i = m_in.find("</", i + 2)) {
             const std::string candidate = lower(m_in.substr(i + 2, name.size()));
             const size_t after = i + 2 + name.size();
-            if (candidate == name && (after >= m_in.size() || isSpace(m_in[after]) || m_in[after] == '/' ||
-                                      m_in[after] == '>'))
+            if (candidate == name &&
+                (after >= m_in.size() || isSpace(m_in[after]) || m_in[after] == '/' || m_in[after] == '>'))
                 return i;
         }
         return m_in.size();
@@ -362,13 +340,10 @@ private:
         const bool special = isSpecial(name);
         for (size_t i = m_open.size(); i-- > 0;) {
             const std::string& e = m_open[i].name;
-            if (e == name)
-                return i;
-            if (!special && isSpecial(e))
-                return kNone;
+            if (e == name) return i;
+            if (!special && isSpecial(e)) return kNone;
             if (isTablePart(name) || name == "table") {
-                if (e == "table" || e == "html" || e == "template")
-                    return kNone;
+                if (e == "table" || e == "html" || e == "template") return kNone;
             } else if (isScopeBoundary(e) || (name == "li" && (e == "ol" || e == "ul")) ||
                        (name == "p" && e == "button")) {
                 return kNone;
@@ -392,8 +367,7 @@ private:
             }
         }
         m_open.resize(at);
-        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
-            addReopen(std::move(*it));
+        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) addReopen(std::move(*it));
     }
 
     void closeFormatting(const std::string& name)
@@ -401,8 +375,7 @@ private:
         for (size_t i = m_open.size(); i-- > 0;) {
             if (m_open[i].name == name) {
                 bool specialAbove = false;
-                for (size_t j = i + 1; j < m_open.size(); ++j)
-                    specialAbove = specialAbove || isSpecial(m_open[j].name);
+                for (size_t j = i + 1; j < m_open.size(); ++j) specialAbove = specialAbove || isSpecial(m_open[j].name);
                 if (!specialAbove) {
                     m_open[i].reopen = false;
                     popTo(i);
@@ -412,13 +385,11 @@ private:
                 }
                 return;
             }
-            if (isScopeBoundary(m_open[i].name))
-                break;
+            if (isScopeBoundary(m_open[i].name)) break;
         }
         // Not open: the parser forgets a waiting one.
         for (size_t i = m_reopen.size(); i-- > 0;) {
-            if (m_reopen[i].name.empty())
-                break;
+            if (m_reopen[i].name.empty()) break;
             if (m_reopen[i].name == name) {
                 m_reopen.erase(m_reopen.begin() + long(i));
                 --m_reopenCount;
@@ -436,35 +407,28 @@ private:
                     popTo(i);
                     return;
                 }
-                if (isSpecial(e) && e != "address" && e != "div" && e != "p")
-                    return;
+                if (isSpecial(e) && e != "address" && e != "div" && e != "p") return;
             }
         };
         if (name == "li")
-            closeSame({ "li" });
+            closeSame({"li"});
         else if (name == "dd" || name == "dt")
-            closeSame({ "dd", "dt" });
+            closeSame({"dd", "dt"});
         if (closesParagraph(name))
-            if (const size_t at = findOpen("p"); at != kNone)
-                popTo(at);
-        if (isHeading(name) && !m_open.empty() && isHeading(m_open.back().name))
-            popTo(m_open.size() - 1);
+            if (const size_t at = findOpen("p"); at != kNone) popTo(at);
+        if (isHeading(name) && !m_open.empty() && isHeading(m_open.back().name)) popTo(m_open.size() - 1);
         if (name == "a" || name == "nobr") {
             closeFormatting(name);
         } else if (name == "button") {
-            if (const size_t at = findOpen(name); at != kNone)
-                popTo(at);
+            if (const size_t at = findOpen(name); at != kNone) popTo(at);
         } else if (name == "option" || name == "optgroup") {
-            if (!m_open.empty() && m_open.back().name == "option")
-                popTo(m_open.size() - 1);
-            if (name == "optgroup" && !m_open.empty() && m_open.back().name == "optgroup")
-                popTo(m_open.size() - 1);
+            if (!m_open.empty() && m_open.back().name == "option") popTo(m_open.size() - 1);
+            if (name == "optgroup" && !m_open.empty() && m_open.back().name == "optgroup") popTo(m_open.size() - 1);
         } else if (name == "tr" || name == "td" || name == "th" || name == "tbody" || name == "thead" ||
                    name == "tfoot") {
             // Back to the row (cells), the table body (rows) or the table (bodies); outside a
             // table the parser ignores them.
-            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "table"; }))
-                return;
+            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "table"; })) return;
             for (size_t i = m_open.size(); i-- > 0;) {
                 const std::string& e = m_open[i].name;
                 const bool stop = e == "table" || e == "template" || e == "html" ||
@@ -483,12 +447,9 @@ private:
     void noahsArk(const std::string& name, std::string_view attrs)
     {
         int alike = 0;
-        for (const Entry& e : m_reopen)
-            alike += e.name == name && e.attrs == attrs;
-        for (const Entry& e : m_open)
-            alike += e.reopen && e.name == name && e.attrs == attrs;
-        if (alike < 3)
-            return;
+        for (const Entry& e : m_reopen) alike += e.name == name && e.attrs == attrs;
+        for (const Entry& e : m_open) alike += e.reopen && e.name == name && e.attrs == attrs;
+        if (alike < 3) return;
         for (size_t i = 0; i < m_reopen.size(); ++i)
             if (m_reopen[i].name == name && m_reopen[i].attrs == attrs) {
                 m_reopen.erase(m_reopen.begin() + long(i));
@@ -512,11 +473,9 @@ private:
     {
         while (!m_reopen.empty()) {
             const bool marker = m_reopen.back().name.empty();
-            if (!marker)
-                --m_reopenCount;
+            if (!marker) --m_reopenCount;
             m_reopen.pop_back();
-            if (marker)
-                return;
+            if (marker) return;
         }
     }
 
@@ -524,10 +483,8 @@ private:
     void reopenFormatting()
     {
         size_t first = m_reopen.size();
-        while (first > 0 && !m_reopen[first - 1].name.empty())
-            --first;
-        for (size_t i = first; i < m_reopen.size(); ++i)
-            m_open.push_back(std::move(m_reopen[i]));
+        while (first > 0 && !m_reopen[first - 1].name.empty()) --first;
+        for (size_t i = first; i < m_reopen.size(); ++i) m_open.push_back(std::move(m_reopen[i]));
         m_reopenCount -= m_reopen.size() - first;
         m_reopen.resize(first);
     }
@@ -538,8 +495,7 @@ private:
     {
         std::string out(s);
         for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         return out;
     }
 
@@ -555,11 +511,8 @@ private:
     std::string m_maybeRawUntil;  // end tags wait for this one's
 };
 
-} // namespace
+}  // namespace
 
-std::string LimitNesting(std::string_view html, size_t maxDepth)
-{
-    return Limiter(html, maxDepth).Run();
-}
+std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth).Run(); }
 
-} // namespace pvhtml
+}  // namespace pvhtml

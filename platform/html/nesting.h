@@ -21,4 +21,4 @@ constexpr size_t kMaxNesting = 256;
 // and memory are proportional to the page's size.
 std::string LimitNesting(std::string_view html, size_t maxDepth = kMaxNesting);
 
-} // namespace pvhtml
+}  // namespace pvhtml

@@ -17,7 +17,7 @@ const IID IID_IHTMLDocument2 = {0x332c4425, 0x26cb, 0x11d0, {0xb4, 0x83, 0x00, 0
 namespace {
 
 thread_local int t_initCount = 0;
-std::atomic<long> g_liveStreams {0};
+std::atomic<long> g_liveStreams{0};
 
 class HGlobalStream final : public PvComObject<IStream> {
 public:
@@ -25,8 +25,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
+        if (!ppv) return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
             *ppv = static_cast<IStream*>(this);
             AddRef();
@@ -38,42 +37,35 @@ public:
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
-        if (!pv && cb)
-            return E_POINTER;
+        if (!pv && cb) return E_POINTER;
         const size_t size = GlobalSize(m_hGlobal);
         const size_t n = m_pos < size ? std::min<size_t>(cb, size - m_pos) : 0;
         if (n) {
             auto* p = static_cast<const BYTE*>(GlobalLock(m_hGlobal));
-            if (!p)
-                return E_UNEXPECTED;
+            if (!p) return E_UNEXPECTED;
             std::memcpy(pv, p + m_pos, n);
             GlobalUnlock(m_hGlobal);
             m_pos += n;
         }
-        if (pcbRead)
-            *pcbRead = ULONG(n);
+        if (pcbRead) *pcbRead = ULONG(n);
         return n < cb ? S_FALSE : S_OK;
     }
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
-        if (!pv && cb)
-            return E_POINTER;
+        if (!pv && cb) return E_POINTER;
         if (m_pos + cb > GlobalSize(m_hGlobal)) {
             HGLOBAL h = GlobalReAlloc(m_hGlobal, m_pos + cb, GMEM_MOVEABLE | GMEM_ZEROINIT);
-            if (!h)
-                return E_OUTOFMEMORY;
+            if (!h) return E_OUTOFMEMORY;
             m_hGlobal = h;
         }
         if (cb) {
             auto* p = static_cast<BYTE*>(GlobalLock(m_hGlobal));
-            if (!p)
-                return E_UNEXPECTED;
+            if (!p) return E_UNEXPECTED;
             std::memcpy(p + m_pos, pv, cb);
             GlobalUnlock(m_hGlobal);
             m_pos += cb;
         }
-        if (pcbWritten)
-            *pcbWritten = cb;
+        if (pcbWritten) *pcbWritten = cb;
         return S_OK;
     }
     HRESULT Seek(LONGLONG move, DWORD origin, ULONGLONG* pNew) override
@@ -85,18 +77,15 @@ public:
         case STREAM_SEEK_END: base = LONGLONG(GlobalSize(m_hGlobal)); break;
         default: return STG_E_INVALIDFUNCTION;
         }
-        if (base + move < 0)
-            return STG_E_INVALIDFUNCTION;
+        if (base + move < 0) return STG_E_INVALIDFUNCTION;
         m_pos = size_t(base + move);
-        if (pNew)
-            *pNew = m_pos;
+        if (pNew) *pNew = m_pos;
         return S_OK;
     }
     HRESULT SetSize(ULONGLONG size) override
     {
         HGLOBAL h = GlobalReAlloc(m_hGlobal, SIZE_T(size), GMEM_MOVEABLE | GMEM_ZEROINIT);
-        if (!h)
-            return E_OUTOFMEMORY;
+        if (!h) return E_OUTOFMEMORY;
         m_hGlobal = h;
         return S_OK;
     }
@@ -106,8 +95,7 @@ public:
 private:
     ~HGlobalStream() override
     {
-        if (m_owns)
-            GlobalFree(m_hGlobal);
+        if (m_owns) GlobalFree(m_hGlobal);
         --g_liveStreams;
     }
     HGLOBAL m_hGlobal;
@@ -115,30 +103,24 @@ private:
     size_t m_pos = 0;
 };
 
-} // namespace
+}  // namespace
 
-HRESULT CoInitialize(LPVOID)
-{
-    return t_initCount++ == 0 ? S_OK : S_FALSE;
-}
+HRESULT CoInitialize(LPVOID) { return t_initCount++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize()
 {
-    if (t_initCount > 0)
-        --t_initCount;
+    if (t_initCount > 0) --t_initCount;
 }
 
 BOOL PvCoIsInitialized() { return t_initCount > 0; }
 
 HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm)
 {
-    if (!ppstm)
-        return E_INVALIDARG;
+    if (!ppstm) return E_INVALIDARG;
     *ppstm = nullptr;
     if (!hGlobal) {
         hGlobal = GlobalAlloc(GMEM_MOVEABLE, 0);
-        if (!hGlobal)
-            return E_OUTOFMEMORY;
+        if (!hGlobal) return E_OUTOFMEMORY;
     } else if (!GlobalLock(hGlobal)) {
         return E_INVALIDARG;  // not a live block
     } else {
@@ -151,8 +133,7 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* 
 HRESULT GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal)
 {
     auto* s = dynamic_cast<HGlobalStream*>(pstm);
-    if (!s || !phglobal)
-        return E_INVALIDARG;
+    if (!s || !phglobal) return E_INVALIDARG;
     *phglobal = s->Handle();
     return S_OK;
 }
@@ -161,10 +142,8 @@ long PvLiveStreamCount() { return g_liveStreams; }
 
 BOOL COleDispatchException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = m_dwHelpContext;
-    if (!lpszError || nMaxError == 0)
-        return FALSE;
+    if (pnHelpContext) *pnHelpContext = m_dwHelpContext;
+    if (!lpszError || nMaxError == 0) return FALSE;
     std::snprintf(lpszError, nMaxError, "%s", static_cast<LPCTSTR>(m_strDescription));
     return TRUE;
 }

@@ -85,15 +85,13 @@ struct IPersistStreamInit : IUnknown {
 };
 
 // An object implementing the interfaces Bases, born with one reference; the last Release deletes it.
-template <class... Bases>
-class PvComObject : public Bases... {
+template <class... Bases> class PvComObject : public Bases... {
 public:
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
     {
         const ULONG n = --m_refs;
-        if (n == 0)
-            delete this;
+        if (n == 0) delete this;
         return n;
     }
 
@@ -146,12 +144,12 @@ typedef long DISPID;
 // One argument of a call as the control receives it; only the member for its type is set.
 struct PvDispArg {
     VARTYPE vt = VT_EMPTY;
-    long lVal = 0;                       // VTS_I2, VTS_I4, VTS_BOOL
-    const char* pszVal = nullptr;        // VTS_BSTR
-    const VARIANT* pvarVal = nullptr;    // VTS_VARIANT
-    VARIANT* pvarRef = nullptr;          // VTS_PVARIANT
-    long* plRef = nullptr;               // VTS_PI4
-    IDispatch* pdispVal = nullptr;       // VTS_DISPATCH
+    long lVal = 0;                     // VTS_I2, VTS_I4, VTS_BOOL
+    const char* pszVal = nullptr;      // VTS_BSTR
+    const VARIANT* pvarVal = nullptr;  // VTS_VARIANT
+    VARIANT* pvarRef = nullptr;        // VTS_PVARIANT
+    long* plRef = nullptr;             // VTS_PI4
+    IDispatch* pdispVal = nullptr;     // VTS_DISPATCH
 };
 // A call sent to a control's window as WM_PV_INVOKE (lParam). The control sets hr (S_OK once
 // it took the call) and the result: text for VT_BSTR, lVal for VT_I4 and VT_BOOL, pdispVal
@@ -174,8 +172,7 @@ class COleDispatchException : public CException {
 public:
     COleDispatchException(LPCTSTR lpszDescription, UINT nHelpID, WORD wCode)
         : m_wCode(wCode), m_strDescription(lpszDescription ? lpszDescription : ""), m_dwHelpContext(nHelpID)
-    {
-    }
+    {}
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
     WORD m_wCode;
     CString m_strDescription;

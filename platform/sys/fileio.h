@@ -46,9 +46,9 @@ public:
     bool created() const { return m_created; }
 
 private:
-    int m_fd { -1 };
-    int m_error { 0 };
-    bool m_created { false };
+    int m_fd{-1};
+    int m_error{0};
+    bool m_created{false};
 };
 
-} // namespace pvsys
+}  // namespace pvsys

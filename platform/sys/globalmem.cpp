@@ -30,12 +30,11 @@ unsigned char* allocate(SIZE_T bytes, bool zero)
 {
     // One byte at least, so that every block has an address of its own.
     auto* p = new (std::nothrow) unsigned char[bytes ? bytes : 1];
-    if (p && zero)
-        std::memset(p, 0, bytes ? bytes : 1);
+    if (p && zero) std::memset(p, 0, bytes ? bytes : 1);
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void PvFailGlobalAllocs(int n)
 {
@@ -53,12 +52,11 @@ namespace {
 bool failThisAlloc()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_failAllocs <= 0)
-        return false;
+    if (g_failAllocs <= 0) return false;
     --g_failAllocs;
     return true;
 }
-} // namespace
+}  // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 {
@@ -88,8 +86,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (uFlags & GMEM_MODIFY)
-        return hMem;
+    if (uFlags & GMEM_MODIFY) return hMem;
     if (dwBytes > kMaxBlock) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -124,8 +121,7 @@ LPVOID GlobalLock(HGLOBAL hMem)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (b->flags & GMEM_MOVEABLE)
-        ++b->locks;
+    if (b->flags & GMEM_MOVEABLE) ++b->locks;
     return b->data;
 }
 
@@ -137,8 +133,7 @@ BOOL GlobalUnlock(HGLOBAL hMem)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (b->locks)
-        --b->locks;
+    if (b->locks) --b->locks;
     SetLastError(NO_ERROR);
     return b->locks ? TRUE : FALSE;
 }

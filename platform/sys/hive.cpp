@@ -13,12 +13,9 @@ constexpr std::string_view kHeader = "PVREG 1";
 
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -34,40 +31,32 @@ struct LineParser {
     char peek() const { return atEnd() ? '\0' : s[pos]; }
     void skipBlanks()
     {
-        while (!atEnd() && (s[pos] == ' ' || s[pos] == '\t'))
-            ++pos;
+        while (!atEnd() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
     }
     bool fail(std::string what)
     {
-        if (err.empty())
-            err = std::move(what);
+        if (err.empty()) err = std::move(what);
         return false;
     }
     bool consume(std::string_view word)
     {
-        if (s.substr(pos, word.size()) != word)
-            return false;
+        if (s.substr(pos, word.size()) != word) return false;
         pos += word.size();
         return true;
     }
 
     bool quoted(std::string& out, size_t limit)
     {
-        if (peek() != '"')
-            return fail("expected '\"'");
+        if (peek() != '"') return fail("expected '\"'");
         ++pos;
         out.clear();
         while (true) {
-            if (atEnd())
-                return fail("unterminated string");
+            if (atEnd()) return fail("unterminated string");
             char c = s[pos++];
-            if (c == '"')
-                return true;
-            if (isControl(static_cast<unsigned char>(c)))
-                return fail("control character in string");
+            if (c == '"') return true;
+            if (isControl(static_cast<unsigned char>(c))) return fail("control character in string");
             if (c == '\\') {
-                if (atEnd())
-                    return fail("unterminated string");
+                if (atEnd()) return fail("unterminated string");
                 char e = s[pos++];
                 switch (e) {
                 case '\\': c = '\\'; break;
@@ -78,20 +67,16 @@ struct LineParser {
                 case 'x': {
                     int h = pos < s.size() ? hexDigit(s[pos]) : -1;
                     int l = pos + 1 < s.size() ? hexDigit(s[pos + 1]) : -1;
-                    if (h < 0 || l < 0)
-                        return fail("bad \\x escape");
+                    if (h < 0 || l < 0) return fail("bad \\x escape");
                     pos += 2;
                     c = static_cast<char>(h * 16 + l);
-                    if (c == '\0')
-                        return fail("zero byte in string");
+                    if (c == '\0') return fail("zero byte in string");
                     break;
                 }
-                default:
-                    return fail("unknown escape in string");
+                default: return fail("unknown escape in string");
                 }
             }
-            if (out.size() >= limit)
-                return fail("string too long");
+            if (out.size() >= limit) return fail("string too long");
             out.push_back(c);
         }
     }
@@ -100,23 +85,18 @@ struct LineParser {
     {
         out.clear();
         skipBlanks();
-        if (atEnd())
-            return true;
+        if (atEnd()) return true;
         while (true) {
             skipBlanks();
             int h = pos < s.size() ? hexDigit(s[pos]) : -1;
             int l = pos + 1 < s.size() ? hexDigit(s[pos + 1]) : -1;
-            if (h < 0 || l < 0)
-                return fail("bad hex byte");
+            if (h < 0 || l < 0) return fail("bad hex byte");
             pos += 2;
-            if (out.size() >= kMaxValueSize)
-                return fail("value too large");
+            if (out.size() >= kMaxValueSize) return fail("value too large");
             out.push_back(static_cast<char>(h * 16 + l));
             skipBlanks();
-            if (atEnd())
-                return true;
-            if (s[pos] != ',')
-                return fail("expected ',' between hex bytes");
+            if (atEnd()) return true;
+            if (s[pos] != ',') return fail("expected ',' between hex bytes");
             ++pos;
         }
     }
@@ -126,13 +106,11 @@ struct LineParser {
         size_t n = 0;
         DWORD v = 0;
         while (!atEnd() && hexDigit(s[pos]) >= 0) {
-            if (++n > maxDigits)
-                return fail("number too long");
+            if (++n > maxDigits) return fail("number too long");
             v = v * 16 + static_cast<DWORD>(hexDigit(s[pos]));
             ++pos;
         }
-        if (n == 0)
-            return fail("expected a hex number");
+        if (n == 0) return fail("expected a hex number");
         out = v;
         return true;
     }
@@ -149,12 +127,10 @@ struct LineParser {
         }
         if (consume("dword:")) {
             DWORD v = 0;
-            if (!hexNumber(v, 8))
-                return false;
+            if (!hexNumber(v, 8)) return false;
             type = REG_DWORD;
             data.assign(4, '\0');
-            for (int i = 0; i < 4; ++i)
-                data[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+            for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((v >> (8 * i)) & 0xff);
             return true;
         }
         if (consume("hex:")) {
@@ -162,10 +138,8 @@ struct LineParser {
             return hexBytes(data);
         }
         if (consume("hex(")) {
-            if (!hexNumber(type, 8))
-                return false;
-            if (!consume("):"))
-                return fail("expected \"):\" after the type");
+            if (!hexNumber(type, 8)) return false;
+            if (!consume("):")) return fail("expected \"):\" after the type");
             return hexBytes(data);
         }
         return fail("unknown value form");
@@ -177,8 +151,7 @@ void appendHex(std::string& out, const std::string& data)
     static const char digits[] = "0123456789abcdef";
     out.reserve(out.size() + data.size() * 3);
     for (size_t i = 0; i < data.size(); ++i) {
-        if (i)
-            out.push_back(',');
+        if (i) out.push_back(',');
         unsigned char b = static_cast<unsigned char>(data[i]);
         out.push_back(digits[b >> 4]);
         out.push_back(digits[b & 15]);
@@ -203,15 +176,13 @@ void serializeKey(const RegKey& key, const std::string& path, bool isRoot, std::
         out += '=';
         bool text = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && v.data.find('\0') == std::string::npos;
         if (text) {
-            if (v.type == REG_EXPAND_SZ)
-                out += "expand:";
+            if (v.type == REG_EXPAND_SZ) out += "expand:";
             out += '"';
             out += escapeString(v.data);
             out += '"';
         } else if (v.type == REG_DWORD && v.data.size() == 4) {
             DWORD d = 0;
-            for (int i = 3; i >= 0; --i)
-                d = (d << 8) | static_cast<unsigned char>(v.data[i]);
+            for (int i = 3; i >= 0; --i) d = (d << 8) | static_cast<unsigned char>(v.data[i]);
             char buf[20];
             std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(d));
             out += buf;
@@ -233,7 +204,7 @@ void serializeKey(const RegKey& key, const std::string& path, bool isRoot, std::
     }
 }
 
-} // namespace
+}  // namespace
 
 RegKey* RegKey::findSubkey(std::string_view n) const
 {
@@ -273,28 +244,24 @@ void RegKey::setValue(std::string_view n, DWORD type, std::string data)
         return;
     }
     valueIndex.emplace(PvUpperCase(n), values.size());
-    values.push_back(RegValue { std::string(n), type, std::move(data) });
+    values.push_back(RegValue{std::string(n), type, std::move(data)});
 }
 
 bool RegKey::removeValue(std::string_view n)
 {
     auto it = valueIndex.find(PvUpperCase(n));
-    if (it == valueIndex.end())
-        return false;
+    if (it == valueIndex.end()) return false;
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
     valueIndex.clear();
-    for (size_t i = 0; i < values.size(); ++i)
-        valueIndex.emplace(PvUpperCase(values[i].name), i);
+    for (size_t i = 0; i < values.size(); ++i) valueIndex.emplace(PvUpperCase(values[i].name), i);
     return true;
 }
 
 bool isValidKeyName(std::string_view name)
 {
-    if (name.empty() || name.size() > kMaxKeyNameLength)
-        return false;
+    if (name.empty() || name.size() > kMaxKeyNameLength) return false;
     for (char c : name)
-        if (c == '\\' || isControl(static_cast<unsigned char>(c)))
-            return false;
+        if (c == '\\' || isControl(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
@@ -304,12 +271,10 @@ bool splitKeyPath(std::string_view path, std::vector<std::string>& parts)
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
-        if (end == std::string_view::npos)
-            end = path.size();
+        if (end == std::string_view::npos) end = path.size();
         std::string_view part = path.substr(start, end - start);
         if (!part.empty()) {
-            if (!isValidKeyName(part) || parts.size() >= kMaxDepth)
-                return false;
+            if (!isValidKeyName(part) || parts.size() >= kMaxDepth) return false;
             parts.emplace_back(part);
         }
         start = end + 1;
@@ -342,17 +307,14 @@ std::string escapeString(std::string_view raw)
 
 bool parseHive(std::string_view text, RegKey& root, std::string* error)
 {
-    root = RegKey {};
-    if (text.empty())
-        return true;
+    root = RegKey{};
+    if (text.empty()) return true;
     auto failAt = [&](size_t line, const std::string& what) {
-        if (error)
-            *error = "line " + std::to_string(line) + ": " + what;
-        root = RegKey {};
+        if (error) *error = "line " + std::to_string(line) + ": " + what;
+        root = RegKey{};
         return false;
     };
-    if (text.size() > kMaxHiveFileSize)
-        return failAt(1, "file too large");
+    if (text.size() > kMaxHiveFileSize) return failAt(1, "file too large");
 
     RegKey* current = &root;
     size_t lineNo = 0;
@@ -360,64 +322,50 @@ bool parseHive(std::string_view text, RegKey& root, std::string* error)
     std::vector<std::string> parts;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         if (lineNo == 1) {
-            if (line != kHeader)
-                return failAt(1, "not a registry hive (expected \"PVREG 1\")");
+            if (line != kHeader) return failAt(1, "not a registry hive (expected \"PVREG 1\")");
             continue;
         }
         LineParser p;
         p.s = line;
         p.skipBlanks();
-        if (p.atEnd() || p.peek() == ';' || p.peek() == '#')
-            continue;
+        if (p.atEnd() || p.peek() == ';' || p.peek() == '#') continue;
         if (p.peek() == '[') {
             std::string_view rest = line.substr(p.pos);
-            if (rest.size() < 2 || rest.back() != ']')
-                return failAt(lineNo, "key line does not end with ']'");
+            if (rest.size() < 2 || rest.back() != ']') return failAt(lineNo, "key line does not end with ']'");
             std::string_view path = rest.substr(1, rest.size() - 2);
             for (char c : path)
-                if (isControl(static_cast<unsigned char>(c)))
-                    return failAt(lineNo, "control character in key name");
-            if (!path.empty() && (path.front() == '\\' || path.back() == '\\'
-                                  || path.find("\\\\") != std::string_view::npos))
+                if (isControl(static_cast<unsigned char>(c))) return failAt(lineNo, "control character in key name");
+            if (!path.empty() &&
+                (path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos))
                 return failAt(lineNo, "empty key name in path");
-            if (!splitKeyPath(path, parts))
-                return failAt(lineNo, "bad key name or path too deep");
+            if (!splitKeyPath(path, parts)) return failAt(lineNo, "bad key name or path too deep");
             current = &root;
-            for (const std::string& part : parts)
-                current = current->addSubkey(part);
+            for (const std::string& part : parts) current = current->addSubkey(part);
             continue;
         }
         std::string name;
         if (p.peek() == '@')
             ++p.pos;
         else if (p.peek() == '"') {
-            if (!p.quoted(name, kMaxValueNameLength))
-                return failAt(lineNo, p.err);
-            if (name.empty())
-                return failAt(lineNo, "empty value name (the default value is written @)");
+            if (!p.quoted(name, kMaxValueNameLength)) return failAt(lineNo, p.err);
+            if (name.empty()) return failAt(lineNo, "empty value name (the default value is written @)");
         } else
             return failAt(lineNo, "expected a key line, a value line or a comment");
         p.skipBlanks();
-        if (!p.consume("="))
-            return failAt(lineNo, "expected '=' after the value name");
+        if (!p.consume("=")) return failAt(lineNo, "expected '=' after the value name");
         p.skipBlanks();
         DWORD type = 0;
         std::string data;
-        if (!p.valueData(type, data))
-            return failAt(lineNo, p.err);
+        if (!p.valueData(type, data)) return failAt(lineNo, p.err);
         p.skipBlanks();
-        if (!p.atEnd())
-            return failAt(lineNo, "unexpected text after the value");
+        if (!p.atEnd()) return failAt(lineNo, "unexpected text after the value");
         current->setValue(name, type, std::move(data));
     }
     return true;
@@ -431,4 +379,4 @@ std::string serializeHive(const RegKey& root)
     return out;
 }
 
-} // namespace pvreg
+}  // namespace pvreg

@@ -36,20 +36,20 @@ constexpr size_t kMaxDepth = 512;
 constexpr size_t kMaxHiveFileSize = 64u << 20;
 
 struct RegValue {
-    std::string name; // empty: the key's default value
+    std::string name;  // empty: the key's default value
     DWORD type = 0;
-    std::string data; // raw bytes; strings without their terminating zero
+    std::string data;  // raw bytes; strings without their terminating zero
 };
 
 struct RegKey {
     std::string name;
-    std::vector<RegValue> values; // in order of creation
+    std::vector<RegValue> values;  // in order of creation
     // Keyed by the upper-cased name, so iteration is the case-blind sorted order.
     std::map<std::string, std::unique_ptr<RegKey>> subkeys;
-    std::unordered_map<std::string, size_t> valueIndex; // upper-cased name -> index in values
+    std::unordered_map<std::string, size_t> valueIndex;  // upper-cased name -> index in values
 
     RegKey* findSubkey(std::string_view n) const;
-    RegKey* addSubkey(std::string_view n); // returns the existing one if present
+    RegKey* addSubkey(std::string_view n);  // returns the existing one if present
     bool removeSubkey(std::string_view n);
     RegValue* findValue(std::string_view n);
     const RegValue* findValue(std::string_view n) const;
@@ -71,4 +71,4 @@ std::string serializeHive(const RegKey& root);
 // The quoted-string escapes shared with the command-line tool's output.
 std::string escapeString(std::string_view raw);
 
-} // namespace pvreg
+}  // namespace pvreg

@@ -8,10 +8,8 @@ namespace {
 
 std::string_view trim(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
@@ -20,12 +18,11 @@ bool sameName(std::string_view a, std::string_view b) { return a.size() == b.siz
 void addUnique(std::vector<std::string>& names, const std::string& n)
 {
     for (const std::string& have : names)
-        if (sameName(have, n))
-            return;
+        if (sameName(have, n)) return;
     names.push_back(n);
 }
 
-} // namespace
+}  // namespace
 
 IniDocument::Line IniDocument::classify(std::string text, std::string eol)
 {
@@ -99,8 +96,7 @@ void IniDocument::endLine(Line& line, const std::string& nl)
 std::string IniDocument::newline() const
 {
     for (const Line& l : m_lines)
-        if (l.eol == "\r\n" || l.eol == "\n")
-            return l.eol;
+        if (l.eol == "\r\n" || l.eol == "\n") return l.eol;
     return "\n";
 }
 
@@ -108,11 +104,9 @@ std::vector<std::pair<size_t, size_t>> IniDocument::sectionRanges(std::string_vi
 {
     std::vector<std::pair<size_t, size_t>> ranges;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind != Kind::Section || !sameName(m_lines[i].name, section))
-            continue;
+        if (m_lines[i].kind != Kind::Section || !sameName(m_lines[i].name, section)) continue;
         size_t end = i + 1;
-        while (end < m_lines.size() && m_lines[end].kind != Kind::Section)
-            ++end;
+        while (end < m_lines.size() && m_lines[end].kind != Kind::Section) ++end;
         ranges.emplace_back(i, end);
         i = end - 1;
     }
@@ -123,8 +117,7 @@ std::vector<std::string> IniDocument::sectionNames() const
 {
     std::vector<std::string> names;
     for (const Line& l : m_lines)
-        if (l.kind == Kind::Section)
-            addUnique(names, l.name);
+        if (l.kind == Kind::Section) addUnique(names, l.name);
     return names;
 }
 
@@ -133,8 +126,7 @@ std::vector<std::string> IniDocument::keyNames(std::string_view section) const
     std::vector<std::string> names;
     for (auto [b, e] : sectionRanges(section))
         for (size_t i = b + 1; i < e; ++i)
-            if (m_lines[i].kind == Kind::Entry)
-                addUnique(names, m_lines[i].name);
+            if (m_lines[i].kind == Kind::Entry) addUnique(names, m_lines[i].name);
     return names;
 }
 
@@ -144,8 +136,7 @@ std::optional<std::string> IniDocument::get(std::string_view section, std::strin
 {
     for (auto [b, e] : sectionRanges(section))
         for (size_t i = b + 1; i < e; ++i)
-            if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
-                return m_lines[i].value;
+            if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key)) return m_lines[i].value;
     return std::nullopt;
 }
 
@@ -155,12 +146,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     for (auto [b, e] : ranges) {
         for (size_t i = b + 1; i < e; ++i) {
             Line& l = m_lines[i];
-            if (l.kind != Kind::Entry || !sameName(l.name, key))
-                continue;
+            if (l.kind != Kind::Entry || !sameName(l.name, key)) continue;
             // Keep the key as it is spelled in the file; only the value changes.
             std::string text = l.name + "=" + std::string(value);
-            if (text == l.text)
-                return false;
+            if (text == l.text) return false;
             m_lines[i] = classify(std::move(text), l.eol);
             return true;
         }
@@ -172,16 +161,13 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         auto [b, e] = ranges.front();
         size_t at = b + 1;
         for (size_t i = b + 1; i < e; ++i)
-            if (m_lines[i].kind == Kind::Entry)
-                at = i + 1;
+            if (m_lines[i].kind == Kind::Entry) at = i + 1;
         endLine(m_lines[at - 1], nl);
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
         return true;
     }
-    if (!m_lines.empty())
-        endLine(m_lines.back(), nl);
-    if (!m_lines.empty() && !trim(m_lines.back().text).empty())
-        m_lines.push_back(classify(std::string(), nl));
+    if (!m_lines.empty()) endLine(m_lines.back(), nl);
+    if (!m_lines.empty() && !trim(m_lines.back().text).empty()) m_lines.push_back(classify(std::string(), nl));
     m_lines.push_back(classify("[" + std::string(section) + "]", nl));
     m_lines.push_back(std::move(entry));
     return true;
@@ -207,8 +193,8 @@ bool IniDocument::removeSection(std::string_view section)
     auto ranges = sectionRanges(section);
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(it->first),
-            m_lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+                      m_lines.begin() + static_cast<std::ptrdiff_t>(it->second));
     return !ranges.empty();
 }
 
-} // namespace pvini
+}  // namespace pvini

@@ -34,11 +34,11 @@ public:
 private:
     enum class Kind { Other, Section, Entry };
     struct Line {
-        std::string text; // without its line ending
-        std::string eol;  // "\r\n", "\n" or "" (last line)
+        std::string text;  // without its line ending
+        std::string eol;   // "\r\n", "\n" or "" (last line)
         Kind kind = Kind::Other;
-        std::string name;  // section or key
-        std::string value; // entries only
+        std::string name;   // section or key
+        std::string value;  // entries only
     };
 
     static Line classify(std::string text, std::string eol);
@@ -52,4 +52,4 @@ private:
     std::vector<Line> m_lines;
 };
 
-} // namespace pvini
+}  // namespace pvini

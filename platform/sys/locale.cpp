@@ -23,19 +23,19 @@ struct LocaleTable {
 
 const char* const kEnDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char* const kEnAbDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char* const kEnMonths[12] = {"January", "February", "March", "April", "May", "June",
-                                   "July", "August", "September", "October", "November", "December"};
+const char* const kEnMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
 const char* const kEnAbMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kDeDays[7] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
 const char* const kDeAbDays[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-const char* const kDeMonths[12] = {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni",
-                                   "Juli", "August", "September", "Oktober", "November", "Dezember"};
+const char* const kDeMonths[12] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                                   "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
 const char* const kDeAbMonths[12] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
-                                     "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+                                     "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
 
-void setNames(LocaleItems& t, const char* const days[7], const char* const abDays[7],
-              const char* const months[12], const char* const abMonths[12])
+void setNames(LocaleItems& t, const char* const days[7], const char* const abDays[7], const char* const months[12],
+              const char* const abMonths[12])
 {
     for (int i = 0; i < 7; ++i) {
         t[LOCALE_SDAYNAME1 + i] = days[i];
@@ -165,15 +165,12 @@ std::string pictureFromStrftime(const char* fmt)
     std::string out;
     std::string literal;
     auto flush = [&] {
-        if (literal.empty())
-            return;
+        if (literal.empty()) return;
         bool letters = false;
-        for (char c : literal)
-            letters |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'';
+        for (char c : literal) letters |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'';
         if (letters) {
             out += '\'';
-            for (char c : literal)
-                out += (c == '\'') ? std::string("''") : std::string(1, c);
+            for (char c : literal) out += (c == '\'') ? std::string("''") : std::string(1, c);
             out += '\'';
         } else {
             out += literal;
@@ -186,8 +183,7 @@ std::string pictureFromStrftime(const char* fmt)
             continue;
         }
         ++p;
-        while (*p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#' || *p == 'E' || *p == 'O')
-            ++p;
+        while (*p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#' || *p == 'E' || *p == 'O') ++p;
         const char* pic = nullptr;
         switch (*p) {
         case 'd': pic = "dd"; break;
@@ -195,7 +191,8 @@ std::string pictureFromStrftime(const char* fmt)
         case 'm': pic = "MM"; break;
         case 'Y': pic = "yyyy"; break;
         case 'y': pic = "yy"; break;
-        case 'b': case 'h': pic = "MMM"; break;
+        case 'b':
+        case 'h': pic = "MMM"; break;
         case 'B': pic = "MMMM"; break;
         case 'a': pic = "ddd"; break;
         case 'A': pic = "dddd"; break;
@@ -205,7 +202,8 @@ std::string pictureFromStrftime(const char* fmt)
         case 'l': pic = "h"; break;
         case 'M': pic = "mm"; break;
         case 'S': pic = "ss"; break;
-        case 'p': case 'P': pic = "tt"; break;
+        case 'p':
+        case 'P': pic = "tt"; break;
         case 'r': pic = "hh:mm:ss tt"; break;
         case 'T': pic = "HH:mm:ss"; break;
         case 'R': pic = "HH:mm"; break;
@@ -231,8 +229,7 @@ std::string separatorOf(const std::string& picture, const char* fallback)
             quoted = !quoted;
             continue;
         }
-        if (quoted || std::strchr("dMyhHmstg ", c))
-            continue;
+        if (quoted || std::strchr("dMyhHmstg ", c)) continue;
         return std::string(1, c);
     }
     return fallback;
@@ -241,13 +238,11 @@ std::string separatorOf(const std::string& picture, const char* fallback)
 std::string groupingFromPosix(const char* g)
 {
     // POSIX: byte values, CHAR_MAX ends grouping, 0 repeats the last. Win32: "3;0" repeats.
-    if (!g || !*g || *g == CHAR_MAX)
-        return "0";
+    if (!g || !*g || *g == CHAR_MAX) return "0";
     std::string out;
     const char* p = g;
     for (; *p && *p != CHAR_MAX; ++p) {
-        if (!out.empty())
-            out += ';';
+        if (!out.empty()) out += ';';
         out += std::to_string(int(*p));
     }
     if (!*p) {
@@ -255,9 +250,9 @@ std::string groupingFromPosix(const char* g)
         size_t cut;
         while ((cut = out.rfind(';')) != std::string::npos && cut > 0) {
             size_t prev = out.rfind(';', cut - 1);
-            std::string before = out.substr(prev == std::string::npos ? 0 : prev + 1, cut - (prev == std::string::npos ? 0 : prev + 1));
-            if (before != out.substr(cut + 1))
-                break;
+            std::string before =
+                out.substr(prev == std::string::npos ? 0 : prev + 1, cut - (prev == std::string::npos ? 0 : prev + 1));
+            if (before != out.substr(cut + 1)) break;
             out.erase(cut);
         }
         out += ";0";
@@ -282,8 +277,7 @@ LocaleTable fromEnvironment()
         !std::strncmp(name, "en_US", 5))
         return l;
     locale_t loc = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
-    if (!loc)
-        return l;
+    if (!loc) return l;
     LocaleItems& t = l.items;
     auto info = [&](nl_item item) -> std::string {
         const char* s = nl_langinfo_l(item, loc);
@@ -291,9 +285,9 @@ LocaleTable fromEnvironment()
     };
     static const nl_item days[7] = {DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7, DAY_1};
     static const nl_item abDays[7] = {ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7, ABDAY_1};
-    static const nl_item months[12] = {MON_1, MON_2, MON_3, MON_4, MON_5, MON_6,
+    static const nl_item months[12] = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MON_6,
                                        MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
-    static const nl_item abMonths[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4, ABMON_5, ABMON_6,
+    static const nl_item abMonths[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
                                          ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
     for (int i = 0; i < 7; ++i) {
         t[LOCALE_SDAYNAME1 + i] = info(days[i]);
@@ -335,24 +329,20 @@ LocaleTable fromEnvironment()
     locale_t old = uselocale(loc);
     const lconv* lc = localeconv();
     if (lc) {
-        if (lc->decimal_point && *lc->decimal_point)
-            t[LOCALE_SDECIMAL] = lc->decimal_point;
+        if (lc->decimal_point && *lc->decimal_point) t[LOCALE_SDECIMAL] = lc->decimal_point;
         t[LOCALE_STHOUSAND] = lc->thousands_sep ? lc->thousands_sep : "";
         t[LOCALE_SGROUPING] = groupingFromPosix(lc->grouping);
-        if (lc->currency_symbol && *lc->currency_symbol)
-            t[LOCALE_SCURRENCY] = lc->currency_symbol;
-        if (lc->mon_decimal_point && *lc->mon_decimal_point)
-            t[LOCALE_SMONDECIMALSEP] = lc->mon_decimal_point;
+        if (lc->currency_symbol && *lc->currency_symbol) t[LOCALE_SCURRENCY] = lc->currency_symbol;
+        if (lc->mon_decimal_point && *lc->mon_decimal_point) t[LOCALE_SMONDECIMALSEP] = lc->mon_decimal_point;
         t[LOCALE_SMONTHOUSANDSEP] = lc->mon_thousands_sep ? lc->mon_thousands_sep : "";
         t[LOCALE_SMONGROUPING] = groupingFromPosix(lc->mon_grouping);
-        if (lc->frac_digits >= 0 && lc->frac_digits < 10)
-            t[LOCALE_ICURRDIGITS] = std::to_string(int(lc->frac_digits));
+        if (lc->frac_digits >= 0 && lc->frac_digits < 10) t[LOCALE_ICURRDIGITS] = std::to_string(int(lc->frac_digits));
         if (lc->p_cs_precedes == 0 || lc->p_cs_precedes == 1) {
             bool space = lc->p_sep_by_space == 1;
             t[LOCALE_ICURRENCY] = lc->p_cs_precedes ? (space ? "2" : "0") : (space ? "3" : "1");
             // The common negative layouts: symbol before or after, with or without a blank.
-            t[LOCALE_INEGCURR] = lc->n_cs_precedes ? (lc->n_sep_by_space == 1 ? "9" : "1")
-                                                   : (lc->n_sep_by_space == 1 ? "8" : "5");
+            t[LOCALE_INEGCURR] =
+                lc->n_cs_precedes ? (lc->n_sep_by_space == 1 ? "9" : "1") : (lc->n_sep_by_space == 1 ? "8" : "5");
         }
     }
     uselocale(old);
@@ -366,10 +356,8 @@ std::optional<LocaleTable> g_override;     // set by tests
 
 const LocaleTable& current()
 {
-    if (g_override)
-        return *g_override;
-    if (!g_environment)
-        g_environment = fromEnvironment();
+    if (g_override) return *g_override;
+    if (!g_environment) g_environment = fromEnvironment();
     return *g_environment;
 }
 
@@ -380,8 +368,7 @@ const LocaleTable* tableFor(LCID lcid)
     switch (lcid & 0xFFFF) {
     case LOCALE_USER_DEFAULT:
     case LOCALE_SYSTEM_DEFAULT:
-    case LOCALE_NEUTRAL:
-        return &cur;
+    case LOCALE_NEUTRAL: return &cur;
     case LOCALE_INVARIANT:
     case 0x0409: {
         static const LocaleTable us = englishUS();
@@ -391,8 +378,7 @@ const LocaleTable* tableFor(LCID lcid)
         static const LocaleTable de = german();
         return cur.id == 0x0407 ? &cur : &de;
     }
-    default:
-        return (lcid & 0xFFFF) == cur.id ? &cur : nullptr;
+    default: return (lcid & 0xFFFF) == cur.id ? &cur : nullptr;
     }
 }
 
@@ -400,10 +386,8 @@ const LocaleTable* tableFor(LCID lcid)
 int copyOut(const std::string& value, LPTSTR buffer, int cch)
 {
     int needed = int(value.size()) + 1;
-    if (cch == 0)
-        return needed;
-    if (cch < 0 || !buffer || cch < needed)
-        return 0;
+    if (cch == 0) return needed;
+    if (cch < 0 || !buffer || cch < needed) return 0;
     std::memcpy(buffer, value.c_str(), size_t(needed));
     return needed;
 }
@@ -412,11 +396,9 @@ bool lookup(LCID lcid, LCTYPE type, std::string& out)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     const LocaleTable* t = tableFor(lcid);
-    if (!t)
-        return false;
+    if (!t) return false;
     auto it = t->items.find(type & ~(LCTYPE(LOCALE_NOUSEROVERRIDE) | LOCALE_USE_CP_ACP));
-    if (it == t->items.end())
-        return false;
+    if (it == t->items.end()) return false;
     out = it->second;
     return true;
 }
@@ -426,8 +408,7 @@ UINT groupingNumber(const std::string& s)
 {
     UINT n = 0;
     for (char c : s)
-        if (c >= '0' && c <= '9' && n < 100000)
-            n = n * 10 + UINT(c - '0');
+        if (c >= '0' && c <= '9' && n < 100000) n = n * 10 + UINT(c - '0');
     // "3;0" means repeat the three: the trailing zero is dropped.
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, ";0") == 0)
         n /= 10;
@@ -436,13 +417,12 @@ UINT groupingNumber(const std::string& s)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPTSTR lpLCData, int cchData)
 {
     std::string value;
-    if (!lookup(Locale, LCType, value))
-        return 0;
+    if (!lookup(Locale, LCType, value)) return 0;
     return copyOut(value, lpLCData, cchData);
 }
 
@@ -470,8 +450,7 @@ void PvSetTestLocale(PvLocalePreset preset)
 void PvSetLocaleInfoForTest(LCTYPE type, LPCTSTR value)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_override)
-        g_override = current();
+    if (!g_override) g_override = current();
     g_override->items[type] = value ? value : "";
 }
 
@@ -482,13 +461,11 @@ void PvResetLocale()
     g_environment.reset();
 }
 
-int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT* lpFormat,
-                    LPTSTR lpNumberStr, int cchNumber)
+int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT* lpFormat, LPTSTR lpNumberStr,
+                    int cchNumber)
 {
-    if (!lpValue || (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) || (lpFormat && dwFlags))
-        return 0;
-    if (cchNumber < 0 || (cchNumber > 0 && !lpNumberStr))
-        return 0;
+    if (!lpValue || (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) || (lpFormat && dwFlags)) return 0;
+    if (cchNumber < 0 || (cchNumber > 0 && !lpNumberStr)) return 0;
 
     UINT digits, leadingZero, grouping, negOrder;
     std::string decimalSep, thousandSep;
@@ -504,8 +481,7 @@ int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT
         thousandSep = lpFormat->lpThousandSep;
     } else {
         std::string s;
-        if (!lookup(Locale, LOCALE_IDIGITS, s))
-            return 0;
+        if (!lookup(Locale, LOCALE_IDIGITS, s)) return 0;
         digits = UINT(std::min(9, std::max(0, std::atoi(s.c_str()))));
         leadingZero = std::atoi(PvLocaleString(Locale, LOCALE_ILZERO).c_str()) ? 1 : 0;
         grouping = groupingNumber(PvLocaleString(Locale, LOCALE_SGROUPING));
@@ -522,15 +498,12 @@ int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT
         ++p;
     }
     std::string intPart, fracPart;
-    while (*p >= '0' && *p <= '9')
-        intPart += *p++;
+    while (*p >= '0' && *p <= '9') intPart += *p++;
     if (*p == '.') {
         ++p;
-        while (*p >= '0' && *p <= '9')
-            fracPart += *p++;
+        while (*p >= '0' && *p <= '9') fracPart += *p++;
     }
-    if (*p || (intPart.empty() && fracPart.empty()))
-        return 0;
+    if (*p || (intPart.empty() && fracPart.empty())) return 0;
 
     // Round half away from zero to the wanted number of fraction digits.
     bool roundUp = fracPart.size() > digits && fracPart[digits] >= '5';
@@ -546,17 +519,14 @@ int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT
                 break;
             }
         }
-        if (i < 0)
-            all.insert(all.begin(), '1');
+        if (i < 0) all.insert(all.begin(), '1');
         intPart = all.substr(0, all.size() - digits);
         fracPart = all.substr(all.size() - digits);
     }
     size_t nz = intPart.find_first_not_of('0');
     intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
-    if (intPart.empty() && fracPart.find_first_not_of('0') == std::string::npos)
-        negative = false;  // no "-0.00"
-    if (intPart.empty() && (leadingZero || digits == 0))
-        intPart = "0";
+    if (intPart.empty() && fracPart.find_first_not_of('0') == std::string::npos) negative = false;  // no "-0.00"
+    if (intPart.empty() && (leadingZero || digits == 0)) intPart = "0";
 
     // Group sizes from the least significant end; a last size other than 0 repeats.
     std::string groups = grouping ? std::to_string(grouping) : std::string();
@@ -579,8 +549,7 @@ int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT
         }
     }
     std::string number = grouped;
-    if (digits > 0)
-        number += decimalSep + fracPart;
+    if (digits > 0) number += decimalSep + fracPart;
     if (negative) {
         switch (negOrder) {
         case 0: number = "(" + number + ")"; break;

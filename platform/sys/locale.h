@@ -134,9 +134,9 @@ LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
 
 struct NUMBERFMT {
-    UINT NumDigits;      // fraction digits
-    UINT LeadingZero;    // 1: "0.5", 0: ".5"
-    UINT Grouping;       // 0, 3 (groups of three) or 32 (three, then twos)
+    UINT NumDigits;    // fraction digits
+    UINT LeadingZero;  // 1: "0.5", 0: ".5"
+    UINT Grouping;     // 0, 3 (groups of three) or 32 (three, then twos)
     LPTSTR lpDecimalSep;
     LPTSTR lpThousandSep;
     UINT NegativeOrder;  // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
@@ -145,8 +145,8 @@ struct NUMBERFMT {
 // lpValue: optional "-", digits, optional "." and digits. Formats it with lpFormat, or with the
 // locale's number items when lpFormat is null. Same buffer rules as GetLocaleInfo; 0 for a
 // value that is not such a number.
-int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT* lpFormat,
-                    LPTSTR lpNumberStr, int cchNumber);
+int GetNumberFormat(LCID Locale, DWORD dwFlags, LPCTSTR lpValue, const NUMBERFMT* lpFormat, LPTSTR lpNumberStr,
+                    int cchNumber);
 
 // Whole-locale presets for tests and for the C-locale fallback.
 enum class PvLocalePreset { EnglishUS, German };

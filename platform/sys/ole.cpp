@@ -18,11 +18,9 @@
 // Layout: a 32-bit byte length, the bytes, a terminating zero. The BSTR points at the bytes.
 BSTR SysAllocStringLen(LPCOLESTR pch, UINT cch)
 {
-    if (cch > 0x7FFFFFF0u)
-        return nullptr;
+    if (cch > 0x7FFFFFF0u) return nullptr;
     char* block = new (std::nothrow) char[sizeof(uint32_t) + size_t(cch) + 1];
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     uint32_t len = cch;
     std::memcpy(block, &len, sizeof len);
     char* text = block + sizeof(uint32_t);
@@ -36,21 +34,18 @@ BSTR SysAllocStringLen(LPCOLESTR pch, UINT cch)
 
 BSTR SysAllocString(LPCOLESTR psz)
 {
-    if (!psz)
-        return nullptr;
+    if (!psz) return nullptr;
     return SysAllocStringLen(psz, UINT(std::strlen(psz)));
 }
 
 void SysFreeString(BSTR bstr)
 {
-    if (bstr)
-        delete[] (bstr - sizeof(uint32_t));
+    if (bstr) delete[](bstr - sizeof(uint32_t));
 }
 
 UINT SysStringLen(BSTR bstr)
 {
-    if (!bstr)
-        return 0;
+    if (!bstr) return 0;
     uint32_t len;
     std::memcpy(&len, bstr - sizeof(uint32_t), sizeof len);
     return len;
@@ -62,7 +57,7 @@ std::string_view bstrView(BSTR b) { return b ? std::string_view(b, SysStringLen(
 
 BSTR allocString(std::string_view s) { return SysAllocStringLen(s.data(), UINT(s.size())); }
 
-} // namespace
+}  // namespace
 
 // ===================================================================== SAFEARRAY
 
@@ -100,39 +95,33 @@ SAFEARRAY* newByteArray(LONG lLbound, ULONG cElements, const BYTE* data)
     }
 }
 
-} // namespace
+}  // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound)
 {
-    if (vt != VT_UI1 || cDims != 1 || !rgsabound)
-        return nullptr;
+    if (vt != VT_UI1 || cDims != 1 || !rgsabound) return nullptr;
     return newByteArray(rgsabound[0].lLbound, rgsabound[0].cElements, nullptr);
 }
 
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements)
 {
-    if (vt != VT_UI1)
-        return nullptr;
+    if (vt != VT_UI1) return nullptr;
     return newByteArray(lLbound, cElements, nullptr);
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* psa)
 {
-    if (!psa)
-        return S_OK;
-    if (psa->cLocks > 0)
-        return DISP_E_ARRAYISLOCKED;
+    if (!psa) return S_OK;
+    if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
     delete asByteArray(psa);
     return S_OK;
 }
 
 HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
 {
-    if (!ppsaOut)
-        return E_INVALIDARG;
+    if (!ppsaOut) return E_INVALIDARG;
     *ppsaOut = nullptr;
-    if (!psa)
-        return S_OK;
+    if (!psa) return S_OK;
     PvByteArray* src = asByteArray(psa);
     *ppsaOut = newByteArray(src->rgsabound[0].lLbound, src->rgsabound[0].cElements, src->bytes.data());
     return *ppsaOut ? S_OK : E_OUTOFMEMORY;
@@ -144,24 +133,21 @@ UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
 
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound)
 {
-    if (!psa || !plLbound || nDim != 1)
-        return E_INVALIDARG;
+    if (!psa || !plLbound || nDim != 1) return E_INVALIDARG;
     *plLbound = psa->rgsabound[0].lLbound;
     return S_OK;
 }
 
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
 {
-    if (!psa || !plUbound || nDim != 1)
-        return E_INVALIDARG;
+    if (!psa || !plUbound || nDim != 1) return E_INVALIDARG;
     *plUbound = LONG(int64_t(psa->rgsabound[0].lLbound) + int64_t(psa->rgsabound[0].cElements) - 1);
     return S_OK;
 }
 
 HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
 {
-    if (!psa || !ppvData)
-        return E_INVALIDARG;
+    if (!psa || !ppvData) return E_INVALIDARG;
     ++psa->cLocks;
     *ppvData = psa->pvData;
     return S_OK;
@@ -169,8 +155,7 @@ HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
 
 HRESULT SafeArrayUnaccessData(SAFEARRAY* psa)
 {
-    if (!psa || psa->cLocks == 0)
-        return E_INVALIDARG;
+    if (!psa || psa->cLocks == 0) return E_INVALIDARG;
     --psa->cLocks;
     return S_OK;
 }
@@ -179,22 +164,19 @@ namespace {
 
 bool elementIndex(SAFEARRAY* psa, LONG* rgIndices, size_t& index)
 {
-    if (!psa || !rgIndices)
-        return false;
+    if (!psa || !rgIndices) return false;
     int64_t i = int64_t(rgIndices[0]) - psa->rgsabound[0].lLbound;
-    if (i < 0 || i >= int64_t(psa->rgsabound[0].cElements))
-        return false;
+    if (i < 0 || i >= int64_t(psa->rgsabound[0].cElements)) return false;
     index = size_t(i);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv)
 {
     size_t i;
-    if (!pv || !elementIndex(psa, rgIndices, i))
-        return E_INVALIDARG;
+    if (!pv || !elementIndex(psa, rgIndices, i)) return E_INVALIDARG;
     *static_cast<BYTE*>(pv) = asByteArray(psa)->bytes[i];
     return S_OK;
 }
@@ -202,8 +184,7 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv)
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv)
 {
     size_t i;
-    if (!pv || !elementIndex(psa, rgIndices, i))
-        return E_INVALIDARG;
+    if (!pv || !elementIndex(psa, rgIndices, i)) return E_INVALIDARG;
     asByteArray(psa)->bytes[i] = *static_cast<const BYTE*>(pv);
     return S_OK;
 }
@@ -276,8 +257,7 @@ double serialFromLinear(double x)
 
 bool splitSerial(double dt, DateParts& p)
 {
-    if (!inDateRange(dt))
-        return false;
+    if (!inDateRange(dt)) return false;
     double whole = std::trunc(dt);
     long long days = (long long)whole;
     long long secs = std::llround(std::fabs(dt - whole) * 86400.0);
@@ -299,8 +279,8 @@ bool splitSerial(double dt, DateParts& p)
 
 bool validParts(int y, int mo, int d, int h, int mi, int s)
 {
-    return y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= daysInMonth(y, mo) && h >= 0 &&
-           h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
+    return y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= daysInMonth(y, mo) && h >= 0 && h <= 23 &&
+           mi >= 0 && mi <= 59 && s >= 0 && s <= 59;
 }
 
 double serialFromParts(int y, int mo, int d, int h, int mi, int s)
@@ -365,22 +345,29 @@ std::string formatPicture(std::string_view pic, const DateParts& p, LCID lcid)
             continue;
         }
         size_t n = 1;
-        while (i + n < pic.size() && pic[i + n] == c)
-            ++n;
+        while (i + n < pic.size() && pic[i + n] == c) ++n;
         switch (c) {
         case 'd':
-            if (n == 1) out += std::to_string(p.day);
-            else if (n == 2) out += twoDigits(p.day);
-            else out += dayName(lcid, p.dayOfWeek, n == 3);
+            if (n == 1)
+                out += std::to_string(p.day);
+            else if (n == 2)
+                out += twoDigits(p.day);
+            else
+                out += dayName(lcid, p.dayOfWeek, n == 3);
             break;
         case 'M':
-            if (n == 1) out += std::to_string(p.month);
-            else if (n == 2) out += twoDigits(p.month);
-            else out += monthName(lcid, p.month, n == 3);
+            if (n == 1)
+                out += std::to_string(p.month);
+            else if (n == 2)
+                out += twoDigits(p.month);
+            else
+                out += monthName(lcid, p.month, n == 3);
             break;
         case 'y':
-            if (n == 1) out += std::to_string(p.year % 100);
-            else if (n == 2) out += twoDigits(p.year % 100);
+            if (n == 1)
+                out += std::to_string(p.year % 100);
+            else if (n == 2)
+                out += twoDigits(p.year % 100);
             else {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%04d", p.year);
@@ -416,14 +403,10 @@ std::string formatDefault(double dt, ULONG flags, LCID lcid)
     splitSerial(dt, p);
     std::string date = formatPicture(loc(lcid, LOCALE_SSHORTDATE), p, lcid);
     std::string time = formatPicture(loc(lcid, LOCALE_STIMEFORMAT), p, lcid);
-    if (flags & VAR_DATEVALUEONLY)
-        return date;
-    if (flags & VAR_TIMEVALUEONLY)
-        return time;
-    if (p.serialDays == 0)
-        return time;
-    if (p.seconds == 0)
-        return date;
+    if (flags & VAR_DATEVALUEONLY) return date;
+    if (flags & VAR_TIMEVALUEONLY) return time;
+    if (p.serialDays == 0) return time;
+    if (p.seconds == 0) return date;
     return date + " " + time;
 }
 
@@ -459,22 +442,17 @@ bool lexNumber(std::string_view s, LCID lcid, NumberText& out)
     std::string monThousand = loc(lcid, LOCALE_SMONTHOUSANDSEP);
     std::string currency = loc(lcid, LOCALE_SCURRENCY);
     std::string negSign = loc(lcid, LOCALE_SNEGATIVESIGN);
-    if (decimal.empty())
-        decimal = ".";
-    if (thousand == decimal)
-        thousand.clear();
-    if (monThousand == decimal)
-        monThousand.clear();
+    if (decimal.empty()) decimal = ".";
+    if (thousand == decimal) thousand.clear();
+    if (monThousand == decimal) monThousand.clear();
 
     size_t i = 0;
     bool sign = false, paren = false, symbol = false;
     auto skipSpaces = [&] {
-        while (i < s.size() && isSpace(s[i]))
-            ++i;
+        while (i < s.size() && isSpace(s[i])) ++i;
     };
     auto takeSign = [&]() -> bool {
-        if (sign || i >= s.size())
-            return false;
+        if (sign || i >= s.size()) return false;
         if (s[i] == '+' || s[i] == '-') {
             out.negative = s[i] == '-';
             ++i;
@@ -488,8 +466,7 @@ bool lexNumber(std::string_view s, LCID lcid, NumberText& out)
         return true;
     };
     auto takeSymbol = [&]() -> bool {
-        if (symbol || !startsWithAt(s, i, currency))
-            return false;
+        if (symbol || !startsWithAt(s, i, currency)) return false;
         i += currency.size();
         symbol = true;
         return true;
@@ -497,8 +474,7 @@ bool lexNumber(std::string_view s, LCID lcid, NumberText& out)
 
     for (;;) {
         skipSpaces();
-        if (takeSign() || takeSymbol())
-            continue;
+        if (takeSign() || takeSymbol()) continue;
         if (!paren && !sign && i < s.size() && s[i] == '(') {
             paren = true;
             ++i;
@@ -530,38 +506,30 @@ bool lexNumber(std::string_view s, LCID lcid, NumberText& out)
             digits = true;
         }
     }
-    if (!digits)
-        return false;
+    if (!digits) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         bool expNeg = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            expNeg = s[i++] == '-';
-        if (i >= s.size() || !isDigit(s[i]))
-            return false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) expNeg = s[i++] == '-';
+        if (i >= s.size() || !isDigit(s[i])) return false;
         long e = 0;
         while (i < s.size() && isDigit(s[i])) {
-            if (e < 100000)
-                e = e * 10 + (s[i] - '0');
+            if (e < 100000) e = e * 10 + (s[i] - '0');
             ++i;
         }
         out.exponent = expNeg ? -e : e;
     }
     for (;;) {
         skipSpaces();
-        if (i >= s.size())
-            break;
-        if (takeSymbol())
-            continue;
-        if (!paren && takeSign())
-            continue;
+        if (i >= s.size()) break;
+        if (takeSymbol()) continue;
+        if (!paren && takeSign()) continue;
         if (paren && s[i] == ')') {
             paren = false;
             out.negative = true;
             ++i;
             skipSpaces();
-            if (i < s.size() && !symbol && takeSymbol())
-                continue;
+            if (i < s.size() && !symbol && takeSymbol()) continue;
             break;
         }
         return false;
@@ -572,19 +540,16 @@ bool lexNumber(std::string_view s, LCID lcid, NumberText& out)
 HRESULT doubleFromNumberText(const NumberText& n, double& out)
 {
     std::string text = (n.intDigits.empty() ? std::string("0") : n.intDigits);
-    if (!n.fracDigits.empty())
-        text += "." + n.fracDigits;
+    if (!n.fracDigits.empty()) text += "." + n.fracDigits;
     text += "e" + std::to_string(n.exponent);
     double v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
         // Tiny values become zero; huge ones do not fit.
-        bool tiny = n.exponent < 0 && (long(n.intDigits.find_first_not_of('0') == std::string::npos
-                                                 ? 0
-                                                 : n.intDigits.size()) +
-                                       n.exponent) < 0;
-        if (!tiny)
-            return DISP_E_OVERFLOW;
+        bool tiny =
+            n.exponent < 0 &&
+            (long(n.intDigits.find_first_not_of('0') == std::string::npos ? 0 : n.intDigits.size()) + n.exponent) < 0;
+        if (!tiny) return DISP_E_OVERFLOW;
         v = 0;
     } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
         return DISP_E_TYPEMISMATCH;
@@ -603,8 +568,7 @@ HRESULT currencyFromNumberText(const NumberText& n, LONGLONG& out)
         out = 0;
         return S_OK;
     }
-    if (point - long(nz) > 20)
-        return DISP_E_OVERFLOW;
+    if (point - long(nz) > 20) return DISP_E_OVERFLOW;
     unsigned __int128 value = 0;
     for (long k = 0; k < point; ++k) {
         int digit = (k >= 0 && size_t(k) < all.size()) ? all[size_t(k)] - '0' : 0;
@@ -616,11 +580,9 @@ HRESULT currencyFromNumberText(const NumberText& n, LONGLONG& out)
         bool rest = all.find_first_not_of('0', size_t(point) + 1) != std::string::npos;
         roundUp = first > 5 || (first == 5 && (rest || (value & 1)));
     }
-    if (roundUp)
-        ++value;
+    if (roundUp) ++value;
     unsigned __int128 limit = n.negative ? (unsigned __int128)(INT64_MAX) + 1 : (unsigned __int128)INT64_MAX;
-    if (value > limit)
-        return DISP_E_OVERFLOW;
+    if (value > limit) return DISP_E_OVERFLOW;
     out = n.negative ? LONGLONG(-(__int128)value) : LONGLONG(value);
     return S_OK;
 }
@@ -629,22 +591,19 @@ std::string replaceDecimal(std::string text, LCID lcid)
 {
     std::string decimal = loc(lcid, LOCALE_SDECIMAL);
     size_t dot = text.find('.');
-    if (dot != std::string::npos && !decimal.empty())
-        text.replace(dot, 1, decimal);
+    if (dot != std::string::npos && !decimal.empty()) text.replace(dot, 1, decimal);
     return text;
 }
 
 // Up to 15 significant digits, the exponent form for very large or small values ("1E+20").
 std::string textFromDouble(double v, int precision, LCID lcid)
 {
-    if (v == 0)
-        return "0";
+    if (v == 0) return "0";
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
     std::string text(buf, r.ptr);
     for (char& c : text)
-        if (c == 'e')
-            c = 'E';
+        if (c == 'e') c = 'E';
     return replaceDecimal(text, lcid);
 }
 
@@ -658,8 +617,7 @@ std::string textFromCurrency(LONGLONG v, LCID lcid)
         char buf[8];
         std::snprintf(buf, sizeof buf, "%04u", frac);
         std::string f(buf);
-        while (!f.empty() && f.back() == '0')
-            f.pop_back();
+        while (!f.empty() && f.back() == '0') f.pop_back();
         std::string decimal = loc(lcid, LOCALE_SDECIMAL);
         text += (decimal.empty() ? std::string(".") : decimal) + f;
     }
@@ -674,20 +632,15 @@ struct DateToken {
     char sep = 0;  // for separators: the character (' ' for blanks and commas)
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && PvCompareNoCase(a, b) == 0;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && PvCompareNoCase(a, b) == 0; }
 
 // 1-12 for a month name or abbreviation of the locale (or of English), else 0.
 int matchMonth(const std::string& word, LCID lcid)
 {
     for (int m = 1; m <= 12; ++m)
-        if (equalsNoCase(word, monthName(lcid, m, false)) || equalsNoCase(word, monthName(lcid, m, true)))
-            return m;
+        if (equalsNoCase(word, monthName(lcid, m, false)) || equalsNoCase(word, monthName(lcid, m, true))) return m;
     for (int m = 1; m <= 12; ++m)
-        if (equalsNoCase(word, monthName(0x0409, m, false)) || equalsNoCase(word, monthName(0x0409, m, true)))
-            return m;
+        if (equalsNoCase(word, monthName(0x0409, m, false)) || equalsNoCase(word, monthName(0x0409, m, true))) return m;
     return 0;
 }
 
@@ -695,8 +648,7 @@ bool matchDayName(const std::string& word, LCID lcid)
 {
     for (int d = 1; d <= 7; ++d)
         for (LCID l : {lcid, LCID(0x0409)})
-            if (equalsNoCase(word, dayName(l, d, false)) || equalsNoCase(word, dayName(l, d, true)))
-                return true;
+            if (equalsNoCase(word, dayName(l, d, false)) || equalsNoCase(word, dayName(l, d, true))) return true;
     return false;
 }
 
@@ -704,10 +656,8 @@ bool matchDayName(const std::string& word, LCID lcid)
 int matchMarker(const std::string& word, LCID lcid)
 {
     std::string am = loc(lcid, LOCALE_S1159), pm = loc(lcid, LOCALE_S2359);
-    if ((!am.empty() && equalsNoCase(word, am)) || equalsNoCase(word, "AM") || equalsNoCase(word, "A"))
-        return 1;
-    if ((!pm.empty() && equalsNoCase(word, pm)) || equalsNoCase(word, "PM") || equalsNoCase(word, "P"))
-        return 2;
+    if ((!am.empty() && equalsNoCase(word, am)) || equalsNoCase(word, "AM") || equalsNoCase(word, "A")) return 1;
+    if ((!pm.empty() && equalsNoCase(word, pm)) || equalsNoCase(word, "PM") || equalsNoCase(word, "P")) return 2;
     return 0;
 }
 
@@ -728,8 +678,7 @@ int dateOrder(LCID lcid)
 int expandYear(const std::string& digits)
 {
     int y = std::atoi(digits.c_str());
-    if (digits.size() <= 2)
-        y += y < 30 ? 2000 : 1900;
+    if (digits.size() <= 2) y += y < 30 ? 2000 : 1900;
     return y;
 }
 
@@ -743,16 +692,13 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
         char c = text[i];
         if (isDigit(c)) {
             size_t j = i;
-            while (j < text.size() && isDigit(text[j]))
-                ++j;
-            if (j - i > 9)
-                return false;
+            while (j < text.size() && isDigit(text[j])) ++j;
+            if (j - i > 9) return false;
             tokens.push_back({DateToken::Number, std::string(text.substr(i, j - i))});
             i = j;
         } else if (isWordByte(c)) {
             size_t j = i;
-            while (j < text.size() && isWordByte(text[j]))
-                ++j;
+            while (j < text.size() && isWordByte(text[j])) ++j;
             tokens.push_back({DateToken::Word, std::string(text.substr(i, j - i))});
             i = j;
         } else if (isSpace(c) || c == ',') {
@@ -775,14 +721,10 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
 
     // A date or time separator stands between two numbers or words: "-1.25" or "12:30:" is no date.
     for (size_t k = 0; k < tokens.size(); ++k) {
-        if (tokens[k].kind != DateToken::Separator || tokens[k].sep == ' ')
-            continue;
+        if (tokens[k].kind != DateToken::Separator || tokens[k].sep == ' ') continue;
         DateToken::Kind need = tokens[k].sep == ':' ? DateToken::Number : DateToken::Word;
-        auto fits = [&](size_t j) {
-            return tokens[j].kind == DateToken::Number || tokens[j].kind == need;
-        };
-        if (k == 0 || k + 1 >= tokens.size() || !fits(k - 1) || !fits(k + 1))
-            return false;
+        auto fits = [&](size_t j) { return tokens[j].kind == DateToken::Number || tokens[j].kind == need; };
+        if (k == 0 || k + 1 >= tokens.size() || !fits(k - 1) || !fits(k + 1)) return false;
     }
 
     // The time: numbers joined by time separators, and an optional AM/PM marker.
@@ -793,16 +735,13 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
     int month = 0;
     for (size_t k = 0; k < tokens.size(); ++k) {
         const DateToken& t = tokens[k];
-        if (t.kind == DateToken::Separator)
-            continue;
+        if (t.kind == DateToken::Separator) continue;
         if (t.kind == DateToken::Word) {
             if (int mk = matchMarker(t.text, lcid)) {
-                if (marker)
-                    return false;
+                if (marker) return false;
                 marker = mk;
             } else if (int m = matchMonth(t.text, lcid)) {
-                if (month)
-                    return false;
+                if (month) return false;
                 month = m;
             } else if (!matchDayName(t.text, lcid)) {
                 return false;
@@ -812,19 +751,17 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
         bool startsTime = k + 2 < tokens.size() && tokens[k + 1].kind == DateToken::Separator &&
                           tokens[k + 1].sep == ':' && tokens[k + 2].kind == DateToken::Number;
         // "3 PM": an hour alone before a marker.
-        bool hourBeforeMarker = !startsTime && timeCount == 0 && k + 1 < tokens.size() &&
-                                ((tokens[k + 1].kind == DateToken::Word && matchMarker(tokens[k + 1].text, lcid)) ||
-                                 (k + 2 < tokens.size() && tokens[k + 1].kind == DateToken::Separator &&
-                                  tokens[k + 1].sep == ' ' && tokens[k + 2].kind == DateToken::Word &&
-                                  matchMarker(tokens[k + 2].text, lcid)));
+        bool hourBeforeMarker =
+            !startsTime && timeCount == 0 && k + 1 < tokens.size() &&
+            ((tokens[k + 1].kind == DateToken::Word && matchMarker(tokens[k + 1].text, lcid)) ||
+             (k + 2 < tokens.size() && tokens[k + 1].kind == DateToken::Separator && tokens[k + 1].sep == ' ' &&
+              tokens[k + 2].kind == DateToken::Word && matchMarker(tokens[k + 2].text, lcid)));
         if (startsTime || hourBeforeMarker) {
-            if (timeCount)
-                return false;
+            if (timeCount) return false;
             timeParts[timeCount++] = std::atoi(t.text.c_str());
             while (k + 2 < tokens.size() && tokens[k + 1].kind == DateToken::Separator && tokens[k + 1].sep == ':' &&
                    tokens[k + 2].kind == DateToken::Number) {
-                if (timeCount == 3)
-                    return false;
+                if (timeCount == 3) return false;
                 timeParts[timeCount++] = std::atoi(tokens[k + 2].text.c_str());
                 k += 2;
             }
@@ -832,20 +769,17 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
         }
         dateNumbers.push_back(t.text);
     }
-    if (marker && !timeCount)
-        return false;
+    if (marker && !timeCount) return false;
 
     int hour = timeParts[0], minute = timeParts[1], second = timeParts[2];
     if (marker) {
-        if (hour > 12)
-            return false;
+        if (hour > 12) return false;
         if (marker == 1 && hour == 12)
             hour = 0;
         else if (marker == 2 && hour < 12)
             hour += 12;
     }
-    if (hour > 23 || minute > 59 || second > 59)
-        return false;
+    if (hour > 23 || minute > 59 || second > 59) return false;
 
     bool hasDate = month || !dateNumbers.empty();
     int year = 1899, mon = 12, day = 30;
@@ -854,8 +788,7 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
         auto isYearLike = [](const std::string& s) { return s.size() >= 3 || std::atoi(s.c_str()) > 31; };
         if (month) {
             mon = month;
-            if (n == 0)
-                return false;
+            if (n == 0) return false;
             if (n == 1) {
                 day = std::atoi(dateNumbers[0].c_str());
                 year = currentYear();
@@ -869,9 +802,19 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
         } else if (n == 3) {
             int order = isYearLike(dateNumbers[0]) ? 2 : dateOrder(lcid);
             const std::string *y, *m, *d;
-            if (order == 0) { m = &dateNumbers[0]; d = &dateNumbers[1]; y = &dateNumbers[2]; }
-            else if (order == 1) { d = &dateNumbers[0]; m = &dateNumbers[1]; y = &dateNumbers[2]; }
-            else { y = &dateNumbers[0]; m = &dateNumbers[1]; d = &dateNumbers[2]; }
+            if (order == 0) {
+                m = &dateNumbers[0];
+                d = &dateNumbers[1];
+                y = &dateNumbers[2];
+            } else if (order == 1) {
+                d = &dateNumbers[0];
+                m = &dateNumbers[1];
+                y = &dateNumbers[2];
+            } else {
+                y = &dateNumbers[0];
+                m = &dateNumbers[1];
+                d = &dateNumbers[2];
+            }
             year = expandYear(*y);
             mon = std::atoi(m->c_str());
             day = std::atoi(d->c_str());
@@ -893,44 +836,35 @@ bool parseDate(std::string_view text, ULONG flags, LCID lcid, double& out)
     } else if (!timeCount) {
         return false;
     }
-    if (!validParts(year, mon, day, hour, minute, second))
-        return false;
-    if (flags & VAR_TIMEVALUEONLY)
-        year = 1899, mon = 12, day = 30;
-    if (flags & VAR_DATEVALUEONLY)
-        hour = minute = second = 0;
+    if (!validParts(year, mon, day, hour, minute, second)) return false;
+    if (flags & VAR_TIMEVALUEONLY) year = 1899, mon = 12, day = 30;
+    if (flags & VAR_DATEVALUEONLY) hour = minute = second = 0;
     out = serialFromParts(year, mon, day, hour, minute, second);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ===================================================================== Var* conversions
 
 HRESULT VarR8FromStr(LPCOLESTR strIn, LCID lcid, ULONG, DOUBLE* pdblOut)
 {
-    if (!strIn || !pdblOut)
-        return E_INVALIDARG;
+    if (!strIn || !pdblOut) return E_INVALIDARG;
     NumberText n;
-    if (!lexNumber(strIn, lcid, n))
-        return DISP_E_TYPEMISMATCH;
+    if (!lexNumber(strIn, lcid, n)) return DISP_E_TYPEMISMATCH;
     double v;
     HRESULT hr = doubleFromNumberText(n, v);
-    if (SUCCEEDED(hr))
-        *pdblOut = v;
+    if (SUCCEEDED(hr)) *pdblOut = v;
     return hr;
 }
 
 HRESULT VarR4FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, FLOAT* pfltOut)
 {
-    if (!pfltOut)
-        return E_INVALIDARG;
+    if (!pfltOut) return E_INVALIDARG;
     double v;
     HRESULT hr = VarR8FromStr(strIn, lcid, dwFlags, &v);
-    if (FAILED(hr))
-        return hr;
-    if (std::fabs(v) > FLT_MAX)
-        return DISP_E_OVERFLOW;
+    if (FAILED(hr)) return hr;
+    if (std::fabs(v) > FLT_MAX) return DISP_E_OVERFLOW;
     *pfltOut = float(v);
     return S_OK;
 }
@@ -940,63 +874,51 @@ namespace {
 // Rounds half to even and checks the range of the target integer type.
 HRESULT integerFromDouble(double v, double lo, double hi, long long& out)
 {
-    if (std::isnan(v))
-        return DISP_E_OVERFLOW;
+    if (std::isnan(v)) return DISP_E_OVERFLOW;
     double r = std::nearbyint(v);
-    if (r < lo || r > hi)
-        return DISP_E_OVERFLOW;
+    if (r < lo || r > hi) return DISP_E_OVERFLOW;
     out = (long long)r;
     return S_OK;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT VarI4FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, LONG* plOut)
 {
-    if (!plOut)
-        return E_INVALIDARG;
+    if (!plOut) return E_INVALIDARG;
     double v;
     long long r;
     HRESULT hr = VarR8FromStr(strIn, lcid, dwFlags, &v);
-    if (SUCCEEDED(hr))
-        hr = integerFromDouble(v, INT32_MIN, INT32_MAX, r);
-    if (SUCCEEDED(hr))
-        *plOut = LONG(r);
+    if (SUCCEEDED(hr)) hr = integerFromDouble(v, INT32_MIN, INT32_MAX, r);
+    if (SUCCEEDED(hr)) *plOut = LONG(r);
     return hr;
 }
 
 HRESULT VarI2FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, SHORT* psOut)
 {
-    if (!psOut)
-        return E_INVALIDARG;
+    if (!psOut) return E_INVALIDARG;
     double v;
     long long r;
     HRESULT hr = VarR8FromStr(strIn, lcid, dwFlags, &v);
-    if (SUCCEEDED(hr))
-        hr = integerFromDouble(v, SHRT_MIN, SHRT_MAX, r);
-    if (SUCCEEDED(hr))
-        *psOut = SHORT(r);
+    if (SUCCEEDED(hr)) hr = integerFromDouble(v, SHRT_MIN, SHRT_MAX, r);
+    if (SUCCEEDED(hr)) *psOut = SHORT(r);
     return hr;
 }
 
 HRESULT VarUI1FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, BYTE* pbOut)
 {
-    if (!pbOut)
-        return E_INVALIDARG;
+    if (!pbOut) return E_INVALIDARG;
     double v;
     long long r;
     HRESULT hr = VarR8FromStr(strIn, lcid, dwFlags, &v);
-    if (SUCCEEDED(hr))
-        hr = integerFromDouble(v, 0, 255, r);
-    if (SUCCEEDED(hr))
-        *pbOut = BYTE(r);
+    if (SUCCEEDED(hr)) hr = integerFromDouble(v, 0, 255, r);
+    if (SUCCEEDED(hr)) *pbOut = BYTE(r);
     return hr;
 }
 
 HRESULT VarBoolFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, VARIANT_BOOL* pboolOut)
 {
-    if (!strIn || !pboolOut)
-        return E_INVALIDARG;
+    if (!strIn || !pboolOut) return E_INVALIDARG;
     std::string s(strIn);
     size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
     std::string word = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -1010,40 +932,33 @@ HRESULT VarBoolFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, VARIANT_BOOL* 
     }
     double v;
     HRESULT hr = VarR8FromStr(strIn, lcid, dwFlags, &v);
-    if (SUCCEEDED(hr))
-        *pboolOut = v != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    if (SUCCEEDED(hr)) *pboolOut = v != 0 ? VARIANT_TRUE : VARIANT_FALSE;
     return hr;
 }
 
 HRESULT VarDateFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DATE* pdateOut)
 {
-    if (!strIn || !pdateOut)
-        return E_INVALIDARG;
+    if (!strIn || !pdateOut) return E_INVALIDARG;
     double v;
-    if (!parseDate(strIn, dwFlags, lcid, v))
-        return DISP_E_TYPEMISMATCH;
+    if (!parseDate(strIn, dwFlags, lcid, v)) return DISP_E_TYPEMISMATCH;
     *pdateOut = v;
     return S_OK;
 }
 
 HRESULT VarCyFromStr(LPCOLESTR strIn, LCID lcid, ULONG, CY* pcyOut)
 {
-    if (!strIn || !pcyOut)
-        return E_INVALIDARG;
+    if (!strIn || !pcyOut) return E_INVALIDARG;
     NumberText n;
-    if (!lexNumber(strIn, lcid, n))
-        return DISP_E_TYPEMISMATCH;
+    if (!lexNumber(strIn, lcid, n)) return DISP_E_TYPEMISMATCH;
     LONGLONG v;
     HRESULT hr = currencyFromNumberText(n, v);
-    if (SUCCEEDED(hr))
-        pcyOut->int64 = v;
+    if (SUCCEEDED(hr)) pcyOut->int64 = v;
     return hr;
 }
 
 HRESULT VarCyFromR8(DOUBLE dblIn, CY* pcyOut)
 {
-    if (!pcyOut)
-        return E_INVALIDARG;
+    if (!pcyOut) return E_INVALIDARG;
     double scaled = std::nearbyint(dblIn * 10000.0);
     if (std::isnan(scaled) || scaled < -9223372036854775808.0 || scaled >= 9223372036854775808.0)
         return DISP_E_OVERFLOW;
@@ -1053,34 +968,29 @@ HRESULT VarCyFromR8(DOUBLE dblIn, CY* pcyOut)
 
 HRESULT VarR8FromCy(CY cyIn, DOUBLE* pdblOut)
 {
-    if (!pdblOut)
-        return E_INVALIDARG;
+    if (!pdblOut) return E_INVALIDARG;
     *pdblOut = double(cyIn.int64) / 10000.0;
     return S_OK;
 }
 
 HRESULT VarBstrFromR8(DOUBLE dblIn, LCID lcid, ULONG, BSTR* pbstrOut)
 {
-    if (!pbstrOut)
-        return E_INVALIDARG;
+    if (!pbstrOut) return E_INVALIDARG;
     *pbstrOut = allocString(textFromDouble(dblIn, 15, lcid));
     return *pbstrOut ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT VarBstrFromDate(DATE dateIn, LCID lcid, ULONG dwFlags, BSTR* pbstrOut)
 {
-    if (!pbstrOut)
-        return E_INVALIDARG;
-    if (!inDateRange(dateIn))
-        return E_INVALIDARG;
+    if (!pbstrOut) return E_INVALIDARG;
+    if (!inDateRange(dateIn)) return E_INVALIDARG;
     *pbstrOut = allocString(formatDefault(dateIn, dwFlags, lcid));
     return *pbstrOut ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT VarBstrFromCy(CY cyIn, LCID lcid, ULONG, BSTR* pbstrOut)
 {
-    if (!pbstrOut)
-        return E_INVALIDARG;
+    if (!pbstrOut) return E_INVALIDARG;
     *pbstrOut = allocString(textFromCurrency(cyIn.int64, lcid));
     return *pbstrOut ? S_OK : E_OUTOFMEMORY;
 }
@@ -1089,8 +999,7 @@ HRESULT VarBstrFromCy(CY cyIn, LCID lcid, ULONG, BSTR* pbstrOut)
 
 void VariantInit(VARIANT* pvarg)
 {
-    if (!pvarg)
-        return;
+    if (!pvarg) return;
     pvarg->vt = VT_EMPTY;
     pvarg->wReserved1 = pvarg->wReserved2 = pvarg->wReserved3 = 0;
     pvarg->llVal = 0;
@@ -1098,14 +1007,12 @@ void VariantInit(VARIANT* pvarg)
 
 HRESULT VariantClear(VARIANT* pvarg)
 {
-    if (!pvarg)
-        return E_INVALIDARG;
+    if (!pvarg) return E_INVALIDARG;
     if (pvarg->vt == VT_BSTR) {
         SysFreeString(pvarg->bstrVal);
     } else if (pvarg->vt == (VT_ARRAY | VT_UI1)) {
         // An array still accessed is freed all the same: holding on to it would leak.
-        if (pvarg->parray)
-            delete asByteArray(pvarg->parray);
+        if (pvarg->parray) delete asByteArray(pvarg->parray);
     }
     VariantInit(pvarg);
     return S_OK;
@@ -1116,28 +1023,34 @@ namespace {
 bool knownType(VARTYPE vt)
 {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY:
-    case VT_DATE: case VT_BSTR: case VT_ERROR: case VT_BOOL: case VT_UI1: case VT_ARRAY | VT_UI1:
-        return true;
-    default:
-        return false;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_UI1:
+    case VT_ARRAY | VT_UI1: return true;
+    default: return false;
     }
 }
 
 // Copies src into dst, which holds nothing that needs freeing.
 HRESULT copyInto(VARIANT& dst, const VARIANT& src)
 {
-    if (!knownType(src.vt))
-        return DISP_E_BADVARTYPE;
+    if (!knownType(src.vt)) return DISP_E_BADVARTYPE;
     VARIANT tmp = src;
     if (src.vt == VT_BSTR && src.bstrVal) {
         tmp.bstrVal = allocString(bstrView(src.bstrVal));
-        if (!tmp.bstrVal)
-            return E_OUTOFMEMORY;
+        if (!tmp.bstrVal) return E_OUTOFMEMORY;
     } else if (src.vt == (VT_ARRAY | VT_UI1) && src.parray) {
         HRESULT hr = SafeArrayCopy(src.parray, &tmp.parray);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
     }
     dst = tmp;
     return S_OK;
@@ -1163,17 +1076,12 @@ HRESULT numberOf(const VARIANT& v, double& out)
 HRESULT convert(const VARIANT& src, VARTYPE vt, LCID lcid, USHORT flags, VARIANT& out)
 {
     VariantInit(&out);
-    if (!knownType(vt))
-        return DISP_E_BADVARTYPE;
-    if (!knownType(src.vt))
-        return DISP_E_BADVARTYPE;
-    if (vt == src.vt)
-        return copyInto(out, src);
-    if (vt == VT_EMPTY)
-        return S_OK;
+    if (!knownType(vt)) return DISP_E_BADVARTYPE;
+    if (!knownType(src.vt)) return DISP_E_BADVARTYPE;
+    if (vt == src.vt) return copyInto(out, src);
+    if (vt == VT_EMPTY) return S_OK;
     if (vt == VT_NULL) {
-        if (src.vt != VT_EMPTY)
-            return DISP_E_TYPEMISMATCH;
+        if (src.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
         out.vt = VT_NULL;
         return S_OK;
     }
@@ -1195,15 +1103,13 @@ HRESULT convert(const VARIANT& src, VARTYPE vt, LCID lcid, USHORT flags, VARIANT
             text = (flags & VARIANT_ALPHABOOL) ? (src.boolVal ? "True" : "False") : (src.boolVal ? "-1" : "0");
             break;
         case VT_DATE:
-            if (!inDateRange(src.date))
-                return E_INVALIDARG;
+            if (!inDateRange(src.date)) return E_INVALIDARG;
             text = formatDefault(src.date, 0, lcid);
             break;
         default: return DISP_E_TYPEMISMATCH;
         }
         out.bstrVal = allocString(text);
-        if (!out.bstrVal)
-            return E_OUTOFMEMORY;
+        if (!out.bstrVal) return E_OUTOFMEMORY;
         out.vt = VT_BSTR;
         return S_OK;
     }
@@ -1231,13 +1137,11 @@ HRESULT convert(const VARIANT& src, VARTYPE vt, LCID lcid, USHORT flags, VARIANT
 
     double v;
     HRESULT hr = numberOf(src, v);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     long long n;
     switch (vt) {
     case VT_I2:
-        if (FAILED(hr = integerFromDouble(v, SHRT_MIN, SHRT_MAX, n)))
-            return hr;
+        if (FAILED(hr = integerFromDouble(v, SHRT_MIN, SHRT_MAX, n))) return hr;
         out.iVal = SHORT(n);
         break;
     case VT_I4:
@@ -1248,35 +1152,29 @@ HRESULT convert(const VARIANT& src, VARTYPE vt, LCID lcid, USHORT flags, VARIANT
                 ++q;
             else if (r < -5000 || (r == -5000 && (q & 1)))
                 --q;
-            if (q < INT32_MIN || q > INT32_MAX)
-                return DISP_E_OVERFLOW;
+            if (q < INT32_MIN || q > INT32_MAX) return DISP_E_OVERFLOW;
             out.lVal = LONG(q);
             break;
         }
-        if (FAILED(hr = integerFromDouble(v, INT32_MIN, INT32_MAX, n)))
-            return hr;
+        if (FAILED(hr = integerFromDouble(v, INT32_MIN, INT32_MAX, n))) return hr;
         out.lVal = LONG(n);
         break;
     case VT_UI1:
-        if (FAILED(hr = integerFromDouble(v, 0, 255, n)))
-            return hr;
+        if (FAILED(hr = integerFromDouble(v, 0, 255, n))) return hr;
         out.bVal = BYTE(n);
         break;
     case VT_R4:
-        if (std::fabs(v) > FLT_MAX)
-            return DISP_E_OVERFLOW;
+        if (std::fabs(v) > FLT_MAX) return DISP_E_OVERFLOW;
         out.fltVal = float(v);
         break;
     case VT_R8: out.dblVal = v; break;
     case VT_DATE:
-        if (!inDateRange(v))
-            return DISP_E_OVERFLOW;
+        if (!inDateRange(v)) return DISP_E_OVERFLOW;
         out.date = v;
         break;
     case VT_BOOL: out.boolVal = v != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
     case VT_CY:
-        if (FAILED(hr = VarCyFromR8(v, &out.cyVal)))
-            return hr;
+        if (FAILED(hr = VarCyFromR8(v, &out.cyVal))) return hr;
         break;
     default: return DISP_E_TYPEMISMATCH;
     }
@@ -1284,19 +1182,16 @@ HRESULT convert(const VARIANT& src, VARTYPE vt, LCID lcid, USHORT flags, VARIANT
     return S_OK;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc)
 {
-    if (!pvargDest || !pvargSrc)
-        return E_INVALIDARG;
-    if (pvargDest == pvargSrc)
-        return S_OK;
+    if (!pvargDest || !pvargSrc) return E_INVALIDARG;
+    if (pvargDest == pvargSrc) return S_OK;
     VARIANT tmp;
     VariantInit(&tmp);
     HRESULT hr = copyInto(tmp, *pvargSrc);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     VariantClear(pvargDest);
     *pvargDest = tmp;
     return S_OK;
@@ -1304,12 +1199,10 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc)
 
 HRESULT VariantChangeTypeEx(VARIANT* pvargDest, const VARIANT* pvarg, LCID lcid, USHORT wFlags, VARTYPE vt)
 {
-    if (!pvargDest || !pvarg)
-        return E_INVALIDARG;
+    if (!pvargDest || !pvarg) return E_INVALIDARG;
     VARIANT result;
     HRESULT hr = convert(*pvarg, vt, lcid, wFlags, result);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     VariantClear(pvargDest);
     *pvargDest = result;
     return S_OK;
@@ -1324,8 +1217,7 @@ HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarg, USHORT wFlag
 
 BOOL COleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
+    if (pnHelpContext) *pnHelpContext = 0;
     const char* text;
     switch (m_sc) {
     case DISP_E_TYPEMISMATCH: text = "Type mismatch."; break;
@@ -1348,8 +1240,7 @@ void AfxThrowOleException(SCODE sc) { throw COleException(sc); }
 
 void COleDateTimeSpan::CheckRange()
 {
-    if (std::isnan(m_span) || m_span < -kMaxSpan || m_span > kMaxSpan)
-        m_status = invalid;
+    if (std::isnan(m_span) || m_span < -kMaxSpan || m_span > kMaxSpan) m_status = invalid;
 }
 
 double COleDateTimeSpan::GetTotalHours() const { return m_span * 24.0; }
@@ -1358,7 +1249,7 @@ double COleDateTimeSpan::GetTotalSeconds() const { return m_span * 24.0 * 60.0 *
 
 namespace {
 long long spanSeconds(double span) { return std::llround(span * 86400.0); }
-} // namespace
+}  // namespace
 
 long COleDateTimeSpan::GetDays() const { return long(spanSeconds(m_span) / 86400); }
 long COleDateTimeSpan::GetHours() const { return long(spanSeconds(m_span) / 3600 % 24); }
@@ -1397,8 +1288,7 @@ void COleDateTimeSpan::SetDateTimeSpan(long lDays, int nHours, int nMins, int nS
 
 void COleDateTime::CheckRange()
 {
-    if (!inDateRange(m_dt))
-        m_status = invalid;
+    if (!inDateRange(m_dt)) m_status = invalid;
 }
 
 COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(time(nullptr)); }
@@ -1487,10 +1377,7 @@ int COleDateTime::GetDayOfYear() const
     return m_status == valid && splitSerial(m_dt, p) ? p.dayOfYear : -1;
 }
 
-bool COleDateTime::operator<(const COleDateTime& o) const
-{
-    return linearFromSerial(m_dt) < linearFromSerial(o.m_dt);
-}
+bool COleDateTime::operator<(const COleDateTime& o) const { return linearFromSerial(m_dt) < linearFromSerial(o.m_dt); }
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const
 {
@@ -1544,22 +1431,17 @@ bool COleDateTime::ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags, LCID lcid)
 
 CString COleDateTime::Format(DWORD dwFlags, LCID lcid) const
 {
-    if (m_status == null)
-        return CString();
-    if (m_status != valid || !inDateRange(m_dt))
-        return CString("Invalid DateTime");
+    if (m_status == null) return CString();
+    if (m_status != valid || !inDateRange(m_dt)) return CString("Invalid DateTime");
     return CString(formatDefault(m_dt, dwFlags, lcid));
 }
 
 CString COleDateTime::Format(LPCTSTR lpszFormat) const
 {
-    if (m_status == null)
-        return CString();
+    if (m_status == null) return CString();
     DateParts p;
-    if (m_status != valid || !splitSerial(m_dt, p))
-        return CString("Invalid DateTime");
-    if (!lpszFormat)
-        return CString();
+    if (m_status != valid || !splitSerial(m_dt, p)) return CString("Invalid DateTime");
+    if (!lpszFormat) return CString();
     const LCID lcid = LOCALE_USER_DEFAULT;
     std::string out;
     for (const char* s = lpszFormat; *s; ++s) {
@@ -1584,7 +1466,8 @@ CString COleDateTime::Format(LPCTSTR lpszFormat) const
         switch (*s) {
         case 'a': out += dayName(lcid, p.dayOfWeek, true); break;
         case 'A': out += dayName(lcid, p.dayOfWeek, false); break;
-        case 'b': case 'h': out += monthName(lcid, p.month, true); break;
+        case 'b':
+        case 'h': out += monthName(lcid, p.month, true); break;
         case 'B': out += monthName(lcid, p.month, false); break;
         case 'c':
             out += formatPicture(loc(lcid, alt ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE), p, lcid);
@@ -1610,7 +1493,8 @@ CString COleDateTime::Format(LPCTSTR lpszFormat) const
             break;
         case 'y': num(p.year % 100, 2); break;
         case 'Y': num(p.year, 4); break;
-        case 'z': case 'Z': break;
+        case 'z':
+        case 'Z': break;
         case '%': out += '%'; break;
         default:
             out += '%';
@@ -1653,7 +1537,7 @@ COleCurrency currencyResult(const COleCurrency& a, const COleCurrency& b, bool o
     COleCurrency r;
     if (a.m_status != COleCurrency::valid || b.m_status != COleCurrency::valid) {
         r.m_status = (a.m_status == COleCurrency::null || b.m_status == COleCurrency::null) ? COleCurrency::null
-                                                                                             : COleCurrency::invalid;
+                                                                                            : COleCurrency::invalid;
         return r;
     }
     if (!ok) {
@@ -1664,7 +1548,7 @@ COleCurrency currencyResult(const COleCurrency& a, const COleCurrency& b, bool o
     return r;
 }
 
-} // namespace
+}  // namespace
 
 COleCurrency COleCurrency::operator+(const COleCurrency& o) const
 {
@@ -1725,10 +1609,8 @@ bool COleCurrency::ParseCurrency(LPCTSTR lpszCurrency, DWORD dwFlags, LCID lcid)
 
 CString COleCurrency::Format(DWORD, LCID lcid) const
 {
-    if (m_status == null)
-        return CString();
-    if (m_status != valid)
-        return CString("Invalid Currency");
+    if (m_status == null) return CString();
+    if (m_status != valid) return CString("Invalid Currency");
     return CString(textFromCurrency(m_cur.int64, lcid));
 }
 
@@ -1737,28 +1619,22 @@ CString COleCurrency::Format(DWORD, LCID lcid) const
 COleVariant::COleVariant(const VARIANT& varSrc)
 {
     VariantInit(this);
-    if (FAILED(VariantCopy(this, &varSrc)))
-        AfxThrowMemoryException();
+    if (FAILED(VariantCopy(this, &varSrc))) AfxThrowMemoryException();
 }
 
 COleVariant::COleVariant(LPCVARIANT pSrc)
 {
     VariantInit(this);
-    if (pSrc && FAILED(VariantCopy(this, pSrc)))
-        AfxThrowMemoryException();
+    if (pSrc && FAILED(VariantCopy(this, pSrc))) AfxThrowMemoryException();
 }
 
 COleVariant::COleVariant(const COleVariant& varSrc) : VARIANT()
 {
     VariantInit(this);
-    if (FAILED(VariantCopy(this, &varSrc)))
-        AfxThrowMemoryException();
+    if (FAILED(VariantCopy(this, &varSrc))) AfxThrowMemoryException();
 }
 
-COleVariant::COleVariant(COleVariant&& varSrc) noexcept : VARIANT(varSrc)
-{
-    VariantInit(&varSrc);
-}
+COleVariant::COleVariant(COleVariant&& varSrc) noexcept : VARIANT(varSrc) { VariantInit(&varSrc); }
 
 COleVariant::COleVariant(LPCTSTR lpszSrc, VARTYPE vtSrc)
 {
@@ -1862,19 +1738,16 @@ COleVariant::COleVariant(const COleDateTime& dateSrc)
 COleVariant::COleVariant(const BYTE* pData, size_t nBytes)
 {
     VariantInit(this);
-    if (nBytes > 0x7FFFFFFFu)
-        AfxThrowMemoryException();
+    if (nBytes > 0x7FFFFFFFu) AfxThrowMemoryException();
     SAFEARRAY* a = newByteArray(0, ULONG(nBytes), pData);
-    if (!a)
-        AfxThrowMemoryException();
+    if (!a) AfxThrowMemoryException();
     vt = VT_ARRAY | VT_UI1;
     parray = a;
 }
 
 COleVariant& COleVariant::operator=(const VARIANT& varSrc)
 {
-    if (FAILED(VariantCopy(this, &varSrc)))
-        AfxThrowMemoryException();
+    if (FAILED(VariantCopy(this, &varSrc))) AfxThrowMemoryException();
     return *this;
 }
 
@@ -1887,10 +1760,7 @@ COleVariant& COleVariant::operator=(LPCVARIANT pSrc)
     return *this;
 }
 
-COleVariant& COleVariant::operator=(const COleVariant& varSrc)
-{
-    return *this = static_cast<const VARIANT&>(varSrc);
-}
+COleVariant& COleVariant::operator=(const COleVariant& varSrc) { return *this = static_cast<const VARIANT&>(varSrc); }
 
 COleVariant& COleVariant::operator=(COleVariant&& varSrc) noexcept
 {
@@ -1911,8 +1781,7 @@ COleVariant& COleVariant::operator=(LPCTSTR lpszSrc)
 COleVariant& COleVariant::operator=(const CString& strSrc)
 {
     BSTR b = allocString(strSrc.view());
-    if (!b)
-        AfxThrowMemoryException();
+    if (!b) AfxThrowMemoryException();
     Clear();
     vt = VT_BSTR;
     bstrVal = b;
@@ -1931,10 +1800,10 @@ COleVariant& COleVariant::operator=(const CByteArray& arrSrc) { return *this = C
 
 bool COleVariant::operator==(const VARIANT& o) const
 {
-    if (vt != o.vt)
-        return false;
+    if (vt != o.vt) return false;
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: return true;
+    case VT_EMPTY:
+    case VT_NULL: return true;
     case VT_I2: return iVal == o.iVal;
     case VT_I4: return lVal == o.lVal;
     case VT_UI1: return bVal == o.bVal;
@@ -1946,8 +1815,7 @@ bool COleVariant::operator==(const VARIANT& o) const
     case VT_ERROR: return scode == o.scode;
     case VT_BSTR: return bstrView(bstrVal) == bstrView(o.bstrVal);
     case VT_ARRAY | VT_UI1: {
-        if (!parray || !o.parray)
-            return parray == o.parray;
+        if (!parray || !o.parray) return parray == o.parray;
         return asByteArray(parray)->bytes == asByteArray(o.parray)->bytes &&
                parray->rgsabound[0].lLbound == o.parray->rgsabound[0].lLbound;
     }
@@ -1959,13 +1827,10 @@ void COleVariant::Clear() { VariantClear(this); }
 
 void COleVariant::ChangeType(VARTYPE vartype, LPVARIANT pSrc)
 {
-    if (!pSrc)
-        pSrc = this;
-    if (pSrc == this && vartype == vt)
-        return;
+    if (!pSrc) pSrc = this;
+    if (pSrc == this && vartype == vt) return;
     HRESULT hr = VariantChangeType(this, pSrc, 0, vartype);
-    if (FAILED(hr))
-        AfxThrowOleException(hr);
+    if (FAILED(hr)) AfxThrowOleException(hr);
 }
 
 void COleVariant::Attach(VARIANT& varSrc)
@@ -1985,8 +1850,7 @@ VARIANT COleVariant::Detach()
 void COleVariant::SetString(LPCTSTR lpszSrc, VARTYPE)
 {
     BSTR b = allocString(lpszSrc ? std::string_view(lpszSrc) : std::string_view());
-    if (!b)
-        AfxThrowMemoryException();
+    if (!b) AfxThrowMemoryException();
     Clear();
     vt = VT_BSTR;
     bstrVal = b;
@@ -1995,8 +1859,7 @@ void COleVariant::SetString(LPCTSTR lpszSrc, VARTYPE)
 bool COleVariant::GetByteArray(std::vector<BYTE>& out) const
 {
     out.clear();
-    if (vt != (VT_ARRAY | VT_UI1) || !parray)
-        return false;
+    if (vt != (VT_ARRAY | VT_UI1) || !parray) return false;
     out = asByteArray(parray)->bytes;
     return true;
 }
@@ -2004,9 +1867,7 @@ bool COleVariant::GetByteArray(std::vector<BYTE>& out) const
 void COleVariant::GetByteArrayFromVariantArray(CByteArray& arr) const
 {
     std::vector<BYTE> bytes;
-    if (!GetByteArray(bytes))
-        AfxThrowOleException(DISP_E_TYPEMISMATCH);
+    if (!GetByteArray(bytes)) AfxThrowOleException(DISP_E_TYPEMISMATCH);
     arr.SetSize(INT_PTR(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(arr.GetData(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(arr.GetData(), bytes.data(), bytes.size());
 }

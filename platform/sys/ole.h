@@ -204,7 +204,13 @@ public:
     long GetSeconds() const;  // -59..59
 
     operator double() const { return m_span; }
-    COleDateTimeSpan& operator=(double dblSpanSrc) { m_span = dblSpanSrc; m_status = valid; CheckRange(); return *this; }
+    COleDateTimeSpan& operator=(double dblSpanSrc)
+    {
+        m_span = dblSpanSrc;
+        m_status = valid;
+        CheckRange();
+        return *this;
+    }
 
     bool operator==(const COleDateTimeSpan& o) const { return m_status == o.m_status && m_span == o.m_span; }
     bool operator!=(const COleDateTimeSpan& o) const { return !(*this == o); }
@@ -247,7 +253,13 @@ public:
     }
 
     COleDateTime& operator=(const VARIANT& varSrc);
-    COleDateTime& operator=(DATE dtSrc) { m_dt = dtSrc; m_status = valid; CheckRange(); return *this; }
+    COleDateTime& operator=(DATE dtSrc)
+    {
+        m_dt = dtSrc;
+        m_status = valid;
+        CheckRange();
+        return *this;
+    }
     COleDateTime& operator=(time_t timeSrc);  // local time
 
     DateTimeStatus GetStatus() const { return m_status; }
@@ -316,7 +328,12 @@ public:
     CurrencyStatus GetStatus() const { return m_status; }
     void SetStatus(CurrencyStatus status) { m_status = status; }
 
-    COleCurrency& operator=(CURRENCY cySrc) { m_cur = cySrc; m_status = valid; return *this; }
+    COleCurrency& operator=(CURRENCY cySrc)
+    {
+        m_cur = cySrc;
+        m_status = valid;
+        return *this;
+    }
     COleCurrency& operator=(const VARIANT& varSrc);
 
     bool operator==(const COleCurrency& o) const { return m_status == o.m_status && m_cur.int64 == o.m_cur.int64; }
@@ -367,12 +384,12 @@ public:
     COleVariant(const CString& strSrc);
 
     COleVariant(BYTE nSrc);
-    COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);          // VT_I2 or VT_BOOL
-    COleVariant(long lSrc, VARTYPE vtSrc = VT_I4);           // VT_I2, VT_I4, VT_BOOL or VT_ERROR
+    COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);  // VT_I2 or VT_BOOL
+    COleVariant(long lSrc, VARTYPE vtSrc = VT_I4);   // VT_I2, VT_I4, VT_BOOL or VT_ERROR
     COleVariant(int nSrc, VARTYPE vtSrc = VT_I4) : COleVariant(long(nSrc), vtSrc) {}
-    COleVariant(bool bSrc);                                  // VT_BOOL
+    COleVariant(bool bSrc);  // VT_BOOL
     COleVariant(float fltSrc);
-    COleVariant(double dblSrc, VARTYPE vtSrc = VT_R8);       // VT_R8 or VT_DATE
+    COleVariant(double dblSrc, VARTYPE vtSrc = VT_R8);  // VT_R8 or VT_DATE
     COleVariant(const COleCurrency& curSrc);
     COleVariant(const COleDateTime& dateSrc);
     // VT_ARRAY | VT_UI1 of the bytes.

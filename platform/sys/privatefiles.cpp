@@ -23,10 +23,8 @@ std::set<std::string>* g_own = nullptr;  // this process's files, removed at exi
 void removeOwnAtExit()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_own)
-        return;
-    for (const std::string& path : *g_own)
-        ::unlink(path.c_str());
+    if (!g_own) return;
+    for (const std::string& path : *g_own) ::unlink(path.c_str());
     g_own->clear();
 }
 
@@ -34,18 +32,15 @@ void removeOwnAtExit()
 pid_t ownerOf(const std::string& name)
 {
     const size_t dash = name.find('-');
-    if (dash == std::string::npos)
-        return 0;
+    if (dash == std::string::npos) return 0;
     const size_t end = name.find('-', dash + 1);
-    if (end == std::string::npos || end == dash + 1 || end - dash - 1 > 9)
-        return 0;
+    if (end == std::string::npos || end == dash + 1 || end - dash - 1 > 9) return 0;
     const std::string digits = name.substr(dash + 1, end - dash - 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
     return static_cast<pid_t>(std::atol(digits.c_str()));
 }
 
-} // namespace
+}  // namespace
 
 std::string privateTempFolder()
 {
@@ -57,28 +52,23 @@ std::string privateTempFolder()
         const char* tmp = std::getenv("TMPDIR");
         folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/paravel-" + std::to_string(::geteuid());
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // An existing name may be another user's folder or a link planted in a shared /tmp.
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return {};
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return {};
     return folder;
 }
 
 std::string createPrivateTempFile(const std::string& prefix, const std::string& suffix)
 {
     const std::string folder = privateTempFolder();
-    if (folder.empty())
-        return {};
+    if (folder.empty()) return {};
     std::string path = folder + "/" + prefix + "-" + std::to_string(::getpid()) + "-XXXXXX" + suffix;
     const mode_t old = ::umask(077);
     const int fd = ::mkstemps(path.data(), int(suffix.size()));
     ::umask(old);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     ::fchmod(fd, 0600);
     ::close(fd);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -92,38 +82,35 @@ std::string createPrivateTempFile(const std::string& prefix, const std::string& 
 
 void removePrivateTempFile(const std::string& path)
 {
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     ::unlink(path.c_str());
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_own)
-        g_own->erase(path);
+    if (g_own) g_own->erase(path);
 }
 
 void removeStalePrivateTempFiles()
 {
     const std::string folder = privateTempFolder();
-    if (folder.empty())
-        return;
+    if (folder.empty()) return;
     DIR* d = ::opendir(folder.c_str());
-    if (!d)
-        return;
+    if (!d) return;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         const pid_t pid = ownerOf(name);
-        if (pid > 0 && pid != ::getpid() && !processRunning(pid))
-            ::unlink((folder + "/" + name).c_str());
+        if (pid > 0 && pid != ::getpid() && !processRunning(pid)) ::unlink((folder + "/" + name).c_str());
     }
     ::closedir(d);
 }
 
 void disableCoreDumps()
 {
-    const struct rlimit none { 0, 0 };
+    const struct rlimit none {
+        0, 0
+    };
     ::setrlimit(RLIMIT_CORE, &none);
     // A core_pattern that pipes to a handler ignores the limit; a process that is not dumpable
     // gets no core at all.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-} // namespace pvsys
+}  // namespace pvsys

@@ -24,4 +24,4 @@ void removeStalePrivateTempFiles();
 // No core file for this process: it would hold whatever was deciphered.
 void disableCoreDumps();
 
-} // namespace pvsys
+}  // namespace pvsys

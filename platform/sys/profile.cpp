@@ -20,8 +20,11 @@ constexpr size_t kMaxIniSize = 16u << 20;
 DWORD errnoToWin32(int e)
 {
     switch (e) {
-    case ENOENT: case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
     case EFBIG: return ERROR_INVALID_DATA;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     default: return ERROR_WRITE_FAULT;
@@ -47,10 +50,8 @@ bool load(const std::string& path, pvini::IniDocument& doc, int* error = nullptr
 {
     std::string text;
     int e = pvsys::readWholeFile(path, text, kMaxIniSize);
-    if (error)
-        *error = e;
-    if (e && e != ENOENT)
-        return false;
+    if (error) *error = e;
+    if (e && e != ENOENT) return false;
     doc.parse(text);
     return true;
 }
@@ -59,8 +60,7 @@ bool load(const std::string& path, pvini::IniDocument& doc, int* error = nullptr
 size_t utf8Boundary(const char* s, size_t n)
 {
     size_t k = n;
-    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80)
-        --k;
+    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k;
     return k;
 }
 
@@ -91,7 +91,7 @@ DWORD copyList(const std::vector<std::string>& names, LPTSTR out, DWORD nSize)
             out[pos++] = '\0';
             continue;
         }
-        if (pos + 2 > nSize) { // only the final zero fits: the list ends at the last whole name
+        if (pos + 2 > nSize) {  // only the final zero fits: the list ends at the last whole name
             out[pos] = '\0';
             return nSize - 2;
         }
@@ -103,8 +103,7 @@ DWORD copyList(const std::vector<std::string>& names, LPTSTR out, DWORD nSize)
         return nSize - 2;
     }
     out[pos] = '\0';
-    if (pos == 0)
-        out[1] = '\0';
+    if (pos == 0) out[1] = '\0';
     return static_cast<DWORD>(pos);
 }
 
@@ -128,56 +127,46 @@ bool loadForReading(LPCTSTR fileName, pvini::IniDocument& doc)
 {
     int error = 0;
     const bool readable = load(resolvePath(fileName), doc, &error);
-    if (error == ENOENT || error == ENOTDIR)
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    if (error == ENOENT || error == ENOTDIR) SetLastError(ERROR_FILE_NOT_FOUND);
     return readable;
 }
 
-} // namespace
+}  // namespace
 
 DWORD pvini::ProfileString(const IniDocument* doc, LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDefault,
-    LPTSTR lpReturnedString, DWORD nSize)
+                           LPTSTR lpReturnedString, DWORD nSize)
 {
-    if (!lpReturnedString || nSize == 0)
-        return 0;
-    if (!lpAppName)
-        return copyList(doc ? doc->sectionNames() : std::vector<std::string>(), lpReturnedString, nSize);
+    if (!lpReturnedString || nSize == 0) return 0;
+    if (!lpAppName) return copyList(doc ? doc->sectionNames() : std::vector<std::string>(), lpReturnedString, nSize);
     if (!lpKeyName)
         return copyList(doc ? doc->keyNames(lpAppName) : std::vector<std::string>(), lpReturnedString, nSize);
     if (doc) {
-        if (auto v = doc->get(lpAppName, lpKeyName))
-            return copyString(unquote(*v), lpReturnedString, nSize);
+        if (auto v = doc->get(lpAppName, lpKeyName)) return copyString(unquote(*v), lpReturnedString, nSize);
     }
     std::string_view def = lpDefault ? lpDefault : "";
-    while (!def.empty() && def.back() == ' ')
-        def.remove_suffix(1);
+    while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
     return copyString(def, lpReturnedString, nSize);
 }
 
 UINT pvini::ProfileInt(const IniDocument& doc, LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault)
 {
-    if (!lpAppName || !lpKeyName)
-        return static_cast<UINT>(nDefault);
+    if (!lpAppName || !lpKeyName) return static_cast<UINT>(nDefault);
     auto v = doc.get(lpAppName, lpKeyName);
-    if (!v)
-        return static_cast<UINT>(nDefault);
+    if (!v) return static_cast<UINT>(nDefault);
     std::string_view s = unquote(*v);
     size_t i = 0;
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     // Wraps like the 32-bit original rather than overflowing.
     UINT value = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        value = value * 10u + static_cast<UINT>(s[i++] - '0');
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10u + static_cast<UINT>(s[i++] - '0');
     return negative ? 0u - value : value;
 }
 
 DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDefault, LPTSTR lpReturnedString,
-    DWORD nSize, LPCTSTR lpFileName)
+                              DWORD nSize, LPCTSTR lpFileName)
 {
-    if (!lpReturnedString || nSize == 0)
-        return 0;
+    if (!lpReturnedString || nSize == 0) return 0;
     pvini::IniDocument doc;
     bool readable = lpFileName && loadForReading(lpFileName, doc);
     return pvini::ProfileString(readable ? &doc : nullptr, lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize);
@@ -185,11 +174,9 @@ DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDe
 
 UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault, LPCTSTR lpFileName)
 {
-    if (!lpAppName || !lpKeyName || !lpFileName)
-        return static_cast<UINT>(nDefault);
+    if (!lpAppName || !lpKeyName || !lpFileName) return static_cast<UINT>(nDefault);
     pvini::IniDocument doc;
-    if (!loadForReading(lpFileName, doc))
-        return static_cast<UINT>(nDefault);
+    if (!loadForReading(lpFileName, doc)) return static_cast<UINT>(nDefault);
     return pvini::ProfileInt(doc, lpAppName, lpKeyName, nDefault);
 }
 
@@ -200,8 +187,7 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
         return FALSE;
     }
     if (!lpAppName) {
-        if (!lpKeyName && !lpString)
-            return TRUE; // a flush: every write is already on disk
+        if (!lpKeyName && !lpString) return TRUE;  // a flush: every write is already on disk
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -230,13 +216,11 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     else
         changed = doc.set(lpAppName, lpKeyName, lpString);
     if (!changed) {
-        if (lock.created())
-            ::unlink(path.c_str());
+        if (lock.created()) ::unlink(path.c_str());
         return TRUE;
     }
     if (int e = pvsys::writeFileAtomic(path, doc.serialize())) {
-        if (lock.created())
-            ::unlink(path.c_str());
+        if (lock.created()) ::unlink(path.c_str());
         SetLastError(errnoToWin32(e));
         return FALSE;
     }

@@ -11,7 +11,7 @@
 // a null key the section's key names: each name ended by a zero, then a final zero (nSize - 2
 // when the list was cut). A missing key gives the default, less its trailing blanks.
 DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDefault, LPTSTR lpReturnedString,
-    DWORD nSize, LPCTSTR lpFileName);
+                              DWORD nSize, LPCTSTR lpFileName);
 
 // The leading decimal number of the value (0 when there is none); nDefault when the key is missing.
 UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault, LPCTSTR lpFileName);
@@ -25,6 +25,6 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
 namespace pvini {
 // The reading functions over a document already in memory (null: no file).
 DWORD ProfileString(const IniDocument* doc, LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDefault,
-    LPTSTR lpReturnedString, DWORD nSize);
+                    LPTSTR lpReturnedString, DWORD nSize);
 UINT ProfileInt(const IniDocument& doc, LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault);
-} // namespace pvini
+}  // namespace pvini

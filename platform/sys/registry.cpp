@@ -28,14 +28,14 @@ using pvreg::RegKey;
 using pvreg::RegValue;
 
 constexpr int kHiveCount = 2;
-const char* const kHiveNames[kHiveCount] = { "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE" };
+const char* const kHiveNames[kHiveCount] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
 
 struct HiveCache {
     std::string file;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
-    timespec mtime {};
+    timespec mtime{};
     bool valid = false;
     RegKey root;
 };
@@ -47,10 +47,8 @@ thread_local std::string t_problem;
 
 int predefinedHive(HKEY h)
 {
-    if (h == HKEY_CURRENT_USER)
-        return 0;
-    if (h == HKEY_LOCAL_MACHINE)
-        return 1;
+    if (h == HKEY_CURRENT_USER) return 0;
+    if (h == HKEY_LOCAL_MACHINE) return 1;
     return -1;
 }
 
@@ -72,8 +70,7 @@ LONG resolve(HKEY h, Target& t)
         t.access = KEY_ALL_ACCESS;
         return ERROR_SUCCESS;
     }
-    if (!h || !g_handles.count(h))
-        return ERROR_INVALID_HANDLE;
+    if (!h || !g_handles.count(h)) return ERROR_INVALID_HANDLE;
     t.hive = h->hive;
     t.path = h->path;
     t.access = h->access;
@@ -94,15 +91,15 @@ LONG loadHive(int hive, RegKey*& root)
             c.valid = true;
             c.dev = 0;
             c.ino = 0;
-            c.root = RegKey {};
+            c.root = RegKey{};
             root = &c.root;
             return ERROR_SUCCESS;
         }
         t_problem = "cannot read registry file " + file + ": " + describeErrno(errno);
         return ERROR_CANTREAD;
     }
-    if (c.valid && c.file == file && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size
-        && c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    if (c.valid && c.file == file && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+        c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
         root = &c.root;
         return ERROR_SUCCESS;
     }
@@ -135,8 +132,7 @@ LONG loadHive(int hive, RegKey*& root)
 RegKey* walk(RegKey* root, const std::vector<std::string>& path, size_t count)
 {
     RegKey* k = root;
-    for (size_t i = 0; i < count && k; ++i)
-        k = k->findSubkey(path[i]);
+    for (size_t i = 0; i < count && k; ++i) k = k->findSubkey(path[i]);
     return k;
 }
 
@@ -147,8 +143,7 @@ LONG lookup(const Target& t, RegKey*& key)
 {
     RegKey* root = nullptr;
     LONG rc = loadHive(t.hive, root);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    if (rc != ERROR_SUCCESS) return rc;
     key = walk(root, t.path);
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
@@ -173,11 +168,10 @@ LONG modifyHive(int hive, const std::function<LONG(RegKey& root, Change& change)
     RegKey* root = nullptr;
     LONG rc = loadHive(hive, root);
     Change change = Change::None;
-    if (rc == ERROR_SUCCESS)
-        rc = edit(*root, change);
+    if (rc == ERROR_SUCCESS) rc = edit(*root, change);
     if (rc == ERROR_SUCCESS && change == Change::Written) {
         std::string text = pvreg::serializeHive(*root);
-        g_cache[hive].valid = false; // the next read takes the file as written
+        g_cache[hive].valid = false;  // the next read takes the file as written
         if (text.size() > pvreg::kMaxHiveFileSize) {
             t_problem = "registry file " + file + " would grow beyond its size limit; nothing was written";
             return ERROR_CANTWRITE;
@@ -188,15 +182,13 @@ LONG modifyHive(int hive, const std::function<LONG(RegKey& root, Change& change)
         }
         return ERROR_SUCCESS;
     }
-    if (lock.created())
-        ::unlink(file.c_str());
+    if (lock.created()) ::unlink(file.c_str());
     return rc;
 }
 
 bool parseSubKey(LPCTSTR sub, std::vector<std::string>& parts)
 {
-    if (!sub)
-        return parts.clear(), true;
+    if (!sub) return parts.clear(), true;
     return pvreg::splitKeyPath(sub, parts);
 }
 
@@ -218,11 +210,9 @@ size_t storedSize(const RegValue& v) { return v.data.size() + (isStringType(v.ty
 // Copies a value out the Win32 way: the size is always reported, the bytes only when they fit.
 LONG copyValueOut(const RegValue& v, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    if (lpType)
-        *lpType = v.type;
+    if (lpType) *lpType = v.type;
     size_t need = storedSize(v);
-    if (!lpcbData)
-        return ERROR_SUCCESS;
+    if (!lpcbData) return ERROR_SUCCESS;
     if (!lpData) {
         *lpcbData = static_cast<DWORD>(need);
         return ERROR_SUCCESS;
@@ -231,26 +221,22 @@ LONG copyValueOut(const RegValue& v, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcb
         *lpcbData = static_cast<DWORD>(need);
         return ERROR_MORE_DATA;
     }
-    if (!v.data.empty())
-        std::memcpy(lpData, v.data.data(), v.data.size());
-    if (isStringType(v.type))
-        lpData[v.data.size()] = 0;
+    if (!v.data.empty()) std::memcpy(lpData, v.data.data(), v.data.size());
+    if (isStringType(v.type)) lpData[v.data.size()] = 0;
     *lpcbData = static_cast<DWORD>(need);
     return ERROR_SUCCESS;
 }
 
 std::string valueName(LPCTSTR name) { return name ? std::string(name) : std::string(); }
 
-} // namespace
+}  // namespace
 
 std::string PvRegistryDir()
 {
     const char* env = std::getenv("PV_REGISTRY_DIR");
-    if (env && *env)
-        return pvsys::osPath(env);
+    if (env && *env) return pvsys::osPath(env);
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/paravel/registry";
+    if (xdg && *xdg == '/') return std::string(xdg) + "/paravel/registry";
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* pw = ::getpwuid(::getuid());
@@ -272,20 +258,15 @@ LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD ulOptions, REGSAM samDesire
     (void)ulOptions;
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     Target base;
-    if (LONG rc = resolve(hKey, base))
-        return rc;
+    if (LONG rc = resolve(hKey, base)) return rc;
     std::vector<std::string> parts;
-    if (!parseSubKey(lpSubKey, parts))
-        return ERROR_FILE_NOT_FOUND;
+    if (!parseSubKey(lpSubKey, parts)) return ERROR_FILE_NOT_FOUND;
     RegKey* key = nullptr;
-    if (LONG rc = lookup(base, key))
-        return rc;
-    if (!walk(key, parts))
-        return ERROR_FILE_NOT_FOUND;
+    if (LONG rc = lookup(base, key)) return rc;
+    if (!walk(key, parts)) return ERROR_FILE_NOT_FOUND;
     *phkResult = newHandle(base, parts, samDesired);
     return ERROR_SUCCESS;
 }
@@ -295,8 +276,8 @@ LONG RegOpenKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult)
     return RegOpenKeyEx(hKey, lpSubKey, 0, KEY_ALL_ACCESS, phkResult);
 }
 
-LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass, DWORD dwOptions,
-    REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition)
+LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass, DWORD dwOptions, REGSAM samDesired,
+                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
     (void)Reserved;
     (void)lpClass;
@@ -304,38 +285,29 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass,
     (void)lpSecurityAttributes;
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     Target base;
-    if (LONG rc = resolve(hKey, base))
-        return rc;
+    if (LONG rc = resolve(hKey, base)) return rc;
     std::vector<std::string> parts;
     // Deeper keys could be made from an open handle, but the file could not hold them.
-    if (!parseSubKey(lpSubKey, parts) || base.path.size() + parts.size() > pvreg::kMaxDepth)
-        return ERROR_INVALID_NAME;
+    if (!parseSubKey(lpSubKey, parts) || base.path.size() + parts.size() > pvreg::kMaxDepth) return ERROR_INVALID_NAME;
     RegKey* key = nullptr;
-    if (LONG rc = lookup(base, key))
-        return rc;
+    if (LONG rc = lookup(base, key)) return rc;
     DWORD disposition = REG_OPENED_EXISTING_KEY;
     if (!walk(key, parts)) {
-        if (!(base.access & KEY_CREATE_SUB_KEY))
-            return ERROR_ACCESS_DENIED;
+        if (!(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         LONG rc = modifyHive(base.hive, [&](RegKey& root, Change& change) -> LONG {
             RegKey* k = walk(&root, base.path);
-            if (!k)
-                return ERROR_KEY_DELETED;
-            for (const std::string& p : parts)
-                k = k->addSubkey(p);
+            if (!k) return ERROR_KEY_DELETED;
+            for (const std::string& p : parts) k = k->addSubkey(p);
             change = Change::Written;
             return ERROR_SUCCESS;
         });
-        if (rc != ERROR_SUCCESS)
-            return rc;
+        if (rc != ERROR_SUCCESS) return rc;
         disposition = REG_CREATED_NEW_KEY;
     }
-    if (lpdwDisposition)
-        *lpdwDisposition = disposition;
+    if (lpdwDisposition) *lpdwDisposition = disposition;
     *phkResult = newHandle(base, parts, samDesired);
     return ERROR_SUCCESS;
 }
@@ -343,17 +315,15 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass,
 LONG RegCreateKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult)
 {
     return RegCreateKeyEx(hKey, lpSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, phkResult,
-        nullptr);
+                          nullptr);
 }
 
 LONG RegCloseKey(HKEY hKey)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
-    if (predefinedHive(hKey) >= 0)
-        return ERROR_SUCCESS;
+    if (predefinedHive(hKey) >= 0) return ERROR_SUCCESS;
     auto it = g_handles.find(hKey);
-    if (it == g_handles.end())
-        return ERROR_INVALID_HANDLE;
+    if (it == g_handles.end()) return ERROR_INVALID_HANDLE;
     g_handles.erase(it);
     delete hKey;
     return ERROR_SUCCESS;
@@ -363,28 +333,23 @@ LONG RegFlushKey(HKEY hKey)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
     Target t;
-    return resolve(hKey, t); // every change is already on disk
+    return resolve(hKey, t);  // every change is already on disk
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-    LPDWORD lpcbData)
+                     LPDWORD lpcbData)
 {
     (void)lpReserved;
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
-    if (lpData && !lpcbData)
-        return ERROR_INVALID_PARAMETER;
+    if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = resolve(hKey, t)) return rc;
+    if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     RegKey* key = nullptr;
-    if (LONG rc = lookup(t, key))
-        return rc;
+    if (LONG rc = lookup(t, key)) return rc;
     const RegValue* v = key->findValue(valueName(lpValueName));
-    if (!v)
-        return ERROR_FILE_NOT_FOUND;
+    if (!v) return ERROR_FILE_NOT_FOUND;
     return copyValueOut(*v, lpType, lpData, lpcbData);
 }
 
@@ -393,32 +358,25 @@ LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD Reserved, DWORD dwType,
     (void)Reserved;
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
-    if ((!lpData && cbData) || cbData > pvreg::kMaxValueSize)
-        return ERROR_INVALID_PARAMETER;
+    if ((!lpData && cbData) || cbData > pvreg::kMaxValueSize) return ERROR_INVALID_PARAMETER;
     std::string name = valueName(lpValueName);
-    if (name.size() > pvreg::kMaxValueNameLength)
-        return ERROR_INVALID_PARAMETER;
+    if (name.size() > pvreg::kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = resolve(hKey, t)) return rc;
+    if (!(t.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     std::string data;
-    if (cbData)
-        data.assign(reinterpret_cast<const char*>(lpData), cbData);
+    if (cbData) data.assign(reinterpret_cast<const char*>(lpData), cbData);
     if (isStringType(dwType)) {
         size_t zero = data.find('\0');
-        if (zero != std::string::npos)
-            data.resize(zero);
+        if (zero != std::string::npos) data.resize(zero);
     }
     return modifyHive(t.hive, [&](RegKey& root, Change& change) -> LONG {
         RegKey* k = walk(&root, t.path);
-        if (!k)
-            return ERROR_KEY_DELETED;
+        if (!k) return ERROR_KEY_DELETED;
         if (RegValue* old = k->findValue(name)) {
             if (old->type == dwType && old->data == data && old->name == name)
-                return ERROR_SUCCESS; // nothing to write
-            old->name = name; // the case the caller uses now
+                return ERROR_SUCCESS;  // nothing to write
+            old->name = name;          // the case the caller uses now
             old->type = dwType;
             old->data = std::move(data);
         } else
@@ -433,17 +391,13 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName)
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
-    if (!(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = resolve(hKey, t)) return rc;
+    if (!(t.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     std::string name = valueName(lpValueName);
     return modifyHive(t.hive, [&](RegKey& root, Change& change) -> LONG {
         RegKey* k = walk(&root, t.path);
-        if (!k)
-            return ERROR_KEY_DELETED;
-        if (!k->removeValue(name))
-            return ERROR_FILE_NOT_FOUND;
+        if (!k) return ERROR_KEY_DELETED;
+        if (!k->removeValue(name)) return ERROR_FILE_NOT_FOUND;
         change = Change::Written;
         return ERROR_SUCCESS;
     });
@@ -454,47 +408,35 @@ LONG RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName)
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
-    if (!(t.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = resolve(hKey, t)) return rc;
+    if (!(t.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
     RegKey* key = nullptr;
-    if (LONG rc = lookup(t, key))
-        return rc;
-    if (dwIndex >= key->subkeys.size())
-        return ERROR_NO_MORE_ITEMS;
-    if (!lpName)
-        return ERROR_INVALID_PARAMETER;
+    if (LONG rc = lookup(t, key)) return rc;
+    if (dwIndex >= key->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    if (!lpName) return ERROR_INVALID_PARAMETER;
     auto it = key->subkeys.begin();
     std::advance(it, dwIndex);
     const std::string& name = it->second->name;
-    if (name.size() + 1 > cchName)
-        return ERROR_MORE_DATA;
+    if (name.size() + 1 > cchName) return ERROR_MORE_DATA;
     std::memcpy(lpName, name.c_str(), name.size() + 1);
     return ERROR_SUCCESS;
 }
 
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+                  LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     (void)lpReserved;
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
-    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
-        return ERROR_INVALID_PARAMETER;
+    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
-    if (!(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = resolve(hKey, t)) return rc;
+    if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     RegKey* key = nullptr;
-    if (LONG rc = lookup(t, key))
-        return rc;
-    if (dwIndex >= key->values.size())
-        return ERROR_NO_MORE_ITEMS;
+    if (LONG rc = lookup(t, key)) return rc;
+    if (dwIndex >= key->values.size()) return ERROR_NO_MORE_ITEMS;
     const RegValue& v = key->values[dwIndex];
-    if (v.name.size() + 1 > *lpcchValueName)
-        return ERROR_MORE_DATA;
+    if (v.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
     std::memcpy(lpValueName, v.name.c_str(), v.name.size() + 1);
     *lpcchValueName = static_cast<DWORD>(v.name.size());
     return copyValueOut(v, lpType, lpData, lpcbData);
@@ -507,33 +449,26 @@ LONG deleteKey(HKEY hKey, LPCTSTR lpSubKey, bool tree)
     std::lock_guard<std::mutex> guard(g_mutex);
     t_problem.clear();
     Target t;
-    if (LONG rc = resolve(hKey, t))
-        return rc;
+    if (LONG rc = resolve(hKey, t)) return rc;
     std::vector<std::string> parts;
-    if (!parseSubKey(lpSubKey, parts))
-        return ERROR_FILE_NOT_FOUND;
+    if (!parseSubKey(lpSubKey, parts)) return ERROR_FILE_NOT_FOUND;
     std::vector<std::string> full = t.path;
     full.insert(full.end(), parts.begin(), parts.end());
     bool emptyOnly = tree && !lpSubKey;
     return modifyHive(t.hive, [&](RegKey& root, Change& change) -> LONG {
-        if (!walk(&root, t.path))
-            return ERROR_KEY_DELETED;
+        if (!walk(&root, t.path)) return ERROR_KEY_DELETED;
         RegKey* k = walk(&root, full);
-        if (!k)
-            return ERROR_FILE_NOT_FOUND;
+        if (!k) return ERROR_FILE_NOT_FOUND;
         if (emptyOnly) {
-            if (k->values.empty() && k->subkeys.empty())
-                return ERROR_SUCCESS;
+            if (k->values.empty() && k->subkeys.empty()) return ERROR_SUCCESS;
             k->values.clear();
             k->valueIndex.clear();
             k->subkeys.clear();
             change = Change::Written;
             return ERROR_SUCCESS;
         }
-        if (full.empty())
-            return ERROR_ACCESS_DENIED; // a hive root cannot go
-        if (!tree && !k->subkeys.empty())
-            return ERROR_ACCESS_DENIED;
+        if (full.empty()) return ERROR_ACCESS_DENIED;  // a hive root cannot go
+        if (!tree && !k->subkeys.empty()) return ERROR_ACCESS_DENIED;
         RegKey* parent = walk(&root, full, full.size() - 1);
         parent->removeSubkey(full.back());
         change = Change::Written;
@@ -541,12 +476,11 @@ LONG deleteKey(HKEY hKey, LPCTSTR lpSubKey, bool tree)
     });
 }
 
-} // namespace
+}  // namespace
 
 LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey)
 {
-    if (!lpSubKey)
-        return ERROR_INVALID_PARAMETER;
+    if (!lpSubKey) return ERROR_INVALID_PARAMETER;
     return deleteKey(hKey, lpSubKey, false);
 }
 

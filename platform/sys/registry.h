@@ -53,8 +53,8 @@ typedef DWORD REGSAM;
 // The Win32 calls; each returns ERROR_SUCCESS or a Win32 error number.
 LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LONG RegOpenKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult);
-LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass, DWORD dwOptions,
-    REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition);
+LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass, DWORD dwOptions, REGSAM samDesired,
+                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition);
 LONG RegCreateKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult);
 LONG RegCloseKey(HKEY hKey);
 LONG RegFlushKey(HKEY hKey);
@@ -62,7 +62,7 @@ LONG RegFlushKey(HKEY hKey);
 // A null or empty value name is the key's default value. Too small a buffer gives
 // ERROR_MORE_DATA with the needed size in *lpcbData; strings are answered with their zero.
 LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-    LPDWORD lpcbData);
+                     LPDWORD lpcbData);
 // String types are stored up to their first zero byte.
 LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData);
 LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName);
@@ -70,7 +70,7 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName);
 // Sub-keys come in case-blind alphabetical order; cchName counts the terminating zero.
 LONG RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName);
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+                  LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 // Deletes a key that has no sub-keys (ERROR_ACCESS_DENIED otherwise).
 LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey);
 // Deletes a key with everything below it; a null sub-key empties hKey itself.

@@ -41,15 +41,14 @@ std::mutex g_handleMutex;
 std::unordered_set<ProcessHandle*> g_handles;
 
 std::mutex g_openerMutex;
-std::string g_opener; // empty: PV_SHELL_OPENER, else xdg-open
+std::string g_opener;  // empty: PV_SHELL_OPENER, else xdg-open
 
 void watch(const std::shared_ptr<ProcessState>& st)
 {
     std::thread([st] {
         int status = 0;
         pid_t r;
-        do
-            r = ::waitpid(st->pid, &status, 0);
+        do r = ::waitpid(st->pid, &status, 0);
         while (r < 0 && errno == EINTR);
         std::lock_guard<std::mutex> lock(st->mutex);
         st->exited = true;
@@ -72,8 +71,7 @@ bool isFile(const std::string& path)
 bool folderExists(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return true;
+    if (slash == std::string::npos || slash == 0) return true;
     struct stat st {};
     return ::stat(path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -81,20 +79,17 @@ bool folderExists(const std::string& path)
 // The full path of a bare program name on PATH, or empty.
 std::string searchPath(const std::string& name)
 {
-    if (name.empty() || name.find('/') != std::string::npos)
-        return std::string();
+    if (name.empty() || name.find('/') != std::string::npos) return std::string();
     const char* env = std::getenv("PATH");
     std::string path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
     while (start <= path.size()) {
         size_t colon = path.find(':', start);
-        if (colon == std::string::npos)
-            colon = path.size();
+        if (colon == std::string::npos) colon = path.size();
         std::string dir = path.substr(start, colon - start);
         start = colon + 1;
         std::string cand = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        if (isFile(cand) && ::access(cand.c_str(), X_OK) == 0)
-            return cand;
+        if (isFile(cand) && ::access(cand.c_str(), X_OK) == 0) return cand;
     }
     return std::string();
 }
@@ -105,8 +100,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 void splitProgram(std::string_view cmd, std::string& program, std::string_view& rest)
 {
     size_t i = 0;
-    while (i < cmd.size() && isBlank(cmd[i]))
-        ++i;
+    while (i < cmd.size() && isBlank(cmd[i])) ++i;
     if (i < cmd.size() && cmd[i] == '"') {
         size_t close = cmd.find('"', i + 1);
         size_t end = close == std::string_view::npos ? cmd.size() : close;
@@ -116,8 +110,7 @@ void splitProgram(std::string_view cmd, std::string& program, std::string_view& 
     }
     // Unquoted: the shortest run of words that names a file, so "/opt/My App/run arg" works.
     size_t firstEnd = i;
-    while (firstEnd < cmd.size() && !isBlank(cmd[firstEnd]))
-        ++firstEnd;
+    while (firstEnd < cmd.size() && !isBlank(cmd[firstEnd])) ++firstEnd;
     size_t end = firstEnd;
     while (true) {
         std::string cand = pvsys::osPath(cmd.substr(i, end - i));
@@ -127,13 +120,10 @@ void splitProgram(std::string_view cmd, std::string& program, std::string_view& 
             return;
         }
         size_t next = end;
-        while (next < cmd.size() && isBlank(cmd[next]))
-            ++next;
-        if (next >= cmd.size())
-            break;
+        while (next < cmd.size() && isBlank(cmd[next])) ++next;
+        if (next >= cmd.size()) break;
         end = next;
-        while (end < cmd.size() && !isBlank(cmd[end]))
-            ++end;
+        while (end < cmd.size() && !isBlank(cmd[end])) ++end;
     }
     program = pvsys::osPath(cmd.substr(i, firstEnd - i));
     rest = cmd.substr(firstEnd);
@@ -144,18 +134,21 @@ DWORD spawnErrorToWin32(int e, const std::string& program)
     switch (e) {
     case ENOENT: return folderExists(program) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: return ERROR_ACCESS_DENIED;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ERROR_ACCESS_DENIED;
     case ENOEXEC: return ERROR_BAD_FORMAT;
-    case ENOMEM: case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOMEM:
+    case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
     default: return ERROR_GEN_FAILURE;
     }
 }
 
 struct SpawnRequest {
-    std::string program;            // path, or a bare name looked up on PATH
-    std::vector<std::string> argv;  // argv[0] first
-    std::string directory;          // empty: ours
-    const char* environment = nullptr; // "k=v\0k=v\0\0", or null for ours
+    std::string program;                // path, or a bare name looked up on PATH
+    std::vector<std::string> argv;      // argv[0] first
+    std::string directory;              // empty: ours
+    const char* environment = nullptr;  // "k=v\0k=v\0\0", or null for ours
     bool inheritHandles = false;
 };
 
@@ -163,14 +156,12 @@ struct SpawnRequest {
 int spawn(const SpawnRequest& req, std::shared_ptr<ProcessState>& out)
 {
     std::vector<char*> argv;
-    for (const std::string& a : req.argv)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : req.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     std::vector<char*> envp;
     if (req.environment) {
-        for (const char* p = req.environment; *p; p += std::strlen(p) + 1)
-            envp.push_back(const_cast<char*>(p));
+        for (const char* p = req.environment; *p; p += std::strlen(p) + 1) envp.push_back(const_cast<char*>(p));
         envp.push_back(nullptr);
     }
 
@@ -178,15 +169,12 @@ int spawn(const SpawnRequest& req, std::shared_ptr<ProcessState>& out)
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    if (!req.directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, req.directory.c_str());
-    if (!req.inheritHandles)
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!req.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, req.directory.c_str());
+    if (!req.inheritHandles) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int s : { SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 })
-        sigaddset(&defaults, s);
+    for (int s : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) sigaddset(&defaults, s);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     // Its own session: a started program lives on when we end, as on the original system.
@@ -195,12 +183,11 @@ int spawn(const SpawnRequest& req, std::shared_ptr<ProcessState>& out)
     pid_t pid = 0;
     char** env = req.environment ? envp.data() : environ;
     int rc = req.program.find('/') == std::string::npos
-        ? posix_spawnp(&pid, req.program.c_str(), &actions, &attr, argv.data(), env)
-        : posix_spawn(&pid, req.program.c_str(), &actions, &attr, argv.data(), env);
+                 ? posix_spawnp(&pid, req.program.c_str(), &actions, &attr, argv.data(), env)
+                 : posix_spawn(&pid, req.program.c_str(), &actions, &attr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0)
-        return rc;
+    if (rc != 0) return rc;
     out = std::make_shared<ProcessState>();
     out->pid = pid;
     watch(out);
@@ -223,16 +210,13 @@ bool isAddress(std::string_view s)
 {
     // A scheme of two or more characters, so "C:\..." stays a path.
     size_t colon = s.find(':');
-    if (colon == std::string_view::npos || colon < 2)
-        return false;
-    if (!((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z')))
-        return false;
+    if (colon == std::string_view::npos || colon < 2) return false;
+    if (!((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'))) return false;
     for (size_t i = 1; i < colon; ++i) {
         char c = s[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
-            || c == '.';
-        if (!ok)
-            return false;
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+                  c == '.';
+        if (!ok) return false;
     }
     return true;
 }
@@ -241,27 +225,26 @@ bool isAddress(std::string_view s)
 // carries the execute bit (every file on some CD file systems does).
 bool isProgram(const std::string& path)
 {
-    if (!isFile(path) || ::access(path.c_str(), X_OK) != 0)
-        return false;
+    if (!isFile(path) || ::access(path.c_str(), X_OK) != 0) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     char magic[4] = {};
     size_t n = std::fread(magic, 1, 4, f);
     std::fclose(f);
-    return (n >= 2 && magic[0] == '#' && magic[1] == '!') || (n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0);
+    return (n >= 2 && magic[0] == '#' && magic[1] == '!') || (n == 4 && std::memcmp(magic,
+                                                                                    "\x7f"
+                                                                                    "ELF",
+                                                                                    4) == 0);
 }
 
 std::string opener()
 {
     {
         std::lock_guard<std::mutex> lock(g_openerMutex);
-        if (!g_opener.empty())
-            return g_opener;
+        if (!g_opener.empty()) return g_opener;
     }
     const char* env = std::getenv("PV_SHELL_OPENER");
-    if (env && *env)
-        return env;
+    if (env && *env) return env;
     return searchPath("xdg-open");
 }
 
@@ -271,7 +254,7 @@ HINSTANCE result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
 // still running after that has evidently started.
 constexpr DWORD kOpenerWaitMs = 5000;
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> PvSplitCommandArguments(std::string_view s)
 {
@@ -293,15 +276,14 @@ std::vector<std::string> PvSplitCommandArguments(std::string_view s)
         inArg = true;
         if (c == '\\') {
             size_t k = 0;
-            while (i + k < s.size() && s[i + k] == '\\')
-                ++k;
+            while (i + k < s.size() && s[i + k] == '\\') ++k;
             if (i + k < s.size() && s[i + k] == '"') {
                 cur.append(k / 2, '\\');
                 if (k % 2) {
                     cur += '"';
                     i += k + 1;
                 } else
-                    i += k; // the quote then opens or closes
+                    i += k;  // the quote then opens or closes
             } else {
                 cur.append(k, '\\');
                 i += k;
@@ -321,8 +303,7 @@ std::vector<std::string> PvSplitCommandArguments(std::string_view s)
         cur += c;
         ++i;
     }
-    if (inArg)
-        out.push_back(std::move(cur));
+    if (inArg) out.push_back(std::move(cur));
     return out;
 }
 
@@ -334,11 +315,11 @@ void PvSetShellOpener(LPCTSTR program)
 
 BOOL PvNamesProgram(LPCTSTR lpFile)
 {
-    if (!lpFile || !*lpFile)
-        return FALSE;
+    if (!lpFile || !*lpFile) return FALSE;
     std::string target = lpFile;
     const std::string_view fileScheme = "file://";
-    if (target.size() > fileScheme.size() && PvCompareNoCase(target.substr(0, fileScheme.size()).c_str(), "file://") == 0)
+    if (target.size() > fileScheme.size() &&
+        PvCompareNoCase(target.substr(0, fileScheme.size()).c_str(), "file://") == 0)
         target.erase(0, fileScheme.size());
     else if (isAddress(target))
         return FALSE;
@@ -346,25 +327,22 @@ BOOL PvNamesProgram(LPCTSTR lpFile)
 }
 
 HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR lpParameters, LPCTSTR lpDirectory,
-    INT nShowCmd)
+                       INT nShowCmd)
 {
     (void)hwnd;
     (void)nShowCmd;
-    if (lpOperation && *lpOperation && PvCompareNoCase(lpOperation, "open") != 0
-        && PvCompareNoCase(lpOperation, "explore") != 0)
+    if (lpOperation && *lpOperation && PvCompareNoCase(lpOperation, "open") != 0 &&
+        PvCompareNoCase(lpOperation, "explore") != 0)
         return result(SE_ERR_NOASSOC);
-    if (!lpFile || !*lpFile)
-        return result(SE_ERR_FNF);
+    if (!lpFile || !*lpFile) return result(SE_ERR_FNF);
 
     std::string target = lpFile;
     std::string dir = lpDirectory && *lpDirectory ? pvsys::osPath(lpDirectory) : std::string();
     if (!isAddress(target)) {
         target = pvsys::osPath(target);
-        if (target[0] != '/' && !dir.empty())
-            target = dir + "/" + target;
+        if (target[0] != '/' && !dir.empty()) target = dir + "/" + target;
         struct stat st {};
-        if (::stat(target.c_str(), &st) != 0)
-            return result(folderExists(target) ? SE_ERR_FNF : SE_ERR_PNF);
+        if (::stat(target.c_str(), &st) != 0) return result(folderExists(target) ? SE_ERR_FNF : SE_ERR_PNF);
         if (isProgram(target)) {
             SpawnRequest req;
             req.program = target;
@@ -374,41 +352,38 @@ HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR l
             req.directory = dir;
             std::shared_ptr<ProcessState> st2;
             int e = spawn(req, st2);
-            if (e == 0)
-                return result(42);
+            if (e == 0) return result(42);
             DWORD w = spawnErrorToWin32(e, target);
-            return result(w == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : w == ERROR_NOT_ENOUGH_MEMORY ? SE_ERR_OOM
-                                                                                                      : SE_ERR_FNF);
+            return result(w == ERROR_ACCESS_DENIED       ? SE_ERR_ACCESSDENIED
+                          : w == ERROR_NOT_ENOUGH_MEMORY ? SE_ERR_OOM
+                                                         : SE_ERR_FNF);
         }
     }
 
     std::string program = opener();
-    if (program.empty())
-        return result(SE_ERR_NOASSOC);
+    if (program.empty()) return result(SE_ERR_NOASSOC);
     SpawnRequest req;
     req.program = program;
-    req.argv = { program, target };
+    req.argv = {program, target};
     req.directory = dir;
     std::shared_ptr<ProcessState> st;
     int e = spawn(req, st);
-    if (e == ENOENT || e == EACCES || e == ENOEXEC)
-        return result(SE_ERR_NOASSOC);
-    if (e)
-        return result(SE_ERR_OOM);
+    if (e == ENOENT || e == EACCES || e == ENOEXEC) return result(SE_ERR_NOASSOC);
+    if (e) return result(SE_ERR_OOM);
     DWORD code = 0;
-    if (!waitFor(*st, kOpenerWaitMs, code))
-        return result(42);
+    if (!waitFor(*st, kOpenerWaitMs, code)) return result(42);
     switch (code) {
     case 0: return result(42);
     case 2: return result(SE_ERR_FNF);
-    case 3: return result(SE_ERR_NOASSOC); // no tool can open it
+    case 3: return result(SE_ERR_NOASSOC);  // no tool can open it
     default: return result(SE_ERR_ASSOCINCOMPLETE);
     }
 }
 
 BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
-    LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
-    LPCTSTR lpCurrentDirectory, LPSTARTUPINFO lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation)
+                   LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
+                   LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory, LPSTARTUPINFO lpStartupInfo,
+                   LPPROCESS_INFORMATION lpProcessInformation)
 {
     (void)lpProcessAttributes;
     (void)lpThreadAttributes;
@@ -430,10 +405,8 @@ BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_A
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    for (std::string& a : PvSplitCommandArguments(rest))
-        req.argv.push_back(std::move(a));
-    if (lpCurrentDirectory && *lpCurrentDirectory)
-        req.directory = pvsys::osPath(lpCurrentDirectory);
+    for (std::string& a : PvSplitCommandArguments(rest)) req.argv.push_back(std::move(a));
+    if (lpCurrentDirectory && *lpCurrentDirectory) req.directory = pvsys::osPath(lpCurrentDirectory);
     req.environment = static_cast<const char*>(lpEnvironment);
     req.inheritHandles = bInheritHandles != FALSE;
 
@@ -443,7 +416,7 @@ BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_A
         return FALSE;
     }
     if (lpProcessInformation) {
-        auto* h = new ProcessHandle { st };
+        auto* h = new ProcessHandle{st};
         {
             std::lock_guard<std::mutex> lock(g_handleMutex);
             g_handles.insert(h);
@@ -464,13 +437,12 @@ UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow)
         return ERROR_FILE_NOT_FOUND;
     }
     std::string cmd = lpCmdLine;
-    if (CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr))
-        return 33;
+    if (CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr)) return 33;
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND: return ERROR_FILE_NOT_FOUND;
     case ERROR_PATH_NOT_FOUND: return ERROR_PATH_NOT_FOUND;
     case ERROR_NOT_ENOUGH_MEMORY: return 0;
-    default: return ERROR_BAD_FORMAT; // not a program we can run
+    default: return ERROR_BAD_FORMAT;  // not a program we can run
     }
 }
 
@@ -480,12 +452,11 @@ std::shared_ptr<ProcessState> processOf(HANDLE h)
 {
     std::lock_guard<std::mutex> lock(g_handleMutex);
     auto* ph = static_cast<ProcessHandle*>(h);
-    if (!g_handles.count(ph))
-        return nullptr;
+    if (!g_handles.count(ph)) return nullptr;
     return ph->state;
 }
 
-} // namespace
+}  // namespace
 
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
 {

@@ -44,7 +44,7 @@
 // SE_ERR_NOASSOC when nothing can open it (no handler, unknown verb), else another code of 32
 // or less.
 HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR lpParameters, LPCTSTR lpDirectory,
-    INT nShowCmd);
+                       INT nShowCmd);
 
 // Runs a command line; above 31 on success, else ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
 // ERROR_BAD_FORMAT or 0 (out of resources). Does not wait for the program.
@@ -86,8 +86,9 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 // FALSE with GetLastError on failure. When lpProcessInformation is given, its hProcess must
 // be closed with CloseHandle (hThread is null).
 BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
-    LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
-    LPCTSTR lpCurrentDirectory, LPSTARTUPINFO lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation);
+                   LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
+                   LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory, LPSTARTUPINFO lpStartupInfo,
+                   LPPROCESS_INFORMATION lpProcessInformation);
 
 // For process handles from CreateProcess.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);

@@ -33,7 +33,7 @@
 #define AFX_IDW_VSCROLL_FIRST 0xEA10
 #define AFX_IDW_SIZE_BOX 0xEA20
 #define AFX_IDW_PANE_SAVE 0xEA21
-#define AFX_IDW_MENUBAR 0xEA30   // our own: the frame's menu bar window
+#define AFX_IDW_MENUBAR 0xEA30  // our own: the frame's menu bar window
 
 // ---- Strings ----
 #define AFX_IDS_APP_TITLE 0xE000
@@ -264,7 +264,7 @@
 #define MF_HILITE 0x00000080L
 #define MF_DEFAULT 0x00001000L
 #define MF_RIGHTJUSTIFY 0x00004000L
-#define MF_END 0x00000080L      // in menu templates: the last item of a pop-up
+#define MF_END 0x00000080L  // in menu templates: the last item of a pop-up
 #define TPM_LEFTBUTTON 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L
 #define TPM_LEFTALIGN 0x0000L

@@ -9,7 +9,7 @@
 void CCmdUI::Enable(BOOL bOn)
 {
     if (m_pMenu) {
-        if (m_pSubMenu) return; // pop-ups stay enabled
+        if (m_pSubMenu) return;  // pop-ups stay enabled
         m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     } else if (m_pOther) {
         // A control that loses its enabled state must not keep the focus.
@@ -55,7 +55,7 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, int(CN_UPDATE_COMMAND_UI), this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged) {
-        AFX_CMDHANDLERINFO info {nullptr};
+        AFX_CMDHANDLERINFO info{nullptr};
         BOOL bHandler = pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info);
         Enable(bHandler);
     }

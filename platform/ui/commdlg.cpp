@@ -36,8 +36,17 @@ const PvDialogItemTemplate kPrintItems[] = {
     {"BUTTON", "OK", IDOK, kBtn | WS_GROUP | BS_DEFPUSHBUTTON, 0, 106, 98, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, kBtn, 0, 162, 98, 50, 14},
 };
-const PvDialogTemplate kPrintTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 219, 119,
-                                         "Print", nullptr, 0, kPrintItems, std::size(kPrintItems)};
+const PvDialogTemplate kPrintTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                                         0,
+                                         0,
+                                         0,
+                                         219,
+                                         119,
+                                         "Print",
+                                         nullptr,
+                                         0,
+                                         kPrintItems,
+                                         std::size(kPrintItems)};
 
 const PvDialogItemTemplate kSetupItems[] = {
     {"STATIC", "Printer:  PDF file", 0xFFFF, WS_VISIBLE, 0, 7, 7, 200, 10},
@@ -49,8 +58,17 @@ const PvDialogItemTemplate kSetupItems[] = {
     {"BUTTON", "OK", IDOK, kBtn | WS_GROUP | BS_DEFPUSHBUTTON, 0, 106, 90, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, kBtn, 0, 162, 90, 50, 14},
 };
-const PvDialogTemplate kSetupTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 0, 219, 111,
-                                         "Print Setup", nullptr, 0, kSetupItems, std::size(kSetupItems)};
+const PvDialogTemplate kSetupTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                                         0,
+                                         0,
+                                         0,
+                                         219,
+                                         111,
+                                         "Print Setup",
+                                         nullptr,
+                                         0,
+                                         kSetupItems,
+                                         std::size(kSetupItems)};
 
 const PvDialogItemTemplate kFindItems[] = {
     {"STATIC", "Fi&nd what:", 0xFFFF, WS_VISIBLE, 0, 6, 9, 46, 10},
@@ -63,8 +81,17 @@ const PvDialogItemTemplate kFindItems[] = {
     {"BUTTON", "&Find Next", IDOK, kBtn | WS_GROUP | BS_DEFPUSHBUTTON, 0, 182, 5, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, kBtn, 0, 182, 23, 50, 14},
 };
-const PvDialogTemplate kFindTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 30, 73, 236, 62,
-                                        "Find", nullptr, 0, kFindItems, std::size(kFindItems)};
+const PvDialogTemplate kFindTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                                        0,
+                                        30,
+                                        73,
+                                        236,
+                                        62,
+                                        "Find",
+                                        nullptr,
+                                        0,
+                                        kFindItems,
+                                        std::size(kFindItems)};
 
 const PvDialogItemTemplate kReplaceItems[] = {
     {"STATIC", "Fi&nd what:", 0xFFFF, WS_VISIBLE, 0, 4, 9, 48, 10},
@@ -78,8 +105,17 @@ const PvDialogItemTemplate kReplaceItems[] = {
     {"BUTTON", "Replace &All", kBtnReplaceAll, kBtn, 0, 174, 38, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, kBtn, 0, 174, 55, 50, 14},
 };
-const PvDialogTemplate kReplaceTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 36, 44, 230, 78,
-                                           "Replace", nullptr, 0, kReplaceItems, std::size(kReplaceItems)};
+const PvDialogTemplate kReplaceTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                                           0,
+                                           36,
+                                           44,
+                                           230,
+                                           78,
+                                           "Replace",
+                                           nullptr,
+                                           0,
+                                           kReplaceItems,
+                                           std::size(kReplaceItems)};
 
 CString itemText(HWND hDlg, UINT id, const CString& fallback)
 {
@@ -104,7 +140,7 @@ std::map<const FINDREPLACE*, CFindReplaceDialog*>& Finders()
     static auto* m = new std::map<const FINDREPLACE*, CFindReplaceDialog*>;
     return *m;
 }
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 
@@ -133,24 +169,19 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParent)
 // Blocks the dialog made and nobody took (by clearing m_pd's handles) go with it.
 CPrintDialog::~CPrintDialog()
 {
-    if (m_hMadeNames && m_pd.hDevNames == m_hMadeNames)
-        GlobalFree(m_hMadeNames);
-    if (m_hMadeMode && m_pd.hDevMode == m_hMadeMode)
-        GlobalFree(m_hMadeMode);
+    if (m_hMadeNames && m_pd.hDevNames == m_hMadeNames) GlobalFree(m_hMadeNames);
+    if (m_hMadeMode && m_pd.hDevMode == m_hMadeMode) GlobalFree(m_hMadeMode);
 }
 
 // Blocks handed in choose the printer's settings, when they are whole.
 void CPrintDialog::TakeDevBlocks()
 {
-    if (!m_pd.hDevNames)
-        return;
+    if (!m_pd.hDevNames) return;
     const std::vector<BYTE> names = PvGlobalBytes(m_pd.hDevNames), mode = PvGlobalBytes(m_pd.hDevMode);
     PvPrinterSettings s = PvSettings();
-    if (!PvSettingsFromDevBlocks(names.data(), names.size(), mode.data(), mode.size(), s))
-        return;
+    if (!PvSettingsFromDevBlocks(names.data(), names.size(), mode.data(), mode.size(), s)) return;
     PvSettings() = s;
-    if (!s.outputPath.IsEmpty())
-        m_strFileName = s.outputPath;
+    if (!s.outputPath.IsEmpty()) m_strFileName = s.outputPath;
 }
 
 // The chosen printer as fresh blocks; the ones handed in are freed.
@@ -159,10 +190,8 @@ void CPrintDialog::FillDevBlocks()
     PvPrinterSettings s = PvSettings();
     s.outputPath = m_strFileName;
     const std::vector<BYTE> names = PvMakeDevNames(s), mode = PvMakeDevMode(s);
-    if (m_pd.hDevNames)
-        GlobalFree(m_pd.hDevNames);
-    if (m_pd.hDevMode)
-        GlobalFree(m_pd.hDevMode);
+    if (m_pd.hDevNames) GlobalFree(m_pd.hDevNames);
+    if (m_pd.hDevMode) GlobalFree(m_pd.hDevMode);
     m_pd.hDevNames = m_hMadeNames = PvGlobalCopy(names.data(), names.size());
     m_pd.hDevMode = m_hMadeMode = PvGlobalCopy(mode.data(), mode.size());
 }
@@ -172,8 +201,7 @@ INT_PTR CPrintDialog::DoModal()
     m_lpDialogTemplate = m_bPrintSetup ? &kSetupTemplate : &kPrintTemplate;
     TakeDevBlocks();
     INT_PTR r = CDialog::DoModal();
-    if (r == IDOK)
-        FillDevBlocks();
+    if (r == IDOK) FillDevBlocks();
     if (r == IDOK && !m_bPrintSetup && (m_pd.Flags & PD_RETURNDC) && !m_pd.hDC) m_pd.hDC = CreatePrinterDC();
     return r;
 }
@@ -220,8 +248,8 @@ void CPrintDialog::OnOK()
         UINT from = GetDlgItemInt(kEdtFrom, &okFrom, FALSE), to = GetDlgItemInt(kEdtTo, &okTo, FALSE);
         if (!okFrom || !okTo || from < m_pd.nMinPage || to > m_pd.nMaxPage || from > to || from == 0) {
             CString msg;
-            msg.Format("This value is not in the page range.\nEnter a number between %u and %u.", unsigned(m_pd.nMinPage),
-                       unsigned(m_pd.nMaxPage));
+            msg.Format("This value is not in the page range.\nEnter a number between %u and %u.",
+                       unsigned(m_pd.nMinPage), unsigned(m_pd.nMaxPage));
             AfxMessageBox(msg, MB_ICONEXCLAMATION);
             if (CWnd* w = GetDlgItem(kEdtFrom)) GotoDlgCtrl(w);
             return;
@@ -291,7 +319,7 @@ BOOL CFindReplaceDialog::Create(BOOL bFindOnly, LPCTSTR what, LPCTSTR with, DWOR
     Finders()[&m_fr] = this;
     PvDialogTemplate t = bFindOnly ? kFindTemplate : kReplaceTemplate;
     t.dwStyle |= WS_VISIBLE;
-    static PvDialogTemplate s_find, s_replace; // the template must outlive the window
+    static PvDialogTemplate s_find, s_replace;  // the template must outlive the window
     PvDialogTemplate& keep = bFindOnly ? s_find : s_replace;
     keep = t;
     if (!CreateIndirect(&keep, notify)) {
@@ -319,11 +347,11 @@ BOOL CFindReplaceDialog::OnInitDialog()
         DWORD flag;
         UINT id;
     };
-    for (Hide h : {Hide {FR_HIDEWHOLEWORD, kChkWord}, Hide {FR_HIDEMATCHCASE, kChkCase}, Hide {FR_HIDEUPDOWN, kRadUp},
-                   Hide {FR_HIDEUPDOWN, kRadDown}})
+    for (Hide h : {Hide{FR_HIDEWHOLEWORD, kChkWord}, Hide{FR_HIDEMATCHCASE, kChkCase}, Hide{FR_HIDEUPDOWN, kRadUp},
+                   Hide{FR_HIDEUPDOWN, kRadDown}})
         if ((m_fr.Flags & h.flag) && GetDlgItem(int(h.id))) GetDlgItem(int(h.id))->ShowWindow(SW_HIDE);
-    for (Hide h : {Hide {FR_NOWHOLEWORD, kChkWord}, Hide {FR_NOMATCHCASE, kChkCase}, Hide {FR_NOUPDOWN, kRadUp},
-                   Hide {FR_NOUPDOWN, kRadDown}})
+    for (Hide h : {Hide{FR_NOWHOLEWORD, kChkWord}, Hide{FR_NOMATCHCASE, kChkCase}, Hide{FR_NOUPDOWN, kRadUp},
+                   Hide{FR_NOUPDOWN, kRadDown}})
         if ((m_fr.Flags & h.flag) && GetDlgItem(int(h.id))) GetDlgItem(int(h.id))->EnableWindow(FALSE);
     return TRUE;
 }
@@ -332,7 +360,8 @@ void CFindReplaceDialog::Notify(DWORD dwFlag)
 {
     if (dwFlag != FR_DIALOGTERM) {
         copyBounded(m_szFindWhat, sizeof m_szFindWhat, itemText(m_hWnd, kEdtFind, m_szFindWhat));
-        if (!m_bFindOnly) copyBounded(m_szReplaceWith, sizeof m_szReplaceWith, itemText(m_hWnd, kEdtReplace, m_szReplaceWith));
+        if (!m_bFindOnly)
+            copyBounded(m_szReplaceWith, sizeof m_szReplaceWith, itemText(m_hWnd, kEdtReplace, m_szReplaceWith));
         DWORD f = m_fr.Flags & ~DWORD(FR_WHOLEWORD | FR_MATCHCASE | FR_DOWN);
         if (GetDlgItem(kChkWord) ? IsDlgButtonChecked(kChkWord) : (m_fr.Flags & FR_WHOLEWORD)) f |= FR_WHOLEWORD;
         if (GetDlgItem(kChkCase) ? IsDlgButtonChecked(kChkCase) : (m_fr.Flags & FR_MATCHCASE)) f |= FR_MATCHCASE;

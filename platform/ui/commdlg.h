@@ -51,7 +51,8 @@ class CPrintDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CPrintDialog)
 public:
     explicit CPrintDialog(BOOL bPrintSetupOnly,
-                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
+                                          PD_NOSELECTION,
                           CWnd* pParentWnd = nullptr);
     ~CPrintDialog() override;
 
@@ -60,8 +61,8 @@ public:
     static PvPrinterSettings& PvSettings();
 
     INT_PTR DoModal() override;
-    BOOL GetDefaults();          // the default printer, without a dialog
-    HDC CreatePrinterDC();       // a PDF printer DC for the chosen file; the caller deletes it
+    BOOL GetDefaults();     // the default printer, without a dialog
+    HDC CreatePrinterDC();  // a PDF printer DC for the chosen file; the caller deletes it
     HDC GetPrinterDC() const { return m_pd.hDC; }
     int GetCopies() const { return m_pd.nCopies; }
     BOOL PrintAll() const { return (m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)) == 0; }
@@ -84,7 +85,7 @@ protected:
 private:
     void TakeDevBlocks();
     void FillDevBlocks();
-    PRINTDLG m_pdActual {};
+    PRINTDLG m_pdActual{};
     HGLOBAL m_hMadeNames = nullptr;
     HGLOBAL m_hMadeMode = nullptr;
 };
@@ -127,11 +128,11 @@ public:
     CFindReplaceDialog();
     ~CFindReplaceDialog() override = default;
 
-    FINDREPLACE m_fr {};
+    FINDREPLACE m_fr{};
     // Creates the modeless dialog; its notifications go to pParentWnd (else the main window) as the
     // registered "commdlg_FindReplace" message with lParam = &m_fr.
-    BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith = nullptr,
-                DWORD dwFlags = FR_DOWN, CWnd* pParentWnd = nullptr);
+    BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith = nullptr, DWORD dwFlags = FR_DOWN,
+                CWnd* pParentWnd = nullptr);
     static CFindReplaceDialog* GetNotifier(LPARAM lParam);
 
     CString GetFindString() const { return m_szFindWhat; }
@@ -152,8 +153,8 @@ protected:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void Notify(DWORD dwFlag);
 
-    char m_szFindWhat[128] {};
-    char m_szReplaceWith[128] {};
+    char m_szFindWhat[128]{};
+    char m_szReplaceWith[128]{};
     BOOL m_bFindOnly = TRUE;
     HWND m_hWndNotify = nullptr;
 };

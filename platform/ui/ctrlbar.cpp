@@ -20,7 +20,7 @@ int uiTextHeight()
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
         dc.SelectObject(old);
         h = std::max<int>(int(tm.tmHeight), 12);
@@ -48,7 +48,7 @@ PvIconDrawer g_iconDrawer = nullptr;
 
 const UINT_PTR kTipTimer = 0xE0F1;
 const UINT_PTR kLeaveTimer = 0xE0F2;
-} // namespace
+}  // namespace
 
 void PvSetIconDrawer(PvIconDrawer drawer) { g_iconDrawer = drawer; }
 
@@ -205,8 +205,9 @@ BOOL CToolBar::LoadToolBar(UINT nID)
     const PvToolBarTemplate* t = PvFindToolBarTemplate(nID);
     if (!t || !t->pIDs) return FALSE;
     if (!SetButtons(t->pIDs, int(t->nCount))) return FALSE;
-    if (t->cxImage > 0 && t->cyImage > 0) SetSizes(CSize(t->cxImage + 7, t->cyImage + 7), CSize(t->cxImage, t->cyImage));
-    LoadBitmap(nID); // a toolbar may get its images from image lists instead
+    if (t->cxImage > 0 && t->cyImage > 0)
+        SetSizes(CSize(t->cxImage + 7, t->cyImage + 7), CSize(t->cxImage, t->cyImage));
+    LoadBitmap(nID);  // a toolbar may get its images from image lists instead
     return TRUE;
 }
 
@@ -373,13 +374,15 @@ public:
     void SetCheck(int nCheck) override
     {
         UINT s = bar->GetButtonStyle(int(m_nIndex)) & ~UINT(TBBS_CHECKED | TBBS_INDETERMINATE);
-        if (nCheck == 1) s |= TBBS_CHECKED;
-        else if (nCheck == 2) s |= TBBS_INDETERMINATE;
+        if (nCheck == 1)
+            s |= TBBS_CHECKED;
+        else if (nCheck == 2)
+            s |= TBBS_INDETERMINATE;
         bar->SetButtonStyle(int(m_nIndex), s | TBBS_CHECKBOX);
     }
     void SetText(LPCTSTR) override {}
 };
-} // namespace
+}  // namespace
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
@@ -434,14 +437,16 @@ void CToolBar::DrawImage(CDC* pDC, int iImage, CPoint pt, BOOL bDisabled)
             for (int x = 0; x < m_sizeImage.cx; ++x) {
                 COLORREF c = mem.GetPixel(sx + x, y);
                 int lum = GetRValue(c) + GetGValue(c) + GetBValue(c);
-                if (c == CLR_INVALID || lum >= faceLum - 60 || c == RGB(192, 192, 192) || c == RGB(255, 0, 255)) continue;
+                if (c == CLR_INVALID || lum >= faceLum - 60 || c == RGB(192, 192, 192) || c == RGB(255, 0, 255))
+                    continue;
                 pDC->SetPixelV(pt.x + x + 1, pt.y + y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
             }
         for (int y = 0; y < m_sizeImage.cy; ++y)
             for (int x = 0; x < m_sizeImage.cx; ++x) {
                 COLORREF c = mem.GetPixel(sx + x, y);
                 int lum = GetRValue(c) + GetGValue(c) + GetBValue(c);
-                if (c == CLR_INVALID || lum >= faceLum - 60 || c == RGB(192, 192, 192) || c == RGB(255, 0, 255)) continue;
+                if (c == CLR_INVALID || lum >= faceLum - 60 || c == RGB(192, 192, 192) || c == RGB(255, 0, 255))
+                    continue;
                 pDC->SetPixelV(pt.x + x, pt.y + y, GetSysColor(COLOR_BTNSHADOW));
             }
     }
@@ -471,8 +476,10 @@ void CToolBar::DrawButton(CDC* pDC, int i, const CRect& rc)
         in.DeflateRect(1, 1);
         pDC->FillSolidRect(&in, RGB(230, 230, 230));
     }
-    if (down) pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    else if (hot || !flat) pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    if (down)
+        pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    else if (hot || !flat)
+        pDC->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     CPoint pt(r.left + (r.Width() - m_sizeImage.cx) / 2, r.top + (r.Height() - m_sizeImage.cy) / 2);
     if (down) pt.Offset(1, 1);
     DrawImage(pDC, b.iImage, pt, disabled);
@@ -539,7 +546,8 @@ void CToolBar::OnTimer(UINT_PTR id)
             ShowTip(FALSE);
             SetHot(-1);
             m_nTipButton = -1;
-            if ((m_dwStyle & CBRS_FLYBY) && m_pDockSite) m_pDockSite->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+            if ((m_dwStyle & CBRS_FLYBY) && m_pDockSite)
+                m_pDockSite->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
         }
         return;
     }
@@ -571,7 +579,7 @@ LRESULT tipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
     return DefWindowProc(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 namespace {
 // A tip window under the bar item whose screen rectangle is rcItem; null when the command has
@@ -583,7 +591,7 @@ HWND createTip(CWnd* pBar, UINT nID, const CRect& rcItem)
     static bool registered = false;
     if (!registered) {
         registered = true;
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         wc.lpfnWndProc = &tipProc;
         wc.lpszClassName = "PvToolTip";
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
@@ -602,7 +610,7 @@ HWND createTip(CWnd* pBar, UINT nID, const CRect& rcItem)
     if (h) ::ShowWindow(h, SW_SHOWNOACTIVATE);
     return h;
 }
-} // namespace
+}  // namespace
 
 void CToolBar::ShowTip(BOOL bShow)
 {
@@ -728,7 +736,12 @@ BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
-CStatusBar::CStatusBar() { m_cxLeftBorder = 0; m_cyTopBorder = 2; m_cyBottomBorder = 0; }
+CStatusBar::CStatusBar()
+{
+    m_cxLeftBorder = 0;
+    m_cyTopBorder = 2;
+    m_cyBottomBorder = 0;
+}
 CStatusBar::~CStatusBar() = default;
 
 BOOL CStatusBar::Create(CWnd* pParent, DWORD dwStyle, UINT nID) { return CreateEx(pParent, 0, dwStyle, nID); }
@@ -741,7 +754,7 @@ BOOL CStatusBar::CreateEx(CWnd* pParent, DWORD, DWORD dwStyle, UINT nID)
 BOOL CStatusBar::SetIndicators(const UINT* ids, int n)
 {
     if (n < 0 || (n > 0 && !ids)) return FALSE;
-    m_panes.assign(size_t(n), Pane {});
+    m_panes.assign(size_t(n), Pane{});
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     HGDIOBJ of = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
@@ -772,10 +785,7 @@ int CStatusBar::CommandToIndex(UINT nID) const
     return -1;
 }
 
-UINT CStatusBar::GetItemID(int i) const
-{
-    return (i >= 0 && size_t(i) < m_panes.size()) ? m_panes[size_t(i)].nID : 0;
-}
+UINT CStatusBar::GetItemID(int i) const { return (i >= 0 && size_t(i) < m_panes.size()) ? m_panes[size_t(i)].nID : 0; }
 
 void CStatusBar::GetPaneInfo(int i, UINT& nID, UINT& nStyle, int& cx) const
 {
@@ -878,8 +888,10 @@ std::vector<CRect> CStatusBar::PaneRects() const
     int grip = (m_pDockSite && !m_pDockSite->IsZoomed()) ? 14 : 0;
     int fixed = 0, stretch = 0;
     for (const Pane& p : m_panes) {
-        if (p.nStyle & SBPS_STRETCH) ++stretch;
-        else fixed += p.cxText + pad + gap;
+        if (p.nStyle & SBPS_STRETCH)
+            ++stretch;
+        else
+            fixed += p.cxText + pad + gap;
     }
     int avail = rc.Width() - fixed - grip - gap;
     int extra = stretch ? std::max(0, avail) / stretch : 0;
@@ -912,7 +924,7 @@ void CStatusBar::NotifyPaneClick(UINT nCode, CPoint point)
     DWORD_PTR pane = DWORD_PTR(-1);
     for (size_t i = 0; i < panes.size(); ++i)
         if (panes[i].PtInRect(point)) pane = i;
-    NMMOUSE nm {};
+    NMMOUSE nm{};
     nm.hdr.hwndFrom = m_hWnd;
     nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
     nm.hdr.code = nCode;
@@ -937,8 +949,10 @@ void CStatusBar::OnPaint()
         if (r.right > rc.right) r.right = rc.right;
         if (r.Width() <= 0) continue;
         if (!(p.nStyle & SBPS_NOBORDERS)) {
-            if (p.nStyle & SBPS_POPOUT) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-            else dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+            if (p.nStyle & SBPS_POPOUT)
+                dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+            else
+                dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         }
         CRect tr = r;
         tr.DeflateRect(3, 1);
@@ -980,7 +994,7 @@ public:
     }
     void SetText(LPCTSTR s) override { bar->SetPaneText(int(m_nIndex), s); }
 };
-} // namespace
+}  // namespace
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
 {
@@ -1103,8 +1117,8 @@ BOOL CDialogBar::Create(CWnd* pParent, UINT nIDTemplate, UINT nStyle, UINT nID)
         const PvDialogItemTemplate& it = t->pItems[i];
         if (!it.lpszClass) continue;
         int x = it.x * base.cx / 4, y = it.y * base.cy / 8, cx = it.cx * base.cx / 4, cy = it.cy * base.cy / 8;
-        HWND h = ::CreateWindowEx(it.dwExStyle, it.lpszClass, it.lpszText ? it.lpszText : "", it.dwStyle | WS_CHILD, x, y,
-                                  cx, cy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(it.nID)), nullptr, nullptr);
+        HWND h = ::CreateWindowEx(it.dwExStyle, it.lpszClass, it.lpszText ? it.lpszText : "", it.dwStyle | WS_CHILD, x,
+                                  y, cx, cy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(it.nID)), nullptr, nullptr);
         if (h) ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (m_pDockSite) m_pDockSite->RecalcLayout();
@@ -1142,7 +1156,7 @@ public:
         if (m_pOther && m_pOther->IsWindowEnabled() != bOn) m_pOther->EnableWindow(bOn);
     }
 };
-} // namespace
+}  // namespace
 
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {

@@ -36,7 +36,7 @@ public:
     BOOL IsFloating() const { return FALSE; }
     void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
 
-    DWORD m_dwStyle = 0;       // CBRS_* styles
+    DWORD m_dwStyle = 0;  // CBRS_* styles
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
     int m_nCount = 0;
@@ -72,10 +72,8 @@ public:
     explicit CToolBarCtrl(CToolBar* pBar) : m_pBar(pBar) {}
     // Image lists from the controls library; the bar draws button i with image iBitmap of the
     // list, the disabled list for disabled buttons (else a greyed copy of the normal image).
-    template <class IL>
-    IL* SetImageList(IL* pImageList);
-    template <class IL>
-    IL* SetDisabledImageList(IL* pImageList);
+    template <class IL> IL* SetImageList(IL* pImageList);
+    template <class IL> IL* SetDisabledImageList(IL* pImageList);
     BOOL EnableButton(int nID, BOOL bEnable = TRUE);
     BOOL CheckButton(int nID, BOOL bCheck = TRUE);
     BOOL IsButtonEnabled(int nID) const;
@@ -132,27 +130,27 @@ public:
     // Installed by CToolBarCtrl::SetImageList/SetDisabledImageList.
     PvImageDrawer m_drawImage;
     PvImageDrawer m_drawDisabledImage;
-    DWORD m_dwCtrlStyle = 0;   // TBSTYLE_*
+    DWORD m_dwCtrlStyle = 0;  // TBSTYLE_*
 
 protected:
     struct Button {
         UINT nID = 0;
-        UINT nStyle = 0;   // TBBS_*
+        UINT nStyle = 0;  // TBBS_*
         int iImage = -1;
         std::string text;
     };
     std::vector<Button> m_buttons;
-    CSize m_sizeButton {23, 22};
-    CSize m_sizeImage {16, 15};
+    CSize m_sizeButton{23, 22};
+    CSize m_sizeImage{16, 15};
     int m_cyHeight = 0;
-    CBitmap m_bitmap;          // the image well of LoadToolBar / SetBitmap
+    CBitmap m_bitmap;  // the image well of LoadToolBar / SetBitmap
     BOOL m_bHaveBitmap = FALSE;
     int m_nHot = -1;
     int m_nPressed = -1;
     UINT m_nTipTimer = 0;
     HWND m_hWndTip = nullptr;
     int m_nTipButton = -1;
-    CToolBarCtrl m_ctrl {this};
+    CToolBarCtrl m_ctrl{this};
 
     void DrawButton(CDC* pDC, int nIndex, const CRect& rc);
     void DrawImage(CDC* pDC, int iImage, CPoint pt, BOOL bDisabled);
@@ -173,20 +171,24 @@ protected:
     friend class CToolBarCtrl;
 };
 
-template <class IL>
-IL* CToolBarCtrl::SetImageList(IL* pImageList)
+template <class IL> IL* CToolBarCtrl::SetImageList(IL* pImageList)
 {
-    if (pImageList) m_pBar->m_drawImage = [pImageList](CDC* pDC, int i, POINT pt) { return pImageList->Draw(pDC, i, pt, 0); };
-    else m_pBar->m_drawImage = nullptr;
+    if (pImageList)
+        m_pBar->m_drawImage = [pImageList](CDC* pDC, int i, POINT pt) { return pImageList->Draw(pDC, i, pt, 0); };
+    else
+        m_pBar->m_drawImage = nullptr;
     if (m_pBar->m_hWnd) m_pBar->Invalidate();
     return nullptr;
 }
 
-template <class IL>
-IL* CToolBarCtrl::SetDisabledImageList(IL* pImageList)
+template <class IL> IL* CToolBarCtrl::SetDisabledImageList(IL* pImageList)
 {
-    if (pImageList) m_pBar->m_drawDisabledImage = [pImageList](CDC* pDC, int i, POINT pt) { return pImageList->Draw(pDC, i, pt, 0); };
-    else m_pBar->m_drawDisabledImage = nullptr;
+    if (pImageList)
+        m_pBar->m_drawDisabledImage = [pImageList](CDC* pDC, int i, POINT pt) {
+            return pImageList->Draw(pDC, i, pt, 0);
+        };
+    else
+        m_pBar->m_drawDisabledImage = nullptr;
     if (m_pBar->m_hWnd) m_pBar->Invalidate();
     return nullptr;
 }
@@ -240,7 +242,7 @@ protected:
         HICON hIcon = nullptr;
     };
     std::vector<Pane> m_panes;
-    CStatusBarCtrl m_ctrl {this};
+    CStatusBarCtrl m_ctrl{this};
     std::vector<CRect> PaneRects() const;
     afx_msg void OnPaint();
     afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam);

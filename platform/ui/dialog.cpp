@@ -46,7 +46,7 @@ HWND childOfDialog(HWND hDlg, HWND h)
 }
 
 bool usable(HWND h) { return ::IsWindowVisible(h) && ::IsWindowEnabled(h); }
-} // namespace
+}  // namespace
 
 // ---- Dialog units ----
 CSize PvDialogBaseUnits(LPCTSTR face, WORD points)
@@ -61,7 +61,7 @@ CSize PvDialogBaseUnits(LPCTSTR face, WORD points)
     } else {
         old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(defaultFont()));
     }
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     CSize ext = dc.GetTextExtent(sample, 52);
@@ -98,7 +98,10 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
     size_t start = 0;
     bool found = false;
     for (size_t i = 0; i < n; ++i)
-        if (items[i] == hCtl) { start = i; found = true; }
+        if (items[i] == hCtl) {
+            start = i;
+            found = true;
+        }
     if (!found) start = bPrevious ? 0 : n - 1;
     for (size_t k = 1; k <= n; ++k) {
         size_t i = bPrevious ? (start + n - k % n) % n : (start + k) % n;
@@ -148,7 +151,7 @@ void pressButton(HWND hDlg, HWND btn, int id)
     if (btn && !::IsWindowEnabled(btn)) return;
     ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(btn));
 }
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -162,7 +165,10 @@ std::string mnemonicOf(HWND c)
     text.resize(size_t(std::max(0, ::GetWindowText(c, text.data(), n + 1))));
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
-        if (text[i + 1] == '&') { ++i; continue; }
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
         size_t len = 1;
         while (i + 1 + len < text.size() && (static_cast<unsigned char>(text[i + 1 + len]) & 0xC0) == 0x80) ++len;
         return text.substr(i + 1, len);
@@ -208,7 +214,7 @@ bool doMnemonic(HWND hDlg, UINT ch)
     }
     return false;
 }
-} // namespace
+}  // namespace
 
 BOOL IsDialogMessage(HWND hDlg, LPMSG m)
 {
@@ -238,7 +244,10 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m)
         setFocusTo(hDlg, GetNextDlgTabItem(hDlg, ::GetFocus(), back));
         return TRUE;
     }
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
         if (code & DLGC_WANTARROWS) return FALSE;
         bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
         HWND next = GetNextDlgGroupItem(hDlg, ::GetFocus(), back);
@@ -268,8 +277,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m)
         ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -335,14 +343,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 
 namespace {
 template <class T>
-void ddxNumber(CDataExchange* pDX, int nIDC, T& value, const char* fmt, const char* prompt, bool isFloat, bool isUnsigned)
+void ddxNumber(CDataExchange* pDX, int nIDC, T& value, const char* fmt, const char* prompt, bool isFloat,
+               bool isUnsigned)
 {
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!h) return;
     if (!pDX->m_bSaveAndValidate) {
         char buf[64];
-        if (isFloat) std::snprintf(buf, sizeof buf, "%.15g", double(value));
-        else std::snprintf(buf, sizeof buf, fmt, value);
+        if (isFloat)
+            std::snprintf(buf, sizeof buf, "%.15g", double(value));
+        else
+            std::snprintf(buf, sizeof buf, fmt, value);
         ::SetWindowText(h, buf);
         return;
     }
@@ -368,7 +379,7 @@ void ddxNumber(CDataExchange* pDX, int nIDC, T& value, const char* fmt, const ch
         pDX->Fail();
     }
 }
-} // namespace
+}  // namespace
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
@@ -391,8 +402,10 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
     HWND h = pDX->PrepareCtrl(nIDC);
     if (!h) return;
-    if (pDX->m_bSaveAndValidate) value = int(::SendMessage(h, BM_GETCHECK, 0, 0));
-    else ::SendMessage(h, BM_SETCHECK, WPARAM(value < 0 || value > 2 ? 0 : value), 0);
+    if (pDX->m_bSaveAndValidate)
+        value = int(::SendMessage(h, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessage(h, BM_SETCHECK, WPARAM(value < 0 || value > 2 ? 0 : value), 0);
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
@@ -419,7 +432,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     if (rControl.m_hWnd) return;
     HWND h = pDX->PrepareCtrl(nIDC);
     if (!h || !rControl.SubclassWindow(h)) {
-        AfxThrowNotSupportedException(); // a template without the control is a program error
+        AfxThrowNotSupportedException();  // a template without the control is a program error
     }
 }
 
@@ -501,13 +514,13 @@ BOOL CDialog::CreateFromTemplate(const PvDialogTemplate* t, HWND hParent, BOOL b
     ::AdjustWindowRectEx(&rc, style, FALSE, ex);
     int x = t->x * base.cx / 4, y = t->y * base.cy / 8;
     if (!child && hParent) {
-        POINT p {x, y};
+        POINT p{x, y};
         ::ClientToScreen(hParent, &p);
         x = p.x;
         y = p.y;
     }
     static LPCTSTR cls = [] {
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         wc.style = CS_DBLCLKS | CS_SAVEBITS;
         wc.lpfnWndProc = &::DefWindowProc;
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
@@ -516,11 +529,13 @@ BOOL CDialog::CreateFromTemplate(const PvDialogTemplate* t, HWND hParent, BOOL b
         ::RegisterClass(&wc);
         return PV_DIALOG_CLASS;
     }();
-    if (!CreateEx(ex, cls, t->lpszCaption ? t->lpszCaption : "", style, x, y, rc.Width(), rc.Height(), hParent, nullptr))
+    if (!CreateEx(ex, cls, t->lpszCaption ? t->lpszCaption : "", style, x, y, rc.Width(), rc.Height(), hParent,
+                  nullptr))
         return FALSE;
     if (t->lpszFontFace || t->wPointSize) {
         CFont* f = new CFont;
-        f->CreatePointFont((t->wPointSize ? t->wPointSize : 8) * 10, t->lpszFontFace ? t->lpszFontFace : "MS Shell Dlg");
+        f->CreatePointFont((t->wPointSize ? t->wPointSize : 8) * 10,
+                           t->lpszFontFace ? t->lpszFontFace : "MS Shell Dlg");
         m_hFont = reinterpret_cast<HFONT>(f->Detach());
         delete f;
     }
@@ -530,12 +545,13 @@ BOOL CDialog::CreateFromTemplate(const PvDialogTemplate* t, HWND hParent, BOOL b
         const PvDialogItemTemplate& it = t->pItems[i];
         if (!it.lpszClass) continue;
         int ix = it.x * base.cx / 4, iy = it.y * base.cy / 8, icx = it.cx * base.cx / 4, icy = it.cy * base.cy / 8;
-        HWND h = ::CreateWindowEx(it.dwExStyle, it.lpszClass, it.lpszText ? it.lpszText : "", it.dwStyle | WS_CHILD, ix, iy,
-                                  icx, icy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(it.nID)), nullptr, nullptr);
+        HWND h = ::CreateWindowEx(it.dwExStyle, it.lpszClass, it.lpszText ? it.lpszText : "", it.dwStyle | WS_CHILD, ix,
+                                  iy, icx, icy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(it.nID)), nullptr, nullptr);
         // A control whose class nobody registered is left out; the rest of the dialog still works.
         if (!h) continue;
         ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (!firstDefault && isClass(h, "BUTTON") && (DWORD(it.dwStyle) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) firstDefault = h;
+        if (!firstDefault && isClass(h, "BUTTON") && (DWORD(it.dwStyle) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            firstDefault = h;
     }
     if (firstDefault) m_nDefID = UINT(::GetDlgCtrlID(firstDefault));
     if (!m_hWnd) return FALSE;
@@ -608,7 +624,7 @@ INT_PTR CDialog::DoModal()
                 dlg->m_hFont = nullptr;
             }
         }
-    } guard {this, hOwner, false, t};
+    } guard{this, hOwner, false, t};
     if (hOwner && ::IsWindowEnabled(hOwner)) {
         ::EnableWindow(hOwner, FALSE);
         guard.enable = true;
@@ -631,7 +647,9 @@ INT_PTR CDialog::DoModal()
         // The owner takes its input back before the dialog hides, or the activation would pass
         // to whatever window comes next.
         guard.releaseOwner();
-        if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_hWnd)
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                           SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return result;
 }
@@ -655,7 +673,7 @@ BOOL CWnd::UpdateData(BOOL bSave)
     try {
         DoDataExchange(&dx);
     } catch (const CUserException&) {
-        return FALSE; // the user has been told; the dialog stays open
+        return FALSE;  // the user has been told; the dialog stays open
     }
     return TRUE;
 }
@@ -687,8 +705,10 @@ LRESULT CDialog::OnSetDefID(WPARAM wParam, LPARAM)
 
 LRESULT CDialog::OnNextDlgCtl(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(lParam)) setFocusTo(m_hWnd, reinterpret_cast<HWND>(wParam));
-    else setFocusTo(m_hWnd, ::GetNextDlgTabItem(m_hWnd, ::GetFocus(), wParam != 0));
+    if (LOWORD(lParam))
+        setFocusTo(m_hWnd, reinterpret_cast<HWND>(wParam));
+    else
+        setFocusTo(m_hWnd, ::GetNextDlgTabItem(m_hWnd, ::GetFocus(), wParam != 0));
     return 0;
 }
 
@@ -720,19 +740,18 @@ void CDialog::OnOKCmd() { OnOK(); }
 void CDialog::OnCancelCmd() { OnCancel(); }
 void CDialog::OnClose() { OnCancel(); }
 
-void CDialog::OnPaint()
-{
-    CPaintDC dc(this);
-}
+void CDialog::OnPaint() { CPaintDC dc(this); }
 
 BOOL CDialog::OnEraseBkgnd(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    HBRUSH br = reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(pDC->m_hDC),
-                                                        reinterpret_cast<LPARAM>(m_hWnd)));
-    if (br) pDC->FillRect(&rc, CBrush::FromHandle(br));
-    else pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    HBRUSH br = reinterpret_cast<HBRUSH>(
+        SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(pDC->m_hDC), reinterpret_cast<LPARAM>(m_hWnd)));
+    if (br)
+        pDC->FillRect(&rc, CBrush::FromHandle(br));
+    else
+        pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     return TRUE;
 }
 

@@ -14,12 +14,12 @@ class CDialog;
 class CDataExchange {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
-    BOOL m_bSaveAndValidate;   // TRUE: controls to members, with validation
+    BOOL m_bSaveAndValidate;  // TRUE: controls to members, with validation
     CWnd* m_pDlgWnd;
     HWND m_hWndLastControl = nullptr;
     BOOL m_bEditLastControl = FALSE;
 
-    HWND PrepareCtrl(int nIDC);      // null when the dialog has no such control
+    HWND PrepareCtrl(int nIDC);  // null when the dialog has no such control
     HWND PrepareEditCtrl(int nIDC);
     // Puts the focus back on the last control and throws CUserException.
     [[noreturn]] void Fail();

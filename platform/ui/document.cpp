@@ -89,7 +89,7 @@ CView* CDocument::GetNextView(POSITION& pos) const
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 {
-    std::vector<CView*> views = m_viewList; // a view may go away while it updates
+    std::vector<CView*> views = m_viewList;  // a view may go away while it updates
     for (CView* v : views)
         if (v != pSender && std::find(m_viewList.begin(), m_viewList.end(), v) != m_viewList.end())
             v->OnUpdate(pSender, lHint, pHint);
@@ -169,7 +169,8 @@ void CDocument::ReportSaveLoadException(LPCTSTR path, CException* e, BOOL bSavin
         char buf[512] = {};
         if (e->GetErrorMessage(buf, sizeof buf) && buf[0]) text = buf;
     }
-    if (text.IsEmpty()) text.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.", path ? path : "");
+    if (text.IsEmpty())
+        text.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.", path ? path : "");
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
@@ -209,14 +210,11 @@ BOOL CDocument::SaveModified()
     }
 }
 
-BOOL CDocument::DoFileSave()
-{
-    return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString());
-}
+BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString()); }
 
 BOOL CDocument::DoSave(LPCTSTR path, BOOL bReplace)
 {
-    if (!path || !*path) return FALSE; // no save-as dialog: a nameless document cannot be saved
+    if (!path || !*path) return FALSE;  // no save-as dialog: a nameless document cannot be saved
     if (!OnSaveDocument(path)) return FALSE;
     if (bReplace) SetPathName(path);
     return TRUE;
@@ -248,8 +246,14 @@ CDocTemplate::CDocTemplate(UINT nID, CRuntimeClass* pDoc, CRuntimeClass* pFrame,
     AfxLoadStringResource(nID, m_strDocStrings);
 }
 
-void CDocTemplate::AddDocument(CDocument* pDoc) { if (pDoc) pDoc->m_pDocTemplate = this; }
-void CDocTemplate::RemoveDocument(CDocument* pDoc) { if (pDoc) pDoc->m_pDocTemplate = nullptr; }
+void CDocTemplate::AddDocument(CDocument* pDoc)
+{
+    if (pDoc) pDoc->m_pDocTemplate = this;
+}
+void CDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    if (pDoc) pDoc->m_pDocTemplate = nullptr;
+}
 
 BOOL CDocTemplate::GetDocString(CString& r, enum DocStringIndex index) const
 {
@@ -323,7 +327,7 @@ void CDocTemplate::CloseAllDocuments(BOOL)
         d->OnCloseDocument();
         if (GetFirstDocPosition() && pos == nullptr) {
             POSITION again = GetFirstDocPosition();
-            if (GetNextDoc(again) == d) break; // a document that refuses to go
+            if (GetNextDoc(again) == d) break;  // a document that refuses to go
         }
     }
 }
@@ -333,8 +337,7 @@ IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CSingleDocTemplate::CSingleDocTemplate(UINT nID, CRuntimeClass* d, CRuntimeClass* f, CRuntimeClass* v)
     : CDocTemplate(nID, d, f, v)
-{
-}
+{}
 
 CSingleDocTemplate::~CSingleDocTemplate()
 {
@@ -399,7 +402,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL bMakeVisible)
     }
     if (!pFrame) {
         BOOL bAutoDelete = pDoc->m_bAutoDelete;
-        pDoc->m_bAutoDelete = FALSE; // the frame's failure must not delete it under us
+        pDoc->m_bAutoDelete = FALSE;  // the frame's failure must not delete it under us
         pFrame = CreateNewFrame(pDoc, nullptr);
         pDoc->m_bAutoDelete = bAutoDelete;
         if (!pFrame) {

@@ -53,7 +53,7 @@ public:
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    virtual BOOL SaveModified();     // TRUE when the document may be closed
+    virtual BOOL SaveModified();  // TRUE when the document may be closed
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
     virtual void PreCloseFrame(CFrameWnd*) {}
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
@@ -65,7 +65,7 @@ public:
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bModified = FALSE;
-    BOOL m_bAutoDelete = TRUE;   // deleted when its last view goes
+    BOOL m_bAutoDelete = TRUE;  // deleted when its last view goes
     BOOL m_bEmbedded = FALSE;
 
 protected:
@@ -82,7 +82,14 @@ class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
 public:
     enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
-    enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+    enum Confidence {
+        noAttempt,
+        maybeAttemptForeign,
+        maybeAttemptNative,
+        yesAttemptForeign,
+        yesAttemptNative,
+        yesAlreadyOpen
+    };
 
     CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
     ~CDocTemplate() override = default;
@@ -104,13 +111,14 @@ public:
     CRuntimeClass* m_pDocClass;
     CRuntimeClass* m_pFrameClass;
     CRuntimeClass* m_pViewClass;
-    CString m_strDocStrings;    // string m_nIDResource: fields separated by '\n'
+    CString m_strDocStrings;  // string m_nIDResource: fields separated by '\n'
 };
 
 class CSingleDocTemplate : public CDocTemplate {
     DECLARE_DYNAMIC(CSingleDocTemplate)
 public:
-    CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                       CRuntimeClass* pViewClass);
     ~CSingleDocTemplate() override;
 
     void AddDocument(CDocument* pDoc) override;

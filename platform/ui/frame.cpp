@@ -30,7 +30,7 @@ struct Registrar {
         PvSetMenuChangedHook(&menuChanged);
     }
 } g_registrar;
-} // namespace
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
@@ -68,7 +68,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
         cs.lpszClass = cls;
     }
     if (cs.style & FWS_ADDTOTITLE) cs.style |= FWS_PREFIXTITLE;
-    cs.dwExStyle |= WS_EX_CLIENTEDGE & 0; // the client edge belongs to the views
+    cs.dwExStyle |= WS_EX_CLIENTEDGE & 0;  // the client edge belongs to the views
     return TRUE;
 }
 
@@ -161,7 +161,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
         return nullptr;
     }
     if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) {
-        return nullptr; // the view deleted itself with its window
+        return nullptr;  // the view deleted itself with its window
     }
     return view;
 }
@@ -197,7 +197,7 @@ void CFrameWnd::OnClose()
         if (!pDoc && !app->SaveAllModified()) return;
         HWND h = m_hWnd;
         app->CloseAllDocuments(FALSE);
-        if (!::IsWindow(h)) return; // closing the documents took the frame with them
+        if (!::IsWindow(h)) return;  // closing the documents took the frame with them
     }
     if (pDoc && pDoc->m_bAutoDelete) {
         // This frame's views may be the document's last: close the document with them.
@@ -220,8 +220,10 @@ void CFrameWnd::OnSize(UINT nType, int, int)
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 {
-    if (m_pViewActive && m_pViewActive->m_hWnd) m_pViewActive->SetFocus();
-    else CWnd::OnSetFocus(pOldWnd);
+    if (m_pViewActive && m_pViewActive->m_hWnd)
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(pOldWnd);
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
@@ -240,7 +242,7 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
 {
     CView* pViewOld = m_pViewActive;
     if (pViewNew == pViewOld) return;
-    m_pViewActive = nullptr; // nothing is active while the views hear of the change
+    m_pViewActive = nullptr;  // nothing is active while the views hear of the change
     if (pViewOld && bNotify) pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
     m_pViewActive = pViewNew;
     if (pViewNew && bNotify) pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
@@ -249,8 +251,10 @@ void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
 void CFrameWnd::ActivateFrame(int nCmdShow)
 {
     if (nCmdShow == -1) {
-        if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
-        else if (IsIconic()) nCmdShow = SW_RESTORE;
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
     }
     if (nCmdShow != -1) ShowWindow(nCmdShow);
     if (nCmdShow != SW_HIDE && !(GetStyle() & WS_CHILD)) {
@@ -296,7 +300,8 @@ void CFrameWnd::AddControlBar(CControlBar* pBar)
 
 void CFrameWnd::RemoveControlBar(CControlBar* pBar)
 {
-    m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar), m_listControlBars.end());
+    m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
+                            m_listControlBars.end());
 }
 
 CRect CFrameWnd::GetPaneRect() const
@@ -310,10 +315,14 @@ CRect CFrameWnd::GetPaneRect() const
         DWORD a = b->m_dwStyle & CBRS_ALIGN_ANY;
         bool horz = (a & CBRS_ORIENT_HORZ) || a == 0;
         CSize sz = b->CalcFixedLayout(TRUE, horz);
-        if (a & CBRS_ALIGN_BOTTOM) rc.bottom -= sz.cy;
-        else if (a & CBRS_ALIGN_LEFT) rc.left += sz.cx;
-        else if (a & CBRS_ALIGN_RIGHT) rc.right -= sz.cx;
-        else rc.top += sz.cy;
+        if (a & CBRS_ALIGN_BOTTOM)
+            rc.bottom -= sz.cy;
+        else if (a & CBRS_ALIGN_LEFT)
+            rc.left += sz.cx;
+        else if (a & CBRS_ALIGN_RIGHT)
+            rc.right -= sz.cx;
+        else
+            rc.top += sz.cy;
     }
     if (rc.bottom < rc.top) rc.bottom = rc.top;
     if (rc.right < rc.left) rc.right = rc.left;
@@ -374,8 +383,10 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
     case AFX_IDW_DOCKBAR_RIGHT: align = CBRS_ALIGN_RIGHT; break;
     default: break;
     }
-    if (align) pBar->m_dwStyle = (pBar->m_dwStyle & ~DWORD(CBRS_ALIGN_ANY)) | align;
-    else if (!(pBar->m_dwStyle & CBRS_ALIGN_ANY)) pBar->m_dwStyle |= CBRS_ALIGN_TOP;
+    if (align)
+        pBar->m_dwStyle = (pBar->m_dwStyle & ~DWORD(CBRS_ALIGN_ANY)) | align;
+    else if (!(pBar->m_dwStyle & CBRS_ALIGN_ANY))
+        pBar->m_dwStyle |= CBRS_ALIGN_TOP;
     AddControlBar(pBar);
     RecalcLayout();
 }
@@ -464,16 +475,20 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     if (!(GetStyle() & FWS_ADDTOTITLE)) return;
     CDocument* doc = GetActiveDocument();
-    if (bAddToTitle && doc) UpdateFrameTitleForDocument(doc->GetTitle());
-    else UpdateFrameTitleForDocument(nullptr);
+    if (bAddToTitle && doc)
+        UpdateFrameTitleForDocument(doc->GetTitle());
+    else
+        UpdateFrameTitleForDocument(nullptr);
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR docName)
 {
     CString text;
     if (docName && *docName) {
-        if (GetStyle() & FWS_PREFIXTITLE) text = CString(docName) + " - " + m_strTitle;
-        else text = m_strTitle + " - " + docName;
+        if (GetStyle() & FWS_PREFIXTITLE)
+            text = CString(docName) + " - " + m_strTitle;
+        else
+            text = m_strTitle + " - " + docName;
     } else {
         text = m_strTitle;
     }
@@ -509,7 +524,7 @@ public:
     void SetRadio(BOOL) override {}
     void SetText(LPCTSTR) override {}
 };
-} // namespace
+}  // namespace
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -546,7 +561,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
     state.m_nIndexMax = pMenu->GetMenuItemCount();
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         state.m_nID = pMenu->GetMenuItemID(int(state.m_nIndex));
-        if (state.m_nID == 0) continue; // separator
+        if (state.m_nID == 0) continue;  // separator
         if (state.m_nID == UINT(-1)) {
             // A pop-up: enabled while any of its items might be, left to its own update.
             state.m_pSubMenu = pMenu->GetSubMenu(int(state.m_nIndex));
@@ -579,10 +594,14 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hMenu)
         SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
         return;
     }
-    if (nFlags & (MF_SEPARATOR | MF_POPUP)) m_nIDTracking = 0;
-    else m_nIDTracking = nItemID;
-    if (m_nIDTracking) SendMessage(WM_SETMESSAGESTRING, m_nIDTracking);
-    else SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(""));
+    if (nFlags & (MF_SEPARATOR | MF_POPUP))
+        m_nIDTracking = 0;
+    else
+        m_nIDTracking = nItemID;
+    if (m_nIDTracking)
+        SendMessage(WM_SETMESSAGESTRING, m_nIDTracking);
+    else
+        SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(""));
 }
 
 LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM)

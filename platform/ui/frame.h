@@ -66,7 +66,7 @@ public:
     CMenu* GetMenu() const;
     HMENU m_hMenuDefault = nullptr;
     HACCEL m_hAccelTable = nullptr;
-    BOOL m_bAutoMenuEnable = TRUE;   // items without a handler are disabled
+    BOOL m_bAutoMenuEnable = TRUE;  // items without a handler are disabled
     BOOL LoadAccelTable(LPCTSTR lpszResourceName);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -85,10 +85,12 @@ bool find(HMENU h, UINT pos, UINT flags, MenuRec** menu, size_t* index)
 Item makeItem(UINT flags, UINT_PTR idOrSub, LPCTSTR text)
 {
     Item it;
-    it.flags = flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT |
-                        MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY);
-    if (flags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(idOrSub);
-    else it.id = UINT(idOrSub);
+    it.flags = flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT | MF_MENUBREAK |
+                        MF_MENUBARBREAK | MF_RIGHTJUSTIFY);
+    if (flags & MF_POPUP)
+        it.sub = reinterpret_cast<HMENU>(idOrSub);
+    else
+        it.id = UINT(idOrSub);
     if (!(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && text) it.text = text;
     if (!(flags & MF_SEPARATOR) && !(flags & MF_POPUP) && it.text.empty() && !text && it.id == 0)
         it.flags |= MF_SEPARATOR;
@@ -112,7 +114,7 @@ std::unordered_map<HWND, HMENU>& WindowMenus()
 }
 PvMenuChangedHook g_menuChanged = nullptr;
 
-} // namespace
+}  // namespace
 
 // Forgets the CMenu wrappers of a destroyed handle (defined with CMenu below).
 static void dropTempMenu(HMENU h);
@@ -124,7 +126,7 @@ BOOL IsMenu(HMENU h) { return M(h) != nullptr; }
 BOOL DestroyMenu(HMENU h)
 {
     if (!M(h)) return FALSE;
-    std::vector<HMENU> all {h};
+    std::vector<HMENU> all{h};
     for (size_t k = 0; k < all.size(); ++k)
         if (MenuRec* m = M(all[k]))
             for (const Item& i : m->items)
@@ -149,7 +151,7 @@ BOOL InsertMenu(HMENU h, UINT pos, UINT flags, UINT_PTR id, LPCTSTR text)
     MenuRec* m = M(h);
     if (!m || ((flags & MF_POPUP) && !M(reinterpret_cast<HMENU>(id)))) return FALSE;
     if ((flags & MF_BYPOSITION) && pos >= m->items.size()) {
-        m->items.push_back(makeItem(flags, id, text)); // past the end appends, as the original does
+        m->items.push_back(makeItem(flags, id, text));  // past the end appends, as the original does
         return TRUE;
     }
     MenuRec* at = nullptr;
@@ -289,7 +291,8 @@ static size_t buildLevel(HMENU h, const PvMenuTemplateItem* items, size_t n, siz
         if (t.nFlags & MF_POPUP) {
             HMENU sub = CreatePopupMenu();
             if (depth < 16) i = buildLevel(sub, items, n, i, depth + 1);
-            AppendMenu(h, MF_POPUP | (t.nFlags & (MF_GRAYED | MF_DISABLED)), reinterpret_cast<UINT_PTR>(sub), t.lpszText);
+            AppendMenu(h, MF_POPUP | (t.nFlags & (MF_GRAYED | MF_DISABLED)), reinterpret_cast<UINT_PTR>(sub),
+                       t.lpszText);
         } else if (t.nFlags & MF_SEPARATOR) {
             AppendMenu(h, MF_SEPARATOR, 0, nullptr);
         } else {
@@ -347,7 +350,7 @@ const int kSepHeight = 7;
 const int kCheckWidth = 22;
 const int kArrowWidth = 18;
 const int kBarPadX = 7;
-const int kPopupInset = 3;      // the pop-up's two-pixel 3-D border and one pixel of air, on each side
+const int kPopupInset = 3;  // the pop-up's two-pixel 3-D border and one pixel of air, on each side
 const int kPopupMinWidth = 120;
 
 HFONT uiFont() { return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
@@ -359,7 +362,7 @@ int textHeight()
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
         dc.SelectObject(old);
         h = std::max<int>(int(tm.tmHeight), 12);
@@ -412,7 +415,10 @@ CSize popupSize(HMENU h)
 }
 
 // Where an item's label and shortcut go: what popupSize measured for, and nothing less.
-CRect itemTextRect(const CRect& item) { return CRect(item.left + kCheckWidth, item.top, item.right - kArrowWidth, item.bottom); }
+CRect itemTextRect(const CRect& item)
+{
+    return CRect(item.left + kCheckWidth, item.top, item.right - kArrowWidth, item.bottom);
+}
 
 // Item rectangles of a pop-up in its client coordinates.
 std::vector<CRect> popupRects(HMENU h, int width)
@@ -479,7 +485,8 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
         if (selected) dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
         if (it.flags & MF_CHECKED) {
             // A check mark drawn as two strokes.
-            CPen pen(PS_SOLID, 2, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT)));
+            CPen pen(PS_SOLID, 2,
+                     GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT)));
             CPen* op = dc.SelectObject(&pen);
             int cx = r.left + 7, cy = r.top + r.Height() / 2;
             dc.MoveTo(cx, cy);
@@ -491,7 +498,8 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
         splitTab(it.text, &label, &accel);
         CRect tr = itemTextRect(r);
         drawItemText(dc, label, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled, selected);
-        if (!accel.empty()) drawItemText(dc, accel, tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, enabled, selected);
+        if (!accel.empty())
+            drawItemText(dc, accel, tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, enabled, selected);
         if (it.flags & MF_POPUP) {
             COLORREF c = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
             int ax = r.right - 10, ay = r.top + r.Height() / 2;
@@ -511,9 +519,9 @@ struct Level {
 
 struct Tracker {
     HWND owner = nullptr;
-    HWND bar = nullptr;     // the menu bar when tracking from it
-    int barSel = -1;        // selected bar item
-    bool barOpen = false;   // a bar item's pop-up is open
+    HWND bar = nullptr;    // the menu bar when tracking from it
+    int barSel = -1;       // selected bar item
+    bool barOpen = false;  // a bar item's pop-up is open
     std::vector<Level> levels;
     UINT result = 0;
     bool done = false;
@@ -575,13 +583,17 @@ void openPopup(HMENU menu, int x, int y, UINT flags, int index, bool sysMenu)
     if (!M(menu)) return;
     if (g_tracker->owner && !(flags & TPM_NONOTIFY))
         SendMessage(g_tracker->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, sysMenu));
-    if (!M(menu)) return; // an update handler may have destroyed it
+    if (!M(menu)) return;  // an update handler may have destroyed it
     registerClasses();
     CSize sz = popupSize(menu);
-    if (flags & TPM_RIGHTALIGN) x -= sz.cx;
-    else if (flags & TPM_CENTERALIGN) x -= sz.cx / 2;
-    if (flags & TPM_BOTTOMALIGN) y -= sz.cy;
-    else if (flags & TPM_VCENTERALIGN) y -= sz.cy / 2;
+    if (flags & TPM_RIGHTALIGN)
+        x -= sz.cx;
+    else if (flags & TPM_CENTERALIGN)
+        x -= sz.cx / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= sz.cy;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= sz.cy / 2;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     x = std::max(0, std::min(x, sw - int(sz.cx)));
     y = std::max(0, std::min(y, sh - int(sz.cy)));
@@ -671,7 +683,7 @@ bool hitPopup(POINT pt, size_t* depth, int* index)
         std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left);
         *depth = d;
         *index = -1;
-        POINT c {pt.x - wr.left, pt.y - wr.top};
+        POINT c{pt.x - wr.left, pt.y - wr.top};
         for (size_t i = 0; i < rects.size(); ++i)
             if (rects[i].PtInRect(c)) *index = int(i);
         return true;
@@ -688,7 +700,10 @@ int mnemonicIndex(HMENU menu, UINT ch)
         const std::string& s = m->items[i].text;
         for (size_t k = 0; k + 1 < s.size(); ++k) {
             if (s[k] != '&') continue;
-            if (s[k + 1] == '&') { ++k; continue; }
+            if (s[k + 1] == '&') {
+                ++k;
+                continue;
+            }
             if (std::tolower(static_cast<unsigned char>(s[k + 1])) == lower) return int(i);
             break;
         }
@@ -713,10 +728,18 @@ void handleKey(UINT vk)
         HMENU barMenu = GetMenu(GetParent(t.bar));
         int n = GetMenuItemCount(barMenu);
         switch (vk) {
-        case VK_LEFT: if (n > 0) barSelect((t.barSel - 1 + n) % n); break;
-        case VK_RIGHT: if (n > 0) barSelect((t.barSel + 1) % n); break;
-        case VK_DOWN: case VK_UP: case VK_RETURN: openBarItem(t.barSel, true); break;
-        case VK_ESCAPE: case VK_MENU: case VK_F10: t.done = true; break;
+        case VK_LEFT:
+            if (n > 0) barSelect((t.barSel - 1 + n) % n);
+            break;
+        case VK_RIGHT:
+            if (n > 0) barSelect((t.barSel + 1) % n);
+            break;
+        case VK_DOWN:
+        case VK_UP:
+        case VK_RETURN: openBarItem(t.barSel, true); break;
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10: t.done = true; break;
         default: break;
         }
         return;
@@ -727,7 +750,8 @@ void handleKey(UINT vk)
     case VK_DOWN: setSel(depth - 1, moveSel(l.menu, l.sel, 1)); break;
     case VK_RIGHT: {
         MenuRec* m = M(l.menu);
-        if (m && l.sel >= 0 && (m->items[size_t(l.sel)].flags & MF_POPUP)) openSubOf(depth - 1, true);
+        if (m && l.sel >= 0 && (m->items[size_t(l.sel)].flags & MF_POPUP))
+            openSubOf(depth - 1, true);
         else if (t.bar) {
             int n = GetMenuItemCount(GetMenu(GetParent(t.bar)));
             if (n > 0) openBarItem((t.barSel + 1) % n, true);
@@ -735,7 +759,8 @@ void handleKey(UINT vk)
         break;
     }
     case VK_LEFT:
-        if (depth > 1) closeFrom(depth - 1);
+        if (depth > 1)
+            closeFrom(depth - 1);
         else if (t.bar) {
             int n = GetMenuItemCount(GetMenu(GetParent(t.bar)));
             if (n > 0) openBarItem((t.barSel - 1 + n) % n, true);
@@ -743,11 +768,16 @@ void handleKey(UINT vk)
         break;
     case VK_RETURN: choose(depth - 1); break;
     case VK_ESCAPE:
-        if (depth > 1) closeFrom(depth - 1);
-        else if (t.bar) { closeFrom(0); t.barOpen = false; }
-        else t.done = true;
+        if (depth > 1)
+            closeFrom(depth - 1);
+        else if (t.bar) {
+            closeFrom(0);
+            t.barOpen = false;
+        } else
+            t.done = true;
         break;
-    case VK_MENU: case VK_F10: t.done = true; break;
+    case VK_MENU:
+    case VK_F10: t.done = true; break;
     default: break;
     }
 }
@@ -788,16 +818,20 @@ void handleMouse(const MSG& m)
             openBarItem(barIndex, false);
         }
         break;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
         if (onPopup) break;
         if (barIndex >= 0) {
-            if (barIndex == t.barSel && t.barOpen) t.done = true; // a second click closes
-            else openBarItem(barIndex, false);
+            if (barIndex == t.barSel && t.barOpen)
+                t.done = true;  // a second click closes
+            else
+                openBarItem(barIndex, false);
             break;
         }
-        t.done = true; // a click elsewhere cancels
+        t.done = true;  // a click elsewhere cancels
         break;
-    case WM_LBUTTONUP: case WM_RBUTTONUP:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
         if (onPopup && index >= 0) {
             closeFrom(depth + 1);
             setSel(depth, index);
@@ -824,16 +858,23 @@ UINT runTracker()
             break;
         }
         switch (m.message) {
-        case WM_KEYDOWN: case WM_SYSKEYDOWN: handleKey(UINT(m.wParam)); break;
-        case WM_CHAR: case WM_SYSCHAR: handleChar(UINT(m.wParam)); break;
-        case WM_KEYUP: case WM_SYSKEYUP: break;
-        case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-        case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
-            handleMouse(m);
-            break;
-        case WM_CLOSE: case WM_CANCELMODE:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: handleKey(UINT(m.wParam)); break;
+        case WM_CHAR:
+        case WM_SYSCHAR: handleChar(UINT(m.wParam)); break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK: handleMouse(m); break;
+        case WM_CLOSE:
+        case WM_CANCELMODE:
             t.done = true;
-            PostMessage(m.hwnd, m.message, m.wParam, m.lParam); // for after the menu has gone
+            PostMessage(m.hwnd, m.message, m.wParam, m.lParam);  // for after the menu has gone
             break;
         default: DispatchMessage(&m); break;
         }
@@ -917,7 +958,7 @@ void openBarItem(int index, bool selectFirst)
     }
     if (it.flags & (MF_GRAYED | MF_DISABLED)) return;
     CRect r = barItemRect(t.bar, index);
-    POINT p {r.left, r.bottom};
+    POINT p{r.left, r.bottom};
     ClientToScreen(t.bar, &p);
     t.barOpen = true;
     HMENU sub = it.sub;
@@ -949,8 +990,10 @@ void paintBar(HWND h)
         bool sel = tracking && g_tracker->barSel == int(i);
         bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
         if (sel) {
-            if (g_tracker->barOpen) dc.Draw3dRect(&r, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
-            else dc.Draw3dRect(&r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
+            if (g_tracker->barOpen)
+                dc.Draw3dRect(&r, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+            else
+                dc.Draw3dRect(&r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
         }
         CRect tr = r;
         if (sel && g_tracker->barOpen) tr.OffsetRect(1, 1);
@@ -972,7 +1015,8 @@ void trackBar(HWND bar, int index, bool keyboard)
     if (index >= 0 && (!keyboard || index >= 0)) openBarItem(index, keyboard);
     if (keyboard && index < 0) barSelect(0);
     UINT cmd = t.done ? t.result : 0;
-    if (!t.done) cmd = runTracker();
+    if (!t.done)
+        cmd = runTracker();
     else {
         // Chosen at once (a bar item without a pop-up): finish the session the same way.
         closeFrom(0);
@@ -993,7 +1037,7 @@ LRESULT barProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_LBUTTONDOWN: {
-        POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(h, &p);
         int i = barItemAt(h, p);
         if (i >= 0) trackBar(h, i, false);
@@ -1008,20 +1052,20 @@ void registerClasses()
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = &popupProc;
     wc.style = CS_SAVEBITS;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kPopupClass;
     RegisterClass(&wc);
-    WNDCLASS bc {};
+    WNDCLASS bc{};
     bc.lpfnWndProc = &barProc;
     bc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     bc.lpszClassName = kBarClass;
     RegisterClass(&bc);
 }
 
-} // namespace
+}  // namespace
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hWnd, const RECT*)
 {
@@ -1064,7 +1108,7 @@ BOOL PvMenuBarPreTranslate(HWND hFrame, MSG* pMsg)
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
         if (pMsg->wParam == VK_MENU) {
-            altAlone = !(HIWORD(pMsg->lParam) & 0x4000); // not a repeat
+            altAlone = !(HIWORD(pMsg->lParam) & 0x4000);  // not a repeat
             return FALSE;
         }
         altAlone = false;
@@ -1073,10 +1117,9 @@ BOOL PvMenuBarPreTranslate(HWND hFrame, MSG* pMsg)
             return TRUE;
         }
         return FALSE;
-    case WM_KEYDOWN:
-        altAlone = false;
-        return FALSE;
-    case WM_SYSKEYUP: case WM_KEYUP:
+    case WM_KEYDOWN: altAlone = false; return FALSE;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
         if (pMsg->wParam == VK_MENU && altAlone) {
             altAlone = false;
             trackBar(bar, -1, true);
@@ -1107,7 +1150,7 @@ std::map<UINT, std::vector<ACCEL>>& AccelRes()
     return *m;
 }
 uintptr_t g_nextAccel = 0x9000;
-} // namespace
+}  // namespace
 
 void PvAccelRegister(UINT nID, const ACCEL* p, size_t n) { AccelRes()[nID].assign(p, p + n); }
 
@@ -1180,7 +1223,7 @@ std::unordered_map<HMENU, CMenu*>& PermMenus()
     static auto* m = new std::unordered_map<HMENU, CMenu*>;
     return *m;
 }
-} // namespace
+}  // namespace
 
 static void dropTempMenu(HMENU h)
 {
@@ -1252,7 +1295,10 @@ BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 BOOL CMenu::LoadMenu(LPCTSTR name)
 {
     HMENU h = ::LoadMenu(nullptr, name);
-    if (h && !Attach(h)) { ::DestroyMenu(h); return FALSE; }
+    if (h && !Attach(h)) {
+        ::DestroyMenu(h);
+        return FALSE;
+    }
     return h != nullptr;
 }
 BOOL CMenu::LoadMenu(UINT nID) { return LoadMenu(MAKEINTRESOURCE(nID)); }

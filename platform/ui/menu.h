@@ -19,10 +19,10 @@ BOOL ModifyMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, L
 BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
 int GetMenuItemCount(HMENU hMenu);
-UINT GetMenuItemID(HMENU hMenu, int nPos);       // (UINT)-1 for a pop-up or a bad position
+UINT GetMenuItemID(HMENU hMenu, int nPos);  // (UINT)-1 for a pop-up or a bad position
 HMENU GetSubMenu(HMENU hMenu, int nPos);
 int GetMenuString(HMENU hMenu, UINT uIDItem, LPTSTR lpString, int cchMax, UINT flags);
-UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags); // (UINT)-1 when there is no such item
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);               // (UINT)-1 when there is no such item
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);  // previous state or -1
 DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);    // previous state or -1
 BOOL CheckMenuRadioItem(HMENU hMenu, UINT first, UINT last, UINT check, UINT flags);

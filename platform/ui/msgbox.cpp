@@ -56,9 +56,16 @@ void drawIcon(CDC& dc, const CRect& r, UINT type)
     if (!icon) return;
     COLORREF fill = RGB(0, 0, 255);
     const char* glyph = "i";
-    if (icon == MB_ICONHAND) { fill = RGB(220, 0, 0); glyph = "X"; }
-    else if (icon == MB_ICONQUESTION) { fill = RGB(0, 0, 200); glyph = "?"; }
-    else if (icon == MB_ICONEXCLAMATION) { fill = RGB(250, 210, 0); glyph = "!"; }
+    if (icon == MB_ICONHAND) {
+        fill = RGB(220, 0, 0);
+        glyph = "X";
+    } else if (icon == MB_ICONQUESTION) {
+        fill = RGB(0, 0, 200);
+        glyph = "?";
+    } else if (icon == MB_ICONEXCLAMATION) {
+        fill = RGB(250, 210, 0);
+        glyph = "!";
+    }
     CBrush brush(fill);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CBrush* ob = dc.SelectObject(&brush);
@@ -151,7 +158,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
         if (b) {
-            POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             b->pressed = hitButton(b, p);
             if (b->pressed >= 0) {
                 b->focus = b->pressed;
@@ -162,7 +169,7 @@ LRESULT proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_LBUTTONUP:
         if (b && b->pressed >= 0) {
-            POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             int i = b->pressed;
             b->pressed = -1;
             ReleaseCapture();
@@ -173,9 +180,16 @@ LRESULT proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN:
         if (!b) return 0;
         switch (wp) {
-        case VK_RETURN: case VK_SPACE: finish(b, b->buttons[size_t(b->focus)].id); break;
-        case VK_ESCAPE: if (int id = cancelId(b)) finish(b, id); break;
-        case VK_TAB: case VK_RIGHT: case VK_DOWN: case VK_LEFT: case VK_UP: {
+        case VK_RETURN:
+        case VK_SPACE: finish(b, b->buttons[size_t(b->focus)].id); break;
+        case VK_ESCAPE:
+            if (int id = cancelId(b)) finish(b, id);
+            break;
+        case VK_TAB:
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_UP: {
             bool back = wp == VK_LEFT || wp == VK_UP || (wp == VK_TAB && (GetKeyState(VK_SHIFT) & 0x8000));
             int n = int(b->buttons.size());
             b->focus = (b->focus + (back ? n - 1 : 1)) % n;
@@ -185,7 +199,8 @@ LRESULT proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         default: break;
         }
         return 0;
-    case WM_CHAR: case WM_SYSCHAR:
+    case WM_CHAR:
+    case WM_SYSCHAR:
         if (b && wp < 0x80) {
             int c = std::tolower(int(wp));
             for (const Button& bt : b->buttons) {
@@ -211,7 +226,7 @@ void layout(Box& b, HWND owner, CRect* window)
     int maxText = std::max(200, GetSystemMetrics(SM_CXSCREEN) * 3 / 5);
     CRect tr(0, 0, maxText, 0);
     dc.DrawText(b.text.c_str(), int(b.text.size()), &tr, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    TEXTMETRIC tm {};
+    TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     dc.SelectObject(of);
     const int margin = 12, icon = (b.type & MB_ICONMASK) ? 32 : 0, gap = icon ? 12 : 0;
@@ -233,20 +248,22 @@ void layout(Box& b, HWND owner, CRect* window)
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     AdjustWindowRectEx(&wr, style, FALSE, WS_EX_DLGMODALFRAME);
     CRect over;
-    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
-    else over = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &over);
+    else
+        over = CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     int wx = over.left + (over.Width() - wr.Width()) / 2, wy = over.top + (over.Height() - wr.Height()) / 3;
     *window = PvFitOverOwner(CRect(wx, wy, wx + wr.Width(), wy + wr.Height()), owner);
 }
 
-} // namespace
+}  // namespace
 
 int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         wc.lpfnWndProc = &proc;
         wc.style = CS_SAVEBITS;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -266,8 +283,8 @@ int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
     CRect wr;
     layout(box, owner, &wr);
     HWND h = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, "PvMessageBox", caption ? caption : "Error",
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU, wr.left, wr.top, wr.Width(), wr.Height(), owner, nullptr,
-                            nullptr, nullptr);
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU, wr.left, wr.top, wr.Width(), wr.Height(), owner,
+                            nullptr, nullptr, nullptr);
     if (!h) return 0;
     SetWindowLong(h, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     bool disabled = false;
@@ -293,7 +310,7 @@ int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
                 DestroyWindow(box);
             }
         }
-    } restore {owner, h, disabled, g_box};
+    } restore{owner, h, disabled, g_box};
     ShowWindow(h, SW_SHOW);
     SetActiveWindow(h);
     SetFocus(h);
@@ -308,8 +325,10 @@ int PvUiMessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
         }
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(int(m.wParam));
-            if (int id = cancelId(&box)) box.result = id;
-            else box.result = box.buttons[size_t(box.focus)].id;
+            if (int id = cancelId(&box))
+                box.result = id;
+            else
+                box.result = box.buttons[size_t(box.focus)].id;
             break;
         }
         // Keys belong to the box whatever window had the focus.

@@ -26,12 +26,12 @@ std::map<UINT, PvDialogTemplate>& Dialogs()
     static auto* m = new std::map<UINT, PvDialogTemplate>;
     return *m;
 }
-} // namespace
+}  // namespace
 
 // Accelerator tables are kept by the menu module, which owns HACCEL handles.
 void PvAccelRegister(UINT nID, const ACCEL* p, size_t n);
 
-void PvRegisterMenu(UINT nID, const PvMenuTemplateItem* p, size_t n) { Menus()[nID] = MenuRes {p, n}; }
+void PvRegisterMenu(UINT nID, const PvMenuTemplateItem* p, size_t n) { Menus()[nID] = MenuRes{p, n}; }
 
 const PvMenuTemplateItem* PvFindMenuTemplate(UINT nID, size_t* pCount)
 {

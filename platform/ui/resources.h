@@ -16,8 +16,10 @@ struct PvMenuTemplateItem {
     LPCTSTR lpszText;  // "&File", "&Open...\tCtrl+O"
 };
 void PvRegisterMenu(UINT nID, const PvMenuTemplateItem* pItems, size_t nCount);
-template <size_t N>
-void PvRegisterMenu(UINT nID, const PvMenuTemplateItem (&items)[N]) { PvRegisterMenu(nID, items, N); }
+template <size_t N> void PvRegisterMenu(UINT nID, const PvMenuTemplateItem (&items)[N])
+{
+    PvRegisterMenu(nID, items, N);
+}
 // The template of a menu id, or null.
 const PvMenuTemplateItem* PvFindMenuTemplate(UINT nID, size_t* pCount);
 
@@ -29,8 +31,10 @@ struct ACCEL {
 };
 typedef ACCEL* LPACCEL;
 void PvRegisterAccelerators(UINT nID, const ACCEL* pAccel, size_t nCount);
-template <size_t N>
-void PvRegisterAccelerators(UINT nID, const ACCEL (&accel)[N]) { PvRegisterAccelerators(nID, accel, N); }
+template <size_t N> void PvRegisterAccelerators(UINT nID, const ACCEL (&accel)[N])
+{
+    PvRegisterAccelerators(nID, accel, N);
+}
 
 // ---- Toolbars ----
 // Button ids in order (ID_SEPARATOR for a gap); the images are bitmap nID (one strip of
@@ -50,7 +54,7 @@ struct PvDialogItemTemplate {
     LPCTSTR lpszClass;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", or any registered class
     LPCTSTR lpszText;
     UINT nID;
-    DWORD dwStyle;      // WS_CHILD is implied
+    DWORD dwStyle;  // WS_CHILD is implied
     DWORD dwExStyle;
     short x, y, cx, cy;
 };
@@ -59,8 +63,8 @@ struct PvDialogTemplate {
     DWORD dwExStyle;
     short x, y, cx, cy;
     LPCTSTR lpszCaption;
-    LPCTSTR lpszFontFace;   // null: the default dialog font
-    WORD wPointSize;        // 0: 8 points
+    LPCTSTR lpszFontFace;  // null: the default dialog font
+    WORD wPointSize;       // 0: 8 points
     const PvDialogItemTemplate* pItems;
     size_t nCount;
 };

@@ -27,8 +27,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParent, int nRows, int nCols, DWORD dwSty
     if (!pParent || nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16) return FALSE;
     m_nRows = nRows;
     m_nCols = nCols;
-    m_pRowInfo.assign(size_t(nRows), CRowColInfo {});
-    m_pColInfo.assign(size_t(nCols), CRowColInfo {});
+    m_pRowInfo.assign(size_t(nRows), CRowColInfo{});
+    m_pColInfo.assign(size_t(nCols), CRowColInfo{});
     m_bHasBorders = (dwStyle & WS_BORDER) != 0;
     // The border is drawn around each pane, not around the splitter.
     DWORD style = (dwStyle & ~DWORD(WS_BORDER)) | WS_CHILD | WS_CLIPCHILDREN;
@@ -60,7 +60,7 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     DWORD style = WS_CHILD | WS_VISIBLE | (m_bHasBorders ? WS_BORDER : 0);
     if (!w->Create(nullptr, nullptr, style, CRect(0, 0, sizeInit.cx, sizeInit.cy), this, UINT(IdFromRowCol(row, col)),
                    &ctx))
-        return FALSE; // the view deleted itself with its window
+        return FALSE;  // the view deleted itself with its window
     if (!m_bHasBorders) w->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     RecalcLayout();
     return TRUE;
@@ -305,8 +305,10 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd)
     CWnd* pane = pWnd ? pWnd : GetPane(row, col);
     if (!pane) return;
     CFrameWnd* f = GetParentFrame();
-    if (f && pane->IsKindOf(RUNTIME_CLASS(CView))) f->SetActiveView(static_cast<CView*>(pane));
-    else pane->SetFocus();
+    if (f && pane->IsKindOf(RUNTIME_CLASS(CView)))
+        f->SetActiveView(static_cast<CView*>(pane));
+    else
+        pane->SetFocus();
 }
 
 BOOL CSplitterWnd::CanActivateNext(BOOL) { return m_nRows * m_nCols > 1; }

@@ -42,13 +42,13 @@ public:
     virtual BOOL CanActivateNext(BOOL bPrev = FALSE);
 
     // Sizes of the bars and borders, in pixels.
-    int m_cxSplitter = 7, m_cySplitter = 7;   // the bar between panes
-    int m_cxBorder = 2, m_cyBorder = 2;       // the border around a pane (bordered style)
+    int m_cxSplitter = 7, m_cySplitter = 7;  // the bar between panes
+    int m_cxBorder = 2, m_cyBorder = 2;      // the border around a pane (bordered style)
     int m_cxSplitterGap = 7, m_cySplitterGap = 7;
 
 protected:
     enum HitTestValue { noHit = 0, vSplitterBar1 = 101, hSplitterBar1 = 201 };
-    int HitTest(CPoint pt) const;            // vSplitterBar1 + col or hSplitterBar1 + row
+    int HitTest(CPoint pt) const;  // vSplitterBar1 + col or hSplitterBar1 + row
     virtual void StartTracking(int ht);
     virtual void StopTracking(BOOL bAccept);
     void LayoutAxis(std::vector<CRowColInfo>& info, int total, int gap) const;

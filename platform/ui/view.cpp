@@ -102,7 +102,8 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     int r = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     if (r == MA_NOACTIVATE || r == MA_NOACTIVATEANDEAT) return r;
     if (CFrameWnd* f = GetParentFrame()) {
-        if (f->GetActiveView() != this) f->SetActiveView(this);
+        if (f->GetActiveView() != this)
+            f->SetActiveView(this);
         else {
             // A click in one of the view's own children (an in-place editor) leaves the focus there.
             HWND focus = ::GetFocus();
@@ -126,7 +127,8 @@ void CView::OnUpdate(CView* pSender, LPARAM, CObject*)
 void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     // Printing stops after the last page when the page count is known.
-    if (pInfo && pDC && pDC->IsPrinting() && pInfo->GetMaxPage() == 0xFFFF) pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+    if (pInfo && pDC && pDC->IsPrinting() && pInfo->GetMaxPage() == 0xFFFF)
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
 }
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
@@ -214,15 +216,20 @@ void CView::OnFilePrint()
         OnPrepareDC(&dc, &info);
         if (!info.m_bContinuePrinting) break;
         info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        if (dc.StartPage() <= 0) { ok = false; break; }
+        if (dc.StartPage() <= 0) {
+            ok = false;
+            break;
+        }
         int saved = dc.SaveDC();
         OnPrint(&dc, &info);
         dc.RestoreDC(saved);
         if (dc.EndPage() <= 0) ok = false;
         if (!info.m_bContinuePrinting) break;
     }
-    if (ok) dc.EndDoc();
-    else dc.AbortDoc();
+    if (ok)
+        dc.EndDoc();
+    else
+        dc.AbortDoc();
     OnEndPrinting(&dc, &info);
     dc.Detach();
     if (!ok) AfxMessageBox("Failed to print the document.", MB_ICONEXCLAMATION);
@@ -284,7 +291,8 @@ public:
             dc.SetMapMode(MM_ANISOTROPIC);
             dc.SetWindowExt(we.cx * m_sizePrinter.cx, we.cy * m_sizePrinter.cy);
             dc.SetViewportExt(ve.cx * w, ve.cy * h);
-            dc.SetViewportOrg(page.left + MulDiv(vo.x, w, m_sizePrinter.cx), page.top + MulDiv(vo.y, h, m_sizePrinter.cy));
+            dc.SetViewportOrg(page.left + MulDiv(vo.x, w, m_sizePrinter.cx),
+                              page.top + MulDiv(vo.y, h, m_sizePrinter.cy));
         } else {
             dc.SetMapMode(MM_ANISOTROPIC);
             dc.SetWindowOrg(0, 0);
@@ -334,16 +342,23 @@ public:
             return 0;
         }
         case WM_KEYDOWN:
-            if (wp == VK_NEXT || wp == VK_RIGHT) Command(1);
-            else if (wp == VK_PRIOR || wp == VK_LEFT) Command(2);
-            else if (wp == VK_ESCAPE) Command(3);
+            if (wp == VK_NEXT || wp == VK_RIGHT)
+                Command(1);
+            else if (wp == VK_PRIOR || wp == VK_LEFT)
+                Command(2);
+            else if (wp == VK_ESCAPE)
+                Command(3);
             return 0;
         case WM_CHAR: {
             int c = std::tolower(int(wp));
-            if (c == 'p') Command(0);
-            else if (c == 'n') Command(1);
-            else if (c == 'v') Command(2);
-            else if (c == 'c') Command(3);
+            if (c == 'p')
+                Command(0);
+            else if (c == 'n')
+                Command(1);
+            else if (c == 'v')
+                Command(2);
+            else if (c == 'c')
+                Command(3);
             return 0;
         }
         case WM_CLOSE: Command(3); return 0;
@@ -360,8 +375,18 @@ public:
             if (v && v->m_hWnd) v->OnFilePrint();
             return;
         }
-        case 1: if (m_nPage < LastPage()) { ++m_nPage; Invalidate(); } return;
-        case 2: if (m_nPage > m_info.GetMinPage()) { --m_nPage; Invalidate(); } return;
+        case 1:
+            if (m_nPage < LastPage()) {
+                ++m_nPage;
+                Invalidate();
+            }
+            return;
+        case 2:
+            if (m_nPage > m_info.GetMinPage()) {
+                --m_nPage;
+                Invalidate();
+            }
+            return;
         default: DestroyWindow(); return;
         }
     }
@@ -371,7 +396,7 @@ public:
         if (m_pView && m_pView->m_hWnd) m_pView->OnEndPrintPreview(&m_dcPrinter, &m_info, CPoint(0, 0), m_pView);
         if (m_dcPrinter.m_hDC) {
             m_dcPrinter.Detach();
-            m_info.m_pPD->m_pd.hDC = m_info.m_pPD->m_pd.hDC; // CPrintInfo deletes it
+            m_info.m_pPD->m_pd.hDC = m_info.m_pPD->m_pd.hDC;  // CPrintInfo deletes it
         }
         if (CWnd* top = m_pView && m_pView->m_hWnd ? m_pView->GetTopLevelParent() : nullptr) {
             top->EnableWindow(TRUE);
@@ -380,7 +405,7 @@ public:
         delete this;
     }
 };
-} // namespace
+}  // namespace
 
 void CView::OnFilePrintPreview()
 {
@@ -399,8 +424,10 @@ void CView::OnFilePrintPreview()
     w->Layout();
     CWnd* top = GetTopLevelParent();
     CRect rc;
-    if (top) top->GetWindowRect(&rc);
-    else rc.SetRect(0, 0, 800, 600);
+    if (top)
+        top->GetWindowRect(&rc);
+    else
+        rc.SetRect(0, 0, 800, 600);
     static LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
     CString title = CString(AfxGetAppName()) + " - Print Preview";
     if (!w->CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, rc.left, rc.top, rc.Width(), rc.Height(),

@@ -18,7 +18,7 @@ struct CPrintInfo {
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
     CPrintDialog* m_pPD;
-    BOOL m_bDirect = FALSE;           // print without the dialog
+    BOOL m_bDirect = FALSE;  // print without the dialog
     BOOL m_bPreview = FALSE;
     BOOL m_bContinuePrinting = TRUE;
     UINT m_nCurPage = 1;

@@ -36,7 +36,7 @@ std::string exeName()
     size_t slash = s.rfind('/');
     return slash == std::string::npos ? s : s.substr(slash + 1);
 }
-} // namespace
+}  // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
 
@@ -70,24 +70,35 @@ void CCommandLineInfo::ParseParam(LPCTSTR p, BOOL bFlag, BOOL)
     if (!p) return;
     if (bFlag) {
         CString f(p);
-        if (f.CompareNoCase("pt") == 0) m_nShellCommand = FilePrintTo;
-        else if (f.CompareNoCase("p") == 0) m_nShellCommand = FilePrint;
-        else if (f.CompareNoCase("dde") == 0) m_nShellCommand = FileDDE;
-        else if (f.CompareNoCase("Unregister") == 0 || f.CompareNoCase("Unregserver") == 0) m_nShellCommand = AppUnregister;
-        else if (f.CompareNoCase("Embedding") == 0) m_bRunEmbedded = TRUE;
-        else if (f.CompareNoCase("Automation") == 0) m_bRunAutomated = TRUE;
-        else return;
+        if (f.CompareNoCase("pt") == 0)
+            m_nShellCommand = FilePrintTo;
+        else if (f.CompareNoCase("p") == 0)
+            m_nShellCommand = FilePrint;
+        else if (f.CompareNoCase("dde") == 0)
+            m_nShellCommand = FileDDE;
+        else if (f.CompareNoCase("Unregister") == 0 || f.CompareNoCase("Unregserver") == 0)
+            m_nShellCommand = AppUnregister;
+        else if (f.CompareNoCase("Embedding") == 0)
+            m_bRunEmbedded = TRUE;
+        else if (f.CompareNoCase("Automation") == 0)
+            m_bRunAutomated = TRUE;
+        else
+            return;
         // A program started for printing, DDE or by another program shows no splash window.
         m_bShowSplash = FALSE;
         return;
     }
-    if (m_strFileName.IsEmpty() && (m_nShellCommand == FileNew || m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)) {
+    if (m_strFileName.IsEmpty() &&
+        (m_nShellCommand == FileNew || m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)) {
         m_strFileName = p;
         if (m_nShellCommand == FileNew) m_nShellCommand = FileOpen;
     } else if (m_nShellCommand == FilePrintTo) {
-        if (m_strPrinterName.IsEmpty()) m_strPrinterName = p;
-        else if (m_strDriverName.IsEmpty()) m_strDriverName = p;
-        else if (m_strPortName.IsEmpty()) m_strPortName = p;
+        if (m_strPrinterName.IsEmpty())
+            m_strPrinterName = p;
+        else if (m_strDriverName.IsEmpty())
+            m_strDriverName = p;
+        else if (m_strPortName.IsEmpty())
+            m_strPortName = p;
     }
 }
 
@@ -141,7 +152,7 @@ int CWinApp::ExitInstance() { return 0; }
 BOOL CWinApp::IsIdleMessage(MSG* pMsg)
 {
     // Mouse moves that do not move and the blink timer of the caret would keep the idle loop busy.
-    static POINT last {-1, -1};
+    static POINT last{-1, -1};
     if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
         if (pMsg->pt.x == last.x && pMsg->pt.y == last.y) return FALSE;
         last = pMsg->pt;
@@ -184,8 +195,10 @@ BOOL CWinApp::OnIdle(LONG lCount)
     if (lCount <= 0) {
         CWnd* main = m_pMainWnd;
         if (main && main->m_hWnd && main->IsWindowVisible() && !main->IsIconic()) {
-            if (main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(main)->OnIdleUpdateCmdUI();
-            else main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+            if (main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                static_cast<CFrameWnd*>(main)->OnIdleUpdateCmdUI();
+            else
+                main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
         }
     }
     return lCount < 1;
@@ -208,9 +221,12 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 
 void CWinApp::DoWaitCursor(int nCode)
 {
-    if (nCode > 0) BeginWaitCursor();
-    else if (nCode < 0) EndWaitCursor();
-    else RestoreWaitCursor();
+    if (nCode > 0)
+        BeginWaitCursor();
+    else if (nCode < 0)
+        EndWaitCursor();
+    else
+        RestoreWaitCursor();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)
@@ -227,21 +243,16 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
 {
     switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-        OnFileNew();
-        return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         if (!OpenDocumentFile(info.m_strFileName)) return FALSE;
         if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-        return FALSE; // printing from the command line ends the program
+        return FALSE;  // printing from the command line ends the program
     }
-    case CCommandLineInfo::AppUnregister:
-        return FALSE;
-    default:
-        return TRUE;
+    case CCommandLineInfo::AppUnregister: return FALSE;
+    default: return TRUE;
     }
 }
 
@@ -332,25 +343,32 @@ PvAppProfile ProfileOf(const CWinApp& app)
     p.SetApplicationName(app.m_pszAppName ? app.m_pszAppName : AfxGetAppName());
     std::string file = app.m_pszProfileName ? app.m_pszProfileName : "";
     if (file.empty())
-        file = std::string(app.m_pszExeName ? app.m_pszExeName : (app.m_pszAppName ? app.m_pszAppName : "app")) + ".ini";
+        file =
+            std::string(app.m_pszExeName ? app.m_pszExeName : (app.m_pszAppName ? app.m_pszAppName : "app")) + ".ini";
     p.SetProfileFile(file.c_str());
     return p;
 }
-} // namespace
+}  // namespace
 
 CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR def)
 {
     return CString(ProfileOf(*this).GetProfileString(section, entry, def).c_str());
 }
 
-UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int def) { return ProfileOf(*this).GetProfileInt(section, entry, def); }
+UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int def)
+{
+    return ProfileOf(*this).GetProfileInt(section, entry, def);
+}
 
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
 {
     return ProfileOf(*this).WriteProfileString(section, entry, value);
 }
 
-BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) { return ProfileOf(*this).WriteProfileInt(section, entry, value); }
+BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
+{
+    return ProfileOf(*this).WriteProfileInt(section, entry, value);
+}
 
 CString CWinApp::PvProfileFile() const { return CString(ProfileOf(*this).ProfileFile().c_str()); }
 
@@ -398,6 +416,15 @@ int PvUiPumpMessages()
 }
 
 // ---- CWaitCursor ----
-CWaitCursor::CWaitCursor() { if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(1); }
-CWaitCursor::~CWaitCursor() { if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(-1); }
-void CWaitCursor::Restore() { if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(0); }
+CWaitCursor::CWaitCursor()
+{
+    if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(1);
+}
+CWaitCursor::~CWaitCursor()
+{
+    if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(-1);
+}
+void CWaitCursor::Restore()
+{
+    if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(0);
+}

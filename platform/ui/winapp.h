@@ -48,7 +48,7 @@ public:
     LPCTSTR m_pszRegistryKey = nullptr;
     CWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
-    LPTSTR m_lpCmdLine = nullptr;   // the arguments after the program name, joined by blanks
+    LPTSTR m_lpCmdLine = nullptr;  // the arguments after the program name, joined by blanks
     HINSTANCE m_hInstance = nullptr;
 
     // ---- Overridables ----
@@ -68,7 +68,7 @@ public:
     // ---- Services ----
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
-    void AddDocTemplate(CDocTemplate* pTemplate);   // the application owns it from now on
+    void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from now on
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
     void LoadStdProfileSettings(UINT nMaxMRU = 4);  // the list of recent files is kept nowhere

@@ -42,8 +42,10 @@ void passTime(DWORD until, DWORD timeout)
     DWORD now = Now();
     DWORD left = int32_t(until - now) > 0 ? until - now : 0;
     DWORD step = std::min(left, timeout);
-    if (PvTestClockActive()) PvAdvanceTestClock(step);
-    else if (step) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(step, 50)));
+    if (PvTestClockActive())
+        PvAdvanceTestClock(step);
+    else if (step)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(step, 50)));
 }
 
 // ---- The script of PV_SCRIPT ----
@@ -101,13 +103,18 @@ UINT keyByName(std::string n)
         long f;
         if (parseInt(n.substr(1), 1, 24, &f)) return UINT(VK_F1 + f - 1);
     }
-    static const struct { const char* name; UINT vk; } names[] = {
-        {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"TAB", VK_TAB}, {"ESC", VK_ESCAPE}, {"ESCAPE", VK_ESCAPE},
-        {"SPACE", VK_SPACE}, {"BACKSPACE", VK_BACK}, {"BACK", VK_BACK}, {"DELETE", VK_DELETE}, {"DEL", VK_DELETE},
-        {"INSERT", VK_INSERT}, {"INS", VK_INSERT}, {"HOME", VK_HOME}, {"END", VK_END}, {"PAGEUP", VK_PRIOR},
-        {"PGUP", VK_PRIOR}, {"PRIOR", VK_PRIOR}, {"PAGEDOWN", VK_NEXT}, {"PGDN", VK_NEXT}, {"NEXT", VK_NEXT},
-        {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}, {"UP", VK_UP}, {"DOWN", VK_DOWN}, {"SHIFT", VK_SHIFT},
-        {"CTRL", VK_CONTROL}, {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU}, {"MENU", VK_MENU}, {"APPS", VK_APPS},
+    static const struct {
+        const char* name;
+        UINT vk;
+    } names[] = {
+        {"ENTER", VK_RETURN},  {"RETURN", VK_RETURN}, {"TAB", VK_TAB},         {"ESC", VK_ESCAPE},
+        {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE},   {"BACKSPACE", VK_BACK},  {"BACK", VK_BACK},
+        {"DELETE", VK_DELETE}, {"DEL", VK_DELETE},    {"INSERT", VK_INSERT},   {"INS", VK_INSERT},
+        {"HOME", VK_HOME},     {"END", VK_END},       {"PAGEUP", VK_PRIOR},    {"PGUP", VK_PRIOR},
+        {"PRIOR", VK_PRIOR},   {"PAGEDOWN", VK_NEXT}, {"PGDN", VK_NEXT},       {"NEXT", VK_NEXT},
+        {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},   {"UP", VK_UP},           {"DOWN", VK_DOWN},
+        {"SHIFT", VK_SHIFT},   {"CTRL", VK_CONTROL},  {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU},
+        {"MENU", VK_MENU},     {"APPS", VK_APPS},
     };
     for (const auto& k : names)
         if (n == k.name) return k.vk;
@@ -141,8 +148,10 @@ bool g_lineFailed = false;
 void scriptError(const char* what)
 {
     g_lineFailed = true;
-    if (g_script.lineNo > 0) std::fprintf(stderr, "PV_SCRIPT line %d: %s\n", g_script.lineNo, what);
-    else std::fprintf(stderr, "script line: %s\n", what);
+    if (g_script.lineNo > 0)
+        std::fprintf(stderr, "PV_SCRIPT line %d: %s\n", g_script.lineNo, what);
+    else
+        std::fprintf(stderr, "script line: %s\n", what);
 }
 
 void runLine(const std::string& line)
@@ -167,10 +176,14 @@ void runLine(const std::string& line)
         if (!vk) return scriptError("unknown key name");
         bool ctrl = false, shift = false, alt = false;
         for (size_t i = 1; i < args.size(); ++i) {
-            if (strcasecmp(args[i].c_str(), "ctrl") == 0) ctrl = true;
-            else if (strcasecmp(args[i].c_str(), "shift") == 0) shift = true;
-            else if (strcasecmp(args[i].c_str(), "alt") == 0) alt = true;
-            else return scriptError("unknown key modifier");
+            if (strcasecmp(args[i].c_str(), "ctrl") == 0)
+                ctrl = true;
+            else if (strcasecmp(args[i].c_str(), "shift") == 0)
+                shift = true;
+            else if (strcasecmp(args[i].c_str(), "alt") == 0)
+                alt = true;
+            else
+                return scriptError("unknown key modifier");
         }
         PvInputKeyStroke(vk, ctrl, shift, alt);
     } else if (cmd == "char") {
@@ -184,10 +197,14 @@ void runLine(const std::string& line)
         bool dbl = false;
         Modifiers mods;
         for (size_t i = 2; i < args.size(); ++i) {
-            if (args[i] == "right") button = PV_BUTTON_RIGHT;
-            else if (args[i] == "middle") button = PV_BUTTON_MIDDLE;
-            else if (args[i] == "double") dbl = true;
-            else if (!mods.parse(args[i])) return scriptError("unknown click option");
+            if (args[i] == "right")
+                button = PV_BUTTON_RIGHT;
+            else if (args[i] == "middle")
+                button = PV_BUTTON_MIDDLE;
+            else if (args[i] == "double")
+                dbl = true;
+            else if (!mods.parse(args[i]))
+                return scriptError("unknown click option");
         }
         mods.press(true);
         PvInputClick(int(v[0]), int(v[1]), button, dbl);
@@ -199,8 +216,10 @@ void runLine(const std::string& line)
             if (!mods.parse(args[i])) return scriptError("unknown press option");
         const bool down = cmd == "press";
         // A held button moves with the pointer, as a drag does, so that its window keeps hearing it.
-        if (down) PvInputMouseMove(int(v[0]), int(v[1]));
-        else InputDragStep(int(v[0]), int(v[1]));
+        if (down)
+            PvInputMouseMove(int(v[0]), int(v[1]));
+        else
+            InputDragStep(int(v[0]), int(v[1]));
         mods.press(true);
         PvInputMouseButton(PV_BUTTON_LEFT, down);
         mods.press(false);
@@ -238,8 +257,10 @@ void runLine(const std::string& line)
         exitScreenshot();
         HWND main = PvGetMainWindow();
         g_script.closeSent = true;
-        if (main) PostMessage(main, WM_CLOSE, 0, 0);
-        else PostQuitMessage(0);
+        if (main)
+            PostMessage(main, WM_CLOSE, 0, 0);
+        else
+            PostQuitMessage(0);
     } else {
         scriptError("unknown command");
     }
@@ -276,7 +297,7 @@ std::unique_ptr<Backend>& BackendPtr()
     return b;
 }
 bool g_initialising = false;
-} // namespace
+}  // namespace
 
 Backend& CurrentBackend()
 {
@@ -360,7 +381,7 @@ bool OnIdle()
     return false;
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -409,7 +430,7 @@ void PvResetWindowSystem()
     ResetMessageBoxes();
     ResetModalLoops();
     g_main = nullptr;
-    g_budget = Budget {};
+    g_budget = Budget{};
     g_script.closeSent = false;
     if (HeadlessMode()) PvSetTestClock(kHeadlessClockStart);
 }
@@ -419,7 +440,7 @@ void PvAdvanceTime(DWORD ms)
     CurrentBackend();
     Budget saved = g_budget;
     DWORD until = Now() + ms;
-    g_budget = Budget {true, until};
+    g_budget = Budget{true, until};
     for (;;) {
         PvPumpMessages();
         if (timeReached(until)) break;

@@ -18,7 +18,7 @@ struct Clipboard {
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> data;
     bool textChanged = false;
-    std::string lastPushed;    // what we last gave the desktop, to notice other programs' copies
+    std::string lastPushed;  // what we last gave the desktop, to notice other programs' copies
 };
 Clipboard& C()
 {
@@ -56,11 +56,11 @@ void adoptDesktopText()
     c.lastPushed = text;
     c.data[CF_TEXT] = textBlock(text);
 }
-} // namespace
+}  // namespace
 
 namespace {
 bool g_clipboardFails = false;
-} // namespace
+}  // namespace
 
 void PvSetClipboardFails(bool fails) { g_clipboardFails = fails; }
 
@@ -174,6 +174,6 @@ void ResetClipboard()
 {
     Clipboard& c = C();
     freeAll();
-    c = Clipboard {};
+    c = Clipboard{};
 }
-} // namespace pvwin
+}  // namespace pvwin

@@ -5,8 +5,8 @@
 
 #include <cstdarg>
 
-BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
-                         CWnd* pParentWnd, UINT nID, void*, BOOL, char*)
+BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                         UINT nID, void*, BOOL, char*)
 {
     const CString cls = PvGuidText(clsid);
     return CreateEx(0, cls, pszWindowName ? pszWindowName : "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
@@ -36,21 +36,17 @@ void CWnd::InvokeHelper(long dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, 
         case VT_VARIANT_ARG: a.pvarVal = va_arg(ap, const VARIANT*); break;
         case BYTE(VT_BYREF_FLAG | VT_VARIANT_ARG): a.pvarRef = va_arg(ap, VARIANT*); break;
         case BYTE(VT_BYREF_FLAG | VT_I4): a.plRef = va_arg(ap, long*); break;
-        default:
-            va_end(ap);
-            throw COleDispatchException("Unsupported argument type", 0, 0);
+        default: va_end(ap); throw COleDispatchException("Unsupported argument type", 0, 0);
         }
     }
     va_end(ap);
-    if (m_hWnd)
-        ::SendMessage(m_hWnd, WM_PV_INVOKE, 0, reinterpret_cast<LPARAM>(&call));
+    if (m_hWnd) ::SendMessage(m_hWnd, WM_PV_INVOKE, 0, reinterpret_cast<LPARAM>(&call));
     if (FAILED(call.hr)) {
         COleDispatchException e(call.hr == DISP_E_MEMBERNOTFOUND ? "Member not found." : "The call failed.", 0, 0);
         e.m_scError = call.hr;
         throw e;
     }
-    if (!pvRet)
-        return;
+    if (!pvRet) return;
     switch (vtRet) {
     case VT_BSTR: *static_cast<CString*>(pvRet) = call.strResult; break;
     case VT_I4: *static_cast<long*>(pvRet) = call.lResult; break;

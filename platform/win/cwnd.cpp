@@ -30,8 +30,8 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& Temporary()
     return *m;
 }
 
-CWnd* g_pWndInit = nullptr;     // the object whose window is being created
-MSG g_lastMsg {};               // the message being handled, for Default()
+CWnd* g_pWndInit = nullptr;  // the object whose window is being created
+MSG g_lastMsg{};             // the message being handled, for Default()
 PvPreTranslateHook g_preTranslate = nullptr;
 std::string g_caption;
 PvCaptionSource g_captionSource = nullptr;
@@ -72,11 +72,16 @@ void installHooks()
 bool isReflectable(UINT msg)
 {
     switch (msg) {
-    case WM_DRAWITEM: case WM_MEASUREITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
-    case WM_VKEYTOITEM: case WM_CHARTOITEM: case WM_HSCROLL: case WM_VSCROLL: case WM_PARENTNOTIFY:
-        return true;
-    default:
-        return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_PARENTNOTIFY: return true;
+    default: return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
     }
 }
 
@@ -87,11 +92,12 @@ HWND childOf(UINT msg, WPARAM wp, LPARAM lp)
     case WM_DELETEITEM: return lp ? reinterpret_cast<LPDELETEITEMSTRUCT>(lp)->hwndItem : nullptr;
     case WM_COMPAREITEM: return lp ? reinterpret_cast<LPCOMPAREITEMSTRUCT>(lp)->hwndItem : nullptr;
     case WM_MEASUREITEM: return nullptr;
-    case WM_PARENTNOTIFY: return LOWORD(wp) == WM_CREATE || LOWORD(wp) == WM_DESTROY ? reinterpret_cast<HWND>(lp) : nullptr;
+    case WM_PARENTNOTIFY:
+        return LOWORD(wp) == WM_CREATE || LOWORD(wp) == WM_DESTROY ? reinterpret_cast<HWND>(lp) : nullptr;
     default: return reinterpret_cast<HWND>(lp);
     }
 }
-} // namespace
+}  // namespace
 
 // ---- CCmdTarget ----
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -134,7 +140,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 pHandlerInfo->pTarget = this;
                 return TRUE;
             }
-            AfxMsgCall call {nMsg, 0, 0, 0, nID, code, pExtra};
+            AfxMsgCall call{nMsg, 0, 0, 0, nID, code, pExtra};
             if (e->pfn(this, call)) return TRUE;
         }
         if (!m->pfnGetBaseMap) break;
@@ -149,7 +155,8 @@ void CCmdTarget::BeginWaitCursor()
 
 void CCmdTarget::EndWaitCursor()
 {
-    if (g_waitCursor > 0 && --g_waitCursor == 0) ::SetCursor(g_cursorBeforeWait ? g_cursorBeforeWait : ::LoadCursor(nullptr, IDC_ARROW));
+    if (g_waitCursor > 0 && --g_waitCursor == 0)
+        ::SetCursor(g_cursorBeforeWait ? g_cursorBeforeWait : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CCmdTarget::RestoreWaitCursor()
@@ -163,7 +170,7 @@ LRESULT AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     CWnd* p = CWnd::FromHandlePermanent(h);
     if (!p) return ::DefWindowProc(h, msg, wp, lp);
     MSG saved = g_lastMsg;
-    g_lastMsg = MSG {h, msg, wp, lp, 0, {0, 0}};
+    g_lastMsg = MSG{h, msg, wp, lp, 0, {0, 0}};
     LRESULT r = 0;
     try {
         r = p->WindowProc(msg, wp, lp);
@@ -296,12 +303,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR cls, LPCTSTR name, DWORD style, int x
                     HMENU menu, LPVOID param)
 {
     installHooks();
-    CREATESTRUCT cs {};
+    CREATESTRUCT cs{};
     cs.dwExStyle = exStyle;
     cs.lpszClass = cls;
     cs.lpszName = name;
     cs.style = LONG(style);
-    cs.x = x; cs.y = y; cs.cx = cx; cs.cy = cy;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
     cs.hwndParent = parent;
     cs.hMenu = menu;
     cs.hInstance = AfxGetInstanceHandle();
@@ -324,7 +334,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR cls, LPCTSTR name, DWORD style, const
                     parent ? parent->m_hWnd : nullptr, reinterpret_cast<HMENU>(uintptr_t(nID)), param);
 }
 
-BOOL CWnd::Create(LPCTSTR cls, LPCTSTR name, DWORD style, const RECT& r, CWnd* parent, UINT nID, CCreateContext* context)
+BOOL CWnd::Create(LPCTSTR cls, LPCTSTR name, DWORD style, const RECT& r, CWnd* parent, UINT nID,
+                  CCreateContext* context)
 {
     return CreateEx(0, cls, name, style | WS_CHILD, r, parent, nID, context);
 }
@@ -340,10 +351,7 @@ BOOL CWnd::DestroyWindow()
     return ok;
 }
 
-void CWnd::CalcWindowRect(LPRECT r, UINT)
-{
-    ::AdjustWindowRectEx(r, GetStyle(), FALSE, GetExStyle());
-}
+void CWnd::CalcWindowRect(LPRECT r, UINT) { ::AdjustWindowRectEx(r, GetStyle(), FALSE, GetExStyle()); }
 
 // ---- Messages ----
 LRESULT CWnd::SendMessage(UINT m, WPARAM w, LPARAM l) const { return ::SendMessage(m_hWnd, m, w, l); }
@@ -382,10 +390,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::Default()
-{
-    return DefWindowProc(g_lastMsg.message, g_lastMsg.wParam, g_lastMsg.lParam);
-}
+LRESULT CWnd::Default() { return DefWindowProc(g_lastMsg.message, g_lastMsg.wParam, g_lastMsg.lParam); }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -414,7 +419,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     for (const AFX_MSGMAP* m = GetMessageMap(); m && !e; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* x = m->lpEntries; x && x->pfn; ++x) {
             if (x->pRegistered) {
-                if (*x->pRegistered != 0 && *x->pRegistered == message) { e = x; break; }
+                if (*x->pRegistered != 0 && *x->pRegistered == message) {
+                    e = x;
+                    break;
+                }
                 continue;
             }
             // Command and notification entries are found through OnCmdMsg, not here.
@@ -442,7 +450,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         return FALSE;
     }
-    AfxMsgCall call {message, wParam, lParam, 0, 0, code, nullptr};
+    AfxMsgCall call{message, wParam, lParam, 0, 0, code, nullptr};
     if (!e->pfn(this, call)) return FALSE;
     if (pResult) *pResult = call.result;
     return TRUE;
@@ -454,7 +462,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     HWND hCtrl = reinterpret_cast<HWND>(lParam);
     int nCode = HIWORD(wParam);
     if (!hCtrl) {
-        nCode = CN_COMMAND; // menus and accelerators
+        nCode = CN_COMMAND;  // menus and accelerators
     } else {
         if (ReflectLastMsg(hCtrl)) return TRUE;
     }
@@ -466,7 +474,7 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (!hdr) return FALSE;
     if (hdr->hwndFrom && ReflectLastMsg(hdr->hwndFrom, pResult)) return TRUE;
-    AFX_NOTIFY n {pResult, hdr};
+    AFX_NOTIFY n{pResult, hdr};
     return OnCmdMsg(UINT(hdr->idFrom), int(MAKELONG(hdr->code, WM_NOTIFY)), &n, nullptr);
 }
 
@@ -501,7 +509,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_NOTIFY: {
         NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (!hdr) return FALSE;
-        AFX_NOTIFY n {pResult, hdr};
+        AFX_NOTIFY n{pResult, hdr};
         return CCmdTarget::OnCmdMsg(0, int(MAKELONG(hdr->code, WM_REFLECT_BASE + WM_NOTIFY)), &n, nullptr);
     }
     default:
@@ -522,11 +530,11 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 BOOL CWnd::WalkPreTranslateTree(HWND hStop, MSG* pMsg)
 {
     if (!pMsg) return FALSE;
-    for (HWND h = pMsg->hwnd; h; ) {
+    for (HWND h = pMsg->hwnd; h;) {
         if (CWnd* p = FromHandlePermanent(h))
             if (p->PreTranslateMessage(pMsg)) return TRUE;
         if (h == hStop || !::IsWindow(h)) break;
-        if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break; // stops at the top-level window
+        if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;  // stops at the top-level window
         h = ::GetParent(h);
     }
     return FALSE;
@@ -559,7 +567,7 @@ int CWnd::RunModalLoop(DWORD)
             break;
         }
         if (!AfxPumpMessage()) {
-            ::PostQuitMessage(0); // the outer loop must still see the quit
+            ::PostQuitMessage(0);  // the outer loop must still see the quit
             return -1;
         }
         if (!::IsWindow(h)) break;
@@ -580,10 +588,7 @@ CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* p) { return FromHandle(::SetParent(m_hWnd, p ? p->m_hWnd : nullptr)); }
 CWnd* CWnd::GetOwner() const { return m_hWndOwner ? FromHandle(m_hWndOwner) : GetParent(); }
 
-CWnd* CWnd::GetTopLevelParent() const
-{
-    return FromHandle(pvwin::TopLevelOf(m_hWnd));
-}
+CWnd* CWnd::GetTopLevelParent() const { return FromHandle(pvwin::TopLevelOf(m_hWnd)); }
 
 CWnd* CWnd::GetTopLevelOwner() const
 {
@@ -605,7 +610,10 @@ CFrameWnd* CWnd::GetParentFrame() const
 CWnd* CWnd::GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
-void CWnd::GetDlgItem(int id, HWND* ph) const { if (ph) *ph = ::GetDlgItem(m_hWnd, id); }
+void CWnd::GetDlgItem(int id, HWND* ph) const
+{
+    if (ph) *ph = ::GetDlgItem(m_hWnd, id);
+}
 
 CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPerm) const
 {
@@ -663,7 +671,10 @@ void CWnd::GetWindowText(CString& s) const
 }
 
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
-void CWnd::SetFont(CFont* f, BOOL redraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(f ? f->m_hObject : nullptr), redraw); }
+void CWnd::SetFont(CFont* f, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(f ? f->m_hObject : nullptr), redraw);
+}
 CFont* CWnd::GetFont() const
 {
     HGDIOBJ h = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
@@ -683,8 +694,10 @@ int CWnd::GetDlgItemText(int id, CString& s) const
 void CWnd::SetDlgItemInt(int id, UINT v, BOOL sign)
 {
     char buf[32];
-    if (sign) std::snprintf(buf, sizeof buf, "%d", int(v));
-    else std::snprintf(buf, sizeof buf, "%u", v);
+    if (sign)
+        std::snprintf(buf, sizeof buf, "%d", int(v));
+    else
+        std::snprintf(buf, sizeof buf, "%u", v);
     SetDlgItemText(id, buf);
 }
 
@@ -732,34 +745,60 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* ctl, BOOL previous) const
 
 // ---- Position ----
 void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL rep) { ::MoveWindow(m_hWnd, x, y, cx, cy, rep); }
-void CWnd::MoveWindow(LPCRECT r, BOOL rep) { if (r) ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, rep); }
-BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT f) { return ::SetWindowPos(m_hWnd, insertAfterOf(after), x, y, cx, cy, f); }
+void CWnd::MoveWindow(LPCRECT r, BOOL rep)
+{
+    if (r) ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, rep);
+}
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT f)
+{
+    return ::SetWindowPos(m_hWnd, insertAfterOf(after), x, y, cx, cy, f);
+}
 void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
 void CWnd::GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
 void CWnd::GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
 void CWnd::ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
-void CWnd::ClientToScreen(LPRECT r) const { if (r) { ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&r->left)); ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&r->right)); } }
+void CWnd::ClientToScreen(LPRECT r) const
+{
+    if (r) {
+        ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&r->left));
+        ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&r->right));
+    }
+}
 void CWnd::ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
-void CWnd::ScreenToClient(LPRECT r) const { if (r) { ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r->left)); ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r->right)); } }
-void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const { ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n); }
-void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const { ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2); }
+void CWnd::ScreenToClient(LPRECT r) const
+{
+    if (r) {
+        ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r->left));
+        ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r->right));
+    }
+}
+void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const
+{
+    ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n);
+}
+void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const
+{
+    ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2);
+}
 
 void CWnd::CenterWindow(CWnd* alt)
 {
     RECT me, over;
     ::GetWindowRect(m_hWnd, &me);
     HWND ref = alt ? alt->m_hWnd : (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
-    if (ref && ::IsWindowVisible(ref) && !::IsIconic(ref)) ::GetWindowRect(ref, &over);
-    else SystemParametersInfo(SPI_GETWORKAREA, 0, &over, 0);
+    if (ref && ::IsWindowVisible(ref) && !::IsIconic(ref))
+        ::GetWindowRect(ref, &over);
+    else
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &over, 0);
     int w = me.right - me.left, h = me.bottom - me.top;
     int x = (over.left + over.right - w) / 2, y = (over.top + over.bottom - h) / 2;
     if (GetStyle() & WS_CHILD) {
-        POINT p {x, y};
+        POINT p{x, y};
         ::ScreenToClient(::GetParent(m_hWnd), &p);
         x = p.x;
         y = p.y;
     } else {
-        RECT fit = PvFitOverOwner(RECT {x, y, x + w, y + h}, ref);
+        RECT fit = PvFitOverOwner(RECT{x, y, x + w, y + h}, ref);
         x = fit.left;
         y = fit.top;
     }
@@ -779,7 +818,10 @@ void CWnd::ValidateRect(LPCRECT r) { ::ValidateRect(m_hWnd, r); }
 void CWnd::ValidateRgn(CRgn* rgn) { ::ValidateRgn(m_hWnd, rgn ? HRGN(*rgn) : nullptr); }
 BOOL CWnd::GetUpdateRect(LPRECT r, BOOL e) { return ::GetUpdateRect(m_hWnd, r, e); }
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
-BOOL CWnd::RedrawWindow(LPCRECT r, CRgn* rgn, UINT f) { return ::RedrawWindow(m_hWnd, r, rgn ? HRGN(*rgn) : nullptr, f); }
+BOOL CWnd::RedrawWindow(LPCRECT r, CRgn* rgn, UINT f)
+{
+    return ::RedrawWindow(m_hWnd, r, rgn ? HRGN(*rgn) : nullptr, f);
+}
 void CWnd::ScrollWindow(int dx, int dy, LPCRECT r, LPCRECT c) { ::ScrollWindow(m_hWnd, dx, dy, r, c); }
 int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT r, LPCRECT c, CRgn* rgn, LPRECT u, UINT f)
 {
@@ -804,7 +846,7 @@ void CWnd::HideCaret() { ::HideCaret(m_hWnd); }
 void CWnd::SetCaretPos(POINT p) { ::SetCaretPos(p.x, p.y); }
 CPoint CWnd::GetCaretPos()
 {
-    POINT p {0, 0};
+    POINT p{0, 0};
     ::GetCaretPos(&p);
     return CPoint(p);
 }
@@ -853,19 +895,25 @@ int CWnd::GetScrollPos(int bar) const
 
 void CWnd::SetScrollRange(int bar, int lo, int hi, BOOL redraw)
 {
-    if (CScrollBar* sb = GetScrollBarCtrl(bar)) { sb->SetScrollRange(lo, hi, redraw); return; }
+    if (CScrollBar* sb = GetScrollBarCtrl(bar)) {
+        sb->SetScrollRange(lo, hi, redraw);
+        return;
+    }
     ::SetScrollRange(m_hWnd, bar, lo, hi, redraw);
 }
 
 void CWnd::GetScrollRange(int bar, LPINT lo, LPINT hi) const
 {
-    if (CScrollBar* sb = GetScrollBarCtrl(bar)) { sb->GetScrollRange(lo, hi); return; }
+    if (CScrollBar* sb = GetScrollBarCtrl(bar)) {
+        sb->GetScrollRange(lo, hi);
+        return;
+    }
     ::GetScrollRange(m_hWnd, bar, lo, hi);
 }
 
 int CWnd::GetScrollLimit(int bar)
 {
-    SCROLLINFO si {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
     if (!GetScrollInfo(bar, &si, SIF_RANGE | SIF_PAGE)) return 0;
     return si.nMax - std::max<int>(int(si.nPage) - 1, 0);
 }
@@ -977,10 +1025,12 @@ LPCTSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH bg, HICON icon)
 {
     static std::set<std::string> names;
     char buf[96];
-    std::snprintf(buf, sizeof buf, "Afx:%x:%lx:%lx:%lx", style, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(cursor)),
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(bg)), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(icon)));
+    std::snprintf(buf, sizeof buf, "Afx:%x:%lx:%lx:%lx", style,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(cursor)),
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(bg)),
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(icon)));
     auto it = names.insert(buf).first;
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     if (!::GetClassInfo(AfxGetInstanceHandle(), it->c_str(), &wc)) {
         wc.style = style;
         wc.lpfnWndProc = &::DefWindowProc;
@@ -1017,7 +1067,9 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT)
     if (!owner) owner = PvGetMainWindow();
     if ((type & MB_ICONMASK) == 0) {
         switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: case MB_YESNO: case MB_YESNOCANCEL: type |= MB_ICONQUESTION; break;
+        case MB_OKCANCEL:
+        case MB_YESNO:
+        case MB_YESNOCANCEL: type |= MB_ICONQUESTION; break;
         case MB_OK: type |= MB_ICONEXCLAMATION; break;
         default: break;
         }
@@ -1087,7 +1139,7 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO si, UINT mask)
 
 int CScrollBar::GetScrollLimit()
 {
-    SCROLLINFO si {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
     ::GetScrollInfo(m_hWnd, SB_CTL, &si);
     return si.nMax - std::max<int>(int(si.nPage) - 1, 0);
 }

@@ -47,12 +47,12 @@ struct AfxMsgCall {
 typedef BOOL (*AfxMsgThunk)(CCmdTarget* pTarget, AfxMsgCall& call);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;          // window message, WM_COMMAND or WM_NOTIFY (+ WM_REFLECT_BASE when reflected)
-    UINT nCode;             // control notification code, or the WM_CTLCOLOR kind
-    UINT nID;               // first id of a command range
-    UINT nLastID;           // last id of a command range
-    const UINT* pRegistered;// a registered message's variable, read at dispatch
-    AfxMsgThunk pfn;        // null ends the map
+    UINT nMessage;            // window message, WM_COMMAND or WM_NOTIFY (+ WM_REFLECT_BASE when reflected)
+    UINT nCode;               // control notification code, or the WM_CTLCOLOR kind
+    UINT nID;                 // first id of a command range
+    UINT nLastID;             // last id of a command range
+    const UINT* pRegistered;  // a registered message's variable, read at dispatch
+    AfxMsgThunk pfn;          // null ends the map
 };
 
 struct AFX_MSGMAP {
@@ -62,55 +62,67 @@ struct AFX_MSGMAP {
 
 #define afx_msg
 
-#define DECLARE_MESSAGE_MAP() \
-protected: \
-    static const AFX_MSGMAP* GetThisMessageMap(); \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() \
-    { \
-        typedef theClass ThisClass; \
-        typedef baseClass TheBaseClass; \
-        (void)sizeof(ThisClass*); \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
+        (void)sizeof(ThisClass*);                                                                                      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP() \
-            {0, 0, 0, 0, nullptr, nullptr}}; \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-        return &messageMap; \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, nullptr, nullptr                                                                                   \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
+    return &messageMap;                                                                                                \
     }
 
 // The general entry: `body` runs with `_p` (this class) and `_c` (the call) and answers handled.
-#define PV_MSG_ENTRY(msg, code, id, lastId, reg, body) \
-    {UINT(msg), UINT(code), UINT(id), UINT(lastId), reg, \
-     [](CCmdTarget* _t, AfxMsgCall& _c) -> BOOL { \
-         ThisClass* _p = static_cast<ThisClass*>(_t); \
-         (void)_p; (void)_c; \
-         body \
+#define PV_MSG_ENTRY(msg, code, id, lastId, reg, body)                                                                 \
+    {UINT(msg), UINT(code), UINT(id), UINT(lastId), reg, [](CCmdTarget* _t, AfxMsgCall& _c) -> BOOL {                  \
+         ThisClass* _p = static_cast<ThisClass*>(_t);                                                                  \
+         (void)_p;                                                                                                     \
+         (void)_c;                                                                                                     \
+         body                                                                                                          \
      }},
 #define PV_WM(msg, body) PV_MSG_ENTRY(msg, 0, 0, 0, nullptr, body)
 #define PV_PT(lp) CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp))
 #define PV_WND(h) CWnd::FromHandle(reinterpret_cast<HWND>(h))
 
-#define ON_WM_CREATE() PV_WM(WM_CREATE, _c.result = _p->OnCreate(reinterpret_cast<LPCREATESTRUCT>(_c.lParam)); return TRUE;)
+#define ON_WM_CREATE()                                                                                                 \
+    PV_WM(WM_CREATE, _c.result = _p->OnCreate(reinterpret_cast<LPCREATESTRUCT>(_c.lParam)); return TRUE;)
 #define ON_WM_DESTROY() PV_WM(WM_DESTROY, _p->OnDestroy(); return TRUE;)
 #define ON_WM_NCDESTROY() PV_WM(WM_NCDESTROY, _p->OnNcDestroy(); return TRUE;)
-#define ON_WM_NCCREATE() PV_WM(WM_NCCREATE, _c.result = _p->OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(_c.lParam)); return TRUE;)
+#define ON_WM_NCCREATE()                                                                                               \
+    PV_WM(WM_NCCREATE, _c.result = _p->OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(_c.lParam)); return TRUE;)
 #define ON_WM_PAINT() PV_WM(WM_PAINT, _p->OnPaint(); return TRUE;)
 #define ON_WM_NCPAINT() PV_WM(WM_NCPAINT, _p->OnNcPaint(); return TRUE;)
-#define ON_WM_ERASEBKGND() PV_WM(WM_ERASEBKGND, _c.result = _p->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam))); return TRUE;)
+#define ON_WM_ERASEBKGND()                                                                                             \
+    PV_WM(WM_ERASEBKGND, _c.result = _p->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam))); return TRUE;)
 #define ON_WM_SIZE() PV_WM(WM_SIZE, _p->OnSize(UINT(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)); return TRUE;)
 #define ON_WM_MOVE() PV_WM(WM_MOVE, _p->OnMove(GET_X_LPARAM(_c.lParam), GET_Y_LPARAM(_c.lParam)); return TRUE;)
 #define ON_WM_SHOWWINDOW() PV_WM(WM_SHOWWINDOW, _p->OnShowWindow(BOOL(_c.wParam), UINT(_c.lParam)); return TRUE;)
 #define ON_WM_CLOSE() PV_WM(WM_CLOSE, _p->OnClose(); return TRUE;)
 #define ON_WM_SETFOCUS() PV_WM(WM_SETFOCUS, _p->OnSetFocus(PV_WND(_c.wParam)); return TRUE;)
 #define ON_WM_KILLFOCUS() PV_WM(WM_KILLFOCUS, _p->OnKillFocus(PV_WND(_c.wParam)); return TRUE;)
-#define ON_WM_ACTIVATE() PV_WM(WM_ACTIVATE, _p->OnActivate(LOWORD(_c.wParam), PV_WND(_c.lParam), HIWORD(_c.wParam)); return TRUE;)
+#define ON_WM_ACTIVATE()                                                                                               \
+    PV_WM(WM_ACTIVATE, _p->OnActivate(LOWORD(_c.wParam), PV_WND(_c.lParam), HIWORD(_c.wParam)); return TRUE;)
 #define ON_WM_NCACTIVATE() PV_WM(WM_NCACTIVATE, _c.result = _p->OnNcActivate(BOOL(_c.wParam)); return TRUE;)
-#define ON_WM_MOUSEACTIVATE() PV_WM(WM_MOUSEACTIVATE, _c.result = _p->OnMouseActivate(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)); return TRUE;)
-#define ON_WM_SETCURSOR() PV_WM(WM_SETCURSOR, _c.result = _p->OnSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)); return TRUE;)
+#define ON_WM_MOUSEACTIVATE()                                                                                          \
+    PV_WM(WM_MOUSEACTIVATE, _c.result = _p->OnMouseActivate(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam));  \
+          return TRUE;)
+#define ON_WM_SETCURSOR()                                                                                              \
+    PV_WM(WM_SETCURSOR, _c.result = _p->OnSetCursor(PV_WND(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam));          \
+          return TRUE;)
 #define PV_KEY(msg, fn) PV_WM(msg, _p->fn(UINT(_c.wParam), LOWORD(_c.lParam), HIWORD(_c.lParam)); return TRUE;)
 #define ON_WM_KEYDOWN() PV_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() PV_KEY(WM_KEYUP, OnKeyUp)
@@ -131,7 +143,9 @@ protected: \
 #define ON_WM_MBUTTONDOWN() PV_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() PV_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MBUTTONDBLCLK() PV_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
-#define ON_WM_MOUSEWHEEL() PV_WM(WM_MOUSEWHEEL, _c.result = _p->OnMouseWheel(LOWORD(_c.wParam), short(HIWORD(_c.wParam)), PV_PT(_c.lParam)); return TRUE;)
+#define ON_WM_MOUSEWHEEL()                                                                                             \
+    PV_WM(WM_MOUSEWHEEL, _c.result = _p->OnMouseWheel(LOWORD(_c.wParam), short(HIWORD(_c.wParam)), PV_PT(_c.lParam));  \
+          return TRUE;)
 #define PV_NCMOUSE(msg, fn) PV_WM(msg, _p->fn(UINT(_c.wParam), PV_PT(_c.lParam)); return TRUE;)
 #define ON_WM_NCMOUSEMOVE() PV_NCMOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)
 #define ON_WM_NCLBUTTONDOWN() PV_NCMOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
@@ -140,68 +154,130 @@ protected: \
 #define ON_WM_NCRBUTTONDOWN() PV_NCMOUSE(WM_NCRBUTTONDOWN, OnNcRButtonDown)
 #define ON_WM_NCMBUTTONDOWN() PV_NCMOUSE(WM_NCMBUTTONDOWN, OnNcMButtonDown)
 #define ON_WM_NCHITTEST() PV_WM(WM_NCHITTEST, _c.result = _p->OnNcHitTest(PV_PT(_c.lParam)); return TRUE;)
-#define ON_WM_NCCALCSIZE() PV_WM(WM_NCCALCSIZE, _p->OnNcCalcSize(BOOL(_c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(_c.lParam)); return TRUE;)
+#define ON_WM_NCCALCSIZE()                                                                                             \
+    PV_WM(WM_NCCALCSIZE, _p->OnNcCalcSize(BOOL(_c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(_c.lParam));           \
+          return TRUE;)
 #define ON_WM_TIMER() PV_WM(WM_TIMER, _p->OnTimer(UINT_PTR(_c.wParam)); return TRUE;)
-#define ON_WM_HSCROLL() PV_WM(WM_HSCROLL, _p->OnHScroll(LOWORD(_c.wParam), HIWORD(_c.wParam), reinterpret_cast<CScrollBar*>(PV_WND(_c.lParam))); return TRUE;)
-#define ON_WM_VSCROLL() PV_WM(WM_VSCROLL, _p->OnVScroll(LOWORD(_c.wParam), HIWORD(_c.wParam), reinterpret_cast<CScrollBar*>(PV_WND(_c.lParam))); return TRUE;)
+#define ON_WM_HSCROLL()                                                                                                \
+    PV_WM(WM_HSCROLL,                                                                                                  \
+          _p->OnHScroll(LOWORD(_c.wParam), HIWORD(_c.wParam), reinterpret_cast<CScrollBar*>(PV_WND(_c.lParam)));       \
+          return TRUE;)
+#define ON_WM_VSCROLL()                                                                                                \
+    PV_WM(WM_VSCROLL,                                                                                                  \
+          _p->OnVScroll(LOWORD(_c.wParam), HIWORD(_c.wParam), reinterpret_cast<CScrollBar*>(PV_WND(_c.lParam)));       \
+          return TRUE;)
 #define ON_WM_CANCELMODE() PV_WM(WM_CANCELMODE, _p->OnCancelMode(); return TRUE;)
 #define ON_WM_CAPTURECHANGED() PV_WM(WM_CAPTURECHANGED, _p->OnCaptureChanged(PV_WND(_c.lParam)); return TRUE;)
 #define ON_WM_GETDLGCODE() PV_WM(WM_GETDLGCODE, _c.result = _p->OnGetDlgCode(); return TRUE;)
-#define ON_WM_CTLCOLOR() PV_WM(WM_CTLCOLOR, _c.result = reinterpret_cast<LRESULT>(_p->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam)), PV_WND(_c.lParam), _c.nCode)); return TRUE;)
-#define ON_WM_WININICHANGE() PV_WM(WM_WININICHANGE, _p->OnWinIniChange(reinterpret_cast<LPCTSTR>(_c.lParam)); return TRUE;)
-#define ON_WM_SETTINGCHANGE() PV_WM(WM_SETTINGCHANGE, _p->OnSettingChange(UINT(_c.wParam), reinterpret_cast<LPCTSTR>(_c.lParam)); return TRUE;)
+#define ON_WM_CTLCOLOR()                                                                                               \
+    PV_WM(WM_CTLCOLOR, _c.result = reinterpret_cast<LRESULT>(_p->OnCtlColor(                                           \
+                           CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam)), PV_WND(_c.lParam), _c.nCode));           \
+          return TRUE;)
+#define ON_WM_WININICHANGE()                                                                                           \
+    PV_WM(WM_WININICHANGE, _p->OnWinIniChange(reinterpret_cast<LPCTSTR>(_c.lParam)); return TRUE;)
+#define ON_WM_SETTINGCHANGE()                                                                                          \
+    PV_WM(WM_SETTINGCHANGE, _p->OnSettingChange(UINT(_c.wParam), reinterpret_cast<LPCTSTR>(_c.lParam)); return TRUE;)
 #define ON_WM_SYSCOLORCHANGE() PV_WM(WM_SYSCOLORCHANGE, _p->OnSysColorChange(); return TRUE;)
 #define ON_WM_CONTEXTMENU() PV_WM(WM_CONTEXTMENU, _p->OnContextMenu(PV_WND(_c.wParam), PV_PT(_c.lParam)); return TRUE;)
-#define ON_WM_STYLECHANGED() PV_WM(WM_STYLECHANGED, _p->OnStyleChanged(int(_c.wParam), reinterpret_cast<LPSTYLESTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_STYLECHANGING() PV_WM(WM_STYLECHANGING, _p->OnStyleChanging(int(_c.wParam), reinterpret_cast<LPSTYLESTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_WINDOWPOSCHANGED() PV_WM(WM_WINDOWPOSCHANGED, _p->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(_c.lParam)); return TRUE;)
-#define ON_WM_WINDOWPOSCHANGING() PV_WM(WM_WINDOWPOSCHANGING, _p->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(_c.lParam)); return TRUE;)
-#define ON_WM_GETMINMAXINFO() PV_WM(WM_GETMINMAXINFO, _p->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(_c.lParam)); return TRUE;)
+#define ON_WM_STYLECHANGED()                                                                                           \
+    PV_WM(WM_STYLECHANGED, _p->OnStyleChanged(int(_c.wParam), reinterpret_cast<LPSTYLESTRUCT>(_c.lParam)); return TRUE;)
+#define ON_WM_STYLECHANGING()                                                                                          \
+    PV_WM(WM_STYLECHANGING, _p->OnStyleChanging(int(_c.wParam), reinterpret_cast<LPSTYLESTRUCT>(_c.lParam));           \
+          return TRUE;)
+#define ON_WM_WINDOWPOSCHANGED()                                                                                       \
+    PV_WM(WM_WINDOWPOSCHANGED, _p->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(_c.lParam)); return TRUE;)
+#define ON_WM_WINDOWPOSCHANGING()                                                                                      \
+    PV_WM(WM_WINDOWPOSCHANGING, _p->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(_c.lParam)); return TRUE;)
+#define ON_WM_GETMINMAXINFO()                                                                                          \
+    PV_WM(WM_GETMINMAXINFO, _p->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(_c.lParam)); return TRUE;)
 #define ON_WM_ENABLE() PV_WM(WM_ENABLE, _p->OnEnable(BOOL(_c.wParam)); return TRUE;)
 #define ON_WM_SYSCOMMAND() PV_WM(WM_SYSCOMMAND, _p->OnSysCommand(UINT(_c.wParam), _c.lParam); return TRUE;)
 #define ON_WM_PARENTNOTIFY() PV_WM(WM_PARENTNOTIFY, _p->OnParentNotify(UINT(_c.wParam), _c.lParam); return TRUE;)
-#define ON_WM_DRAWITEM() PV_WM(WM_DRAWITEM, _p->OnDrawItem(int(_c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_MEASUREITEM() PV_WM(WM_MEASUREITEM, _p->OnMeasureItem(int(_c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_DELETEITEM() PV_WM(WM_DELETEITEM, _p->OnDeleteItem(int(_c.wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_COMPAREITEM() PV_WM(WM_COMPAREITEM, _c.result = _p->OnCompareItem(int(_c.wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(_c.lParam)); return TRUE;)
+#define ON_WM_DRAWITEM()                                                                                               \
+    PV_WM(WM_DRAWITEM, _p->OnDrawItem(int(_c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(_c.lParam)); return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                                            \
+    PV_WM(WM_MEASUREITEM, _p->OnMeasureItem(int(_c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(_c.lParam));         \
+          return TRUE;)
+#define ON_WM_DELETEITEM()                                                                                             \
+    PV_WM(WM_DELETEITEM, _p->OnDeleteItem(int(_c.wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(_c.lParam));            \
+          return TRUE;)
+#define ON_WM_COMPAREITEM()                                                                                            \
+    PV_WM(WM_COMPAREITEM,                                                                                              \
+          _c.result = _p->OnCompareItem(int(_c.wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(_c.lParam));             \
+          return TRUE;)
 
 // Reflected messages (handled by the control that sent them to its parent).
-#define ON_WM_CTLCOLOR_REFLECT() PV_WM(WM_REFLECT_BASE + WM_CTLCOLOR, _c.result = reinterpret_cast<LRESULT>(_p->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam)), _c.nCode)); return TRUE;)
-#define ON_WM_DRAWITEM_REFLECT() PV_WM(WM_REFLECT_BASE + WM_DRAWITEM, _p->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(_c.lParam)); _c.result = TRUE; return TRUE;)
-#define ON_WM_MEASUREITEM_REFLECT() PV_WM(WM_REFLECT_BASE + WM_MEASUREITEM, _p->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(_c.lParam)); _c.result = TRUE; return TRUE;)
-#define ON_WM_DELETEITEM_REFLECT() PV_WM(WM_REFLECT_BASE + WM_DELETEITEM, _p->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(_c.lParam)); _c.result = TRUE; return TRUE;)
-#define ON_WM_COMPAREITEM_REFLECT() PV_WM(WM_REFLECT_BASE + WM_COMPAREITEM, _c.result = _p->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(_c.lParam)); return TRUE;)
-#define ON_WM_HSCROLL_REFLECT() PV_WM(WM_REFLECT_BASE + WM_HSCROLL, _p->HScroll(LOWORD(_c.wParam), HIWORD(_c.wParam)); return TRUE;)
-#define ON_WM_VSCROLL_REFLECT() PV_WM(WM_REFLECT_BASE + WM_VSCROLL, _p->VScroll(LOWORD(_c.wParam), HIWORD(_c.wParam)); return TRUE;)
-#define ON_WM_PARENTNOTIFY_REFLECT() PV_WM(WM_REFLECT_BASE + WM_PARENTNOTIFY, _p->ParentNotify(UINT(_c.wParam), _c.lParam); return TRUE;)
+#define ON_WM_CTLCOLOR_REFLECT()                                                                                       \
+    PV_WM(WM_REFLECT_BASE + WM_CTLCOLOR,                                                                               \
+          _c.result =                                                                                                  \
+              reinterpret_cast<LRESULT>(_p->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(_c.wParam)), _c.nCode));    \
+          return TRUE;)
+#define ON_WM_DRAWITEM_REFLECT()                                                                                       \
+    PV_WM(WM_REFLECT_BASE + WM_DRAWITEM, _p->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(_c.lParam));                  \
+          _c.result = TRUE; return TRUE;)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                                    \
+    PV_WM(WM_REFLECT_BASE + WM_MEASUREITEM, _p->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(_c.lParam));         \
+          _c.result = TRUE; return TRUE;)
+#define ON_WM_DELETEITEM_REFLECT()                                                                                     \
+    PV_WM(WM_REFLECT_BASE + WM_DELETEITEM, _p->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(_c.lParam));            \
+          _c.result = TRUE; return TRUE;)
+#define ON_WM_COMPAREITEM_REFLECT()                                                                                    \
+    PV_WM(WM_REFLECT_BASE + WM_COMPAREITEM,                                                                            \
+          _c.result = _p->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(_c.lParam));                               \
+          return TRUE;)
+#define ON_WM_HSCROLL_REFLECT()                                                                                        \
+    PV_WM(WM_REFLECT_BASE + WM_HSCROLL, _p->HScroll(LOWORD(_c.wParam), HIWORD(_c.wParam)); return TRUE;)
+#define ON_WM_VSCROLL_REFLECT()                                                                                        \
+    PV_WM(WM_REFLECT_BASE + WM_VSCROLL, _p->VScroll(LOWORD(_c.wParam), HIWORD(_c.wParam)); return TRUE;)
+#define ON_WM_PARENTNOTIFY_REFLECT()                                                                                   \
+    PV_WM(WM_REFLECT_BASE + WM_PARENTNOTIFY, _p->ParentNotify(UINT(_c.wParam), _c.lParam); return TRUE;)
 
 // Any message, and registered ones.
 #define ON_MESSAGE(message, memberFxn) PV_WM(message, _c.result = _p->memberFxn(_c.wParam, _c.lParam); return TRUE;)
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                                             \
     PV_MSG_ENTRY(0xC000, 0, 0, 0, &nMessageVariable, _c.result = _p->memberFxn(_c.wParam, _c.lParam); return TRUE;)
 
 // Commands, control notifications and WM_NOTIFY.
 #define ON_COMMAND(id, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, _p->memberFxn(); return TRUE;)
-#define ON_COMMAND_EX(id, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, return _p->memberFxn(_c.nID);)
-#define ON_COMMAND_RANGE(id, idLast, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, _p->memberFxn(_c.nID); return TRUE;)
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, return _p->memberFxn(_c.nID);)
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, nullptr, _p->memberFxn(static_cast<CCmdUI*>(_c.pExtra)); return TRUE;)
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) PV_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, nullptr, _p->memberFxn(static_cast<CCmdUI*>(_c.pExtra)); return TRUE;)
+#define ON_COMMAND_EX(id, memberFxn)                                                                                   \
+    PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, return _p->memberFxn(_c.nID);)
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
+    PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, _p->memberFxn(_c.nID); return TRUE;)
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                                     \
+    PV_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, return _p->memberFxn(_c.nID);)
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                            \
+    PV_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, nullptr, _p->memberFxn(static_cast<CCmdUI*>(_c.pExtra));    \
+                 return TRUE;)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                              \
+    PV_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, nullptr,                                                \
+                 _p->memberFxn(static_cast<CCmdUI*>(_c.pExtra));                                                       \
+                 return TRUE;)
 #define ON_CONTROL(code, id, memberFxn) PV_MSG_ENTRY(WM_COMMAND, code, id, id, nullptr, _p->memberFxn(); return TRUE;)
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn) PV_MSG_ENTRY(WM_COMMAND, code, id, idLast, nullptr, _p->memberFxn(_c.nID); return TRUE;)
-#define ON_CONTROL_REFLECT(code, memberFxn) PV_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, nullptr, _p->memberFxn(); return TRUE;)
-#define ON_CONTROL_REFLECT_EX(code, memberFxn) PV_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, nullptr, return _p->memberFxn();)
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                                  \
+    PV_MSG_ENTRY(WM_COMMAND, code, id, idLast, nullptr, _p->memberFxn(_c.nID); return TRUE;)
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                                            \
+    PV_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, nullptr, _p->memberFxn(); return TRUE;)
+#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                         \
+    PV_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, nullptr, return _p->memberFxn();)
 // Notification codes are kept as the WORD that the routing compares (NM_ codes are negative).
-#define ON_NOTIFY(code, id, memberFxn) PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, id, nullptr, \
-    AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra); _p->memberFxn(_n->pNMHDR, _n->pResult); return TRUE;)
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn) PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, idLast, nullptr, \
-    AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra); _p->memberFxn(_c.nID, _n->pNMHDR, _n->pResult); return TRUE;)
-#define ON_NOTIFY_EX(code, id, memberFxn) PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, id, nullptr, \
-    AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra); return _p->memberFxn(_c.nID, _n->pNMHDR, _n->pResult);)
-#define ON_NOTIFY_REFLECT(code, memberFxn) PV_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, WORD(int(code)), 0, 0, nullptr, \
-    AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra); _p->memberFxn(_n->pNMHDR, _n->pResult); return TRUE;)
-#define ON_NOTIFY_REFLECT_EX(code, memberFxn) PV_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, WORD(int(code)), 0, 0, nullptr, \
-    AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra); return _p->memberFxn(_n->pNMHDR, _n->pResult);)
+#define ON_NOTIFY(code, id, memberFxn)                                                                                 \
+    PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, id, nullptr, AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra);    \
+                 _p->memberFxn(_n->pNMHDR, _n->pResult); return TRUE;)
+#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                                   \
+    PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, idLast, nullptr,                                                      \
+                 AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra);                                                 \
+                 _p->memberFxn(_c.nID, _n->pNMHDR, _n->pResult); return TRUE;)
+#define ON_NOTIFY_EX(code, id, memberFxn)                                                                              \
+    PV_MSG_ENTRY(WM_NOTIFY, WORD(int(code)), id, id, nullptr, AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra);    \
+                 return _p->memberFxn(_c.nID, _n->pNMHDR, _n->pResult);)
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                             \
+    PV_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, WORD(int(code)), 0, 0, nullptr,                                          \
+                 AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra);                                                 \
+                 _p->memberFxn(_n->pNMHDR, _n->pResult); return TRUE;)
+#define ON_NOTIFY_REFLECT_EX(code, memberFxn)                                                                          \
+    PV_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, WORD(int(code)), 0, 0, nullptr,                                          \
+                 AFX_NOTIFY* _n = static_cast<AFX_NOTIFY*>(_c.pExtra);                                                 \
+                 return _p->memberFxn(_n->pNMHDR, _n->pResult);)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
@@ -248,8 +324,8 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
-    WNDPROC m_pfnSuper = nullptr;   // the procedure this object subclassed
-    HWND m_hWndOwner = nullptr;     // owner set with SetOwner
+    WNDPROC m_pfnSuper = nullptr;  // the procedure this object subclassed
+    HWND m_hWndOwner = nullptr;    // owner set with SetOwner
     UINT m_nFlags = 0;
     int m_nModalResult = 0;
 
@@ -542,7 +618,7 @@ public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
     HWND m_hWnd;
-    PAINTSTRUCT m_ps {};
+    PAINTSTRUCT m_ps{};
 };
 
 class CClientDC : public CDC {
@@ -567,10 +643,16 @@ public:
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
     void GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, lpMinPos, lpMaxPos); }
-    void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE) { ::SetScrollRange(m_hWnd, SB_CTL, nMinPos, nMaxPos, bRedraw); }
+    void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE)
+    {
+        ::SetScrollRange(m_hWnd, SB_CTL, nMinPos, nMaxPos, bRedraw);
+    }
     void ShowScrollBar(BOOL bShow = TRUE) { ::ShowWindow(m_hWnd, bShow ? SW_SHOW : SW_HIDE); }
     BOOL EnableScrollBar(UINT nArrowFlags = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, SB_CTL, nArrowFlags); }
-    BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE) { return ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw) != 0 || lpScrollInfo; }
+    BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE)
+    {
+        return ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw) != 0 || lpScrollInfo;
+    }
     BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
     int GetScrollLimit();
 };

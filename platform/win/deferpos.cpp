@@ -11,8 +11,7 @@ struct HDWP__ {
 
 HDWP BeginDeferWindowPos(int nNumWindows)
 {
-    if (nNumWindows < 0)
-        return nullptr;
+    if (nNumWindows < 0) return nullptr;
     auto* p = new HDWP__;
     p->moves.reserve(size_t(nNumWindows));
     return p;
@@ -20,8 +19,7 @@ HDWP BeginDeferWindowPos(int nNumWindows)
 
 HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
 {
-    if (!hWinPosInfo)
-        return nullptr;
+    if (!hWinPosInfo) return nullptr;
     if (!IsWindow(hWnd)) {
         // As the system does: one bad window spoils the whole batch.
         delete hWinPosInfo;
@@ -29,22 +27,20 @@ HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, in
     }
     for (WINDOWPOS& m : hWinPosInfo->moves)
         if (m.hwnd == hWnd) {
-            m = WINDOWPOS {hWnd, hWndInsertAfter, x, y, cx, cy, uFlags};
+            m = WINDOWPOS{hWnd, hWndInsertAfter, x, y, cx, cy, uFlags};
             return hWinPosInfo;
         }
-    hWinPosInfo->moves.push_back(WINDOWPOS {hWnd, hWndInsertAfter, x, y, cx, cy, uFlags});
+    hWinPosInfo->moves.push_back(WINDOWPOS{hWnd, hWndInsertAfter, x, y, cx, cy, uFlags});
     return hWinPosInfo;
 }
 
 BOOL EndDeferWindowPos(HDWP hWinPosInfo)
 {
-    if (!hWinPosInfo)
-        return FALSE;
+    if (!hWinPosInfo) return FALSE;
     BOOL ok = TRUE;
     for (const WINDOWPOS& m : hWinPosInfo->moves)
         // A window the moves before destroyed is skipped.
-        if (IsWindow(m.hwnd) && !SetWindowPos(m.hwnd, m.hwndInsertAfter, m.x, m.y, m.cx, m.cy, m.flags))
-            ok = FALSE;
+        if (IsWindow(m.hwnd) && !SetWindowPos(m.hwnd, m.hwndInsertAfter, m.x, m.y, m.cx, m.cy, m.flags)) ok = FALSE;
     delete hWinPosInfo;
     return ok;
 }

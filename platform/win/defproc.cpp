@@ -17,10 +17,15 @@ using namespace pvwin;
 static LPCTSTR cursorForHit(LRESULT hit)
 {
     switch (hit) {
-    case HTLEFT: case HTRIGHT: return IDC_SIZEWE;
-    case HTTOP: case HTBOTTOM: return IDC_SIZENS;
-    case HTTOPLEFT: case HTBOTTOMRIGHT: return IDC_SIZENWSE;
-    case HTTOPRIGHT: case HTBOTTOMLEFT: case HTGROWBOX: return IDC_SIZENESW;
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+    case HTGROWBOX: return IDC_SIZENESW;
     default: return IDC_ARROW;
     }
 }
@@ -38,7 +43,10 @@ static void dragCaption(HWND h, POINT start)
             WaitMessage();
             continue;
         }
-        if (m.message == WM_QUIT) { PostQuitMessage(int(m.wParam)); break; }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
         if (m.message == WM_LBUTTONUP) break;
         if (m.message == WM_MOUSEMOVE) {
             SetWindowPos(h, nullptr, r0.left + m.pt.x - start.x, r0.top + m.pt.y - start.y, 0, 0,
@@ -61,9 +69,9 @@ static void dragBorder(HWND h, LRESULT hit, POINT start)
     bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT || hit == HTGROWBOX;
     bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
     bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT || hit == HTGROWBOX;
-    MINMAXINFO mmi {};
-    mmi.ptMinTrackSize = POINT {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = POINT {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     const int minW = std::max<int>(1, mmi.ptMinTrackSize.x), minH = std::max<int>(1, mmi.ptMinTrackSize.y);
     SetCapture(h);
@@ -74,7 +82,10 @@ static void dragBorder(HWND h, LRESULT hit, POINT start)
             WaitMessage();
             continue;
         }
-        if (m.message == WM_QUIT) { PostQuitMessage(int(m.wParam)); break; }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
         if (m.message == WM_LBUTTONUP) break;
         if (m.message == WM_MOUSEMOVE) {
             int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
@@ -98,8 +109,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     Wnd* w = W(h);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE:
-        return TRUE;
+    case WM_NCCREATE: return TRUE;
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lp);
         if (!r) return 0;
@@ -110,14 +120,11 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         probe.rc = *r;
         RECT c;
         NcCalcRects(&probe, &c);
-        *r = RECT {r->left + c.left, r->top + c.top, r->left + c.right, r->top + c.bottom};
+        *r = RECT{r->left + c.left, r->top + c.top, r->left + c.right, r->top + c.bottom};
         return 0;
     }
-    case WM_NCHITTEST:
-        return DefNcHitTest(h, POINT {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-    case WM_NCPAINT:
-        DefNcPaint(h);
-        return 0;
+    case WM_NCHITTEST: return DefNcHitTest(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case WM_NCPAINT: DefNcPaint(h); return 0;
     case WM_NCACTIVATE:
         if ((w->style & WS_CAPTION) == WS_CAPTION) MarkFrameDirty(h);
         return TRUE;
@@ -146,8 +153,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         buf[len] = 0;
         return len;
     }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(w->text.size());
+    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_SETICON:
     case WM_GETICON: {
         // Kept for whoever asks; the window's frame draws no icon.
@@ -156,9 +162,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (msg == WM_SETICON) SetProp(h, slot, reinterpret_cast<HANDLE>(lp));
         return reinterpret_cast<LRESULT>(old);
     }
-    case WM_CLOSE:
-        DestroyWindow(h);
-        return 0;
+    case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
         case SC_CLOSE: Send(h, WM_CLOSE, 0, 0); break;
@@ -173,7 +177,8 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (!p) return 0;
         if (!(p->flags & SWP_NOSIZE)) {
             UINT type = w->minimized ? SIZE_MINIMIZED : w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-            Send(h, WM_SIZE, type, MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
+            Send(h, WM_SIZE, type,
+                 MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
         }
         if ((w = W(h)) && !(p->flags & SWP_NOMOVE))
             Send(h, WM_MOVE, 0, MAKELPARAM(w->rc.left + w->rcClient.left, w->rc.top + w->rcClient.top));
@@ -185,7 +190,10 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         short hit = short(LOWORD(lp));
         if (!(w = W(h))) return FALSE;
         if (hit == HTCLIENT) {
-            if (w->wc.hCursor) { SetCursor(w->wc.hCursor); return TRUE; }
+            if (w->wc.hCursor) {
+                SetCursor(w->wc.hCursor);
+                return TRUE;
+            }
             return FALSE;
         }
         SetCursor(LoadCursor(nullptr, cursorForHit(hit)));
@@ -211,20 +219,25 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if ((w->style & WS_CHILD) && w->parent) Send(w->parent, WM_CONTEXTMENU, wp, lp);
         return 0;
     case WM_RBUTTONUP: {
-        POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(h, &p);
         Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(p.x, p.y));
         return 0;
     }
     case WM_NCLBUTTONDOWN: {
-        POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        if (wp == HTVSCROLL) ScrollBarMouse(h, SB_VERT, msg, p);
-        else if (wp == HTHSCROLL) ScrollBarMouse(h, SB_HORZ, msg, p);
-        else if (wp == HTCLOSE) Send(h, WM_SYSCOMMAND, SC_CLOSE, lp);
-        else if (wp == HTMINBUTTON && (w->style & WS_MINIMIZEBOX)) Send(h, WM_SYSCOMMAND, SC_MINIMIZE, lp);
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        if (wp == HTVSCROLL)
+            ScrollBarMouse(h, SB_VERT, msg, p);
+        else if (wp == HTHSCROLL)
+            ScrollBarMouse(h, SB_HORZ, msg, p);
+        else if (wp == HTCLOSE)
+            Send(h, WM_SYSCOMMAND, SC_CLOSE, lp);
+        else if (wp == HTMINBUTTON && (w->style & WS_MINIMIZEBOX))
+            Send(h, WM_SYSCOMMAND, SC_MINIMIZE, lp);
         else if (wp == HTMAXBUTTON && (w->style & WS_MAXIMIZEBOX))
             Send(h, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lp);
-        else if (wp == HTCAPTION && IsTopLevel(w) && !w->maximized) dragCaption(h, p);
+        else if (wp == HTCAPTION && IsTopLevel(w) && !w->maximized)
+            dragCaption(h, p);
         else if (wp >= HTLEFT && wp <= HTBOTTOMRIGHT && IsTopLevel(w) && !w->maximized && (w->style & WS_THICKFRAME))
             dragBorder(h, LRESULT(wp), p);
         return 0;
@@ -241,8 +254,14 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             if (top) Send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
-    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: case WM_CTLCOLOR: {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOR: {
         UINT kind = msg == WM_CTLCOLOR ? HIWORD(lp) : msg - WM_CTLCOLORMSGBOX;
         HDC hdc = reinterpret_cast<HDC>(wp);
         bool windowish = kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX;
@@ -256,8 +275,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         w->redrawOff = !wp;
         PaintStateChanged();
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -273,8 +291,7 @@ static void paintSizeBox(HWND h, HDC hdc)
     GetClientRect(h, &rc);
     CRect r(rc);
     dc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-    if (!(GetWindowLong(h, GWL_STYLE) & SBS_SIZEGRIP) || !IsWindowEnabled(h))
-        return;
+    if (!(GetWindowLong(h, GWL_STYLE) & SBS_SIZEGRIP) || !IsWindowEnabled(h)) return;
     CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     CPen* old = dc->SelectObject(&dark);
     const int n = std::min(r.Width(), r.Height());
@@ -310,20 +327,18 @@ static LRESULT sizeBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         // Dragging the box sizes the top-level window by its bottom-right corner.
         HWND top = TopLevelOf(h);
         if (!top || !IsWindowEnabled(h) || IsZoomed(top) || !(GetWindowLong(top, GWL_STYLE) & WS_THICKFRAME)) return 0;
-        POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(h, &p);
         dragBorder(top, HTBOTTOMRIGHT, p);
         return 0;
     }
-    default:
-        return DefWindowProc(h, msg, wp, lp);
+    default: return DefWindowProc(h, msg, wp, lp);
     }
 }
 
 static LRESULT CALLBACK_ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg != WM_NCCREATE && msg != WM_CREATE && isSizeBox(h))
-        return sizeBoxProc(h, msg, wp, lp);
+    if (msg != WM_NCCREATE && msg != WM_CREATE && isSizeBox(h)) return sizeBoxProc(h, msg, wp, lp);
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -332,11 +347,10 @@ static LRESULT CALLBACK_ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         EndPaint(h, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        POINT p {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(h, &p);
         ScrollBarMouse(h, SB_CTL, msg, p);
         return 0;
@@ -356,11 +370,11 @@ static LRESULT CALLBACK_ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 namespace pvwin {
 void RegisterBuiltinClasses()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
     wc.lpfnWndProc = CALLBACK_ScrollBarProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = "ScrollBar";
     RegisterClass(&wc);
 }
-} // namespace pvwin
+}  // namespace pvwin

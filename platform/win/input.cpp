@@ -22,7 +22,7 @@ struct Raw {
     int delta = 0;
     UINT code = 0;
     DWORD time = 0;
-    bool step = false; // one step of a scripted drag: read on its own, as a slow hand would be
+    bool step = false;  // one step of a scripted drag: read on its own, as a slow hand would be
 };
 std::deque<Raw>& RawQ()
 {
@@ -46,7 +46,7 @@ void setKeyIn(BYTE* k, UINT vk, bool down)
 {
     if (vk > 255) return;
     if (down) {
-        if (!(k[vk] & 0x80)) k[vk] ^= 0x01; // toggle state flips on each press
+        if (!(k[vk] & 0x80)) k[vk] ^= 0x01;  // toggle state flips on each press
         k[vk] |= 0x80;
     } else {
         k[vk] &= ~0x80;
@@ -65,9 +65,19 @@ void setKey(UINT vk, bool down) { setKeyIn(Input().asyncKeys, vk, down); }
 bool isExtendedKey(UINT vk)
 {
     switch (vk) {
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_RCONTROL: case VK_RMENU: case VK_DIVIDE:
-        return true;
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_DIVIDE: return true;
     default: return false;
     }
 }
@@ -75,7 +85,7 @@ bool isExtendedKey(UINT vk)
 void cookMouse(const Raw& r)
 {
     InputState& in = Input();
-    POINT pt {r.x, r.y};
+    POINT pt{r.x, r.y};
     UINT msgBase = 0;
     if (r.kind == RawKind::Move) {
         in.cursor = pt;
@@ -86,12 +96,12 @@ void cookMouse(const Raw& r)
         static const UINT vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         setKey(vks[r.button], r.down);
         msgBase = r.down ? downs[r.button] : downs[r.button] + 1;
-    } else { // wheel: to the focus window, with screen coordinates
+    } else {  // wheel: to the focus window, with screen coordinates
         HWND target = in.focus ? in.focus : in.active;
         if (!target) target = HitWindow(pt, true);
         if (!target || !EnabledReceiver(target)) return;
         WPARAM wp = MAKEWPARAM(mouseKeyFlags(), r.delta);
-        PostInput(MSG {target, WM_MOUSEWHEEL, wp, MAKELPARAM(pt.x, pt.y), r.time, pt});
+        PostInput(MSG{target, WM_MOUSEWHEEL, wp, MAKELPARAM(pt.x, pt.y), r.time, pt});
         return;
     }
 
@@ -99,7 +109,7 @@ void cookMouse(const Raw& r)
     LRESULT hit = HTCLIENT;
     if (!target) {
         target = HitWindow(pt, true);
-        if (!target) return; // the bare desktop
+        if (!target) return;  // the bare desktop
         for (;;) {
             hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
             if (hit != HTTRANSPARENT) break;
@@ -163,8 +173,8 @@ void cookMouse(const Raw& r)
         if (dblClass && in.lastDownMsg == msgBase && in.lastDownWnd == target &&
             r.time - in.lastDownTime <= GetDoubleClickTime() && std::abs(pt.x - in.lastDownPt.x) <= cxd &&
             std::abs(pt.y - in.lastDownPt.y) <= cyd) {
-            msg = msgBase + 2; // WM_xBUTTONDBLCLK
-            in.lastDownMsg = 0; // a third press starts over
+            msg = msgBase + 2;   // WM_xBUTTONDBLCLK
+            in.lastDownMsg = 0;  // a third press starts over
         } else {
             in.lastDownMsg = msgBase;
             in.lastDownWnd = target;
@@ -175,9 +185,9 @@ void cookMouse(const Raw& r)
     if (client) {
         POINT c = pt;
         ScreenToClient(target, &c);
-        PostInput(MSG {target, msg, mouseKeyFlags(), MAKELPARAM(c.x, c.y), r.time, pt});
+        PostInput(MSG{target, msg, mouseKeyFlags(), MAKELPARAM(c.x, c.y), r.time, pt});
     } else {
-        PostInput(MSG {target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(pt.x, pt.y), r.time, pt});
+        PostInput(MSG{target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(pt.x, pt.y), r.time, pt});
     }
 }
 
@@ -188,7 +198,7 @@ void cookKey(const Raw& r)
         HWND target = in.focus;
         if (!target) return;
         bool alt = in.asyncKeys[VK_MENU] & 0x80;
-        PostInput(MSG {target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
+        PostInput(MSG{target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
         return;
     }
     bool wasDown = in.asyncKeys[r.code & 0xFF] & 0x80;
@@ -198,18 +208,18 @@ void cookKey(const Raw& r)
     bool sys = (alt && !ctrl) || r.code == VK_F10 || (r.code == VK_MENU);
     if (!target) {
         target = in.active;
-        sys = true; // with no focus window the active window hears every key as a system key
+        sys = true;  // with no focus window the active window hears every key as a system key
     }
-    if (!target || !EnabledReceiver(target)) return; // nothing types into a window behind a modal box
+    if (!target || !EnabledReceiver(target)) return;  // nothing types into a window behind a modal box
     LPARAM lp = 1 | (LPARAM(r.code & 0xFF) << 16);
     if (isExtendedKey(r.code)) lp |= LPARAM(1) << 24;
     if (alt) lp |= LPARAM(1) << 29;
     if (wasDown || !r.down) lp |= LPARAM(1) << 30;
     if (!r.down) lp |= LPARAM(1) << 31;
     UINT msg = r.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    PostInput(MSG {target, msg, r.code, lp, r.time, in.cursor});
+    PostInput(MSG{target, msg, r.code, lp, r.time, in.cursor});
 }
-} // namespace
+}  // namespace
 
 HWND EnabledReceiver(HWND h)
 {
@@ -248,8 +258,10 @@ void CookOneRawEvent()
         r = RawQ().front();
         RawQ().pop_front();
     }
-    if (r.kind == RawKind::Key || r.kind == RawKind::Char) cookKey(r);
-    else cookMouse(r);
+    if (r.kind == RawKind::Key || r.kind == RawKind::Char)
+        cookKey(r);
+    else
+        cookMouse(r);
 }
 
 void ResetInput()
@@ -257,7 +269,7 @@ void ResetInput()
     RawQ().clear();
     InputState& in = Input();
     bool native = in.nativeText;
-    in = InputState {};
+    in = InputState{};
     in.nativeText = native;
 }
 
@@ -265,14 +277,28 @@ void SyncKeyState(const MSG& m)
 {
     BYTE* k = Input().keys;
     switch (m.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: setKeyIn(k, UINT(m.wParam), true); break;
-    case WM_KEYUP: case WM_SYSKEYUP: setKeyIn(k, UINT(m.wParam), false); break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: setKeyIn(k, VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP: setKeyIn(k, VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: setKeyIn(k, VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: case WM_NCRBUTTONUP: setKeyIn(k, VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: setKeyIn(k, VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: case WM_NCMBUTTONUP: setKeyIn(k, VK_MBUTTON, false); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: setKeyIn(k, UINT(m.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: setKeyIn(k, UINT(m.wParam), false); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: setKeyIn(k, VK_LBUTTON, true); break;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP: setKeyIn(k, VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK: setKeyIn(k, VK_RBUTTON, true); break;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP: setKeyIn(k, VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: setKeyIn(k, VK_MBUTTON, true); break;
+    case WM_MBUTTONUP:
+    case WM_NCMBUTTONUP: setKeyIn(k, VK_MBUTTON, false); break;
     default: break;
     }
 }
@@ -282,7 +308,7 @@ void ParentNotify(HWND child, UINT event, LPARAM lp)
     // Up the chain of ancestors until a window asks not to tell its parent; a mouse position is
     // given in each receiver's client coordinates.
     bool mouse = event != WM_CREATE && event != WM_DESTROY;
-    POINT pt {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     HWND h = child;
     WPARAM id = WPARAM(GetDlgCtrlID(child));
     for (int guard = 0; guard < 256; ++guard) {
@@ -313,7 +339,7 @@ void CancelCaptureOf(HWND tree)
     }
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -325,42 +351,59 @@ static void pushRaw(const Raw& r)
 
 void PvInputMouseMove(int x, int y)
 {
-    Raw r {RawKind::Move};
-    r.x = x; r.y = y; r.time = Now();
+    Raw r{RawKind::Move};
+    r.x = x;
+    r.y = y;
+    r.time = Now();
     pushRaw(r);
 }
 
 void pvwin::InputDragStep(int x, int y)
 {
-    Raw r {RawKind::Move};
-    r.x = x; r.y = y; r.time = Now(); r.step = true;
+    Raw r{RawKind::Move};
+    r.x = x;
+    r.y = y;
+    r.time = Now();
+    r.step = true;
     pushRaw(r);
 }
 
 void PvInputMouseButton(int button, bool down)
 {
     if (button < 0 || button > 2) return;
-    Raw r {RawKind::Button};
+    Raw r{RawKind::Button};
     // Presses happen where the last queued move left the pointer.
     POINT p = Input().cursor;
     for (const Raw& q : RawQ())
-        if (q.kind == RawKind::Move || q.kind == RawKind::Button) { p.x = q.x; p.y = q.y; }
-    r.x = p.x; r.y = p.y; r.button = button; r.down = down; r.time = Now();
+        if (q.kind == RawKind::Move || q.kind == RawKind::Button) {
+            p.x = q.x;
+            p.y = q.y;
+        }
+    r.x = p.x;
+    r.y = p.y;
+    r.button = button;
+    r.down = down;
+    r.time = Now();
     pushRaw(r);
 }
 
 void PvInputWheel(int x, int y, int delta)
 {
-    Raw r {RawKind::Wheel};
-    r.x = x; r.y = y; r.delta = delta; r.time = Now();
+    Raw r{RawKind::Wheel};
+    r.x = x;
+    r.y = y;
+    r.delta = delta;
+    r.time = Now();
     pushRaw(r);
 }
 
 void PvInputKey(UINT vk, bool down)
 {
     if (vk == 0 || vk > 255) return;
-    Raw r {RawKind::Key};
-    r.code = vk; r.down = down; r.time = Now();
+    Raw r{RawKind::Key};
+    r.code = vk;
+    r.down = down;
+    r.time = Now();
     pushRaw(r);
 }
 
@@ -371,20 +414,35 @@ void PvInputText(const char* s)
     while (*p) {
         UINT cp;
         int n;
-        if (*p < 0x80) { cp = *p; n = 1; }
-        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; n = 2; }
-        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; n = 3; }
-        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; n = 4; }
-        else { ++p; continue; } // a stray continuation byte carries no character
+        if (*p < 0x80) {
+            cp = *p;
+            n = 1;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            n = 2;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            n = 3;
+        } else if ((*p & 0xF8) == 0xF0) {
+            cp = *p & 0x07;
+            n = 4;
+        } else {
+            ++p;
+            continue;
+        }  // a stray continuation byte carries no character
         int i = 1;
         for (; i < n; ++i) {
             if ((p[i] & 0xC0) != 0x80) break;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if (i < n) { p += i; continue; } // truncated sequence
+        if (i < n) {
+            p += i;
+            continue;
+        }  // truncated sequence
         p += n;
-        Raw r {RawKind::Char};
-        r.code = cp; r.time = Now();
+        Raw r{RawKind::Char};
+        r.code = cp;
+        r.time = Now();
         pushRaw(r);
     }
 }
@@ -441,7 +499,8 @@ HWND activate(HWND h, bool fromSetFocus)
     if (old && IsWindow(old)) {
         CancelCaptureOf(old);
         Send(old, WM_NCACTIVATE, FALSE, 0);
-        if (IsWindow(old)) Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
+        if (IsWindow(old))
+            Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
     }
     in.active = top;
     if (top && IsWindow(top)) {
@@ -458,7 +517,7 @@ HWND activate(HWND h, bool fromSetFocus)
     }
     return old;
 }
-} // namespace
+}  // namespace
 
 HWND SetActiveWindow(HWND h) { return activate(h, false); }
 
@@ -564,7 +623,7 @@ BOOL GetCursorPos(LPPOINT p)
 
 BOOL SetCursorPos(int x, int y)
 {
-    Input().cursor = POINT {x, y};
+    Input().cursor = POINT{x, y};
     return TRUE;
 }
 
@@ -591,7 +650,7 @@ std::vector<CursorRes>& ResCursors()
     static std::vector<CursorRes> v;
     return v;
 }
-} // namespace
+}  // namespace
 
 HCURSOR LoadCursor(HINSTANCE hInst, LPCTSTR name)
 {
@@ -611,8 +670,11 @@ HCURSOR LoadCursor(HINSTANCE hInst, LPCTSTR name)
 void PvRegisterCursorResource(UINT id, LPCTSTR systemShape)
 {
     for (CursorRes& c : ResCursors())
-        if (c.id == id) { c.h = LoadCursor(nullptr, systemShape); return; }
-    ResCursors().push_back(CursorRes {id, LoadCursor(nullptr, systemShape)});
+        if (c.id == id) {
+            c.h = LoadCursor(nullptr, systemShape);
+            return;
+        }
+    ResCursors().push_back(CursorRes{id, LoadCursor(nullptr, systemShape)});
 }
 
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
@@ -632,7 +694,7 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name)
 
 BOOL DestroyIcon(HICON) { return TRUE; }
 
-static std::atomic<int> g_beeps {0};
+static std::atomic<int> g_beeps{0};
 
 BOOL MessageBeep(UINT)
 {
@@ -649,7 +711,7 @@ static void caretChanged()
     in.caretBlinkOff = false;
     if (in.caretOwner) {
         HWND top = TopLevelOf(in.caretOwner);
-        const RECT caretOnly {0, 0, 0, 0}; // the back end redraws where the caret was and is
+        const RECT caretOnly{0, 0, 0, 0};  // the back end redraws where the caret was and is
         if (top) CurrentBackend().present(top, &caretOnly);
     }
 }
@@ -662,7 +724,7 @@ BOOL CreateCaret(HWND h, HBITMAP, int w, int hgt)
     in.caretOwner = h;
     in.caretW = w > 0 ? w : GetSystemMetrics(SM_CXBORDER);
     in.caretH = hgt > 0 ? hgt : GetSystemMetrics(SM_CYBORDER);
-    in.caretPos = POINT {0, 0};
+    in.caretPos = POINT{0, 0};
     in.caretHide = 1;
     return TRUE;
 }
@@ -699,7 +761,7 @@ BOOL SetCaretPos(int x, int y)
 {
     InputState& in = Input();
     if (!in.caretOwner) return FALSE;
-    in.caretPos = POINT {x, y};
+    in.caretPos = POINT{x, y};
     caretChanged();
     return TRUE;
 }

@@ -13,8 +13,8 @@
 
 namespace {
 struct ModalState {
-    std::vector<HWND> loops;   // innermost last
-    HWND closeAfter = nullptr; // the window to close once no loop runs
+    std::vector<HWND> loops;    // innermost last
+    HWND closeAfter = nullptr;  // the window to close once no loop runs
 };
 
 ModalState& S()
@@ -34,7 +34,7 @@ extern "C" void onTerminate(int)
     g_terminate = 1;
     alarm(kCloseGraceSeconds);
 }
-} // namespace
+}  // namespace
 
 namespace pvwin {
 
@@ -46,7 +46,7 @@ bool ModalLoopOver(HWND h)
     return false;
 }
 
-void ResetModalLoops() { S() = ModalState {}; }
+void ResetModalLoops() { S() = ModalState{}; }
 
 void InstallTerminateHandler()
 {
@@ -61,11 +61,13 @@ void CheckTerminateRequest()
 {
     if (!g_terminate) return;
     g_terminate = 0;
-    if (HWND main = PvGetMainWindow()) PvRequestClose(main);
-    else PostQuitMessage(0);
+    if (HWND main = PvGetMainWindow())
+        PvRequestClose(main);
+    else
+        PostQuitMessage(0);
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 PvModalLoop::PvModalLoop(HWND hWnd) : m_hWnd(hWnd) { S().loops.push_back(hWnd); }
 
@@ -117,18 +119,18 @@ HWND PvModalOwner(HWND hWnd)
 
 RECT PvFitOverOwner(const RECT& wanted, HWND hOwner)
 {
-    RECT work {};
+    RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     const int w = wanted.right - wanted.left, h = wanted.bottom - wanted.top;
     int x = std::max<int>(work.left, std::min<int>(wanted.left, work.right - w));
     int y = std::max<int>(work.top, std::min<int>(wanted.top, work.bottom - h));
     if (IsWindow(hOwner) && IsWindowVisible(hOwner) && !IsIconic(hOwner)) {
-        RECT owner {};
+        RECT owner{};
         GetWindowRect(hOwner, &owner);
-        POINT client {0, 0};
+        POINT client{0, 0};
         ClientToScreen(hOwner, &client);
         const bool acrossCaption = y < client.y && y + h > owner.top && x < owner.right && x + w > owner.left;
         if (acrossCaption && client.y + h <= work.bottom) y = client.y;
     }
-    return RECT {x, y, x + w, y + h};
+    return RECT{x, y, x + w, y + h};
 }

@@ -88,7 +88,7 @@ void loadAnswers()
     const char* env = std::getenv("PV_MSGBOX_ANSWERS");
     // Read once; a changed variable (tests set it per case) starts a new list.
     if (g_answers.loaded && g_answers.source == (env ? env : "")) return;
-    g_answers = Answers {};
+    g_answers = Answers{};
     g_answers.loaded = true;
     g_answers.source = env ? env : "";
     if (!env) return;
@@ -150,7 +150,7 @@ int headlessAnswer(UINT type)
     if (g_answers.next < g_answers.list.size()) {
         int want = answerId(g_answers.list[g_answers.next++]);
         for (int b : buttons)
-            if (b == want) answer = want; // an answer the box does not offer leaves the default
+            if (b == want) answer = want;  // an answer the box does not offer leaves the default
         return answer;
     }
     // Nobody is left to answer: a box that would come back on its default (Retry) must not
@@ -176,10 +176,10 @@ void logBox(const char* caption, const char* text, UINT type, int answer)
         std::fclose(f);
     }
 }
-} // namespace
+}  // namespace
 
 void ResetMessageBoxes() { g_unanswered = 0; }
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 

@@ -31,8 +31,8 @@ struct Queue {
     int quitCode = 0;
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimer = 0x7FFF0000;
-    MSG last {};
-    std::vector<std::string> atoms; // registered messages and clipboard formats share numbers
+    MSG last{};
+    std::vector<std::string> atoms;  // registered messages and clipboard formats share numbers
     int sendDepth = 0;
 };
 Queue& Q()
@@ -64,7 +64,7 @@ bool takeFrom(std::deque<MSG>& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT 
 }
 
 PvIdleHook g_idleHook = nullptr;
-} // namespace
+}  // namespace
 
 DWORD Now() { return GetTickCount(); }
 
@@ -86,8 +86,10 @@ LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 
 void PostInput(const MSG& m, bool front)
 {
-    if (front) Q().input.push_front(m);
-    else Q().input.push_back(m);
+    if (front)
+        Q().input.push_front(m);
+    else
+        Q().input.push_back(m);
 }
 
 bool AnyInputPending() { return !Q().input.empty() || RawInputPending(); }
@@ -129,7 +131,7 @@ void ResetQueue()
     q.timers.clear();
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -146,8 +148,8 @@ BOOL InSendMessage() { return FALSE; }
 BOOL PostMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (h && !IsWindow(h)) return FALSE;
-    if (h == HWND_TOPMOST) return FALSE; // broadcasts are not supported
-    MSG m {h, msg, wp, lp, Now(), Input().cursor};
+    if (h == HWND_TOPMOST) return FALSE;  // broadcasts are not supported
+    MSG m{h, msg, wp, lp, Now(), Input().cursor};
     Q().posted.push_back(m);
     return TRUE;
 }
@@ -171,7 +173,7 @@ bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withI
         CheckTerminateRequest();
     }
     Queue& q = Q();
-    MSG m {};
+    MSG m{};
     bool got = takeFrom(q.posted, &m, filter, lo, hi, remove);
     // Raw input becomes messages one event at a time, when it is read: a capture or focus change
     // made while handling one event decides where the next one goes.
@@ -184,14 +186,14 @@ bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withI
     }
     // A loop waiting for some messages only must still see that the program is ending.
     if (!got && q.quit) {
-        m = MSG {nullptr, WM_QUIT, WPARAM(q.quitCode), 0, Now(), Input().cursor};
+        m = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, Now(), Input().cursor};
         if (remove & PM_REMOVE) q.quit = false;
         got = true;
     }
     if (!got && inRange(WM_PAINT, lo, hi)) {
         HWND ph = nullptr;
         if (FindPaintWindow(filter, &ph)) {
-            m = MSG {ph, WM_PAINT, 0, 0, Now(), Input().cursor};
+            m = MSG{ph, WM_PAINT, 0, 0, Now(), Input().cursor};
             got = true;
         }
     }
@@ -200,7 +202,7 @@ bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withI
         for (Timer& t : q.timers) {
             if (!due(t, now)) continue;
             if (filter && t.h != filter && !IsChild(filter, t.h)) continue;
-            m = MSG {t.h, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, Input().cursor};
+            m = MSG{t.h, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, Input().cursor};
             if (remove & PM_REMOVE) t.due = now + t.elapse;
             got = true;
             break;
@@ -221,7 +223,7 @@ int PumpForModalBox()
     const int kLimit = 100000;
     while (n < kLimit && PeekQueue(&m, nullptr, 0, 0, PM_REMOVE, false)) {
         if (m.message == WM_QUIT) {
-            PostQuitMessage(int(m.wParam)); // the box ends; the quit stays for the program's loop
+            PostQuitMessage(int(m.wParam));  // the box ends; the quit stays for the program's loop
             break;
         }
         DispatchMessage(&m);
@@ -229,7 +231,7 @@ int PumpForModalBox()
     }
     return n;
 }
-} // namespace pvwin
+}  // namespace pvwin
 
 BOOL PeekMessage(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove)
 {
@@ -252,7 +254,7 @@ BOOL WaitMessage()
 
 BOOL GetMessage(LPMSG out, HWND filter, UINT lo, UINT hi)
 {
-    MSG m {};
+    MSG m{};
     for (;;) {
         if (PeekMessage(&m, filter, lo, hi, PM_REMOVE)) break;
         WaitMessage();
@@ -357,7 +359,7 @@ BOOL TranslateMessage(const MSG* m)
     if (m->message == WM_SYSKEYDOWN) {
         ch = (alt && !ctrl) ? charForKey(vk, shift, caps, false, true) : 0;
         if (!ch) return FALSE;
-        MSG c {m->hwnd, WM_SYSCHAR, ch, m->lParam, m->time, m->pt};
+        MSG c{m->hwnd, WM_SYSCHAR, ch, m->lParam, m->time, m->pt};
         Q().posted.push_back(c);
         return TRUE;
     }
@@ -365,7 +367,7 @@ BOOL TranslateMessage(const MSG* m)
     ch = charForKey(vk, shift, caps, ctrl, !in.nativeText);
     if (!ch) return FALSE;
     // Posted, so it comes after whatever the key's handler posted.
-    MSG c {m->hwnd, WM_CHAR, ch, m->lParam, m->time, m->pt};
+    MSG c{m->hwnd, WM_CHAR, ch, m->lParam, m->time, m->pt};
     Q().posted.push_back(c);
     return TRUE;
 }
@@ -413,7 +415,7 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc)
             t.due = Now() + elapse;
             return h ? (id ? id : 1) : id;
         }
-    q.timers.push_back(Timer {h, id, elapse, proc, Now() + elapse});
+    q.timers.push_back(Timer{h, id, elapse, proc, Now() + elapse});
     return h ? (id ? id : 1) : id;
 }
 
@@ -426,10 +428,7 @@ BOOL KillTimer(HWND h, UINT_PTR id)
     return TRUE;
 }
 
-LRESULT CallWindowProc(WNDPROC p, HWND h, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return p ? p(h, msg, wp, lp) : 0;
-}
+LRESULT CallWindowProc(WNDPROC p, HWND h, UINT msg, WPARAM wp, LPARAM lp) { return p ? p(h, msg, wp, lp) : 0; }
 
 int PvPumpMessages()
 {
@@ -439,7 +438,7 @@ int PvPumpMessages()
     const int kLimit = 1000000;
     while (n < kLimit && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
-            PostQuitMessage(int(m.wParam)); // stays pending for the loop that owns it
+            PostQuitMessage(int(m.wParam));  // stays pending for the loop that owns it
             break;
         }
         TranslateMessage(&m);

@@ -35,7 +35,7 @@ Tracking g_track;
 
 // Geometry of one bar in its own coordinates along its length.
 struct BarGeom {
-    RECT rc {};   // window coordinates (client coordinates for a scroll-bar control)
+    RECT rc{};    // window coordinates (client coordinates for a scroll-bar control)
     int len = 0;  // length along the bar
     int arrow = 0;
     int thumbPos = 0;
@@ -48,8 +48,8 @@ BarGeom geometry(const Wnd* w, int bar)
 {
     BarGeom g;
     if (bar == SB_CTL) {
-        g.rc = RECT {0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
-        g.vert = (w->style & 1) != 0; // SBS_VERT
+        g.rc = RECT{0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
+        g.vert = (w->style & 1) != 0;  // SBS_VERT
     } else {
         if (!ScrollBarRect(w, bar, &g.rc)) return g;
         g.vert = bar == SB_VERT;
@@ -60,8 +60,8 @@ BarGeom geometry(const Wnd* w, int bar)
     g.arrow = std::min(thick, g.len / 2);
     int track = g.len - 2 * g.arrow;
     int range = s.nMax - s.nMin + 1;
-    g.active = range > 1 && (s.nPage == 0 || int(s.nPage) < range) && (s.disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH &&
-               !(w->style & WS_DISABLED);
+    g.active = range > 1 && (s.nPage == 0 || int(s.nPage) < range) &&
+               (s.disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH && !(w->style & WS_DISABLED);
     if (!g.active || track < 8) return g;
     int page = int(s.nPage);
     g.thumbLen = page ? std::max(8, int(int64_t(track) * page / range)) : std::min(track, thick);
@@ -80,8 +80,10 @@ void drawBar(CDC* dc, const Wnd* w, int bar)
     if (RectEmpty(g.rc)) return;
     CRect r(g.rc);
     dc->FillSolidRect(&r, GetSysColor(COLOR_SCROLLBAR));
-    CRect a1 = g.vert ? CRect(r.left, r.top, r.right, r.top + g.arrow) : CRect(r.left, r.top, r.left + g.arrow, r.bottom);
-    CRect a2 = g.vert ? CRect(r.left, r.bottom - g.arrow, r.right, r.bottom) : CRect(r.right - g.arrow, r.top, r.right, r.bottom);
+    CRect a1 =
+        g.vert ? CRect(r.left, r.top, r.right, r.top + g.arrow) : CRect(r.left, r.top, r.left + g.arrow, r.bottom);
+    CRect a2 = g.vert ? CRect(r.left, r.bottom - g.arrow, r.right, r.bottom)
+                      : CRect(r.right - g.arrow, r.top, r.right, r.bottom);
     UINT inactive = g.active ? 0 : DFCS_INACTIVE;
     dc->DrawFrameControl(&a1, DFC_SCROLL, (g.vert ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
     dc->DrawFrameControl(&a2, DFC_SCROLL, (g.vert ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
@@ -129,8 +131,10 @@ void applyVisibility(HWND h, int bar, bool disableNoScroll)
     bool needed = s.nMax > s.nMin && (s.nPage == 0 || int(s.nPage) < range);
     if (bar == SB_CTL) {
         // A control stays where it is; a range it can scroll enables it, none greys it when asked.
-        if (needed) w->sb[bar].disabled = 0;
-        else if (disableNoScroll) w->sb[bar].disabled = ESB_DISABLE_BOTH;
+        if (needed)
+            w->sb[bar].disabled = 0;
+        else if (disableNoScroll)
+            w->sb[bar].disabled = ESB_DISABLE_BOTH;
         return;
     }
     if (needed) {
@@ -143,17 +147,30 @@ void applyVisibility(HWND h, int bar, bool disableNoScroll)
         ShowScrollBar(h, bar, FALSE);
     }
 }
-} // namespace
+}  // namespace
 
 void NcCalcRects(const Wnd* w, RECT* client)
 {
-    RECT r {0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top};
+    RECT r{0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top};
     int f = frameWidth(w);
     if (hasCaption(w) && f == 0) f = GetSystemMetrics(SM_CXBORDER);
-    r.left += f; r.top += f; r.right -= f; r.bottom -= f;
+    r.left += f;
+    r.top += f;
+    r.right -= f;
+    r.bottom -= f;
     r.top += captionHeight(w);
-    if (w->exStyle & WS_EX_CLIENTEDGE) { r.left += 2; r.top += 2; r.right -= 2; r.bottom -= 2; }
-    if (w->exStyle & WS_EX_STATICEDGE) { r.left += 1; r.top += 1; r.right -= 1; r.bottom -= 1; }
+    if (w->exStyle & WS_EX_CLIENTEDGE) {
+        r.left += 2;
+        r.top += 2;
+        r.right -= 2;
+        r.bottom -= 2;
+    }
+    if (w->exStyle & WS_EX_STATICEDGE) {
+        r.left += 1;
+        r.top += 1;
+        r.right -= 1;
+        r.bottom -= 1;
+    }
     if (w->style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
     if (w->style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
     r.right = std::max(r.left, r.right);
@@ -165,11 +182,12 @@ bool ScrollBarRect(const Wnd* w, int bar, RECT* out)
 {
     if (!barVisible(w, bar)) return false;
     const RECT& c = w->rcClient;
-    if (bar == SB_VERT) *out = RECT {c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
-    else *out = RECT {c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    if (bar == SB_VERT)
+        *out = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
+    else
+        *out = RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
     return true;
 }
-
 
 // Minimise and maximise buttons, left of the close button. Only a real desktop can put a
 // minimised window anywhere, so the headless desktop shows none.
@@ -179,7 +197,7 @@ static bool sizeButtonRects(const Wnd* w, const CRect& cap, CRect* pMin, CRect* 
         (w->style & WS_CHILD))
         return false;
     int btn = cap.Height() - 4;
-    int right = cap.right - 2 - btn - 2; // one gap past the close button
+    int right = cap.right - 2 - btn - 2;  // one gap past the close button
     *pMax = CRect(right - btn, cap.top + 2, right, cap.top + 2 + btn);
     *pMin = CRect(pMax->left - btn, pMax->top, pMax->left, pMax->bottom);
     return true;
@@ -193,12 +211,13 @@ static void drawSizeButtons(CDC& dc, const Wnd* w, const CRect& rcMin, const CRe
         dc.FillSolidRect(&b, GetSysColor(COLOR_BTNFACE));
         dc.DrawEdge(&b, EDGE_RAISED, BF_RECT);
     }
-    if (w->style & WS_MINIMIZEBOX) // a bar at the bottom
+    if (w->style & WS_MINIMIZEBOX)  // a bar at the bottom
         dc.FillSolidRect(rcMin.left + 4, rcMin.bottom - 6, rcMin.Width() - 9, 2, ink);
     if (w->style & WS_MAXIMIZEBOX) {
         CRect box(rcMax.left + 3, rcMax.top + 3, rcMax.right - 4, rcMax.bottom - 4);
-        if (w->maximized) { // restore: two overlapping windows
-            CRect back(box.left + 3, box.top, box.right, box.bottom - 3), front(box.left, box.top + 3, box.right - 3, box.bottom);
+        if (w->maximized) {  // restore: two overlapping windows
+            CRect back(box.left + 3, box.top, box.right, box.bottom - 3),
+                front(box.left, box.top + 3, box.right - 3, box.bottom);
             dc.FrameRect(&back, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNTEXT)));
             dc.FillSolidRect(&front, GetSysColor(COLOR_BTNFACE));
             dc.FrameRect(&front, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNTEXT)));
@@ -215,7 +234,7 @@ LRESULT DefNcHitTest(HWND h, POINT screen)
     Wnd* w = W(h);
     if (!w) return HTNOWHERE;
     POINT o = WindowOrigin(h);
-    POINT p {screen.x - o.x, screen.y - o.y};
+    POINT p{screen.x - o.x, screen.y - o.y};
     int cx = w->rc.right - w->rc.left, cy = w->rc.bottom - w->rc.top;
     if (p.x < 0 || p.y < 0 || p.x >= cx || p.y >= cy) return HTNOWHERE;
     const RECT& c = w->rcClient;
@@ -264,14 +283,16 @@ void DefNcPaint(HWND h)
     HDC hdc = GetWindowDC(h);
     CDC* dc = CDC::FromHandle(hdc);
     CRect r(0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top);
-    dc->ExcludeClipRect(&w->rcClient); // the frame never paints over the client area
+    dc->ExcludeClipRect(&w->rcClient);  // the frame never paints over the client area
     int f = frameWidth(w);
     if (hasCaption(w)) {
         if (f < 2) f = std::max(f, 1);
         dc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
         CRect edge = r;
-        if (f >= 2) dc->DrawEdge(&edge, EDGE_RAISED, BF_RECT);
-        else dc->FrameRect(&edge, CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
+        if (f >= 2)
+            dc->DrawEdge(&edge, EDGE_RAISED, BF_RECT);
+        else
+            dc->FrameRect(&edge, CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
         bool active = Input().active == h;
         CRect cap(f, f, r.right - f, f + captionHeight(w));
         dc->FillSolidRect(&cap, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
@@ -298,7 +319,7 @@ void DefNcPaint(HWND h)
             text.right = minRc.left - 2;
             drawSizeButtons(*dc, w, minRc, maxRc);
         }
-        LOGFONT lf {};
+        LOGFONT lf{};
         lf.lfHeight = -11;
         lf.lfWeight = FW_BOLD;
         strncpy(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE - 1);
@@ -307,7 +328,8 @@ void DefNcPaint(HWND h)
         CFont* oldFont = dc->SelectObject(&font);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        dc->DrawText(w->text.c_str(), int(w->text.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc->DrawText(w->text.c_str(), int(w->text.size()), &text,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         dc->SelectObject(oldFont);
     } else if (f > 0) {
         if ((w->style & WS_THICKFRAME) || (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
@@ -355,14 +377,21 @@ void ScrollBarMouse(HWND h, int bar, UINT, POINT screen)
     int at = along(screen);
     UINT code;
     bool thumb = false;
-    if (at < g.arrow) code = SB_LINEUP;
-    else if (at >= g.len - g.arrow) code = SB_LINEDOWN;
-    else if (at < g.thumbPos) code = SB_PAGEUP;
-    else if (at >= g.thumbPos + g.thumbLen) code = SB_PAGEDOWN;
-    else { code = SB_THUMBTRACK; thumb = true; }
+    if (at < g.arrow)
+        code = SB_LINEUP;
+    else if (at >= g.len - g.arrow)
+        code = SB_LINEDOWN;
+    else if (at < g.thumbPos)
+        code = SB_PAGEUP;
+    else if (at >= g.thumbPos + g.thumbLen)
+        code = SB_PAGEDOWN;
+    else {
+        code = SB_THUMBTRACK;
+        thumb = true;
+    }
     int grab = at - g.thumbPos;
 
-    g_track = Tracking {h, bar, thumb};
+    g_track = Tracking{h, bar, thumb};
     w->sb[bar].nTrackPos = w->sb[bar].nPos;
     SetCapture(h);
     const UINT_PTR kRepeat = 0xFFF0;
@@ -377,7 +406,10 @@ void ScrollBarMouse(HWND h, int bar, UINT, POINT screen)
             WaitMessage();
             continue;
         }
-        if (m.message == WM_QUIT) { PostQuitMessage(int(m.wParam)); break; }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
         if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
         if (m.message == WM_TIMER && m.hwnd == h && m.wParam == kRepeat) {
             SetTimer(h, kRepeat, 50, nullptr);
@@ -417,14 +449,14 @@ void ScrollBarMouse(HWND h, int bar, UINT, POINT screen)
         if (thumb) sendScroll(h, bar, SB_THUMBPOSITION, W(h)->sb[bar].nTrackPos);
         if (IsWindow(h)) sendScroll(h, bar, SB_ENDSCROLL, 0);
     }
-    g_track = Tracking {};
+    g_track = Tracking{};
     if (IsWindow(h)) {
         redrawBar(h, bar);
         if (GetCapture() == h) ReleaseCapture();
     }
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -461,7 +493,10 @@ BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si)
     ScrollBar* s = barOf(h, bar);
     if (!s || !si) return FALSE;
     if (bar != SB_CTL && !s->everSet && !barVisible(W(h), bar)) return FALSE;
-    if (si->fMask & SIF_RANGE) { si->nMin = s->nMin; si->nMax = s->nMax; }
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = s->nMin;
+        si->nMax = s->nMax;
+    }
     if (si->fMask & SIF_PAGE) si->nPage = s->nPage;
     if (si->fMask & SIF_POS) si->nPos = s->nPos;
     if (si->fMask & SIF_TRACKPOS) si->nTrackPos = (g_track.h == h && g_track.bar == bar) ? s->nTrackPos : s->nPos;
@@ -473,7 +508,7 @@ int SetScrollPos(HWND h, int bar, int pos, BOOL redraw)
     ScrollBar* s = barOf(h, bar);
     if (!s) return 0;
     int old = s->nPos;
-    SCROLLINFO si {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, pos, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, pos, 0};
     SetScrollInfo(h, bar, &si, redraw);
     return old;
 }
@@ -487,7 +522,7 @@ int GetScrollPos(HWND h, int bar)
 BOOL SetScrollRange(HWND h, int bar, int lo, int hi, BOOL redraw)
 {
     if (!barOf(h, bar)) return FALSE;
-    SCROLLINFO si {sizeof(SCROLLINFO), SIF_RANGE, lo, hi, 0, 0, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, lo, hi, 0, 0, 0};
     SetScrollInfo(h, bar, &si, redraw);
     return TRUE;
 }
@@ -508,10 +543,13 @@ BOOL ShowScrollBar(HWND h, int bar, BOOL show)
     if (bar == SB_CTL) return ShowWindow(h, show ? SW_SHOW : SW_HIDE), TRUE;
     DWORD bits = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
     DWORD before = w->style;
-    if (show) w->style |= bits;
-    else w->style &= ~bits;
+    if (show)
+        w->style |= bits;
+    else
+        w->style &= ~bits;
     if (w->style != before)
-        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -523,9 +561,13 @@ BOOL EnableScrollBar(HWND h, UINT bar, UINT arrows)
         w->sb[b].disabled = arrows & ESB_DISABLE_BOTH;
         redrawBar(h, b);
     };
-    if (bar == SB_BOTH) { apply(SB_HORZ); apply(SB_VERT); }
-    else if (bar <= SB_CTL) apply(int(bar));
-    else return FALSE;
+    if (bar == SB_BOTH) {
+        apply(SB_HORZ);
+        apply(SB_VERT);
+    } else if (bar <= SB_CTL)
+        apply(int(bar));
+    else
+        return FALSE;
     return TRUE;
 }
 
@@ -533,10 +575,13 @@ BOOL GetScrollBarInfo(HWND h, LONG idObject, PSCROLLBARINFO psbi)
 {
     Wnd* w = W(h);
     if (!w || !psbi) return FALSE;
-    int bar = idObject == OBJID_CLIENT ? SB_CTL : idObject == OBJID_HSCROLL ? SB_HORZ : idObject == OBJID_VSCROLL ? SB_VERT : -1;
+    int bar = idObject == OBJID_CLIENT    ? SB_CTL
+              : idObject == OBJID_HSCROLL ? SB_HORZ
+              : idObject == OBJID_VSCROLL ? SB_VERT
+                                          : -1;
     if (bar < 0 || (bar == SB_CTL && (w->style & (SBS_SIZEBOX | SBS_SIZEGRIP)))) return FALSE;
     BarGeom g = geometry(w, bar);
-    *psbi = SCROLLBARINFO {};
+    *psbi = SCROLLBARINFO{};
     psbi->cbSize = sizeof(SCROLLBARINFO);
     psbi->rcScrollBar = g.rc;
     psbi->dxyLineButton = g.arrow;

@@ -16,13 +16,13 @@ namespace pvwin {
 namespace {
 unsigned g_paintGen = 1;
 unsigned g_layoutGen = 1;
-} // namespace
+}  // namespace
 
 void PaintStateChanged() { ++g_paintGen; }
 void LayoutChanged()
 {
     ++g_layoutGen;
-    ++g_paintGen; // a window that shows or moves in z-order may have been passed over
+    ++g_paintGen;  // a window that shows or moves in z-order may have been passed over
 }
 
 namespace {
@@ -41,7 +41,10 @@ bool childrenOverlap(Wnd* p)
     bool any = false;
     for (size_t i = 0; i < rs.size() && !any; ++i)
         for (size_t j = i + 1; j < rs.size() && rs[j].left < rs[i].right; ++j)
-            if (rs[j].top < rs[i].bottom && rs[i].top < rs[j].bottom) { any = true; break; }
+            if (rs[j].top < rs[i].bottom && rs[i].top < rs[j].bottom) {
+                any = true;
+                break;
+            }
     p->childrenOverlap = any;
     p->overlapGen = g_layoutGen;
     return any;
@@ -54,7 +57,7 @@ cairo_region_t* toCairo(const std::vector<RECT>& rects)
     std::vector<cairo_rectangle_int_t> rs;
     rs.reserve(rects.size());
     for (const RECT& r : rects)
-        if (!RectEmpty(r)) rs.push_back(cairo_rectangle_int_t {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        if (!RectEmpty(r)) rs.push_back(cairo_rectangle_int_t{r.left, r.top, r.right - r.left, r.bottom - r.top});
     return cairo_region_create_rectangles(rs.data(), int(rs.size()));
 }
 
@@ -65,7 +68,7 @@ Region fromCairo(cairo_region_t* c)
     for (int i = 0; i < n; ++i) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(c, i, &r);
-        out.addDisjoint(RECT {r.x, r.y, r.x + r.width, r.y + r.height});
+        out.addDisjoint(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
     }
     return out;
 }
@@ -107,7 +110,7 @@ Region intersectBoth(const Region& x, const Region& y)
 // shown again when it is freed.
 struct DCArea {
     HWND top = nullptr;
-    RECT rc {};   // window coordinates of top
+    RECT rc{};  // window coordinates of top
 };
 std::unordered_map<HDC, DCArea>& DCs()
 {
@@ -119,7 +122,7 @@ RECT clientScreenRect(HWND h)
 {
     Wnd* w = W(h);
     POINT o = ClientOrigin(h);
-    return RECT {o.x, o.y, o.x + (w->rcClient.right - w->rcClient.left), o.y + (w->rcClient.bottom - w->rcClient.top)};
+    return RECT{o.x, o.y, o.x + (w->rcClient.right - w->rcClient.left), o.y + (w->rcClient.bottom - w->rcClient.top)};
 }
 
 // What of a window can be seen inside its top-level window, in screen coordinates: clipped by
@@ -176,12 +179,12 @@ HDC makeDC(HWND h, bool client, const Region* limit)
     CDC tmp;
     CDC* dc = &tmp;
     Wnd* w = W(h);
-    POINT origin {0, 0};
+    POINT origin{0, 0};
     cairo_surface_t* surf = w ? SurfaceFor(h, &origin) : nullptr;
-    POINT screenOrigin = w ? (client ? ClientOrigin(h) : WindowOrigin(h)) : POINT {0, 0};
+    POINT screenOrigin = w ? (client ? ClientOrigin(h) : WindowOrigin(h)) : POINT{0, 0};
     if (w && !client) {
         POINT top = WindowOrigin(TopLevelOf(h));
-        origin = POINT {screenOrigin.x - top.x, screenOrigin.y - top.y};
+        origin = POINT{screenOrigin.x - top.x, screenOrigin.y - top.y};
     }
     Region vis = w ? visibleRegion(h, client, client) : Region();
     if (limit) {
@@ -191,7 +194,7 @@ HDC makeDC(HWND h, bool client, const Region* limit)
     }
     vis.offset(-screenOrigin.x, -screenOrigin.y);
     if (!surf || vis.empty()) {
-        dc->PvAttachSurface(scratchSurface(), POINT {0, 0}, RECT {0, 0, 0, 0});
+        dc->PvAttachSurface(scratchSurface(), POINT{0, 0}, RECT{0, 0, 0, 0});
     } else {
         dc->PvAttachSurface(surf, origin, vis.bounds());
         if (vis.rects().size() > 1) {
@@ -202,7 +205,7 @@ HDC makeDC(HWND h, bool client, const Region* limit)
     }
     HDC hdc = dc->Detach();
     DCArea area;
-    if (surf && !vis.empty()) area = DCArea {TopLevelOf(h), RectOffset(vis.bounds(), origin.x, origin.y)};
+    if (surf && !vis.empty()) area = DCArea{TopLevelOf(h), RectOffset(vis.bounds(), origin.x, origin.y)};
     DCs().emplace(hdc, area);
     return hdc;
 }
@@ -219,7 +222,7 @@ void freeDC(HDC hdc)
 
 void invalidateClient(Wnd* w, const RECT* r, bool erase)
 {
-    RECT cr {0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
+    RECT cr{0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
     RECT a = r ? RectIntersect(*r, cr) : cr;
     if (!RectEmpty(a)) w->update.add(a);
     if (erase) w->erase = true;
@@ -267,7 +270,7 @@ bool findRec(HWND h, HWND* out)
         if (w->update.empty() && !w->internalPaint && w->ncDirty) {
             // Only the frame is stale: redraw it right here, no WM_PAINT needed.
             w->ncDirty = false;
-            Send(h, WM_NCPAINT, 1, 0); // what it draws is shown when its DC is freed
+            Send(h, WM_NCPAINT, 1, 0);  // what it draws is shown when its DC is freed
         } else {
             *out = h;
             return true;
@@ -294,7 +297,7 @@ void drawCaret(cairo_surface_t* target, POINT topLeftOfTarget)
     InputState& in = Input();
     if (!in.caretOwner || in.caretHide > 0 || in.caretBlinkOff || !IsVisibleDeep(in.caretOwner)) return;
     POINT o = ClientOrigin(in.caretOwner);
-    RECT r {o.x + in.caretPos.x, o.y + in.caretPos.y, o.x + in.caretPos.x + in.caretW, o.y + in.caretPos.y + in.caretH};
+    RECT r{o.x + in.caretPos.x, o.y + in.caretPos.y, o.x + in.caretPos.x + in.caretW, o.y + in.caretPos.y + in.caretH};
     Region vis = visibleRegion(in.caretOwner, true, true);
     cairo_t* cr = cairo_create(target);
     cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
@@ -307,7 +310,7 @@ void drawCaret(cairo_surface_t* target, POINT topLeftOfTarget)
     cairo_fill(cr);
     cairo_destroy(cr);
 }
-} // namespace
+}  // namespace
 
 void ExposeWindow(HWND h) { exposeRec(h); }
 
@@ -323,7 +326,10 @@ bool FindPaintWindow(HWND filter, HWND* out)
 {
     if (filter) {
         HWND found = nullptr;
-        if (findRec(filter, &found)) { *out = found; return true; }
+        if (findRec(filter, &found)) {
+            *out = found;
+            return true;
+        }
         return false;
     }
     std::vector<HWND> tops = Desktop()->children;
@@ -338,10 +344,11 @@ cairo_surface_t* SurfaceFor(HWND h, POINT* origin)
     Wnd* t = W(top);
     if (!t) return nullptr;
     int cx = std::max<LONG>(1, t->rc.right - t->rc.left), cy = std::max<LONG>(1, t->rc.bottom - t->rc.top);
-    if (!t->surface || cairo_image_surface_get_width(t->surface) != cx || cairo_image_surface_get_height(t->surface) != cy)
+    if (!t->surface || cairo_image_surface_get_width(t->surface) != cx ||
+        cairo_image_surface_get_height(t->surface) != cy)
         ResizeSurface(t);
     POINT co = ClientOrigin(h), to = WindowOrigin(top);
-    if (origin) *origin = POINT {co.x - to.x, co.y - to.y};
+    if (origin) *origin = POINT{co.x - to.x, co.y - to.y};
     return t->surface;
 }
 
@@ -395,7 +402,7 @@ cairo_surface_t* ComposeDesktop()
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Wnd* t = W(*it);
         if (!t || !(t->style & WS_VISIBLE) || t->minimized) continue;
-        POINT o {0, 0};
+        POINT o{0, 0};
         cairo_surface_t* s = SurfaceFor(*it, &o);
         if (!s) continue;
         cairo_set_source_surface(cr, s, t->rc.left, t->rc.top);
@@ -403,7 +410,7 @@ cairo_surface_t* ComposeDesktop()
         cairo_fill(cr);
     }
     cairo_destroy(cr);
-    drawCaret(out, POINT {0, 0});
+    drawCaret(out, POINT{0, 0});
     cairo_surface_flush(out);
     return out;
 }
@@ -433,11 +440,11 @@ bool CaretRectIn(HWND top, RECT* out)
         return false;
     POINT o = ClientOrigin(in.caretOwner), t = WindowOrigin(top);
     int x = o.x - t.x + in.caretPos.x, y = o.y - t.y + in.caretPos.y;
-    *out = RECT {x, y, x + std::max(1, in.caretW), y + std::max(1, in.caretH)};
+    *out = RECT{x, y, x + std::max(1, in.caretW), y + std::max(1, in.caretH)};
     return true;
 }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -447,7 +454,7 @@ bool PvWriteScreenshot(const char* path)
     // Pending repaints are done first (and nothing else, so no input is handled behind the caller).
     HWND h = nullptr;
     for (int guard = 0; guard < 100000 && FindPaintWindow(nullptr, &h); ++guard) {
-        MSG m {h, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
+        MSG m{h, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
         DispatchMessage(&m);
     }
     cairo_surface_t* s = ComposeDesktop();
@@ -484,8 +491,10 @@ BOOL ValidateRect(HWND h, const RECT* r)
 {
     Wnd* w = W(h);
     if (!w) return FALSE;
-    if (r) w->update.subtract(*r);
-    else w->update.clear();
+    if (r)
+        w->update.subtract(*r);
+    else
+        w->update.clear();
     if (w->update.empty()) w->erase = false;
     if (!r) w->internalPaint = false;
     return TRUE;
@@ -549,7 +558,7 @@ BOOL UpdateWindow(HWND h)
         return TRUE;
     }
     if (!w->update.empty() || w->internalPaint) {
-        MSG m {h, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
+        MSG m{h, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
         DispatchMessage(&m);
     }
     return TRUE;
@@ -566,8 +575,10 @@ static void redrawRec(HWND h, const RECT* r, UINT flags, bool top)
         PaintStateChanged();
     }
     if (flags & RDW_VALIDATE) {
-        if (r) w->update.subtract(*r);
-        else w->update.clear();
+        if (r)
+            w->update.subtract(*r);
+        else
+            w->update.clear();
         if (flags & RDW_NOFRAME) w->ncDirty = false;
         if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
     }
@@ -626,7 +637,7 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps)
     Wnd* w = W(h);
     if (!w || !ps) return nullptr;
     ++w->paintSerial;
-    *ps = PAINTSTRUCT {};
+    *ps = PAINTSTRUCT{};
     if (w->ncDirty) {
         w->ncDirty = false;
         Send(h, WM_NCPAINT, 1, 0);
@@ -640,7 +651,7 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps)
     HDC hdc = makeDC(h, true, &upd);
     if (erase) ps->fErase = Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
     ps->hdc = hdc;
-    RECT cr {0, 0, 0, 0};
+    RECT cr{0, 0, 0, 0};
     if (W(h)) GetClientRect(h, &cr);
     ps->rcPaint = RectIntersect(upd.bounds(), cr);
     return hdc;
@@ -649,7 +660,7 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps)
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
 {
     if (!ps) return FALSE;
-    freeDC(ps->hdc); // shows what was painted
+    freeDC(ps->hdc);  // shows what was painted
     return TRUE;
 }
 
@@ -662,7 +673,7 @@ HDC GetDC(HWND h)
         CDC dc;
         dc.PvAttachLazySurface([] { return ComposeDesktop(); });
         HDC hdc = dc.Detach();
-        DCs().emplace(hdc, DCArea {});
+        DCs().emplace(hdc, DCArea{});
         return hdc;
     }
     if (!W(h)) return nullptr;
@@ -679,7 +690,7 @@ HDC GetWindowDC(HWND h)
 int ReleaseDC(HWND, HDC hdc)
 {
     if (DCs().find(hdc) == DCs().end()) return 0;
-    freeDC(hdc); // shows what was drawn
+    freeDC(hdc);  // shows what was drawn
     return 1;
 }
 
@@ -687,7 +698,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
                    LPRECT prcUpdate, UINT flags)
 {
     Wnd* w = W(h);
-    if (!w) return 0; // ERROR
+    if (!w) return 0;  // ERROR
     RECT cr;
     GetClientRect(h, &cr);
     RECT scroll = prcScroll ? RectIntersect(*prcScroll, cr) : cr;
@@ -709,9 +720,8 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
         cairo_surface_t* surf = SurfaceFor(h, &origin);
         if (surf && !dst.empty()) {
             cairo_surface_flush(surf);
-            cairo_surface_t* copy = cairo_surface_create_similar_image(surf, CAIRO_FORMAT_RGB24,
-                                                                      cairo_image_surface_get_width(surf),
-                                                                      cairo_image_surface_get_height(surf));
+            cairo_surface_t* copy = cairo_surface_create_similar_image(
+                surf, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surf), cairo_image_surface_get_height(surf));
             cairo_t* c = cairo_create(copy);
             cairo_set_source_surface(c, surf, 0, 0);
             cairo_paint(c);
@@ -751,7 +761,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
         if (in.caretOwner == h) {
             POINT p = in.caretPos;
             if (p.x >= scroll.left && p.x < scroll.right && p.y >= scroll.top && p.y < scroll.bottom)
-                in.caretPos = POINT {p.x + dx, p.y + dy};
+                in.caretPos = POINT{p.x + dx, p.y + dy};
         }
     } else if (!dx && !dy) {
         exposed.clear();

@@ -8,7 +8,7 @@
 // Chooses the back end once: PV_BACKEND=headless or sdl; otherwise SDL2 when a display exists.
 // Every window function initialises it on first use, so calling this is optional.
 void PvInitWindowSystem();
-const char* PvBackendName();      // "headless" or "sdl"
+const char* PvBackendName();  // "headless" or "sdl"
 bool PvIsHeadless();
 // Tests: destroys every window, empties the queue, forgets timers, focus, capture and key state,
 // and restarts the headless clock.
@@ -25,9 +25,9 @@ HWND PvGetMainWindow();
 #define PV_BUTTON_MIDDLE 2
 void PvInputMouseMove(int x, int y);
 void PvInputMouseButton(int button, bool down);
-void PvInputWheel(int x, int y, int delta);           // delta in WHEEL_DELTA units of 120 per notch
+void PvInputWheel(int x, int y, int delta);  // delta in WHEEL_DELTA units of 120 per notch
 void PvInputKey(UINT vk, bool down);
-void PvInputText(const char* utf8);                   // WM_CHAR per character (Unicode code point)
+void PvInputText(const char* utf8);  // WM_CHAR per character (Unicode code point)
 // Conveniences: move there, then press and release (twice for a double click).
 void PvInputClick(int x, int y, int button = PV_BUTTON_LEFT, bool doubleClick = false);
 // Presses the modifiers, the key, releases them in reverse order.
@@ -81,7 +81,6 @@ void PvSetMessageBoxObserver(PvMessageBoxObserver observer);
 // Called whenever the program goes idle (queue empty) before the back end waits.
 typedef void (*PvIdleHook)();
 void PvSetIdleHook(PvIdleHook hook);
-
 
 // ---- Modal loops and closing from outside ----
 // Every modal loop (a dialog's, a message box's) runs inside one of these. A close of a window

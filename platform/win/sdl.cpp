@@ -29,7 +29,8 @@ UINT vkFromSdl(SDL_Keycode k)
     if (k >= SDLK_0 && k <= SDLK_9) return UINT('0' + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return UINT(VK_F1 + (k - SDLK_F1));
     switch (k) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
@@ -44,11 +45,15 @@ UINT vkFromSdl(SDL_Keycode k)
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_UP: return VK_UP;
     case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_MENU: case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return VK_APPS;
     case SDLK_SEMICOLON: return VK_OEM_1;
     case SDLK_EQUALS: return VK_OEM_PLUS;
     case SDLK_COMMA: return VK_OEM_COMMA;
@@ -61,8 +66,15 @@ UINT vkFromSdl(SDL_Keycode k)
     case SDLK_RIGHTBRACKET: return VK_OEM_6;
     case SDLK_QUOTE: return VK_OEM_7;
     case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_1: case SDLK_KP_2: case SDLK_KP_3: case SDLK_KP_4: case SDLK_KP_5: case SDLK_KP_6:
-    case SDLK_KP_7: case SDLK_KP_8: case SDLK_KP_9: return UINT(VK_NUMPAD1 + (k - SDLK_KP_1));
+    case SDLK_KP_1:
+    case SDLK_KP_2:
+    case SDLK_KP_3:
+    case SDLK_KP_4:
+    case SDLK_KP_5:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_8:
+    case SDLK_KP_9: return UINT(VK_NUMPAD1 + (k - SDLK_KP_1));
     case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
     case SDLK_KP_PLUS: return VK_ADD;
     case SDLK_KP_MINUS: return VK_SUBTRACT;
@@ -165,8 +177,10 @@ public:
     {
         if (!top) return;
         Damage& d = m_dirty[top];
-        if (!rc) d.all = true;
-        else if (!d.all && rc->right > rc->left && rc->bottom > rc->top) d.add(*rc);
+        if (!rc)
+            d.all = true;
+        else if (!d.all && rc->right > rc->left && rc->bottom > rc->top)
+            d.add(*rc);
     }
 
     void setCursor(HCURSOR c) override
@@ -208,7 +222,8 @@ public:
         if (TimeBudget(&budget)) timeout = std::min(timeout, budget);
         // A script's wait that has already passed (the step before it took longer) lets the
         // next line run now: the script's clock never waits for outside events.
-        else if (ScriptedRun() && !ScriptExhausted()) timeout = 0;
+        else if (ScriptedRun() && !ScriptExhausted())
+            timeout = 0;
         // The caret blinks on its own clock; only its window is redrawn.
         InputState& in = Input();
         bool caretShown = in.caretOwner && in.caretHide == 0 && IsWindowVisible(in.caretOwner);
@@ -218,7 +233,7 @@ public:
             if (since >= GetCaretBlinkTime()) {
                 in.caretBlinkOff = !in.caretBlinkOff;
                 m_lastBlink = now;
-                const RECT caretOnly {0, 0, 0, 0};
+                const RECT caretOnly{0, 0, 0, 0};
                 present(TopLevelOf(in.caretOwner), &caretOnly);
                 flush();
                 since = 0;
@@ -255,7 +270,7 @@ public:
         dirty.swap(m_dirty);
         // A caret that left a window, or moved in it, is wiped where it was drawn.
         for (const auto& [h, rc] : m_caretShown) {
-            RECT now {};
+            RECT now{};
             bool same = CaretRectIn(h, &now) && now.left == rc.left && now.top == rc.top && now.right == rc.right &&
                         now.bottom == rc.bottom;
             if (!same) dirty.try_emplace(h);
@@ -267,10 +282,12 @@ public:
             SDL_Surface* target = SDL_GetWindowSurface(sw);
             if (!target) continue;
             std::vector<RECT> parts;
-            RECT whole {0, 0, target->w, target->h};
-            if (d.all) parts.push_back(whole);
-            else parts = d.rects;
-            RECT caret {};
+            RECT whole{0, 0, target->w, target->h};
+            if (d.all)
+                parts.push_back(whole);
+            else
+                parts = d.rects;
+            RECT caret{};
             bool caretNow = CaretRectIn(h, &caret);
             auto was = m_caretShown.find(h);
             if (was != m_caretShown.end()) parts.push_back(was->second);
@@ -283,16 +300,16 @@ public:
             std::vector<SDL_Rect> shown;
             for (const RECT& r : parts) {
                 RECT c = RectIntersect(r, whole);
-                if (!RectEmpty(c)) shown.push_back(SDL_Rect {c.left, c.top, c.right - c.left, c.bottom - c.top});
+                if (!RectEmpty(c)) shown.push_back(SDL_Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
             }
             if (shown.empty()) continue;
             if (shown.size() > kMaxParts) {
                 // Many small parts cost more one by one than their bounds at once.
                 RECT b = RectIntersect(boundsOf(parts), whole);
-                shown.assign(1, SDL_Rect {b.left, b.top, b.right - b.left, b.bottom - b.top});
+                shown.assign(1, SDL_Rect{b.left, b.top, b.right - b.left, b.bottom - b.top});
             }
             std::vector<RECT> clip;
-            for (const SDL_Rect& r : shown) clip.push_back(RECT {r.x, r.y, r.x + r.w, r.y + r.h});
+            for (const SDL_Rect& r : shown) clip.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
             compose(h, target, clip);
             SDL_UpdateWindowSurfaceRects(sw, shown.data(), int(shown.size()));
         }
@@ -310,7 +327,7 @@ private:
             if (rects.size() >= kMaxParts) {
                 // Past a few parts the bounds serve; a window never grows an unbounded list.
                 RECT b = boundsOf(rects);
-                rects.assign(1, boundsOf(std::vector<RECT> {b, r}));
+                rects.assign(1, boundsOf(std::vector<RECT>{b, r}));
                 return;
             }
             rects.push_back(r);
@@ -322,19 +339,22 @@ private:
     std::map<Uint32, HWND> m_byId;
     std::map<unsigned long, HWND> m_byXid;
     std::map<HWND, Damage> m_dirty;
-    std::map<HWND, RECT> m_caretShown;   // where the caret was last drawn on a native window
-    HWND m_focusGiven = nullptr;          // the window last given the desktop's keyboard focus
+    std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
+    HWND m_focusGiven = nullptr;        // the window last given the desktop's keyboard focus
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
 
     static RECT boundsOf(const std::vector<RECT>& rs)
     {
-        RECT b {0, 0, 0, 0};
+        RECT b{0, 0, 0, 0};
         bool first = true;
         for (const RECT& r : rs) {
             if (RectEmpty(r)) continue;
-            if (first) b = r;
-            else b = RECT {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+            if (first)
+                b = r;
+            else
+                b = RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right),
+                         std::max(b.bottom, r.bottom)};
             first = false;
         }
         return b;
@@ -343,8 +363,7 @@ private:
     void forget(HWND h, SDL_Window* sw)
     {
         m_byId.erase(SDL_GetWindowID(sw));
-        for (auto it = m_byXid.begin(); it != m_byXid.end();)
-            it = it->second == h ? m_byXid.erase(it) : std::next(it);
+        for (auto it = m_byXid.begin(); it != m_byXid.end();) it = it->second == h ? m_byXid.erase(it) : std::next(it);
         m_dirty.erase(h);
         m_caretShown.erase(h);
         if (m_focusGiven == h) m_focusGiven = nullptr;
@@ -355,22 +374,24 @@ private:
     static void compose(HWND h, SDL_Surface* target, const std::vector<RECT>& parts)
     {
         const SDL_PixelFormat* f = target->format;
-        bool sameLayout = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+        bool sameLayout =
+            f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (sameLayout) {
-            cairo_surface_t* dst = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
-                                                                      CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+            cairo_surface_t* dst = cairo_image_surface_create_for_data(
+                static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
             ComposeWindowParts(h, dst, parts);
             cairo_surface_destroy(dst);
         } else {
             cairo_surface_t* img = PvCreateWindowSurface(target->w, target->h);
             ComposeWindowParts(h, img, parts);
-            SDL_Surface* src = SDL_CreateRGBSurfaceFrom(cairo_image_surface_get_data(img), target->w, target->h, 32,
-                                                        cairo_image_surface_get_stride(img), 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+            SDL_Surface* src =
+                SDL_CreateRGBSurfaceFrom(cairo_image_surface_get_data(img), target->w, target->h, 32,
+                                         cairo_image_surface_get_stride(img), 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
             if (src) {
                 for (const RECT& r : parts) {
-                    SDL_Rect sr {r.left, r.top, r.right - r.left, r.bottom - r.top};
+                    SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
                     SDL_Rect dr = sr;
                     SDL_BlitSurface(src, &sr, target, &dr);
                 }
@@ -435,7 +456,7 @@ private:
         HWND h = hwndOf(windowId);
         Wnd* w = W(h);
         if (!w) return Input().cursor;
-        return POINT {w->rc.left + x, w->rc.top + y};
+        return POINT{w->rc.left + x, w->rc.top + y};
     }
 
     void handle(const SDL_Event& e)
@@ -461,8 +482,9 @@ private:
             }
             POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
             PvInputMouseMove(p.x, p.y);
-            int b = e.button.button == SDL_BUTTON_RIGHT ? PV_BUTTON_RIGHT
-                  : e.button.button == SDL_BUTTON_MIDDLE ? PV_BUTTON_MIDDLE : PV_BUTTON_LEFT;
+            int b = e.button.button == SDL_BUTTON_RIGHT    ? PV_BUTTON_RIGHT
+                    : e.button.button == SDL_BUTTON_MIDDLE ? PV_BUTTON_MIDDLE
+                                                           : PV_BUTTON_LEFT;
             PvInputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
@@ -478,9 +500,7 @@ private:
             if (vk) PvInputKey(vk, e.type == SDL_KEYDOWN);
             break;
         }
-        case SDL_TEXTINPUT:
-            PvInputText(e.text.text);
-            break;
+        case SDL_TEXTINPUT: PvInputText(e.text.text); break;
         case SDL_WINDOWEVENT: {
             HWND h = hwndOf(e.window.windowID);
             if (!h) break;
@@ -508,13 +528,15 @@ private:
             case SDL_WINDOWEVENT_MOVED: {
                 Wnd* w = W(h);
                 if (w && (w->rc.left != e.window.data1 || w->rc.top != e.window.data2))
-                    SetWindowPos(h, nullptr, e.window.data1, e.window.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(h, nullptr, e.window.data1, e.window.data2, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                 break;
             }
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 Wnd* w = W(h);
                 if (w && (w->rc.right - w->rc.left != e.window.data1 || w->rc.bottom - w->rc.top != e.window.data2))
-                    SetWindowPos(h, nullptr, 0, 0, e.window.data1, e.window.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    SetWindowPos(h, nullptr, 0, 0, e.window.data1, e.window.data2,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 m_dirty[h].all = true;
                 break;
             }
@@ -528,14 +550,16 @@ private:
             if (!x11::ExposeArea(e.syswm.msg, &xw, &x, &y, &cx, &cy)) break;
             auto it = m_byXid.find(xw);
             if (it == m_byXid.end()) break;
-            RECT r {x, y, x + cx, y + cy};
+            RECT r{x, y, x + cx, y + cy};
             present(it->second, &r);
             break;
         }
         case SDL_QUIT: {
             HWND main = PvGetMainWindow();
-            if (main) PvRequestClose(main);
-            else PostQuitMessage(0);
+            if (main)
+                PvRequestClose(main);
+            else
+                PostQuitMessage(0);
             break;
         }
         default: break;
@@ -543,7 +567,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend()
 {
@@ -563,7 +587,7 @@ std::unique_ptr<Backend> CreateSdlBackend()
         // A maximised window takes what the desktop leaves free (all of it without a panel).
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            RECT work {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+            RECT work{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
             PvSetWorkArea(&work);
         }
     }
@@ -598,16 +622,18 @@ int SdlMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
         buttons[i].text = set->names[i][0] == '&' ? set->names[i] + 1 : set->names[i];
         buttons[i].flags = 0;
         if (size_t(i) == def) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (set->ids[i] == IDCANCEL || (n == 0 && set->ids[1] == 0)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (set->ids[i] == IDCANCEL || (n == 0 && set->ids[1] == 0))
+            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
-    Uint32 flags = (type & MB_ICONMASK) == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
-                 : (type & MB_ICONMASK) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    Uint32 flags = (type & MB_ICONMASK) == MB_ICONHAND          ? SDL_MESSAGEBOX_ERROR
+                   : (type & MB_ICONMASK) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
+                                                                : SDL_MESSAGEBOX_INFORMATION;
     HWND top = owner ? TopLevelOf(owner) : GetActiveWindow();
     HWND focus = GetFocus();
     if (HWND active = GetActiveWindow()) Send(active, WM_CANCELMODE, 0, 0);
     CancelCaptureOf(nullptr);
     bool disabled = top && IsWindowEnabled(top) && !EnableWindow(top, FALSE);
-    SDL_MessageBoxData data {flags, nullptr, caption, text, n, buttons, nullptr};
+    SDL_MessageBoxData data{flags, nullptr, caption, text, n, buttons, nullptr};
     int answer = set->ids[def < size_t(n) ? def : 0];
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) answer = pressed;
@@ -618,4 +644,4 @@ int SdlMessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     return answer;
 }
 
-} // namespace pvwin
+}  // namespace pvwin

@@ -76,7 +76,7 @@ uint64_t fnv1a(uint64_t salt, std::string_view s)
 // "<salt><digest>", 32 hex digits.
 std::string titleDigest(std::string_view title)
 {
-    static std::mt19937_64 gen { std::random_device {}() };
+    static std::mt19937_64 gen{std::random_device{}()};
     const uint64_t salt = gen();
     char buf[33];
     std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(salt),
@@ -92,10 +92,7 @@ bool digestMatches(const std::string& digest, std::string_view title)
     return fnv1a(salt, title) == hash;
 }
 
-bool alive(pid_t pid)
-{
-    return pvsys::processRunning(pid);
-}
+bool alive(pid_t pid) { return pvsys::processRunning(pid); }
 
 // Damaged lines are skipped: the file is only ever a hint.
 std::vector<Entry> parse(const std::string& text)
@@ -145,8 +142,7 @@ std::string signature(const std::vector<Entry>& entries)
 std::string serialize(const std::vector<Entry>& entries)
 {
     std::string out;
-    for (const Entry& e : entries)
-        out += std::to_string(e.pid) + "\t" + escape(e.cls) + "\t" + escape(e.title) + "\n";
+    for (const Entry& e : entries) out += std::to_string(e.pid) + "\t" + escape(e.cls) + "\t" + escape(e.title) + "\n";
     return out;
 }
 
@@ -184,10 +180,7 @@ void withdrawAtExit()
 
 }  // namespace
 
-std::string SessionWindowsFile()
-{
-    return PvRegistryDir() + "/session-windows";
-}
+std::string SessionWindowsFile() { return PvRegistryDir() + "/session-windows"; }
 
 void PublishSessionWindows()
 {

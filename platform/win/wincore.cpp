@@ -17,26 +17,36 @@ namespace pvwin {
 bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 RECT RectIntersect(const RECT& a, const RECT& b)
 {
-    RECT r { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom) };
-    if (RectEmpty(r)) r = RECT {0, 0, 0, 0};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (RectEmpty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
-RECT RectOffset(RECT r, int dx, int dy) { r.left += dx; r.right += dx; r.top += dy; r.bottom += dy; return r; }
+RECT RectOffset(RECT r, int dx, int dy)
+{
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
 
 static void subtractOne(const RECT& a, const RECT& b, std::vector<RECT>& out)
 {
     RECT i = RectIntersect(a, b);
-    if (RectEmpty(i)) { out.push_back(a); return; }
-    if (a.top < i.top) out.push_back(RECT {a.left, a.top, a.right, i.top});
-    if (i.bottom < a.bottom) out.push_back(RECT {a.left, i.bottom, a.right, a.bottom});
-    if (a.left < i.left) out.push_back(RECT {a.left, i.top, i.left, i.bottom});
-    if (i.right < a.right) out.push_back(RECT {i.right, i.top, a.right, i.bottom});
+    if (RectEmpty(i)) {
+        out.push_back(a);
+        return;
+    }
+    if (a.top < i.top) out.push_back(RECT{a.left, a.top, a.right, i.top});
+    if (i.bottom < a.bottom) out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
+    if (a.left < i.left) out.push_back(RECT{a.left, i.top, i.left, i.bottom});
+    if (i.right < a.right) out.push_back(RECT{i.right, i.top, a.right, i.bottom});
 }
 
 void Region::add(const RECT& r)
 {
     if (RectEmpty(r)) return;
-    std::vector<RECT> pieces {r};
+    std::vector<RECT> pieces{r};
     for (const RECT& e : m_rects) {
         std::vector<RECT> next;
         for (const RECT& p : pieces) subtractOne(p, e, next);
@@ -71,11 +81,13 @@ void Region::offset(int dx, int dy)
 
 RECT Region::bounds() const
 {
-    if (m_rects.empty()) return RECT {0, 0, 0, 0};
+    if (m_rects.empty()) return RECT{0, 0, 0, 0};
     RECT b = m_rects[0];
     for (const RECT& e : m_rects) {
-        b.left = std::min(b.left, e.left); b.top = std::min(b.top, e.top);
-        b.right = std::max(b.right, e.right); b.bottom = std::max(b.bottom, e.bottom);
+        b.left = std::min(b.left, e.left);
+        b.top = std::min(b.top, e.top);
+        b.right = std::max(b.right, e.right);
+        b.bottom = std::max(b.bottom, e.bottom);
     }
     return b;
 }
@@ -113,7 +125,7 @@ ClassRec* findClass(LPCTSTR name)
         if (strcasecmp(c.name.c_str(), name) == 0) return &c;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 Wnd* W(HWND h)
 {
@@ -134,7 +146,7 @@ Wnd* Desktop()
         return p;
     }();
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    d->rc = RECT {0, 0, cx, cy};
+    d->rc = RECT{0, 0, cx, cy};
     d->rcClient = d->rc;
     return d;
 }
@@ -168,12 +180,15 @@ bool IsVisibleDeep(HWND h)
 
 POINT WindowOrigin(HWND h)
 {
-    POINT p {0, 0};
+    POINT p{0, 0};
     for (Wnd* w = W(h); w && w->parent; w = W(w->parent)) {
         p.x += w->rc.left;
         p.y += w->rc.top;
         Wnd* par = W(w->parent);
-        if (par && par->parent) { p.x += par->rcClient.left; p.y += par->rcClient.top; }
+        if (par && par->parent) {
+            p.x += par->rcClient.left;
+            p.y += par->rcClient.top;
+        }
     }
     return p;
 }
@@ -182,27 +197,30 @@ POINT ClientOrigin(HWND h)
 {
     Wnd* w = W(h);
     POINT p = WindowOrigin(h);
-    if (w && w->parent) { p.x += w->rcClient.left; p.y += w->rcClient.top; }
+    if (w && w->parent) {
+        p.x += w->rcClient.left;
+        p.y += w->rcClient.top;
+    }
     return p;
 }
 
 RECT ScreenRect(HWND h)
 {
     Wnd* w = W(h);
-    if (!w) return RECT {0, 0, 0, 0};
+    if (!w) return RECT{0, 0, 0, 0};
     if (!w->parent) return w->rc;
     POINT o = WindowOrigin(h);
-    return RECT {o.x, o.y, o.x + (w->rc.right - w->rc.left), o.y + (w->rc.bottom - w->rc.top)};
+    return RECT{o.x, o.y, o.x + (w->rc.right - w->rc.left), o.y + (w->rc.bottom - w->rc.top)};
 }
 
 void RecalcClient(Wnd* w)
 {
     HWND h = w->h;
-    RECT r {0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top};
-    NCCALCSIZE_PARAMS p {};
+    RECT r{0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top};
+    NCCALCSIZE_PARAMS p{};
     p.rgrc[0] = w->rc;  // the proposed window rectangle in parent coordinates
     Send(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&p.rgrc[0]));
-    if (!(w = W(h))) return; // the handler may have destroyed the window
+    if (!(w = W(h))) return;  // the handler may have destroyed the window
     RECT c = p.rgrc[0];
     c = RectOffset(c, -w->rc.left, -w->rc.top);
     c.left = std::clamp<LONG>(c.left, 0, r.right);
@@ -220,7 +238,8 @@ static HWND hitIn(HWND h, POINT pt, bool skipTransparent)
     RECT sr = ScreenRect(h);
     if (w->parent && (pt.x < sr.left || pt.x >= sr.right || pt.y < sr.top || pt.y >= sr.bottom)) return nullptr;
     POINT co = ClientOrigin(h);
-    RECT cr = RectOffset(RECT {0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top}, co.x, co.y);
+    RECT cr =
+        RectOffset(RECT{0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top}, co.x, co.y);
     if (!w->parent || (pt.x >= cr.left && pt.x < cr.right && pt.y >= cr.top && pt.y < cr.bottom)) {
         std::vector<HWND> kids = w->children;
         for (HWND c : kids) {
@@ -235,7 +254,7 @@ static HWND hitIn(HWND h, POINT pt, bool skipTransparent)
 
 HWND HitWindow(POINT pt, bool skipTransparent) { return hitIn(DesktopHandle(), pt, skipTransparent); }
 
-} // namespace pvwin
+}  // namespace pvwin
 
 using namespace pvwin;
 
@@ -246,12 +265,17 @@ void PvSetDestroyHook(PvDestroyHook hook) { g_destroyHook = hook; }
 ATOM RegisterClass(const WNDCLASS* wc)
 {
     if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) return 0;
-    if (findClass(wc->lpszClassName)) { SetLastError(1410 /* class already exists */); return 0; }
+    if (findClass(wc->lpszClassName)) {
+        SetLastError(1410 /* class already exists */);
+        return 0;
+    }
     if (wc->cbWndExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra < 0) return 0;
     ClassRec c;
     c.name = wc->lpszClassName;
     c.wc = *wc;
-    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) { c.menuName = wc->lpszMenuName; }
+    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) {
+        c.menuName = wc->lpszMenuName;
+    }
     c.wc.lpszClassName = nullptr;
     T().classes.push_back(c);
     return ATOM(0xC000 + T().classes.size());
@@ -261,7 +285,10 @@ BOOL UnregisterClass(LPCTSTR name, HINSTANCE)
 {
     auto& v = T().classes;
     for (auto it = v.begin(); it != v.end(); ++it)
-        if (strcasecmp(it->name.c_str(), name ? name : "") == 0) { v.erase(it); return TRUE; }
+        if (strcasecmp(it->name.c_str(), name ? name : "") == 0) {
+            v.erase(it);
+            return TRUE;
+        }
     return FALSE;
 }
 
@@ -318,7 +345,10 @@ static void insertChild(Wnd* parent, HWND h, bool top)
 {
     LayoutChanged();
     auto& v = parent->children;
-    if (!top) { v.push_back(h); return; }
+    if (!top) {
+        v.push_back(h);
+        return;
+    }
     // Top-level windows go to the top of their group: topmost ones stay above the rest.
     Wnd* w = W(h);
     auto pos = v.begin();
@@ -335,13 +365,22 @@ static void removeChild(Wnd* parent, HWND h)
     v.erase(std::remove(v.begin(), v.end(), h), v.end());
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
-                    int cy, HWND hParent, HMENU hMenu, HINSTANCE hInst, LPVOID lpParam)
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                    HWND hParent, HMENU hMenu, HINSTANCE hInst, LPVOID lpParam)
 {
     ClassRec* cls = findClass(className);
-    if (!cls) { SetLastError(1407 /* class does not exist */); return nullptr; }
-    if ((style & WS_CHILD) && !W(hParent)) { SetLastError(1406 /* cannot create top-level child */); return nullptr; }
-    if (hParent && !W(hParent) && hParent != HWND_MESSAGE) { SetLastError(1400); return nullptr; }
+    if (!cls) {
+        SetLastError(1407 /* class does not exist */);
+        return nullptr;
+    }
+    if ((style & WS_CHILD) && !W(hParent)) {
+        SetLastError(1406 /* cannot create top-level child */);
+        return nullptr;
+    }
+    if (hParent && !W(hParent) && hParent != HWND_MESSAGE) {
+        SetLastError(1400);
+        return nullptr;
+    }
 
     auto owned = std::make_unique<Wnd>();
     Wnd* w = owned.get();
@@ -353,7 +392,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     w->extra.assign(size_t(cls->wc.cbWndExtra + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
     w->text = windowName ? windowName : "";
     bool child = (style & WS_CHILD) != 0;
-    if (!child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS; // overlapped windows always have one
+    if (!child && !(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have one
     w->style = style & ~WS_VISIBLE;
     if (child) {
         w->parent = hParent;
@@ -377,19 +416,22 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     if (y == CW_USEDEFAULT) y = 0;
     if (cx == CW_USEDEFAULT || cx < 0) cx = 0;
     if (cy == CW_USEDEFAULT || cy < 0) cy = 0;
-    w->rc = RECT {x, y, x + cx, y + cy};
+    w->rc = RECT{x, y, x + cx, y + cy};
     HWND h = w->h;
     T().windows[key(h)] = std::move(owned);
     insertChild(W(w->parent), h, !child);
 
     if (g_createHook) g_createHook(h);
 
-    CREATESTRUCT cs {};
+    CREATESTRUCT cs{};
     cs.lpCreateParams = lpParam;
     cs.hInstance = hInst;
     cs.hMenu = hMenu;
     cs.hwndParent = hParent;
-    cs.x = x; cs.y = y; cs.cx = cx; cs.cy = cy;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
     cs.style = LONG(style);
     cs.lpszName = windowName;
     cs.lpszClass = className;
@@ -408,15 +450,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         return nullptr;
     }
     w = W(h);
-    Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
+    Send(h, WM_SIZE, SIZE_RESTORED,
+         MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
     if (!W(h)) return nullptr;
     w = W(h);
     Send(h, WM_MOVE, 0, MAKELPARAM(w->rc.left + w->rcClient.left, w->rc.top + w->rcClient.top));
     if (!W(h)) return nullptr;
     if (child) ParentNotify(h, WM_CREATE, reinterpret_cast<LPARAM>(h));
     if (!W(h)) return nullptr;
-    if (style & WS_MAXIMIZE) ShowWindow(h, SW_SHOWMAXIMIZED);
-    else if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+    if (style & WS_MAXIMIZE)
+        ShowWindow(h, SW_SHOWMAXIMIZED);
+    else if (style & WS_VISIBLE)
+        ShowWindow(h, SW_SHOW);
     return W(h) ? h : nullptr;
 }
 
@@ -500,8 +545,16 @@ BOOL IsChild(HWND hParent, HWND h)
     return FALSE;
 }
 
-BOOL IsIconic(HWND h) { Wnd* w = W(h); return w && w->minimized ? TRUE : FALSE; }
-BOOL IsZoomed(HWND h) { Wnd* w = W(h); return w && w->maximized ? TRUE : FALSE; }
+BOOL IsIconic(HWND h)
+{
+    Wnd* w = W(h);
+    return w && w->minimized ? TRUE : FALSE;
+}
+BOOL IsZoomed(HWND h)
+{
+    Wnd* w = W(h);
+    return w && w->maximized ? TRUE : FALSE;
+}
 
 HWND GetParent(HWND h)
 {
@@ -520,7 +573,7 @@ HWND SetParent(HWND h, HWND hNew)
     Wnd* np = hNew ? W(hNew) : Desktop();
     if (!np) return nullptr;
     for (Wnd* a = np; a; a = W(a->parent))
-        if (a->h == h) return nullptr; // would make a cycle
+        if (a->h == h) return nullptr;  // would make a cycle
     bool vis = IsVisibleDeep(h);
     RECT before = ScreenRect(h);
     removeChild(W(w->parent), h);
@@ -628,7 +681,8 @@ LONG_PTR GetWindowLong(HWND h, int idx)
     case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(h));
     case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(AfxGetInstanceHandle());
     default:
-        if (idx >= 0 && size_t(idx) / sizeof(LONG_PTR) < w->extra.size()) return w->extra[size_t(idx) / sizeof(LONG_PTR)];
+        if (idx >= 0 && size_t(idx) / sizeof(LONG_PTR) < w->extra.size())
+            return w->extra[size_t(idx) / sizeof(LONG_PTR)];
         return 0;
     }
 }
@@ -641,7 +695,7 @@ LONG_PTR SetWindowLong(HWND h, int idx, LONG_PTR v)
     switch (idx) {
     case GWL_STYLE:
     case GWL_EXSTYLE: {
-        STYLESTRUCT ss {DWORD(old), DWORD(v)};
+        STYLESTRUCT ss{DWORD(old), DWORD(v)};
         WPARAM which = WPARAM(idx);
         Send(h, WM_STYLECHANGING, which, reinterpret_cast<LPARAM>(&ss));
         if (!(w = W(h))) return old;
@@ -656,10 +710,14 @@ LONG_PTR SetWindowLong(HWND h, int idx, LONG_PTR v)
     }
     case GWL_ID: w->id = UINT_PTR(v); break;
     case GWL_USERDATA: w->userData = v; break;
-    case GWL_WNDPROC: if (v) w->proc = reinterpret_cast<WNDPROC>(v); break;
+    case GWL_WNDPROC:
+        if (v) w->proc = reinterpret_cast<WNDPROC>(v);
+        break;
     default:
-        if (idx >= 0 && size_t(idx) / sizeof(LONG_PTR) < w->extra.size()) w->extra[size_t(idx) / sizeof(LONG_PTR)] = v;
-        else return 0;
+        if (idx >= 0 && size_t(idx) / sizeof(LONG_PTR) < w->extra.size())
+            w->extra[size_t(idx) / sizeof(LONG_PTR)] = v;
+        else
+            return 0;
     }
     return old;
 }
@@ -722,7 +780,7 @@ BOOL GetClientRect(HWND h, LPRECT r)
 {
     Wnd* w = W(h);
     if (!w || !r) return FALSE;
-    *r = RECT {0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
+    *r = RECT{0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
     return TRUE;
 }
 
@@ -746,10 +804,13 @@ BOOL ScreenToClient(HWND h, LPPOINT p)
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT n)
 {
-    POINT a = from && W(from) ? ClientOrigin(from) : POINT {0, 0};
-    POINT b = to && W(to) ? ClientOrigin(to) : POINT {0, 0};
+    POINT a = from && W(from) ? ClientOrigin(from) : POINT{0, 0};
+    POINT b = to && W(to) ? ClientOrigin(to) : POINT{0, 0};
     int dx = a.x - b.x, dy = a.y - b.y;
-    for (UINT i = 0; pts && i < n; ++i) { pts[i].x += dx; pts[i].y += dy; }
+    for (UINT i = 0; pts && i < n; ++i) {
+        pts[i].x += dx;
+        pts[i].y += dy;
+    }
     return MAKELONG(dx, dy);
 }
 
@@ -759,7 +820,7 @@ HWND ChildWindowFromPoint(HWND hParent, POINT pt)
 {
     Wnd* w = W(hParent);
     if (!w) return nullptr;
-    RECT cr {};
+    RECT cr{};
     GetClientRect(hParent, &cr);
     if (pt.x < cr.left || pt.y < cr.top || pt.x >= cr.right || pt.y >= cr.bottom) return nullptr;
     for (HWND c : w->children) {
@@ -776,7 +837,7 @@ BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL, DWORD exStyle)
     probe.style = style;
     probe.exStyle = exStyle;
     probe.parent = (style & WS_CHILD) ? nullptr : DesktopHandle();
-    probe.rc = RECT {0, 0, 1000, 1000};
+    probe.rc = RECT{0, 0, 1000, 1000};
     RECT c;
     NcCalcRects(&probe, &c);
     r->left -= c.left;
@@ -816,9 +877,15 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
 {
     Wnd* w = W(h);
     if (!w || !w->parent) return FALSE;
-    WINDOWPOS wp {h, after, x, y, cx, cy, flags};
-    if (flags & SWP_NOMOVE) { wp.x = w->rc.left; wp.y = w->rc.top; }
-    if (flags & SWP_NOSIZE) { wp.cx = w->rc.right - w->rc.left; wp.cy = w->rc.bottom - w->rc.top; }
+    WINDOWPOS wp{h, after, x, y, cx, cy, flags};
+    if (flags & SWP_NOMOVE) {
+        wp.x = w->rc.left;
+        wp.y = w->rc.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        wp.cx = w->rc.right - w->rc.left;
+        wp.cy = w->rc.bottom - w->rc.top;
+    }
     if (!(flags & SWP_NOSENDCHANGING)) {
         Send(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
         if (!(w = W(h))) return FALSE;
@@ -827,7 +894,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
     wp.cy = std::max(0, wp.cy);
     bool wasVisible = IsVisibleDeep(h);
     RECT oldScreen = ScreenRect(h);
-    RECT newRc {wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    RECT newRc{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     bool moved = newRc.left != w->rc.left || newRc.top != w->rc.top;
     bool sized = (newRc.right - newRc.left) != (w->rc.right - w->rc.left) ||
                  (newRc.bottom - newRc.top) != (w->rc.bottom - w->rc.top);
@@ -859,7 +926,8 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
         // Owned windows stay above their owner.
         if (IsTopLevel(w)) {
             std::vector<HWND> owned;
-            for (HWND t : v) if (W(t) && W(t)->owner == h) owned.push_back(t);
+            for (HWND t : v)
+                if (W(t) && W(t)->owner == h) owned.push_back(t);
             for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
                 removeChild(p, *it);
                 auto pos = std::find(v.begin(), v.end(), h);
@@ -881,8 +949,10 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
     if (wasVisible && !nowVisible) {
         InputState& in = Input();
         if (in.capture && (in.capture == h || IsChild(h, in.capture))) CancelCaptureOf(h);
-        if (W(h) && IsTopLevel(W(h))) activateOther(h);
-        else if (W(h)) MoveFocusOffTree(h);
+        if (W(h) && IsTopLevel(W(h)))
+            activateOther(h);
+        else if (W(h))
+            MoveFocusOffTree(h);
     }
     if (!W(h)) return TRUE;
     if (nowVisible && !wasVisible && IsTopLevel(W(h)) && !(flags & SWP_NOACTIVATE) && !(W(h)->style & WS_CHILD))
@@ -891,12 +961,17 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
     // WM_SIZE and WM_MOVE follow what really changed, the client area included.
     WINDOWPOS done = wp;
     const RECT& nc = W(h)->rcClient;
-    bool clientSized = oldClient.right - oldClient.left != nc.right - nc.left || oldClient.bottom - oldClient.top != nc.bottom - nc.top;
+    bool clientSized = oldClient.right - oldClient.left != nc.right - nc.left ||
+                       oldClient.bottom - oldClient.top != nc.bottom - nc.top;
     bool clientMoved = oldClient.left != nc.left || oldClient.top != nc.top;
-    if (moved || clientMoved) done.flags &= ~SWP_NOMOVE;
-    else done.flags |= SWP_NOMOVE;
-    if (sized || clientSized) done.flags &= ~SWP_NOSIZE;
-    else done.flags |= SWP_NOSIZE;
+    if (moved || clientMoved)
+        done.flags &= ~SWP_NOMOVE;
+    else
+        done.flags |= SWP_NOMOVE;
+    if (sized || clientSized)
+        done.flags &= ~SWP_NOSIZE;
+    else
+        done.flags |= SWP_NOSIZE;
     Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     if (W(h) && IsTopLevel(W(h))) CurrentBackend().windowChanged(h);
     return TRUE;
@@ -907,10 +982,7 @@ BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint)
     return SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND h)
-{
-    return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND h) { return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND h, int cmd)
 {
@@ -924,8 +996,8 @@ BOOL ShowWindow(HWND h, int cmd)
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
     }
-    bool activate = !child && (cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_SHOWMAXIMIZED ||
-                               cmd == SW_RESTORE || cmd == SW_SHOWDEFAULT);
+    bool activate = !child && (cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_SHOWMAXIMIZED || cmd == SW_RESTORE ||
+                               cmd == SW_SHOWDEFAULT);
     UINT sizeType = SIZE_RESTORED;
     bool resize = false;
     RECT target = w->rc;
@@ -936,19 +1008,20 @@ BOOL ShowWindow(HWND h, int cmd)
         LayoutChanged();
         if (child) {
             Wnd* p = W(w->parent);
-            target = RECT {0, 0, p->rcClient.right - p->rcClient.left, p->rcClient.bottom - p->rcClient.top};
+            target = RECT{0, 0, p->rcClient.right - p->rcClient.left, p->rcClient.bottom - p->rcClient.top};
         } else {
             RECT work;
             SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-            MINMAXINFO mmi {};
-            mmi.ptMaxSize = POINT {work.right - work.left, work.bottom - work.top};
-            mmi.ptMaxPosition = POINT {work.left, work.top};
-            mmi.ptMinTrackSize = POINT {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+            MINMAXINFO mmi{};
+            mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+            mmi.ptMaxPosition = POINT{work.left, work.top};
+            mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
             mmi.ptMaxTrackSize = mmi.ptMaxSize;
             Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
             if (!(w = W(h))) return FALSE;
-            target = RECT {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + std::max<LONG>(1, mmi.ptMaxSize.x),
-                           mmi.ptMaxPosition.y + std::max<LONG>(1, mmi.ptMaxSize.y)};
+            target =
+                RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + std::max<LONG>(1, mmi.ptMaxSize.x),
+                     mmi.ptMaxPosition.y + std::max<LONG>(1, mmi.ptMaxSize.y)};
         }
         w->style |= WS_MAXIMIZE;
         sizeType = SIZE_MAXIMIZED;
@@ -985,7 +1058,8 @@ BOOL ShowWindow(HWND h, int cmd)
     if (!W(h)) return wasVisible;
     if (resize) {
         w = W(h);
-        Send(h, WM_SIZE, sizeType, MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
+        Send(h, WM_SIZE, sizeType,
+             MAKELPARAM(w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top));
         if (w->minimized) ExposeWindow(DesktopHandle());
     }
     if (activate && W(h) && IsTopLevel(W(h))) {

@@ -23,7 +23,10 @@ public:
     const std::vector<RECT>& rects() const { return m_rects; }
     void clear() { m_rects.clear(); }
     void add(const RECT& r);
-    void addDisjoint(const RECT& r) { if (!RectEmpty(r)) m_rects.push_back(r); } // r meets none of the others
+    void addDisjoint(const RECT& r)
+    {
+        if (!RectEmpty(r)) m_rects.push_back(r);
+    }  // r meets none of the others
     void subtract(const RECT& r);
     void intersect(const RECT& r);
     void offset(int dx, int dy);
@@ -44,13 +47,13 @@ struct ScrollBar {
     UINT nPage = 0;
     int nPos = 0;
     int nTrackPos = 0;
-    UINT disabled = 0;   // ESB_* bits
+    UINT disabled = 0;  // ESB_* bits
     bool everSet = false;
 };
 
 struct ClassRec {
     std::string name;
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     std::string menuName;
 };
 
@@ -58,40 +61,40 @@ struct Wnd {
     Wnd() = default;
     Wnd(const Wnd&) = delete;
     Wnd& operator=(const Wnd&) = delete;
-    ~Wnd(); // frees the window image of a window still open at exit
+    ~Wnd();  // frees the window image of a window still open at exit
 
     HWND h = nullptr;
     std::string className;
-    WNDCLASS wc {};             // copy of the class at creation
+    WNDCLASS wc{};  // copy of the class at creation
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT_PTR id = 0;
-    HWND parent = nullptr;      // internal parent; top-level windows hang under the desktop
+    HWND parent = nullptr;  // internal parent; top-level windows hang under the desktop
     HWND owner = nullptr;
-    std::vector<HWND> children; // z-order, topmost first
-    RECT rc {};                 // window rectangle in the parent's client coordinates
-    RECT rcClient {};           // client rectangle relative to the window's top-left corner
+    std::vector<HWND> children;  // z-order, topmost first
+    RECT rc{};                   // window rectangle in the parent's client coordinates
+    RECT rcClient{};             // client rectangle relative to the window's top-left corner
     std::string text;
     LONG_PTR userData = 0;
     std::vector<LONG_PTR> extra;
     std::map<std::string, HANDLE> props;
     HMENU menu = nullptr;
 
-    Region update;              // client coordinates
+    Region update;  // client coordinates
     bool erase = false;
     bool ncDirty = false;
     bool internalPaint = false;
-    unsigned paintSerial = 0;   // counts BeginPaint calls, to catch handlers that never validate
+    unsigned paintSerial = 0;  // counts BeginPaint calls, to catch handlers that never validate
 
-    ScrollBar sb[3];            // SB_HORZ, SB_VERT, SB_CTL
+    ScrollBar sb[3];  // SB_HORZ, SB_VERT, SB_CTL
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
-    RECT restore {};
-    bool redrawOff = false;     // WM_SETREDRAW FALSE
+    RECT restore{};
+    bool redrawOff = false;  // WM_SETREDRAW FALSE
 
-    cairo_surface_t* surface = nullptr; // top-level and pop-up windows own their pixels
+    cairo_surface_t* surface = nullptr;  // top-level and pop-up windows own their pixels
 
     // Where the search for a window to paint resumes among the children: those before it had
     // nothing to paint when the paint state was last the same (see PaintStateChanged).
@@ -112,14 +115,14 @@ Wnd* W(HWND h);
 Wnd* Desktop();
 HWND DesktopHandle();
 std::vector<HWND> AllWindows();
-HWND TopLevelOf(HWND h);        // the window under the desktop that contains h
+HWND TopLevelOf(HWND h);  // the window under the desktop that contains h
 bool IsTopLevel(const Wnd* w);
 bool IsVisibleDeep(HWND h);
-POINT ClientOrigin(HWND h);      // screen position of the client area's top-left corner
-POINT WindowOrigin(HWND h);      // screen position of the window's top-left corner
+POINT ClientOrigin(HWND h);  // screen position of the client area's top-left corner
+POINT WindowOrigin(HWND h);  // screen position of the window's top-left corner
 RECT ScreenRect(HWND h);
 void RecalcClient(Wnd* w);
-void InvalidateScreenArea(const RECT& screen, HWND except); // exposes what lies beneath
+void InvalidateScreenArea(const RECT& screen, HWND except);  // exposes what lies beneath
 HWND HitWindow(POINT screenPt, bool skipTransparent);
 
 // Messages
@@ -131,7 +134,7 @@ int PumpForModalBox();
 void OnWindowDestroyed(HWND h);  // drops timers, queued messages, focus, capture
 
 // Modal loops and the close request (modal.cpp)
-bool ModalLoopOver(HWND h);      // a modal loop runs for a window h owns, directly or not
+bool ModalLoopOver(HWND h);  // a modal loop runs for a window h owns, directly or not
 void ResetModalLoops();
 void InstallTerminateHandler();  // SIGTERM asks the main window to close, as the desktop's close would
 void CheckTerminateRequest();    // acts on a SIGTERM received since the last call
@@ -141,42 +144,44 @@ struct InputState {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
-    BYTE keys[256] {};      // as of the input message last retrieved (GetKeyState)
-    BYTE asyncKeys[256] {}; // as of the newest input event (GetAsyncKeyState)
-    POINT cursor {};
+    BYTE keys[256]{};       // as of the input message last retrieved (GetKeyState)
+    BYTE asyncKeys[256]{};  // as of the newest input event (GetAsyncKeyState)
+    POINT cursor{};
     HCURSOR hCursor = nullptr;
     int cursorShow = 0;
     // caret
     HWND caretOwner = nullptr;
     int caretW = 0, caretH = 0;
-    POINT caretPos {};
+    POINT caretPos{};
     int caretHide = 1;
-    bool caretBlinkOff = false; // the off phase of the blink (the SDL back end blinks)
+    bool caretBlinkOff = false;  // the off phase of the blink (the SDL back end blinks)
     // double clicks
     UINT lastDownMsg = 0;
     HWND lastDownWnd = nullptr;
     DWORD lastDownTime = 0;
-    POINT lastDownPt {};
-    bool nativeText = false;  // the back end delivers typed text itself (no WM_CHAR from printable keys)
-    HWND focusTarget = nullptr; // a top-level window SetFocus activates on its way into one of its children
+    POINT lastDownPt{};
+    bool nativeText = false;     // the back end delivers typed text itself (no WM_CHAR from printable keys)
+    HWND focusTarget = nullptr;  // a top-level window SetFocus activates on its way into one of its children
 };
 InputState& Input();
 // Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor
 // inside the top-level window; null when that top-level window is disabled.
 HWND EnabledReceiver(HWND h);
-void CancelCaptureOf(HWND topOrAny); // WM_CANCELMODE to the capture window when it lies in this tree
-void MoveFocusOffTree(HWND tree);    // the focus inside a window going away goes to its parent
-void ParentNotify(HWND child, UINT event, LPARAM lp); // WM_PARENTNOTIFY to the ancestors
+void CancelCaptureOf(HWND topOrAny);                   // WM_CANCELMODE to the capture window when it lies in this tree
+void MoveFocusOffTree(HWND tree);                      // the focus inside a window going away goes to its parent
+void ParentNotify(HWND child, UINT event, LPARAM lp);  // WM_PARENTNOTIFY to the ancestors
 void CookOneRawEvent();
-void InputDragStep(int x, int y);    // a pointer move that is not merged with the moves around it              // turns the oldest raw event into input messages
-void SyncKeyState(const MSG& m);     // a retrieved input message updates GetKeyState
+void InputDragStep(
+    int x,
+    int y);  // a pointer move that is not merged with the moves around it              // turns the oldest raw event into input messages
+void SyncKeyState(const MSG& m);  // a retrieved input message updates GetKeyState
 bool RawInputPending();
 DWORD Now();
 
 // Painting
 void MarkFrameDirty(HWND h);
 bool FindPaintWindow(HWND filter, HWND* out);
-void ExposeWindow(HWND h);      // invalidate a window and its children completely (shown, moved, resized)
+void ExposeWindow(HWND h);  // invalidate a window and its children completely (shown, moved, resized)
 cairo_surface_t* SurfaceFor(HWND h, POINT* originInSurface);
 void ResizeSurface(Wnd* w);
 void FreeSurface(Wnd* w);
@@ -184,7 +189,7 @@ void NcCalcRects(const Wnd* w, RECT* client);  // default non-client layout
 LRESULT DefNcHitTest(HWND h, POINT screen);
 void DefNcPaint(HWND h);
 void DefEraseBackground(HWND h, HDC hdc);
-bool ScrollBarRect(const Wnd* w, int bar, RECT* out); // window coordinates
+bool ScrollBarRect(const Wnd* w, int bar, RECT* out);  // window coordinates
 void ScrollBarMouse(HWND h, int bar, UINT msg, POINT screen);
 void CaretPaintHide(HWND h);
 
@@ -196,11 +201,11 @@ struct Backend {
     // ever arrive (the headless desktop is starved).
     virtual bool wait(DWORD timeoutMs) = 0;
     virtual void poll() {}
-    virtual void windowChanged(HWND) {}   // shown, hidden, moved, resized, destroyed
+    virtual void windowChanged(HWND) {}  // shown, hidden, moved, resized, destroyed
     // A top-level window's pixels changed: those of rcWindow (window coordinates), or all of them
     // when it is null. An empty rectangle only asks for the caret to be shown again.
     virtual void present(HWND, const RECT* /*rcWindow*/) {}
-    virtual void presentNow() {}           // shows what present() collected
+    virtual void presentNow() {}  // shows what present() collected
     virtual void setCursor(HCURSOR) {}
     virtual bool clipboardText(std::string*) { return false; }
     virtual void setClipboardText(const std::string&) {}
@@ -223,9 +228,9 @@ void ComposeWindowParts(HWND top, cairo_surface_t* target, const std::vector<REC
 bool CaretRectIn(HWND top, RECT* out);
 
 // Idle handling: the script runner and the screenshots hook in here.
-bool OnIdle();          // true when it produced something to do
-void OnQuitRetrieved(); // the program's loop is ending: the exit screenshot, if not taken yet
+bool OnIdle();           // true when it produced something to do
+void OnQuitRetrieved();  // the program's loop is ending: the exit screenshot, if not taken yet
 DWORD NextTimerDue(bool* any);
 void FireDueTimers();
 
-} // namespace pvwin
+}  // namespace pvwin

@@ -735,10 +735,10 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
 // ---- Windows ----
-HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
-inline HWND CreateWindow(LPCTSTR cls, LPCTSTR name, DWORD style, int x, int y, int cx, int cy, HWND parent,
-                         HMENU menu, HINSTANCE inst, LPVOID param)
+HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
+                    int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+inline HWND CreateWindow(LPCTSTR cls, LPCTSTR name, DWORD style, int x, int y, int cx, int cy, HWND parent, HMENU menu,
+                         HINSTANCE inst, LPVOID param)
 {
     return CreateWindowEx(0, cls, name, style, x, y, cx, cy, parent, menu, inst, param);
 }

@@ -29,7 +29,7 @@ int logError(Display* d, XErrorEvent* e)
                  int(e->minor_code), e->resourceid);
     return 0;
 }
-} // namespace
+}  // namespace
 
 unsigned long Attach(SDL_Window* window)
 {
@@ -57,13 +57,13 @@ void WaitReadable(int timeoutMs)
     sigaddset(&block, SIGINT);
     sigaddset(&block, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &block, &old);
-    SDL_PumpEvents(); // sends what is buffered and reads what has come
+    SDL_PumpEvents();  // sends what is buffered and reads what has come
     bool ready = SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
                  XEventsQueued(g_display, QueuedAlready) > 0;
     if (!ready) {
         XFlush(g_display);
-        pollfd p {ConnectionNumber(g_display), POLLIN, 0};
-        timespec ts {timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
+        pollfd p{ConnectionNumber(g_display), POLLIN, 0};
+        timespec ts{timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
         ppoll(&p, 1, timeoutMs < 0 ? nullptr : &ts, &old);
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -84,4 +84,4 @@ bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y,
 
 int ErrorCount() { return g_errors; }
 
-} // namespace pvwin::x11
+}  // namespace pvwin::x11

@@ -24,4 +24,4 @@ bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y,
 // How many X protocol errors were logged and survived.
 int ErrorCount();
 
-} // namespace pvwin::x11
+}  // namespace pvwin::x11

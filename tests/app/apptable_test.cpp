@@ -9,14 +9,18 @@
 
 namespace {
 
-struct Row { const char* key; const char* value; };
+struct Row {
+    const char* key;
+    const char* value;
+};
 
 class AppTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("pv_apptable_" + std::to_string(::getpid()) + "_" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("pv_apptable_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "dir.mdb").string();
@@ -51,11 +55,12 @@ protected:
     MsgBoxLog boxes;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AppTableTest, ReadsBothSortValuesInTableOrder)
 {
-    makeDatabase({{"AppTitle", "Hill School"}, {"DefaultSort1", "Last Name"}, {"X", "y"}, {"DefaultSort2", "First Name"}});
+    makeDatabase(
+        {{"AppTitle", "Hill School"}, {"DefaultSort1", "Last Name"}, {"X", "y"}, {"DefaultSort2", "First Name"}});
     CString v[2];
     EXPECT_TRUE(read({"DefaultSort1", "DefaultSort2"}, v, kSortTexts));
     EXPECT_STREQ(v[0], "Last Name");
@@ -74,15 +79,36 @@ TEST_F(AppTableTest, EachFailureShowsExactlyOneMessage)
         std::string wantPrefix;
     };
     const Case cases[] = {
-        {"second before first", {{"DefaultSort2", "B"}, {"DefaultSort1", "A"}}, true, {"DefaultSort1", "DefaultSort2"},
-         &kSortTexts, "Error! The table named Application does not contain an entry for DefaultSort2"},
-        {"key case differs", {{"defaultsort1", "A"}, {"DefaultSort2", "B"}}, true, {"DefaultSort1", "DefaultSort2"},
-         &kSortTexts, "Error! The table named Application does not contain an entry for DefaultSort1"},
-        {"no title", {{"Footnote", "f"}}, true, {"AppTitle"}, &kTitleTexts,
+        {"second before first",
+         {{"DefaultSort2", "B"}, {"DefaultSort1", "A"}},
+         true,
+         {"DefaultSort1", "DefaultSort2"},
+         &kSortTexts,
+         "Error! The table named Application does not contain an entry for DefaultSort2"},
+        {"key case differs",
+         {{"defaultsort1", "A"}, {"DefaultSort2", "B"}},
+         true,
+         {"DefaultSort1", "DefaultSort2"},
+         &kSortTexts,
+         "Error! The table named Application does not contain an entry for DefaultSort1"},
+        {"no title",
+         {{"Footnote", "f"}},
+         true,
+         {"AppTitle"},
+         &kTitleTexts,
          "Error while reading title! The table named Application does not contain an entry for AppTitle"},
-        {"empty table", {}, true, {"Footnote"}, &kFootnoteTexts,
-         "Error while reading footnote! The table named Application in the directory database contains no data.\n(Jet Error Number 3021)"},
-        {"no table", {}, false, {"DefaultSort1"}, &kSortTexts,
+        {"empty table",
+         {},
+         true,
+         {"Footnote"},
+         &kFootnoteTexts,
+         "Error while reading footnote! The table named Application in the directory database contains no data.\n(Jet "
+         "Error Number 3021)"},
+        {"no table",
+         {},
+         false,
+         {"DefaultSort1"},
+         &kSortTexts,
          "This program was unable to open the table named Application in the directory database "},
     };
     for (const Case& c : cases) {
@@ -100,7 +126,8 @@ TEST_F(AppTableTest, EachFailureShowsExactlyOneMessage)
             }
         }
         CString values[2];
-        EXPECT_FALSE(ReadApplicationValues(db, CString(path.c_str()), c.keys.data(), int(c.keys.size()), values, *c.texts));
+        EXPECT_FALSE(
+            ReadApplicationValues(db, CString(path.c_str()), c.keys.data(), int(c.keys.size()), values, *c.texts));
         auto entries = boxes.entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].text.rfind(c.wantPrefix, 0), 0u) << entries[0].text;
@@ -116,9 +143,11 @@ TEST_F(AppTableTest, OpenFailureNamesPathAndJetError)
     EXPECT_FALSE(read({"AppTitle"}, v, kTitleTexts));
     auto entries = boxes.entries();
     ASSERT_EQ(entries.size(), 1u);
-    const std::string want = "Error while reading title! This program was unable to open the table named Application in the "
-                             "directory database " + path +
-                             "\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
-                             "If this path is to your hard drive, please re-install this program and try again\n(Jet Error Number ";
+    const std::string want =
+        "Error while reading title! This program was unable to open the table named Application in the "
+        "directory database " +
+        path +
+        "\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
+        "If this path is to your hard drive, please re-install this program and try again\n(Jet Error Number ";
     EXPECT_EQ(entries[0].text.rfind(want, 0), 0u) << entries[0].text;
 }

@@ -27,7 +27,7 @@ struct OpenSslBlowfish {
     }
     void encipher(uint32_t& L, uint32_t& R) const
     {
-        BF_LONG d[2] = { L, R };
+        BF_LONG d[2] = {L, R};
         BF_encrypt(d, &key);
         L = uint32_t(d[0]);
         R = uint32_t(d[1]);
@@ -38,8 +38,7 @@ struct OpenSslBlowfish {
 std::string bytes(std::initializer_list<int> list)
 {
     std::string s;
-    for (int b : list)
-        s += char(b);
+    for (int b : list) s += char(b);
     return s;
 }
 
@@ -48,10 +47,10 @@ const std::vector<std::string>& oracleKeys()
     static const std::vector<std::string> keys = {
         std::string(8, '\0'),
         "abc",
-        bytes({ 0x80, 0xFF, 0x81, 0xC3, 0xA9, 0x01, 0x7F, 0xFE }),
+        bytes({0x80, 0xFF, 0x81, 0xC3, 0xA9, 0x01, 0x7F, 0xFE}),
         DeriveCipherKey("Last Name", "First Name").str(),
         std::string(72, '\xA5'),
-        bytes({ 0xFF }),
+        bytes({0xFF}),
     };
     return keys;
 }
@@ -61,15 +60,13 @@ std::string armour(uint32_t w)
 {
     std::string s;
     uint64_t v = w;
-    for (int i = 0; i < 5; ++i, v /= 95)
-        s += char(' ' + v % 95);
+    for (int i = 0; i < 5; ++i, v /= 95) s += char(' ' + v % 95);
     return s;
 }
 
 std::string oracleEncrypt(const OpenSslBlowfish& bf, std::string plain)
 {
-    if (plain.size() % 8)
-        plain.append(8 - plain.size() % 8, ' ');
+    if (plain.size() % 8) plain.append(8 - plain.size() % 8, ' ');
     std::string out;
     for (size_t p = 0; p < plain.size(); p += 8) {
         uint32_t w[2];
@@ -97,7 +94,7 @@ CString decrypt(CBlowfishCipher& c, const CString& stored)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BlowfishCipher, PublishedVectorAllZeroKey)
 {
@@ -133,8 +130,8 @@ TEST(BlowfishCipher, BlocksMatchOpenSsl)
 
 TEST(BlowfishCipher, TextsMatchOpenSslAndRoundTrip)
 {
-    const std::string texts[] = { "O'Neil", "Smith-Jones", "M\xC3\xBCller", "exactly8",
-        "nine char", std::string("a\0b", 3), std::string(100, '\xE9') };
+    const std::string texts[] = {"O'Neil",    "Smith-Jones",          "M\xC3\xBCller",         "exactly8",
+                                 "nine char", std::string("a\0b", 3), std::string(100, '\xE9')};
     for (const std::string& key : oracleKeys()) {
         CBlowfishCipher c;
         c.SetKey(CString(key));
@@ -143,8 +140,7 @@ TEST(BlowfishCipher, TextsMatchOpenSslAndRoundTrip)
             const CString stored = encrypt(c, CString(t));
             EXPECT_EQ(stored.str(), oracleEncrypt(bf, t));
             EXPECT_EQ(decrypt(c, stored).str(), t);
-            for (char ch : stored.str())
-                ASSERT_TRUE(ch >= 32 && ch <= 126);
+            for (char ch : stored.str()) ASSERT_TRUE(ch >= 32 && ch <= 126);
         }
     }
 }
@@ -157,14 +153,14 @@ TEST(BlowfishCipher, EdgeCases)
         const char* roundTrip;
     };
     const Case cases[] = {
-        { "", 0, "" },
-        { "abc", 10, "abc" },
-        { "abcdefgh", 10, "abcdefgh" },
-        { "abcdefghi", 20, "abcdefghi" },
-        { "Smith   ", 10, "Smith" },
-        { "Smith \t\r\n", 20, "Smith" },
-        { "  lead", 10, "  lead" },
-        { "        ", 10, "" },
+        {"", 0, ""},
+        {"abc", 10, "abc"},
+        {"abcdefgh", 10, "abcdefgh"},
+        {"abcdefghi", 20, "abcdefghi"},
+        {"Smith   ", 10, "Smith"},
+        {"Smith \t\r\n", 20, "Smith"},
+        {"  lead", 10, "  lead"},
+        {"        ", 10, ""},
     };
     CBlowfishCipher c;
     c.SetKey(DeriveCipherKey("Last Name", "First Name"));
@@ -177,7 +173,7 @@ TEST(BlowfishCipher, EdgeCases)
 
 TEST(BlowfishCipher, ArmourSteps)
 {
-    const unsigned char b[4] = { 0x01, 0x02, 0x03, 0x04 };
+    const unsigned char b[4] = {0x01, 0x02, 0x03, 0x04};
     EXPECT_EQ(CBlowfishCipher::BytesToWord(b, 4), 0x04030201U);
     EXPECT_EQ(CBlowfishCipher::BytesToWord(b, 2), 0x0201U);
 
@@ -186,10 +182,7 @@ TEST(BlowfishCipher, ArmourSteps)
         const char* text;
     };
     const Case cases[] = {
-        { 0, "     " },
-        { 94, "~    " },
-        { 95, " !   " },
-        { 0xFFFFFFFFU, "" }, // checked by the round trip only
+        {0, "     "}, {94, "~    "}, {95, " !   "}, {0xFFFFFFFFU, ""},  // checked by the round trip only
     };
     for (const Case& k : cases) {
         char text[5];
@@ -201,7 +194,7 @@ TEST(BlowfishCipher, ArmourSteps)
     }
     char out[4];
     CBlowfishCipher::WordToBytes(0x04030201U, out);
-    EXPECT_EQ(std::string(out, 4), bytes({ 1, 2, 3, 4 }));
+    EXPECT_EQ(std::string(out, 4), bytes({1, 2, 3, 4}));
 }
 
 TEST(BlowfishCipher, DamagedStoredTextDecodesWithoutFault)
@@ -212,7 +205,7 @@ TEST(BlowfishCipher, DamagedStoredTextDecodesWithoutFault)
     // A short last group counts as padded with blanks.
     EXPECT_EQ(decrypt(c, stored.Left(7)), decrypt(c, stored.Left(7) + "   "));
     // Characters outside the alphabet give meaningless bytes of the usual length, not a fault.
-    const CString odd(bytes({ 0x01, 0x7F, 0xFF, 0x1F, 0x80, 0x0A, 0x00, 0xC3, 0xA9, 0x09, 'x' }));
+    const CString odd(bytes({0x01, 0x7F, 0xFF, 0x1F, 0x80, 0x0A, 0x00, 0xC3, 0xA9, 0x09, 'x'}));
     EXPECT_LE(decrypt(c, odd).GetLength(), 16);
 }
 
@@ -277,8 +270,7 @@ TEST(CipherKey, SixteenNonZeroBytesDependingOnEveryByte)
     auto check = [&](const std::string& a, const std::string& b) {
         const CString key = DeriveCipherKey(CString(a), CString(b));
         ASSERT_EQ(key.GetLength(), 16);
-        for (char ch : key.str())
-            ASSERT_NE(ch, '\0');
+        for (char ch : key.str()) ASSERT_NE(ch, '\0');
         keys.push_back(key.str());
     };
     check(base1, base2);

@@ -81,11 +81,12 @@ public:
 
 std::string tail(const char* what)
 {
-    return std::string(what) + " could not be found.\nIf this path is to your CD-ROM drive, make sure the program CD is in "
-                               "the drive.\nIf this path is to your hard drive, please re-install this program and try again";
+    return std::string(what) +
+           " could not be found.\nIf this path is to your CD-ROM drive, make sure the program CD is in "
+           "the drive.\nIf this path is to your hard drive, please re-install this program and try again";
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ConfigTest, CompleteInstallationLoads)
 {
@@ -106,18 +107,18 @@ TEST_F(ConfigTest, EachProblemGivesExactlyOneMessage)
         std::function<void(ConfigTest&)> damage;
         const char* answers;
         bool ok;
-        std::function<std::string(ConfigTest&)> text; // empty: no message
+        std::function<std::string(ConfigTest&)> text;  // empty: no message
         const char* buttons;
         size_t boxes;
     };
-    const std::string keyStart = "This program has not been properly installed!\nRegistry key " + std::string(kMainKey) + "\\";
-    const std::string keyEnd = " does not exist.\nPlease re-install the program and try again.\nThis program will shut down.";
+    const std::string keyStart =
+        "This program has not been properly installed!\nRegistry key " + std::string(kMainKey) + "\\";
+    const std::string keyEnd =
+        " does not exist.\nPlease re-install the program and try again.\nThis program will shut down.";
     auto missing = [](const char* value) {
         return [value](ConfigTest&) { deleteValue(HKEY_CURRENT_USER, kMainKey, value); };
     };
-    auto keyText = [&](const char* value) {
-        return [=](ConfigTest&) { return keyStart + value + keyEnd; };
-    };
+    auto keyText = [&](const char* value) { return [=](ConfigTest&) { return keyStart + value + keyEnd; }; };
     const Case cases[] = {
         {"no key", [](ConfigTest& t) { fs::remove(t.root / "registry" / "HKEY_CURRENT_USER.hive"); }, "", false,
          [](ConfigTest&) {
@@ -137,15 +138,15 @@ TEST_F(ConfigTest, EachProblemGivesExactlyOneMessage)
          [](ConfigTest& t) { setValue(HKEY_CURRENT_USER, kMainKey, "DataPath", (t.root / "data").c_str()); }, "cancel",
          false, [](ConfigTest& t) { return "The file " + (t.root / "data").string() + tail("treelist.bma"); },
          "retrycancel", 1},
-        {"no copyright text",
-         [](ConfigTest& t) { fs::remove(t.data + "cpyright.rtf"); }, "cancel", false,
-         [](ConfigTest& t) {
-             return "The files " + t.data + "cpyright.txt or " + t.data + tail("cpyright.rtf");
-         },
+        {"no copyright text", [](ConfigTest& t) { fs::remove(t.data + "cpyright.rtf"); }, "cancel", false,
+         [](ConfigTest& t) { return "The files " + t.data + "cpyright.txt or " + t.data + tail("cpyright.rtf"); },
          "retrycancel", 1},
         {"only cpyright.txt",
-         [](ConfigTest& t) { fs::remove(t.data + "cpyright.rtf"); touch(t.data + "cpyright.txt"); }, "", true, nullptr,
-         "", 0},
+         [](ConfigTest& t) {
+             fs::remove(t.data + "cpyright.rtf");
+             touch(t.data + "cpyright.txt");
+         },
+         "", true, nullptr, "", 0},
         {"no home page", [](ConfigTest& t) { fs::remove(t.media + "home.htm"); }, "cancel", false,
          [](ConfigTest& t) { return "The file " + t.media + tail("home.htm") + "."; }, "retrycancel", 1},
         {"custom database missing", [](ConfigTest& t) { fs::remove(t.root / "custom.mdb"); }, "", false,
@@ -154,16 +155,19 @@ TEST_F(ConfigTest, EachProblemGivesExactlyOneMessage)
                     " could not be found.\nPlease re-install this program and try again";
          },
          "ok", 1},
-        {"no browser key", [](ConfigTest& t) { fs::remove(t.root / "registry" / "HKEY_LOCAL_MACHINE.hive"); }, "", false,
+        {"no browser key", [](ConfigTest& t) { fs::remove(t.root / "registry" / "HKEY_LOCAL_MACHINE.hive"); }, "",
+         false,
          [](ConfigTest&) {
              return std::string("Internet Explorer version 5.0 is not installed!\nRegistry root ") + kBrowserKey +
-                    " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut down.";
+                    " does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut "
+                    "down.";
          },
          "ok", 1},
         {"no browser version", [](ConfigTest&) { deleteValue(HKEY_LOCAL_MACHINE, kBrowserKey, "Version"); }, "", false,
          [](ConfigTest&) {
              return std::string("Internet Explorer version 5.0 is not installed!\nRegistry key ") + kBrowserKey +
-                    "\\Version does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program will shut down.";
+                    "\\Version does not exist.\nPlease re-install Internet Explorer 5.0 and try again.\nThis program "
+                    "will shut down.";
          },
          "ok", 1},
     };
@@ -188,7 +192,10 @@ TEST_F(ConfigTest, EachProblemGivesExactlyOneMessage)
 
 TEST_F(ConfigTest, BrowserVersionsAndGridHint)
 {
-    struct Case { const char* version; bool ok; };
+    struct Case {
+        const char* version;
+        bool ok;
+    };
     const Case versions[] = {
         {"4.72.3110.8", false}, {"5.00.2614.3500", true}, {"10.0.9200.16384", true}, {"", true}, {"4.9", false},
     };
@@ -207,12 +214,14 @@ TEST_F(ConfigTest, BrowserVersionsAndGridHint)
     }
 
     setValue(HKEY_LOCAL_MACHINE, kBrowserKey, "Version", "6.0.2900.2180");
-    struct Hint { const char* ini; int want; };
+    struct Hint {
+        const char* ini;
+        int want;
+    };
     const Hint hints[] = {{nullptr, 1}, {"[Section1]\nGridHint=25\n", 2}, {"[Section1]\nGridHint=x\n", 0}};
     for (const Hint& h : hints) {
         fs::remove(data + "Settings.ini");
-        if (h.ini)
-            touch(data + "Settings.ini", h.ini);
+        if (h.ini) touch(data + "Settings.ini", h.ini);
         MsgBoxLog boxes;
         ASSERT_TRUE(LoadConfiguration());
         EXPECT_EQ(GetGridHint(), h.want);

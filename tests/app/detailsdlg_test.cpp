@@ -53,8 +53,7 @@ protected:
     {
         frame->ShowRecordDetails(nKey, TRUE);
         frame->OpenDetailsPopup(nKey);
-        if (pump)
-            Pump();
+        if (pump) Pump();
         return dynamic_cast<CDetailsDlg*>(frame->m_lists.FindWindowOf(nKey, FALSE));
     }
     std::string titleOf(long nKey)
@@ -82,7 +81,7 @@ protected:
     size_t popupCount() const { return frame->m_lists.GetList(FALSE).size(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(DetailsPopupPlacement, CascadesUntilTheFramesBottom)
 {
@@ -95,11 +94,31 @@ TEST(DetailsPopupPlacement, CascadesUntilTheFramesBottom)
         int counterAfter;
     } cases[] = {
         {.name = "first", .window = CRect(100, 50, 500, 450), .counter = 0, .offset = CPoint(0, 0), .counterAfter = 0},
-        {.name = "second", .window = CRect(100, 50, 500, 450), .counter = 1, .offset = CPoint(12, 18), .counterAfter = 1},
-        {.name = "third", .window = CRect(100, 50, 500, 450), .counter = 2, .offset = CPoint(24, 36), .counterAfter = 2},
-        {.name = "stops short of the bottom", .window = CRect(100, 300, 500, 781), .counter = 1, .offset = CPoint(12, 18), .counterAfter = 1},
-        {.name = "reaches the bottom", .window = CRect(100, 300, 500, 782), .counter = 1, .offset = CPoint(0, 0), .counterAfter = 0},
-        {.name = "passes the bottom", .window = CRect(100, 300, 500, 790), .counter = 3, .offset = CPoint(0, 0), .counterAfter = 0},
+        {.name = "second",
+         .window = CRect(100, 50, 500, 450),
+         .counter = 1,
+         .offset = CPoint(12, 18),
+         .counterAfter = 1},
+        {.name = "third",
+         .window = CRect(100, 50, 500, 450),
+         .counter = 2,
+         .offset = CPoint(24, 36),
+         .counterAfter = 2},
+        {.name = "stops short of the bottom",
+         .window = CRect(100, 300, 500, 781),
+         .counter = 1,
+         .offset = CPoint(12, 18),
+         .counterAfter = 1},
+        {.name = "reaches the bottom",
+         .window = CRect(100, 300, 500, 782),
+         .counter = 1,
+         .offset = CPoint(0, 0),
+         .counterAfter = 0},
+        {.name = "passes the bottom",
+         .window = CRect(100, 300, 500, 790),
+         .counter = 3,
+         .offset = CPoint(0, 0),
+         .counterAfter = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +144,8 @@ TEST_F(DetailsPopupTest, OpensBesideTheFrameAndCascades)
     EXPECT_EQ(caption(first), view->m_strPageTitle.str());
     EXPECT_NE(pageOf(first).find(view->m_strPageTitle.str()), std::string::npos);
     EXPECT_TRUE(first->IsWindowVisible());
-    EXPECT_EQ(first->SendMessage(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME))));
+    EXPECT_EQ(first->SendMessage(WM_GETICON, ICON_BIG),
+              reinterpret_cast<LRESULT>(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME))));
     EXPECT_FALSE(view->IsWindowEnabled()) << "the pane waits for the frame's focus";
     EXPECT_EQ(frame->m_lists.m_nPopupCascade, 1);
 
@@ -245,7 +265,7 @@ TEST_F(DetailsPopupTest, KeysFocusAndCopy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MSG msg {};
+        MSG msg{};
         msg.hwnd = hBrowser;
         msg.message = c.message;
         msg.wParam = c.wParam;

@@ -30,24 +30,22 @@ public:
     std::vector<std::string> reports;
 };
 
-} // namespace
+}  // namespace
 
 // The sample template cut short at every byte: each piece gives a page and at most one
 // report about the page's structure, and the whole template has none.
 TEST(DetailsTemplate, EveryCutOfTheSampleTemplateEndsWithAPage)
 {
     std::string text;
-    for (const char* const* line = pvsample::kDetailsTemplate; *line; ++line)
-        text += *line;
+    for (const char* const* line = pvsample::kDetailsTemplate; *line; ++line) text += *line;
     for (size_t cut = 0; cut <= text.size(); ++cut) {
         FakeSource source;
         std::string title;
         const std::string page = ExpandDetailsTemplate(std::string_view(text).substr(0, cut), source, title);
         EXPECT_LE(page.size(), 4 * cut + 16) << cut;
-        const bool whole = text.find("</HTML>") + 7 <= cut; // the page end is in the piece
+        const bool whole = text.find("</HTML>") + 7 <= cut;  // the page end is in the piece
         size_t structure = 0;
-        for (const std::string& r : source.reports)
-            structure += r.rfind("Template Error: ", 0) == 0;
+        for (const std::string& r : source.reports) structure += r.rfind("Template Error: ", 0) == 0;
         EXPECT_EQ(structure, whole ? 0u : 1u) << cut;
         if (cut == text.size()) {
             EXPECT_TRUE(source.reports.empty());
@@ -60,6 +58,7 @@ TEST(DetailsTemplate, PlaceholdersInTheirOrder)
 {
     std::string page = "<MEDIA>|<DATAPATH>|<GRAPHIC>|<IMAGE>|<PHOTO>|<MEDIA><MEDIA>|<PHOTO";
     // A value holding a later placeholder is replaced again; an earlier one is not.
-    ReplaceDetailsPlaceholders(page, { .media = "m<PHOTO>", .dataPath = "<MEDIA>", .graphic = "g", .image = "i", .photo = "p" });
+    ReplaceDetailsPlaceholders(
+        page, {.media = "m<PHOTO>", .dataPath = "<MEDIA>", .graphic = "g", .image = "i", .photo = "p"});
     EXPECT_EQ(page, "mp|<MEDIA>|g|i|p|mpmp|<PHOTO");
 }

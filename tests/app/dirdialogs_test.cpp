@@ -37,8 +37,7 @@ public:
     BOOL OnInitDialog() override
     {
         CSaveResultsDlg::OnInitDialog();
-        if (m_onInit)
-            m_onInit(this);
+        if (m_onInit) m_onInit(this);
         return TRUE;
     }
 };
@@ -46,12 +45,11 @@ public:
 CString repeat(const char* s, int n)
 {
     CString out;
-    for (int i = 0; i < n; ++i)
-        out += s;
+    for (int i = 0; i < n; ++i) out += s;
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(DirectoryDialogTest, NameLimitCountsCharacters)
 {
@@ -74,8 +72,7 @@ TEST_F(DirectoryDialogTest, NameLimitCountsCharacters)
             d->GetWindowText(caption);
             d->GetDlgItemText(IDC_SAVE_PROMPT, prompt);
             PvInputKeyStroke(VK_RETURN);
-            if (c.refused)
-                PvInputKeyStroke(VK_ESCAPE); // the refusal keeps the dialog up
+            if (c.refused) PvInputKeyStroke(VK_ESCAPE);  // the refusal keeps the dialog up
         };
         EXPECT_EQ(dlg.DoModal(), c.result);
         EXPECT_STREQ(caption, "Save Your Results");
@@ -116,7 +113,7 @@ TEST_F(DirectoryDialogTest, EachHintClickWritesTheSetting)
         PvInputKeyStroke(VK_RETURN);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{0, 1})); // written at once, each time
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));  // written at once, each time
     EXPECT_EQ(stored(), before == -1 ? 1 : before);
     EXPECT_EQ(GetGridHint(), 1);
 }
@@ -133,12 +130,12 @@ TEST_F(DirectoryDialogTest, PleaseWaitShowsItsPictureInTheButtonColours)
         auto* hbm = reinterpret_cast<HBITMAP>(::SendMessage(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
         ASSERT_NE(hbm, nullptr);
         CBitmap* bm = CBitmap::FromHandle(hbm);
-        BITMAP info {};
+        BITMAP info{};
         ASSERT_TRUE(bm->GetBitmap(&info));
         std::vector<BYTE> bits(size_t(info.bmWidth) * size_t(info.bmHeight) * 4);
         bm->GetBitmapBits(DWORD(bits.size()), bits.data());
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        EXPECT_EQ(RGB(bits[2], bits[1], bits[0]), face); // the corner is the ground
+        EXPECT_EQ(RGB(bits[2], bits[1], bits[0]), face);  // the corner is the ground
         dlg.Close();
         EXPECT_EQ(dlg.m_hWnd, nullptr);
     }

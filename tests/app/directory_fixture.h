@@ -11,16 +11,16 @@
 #include "app/Config.h"
 #include "tools/pvsample/SampleWriter.h"
 
-template <int People>
-class DirectoryInstallationOf : public ::testing::Test {
+template <int People> class DirectoryInstallationOf : public ::testing::Test {
 protected:
     static constexpr int kPeople = People;
 
     static void SetUpTestSuite()
     {
         namespace fs = std::filesystem;
-        s_root = new std::string(fs::temp_directory_path() / ("pv_dirpane_" + std::to_string(::getpid()) + "_" +
-                                                              ::testing::UnitTest::GetInstance()->current_test_suite()->name()));
+        s_root = new std::string(fs::temp_directory_path() /
+                                 ("pv_dirpane_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_suite()->name()));
         fs::remove_all(*s_root);
         fs::create_directories(*s_root + "/registry");
         ::setenv("PV_REGISTRY_DIR", (*s_root + "/registry").c_str(), 1);

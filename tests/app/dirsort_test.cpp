@@ -29,8 +29,7 @@ protected:
     {
         const auto& d = school().data;
         std::vector<std::string> names;
-        for (const auto& row : d.rows)
-            names.push_back(PvCollationKeyNoCase(row[d.FieldIndex("Last Name")]));
+        for (const auto& row : d.rows) names.push_back(PvCollationKeyNoCase(row[d.FieldIndex("Last Name")]));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -50,7 +49,7 @@ protected:
     ROWCOL lastCol = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DirectorySortTest, HeaderClicksSortByRankAndReverse)
 {
@@ -113,8 +112,7 @@ TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
         {"DATA._IKEY", FALSE, "[_IKEY]"},
         {"_IKEY", TRUE, "[_IKEY] DESC"},
     };
-    for (const Term& t : terms)
-        EXPECT_STREQ(RankSortTerm(RankFieldOf(t.field), t.descending), t.term) << t.field;
+    for (const Term& t : terms) EXPECT_STREQ(RankSortTerm(RankFieldOf(t.field), t.descending), t.term) << t.field;
 
     struct Move {
         long sorted;
@@ -136,7 +134,8 @@ TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
         {3, 4, 5, 2, 5},  // just before a block that moves left over it
     };
     for (const Move& m : moves)
-        EXPECT_EQ(ColumnAfterMove(m.sorted, m.from, m.to, m.dest), m.after) << m.sorted << " " << m.from << ".." << m.to << "->" << m.dest;
+        EXPECT_EQ(ColumnAfterMove(m.sorted, m.from, m.to, m.dest), m.after)
+            << m.sorted << " " << m.from << ".." << m.to << "->" << m.dest;
 }
 
 // The jump lands on the first row at or after the typed text in the order the rows stand:
@@ -150,14 +149,16 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
         const auto at = std::lower_bound(names.begin(), names.end(), PvCollationKeyNoCase(typed));
         return ROWCOL(std::min<size_t>(size_t(at - names.begin()), names.size() - 1)) + 1;
     };
-    const char* texts[] = {"O'Neil", "Smithe", "Smith-Jones", "O", "S", "Smi", "a", "\xC5\x81uczak", "van der Berg", "Ab", "zzzz"};
+    const char* texts[] = {"O'Neil", "Smithe",        "Smith-Jones",  "O",  "S",   "Smi",
+                           "a",      "\xC5\x81uczak", "van der Berg", "Ab", "zzzz"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         view->ScrollToEntry(text);
         const ROWCOL want = firstAtOrAfter(text);
         EXPECT_EQ(currentRow(), want);
         if (std::string(text) != "zzzz") {
-            EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvCollationKeyNoCase(text), 0), 0u) << keyAt(currentRow(), lastCol);
+            EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvCollationKeyNoCase(text), 0), 0u)
+                << keyAt(currentRow(), lastCol);
         }
         if (want > 1) {
             EXPECT_LT(keyAt(want - 1, lastCol), PvCollationKeyNoCase(text));
@@ -172,7 +173,7 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
 
 TEST_F(DirectorySortTest, DescendingJumpComparesThePrefix)
 {
-    view->ScrollToEntry("A"); // sorts by Last Name ascending
+    view->ScrollToEntry("A");  // sorts by Last Name ascending
     view->HeaderButtonSort(lastCol);
     ASSERT_FALSE(view->IsSortAscending());
     std::vector<std::string> names = sortedLastNames();
@@ -180,7 +181,8 @@ TEST_F(DirectorySortTest, DescendingJumpComparesThePrefix)
     for (const char* text : {"Sm", "O'", "B", "Z"}) {
         SCOPED_TRACE(text);
         const std::string typed = PvCollationKeyNoCase(text);
-        const auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n.compare(0, typed.size(), typed) <= 0; });
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [&](const std::string& n) { return n.compare(0, typed.size(), typed) <= 0; });
         view->ScrollToEntry(text);
         EXPECT_EQ(currentRow(), ROWCOL(it - names.begin()) + 1);
         EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(typed, 0), 0u);
@@ -234,7 +236,8 @@ TEST_F(DirectorySortTest, FrameJumpsShowThePerson)
     Pump();
     EXPECT_EQ(lastNameOfShown(), "SMITHE");
 
-    for (const auto& [link, name] : {std::pair{"fjc://O'Neil", "O'NEIL"}, {"fjc://van%20der%20Berg/", "VAN DER BERG"}}) {
+    for (const auto& [link, name] :
+         {std::pair{"fjc://O'Neil", "O'NEIL"}, {"fjc://van%20der%20Berg/", "VAN DER BERG"}}) {
         SCOPED_TRACE(link);
         frame->m_nCurrentKey = -1;
         frame->m_pMediaView->Navigate2(link, 0, nullptr, nullptr, nullptr, 0);

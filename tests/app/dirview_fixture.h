@@ -2,7 +2,7 @@
 // A sample school's directory in the real frame: the template, the document, the frame and its
 // directory pane, opened and closed as the program does.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/FrameCommands.h"
@@ -21,8 +21,7 @@
 
 void PvRegisterAppResources();
 
-template <int People>
-class DirectoryViewFixture : public DirectoryInstallationOf<People> {
+template <int People> class DirectoryViewFixture : public DirectoryInstallationOf<People> {
 protected:
     using Base = DirectoryInstallationOf<People>;
     using Base::kPeople;
@@ -49,16 +48,14 @@ protected:
     static std::string settingsPath() { return s_paths->dataPath + "GridSettings.dat"; }
     static void Pump()
     {
-        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {
-        }
+        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {}
     }
     CDaoqueryView* openFrame()
     {
         m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CViewerDoc),
                                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDaoqueryView));
         CDocument* pDoc = m_template->OpenDocumentFile(nullptr);
-        if (!pDoc)
-            return nullptr;
+        if (!pDoc) return nullptr;
         POSITION pos = pDoc->GetFirstViewPosition();
         CView* pView = pDoc->GetNextView(pos);
         frame = pView ? dynamic_cast<CMainFrame*>(pView->GetParentFrame()) : nullptr;
@@ -70,8 +67,7 @@ protected:
     // Closes the frame as the user does (the document goes with it), then the template.
     void closeFrame()
     {
-        if (frame && ::IsWindow(frame->GetSafeHwnd()))
-            frame->SendMessage(WM_CLOSE);
+        if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->SendMessage(WM_CLOSE);
         Pump();
         m_template.reset();
         frame = nullptr;
@@ -94,8 +90,7 @@ protected:
     {
         const auto& d = school().data;
         for (size_t r = 0; r < d.keys.size(); ++r)
-            if (d.keys[r] == key)
-                return d.rows[r][d.FieldIndex(field)];
+            if (d.keys[r] == key) return d.rows[r][d.FieldIndex(field)];
         return "?";
     }
     long keyOfRow(ROWCOL row) { return std::atol(view->CellValueText(row, ROWCOL(view->GetColumnIndex("_IKEY")))); }

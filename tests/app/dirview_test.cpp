@@ -1,7 +1,7 @@
 // The directory pane over a sample school: queries, the Blank fall-back, columns, bands, the
 // status bar, the entry commands, the column menu and the layout file.
 
-#include "app/MainFrm.h" // first: the controls' definitions before the framework's
+#include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
 #include "app/DirectoryQuery.h"
@@ -33,7 +33,7 @@ namespace {
 
 class DirectoryViewTest : public DirectoryViewFixture<60> {};
 
-} // namespace
+}  // namespace
 
 TEST_F(DirectoryViewTest, ShowAllDeciphersHidesRanksAndBands)
 {
@@ -100,7 +100,7 @@ TEST_F(DirectoryViewTest, FailedQueriesFallBackToBlank)
     const int placeholder = view->GetColumnIndex("No Records Found");
     ASSERT_GT(placeholder, 0);
     EXPECT_FALSE(view->IsColHidden(ROWCOL(placeholder)));
-    EXPECT_STREQ(doc->m_strQuery, kept); // a failed statement is not the document's query
+    EXPECT_STREQ(doc->m_strQuery, kept);  // a failed statement is not the document's query
 
     // Without a Blank table the grid is empty over a closed recordset, with the same message.
     boxes.clear();
@@ -134,7 +134,7 @@ TEST_F(DirectoryViewTest, OpenerFailureIsToldOnceAtTheNextDraw)
     frame->SwitchLayout(ID_LAYOUT_DIRECTORY);
     doc->m_strQuery = "SELECT * FROM Nowhere";
     view->GetRecordset()->Close();
-    EXPECT_TRUE(view->OpenQuery()); // the Blank table stands in
+    EXPECT_TRUE(view->OpenQuery());  // the Blank table stands in
     EXPECT_STREQ(pane(2), "No Records Found");
     EXPECT_TRUE(boxes.entries().empty());
     for (int i = 0; i < 2; ++i) {
@@ -153,15 +153,14 @@ TEST_F(DirectoryViewTest, ColumnMenuNamesAndCommands)
     ASSERT_NE(openFrame(), nullptr);
     ASSERT_TRUE(view->RunQuery(showAll()));
     CMenu& menu = view->GetColumnMenu();
-    EXPECT_EQ(menu.GetMenuItemCount(), 12u); // the text fields; no rank or key column
+    EXPECT_EQ(menu.GetMenuItemCount(), 12u);  // the text fields; no rank or key column
     UINT mail = 0;
     for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
         CString text;
         menu.GetMenuString(i, text, MF_BYPOSITION);
         EXPECT_EQ(menu.GetMenuItemID(int(i)), ID_COLUMN_MENU_FIRST + i);
         EXPECT_FALSE(IsRankColumnName(text));
-        if (text == "E-Mail")
-            mail = menu.GetMenuItemID(int(i));
+        if (text == "E-Mail") mail = menu.GetMenuItemID(int(i));
     }
     ASSERT_NE(mail, 0u);
     const ROWCOL col = ROWCOL(view->GetColumnIndex("E-Mail"));
@@ -209,9 +208,9 @@ TEST_F(DirectoryViewTest, SelectionCurrentCellAndEntryCommands)
 {
     ASSERT_NE(openFrame(), nullptr);
     ASSERT_TRUE(view->RunQuery(showAll()));
-    EXPECT_FALSE(view->CanSelectRange(CGXCellRange(1, 2, 2, 2)));   // two rows
+    EXPECT_FALSE(view->CanSelectRange(CGXCellRange(1, 2, 2, 2)));  // two rows
     EXPECT_FALSE(view->CanSelectRange(CGXCellRange().SetRows(3, 4)));
-    EXPECT_FALSE(view->CanSelectRange(CGXCellRange().SetCols(2, 3))); // two column headers
+    EXPECT_FALSE(view->CanSelectRange(CGXCellRange().SetCols(2, 3)));  // two column headers
     EXPECT_FALSE(view->PlaceCurrentCell(0, 2));
     EXPECT_FALSE(view->PlaceCurrentCell(2, 0));
     EXPECT_FALSE(view->PlaceCurrentCell(2, 999));
@@ -225,16 +224,16 @@ TEST_F(DirectoryViewTest, SelectionCurrentCellAndEntryCommands)
         UINT id;
         ROWCOL row;
     };
-    const Step steps[] = {{ID_RECORD_FIRST, 1}, {ID_RECORD_NEXT, 2}, {ID_RECORD_NEXT, 3},
+    const Step steps[] = {{ID_RECORD_FIRST, 1}, {ID_RECORD_NEXT, 2},  {ID_RECORD_NEXT, 3},
                           {ID_RECORD_PREV, 2},  {ID_RECORD_LAST, 60}, {ID_RECORD_NEXT, 60}};
     for (const Step& s : steps) {
         view->SendMessage(WM_COMMAND, s.id);
         EXPECT_EQ(currentRow(), s.row) << s.id;
-        EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(s.row)) << s.id; // and its details were shown
+        EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(s.row)) << s.id;  // and its details were shown
     }
     // The arrow and page keys move the grid only while a details page is shown.
     view->SendMessage(WM_COMMAND, ID_RECORD_FIRST);
-    frame->m_pMediaView->m_bDetailsPageShown = FALSE; // as after the pane navigates elsewhere
+    frame->m_pMediaView->m_bDetailsPageShown = FALSE;  // as after the pane navigates elsewhere
     view->SendMessage(WM_COMMAND, ID_KEY_DOWN);
     view->SendMessage(WM_COMMAND, ID_KEY_PAGEDOWN);
     EXPECT_EQ(currentRow(), 1u);
@@ -254,7 +253,7 @@ TEST_F(DirectoryViewTest, LayoutSurvivesANewView)
     MsgBoxLog boxes;
     ASSERT_NE(openFrame(), nullptr);
     ASSERT_TRUE(view->RunQuery(showAll()));
-    view->SendMessage(WM_COMMAND, ID_COLUMN_MENU_FIRST + 7); // the eighth text field: E-Mail
+    view->SendMessage(WM_COMMAND, ID_COLUMN_MENU_FIRST + 7);  // the eighth text field: E-Mail
     ASSERT_TRUE(view->IsColHidden(ROWCOL(view->GetColumnIndex("E-Mail"))));
     closeFrame();
     ASSERT_TRUE(fs::exists(settingsPath()));
@@ -266,7 +265,7 @@ TEST_F(DirectoryViewTest, LayoutSurvivesANewView)
     EXPECT_TRUE(view->IsColHidden(ROWCOL(view->GetColumnIndex("_IKEY"))));
     EXPECT_EQ(view->GetHiddenNames().GetSize(), 1);
     EXPECT_STREQ(pane(2), "60 Total Records");
-    EXPECT_EQ(keyOfRow(1) > 0, true); // the records are this recordset's
+    EXPECT_EQ(keyOfRow(1) > 0, true);  // the records are this recordset's
     // The loaded layout keeps the directory read-only: no record edit opens on a cell.
     EXPECT_TRUE(view->IsReadOnly());
     EXPECT_FALSE(view->CanUpdate());
@@ -279,8 +278,7 @@ TEST_F(DirectoryViewTest, LayoutSurvivesANewView)
         CByteArray bytes;
         for (ROWCOL nCol = 0; nCol < ROWCOL(pOld->m_abHiddenCols.GetSize()) * 8; ++nCol)
             bytes.SetAtGrow(INT_PTR(nCol), BYTE(GXGetHiddenBit(pOld->m_abHiddenCols, nCol)));
-        while (bytes.GetSize() > 0 && bytes[bytes.GetSize() - 1] == 0)
-            bytes.SetSize(bytes.GetSize() - 1);
+        while (bytes.GetSize() > 0 && bytes[bytes.GetSize() - 1] == 0) bytes.SetSize(bytes.GetSize() - 1);
         ASSERT_GT(bytes.GetSize(), pOld->m_abHiddenCols.GetSize());
         pOld->m_abHiddenCols.Copy(bytes);
         ASSERT_TRUE(WriteObjectToFile(pOld.get(), settingsPath().c_str()));
@@ -304,7 +302,7 @@ TEST_F(DirectoryViewTest, LayoutSurvivesANewView)
     // A Blank result is never kept.
     fs::remove(settingsPath());
     EXPECT_FALSE(view->RunQuery("SELECT * FROM Nowhere"));
-    frame->DestroyWindow(); // the view goes without the frame's closing requery
+    frame->DestroyWindow();  // the view goes without the frame's closing requery
     frame = nullptr;
     EXPECT_FALSE(fs::exists(settingsPath()));
 }
@@ -317,9 +315,9 @@ TEST_F(DirectoryViewTest, RequeryKeepsWidthsAcrossMoreColumns)
     view->SetColWidths(2, 2, 77, nullptr, GX_NOREDRAW, gxRollback);
     ASSERT_TRUE(view->RequeryAllEntries(TRUE));
     ASSERT_GT(view->ColCount(), 20u);
-    EXPECT_EQ(view->ColWidth(2), 77);                 // kept by position
-    EXPECT_TRUE(view->IsColHidden(1));                // hidden stays hidden
-    const int city = view->GetColumnIndex("City");    // beyond the saved widths: the reload's
+    EXPECT_EQ(view->ColWidth(2), 77);               // kept by position
+    EXPECT_TRUE(view->IsColHidden(1));              // hidden stays hidden
+    const int city = view->GetColumnIndex("City");  // beyond the saved widths: the reload's
     const int reloadWidth = view->ColWidth(ROWCOL(city));
     EXPECT_GT(reloadWidth, 0);
     ASSERT_TRUE(view->RunQuery(kDirectoryQuery));

@@ -43,11 +43,9 @@ public:
 
     // The open dialog of that class: the active window, else the visible one with the caption
     // the class shows; null when there is none.
-    template <class T>
-    static T* top()
+    template <class T> static T* top()
     {
-        if (T* active = dynamic_cast<T*>(CWnd::FromHandlePermanent(::GetActiveWindow())))
-            return active;
+        if (T* active = dynamic_cast<T*>(CWnd::FromHandlePermanent(::GetActiveWindow()))) return active;
         for (const char* caption : {"Add to Favorites List.....", "Select Folder", "Organize Favorites", "Select One",
                                     "Organize Saved Directory Lists"}) {
             HWND h = ::FindWindow(nullptr, caption);
@@ -59,7 +57,8 @@ public:
     static void click(CWnd* dlg, int id)
     {
         if (dlg)
-            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg->m_hWnd, id)));
+            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(::GetDlgItem(dlg->m_hWnd, id)));
     }
     // Selects the item with the text (any depth); false when there is none.
     static bool select(CTreeCtrl& tree, const char* text)
@@ -70,10 +69,8 @@ public:
     static HTREEITEM find(CTreeCtrl& tree, HTREEITEM h, const char* text)
     {
         for (; h; h = tree.GetNextSiblingItem(h)) {
-            if (tree.GetItemText(h) == text)
-                return h;
-            if (HTREEITEM in = find(tree, tree.GetChildItem(h), text))
-                return in;
+            if (tree.GetItemText(h) == text) return h;
+            if (HTREEITEM in = find(tree, tree.GetChildItem(h), text)) return in;
         }
         return nullptr;
     }
@@ -110,8 +107,7 @@ private:
         step();
         // A step that posts nothing would leave the headless desktop with nothing to wait for,
         // which it answers by closing the program; the next step needs another idle moment.
-        if (HWND h = ::GetActiveWindow())
-            ::PostMessage(h, WM_NULL, 0, 0);
+        if (HWND h = ::GetActiveWindow()) ::PostMessage(h, WM_NULL, 0, 0);
     }
 };
 
@@ -121,8 +117,7 @@ protected:
     void SetUp() override
     {
         SampleFrameTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_custom = (*s_root / ("Custom_" + name + ".mdb")).string();
         std::filesystem::copy_file(s_paths->customPath, m_custom, std::filesystem::copy_options::overwrite_existing);
@@ -176,15 +171,12 @@ protected:
         const auto rows = tableRows();
         std::string out;
         for (const Row& top : rows) {
-            if (top.parent != "Favorites")
-                continue;
+            if (top.parent != "Favorites") continue;
             out += (out.empty() ? "" : ",") + entry(top.text, top.image, bImages && !top.type.empty());
-            if (!top.type.empty())
-                continue;
+            if (!top.type.empty()) continue;
             std::string inner;
             for (const Row& r : rows)
-                if (r.parent == top.key)
-                    inner += (inner.empty() ? "" : ",") + entry(r.text, r.image, bImages);
+                if (r.parent == top.key) inner += (inner.empty() ? "" : ",") + entry(r.text, r.image, bImages);
             out += "[" + inner + "]";
         }
         return out;
@@ -203,8 +195,7 @@ protected:
             tree.GetItemImage(h, image, selected);
             const bool folder = image == 2 || tree.GetChildItem(h);
             out += (out.empty() ? "" : ",") + entry(std::string(tree.GetItemText(h)), image, bImages && !folder);
-            if (!folder)
-                continue;
+            if (!folder) continue;
             std::string inner;
             for (HTREEITEM c = tree.GetChildItem(h); c; c = tree.GetNextSiblingItem(c)) {
                 tree.GetItemImage(c, image, selected);
@@ -222,8 +213,7 @@ protected:
     static std::string menuState(CMenu* menu, bool bIds = false)
     {
         std::string out;
-        if (!menu)
-            return "no menu";
+        if (!menu) return "no menu";
         for (int i = 3; i < int(menu->GetMenuItemCount()); ++i) {
             CString text;
             menu->GetMenuString(UINT(i), text, MF_BYPOSITION);
@@ -233,11 +223,9 @@ protected:
                 for (int j = 0; j < int(sub->GetMenuItemCount()); ++j) {
                     CString t;
                     sub->GetMenuString(UINT(j), t, MF_BYPOSITION);
-                    if (t == "(Empty)")
-                        continue;
+                    if (t == "(Empty)") continue;
                     inner += (inner.empty() ? "" : ",") + std::string(t);
-                    if (bIds)
-                        inner += ":" + std::to_string(sub->GetMenuItemID(j));
+                    if (bIds) inner += ":" + std::to_string(sub->GetMenuItemID(j));
                 }
                 out += "[" + inner + "]";
             } else if (bIds) {

@@ -43,7 +43,7 @@ TEST(FavoritesMenuItems, RenameRemoveAndMoveKeepIds)
         Op op;
         const char* item;
         const char* from;
-        const char* to;   // new name, or the folder moved to
+        const char* to;  // new name, or the folder moved to
         const char* expect;
         bool changed = true;
     };
@@ -100,7 +100,7 @@ TEST(FavoritesMenuItems, RenameRemoveAndMoveKeepIds)
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---- The menu of the sample ----
 
@@ -144,7 +144,7 @@ TEST_F(FavoritesFrameTest, MenuMirrorsTheSampleAndOpensByType)
     frame->SendMessage(WM_COMMAND, 355);
     Pump();
     EXPECT_EQ(frame->m_nLayout, ID_LAYOUT_HOME);
-    EXPECT_FALSE(outline->m_bDetailsHistory); // Back and Forward drive the browser again
+    EXPECT_FALSE(outline->m_bDetailsHistory);  // Back and Forward drive the browser again
     EXPECT_EQ(frame->m_nCurrentKey, 2);
     const std::string location(frame->m_pMediaView->GetBrowser()->GetLocationURL());
     EXPECT_NE(location.find("calendar.htm"), std::string::npos) << location;
@@ -261,7 +261,8 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
                 DialogSteps::click(picker, IDOK);
             };
         };
-        steps.then([check] { check("opened"); })
+        steps
+            .then([check] { check("opened"); })
             // Into the folder it is already in: nothing changes.
             .then([=] {
                 select("Coach Park");
@@ -280,7 +281,8 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
                 const auto rows = tableRows();
                 long others = 0, coach = 0;
                 for (const Row& r : rows)
-                    (r.key == "Coach Park" ? coach : others) = std::max(r.key == "Coach Park" ? coach : others, r.order);
+                    (r.key == "Coach Park" ? coach : others) =
+                        std::max(r.key == "Coach Park" ? coach : others, r.order);
                 EXPECT_GT(coach, others);
                 lastOrder = coach;
                 EXPECT_NE(tableState().find("Tennis Team[],Coach Park#0"), std::string::npos) << tableState();
@@ -341,12 +343,13 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
     ExpectAgree("added A*");
     {
         DialogSteps steps;
-        steps.then([] {
-                 auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
-                 ASSERT_NE(dlg, nullptr);
-                 ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "A*"));
-                 DialogSteps::click(dlg, IDC_ORGANIZE_DELETE);
-             })
+        steps
+            .then([] {
+                auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
+                ASSERT_NE(dlg, nullptr);
+                ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "A*"));
+                DialogSteps::click(dlg, IDC_ORGANIZE_DELETE);
+            })
             .then([this] {
                 auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
                 ASSERT_NE(dlg, nullptr);
@@ -387,15 +390,16 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
     // Add: a name that differs only in case keeps the dialog open.
     {
         DialogSteps steps;
-        steps.then([] {
-                 auto* dlg = DialogSteps::top<CAddToFavoritesDlg>();
-                 ASSERT_NE(dlg, nullptr);
-                 dlg->SetDlgItemText(IDC_FAVORITES_NAME, "kai larsen");
-                 DialogSteps::click(dlg, IDOK);
-             })
+        steps
             .then([] {
                 auto* dlg = DialogSteps::top<CAddToFavoritesDlg>();
-                ASSERT_NE(dlg, nullptr); // still open
+                ASSERT_NE(dlg, nullptr);
+                dlg->SetDlgItemText(IDC_FAVORITES_NAME, "kai larsen");
+                DialogSteps::click(dlg, IDOK);
+            })
+            .then([] {
+                auto* dlg = DialogSteps::top<CAddToFavoritesDlg>();
+                ASSERT_NE(dlg, nullptr);  // still open
                 DialogSteps::click(dlg, IDCANCEL);
             });
         RunAdd(5, FALSE);
@@ -422,7 +426,7 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
             .then(press(nullptr, IDC_ORGANIZE_DELETE))
             .then(press("Teachers", IDC_ORGANIZE_DISPLAY))
             .then(press("Teachers", IDC_ORGANIZE_MOVE))
-            .then(press("Yuki Brown", IDC_ORGANIZE_DELETE)) // answered No
+            .then(press("Yuki Brown", IDC_ORGANIZE_DELETE))  // answered No
             // Rename: a key of the table and a name too long for a key, then Cancel.
             .then(press("Yuki Brown", IDC_ORGANIZE_RENAME))
             .then(DialogSteps::name("Views"))
@@ -446,7 +450,7 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
                 DialogSteps::click(picker, IDCANCEL);
             })
             .then([organizer] { DialogSteps::click(organizer(), IDC_ORGANIZE_CLOSE); });
-        log.answers("ok,ok,ok,ok,ok,no"); // the delete question is the sixth box
+        log.answers("ok,ok,ok,ok,ok,no");  // the delete question is the sixth box
         outline->OrganizeFavorites();
         Pump();
         EXPECT_TRUE(DialogSteps::done());
@@ -500,19 +504,20 @@ TEST_F(FavoritesFrameTest, SelectOneListsAndFollowsRenamedKeys)
     };
     {
         DialogSteps steps;
-        steps.then([entries] {
-                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
-                 ASSERT_NE(dlg, nullptr);
-                 CString caption;
-                 dlg->GetWindowText(caption);
-                 EXPECT_EQ(caption, "Organize Saved Directory Lists");
-                 EXPECT_EQ(entries(dlg), "Class of 2027;Faculty;");
-                 DialogSteps::click(dlg, IDC_SELECT_RENAME); // nothing selected
-             })
+        steps
+            .then([entries] {
+                auto* dlg = DialogSteps::top<CSelectOneDlg>();
+                ASSERT_NE(dlg, nullptr);
+                CString caption;
+                dlg->GetWindowText(caption);
+                EXPECT_EQ(caption, "Organize Saved Directory Lists");
+                EXPECT_EQ(entries(dlg), "Class of 2027;Faculty;");
+                DialogSteps::click(dlg, IDC_SELECT_RENAME);  // nothing selected
+            })
             .then([] {
                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
                 dlg->m_list.SetCurSel(1);
-                DialogSteps::click(dlg, IDC_SELECT_DELETE); // answered No
+                DialogSteps::click(dlg, IDC_SELECT_DELETE);  // answered No
             })
             .then([entries] {
                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
@@ -534,13 +539,14 @@ TEST_F(FavoritesFrameTest, SelectOneListsAndFollowsRenamedKeys)
     frame->m_nCurrentKey = -1;
     {
         DialogSteps steps;
-        steps.then([] {
-                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
-                 ASSERT_NE(dlg, nullptr);
-                 ASSERT_GE(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"), 0);
-                 dlg->m_list.SetCurSel(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"));
-                 DialogSteps::click(dlg, IDC_SELECT_RENAME);
-             })
+        steps
+            .then([] {
+                auto* dlg = DialogSteps::top<CSelectOneDlg>();
+                ASSERT_NE(dlg, nullptr);
+                ASSERT_GE(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"), 0);
+                dlg->m_list.SetCurSel(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"));
+                DialogSteps::click(dlg, IDC_SELECT_RENAME);
+            })
             .then(DialogSteps::name("Mia H."))
             .then([this] {
                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
@@ -564,10 +570,9 @@ TEST_F(FavoritesFrameTest, SelectOneListsAndFollowsRenamedKeys)
     }
     long mia = 0;
     for (const Row& r : tableRows())
-        if (r.key == "Mia H.")
-            mia = 1;
+        if (r.key == "Mia H.") mia = 1;
     EXPECT_EQ(mia, 1);
-    EXPECT_NE(frame->m_nCurrentKey, -1); // the person opened, not the web page
+    EXPECT_NE(frame->m_nCurrentKey, -1);  // the person opened, not the web page
     EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("Mia H."));
     ExpectAgree("renamed through Select One");
 }
@@ -588,7 +593,7 @@ TEST_F(FavoritesFrameTest, OrganizeDisplayOpensTheSelectedFavorite)
     outline->OrganizeFavorites();
     Pump();
     EXPECT_TRUE(DialogSteps::done());
-    EXPECT_EQ(DialogSteps::top<COrganizeFavoritesDlg>(), nullptr); // Display ends the dialog
+    EXPECT_EQ(DialogSteps::top<COrganizeFavoritesDlg>(), nullptr);  // Display ends the dialog
     EXPECT_EQ(frame->m_nCurrentKey, 2);
     EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("John D'Angelo"));
     EXPECT_TRUE(log.entries().empty());
@@ -612,12 +617,13 @@ TEST_F(FavoritesFrameTest, DeletingAFavoriteClosesItsPersonsNotesWindow)
     Pump();
     ASSERT_NE(frame->m_lists.FindWindowOf(kai, TRUE), nullptr);
     DialogSteps steps;
-    steps.then([] {
-             auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
-             ASSERT_NE(dlg, nullptr);
-             ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "Kai Larsen"));
-             DialogSteps::click(dlg, IDC_ORGANIZE_DELETE);
-         })
+    steps
+        .then([] {
+            auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "Kai Larsen"));
+            DialogSteps::click(dlg, IDC_ORGANIZE_DELETE);
+        })
         .then([] { DialogSteps::click(DialogSteps::top<COrganizeFavoritesDlg>(), IDC_ORGANIZE_CLOSE); });
     log.answers("yes");
     outline->OrganizeFavorites();

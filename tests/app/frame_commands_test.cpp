@@ -4,7 +4,6 @@
 #include "app/History.h"
 #include "tests/app/msgbox_log.h"
 
-
 TEST_F(FrameTest, ShowDetailsWithoutACurrentRecordDoesNothing)
 {
     HistoryInit();
@@ -14,9 +13,9 @@ TEST_F(FrameTest, ShowDetailsWithoutACurrentRecordDoesNothing)
     frame->SendMessage(WM_COMMAND, ID_SHOW_DETAILS);
     frame->SendMessage(WM_COMMAND, ID_NORMAL_VIEW);
     Pump();
-    EXPECT_EQ(HistoryCurrentIndex(), 0); // nothing pushed, no -1 on the history
+    EXPECT_EQ(HistoryCurrentIndex(), 0);  // nothing pushed, no -1 on the history
     EXPECT_EQ(frame->m_nCurrentKey, -1);
-    EXPECT_EQ(frame->m_lists.GetList(FALSE).size(), 0u); // no pop-up opened
+    EXPECT_EQ(frame->m_lists.GetList(FALSE).size(), 0u);  // no pop-up opened
     EXPECT_TRUE(boxes.entries().empty());
     HistoryFree();
 }
@@ -47,7 +46,7 @@ TEST_F(FrameTest, BackAndForwardFollowRecordModeAndHistory)
     frame->m_bBrowserCanGoBack = FALSE;
     EXPECT_FALSE(enabledIn(frame, ID_GO_FORWARD));
     frame->SendMessage(WM_COMMAND, ID_GO_FORWARD);
-    EXPECT_EQ(frame->m_nCurrentKey, 7); // the history did not move
+    EXPECT_EQ(frame->m_nCurrentKey, 7);  // the history did not move
     EXPECT_FALSE(enabledIn(frame, ID_CLOSE_ALL));
     HistoryFree();
 }
@@ -86,12 +85,48 @@ TEST_F(FrameTest, ShortcutsFollowTheirCommandsEnabledState)
         bool panesOpen;   // Toggle View opens the panes
     };
     const Case cases[] = {
-        {.name = "F10, save disabled", .vk = VK_F10, .ctrl = false, .recordMode = false, .boxes = 0, .layout = 0, .panesOpen = false},
-        {.name = "Ctrl+S, save disabled", .vk = 'S', .ctrl = true, .recordMode = false, .boxes = 0, .layout = 0, .panesOpen = false},
-        {.name = "F10, save enabled", .vk = VK_F10, .ctrl = false, .recordMode = true, .boxes = 1, .layout = ID_LAYOUT_DIRECTORY, .panesOpen = true},
-        {.name = "Ctrl+S, save enabled", .vk = 'S', .ctrl = true, .recordMode = true, .boxes = 1, .layout = ID_LAYOUT_DIRECTORY, .panesOpen = true},
-        {.name = "F3, search always enabled", .vk = VK_F3, .ctrl = false, .recordMode = false, .boxes = 0, .layout = ID_LAYOUT_DIRECTORY, .panesOpen = true},
-        {.name = "F4, toggle view always enabled", .vk = VK_F4, .ctrl = false, .recordMode = false, .boxes = 0, .layout = 0, .panesOpen = true},
+        {.name = "F10, save disabled",
+         .vk = VK_F10,
+         .ctrl = false,
+         .recordMode = false,
+         .boxes = 0,
+         .layout = 0,
+         .panesOpen = false},
+        {.name = "Ctrl+S, save disabled",
+         .vk = 'S',
+         .ctrl = true,
+         .recordMode = false,
+         .boxes = 0,
+         .layout = 0,
+         .panesOpen = false},
+        {.name = "F10, save enabled",
+         .vk = VK_F10,
+         .ctrl = false,
+         .recordMode = true,
+         .boxes = 1,
+         .layout = ID_LAYOUT_DIRECTORY,
+         .panesOpen = true},
+        {.name = "Ctrl+S, save enabled",
+         .vk = 'S',
+         .ctrl = true,
+         .recordMode = true,
+         .boxes = 1,
+         .layout = ID_LAYOUT_DIRECTORY,
+         .panesOpen = true},
+        {.name = "F3, search always enabled",
+         .vk = VK_F3,
+         .ctrl = false,
+         .recordMode = false,
+         .boxes = 0,
+         .layout = ID_LAYOUT_DIRECTORY,
+         .panesOpen = true},
+        {.name = "F4, toggle view always enabled",
+         .vk = VK_F4,
+         .ctrl = false,
+         .recordMode = false,
+         .boxes = 0,
+         .layout = 0,
+         .panesOpen = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ protected:
         PvRegisterStandardControls();
         PvRegisterAppResources();
         PvRegisterFrameResources();
-        InitGridLibraryWithFactory(); // as the program does before it makes its frame
+        InitGridLibraryWithFactory();  // as the program does before it makes its frame
         CSplashWindow::EnableSplash(FALSE);
         CMainFrame::s_pfnGetAppTitle = &FrameTestDoc::AppTitle;
         // The outline finds its pictures and an empty table, as in a fresh installation.
@@ -64,8 +64,7 @@ protected:
     }
     static void Pump()
     {
-        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {
-        }
+        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {}
     }
     // Builds the frame through the template; null when that failed.
     CMainFrame* OpenFrame()
@@ -80,5 +79,5 @@ protected:
         return pView ? static_cast<CMainFrame*>(pView->GetParentFrame()) : nullptr;
     }
     std::unique_ptr<CSingleDocTemplate> m_template;
-    OutlineFolder m_outline {"frame"};
+    OutlineFolder m_outline{"frame"};
 };

@@ -22,7 +22,7 @@ int rowHeight(CSplitterWnd& s, int row)
     return cur;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FrameLayoutArithmetic, OutlineWidthIsFrameWidthOverFourAndAHalf)
 {
@@ -37,12 +37,12 @@ TEST(FrameLayoutArithmetic, GridHeightFirstHalfThenSavedOnceThenCurrent)
 {
     BOOL first = TRUE;
     int saved = 0;
-    EXPECT_EQ(CMainFrame::GridHeightFor(first, saved, 801, 0), 400);   // half the pane area
+    EXPECT_EQ(CMainFrame::GridHeightFor(first, saved, 801, 0), 400);  // half the pane area
     EXPECT_FALSE(first);
-    saved = 173;                                                       // left by going home
+    saved = 173;  // left by going home
     EXPECT_EQ(CMainFrame::GridHeightFor(first, saved, 801, 0), 173);
-    EXPECT_EQ(saved, 0);                                               // used once
-    EXPECT_EQ(CMainFrame::GridHeightFor(first, saved, 801, 222), 222); // the row as it is
+    EXPECT_EQ(saved, 0);                                                // used once
+    EXPECT_EQ(CMainFrame::GridHeightFor(first, saved, 801, 222), 222);  // the row as it is
 }
 
 TEST_F(FrameTest, StartsMaximisedInTheHomeLayoutWithItsBars)
@@ -161,7 +161,7 @@ TEST_F(FrameTest, SplitterBarsDragUnlessLocked)
     f->SwitchLayout(ID_LAYOUT_DIRECTORY);
     Pump();
     int w = colWidth(f->m_wndSplitter, 0);
-    POINT p {w + 3, 200};
+    POINT p{w + 3, 200};
     f->m_wndSplitter.ClientToScreen(&p);
     auto drag = [&] {
         PvInputMouseMove(p.x, p.y);
@@ -240,7 +240,7 @@ TEST_F(FrameTest, LetterBarButtonsShowPromptsAndTips)
         ::GetWindowText(tip, text, sizeof text);
         EXPECT_STREQ(text, c.tip);
     }
-    PvInputMouseMove(400, 500); // over the pane, off the bar
+    PvInputMouseMove(400, 500);  // over the pane, off the bar
     PvAdvanceTime(200);
     EXPECT_EQ(::FindWindow("PvToolTip", nullptr), nullptr);
     EXPECT_STREQ(f->m_wndStatusBar.GetPaneText(0), "Ready");
@@ -262,7 +262,7 @@ TEST_F(FrameTest, LetterBarFitsAnEightHundredPixelScreen)
         f->m_wndDialogBar.GetWindowRect(&bar);
         f->m_wndDialogBar.GetDlgItem(int(g_nLetterCommandIds[25]))->GetWindowRect(&z);
         EXPECT_LE(z.right, bar.right);
-        EXPECT_GE(z.Width(), 10); // still wide enough to show its letter
+        EXPECT_GE(z.Width(), 10);  // still wide enough to show its letter
         zWidth[k] = z.Width();
         m_template.reset();
         PvResetSystemMetrics();

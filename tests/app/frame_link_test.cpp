@@ -38,13 +38,13 @@ protected:
     CAboutDlg m_dlg;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LinkTest, BlueAndUnderlinedUntilOpenedThenPurple)
 {
     EXPECT_EQ(m_dlg.m_wndLink1.m_link, kProductPage);
     EXPECT_EQ(LinkColor(), RGB(0, 0, 255));
-    LOGFONT lf {};
+    LOGFONT lf{};
     ASSERT_TRUE(m_dlg.m_wndLink1.m_font.GetSafeHandle());
     m_dlg.m_wndLink1.m_font.GetLogFont(&lf);
     EXPECT_TRUE(lf.lfUnderline);
@@ -67,7 +67,8 @@ TEST_F(LinkTest, FailuresSayWhyAndLeaveTheLinkBlue)
     const Case cases[] = {
         // Nothing can open an address: the long note about browsers.
         {"/nonexistent/opener",
-         "Web Page or E-mail links can only be accessed if you have allready installed a web browser or internet e-mail "
+         "Web Page or E-mail links can only be accessed if you have allready installed a web browser or internet "
+         "e-mail "
          "program.  If you have installed such a program and this link does not work, please call the manufacturer of "
          "that program and ask how to make it the default web browser or email program for your operating system."},
         // The opener ran and failed.
@@ -105,7 +106,8 @@ TEST_F(LinkTest, AnEmptyLinkDoesNothingAndShowsNoHand)
 
     m_dlg.m_wndLink1.m_link.Empty();
     ::SetCursor(nullptr);
-    m_dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_dlg.m_wndLink1.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    m_dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_dlg.m_wndLink1.m_hWnd),
+                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_NE(::GetCursor(), hand);
     Click();
     EXPECT_TRUE(log.entries().empty());

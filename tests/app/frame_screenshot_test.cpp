@@ -30,7 +30,7 @@ void shoot(const char* name)
     if (!std::getenv("PV_FRAME_SHOT_DIR")) std::remove(path.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(FrameTest, Screenshots)
 {

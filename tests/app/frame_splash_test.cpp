@@ -9,12 +9,12 @@ class SplashTest : public FrameTest {};
 
 MSG msgOf(UINT message)
 {
-    MSG m {};
+    MSG m{};
     m.message = message;
     return m;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SplashTest, DisabledShowsNothing)
 {
@@ -52,9 +52,9 @@ TEST_F(SplashTest, OnlyThePressesCloseItAndAreSwallowed)
         bool closes;
     };
     const Case cases[] = {
-        {WM_KEYUP, false},        {WM_MOUSEMOVE, false},   {WM_LBUTTONUP, false},     {WM_CHAR, false},
-        {WM_KEYDOWN, true},       {WM_SYSKEYDOWN, true},   {WM_LBUTTONDOWN, true},    {WM_RBUTTONDOWN, true},
-        {WM_MBUTTONDOWN, true},   {WM_NCLBUTTONDOWN, true}, {WM_NCRBUTTONDOWN, true}, {WM_NCMBUTTONDOWN, true},
+        {WM_KEYUP, false},      {WM_MOUSEMOVE, false},    {WM_LBUTTONUP, false},    {WM_CHAR, false},
+        {WM_KEYDOWN, true},     {WM_SYSKEYDOWN, true},    {WM_LBUTTONDOWN, true},   {WM_RBUTTONDOWN, true},
+        {WM_MBUTTONDOWN, true}, {WM_NCLBUTTONDOWN, true}, {WM_NCRBUTTONDOWN, true}, {WM_NCMBUTTONDOWN, true},
     };
     CSplashWindow::EnableSplash(TRUE);
     for (const Case& c : cases) {

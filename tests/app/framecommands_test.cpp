@@ -18,28 +18,29 @@ TEST(FrameCommands, UpdateRulesFollowTheState)
         FrameCommandState state;
         std::vector<UINT> enabled, disabled;
     };
-    FrameCommandState home;            // after Home: the browser drives Back and Forward
+    FrameCommandState home;  // after Home: the browser drives Back and Forward
     home.browserCanGoBack = true;
-    FrameCommandState record;          // a details page from the grid, two records back in history
+    FrameCommandState record;  // a details page from the grid, two records back in history
     record.recordMode = true;
     record.detailsPageShown = true;
     record.historyCanGoBack = true;
     record.browserCanGoForward = true;
     const Case cases[] = {
-        {FrameCommandState{}, {ID_PRINT_MEDIA, ID_SHOW_ALL, ID_HOME},
-         {ID_GO_BACK, ID_GO_FORWARD, ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_NOTES_PANE, ID_PRINT_DETAILS,
-          ID_SAVE_LIST}},
+        {FrameCommandState{},
+         {ID_PRINT_MEDIA, ID_SHOW_ALL, ID_HOME},
+         {ID_GO_BACK, ID_GO_FORWARD, ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_NOTES_PANE,
+          ID_PRINT_DETAILS, ID_SAVE_LIST}},
         {home, {ID_GO_BACK, ID_PRINT_MEDIA}, {ID_GO_FORWARD, ID_SAVE_LIST, ID_PRINT_DETAILS}},
-        {record, {ID_GO_BACK, ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_NOTES_PANE, ID_PRINT_DETAILS, ID_SAVE_LIST},
+        {record,
+         {ID_GO_BACK, ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_NOTES_PANE, ID_PRINT_DETAILS,
+          ID_SAVE_LIST},
          {ID_GO_FORWARD, ID_PRINT_MEDIA}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n++);
-        for (UINT id : c.enabled)
-            EXPECT_TRUE(IsFrameCommandEnabled(id, c.state)) << id;
-        for (UINT id : c.disabled)
-            EXPECT_FALSE(IsFrameCommandEnabled(id, c.state)) << id;
+        for (UINT id : c.enabled) EXPECT_TRUE(IsFrameCommandEnabled(id, c.state)) << id;
+        for (UINT id : c.disabled) EXPECT_FALSE(IsFrameCommandEnabled(id, c.state)) << id;
     }
 }
 
@@ -79,8 +80,7 @@ struct OpenerLog {
     }
     std::string opened()
     {
-        for (int i = 0; i < 100 && !fs::exists(log); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 100 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ifstream in(log);
         std::string line;
         std::getline(in, line);
@@ -88,7 +88,7 @@ struct OpenerLog {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(FrameCommands, CopyrightOpensTheFirstTextFound)
 {
@@ -98,10 +98,11 @@ TEST(FrameCommands, CopyrightOpensTheFirstTextFound)
     boxes.answers("retry,cancel");
     EXPECT_FALSE(OpenCopyrightText(nullptr, data.c_str()));
     ASSERT_EQ(boxes.entries().size(), 2u);
-    EXPECT_EQ(boxes.entries()[0].text, "The files " + data + "cpyright.txt or " + data +
-                                           "cpyright.rtf could not be found.\nIf this path is to your CD-ROM drive, make "
-                                           "sure the program CD is in the drive.\nIf this path is to your hard drive, "
-                                           "please re-install this program and try again");
+    EXPECT_EQ(boxes.entries()[0].text,
+              "The files " + data + "cpyright.txt or " + data +
+                  "cpyright.rtf could not be found.\nIf this path is to your CD-ROM drive, make "
+                  "sure the program CD is in the drive.\nIf this path is to your hard drive, "
+                  "please re-install this program and try again");
 
     std::ofstream(data + "cpyright.txt") << "(c)";
     EXPECT_TRUE(OpenCopyrightText(nullptr, data.c_str()));

@@ -17,7 +17,7 @@ struct Step {
     bool canBack, canForward;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HistoryFixture, StartsWithBothDirectionsDisabled)
 {
@@ -33,15 +33,10 @@ TEST_F(HistoryFixture, StartsWithBothDirectionsDisabled)
 TEST_F(HistoryFixture, PushBackForwardAndDiscardForwardPart)
 {
     const Step steps[] = {
-        {Op::Push, 7, 1, 1, false, false},
-        {Op::Push, 9, 2, 2, true, false},
-        {Op::Push, 12, 3, 3, true, false},
-        {Op::Back, 9, 2, 3, true, true},
-        {Op::Back, 7, 1, 3, false, true},
-        {Op::Forward, 9, 2, 3, true, true},
-        {Op::Push, 9, 2, 3, true, true},   // the same record twice in a row is pushed once
-        {Op::Back, 7, 1, 3, false, true},
-        {Op::Push, 15, 2, 2, true, false}, // 9 and 12 are gone
+        {Op::Push, 7, 1, 1, false, false}, {Op::Push, 9, 2, 2, true, false},  {Op::Push, 12, 3, 3, true, false},
+        {Op::Back, 9, 2, 3, true, true},   {Op::Back, 7, 1, 3, false, true},  {Op::Forward, 9, 2, 3, true, true},
+        {Op::Push, 9, 2, 3, true, true},  // the same record twice in a row is pushed once
+        {Op::Back, 7, 1, 3, false, true},  {Op::Push, 15, 2, 2, true, false},  // 9 and 12 are gone
         {Op::Push, 15, 2, 2, true, false},
     };
     int n = 0;
@@ -67,13 +62,11 @@ TEST_F(HistoryFixture, PushBackForwardAndDiscardForwardPart)
 
 TEST_F(HistoryFixture, GrowsPastFiftyWithoutLosingEntries)
 {
-    for (long key = 1; key <= 60; ++key)
-        HistoryPushRecord(key * 10);
+    for (long key = 1; key <= 60; ++key) HistoryPushRecord(key * 10);
     EXPECT_EQ(HistoryCurrentIndex(), 60);
     EXPECT_EQ(HistoryTopIndex(), 60);
     EXPECT_GE(HistorySize(), 61);
-    for (long key = 59; key >= 1; --key)
-        EXPECT_EQ(HistoryBack()->m_lKey, key * 10);
+    for (long key = 59; key >= 1; --key) EXPECT_EQ(HistoryBack()->m_lKey, key * 10);
     EXPECT_FALSE(HistoryCanGoBack());
 }
 
@@ -82,6 +75,6 @@ TEST(History, UninitialisedHistoryAnswersNothing)
     HistoryFree();
     EXPECT_EQ(HistoryBack(), nullptr);
     EXPECT_EQ(HistoryForward(), nullptr);
-    HistoryPushRecord(5); // no entry to compare with: ignored
+    HistoryPushRecord(5);  // no entry to compare with: ignored
     EXPECT_EQ(HistoryCurrentIndex(), 0);
 }

@@ -37,7 +37,8 @@ class KeyRangeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_path = new std::string(std::filesystem::temp_directory_path() / ("pv_keyrange_" + std::to_string(::getpid()) + ".db"));
+        s_path = new std::string(std::filesystem::temp_directory_path() /
+                                 ("pv_keyrange_" + std::to_string(::getpid()) + ".db"));
         std::filesystem::remove(*s_path);
         CDaoDatabase db;
         db.Create(s_path->c_str());
@@ -49,15 +50,15 @@ protected:
         rankTable(db, "Awards", "Award", {{"Gold", 2}});
         rankTable(db, "Award", "Award", {{"Gold", 2}});
         std::vector<std::pair<std::string, long>> many;
-        for (long i = 0; i < 1000; ++i)
-            many.push_back({"N" + std::to_string(100000 + i), i + 2});
+        for (long i = 0; i < 1000; ++i) many.push_back({"N" + std::to_string(100000 + i), i + 2});
         rankTable(db, "Many", "Name", many);
         // Ranks in the program's order: letters beside their base letters, accents ignored.
-        rankTable(db, "Letters", "Name", {{"Lucas", 2}, {"\xC5\x81ukasz", 3}, {"Lydia", 4}, {"M\xC3\xBCller", 5},
-                                          {"muller", 5}, {"Zoe", 6}});
+        rankTable(db, "Letters", "Name",
+                  {{"Lucas", 2}, {"\xC5\x81ukasz", 3}, {"Lydia", 4}, {"M\xC3\xBCller", 5}, {"muller", 5}, {"Zoe", 6}});
         db.Close();
         // A file written before that order: its ranks follow the upper-cased bytes, Ł after Z.
-        s_legacyPath = new std::string(std::filesystem::temp_directory_path() / ("pv_keyrange_old_" + std::to_string(::getpid()) + ".db"));
+        s_legacyPath = new std::string(std::filesystem::temp_directory_path() /
+                                       ("pv_keyrange_old_" + std::to_string(::getpid()) + ".db"));
         std::filesystem::remove(*s_legacyPath);
         CDaoDatabase old;
         old.Create(s_legacyPath->c_str());
@@ -78,7 +79,8 @@ protected:
     static void rankTable(CDaoDatabase& db, const std::string& table, const std::string& field,
                           const std::vector<std::pair<std::string, long>>& rows)
     {
-        db.Execute(("CREATE TABLE [" + table + "] ([_IKEY] LONG, [" + field + "] TEXT(50), [_I" + field + "] LONG)").c_str());
+        db.Execute(
+            ("CREATE TABLE [" + table + "] ([_IKEY] LONG, [" + field + "] TEXT(50), [_I" + field + "] LONG)").c_str());
         db.Execute(("CREATE INDEX [_I" + field + "] ON [" + table + "] ([_I" + field + "])").c_str());
         long key = 1;
         for (const auto& [value, rank] : rows)
@@ -135,7 +137,7 @@ long find(CKeyRangeSearch& s, Variant v, const char* field, const char* text)
     return rank;
 }
 
-} // namespace
+}  // namespace
 
 // Each variant for a text below, equal to, between and above the values, signs included; ranks
 // "" 1, SMALL 2, SMITH 3, SNOW 4.
@@ -149,13 +151,32 @@ TEST_F(KeyRangeTest, SearchesOverSmallSmithSnow)
         long rank;
     };
     const Case cases[] = {
-        {kLower, "A", -2},          {kLower, "Smith", 3},       {kLower, "smith", 3},    {kLower, "SMIZ", -4},
-        {kLower, "ZZ", -4},         {kLower, "", 1},            {kUpper, "A", -2},       {kUpper, "SMITH", 3},
-        {kUpper, "SMIZ", -4},       {kUpper, "ZZ", -4},         {kPrefixUpper, "SM", 3}, {kPrefixUpper, "SN", 4},
-        {kPrefixUpper, "SMO", 3},   {kPrefixUpper, "ZZ", 4},    {kPrefixUpper, "A", 1},  {kPrefixLower, "SM", 2},
-        {kPrefixLower, "smi", 3},   {kPrefixLower, "SMO", -4},  {kPrefixLower, "A", -2}, {kPrefixLower, "ZZ", -4},
-        {kLastAtOrBelow, "SMIZ", 3}, {kLastAtOrBelow, "A", 1},  {kLastAtOrBelow, "ZZ", 4}, {kFirstAtOrAbove, "A", 2},
-        {kFirstAtOrAbove, "SNOW", 4}, {kFirstAtOrAbove, "SNOWY", 0},
+        {kLower, "A", -2},
+        {kLower, "Smith", 3},
+        {kLower, "smith", 3},
+        {kLower, "SMIZ", -4},
+        {kLower, "ZZ", -4},
+        {kLower, "", 1},
+        {kUpper, "A", -2},
+        {kUpper, "SMITH", 3},
+        {kUpper, "SMIZ", -4},
+        {kUpper, "ZZ", -4},
+        {kPrefixUpper, "SM", 3},
+        {kPrefixUpper, "SN", 4},
+        {kPrefixUpper, "SMO", 3},
+        {kPrefixUpper, "ZZ", 4},
+        {kPrefixUpper, "A", 1},
+        {kPrefixLower, "SM", 2},
+        {kPrefixLower, "smi", 3},
+        {kPrefixLower, "SMO", -4},
+        {kPrefixLower, "A", -2},
+        {kPrefixLower, "ZZ", -4},
+        {kLastAtOrBelow, "SMIZ", 3},
+        {kLastAtOrBelow, "A", 1},
+        {kLastAtOrBelow, "ZZ", 4},
+        {kFirstAtOrAbove, "A", 2},
+        {kFirstAtOrAbove, "SNOW", 4},
+        {kFirstAtOrAbove, "SNOWY", 0},
     };
     for (const Case& c : cases) {
         long out = 0;
@@ -210,9 +231,11 @@ TEST_F(KeyRangeTest, SearchesFollowTheOrderingRule)
         long rank;
     };
     const Case cases[] = {
-        {kLower, "lukasz", 3},      {kLower, "\xC5\x81UKASZ", 3}, {kLower, "MULLER", 5},  {kUpper, "m\xC3\xBCller", 5},
-        {kPrefixLower, "LU", 2},    {kPrefixUpper, "\xC5\x82u", 3}, {kPrefixLower, "ly", 4}, {kPrefixUpper, "L", 4},
-        {kLastAtOrBelow, "Lz", 4},  {kFirstAtOrAbove, "\xC3\x98", 6},
+        {kLower, "lukasz", 3},     {kLower, "\xC5\x81UKASZ", 3},
+        {kLower, "MULLER", 5},     {kUpper, "m\xC3\xBCller", 5},
+        {kPrefixLower, "LU", 2},   {kPrefixUpper, "\xC5\x82u", 3},
+        {kPrefixLower, "ly", 4},   {kPrefixUpper, "L", 4},
+        {kLastAtOrBelow, "Lz", 4}, {kFirstAtOrAbove, "\xC3\x98", 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
@@ -244,7 +267,8 @@ TEST_F(KeyRangeTest, FailuresAreToldOnce)
     EXPECT_FALSE(search.Open("Nowhere"));
     ASSERT_EQ(boxes.entries().size(), 1u);
     EXPECT_EQ(boxes.entries()[0].text,
-              "Database error while beginning a search of the directory! Cannot open table Nowhere.\nMake sure the Paravel CD "
+              "Database error while beginning a search of the directory! Cannot open table Nowhere.\nMake sure the "
+              "Paravel CD "
               "is in the CD-Rom Drive.  If the problem persists, re-install the Paravel program, or read Help for "
               "information on technical support.\n(Jet Error Number 3265)");
     EXPECT_EQ(boxes.entries()[0].icon, "warning");
@@ -257,12 +281,13 @@ TEST_F(KeyRangeTest, FailuresAreToldOnce)
     ASSERT_EQ(boxes.entries().size(), 1u);
     const std::string first = boxes.entries()[0].text;
     const long noIndexError = std::atol(first.c_str() + first.rfind("Number ") + 7);
-    EXPECT_EQ(boxes.entries()[0].text.rfind("Database error while begining a search of the directory!  Make sure the "
-                                            "Paravel CD is in the CD-Rom Drive.\n If the problem persists, re-install the "
-                                            "Paravel program, or read Help for information on technical support.\n(Jet "
-                                            "Error Number ",
-                                            0),
-              0u)
+    EXPECT_EQ(
+        boxes.entries()[0].text.rfind("Database error while begining a search of the directory!  Make sure the "
+                                      "Paravel CD is in the CD-Rom Drive.\n If the problem persists, re-install the "
+                                      "Paravel program, or read Help for information on technical support.\n(Jet "
+                                      "Error Number ",
+                                      0),
+        0u)
         << boxes.entries()[0].text;
     // Each variant's own text: only the upper-bound search spells "beginning" right.
     struct TextCase {
@@ -282,9 +307,11 @@ TEST_F(KeyRangeTest, FailuresAreToldOnce)
         EXPECT_EQ(find(search, t.variant, "Nick", "A"), 12345) << "the rank as it stood";
         ASSERT_EQ(boxes.entries().size(), 1u);
         EXPECT_EQ(boxes.entries()[0].text,
-                  std::string(t.head) + "Make sure the Paravel CD is in the CD-Rom Drive.\n If the problem persists, "
-                  "re-install the Paravel program, or read Help for information on technical support.\n(Jet Error "
-                  "Number " + std::to_string(noIndexError) + ")");
+                  std::string(t.head) +
+                      "Make sure the Paravel CD is in the CD-Rom Drive.\n If the problem persists, "
+                      "re-install the Paravel program, or read Help for information on technical support.\n(Jet Error "
+                      "Number " +
+                      std::to_string(noIndexError) + ")");
         EXPECT_EQ(boxes.entries()[0].icon, "warning");
     }
     // The statement stops at the first failure: one message, no statement.
@@ -305,20 +332,16 @@ TEST_F(KeyRangeTest, BoundsOfTypedValues)
         const char* bounds;
     };
     const Case cases[] = {
-        {"*", " BETWEEN 2 AND 9999999"},
-        {"Nguyen", " BETWEEN 0 AND 0"},           // a plain miss
-        {"Smith", " BETWEEN 3 AND 3"},
-        {"Sm*", " BETWEEN 2 AND 3"},
-        {"Smo*", " BETWEEN 0 AND 0"},             // nothing starts with it: not the Snows
-        {"Smith\"-\"Z", " BETWEEN 3 AND 4"},      // y above every value keeps SNOW
-        {"Snow\"-\"Adams", " BETWEEN 0 AND 0"},   // y below x
-        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},
-        {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
-        {"Zz\"-\"Zzz", " BETWEEN 0 AND 0"},       // x above every value
+        {"*", " BETWEEN 2 AND 9999999"},        {"Nguyen", " BETWEEN 0 AND 0"},  // a plain miss
+        {"Smith", " BETWEEN 3 AND 3"},          {"Sm*", " BETWEEN 2 AND 3"},
+        {"Smo*", " BETWEEN 0 AND 0"},            // nothing starts with it: not the Snows
+        {"Smith\"-\"Z", " BETWEEN 3 AND 4"},     // y above every value keeps SNOW
+        {"Snow\"-\"Adams", " BETWEEN 0 AND 0"},  // y below x
+        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},     {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
+        {"Zz\"-\"Zzz", " BETWEEN 0 AND 0"},  // x above every value
         {"Sa\"-\"Smith", " BETWEEN 2 AND 3"},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(SearchValueBounds(search, "Name", c.value), c.bounds) << c.value;
+    for (const Case& c : cases) EXPECT_STREQ(SearchValueBounds(search, "Name", c.value), c.bounds) << c.value;
 }
 
 TEST_F(KeyRangeTest, StatementOfTheDialog)
@@ -336,8 +359,7 @@ TEST_F(KeyRangeTest, StatementOfTheDialog)
     CDaoRecordset rs(&m_db);
     rs.Open(dbOpenSnapshot, select + from + where);
     long n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        ++n;
+    for (; !rs.IsEOF(); rs.MoveNext()) ++n;
     EXPECT_EQ(n, 1) << "of Smith, smith and Snow (keys 3, 4, 5) only key 3 has a club";
 
     // Two criteria of one table join it once; a table whose name holds another's gets its own

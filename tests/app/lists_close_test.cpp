@@ -26,9 +26,8 @@ struct Row {
 // Favorites > Open Folder (expanded) > O'Neil; Favorites > Shut Folder (collapsed) > Inner (expanded
 // inside it) > Deep.
 const Row kRows[] = {
-    { "Favorites", "", "Favorites" },           { "Open", "Favorites", "Open Folder" },
-    { "ONeil", "Open", "O'Neil" },              { "Shut", "Favorites", "Shut Folder" },
-    { "Inner", "Shut", "Inner" },               { "Deep", "Inner", "Deep" },
+    {"Favorites", "", "Favorites"},       {"Open", "Favorites", "Open Folder"}, {"ONeil", "Open", "O'Neil"},
+    {"Shut", "Favorites", "Shut Folder"}, {"Inner", "Shut", "Inner"},           {"Deep", "Inner", "Deep"},
 };
 
 class ListsClose : public ::testing::Test {
@@ -58,13 +57,12 @@ protected:
         db.Execute("INSERT INTO [Annotations] ([_IKEY], [MEMO]) VALUES (7, 'Call back')");
         db.Close();
 
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 400,
-                                      nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 400, nullptr,
+                                      nullptr));
         ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
                                   CRect(0, 0, 300, 400), &m_parent, 100));
         std::map<std::string, HTREEITEM> items;
-        for (const Row& r : kRows)
-            items[r.key] = m_tree.InsertItem(r.text, *r.parent ? items[r.parent] : TVI_ROOT);
+        for (const Row& r : kRows) items[r.key] = m_tree.InsertItem(r.text, *r.parent ? items[r.parent] : TVI_ROOT);
         m_tree.Expand(items["Favorites"], TVE_EXPAND);
         m_tree.Expand(items["Open"], TVE_EXPAND);
         m_tree.Expand(items["Inner"], TVE_EXPAND);  // its parent stays collapsed
@@ -83,8 +81,7 @@ protected:
         db.Open(m_path.c_str());
         CTreeRecordset rs(&db);
         rs.Open();
-        for (; !rs.IsEOF(); rs.MoveNext())
-            out[static_cast<LPCTSTR>(rs.m_Key)] = rs.m_Expanded;
+        for (; !rs.IsEOF(); rs.MoveNext()) out[static_cast<LPCTSTR>(rs.m_Key)] = rs.m_Expanded;
         rs.Close();
         db.Close();
         return out;
@@ -102,8 +99,8 @@ TEST_F(ListsClose, MarksExactlyTheVisibleRows)
     CTreeCtrlVisibleOutline outline(m_tree);
     EXPECT_TRUE(StoreOutlineState(m_path.c_str(), outline));
     EXPECT_TRUE(log.entries().empty());
-    const std::map<std::string, long> want = { { "Favorites", 1 }, { "Open", 1 }, { "ONeil", 1 },
-                                               { "Shut", 1 },      { "Inner", 0 }, { "Deep", 0 } };
+    const std::map<std::string, long> want = {{"Favorites", 1}, {"Open", 1},  {"ONeil", 1},
+                                              {"Shut", 1},      {"Inner", 0}, {"Deep", 0}};
     EXPECT_EQ(expanded(), want);
 }
 
@@ -120,7 +117,11 @@ TEST_F(ListsClose, UnchangeableDatabaseIsReportedOnce)
         const auto boxes = log.entries();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.rfind("Error editing in the Tree table! This program was unable to Open Tree table in "
-                                      "the custom database " + m_path + tail, 0), 0u) << boxes[0].text;
+                                      "the custom database " +
+                                          m_path + tail,
+                                      0),
+                  0u)
+            << boxes[0].text;
     }
     {
         MsgBoxLog log;  // held exclusively elsewhere: cannot be opened
@@ -131,15 +132,15 @@ TEST_F(ListsClose, UnchangeableDatabaseIsReportedOnce)
         const auto boxes = log.entries();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Error opening the outline! This program was unable to open the table named Tree in "
-                                 "the custom database " + m_path + tail + "3356)");
+                                 "the custom database " +
+                                     m_path + tail + "3356)");
     }
     {
         MsgBoxLog log;
         EXPECT_FALSE(StoreOutlineState("/tmp/pv_lists_no_such_dir/Custom.mdb", outline));
         EXPECT_EQ(log.entries().size(), 1u);
     }
-    for (const auto& [key, value] : expanded())
-        EXPECT_EQ(value, 1) << key;  // untouched
+    for (const auto& [key, value] : expanded()) EXPECT_EQ(value, 1) << key;  // untouched
 }
 
 TEST_F(ListsClose, RecordHasNotesAndAppendRow)
@@ -152,7 +153,9 @@ TEST_F(ListsClose, RecordHasNotesAndAppendRow)
         const auto boxes = log.entries();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.rfind("Error opening the outline! This program was unable to open the table named "
-                                      "Annotations in the custom database /tmp/pv_lists_no_such_dir/Custom.mdb", 0), 0u);
+                                      "Annotations in the custom database /tmp/pv_lists_no_such_dir/Custom.mdb",
+                                      0),
+                  0u);
     }
 
     CDaoDatabase db;
@@ -208,7 +211,9 @@ TEST_F(ListsClose, RecordHasNotesAndAppendRow)
         const auto boxes = log.entries();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.rfind("Error writing data to the table named Tree in the custom database.\n(Jet Error "
-                                      "Number ", 0), 0u);
+                                      "Number ",
+                                      0),
+                  0u);
         db.Execute("INSERT INTO Tree ([Key], [Order]) VALUES ('After', 3)");
     }
     db.Close();
@@ -219,11 +224,11 @@ TEST_F(ListsClose, NotesIndicatorFollowsTheShownRecord)
 {
     CStatusBar bar;
     ASSERT_TRUE(bar.Create(&m_parent));
-    const UINT panes[] = { ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR };
+    const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
     ASSERT_TRUE(bar.SetIndicators(panes, 4));
     static int iconStandIn;
     HICON hIcon = reinterpret_cast<HICON>(&iconStandIn);
-    for (long key : { 7L, 8L, 7L }) {
+    for (long key : {7L, 8L, 7L}) {
         const BOOL bHas = RecordHasNotes(m_path.c_str(), key);
         SetNotesIndicator(bar, hIcon, bHas);
         EXPECT_EQ(bar.GetPaneText(3), bHas ? "Notes" : "") << key;
@@ -238,7 +243,8 @@ namespace {
 class ClosingFrame : public CFrameWnd {
 public:
     ClosingFrame(std::string path, IVisibleOutline& outline, bool& destroyed)
-        : m_path(std::move(path)), m_outline(outline), m_destroyed(destroyed) {}
+        : m_path(std::move(path)), m_outline(outline), m_destroyed(destroyed)
+    {}
     ~ClosingFrame() override { m_destroyed = true; }
     afx_msg void OnClose()
     {

@@ -37,9 +37,8 @@ TEST(ListsFavoritesMenu, FindIsExactAndCaseSensitive)
         const char* text;
         int pos;
     };
-    const Case cases[] = { { "F&avorites", 1 }, { "Favorites", -1 }, { "f&avorites", -1 }, { "&File", 0 }, { "", -1 } };
-    for (const Case& c : cases)
-        EXPECT_EQ(FindMenuItemPosition(&m.bar, c.text), c.pos) << c.text;
+    const Case cases[] = {{"F&avorites", 1}, {"Favorites", -1}, {"f&avorites", -1}, {"&File", 0}, {"", -1}};
+    for (const Case& c : cases) EXPECT_EQ(FindMenuItemPosition(&m.bar, c.text), c.pos) << c.text;
     EXPECT_EQ(FindMenuItemPosition(nullptr, "F&avorites"), -1);
 }
 

@@ -23,8 +23,8 @@ public:
     static CWnd* Make(CModelessWindowLists& lists, BOOL bNotes, CWnd* pParent = nullptr)
     {
         auto* p = new FakeModeless(lists, bNotes);
-        if (!p->CreateEx(0, nullptr, bNotes ? "Notes" : "Details", WS_POPUP | WS_VISIBLE | WS_CAPTION, 10, 10, 200,
-                         150, pParent ? pParent->GetSafeHwnd() : nullptr, nullptr)) {
+        if (!p->CreateEx(0, nullptr, bNotes ? "Notes" : "Details", WS_POPUP | WS_VISIBLE | WS_CAPTION, 10, 10, 200, 150,
+                         pParent ? pParent->GetSafeHwnd() : nullptr, nullptr)) {
             delete p;
             return nullptr;
         }
@@ -58,20 +58,23 @@ protected:
         return lists.OpenDetailsPopup(key, frame, [&] { return FakeModeless::Make(lists, FALSE); });
     }
     CModelessWindowLists lists;
-    CRect frame { 0, 0, 800, 600 };
+    CRect frame{0, 0, 800, 600};
 };
 
 }  // namespace
 
 TEST_F(ListsWindows, ReopeningAKeyBringsTheSameWindowUp)
 {
-    for (BOOL bNotes : { TRUE, FALSE }) {
+    for (BOOL bNotes : {TRUE, FALSE}) {
         CWnd* first = bNotes ? notes(7) : popup(7);
         ASSERT_NE(first, nullptr);
         first->ShowWindow(SW_MINIMIZE);
         ASSERT_TRUE(first->IsIconic());
         int created = 0;
-        auto make = [&] { ++created; return FakeModeless::Make(lists, bNotes); };
+        auto make = [&] {
+            ++created;
+            return FakeModeless::Make(lists, bNotes);
+        };
         CWnd* again = bNotes ? lists.OpenNotesWindow(7, frame, make) : lists.OpenDetailsPopup(7, frame, make);
         EXPECT_EQ(again, first);
         EXPECT_EQ(created, 0);
@@ -95,8 +98,8 @@ TEST_F(ListsWindows, CascadePositionsWrapAndFailuresAddNothing)
             popupSeen.push_back(lists.m_nPopupCascade);
             return FakeModeless::Make(lists, FALSE);
         });
-    EXPECT_EQ(notesSeen, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 0 }));
-    EXPECT_EQ(popupSeen, (std::vector<int> { 0, 1, 2, 3, 4, 5, 0 }));
+    EXPECT_EQ(notesSeen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(popupSeen, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(lists.m_rcCascadeBase, frame);
 
     // A window that could not be created is not listed and does not move the cascade.
@@ -179,8 +182,7 @@ TEST_F(ListsWindows, FrameFocusMinimisesTheCurrentRecordsAndTheLastActiveWindows
 
     // A notes window may spare the pop-ups once.
     lists.CascadeAll();
-    for (CWnd* w : { pCur, pOther, pLast, nCur, nOther })
-        EXPECT_FALSE(w->IsIconic());
+    for (CWnd* w : {pCur, pOther, pLast, nCur, nOther}) EXPECT_FALSE(w->IsIconic());
     lists.m_bMinimizePopups = FALSE;
     EXPECT_TRUE(lists.OnFrameSetFocus());
     EXPECT_FALSE(pCur->IsIconic());

@@ -64,7 +64,7 @@ protected:
     JumpRecordingFrame* jumper = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 // The pane opens on the home page; a shown record's page is built and loaded from memory, and
 // a navigation clears the details flag that gates the favourites and notes commands.
@@ -105,9 +105,9 @@ TEST_F(MediaViewTest, NavigationRules)
     const std::string home = GetHomePagePath().str();
     struct Case {
         std::string url;
-        bool loads;           // the browser goes there
-        std::string dialog;   // the link dialog's address, when it opens
-        std::string jump;     // the directory jump, when one is asked for
+        bool loads;          // the browser goes there
+        std::string dialog;  // the link dialog's address, when it opens
+        std::string jump;    // the directory jump, when one is asked for
     };
     const Case cases[] = {
         {home + "#OUT:BLANK", false, "", ""},
@@ -137,8 +137,7 @@ TEST_F(MediaViewTest, NavigationRules)
         const std::string before = shown();
         s_dialog.clear();
         jumper->m_jumps.clear();
-        if (!c.dialog.empty())
-            PvInputKeyStroke(VK_ESCAPE);
+        if (!c.dialog.empty()) PvInputKeyStroke(VK_ESCAPE);
         browser()->Navigate(c.url.c_str());
         Pump();
         EXPECT_EQ(browser()->GetLocationURL().str(), c.loads ? c.url : home);
@@ -153,7 +152,7 @@ TEST_F(MediaViewTest, NavigationRules)
             EXPECT_NE(shown().find(view->m_strPageTitle.str()), std::string::npos);
         }
         EXPECT_EQ(s_dialog, c.dialog);
-        EXPECT_EQ(jumper->m_jumps, c.jump.empty() ? std::vector<std::string>() : std::vector<std::string> {c.jump});
+        EXPECT_EQ(jumper->m_jumps, c.jump.empty() ? std::vector<std::string>() : std::vector<std::string>{c.jump});
     }
     PvSetPreTranslateHook(nullptr);
     EXPECT_TRUE(boxes.entries().empty());
@@ -189,13 +188,13 @@ TEST_F(MediaViewTest, BackAndForwardOutOfRecordMode)
 TEST_F(MediaViewTest, RightClickAndTabAreSwallowed)
 {
     for (UINT message : {UINT(WM_RBUTTONDOWN), UINT(WM_RBUTTONDBLCLK), UINT(WM_KEYDOWN)}) {
-        MSG msg {};
+        MSG msg{};
         msg.hwnd = browser()->m_hWnd;
         msg.message = message;
         msg.wParam = message == WM_KEYDOWN ? VK_TAB : 0;
         EXPECT_TRUE(CWnd::WalkPreTranslateTree(frame->m_hWnd, &msg)) << message;
     }
-    MSG down {};
+    MSG down{};
     down.hwnd = browser()->m_hWnd;
     down.message = WM_KEYDOWN;
     down.wParam = VK_DOWN;
@@ -207,10 +206,9 @@ TEST(PrintPreviewVersion, FirstFourCharactersAsANumber)
     const struct {
         const char* version;
         BOOL allowed;
-    } cases[] = {{"6.0.2900.2180", TRUE}, {"10.0", TRUE}, {"5.50.4134.0600", TRUE}, {"5.5", TRUE},
-                 {"5.00.2614", FALSE},    {"5.49", FALSE}, {"", FALSE},              {"x6.0", FALSE}};
-    for (const auto& c : cases)
-        EXPECT_EQ(BrowserCanPrintPreview(c.version), c.allowed) << c.version;
+    } cases[] = {{"6.0.2900.2180", TRUE}, {"10.0", TRUE}, {"5.50.4134.0600", TRUE}, {"5.5", TRUE}, {"5.00.2614", FALSE},
+                 {"5.49", FALSE},         {"", FALSE},    {"x6.0", FALSE}};
+    for (const auto& c : cases) EXPECT_EQ(BrowserCanPrintPreview(c.version), c.allowed) << c.version;
 }
 
 // Print Details Page prints the shown page to the PDF printer without a dialog; the preview
@@ -242,7 +240,8 @@ TEST_F(MediaViewTest, PrintingAndPreview)
         SCOPED_TRACE(c.version);
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, pvsample::kBrowserKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        RegSetValueEx(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.version), DWORD(strlen(c.version) + 1));
+        RegSetValueEx(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.version),
+                      DWORD(strlen(c.version) + 1));
         RegCloseKey(key);
         ResetConfiguration();
         ASSERT_TRUE(LoadConfiguration());

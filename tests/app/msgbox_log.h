@@ -32,8 +32,7 @@ public:
     void answers(const char* list)
     {
         std::string value = std::string(list) + (*list ? "," : "");
-        for (int i = 0; i < 8; ++i)
-            value += "cancel,";
+        for (int i = 0; i < 8; ++i) value += "cancel,";
         value += "ok" + std::to_string(counter()++);
         ::setenv("PV_MSGBOX_ANSWERS", value.c_str(), 1);
     }
@@ -59,15 +58,18 @@ public:
 private:
     std::string m_path;
 
-    static int& counter() { static int n = 0; return n; }
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
 
     // The value of "name": "…" in one JSON line, with the escapes the log writes undone.
     static std::string field(const std::string& line, const char* name)
     {
         std::string key = std::string("\"") + name + "\": \"";
         size_t p = line.find(key);
-        if (p == std::string::npos)
-            return {};
+        if (p == std::string::npos) return {};
         std::string out;
         for (size_t i = p + key.size(); i < line.size() && line[i] != '"'; ++i) {
             if (line[i] == '\\' && i + 1 < line.size()) {

@@ -33,7 +33,8 @@ public:
     {
         m_offers.push_back(args);
         if (m_nOfferAnswer == IDOK) {
-            const int picture = args.m_bHasNotes ? m_pNavigateView->m_nFavoriteNotesImage : m_pNavigateView->m_nFavoriteImage;
+            const int picture =
+                args.m_bHasNotes ? m_pNavigateView->m_nFavoriteNotesImage : m_pNavigateView->m_nFavoriteImage;
             CString key = args.m_strName;
             m_pNavigateView->MakeUniqueKey(key);
             CString link;
@@ -78,7 +79,8 @@ protected:
     {
         FrameTest::SetUp();
         PvResetStartupAbandoned();
-        m_registry = *s_root / ("registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_registry =
+            *s_root / ("registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(m_registry);
         ::setenv("PV_REGISTRY_DIR", m_registry.c_str(), 1);
         pvsample::RegisterSampleDirectory(*s_paths);
@@ -90,9 +92,18 @@ protected:
                 {.key = "Views", .parent = "", .text = "Directory Lists"},
                 {.key = "Favorites", .parent = "", .text = "Favorites", .image = 1},
                 {.key = "Teachers", .parent = "Favorites", .text = "Teachers", .image = 2},
-                {.key = "Pat One", .parent = "Teachers", .text = "Pat One", .image = 3, .type = "Details", .link = "3",
+                {.key = "Pat One",
+                 .parent = "Teachers",
+                 .text = "Pat One",
+                 .image = 3,
+                 .type = "Details",
+                 .link = "3",
                  .expanded = 1},
-                {.key = "Pat Again", .parent = "Favorites", .text = "Pat Again", .image = 3, .type = "Details",
+                {.key = "Pat Again",
+                 .parent = "Favorites",
+                 .text = "Pat Again",
+                 .image = 3,
+                 .type = "Details",
                  .link = "3"},
                 {.key = "Sam Two", .parent = "Favorites", .text = "Sam Two", .type = "Details", .link = "4"},
             },
@@ -114,8 +125,7 @@ protected:
     void TearDown() override
     {
         COrganizeNotesDlg::s_beforeLookup = nullptr;
-        if (frame && ::IsWindow(frame->GetSafeHwnd()))
-            frame->SendMessage(WM_CLOSE);
+        if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->SendMessage(WM_CLOSE);
         Pump();
         FrameTest::TearDown();
         HistoryFree();
@@ -124,7 +134,10 @@ protected:
         ResetConfiguration();
     }
 
-    COrganizeNotesDlg* notesOf(long key) { return dynamic_cast<COrganizeNotesDlg*>(frame->m_lists.FindWindowOf(key, TRUE)); }
+    COrganizeNotesDlg* notesOf(long key)
+    {
+        return dynamic_cast<COrganizeNotesDlg*>(frame->m_lists.FindWindowOf(key, TRUE));
+    }
     COrganizeNotesDlg* open(long key, const char* name = "  Kai Larsen  ", CWnd* parent = nullptr)
     {
         frame->OpenNotesWindow(key, name, parent);
@@ -145,8 +158,7 @@ protected:
     }
     static void type(COrganizeNotesDlg* dlg, const std::vector<UINT>& chars)
     {
-        for (UINT ch : chars)
-            dlg->m_edit.SendMessage(WM_CHAR, ch);
+        for (UINT ch : chars) dlg->m_edit.SendMessage(WM_CHAR, ch);
     }
 
     NoteRows rowsOf(long key)
@@ -179,8 +191,7 @@ protected:
         rs.Open(dbOpenDynaset, sql);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             int image = -1, selected = -1;
-            if (HTREEITEM h = outline->FindItem(rs.m_Key))
-                outline->GetTreeCtrl().GetItemImage(h, image, selected);
+            if (HTREEITEM h = outline->FindItem(rs.m_Key)) outline->GetTreeCtrl().GetItemImage(h, image, selected);
             out[rs.m_Key.str()] = {int(rs.m_Image), int(rs.m_Selected_Image), image, selected};
         }
         rs.Close();
@@ -198,7 +209,7 @@ protected:
     MsgBoxLog boxes;
 };
 
-} // namespace
+}  // namespace
 
 // Close for each state of the person: the row after, the pictures of the person's favorites in
 // the table and the outline, status pane 3 (the person's page is shown) and the offer.
@@ -216,19 +227,60 @@ TEST_F(NotesFrameTest, CloseStoresChangesOrDeletesTheOneRow)
         const char* pane;
         size_t offers;
     } cases[] = {
-        {.name = "found, emptied: deleted, pictures back to 0, pane cleared", .key = kTwoFavoritesWithNote, .memo = "",
-         .answer = IDCANCEL, .rows = 0, .stored = "", .pictures = {{"Pat One", plain}, {"Pat Again", plain}}, .pane = "",
+        {.name = "found, emptied: deleted, pictures back to 0, pane cleared",
+         .key = kTwoFavoritesWithNote,
+         .memo = "",
+         .answer = IDCANCEL,
+         .rows = 0,
+         .stored = "",
+         .pictures = {{"Pat One", plain}, {"Pat Again", plain}},
+         .pane = "",
          .offers = 0},
-        {.name = "found, text: updated", .key = kNoteOnly, .memo = "Moved to\r\nroom 12", .answer = IDCANCEL, .rows = 1,
-         .stored = "Moved to\r\nroom 12", .pictures = {}, .pane = "Notes", .offers = 0},
-        {.name = "none, text, a favorite: added, picture 3, no offer", .key = kFavoriteNoNote, .memo = "First", .answer = IDOK,
-         .rows = 1, .stored = "First", .pictures = {{"Sam Two", withNotes}}, .pane = "Notes", .offers = 0},
-        {.name = "none, text, not a favorite, Cancel: the note stays", .key = 6, .memo = "Keep me", .answer = IDCANCEL,
-         .rows = 1, .stored = "Keep me", .pictures = {}, .pane = "Notes", .offers = 1},
-        {.name = "none, text, not a favorite, OK: a favorite with picture 3", .key = 7, .memo = "Add me", .answer = IDOK,
-         .rows = 1, .stored = "Add me", .pictures = {{"Kai Larsen", withNotes}}, .pane = "Notes", .offers = 1},
-        {.name = "none, empty: nothing", .key = 8, .memo = "", .answer = IDOK, .rows = 0, .stored = "", .pictures = {},
-         .pane = "", .offers = 0},
+        {.name = "found, text: updated",
+         .key = kNoteOnly,
+         .memo = "Moved to\r\nroom 12",
+         .answer = IDCANCEL,
+         .rows = 1,
+         .stored = "Moved to\r\nroom 12",
+         .pictures = {},
+         .pane = "Notes",
+         .offers = 0},
+        {.name = "none, text, a favorite: added, picture 3, no offer",
+         .key = kFavoriteNoNote,
+         .memo = "First",
+         .answer = IDOK,
+         .rows = 1,
+         .stored = "First",
+         .pictures = {{"Sam Two", withNotes}},
+         .pane = "Notes",
+         .offers = 0},
+        {.name = "none, text, not a favorite, Cancel: the note stays",
+         .key = 6,
+         .memo = "Keep me",
+         .answer = IDCANCEL,
+         .rows = 1,
+         .stored = "Keep me",
+         .pictures = {},
+         .pane = "Notes",
+         .offers = 1},
+        {.name = "none, text, not a favorite, OK: a favorite with picture 3",
+         .key = 7,
+         .memo = "Add me",
+         .answer = IDOK,
+         .rows = 1,
+         .stored = "Add me",
+         .pictures = {{"Kai Larsen", withNotes}},
+         .pane = "Notes",
+         .offers = 1},
+        {.name = "none, empty: nothing",
+         .key = 8,
+         .memo = "",
+         .answer = IDOK,
+         .rows = 0,
+         .stored = "",
+         .pictures = {},
+         .pane = "",
+         .offers = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +351,7 @@ TEST_F(NotesFrameTest, WindowCaptionColourCascadeAndLimit)
     type(third, std::vector<UINT>(256, 0xE9));
     close(third);
     std::string accents;
-    for (int i = 0; i < 255; ++i)
-        accents += "\xC3\xA9";
+    for (int i = 0; i < 255; ++i) accents += "\xC3\xA9";
     EXPECT_EQ(rowsOf(7).memo, accents);
     EXPECT_TRUE(boxes.entries().empty());
 }
@@ -317,8 +368,16 @@ TEST(NotesCascade, FromTheFramesCornerBackWhenTheBottomIsReached)
         {.name = "0 counts as 1", .height = 300, .counter = 0, .topLeft = CPoint(112, 68), .counterAfter = 0},
         {.name = "1", .height = 300, .counter = 1, .topLeft = CPoint(112, 68), .counterAfter = 1},
         {.name = "6", .height = 300, .counter = 6, .topLeft = CPoint(172, 158), .counterAfter = 6},
-        {.name = "stops short of the bottom", .height = 800 - 109, .counter = 6, .topLeft = CPoint(172, 158), .counterAfter = 6},
-        {.name = "would pass the bottom", .height = 800 - 100, .counter = 6, .topLeft = CPoint(100, 50), .counterAfter = 0},
+        {.name = "stops short of the bottom",
+         .height = 800 - 109,
+         .counter = 6,
+         .topLeft = CPoint(172, 158),
+         .counterAfter = 6},
+        {.name = "would pass the bottom",
+         .height = 800 - 100,
+         .counter = 6,
+         .topLeft = CPoint(100, 50),
+         .counterAfter = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,9 +394,9 @@ TEST(NotesStoredLength, BreaksCountAsCrLf)
     const struct Case {
         const char* text;
         int length;
-    } cases[] = {{"", 0}, {"abc", 3}, {"a\r\nb", 4}, {"a\nb", 4}, {"a\rb", 4}, {"\xC3\xA9\xC3\xA9", 2}, {"\r\n\r\n", 4}};
-    for (const Case& c : cases)
-        EXPECT_EQ(NotesStoredLength(c.text), c.length) << c.text;
+    } cases[] = {{"", 0},        {"abc", 3}, {"a\r\nb", 4}, {"a\nb", 4}, {"a\rb", 4}, {"\xC3\xA9\xC3\xA9", 2},
+                 {"\r\n\r\n", 4}};
+    for (const Case& c : cases) EXPECT_EQ(NotesStoredLength(c.text), c.length) << c.text;
 }
 
 // A paste keeps what fits in the column and drops the rest.

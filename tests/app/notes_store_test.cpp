@@ -42,8 +42,7 @@ protected:
     }
     static void pump()
     {
-        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {
-        }
+        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {}
     }
     void setWritable(bool writable)
     {
@@ -60,7 +59,7 @@ protected:
         CString sql;
         sql.Format("SELECT * FROM Annotations WHERE [_IKEY] = %ld", key);
         rs.Open(dbOpenDynaset, sql);
-        std::pair<int, std::string> out {0, ""};
+        std::pair<int, std::string> out{0, ""};
         for (; !rs.IsEOF(); rs.MoveNext()) {
             ++out.first;
             out.second = rs.m_MEMO.str();
@@ -76,18 +75,19 @@ protected:
         return s.str();
     }
 
-    OutlineFolder m_folder {"notes_store"};
+    OutlineFolder m_folder{"notes_store"};
     MsgBoxLog boxes;
 };
 
-} // namespace
+}  // namespace
 
 // Edit, add and delete on a read-only file: the Part's message with the path and 3027, the
 // window and its text stay, nothing is stored. Close again with the same text asks whether to
 // give the note up; No keeps it, and once the file is writable Close stores it.
 TEST_F(NotesStoreTest, ReadOnlyDatabaseKeepsTheWindowUntilTheNoteIsStored)
 {
-    const std::string tail = m_folder.custom() + "\nPlease re-install this program and try again\n(Jet Error Number 3027)";
+    const std::string tail =
+        m_folder.custom() + "\nPlease re-install this program and try again\n(Jet Error Number 3027)";
     const struct Case {
         const char* name;
         long key;
@@ -95,18 +95,27 @@ TEST_F(NotesStoreTest, ReadOnlyDatabaseKeepsTheWindowUntilTheNoteIsStored)
         const char* message;
         std::pair<int, std::string> before, after;
     } cases[] = {
-        {.name = "edit", .key = kWithNote, .memo = "Changed",
+        {.name = "edit",
+         .key = kWithNote,
+         .memo = "Changed",
          .message = "Error editing in the Annotation table! This program was unable to edit the note in Annotations "
                     "table in the custom database ",
-         .before = {1, "Call back"}, .after = {1, "Changed"}},
-        {.name = "add", .key = 6, .memo = "First",
+         .before = {1, "Call back"},
+         .after = {1, "Changed"}},
+        {.name = "add",
+         .key = 6,
+         .memo = "First",
          .message = "Error adding to the Annotation table! This program was unable to add the new note in Annotations "
                     "table in the custom database ",
-         .before = {0, ""}, .after = {1, "First"}},
-        {.name = "delete", .key = kWithNote, .memo = "",
+         .before = {0, ""},
+         .after = {1, "First"}},
+        {.name = "delete",
+         .key = kWithNote,
+         .memo = "",
          .message = "Error deleting from the Annotation table! This program was unable to add the new note in "
                     "Annotations table in the custom database ",
-         .before = {1, "Changed"}, .after = {0, ""}},
+         .before = {1, "Changed"},
+         .after = {0, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +182,7 @@ TEST_F(NotesStoreTest, KilledWhileStoringLeavesTheOldNoteOrTheNew)
 {
     const std::string a(255, 'A');
     std::string b;
-    for (int line = 0; line < 5; ++line)
-        b += std::string(49, 'b') + "\r\n";
+    for (int line = 0; line < 5; ++line) b += std::string(49, 'b') + "\r\n";
     ASSERT_EQ(NotesStoredLength(b.c_str()), 255);
     std::mt19937 random(20261210);
     std::uniform_int_distribution<int> pause(200, 50000);  // microseconds before the kill
@@ -190,12 +198,11 @@ TEST_F(NotesStoreTest, KilledWhileStoringLeavesTheOldNoteOrTheNew)
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (long i = 0;; ++i) {
-                COrganizeNotesDlg* dlg = COrganizeNotesDlg::CreateNotesWindow(nullptr, kWithNote, "Kai Larsen", nullptr);
-                if (!dlg)
-                    ::_exit(2);
+                COrganizeNotesDlg* dlg =
+                    COrganizeNotesDlg::CreateNotesWindow(nullptr, kWithNote, "Kai Larsen", nullptr);
+                if (!dlg) ::_exit(2);
                 dlg->m_edit.SetWindowText(i % 2 ? a.c_str() : b.c_str());
-                if (!dlg->CloseStoringNote(FALSE))
-                    ::_exit(3);
+                if (!dlg->CloseStoringNote(FALSE)) ::_exit(3);
             }
         }
         ::usleep(useconds_t(pause(random)));

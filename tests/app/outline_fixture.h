@@ -91,8 +91,7 @@ private:
     static std::string quoted(const char* s)
     {
         std::string out;
-        for (; *s; ++s)
-            out += *s == '\'' ? std::string("''") : std::string(1, *s);
+        for (; *s; ++s) out += *s == '\'' ? std::string("''") : std::string(1, *s);
         return out;
     }
     std::filesystem::path m_dir;

@@ -26,8 +26,7 @@ protected:
     void SetUp() override
     {
         SampleFrameTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         m_tool = m_outline.data() + "tool.sh";
         m_marker = m_outline.data() + "tool-ran";
         std::ofstream(m_tool) << "#!/bin/sh\ntouch '" << m_marker << "'\n";
@@ -37,24 +36,55 @@ protected:
             {
                 {.key = "Views", .parent = "", .text = "Directory Lists"},
                 {.key = "Favorites", .parent = "", .text = "Favorites", .image = 1},
-                {.key = "People with E-Mail Addresses", .parent = "Views", .text = "People with E-Mail Addresses",
-                 .image = 18, .type = "Query", .link = "SELECT * FROM Data"},
-                {.key = "Class of 2027", .parent = "Views", .text = "Class of 2027", .image = 18, .type = "Query",
+                {.key = "People with E-Mail Addresses",
+                 .parent = "Views",
+                 .text = "People with E-Mail Addresses",
+                 .image = 18,
+                 .type = "Query",
+                 .link = "SELECT * FROM Data"},
+                {.key = "Class of 2027",
+                 .parent = "Views",
+                 .text = "Class of 2027",
+                 .image = 18,
+                 .type = "Query",
                  .link = kClassQuery},
-                {.key = "Faculty", .parent = "Views", .text = "Faculty", .image = 18, .type = "Query",
+                {.key = "Faculty",
+                 .parent = "Views",
+                 .text = "Faculty",
+                 .image = 18,
+                 .type = "Query",
                  .link = "SELECT * FROM Data"},
                 {.key = "Teachers", .parent = "Favorites", .text = "Teachers", .image = 2},
-                {.key = "Pat One", .parent = "Teachers", .text = "Pat One", .image = 3, .type = "Details",
-                 .link = "3", .expanded = 1},
+                {.key = "Pat One",
+                 .parent = "Teachers",
+                 .text = "Pat One",
+                 .image = 3,
+                 .type = "Details",
+                 .link = "3",
+                 .expanded = 1},
                 {.key = "Classmates", .parent = "Favorites", .text = "Classmates", .image = 2},
-                {.key = "Pat Again", .parent = "Classmates", .text = "Pat Again", .image = 3, .type = "Details",
-                 .link = "3", .expanded = 1},
+                {.key = "Pat Again",
+                 .parent = "Classmates",
+                 .text = "Pat Again",
+                 .image = 3,
+                 .type = "Details",
+                 .link = "3",
+                 .expanded = 1},
                 {.key = "Sam Two", .parent = "Classmates", .text = "Sam Two", .type = "Details", .link = "4"},
-                {.key = "School Calendar", .parent = "Favorites", .text = "School Calendar", .type = "Media",
+                {.key = "School Calendar",
+                 .parent = "Favorites",
+                 .text = "School Calendar",
+                 .type = "Media",
                  .link = "calendar.htm"},
-                {.key = "Athletics", .parent = "Favorites", .text = "Athletics", .type = "EmbedWeb",
+                {.key = "Athletics",
+                 .parent = "Favorites",
+                 .text = "Athletics",
+                 .type = "EmbedWeb",
                  .link = m_athletics.c_str()},
-                {.key = "Missing Page", .parent = "Favorites", .text = "Missing Page", .type = "Web",
+                {.key = "Missing Page",
+                 .parent = "Favorites",
+                 .text = "Missing Page",
+                 .type = "Web",
                  .link = "/nonexistent/pv_missing.htm"},
                 {.key = "Tool", .parent = "Favorites", .text = "Tool", .type = "Web", .link = m_tool.c_str()},
                 {.key = "Lee Gone", .parent = "Favorites", .text = "Lee Gone", .type = "Details", .link = "99999"},
@@ -139,7 +169,7 @@ protected:
     CNavigateView* nav = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OutlineFrameTest, ClickOpensByType)
 {
@@ -212,9 +242,12 @@ TEST_F(OutlineFrameTest, RightClickChoosesTheMenu)
         UINT menu;
     };
     const Case cases[] = {
-        {"Faculty", IDR_DIRECTORY_LIST_MENU},   {"Class of 2027", IDR_DIRECTORY_LIST_MENU},
-        {"People with E-Mail Addresses", 0}, {"Teachers", 0},
-        {"School Calendar", IDR_FAVORITE_MENU}, {"Sam Two", IDR_FAVORITE_MENU},
+        {"Faculty", IDR_DIRECTORY_LIST_MENU},
+        {"Class of 2027", IDR_DIRECTORY_LIST_MENU},
+        {"People with E-Mail Addresses", 0},
+        {"Teachers", 0},
+        {"School Calendar", IDR_FAVORITE_MENU},
+        {"Sam Two", IDR_FAVORITE_MENU},
         {"Views", 0},
     };
     for (const Case& c : cases) {
@@ -235,13 +268,13 @@ TEST_F(OutlineFrameTest, RenameKeepsOrRefusesNames)
     Open();
     const char* const refused = "The name you entered is either not unique or too long, please try another name";
 
-    type("FACULTY"); // only the case changes
+    type("FACULTY");  // only the case changes
     command("Faculty", ID_RENAME_DIRECTORY_LIST);
     EXPECT_EQ(rows().at("Faculty").text, "FACULTY");
     EXPECT_STREQ(tree().GetItemText(item("Faculty")), "FACULTY");
     EXPECT_TRUE(log.entries().empty());
 
-    type("class of 2027"); // another list's name: refused, then cancelled
+    type("class of 2027");  // another list's name: refused, then cancelled
     PvInputKeyStroke(VK_ESCAPE);
     command("Faculty", ID_RENAME_DIRECTORY_LIST);
     auto boxes = log.entries();
@@ -320,7 +353,9 @@ TEST_F(OutlineFrameTest, ReadOnlyDatabaseKeepsTheTree)
     int refusals = 0;
     for (const auto& b : boxes)
         refusals += b.text.rfind("Error reading the outline! This program was unable to read from the table named "
-                                 "Tree in the custom database " + m_outline.custom(), 0) == 0;
+                                 "Tree in the custom database " +
+                                     m_outline.custom(),
+                                 0) == 0;
     EXPECT_EQ(refusals, 4);
     EXPECT_STREQ(tree().GetItemText(item("Faculty")), "Faculty");
     EXPECT_STREQ(tree().GetItemText(item("Sam Two")), "Sam Two");
@@ -335,7 +370,7 @@ TEST_F(OutlineFrameTest, SaveCurrentDirectoryListAddsTheGridsQuery)
     Open();
     click("Class of 2027");
     const std::string sql = std::string(doc()->m_recordset.GetSQL());
-    type("Faculty"); // taken
+    type("Faculty");  // taken
     type("O'Neil's class");
     frame->SendMessage(WM_COMMAND, ID_SAVE_LIST);
     Pump();

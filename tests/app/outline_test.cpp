@@ -23,13 +23,27 @@ namespace {
 const std::vector<OutlineRow> kSampleRows = {
     {.key = "Views", .parent = "", .text = "Directory Lists"},
     {.key = "Favorites", .parent = "", .text = "Favorites", .image = 1},
-    {.key = "People with E-Mail Addresses", .parent = "Views", .text = "People with E-Mail Addresses", .image = 18,
-     .type = "Query", .link = "SELECT * FROM Data"},
-    {.key = "Class of 2027", .parent = "Views", .text = "Class of 2027", .image = 18, .type = "Query",
-     .link = "SELECT * FROM Data WHERE 1", .expanded = 1},
+    {.key = "People with E-Mail Addresses",
+     .parent = "Views",
+     .text = "People with E-Mail Addresses",
+     .image = 18,
+     .type = "Query",
+     .link = "SELECT * FROM Data"},
+    {.key = "Class of 2027",
+     .parent = "Views",
+     .text = "Class of 2027",
+     .image = 18,
+     .type = "Query",
+     .link = "SELECT * FROM Data WHERE 1",
+     .expanded = 1},
     {.key = "Teachers", .parent = "Favorites", .text = "Teachers", .image = 2},
     {.key = "Classmates", .parent = "Favorites", .text = "Classmates", .image = 2},
-    {.key = "Kai Larsen", .parent = "Teachers", .text = "Kai Larsen", .image = 3, .type = "Details", .link = "12",
+    {.key = "Kai Larsen",
+     .parent = "Teachers",
+     .text = "Kai Larsen",
+     .image = 3,
+     .type = "Details",
+     .link = "12",
      .expanded = 1},
     {.key = "Early", .parent = "Later", .text = "Early Bird", .type = "Details", .link = "5"},
     {.key = "Later", .parent = "Favorites", .text = "Later"},
@@ -46,13 +60,12 @@ protected:
         m_folder.WriteImageList();
         m_folder.WriteCustom(kSampleRows);
         m_folder.Use();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 500,
-                                      nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 500, nullptr,
+                                      nullptr));
     }
     void TearDown() override
     {
-        if (m_view && ::IsWindow(m_view->m_hWnd))
-            m_view->DestroyWindow();
+        if (m_view && ::IsWindow(m_view->m_hWnd)) m_view->DestroyWindow();
         m_parent.DestroyWindow();
         PvMessageBoxObserverReset();
         PvResetWindowSystem();
@@ -63,7 +76,7 @@ protected:
     // Creates the view as the splitter does: a visible child, loaded at its first showing.
     CNavigateView* Open()
     {
-        m_view = new CNavigateView; // deletes itself with its window
+        m_view = new CNavigateView;  // deletes itself with its window
         if (!m_view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 500), &m_parent, 1, nullptr))
             return nullptr;
         return m_view;
@@ -111,25 +124,29 @@ protected:
         return out;
     }
 
-    OutlineFolder m_folder {"view"};
+    OutlineFolder m_folder{"view"};
     CWnd m_parent;
     CNavigateView* m_view = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OutlineTest, LoadsRowsInOrderWithPicturesAndExpandedParents)
 {
     MsgBoxLog log;
     ASSERT_NE(Open(), nullptr);
     const auto all = items();
-    const char* const shown[] = {"Directory Lists", "Directory Lists/People with E-Mail Addresses",
-                                 "Directory Lists/Class of 2027", "Favorites", "Favorites/Teachers",
-                                 "Favorites/Teachers/Kai Larsen", "Favorites/Classmates",
-                                 "Favorites/Classmates/Mia Lee", "Favorites/Later"};
+    const char* const shown[] = {"Directory Lists",
+                                 "Directory Lists/People with E-Mail Addresses",
+                                 "Directory Lists/Class of 2027",
+                                 "Favorites",
+                                 "Favorites/Teachers",
+                                 "Favorites/Teachers/Kai Larsen",
+                                 "Favorites/Classmates",
+                                 "Favorites/Classmates/Mia Lee",
+                                 "Favorites/Later"};
     EXPECT_EQ(all.size(), std::size(shown));
-    for (const char* name : shown)
-        EXPECT_EQ(all.count(name), 1u) << name;
+    for (const char* name : shown) EXPECT_EQ(all.count(name), 1u) << name;
     EXPECT_EQ(image(all.at("Favorites")), 1);
     EXPECT_EQ(image(all.at("Directory Lists/Class of 2027")), 18);
     EXPECT_EQ(image(all.at("Favorites/Teachers")), 2);
@@ -161,7 +178,7 @@ void insertTheCd(LPCTSTR, UINT type)
     if ((type & MB_TYPEMASK) == MB_RETRYCANCEL && g_imageListPath)
         std::filesystem::rename(*g_imageListPath + ".away", *g_imageListPath);
 }
-} // namespace
+}  // namespace
 
 TEST_F(OutlineTest, MissingPicturesCanBeRetriedOrSkipped)
 {
@@ -190,17 +207,16 @@ TEST_F(OutlineTest, MissingPicturesCanBeRetriedOrSkipped)
         log.answers(c.answers);
         ASSERT_NE(Open(), nullptr);
         const auto boxes = log.entries();
-        ASSERT_EQ(boxes.size(), 2u); // the second is the misplaced row's
+        ASSERT_EQ(boxes.size(), 2u);  // the second is the misplaced row's
         EXPECT_EQ(boxes[0].text, message);
         EXPECT_EQ(boxes[0].buttons, "retrycancel");
         EXPECT_EQ(tree().GetImageList(TVSIL_NORMAL) != nullptr, c.pictures);
-        EXPECT_EQ(items().size(), 9u); // the texts load either way
+        EXPECT_EQ(items().size(), 9u);  // the texts load either way
         m_view->DestroyWindow();
         m_view = nullptr;
         PvSetMessageBoxObserver(nullptr);
         g_imageListPath = nullptr;
-        if (!c.appears)
-            std::filesystem::rename(path + ".away", path);
+        if (!c.appears) std::filesystem::rename(path + ".away", path);
     }
 }
 
@@ -214,8 +230,7 @@ TEST_F(OutlineTest, NamesAndKeys)
     const std::string a255(255, 'a');
     const std::string e255 = [] {
         std::string s;
-        for (int i = 0; i < 255; ++i)
-            s += "\xC3\xA9";
+        for (int i = 0; i < 255; ++i) s += "\xC3\xA9";
         return s;
     }();
     struct NameCase {
@@ -300,6 +315,8 @@ TEST_F(OutlineTest, ReadOnlyDatabaseRefusesAdditionAndTheTreeStays)
     const auto boxes = log.entries();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text.rfind("Error writing data to the table named Tree in the custom database.\n(Jet Error "
-                                      "Number ", 0), 0u);
+                                      "Number ",
+                                      0),
+              0u);
     EXPECT_EQ(rows().count("Seniors"), 0u);
 }

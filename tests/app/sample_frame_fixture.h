@@ -52,22 +52,22 @@ protected:
     {
         FrameTest::SetUp();
         PvResetStartupAbandoned();
-        registry = *s_root / ("registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        registry =
+            *s_root / ("registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(registry);
         ::setenv("PV_REGISTRY_DIR", registry.c_str(), 1);
         pvsample::RegisterSampleDirectory(*s_paths);
         ResetConfiguration();
         ASSERT_TRUE(LoadConfiguration());
         HistoryInit();
-        if (OpensAtSetUp())
-            OpenFrame();
+        if (OpensAtSetUp()) OpenFrame();
     }
     // A test that prepares the installation further first opens the frame itself.
     virtual bool OpensAtSetUp() const { return true; }
     void OpenFrame()
     {
-        m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CViewerDoc),
-                                                          FrameClass(), RUNTIME_CLASS(CDaoqueryView));
+        m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CViewerDoc), FrameClass(),
+                                                          RUNTIME_CLASS(CDaoqueryView));
         CDocument* doc = m_template->OpenDocumentFile(nullptr);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
@@ -81,8 +81,7 @@ protected:
     {
         PvSetShellOpener(nullptr);
         // Closed as the user does: the directory view keeps its layout before its document goes.
-        if (frame && ::IsWindow(frame->GetSafeHwnd()))
-            frame->SendMessage(WM_CLOSE);
+        if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->SendMessage(WM_CLOSE);
         Pump();
         FrameTest::TearDown();
         HistoryFree();

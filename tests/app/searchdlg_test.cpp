@@ -18,18 +18,17 @@ class TestSearchDlg : public CSearchDirectoryDlg {
 public:
     using CSearchDirectoryDlg::CSearchDirectoryDlg;
     using CSearchDirectoryDlg::HasEntryControls;
+    using CSearchDirectoryDlg::m_conditions;
+    using CSearchDirectoryDlg::m_criteria;
     using CSearchDirectoryDlg::OnAdd;
     using CSearchDirectoryDlg::OnFindNow;
     using CSearchDirectoryDlg::OnRemove;
     using CSearchDirectoryDlg::OnRemoveAll;
-    using CSearchDirectoryDlg::m_conditions;
-    using CSearchDirectoryDlg::m_criteria;
     std::function<void(TestSearchDlg&)> m_onInit;
     BOOL OnInitDialog() override
     {
         CSearchDirectoryDlg::OnInitDialog();
-        if (m_onInit)
-            m_onInit(*this);
+        if (m_onInit) m_onInit(*this);
         return TRUE;
     }
     void select(const char* criterion) { m_criteria.SetCurSel(m_criteria.FindStringExact(-1, criterion)); }
@@ -84,8 +83,7 @@ protected:
     {
         CSearchFieldArray& a = CSearchFieldArray::Instance();
         for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            if (a.GetAt(i)->m_strDisplay == display)
-                return a.GetAt(i)->m_values;
+            if (a.GetAt(i)->m_strDisplay == display) return a.GetAt(i)->m_values;
         return {};
     }
     // How many sample people have a last name starting with the text.
@@ -93,13 +91,12 @@ protected:
     {
         const auto& d = school().data;
         long n = 0;
-        for (const auto& row : d.rows)
-            n += PvCollatePrefixNoCase(row[d.FieldIndex("Last Name")], prefix) == 0;
+        for (const auto& row : d.rows) n += PvCollatePrefixNoCase(row[d.FieldIndex("Last Name")], prefix) == 0;
         return n;
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SearchDialogTest, CriteriaEntryControlsAndConditionLines)
 {
@@ -134,8 +131,7 @@ TEST_F(SearchDialogTest, CriteriaEntryControlsAndConditionLines)
         // Find Now button then runs the search.
         d.GetDlgItem(IDC_SEARCH_EDIT)->SetWindowText("  Sm*  ");
         PvInputKeyStroke(VK_RETURN);
-        for (int i = 0; i < 4; ++i)
-            PvInputKeyStroke(VK_TAB);
+        for (int i = 0; i < 4; ++i) PvInputKeyStroke(VK_TAB);
         PvInputKeyStroke(VK_RETURN);
     };
     ASSERT_EQ(dlg.DoSearchModal(TRUE), IDOK);
@@ -156,8 +152,8 @@ TEST_F(SearchDialogTest, ContinueRemoveAndCancel)
             d.add("Last Name", kOdd);
             d.add("First Name", "Ana");
             d.add("Last Name", "Sm*");
-            EXPECT_EQ(d.lines(), (std::vector<std::string>{"Where Last Name = O'Neil\", \"Smith", "     OR Last Name = Sm*",
-                                                           "Where First Name = Ana"}));
+            EXPECT_EQ(d.lines(), (std::vector<std::string>{"Where Last Name = O'Neil\", \"Smith",
+                                                           "     OR Last Name = Sm*", "Where First Name = Ana"}));
             d.EndDialog(IDOK);
         };
         ASSERT_EQ(dlg.DoSearchModal(TRUE), IDOK);
@@ -166,8 +162,8 @@ TEST_F(SearchDialogTest, ContinueRemoveAndCancel)
         TestSearchDlg dlg(frame);
         prepare(dlg, "Continue Search Directory");
         dlg.m_onInit = [&](TestSearchDlg& d) {
-            ASSERT_EQ(d.lines(), (std::vector<std::string>{"Where Last Name = O'Neil\", \"Smith", "     OR Last Name = Sm*",
-                                                           "Where First Name = Ana"}));
+            ASSERT_EQ(d.lines(), (std::vector<std::string>{"Where Last Name = O'Neil\", \"Smith",
+                                                           "     OR Last Name = Sm*", "Where First Name = Ana"}));
             d.m_conditions.SetCurSel(0);
             d.OnRemove();
             EXPECT_EQ(d.lines(), (std::vector<std::string>{"Where Last Name = Sm*", "Where First Name = Ana"}));
@@ -261,14 +257,16 @@ TEST_F(SearchDialogTest, LookupListsAndTheirStatement)
         // Class has no sort order column: its index orders the list.
         d.select("Class");
         d.OnAdd();
-        auto* classes = static_cast<CLookupComboBox*>(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_SEARCH_COMBO)->m_hWnd));
+        auto* classes =
+            static_cast<CLookupComboBox*>(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_SEARCH_COMBO)->m_hWnd));
         ASSERT_NE(classes, nullptr);
         CString a, b;
         classes->GetLBText(0, a);
         classes->GetLBText(classes->GetCount() - 1, b);
         EXPECT_LT(a.str(), b.str());
-        d.select("Last Name"); // another criterion closes the list unused
-        ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_CRITERIA, LBN_SELCHANGE), LPARAM(d.m_criteria.m_hWnd));
+        d.select("Last Name");  // another criterion closes the list unused
+        ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_CRITERIA, LBN_SELCHANGE),
+                      LPARAM(d.m_criteria.m_hWnd));
         EXPECT_FALSE(d.HasEntryControls());
         d.findNow();
     };
@@ -284,13 +282,12 @@ TEST_F(SearchDialogTest, LookupListsAndTheirStatement)
 TEST_F(SearchDialogTest, FrameSearchRunsTheStatement)
 {
     MsgBoxLog boxes;
-    PvInputKeyStroke(VK_DOWN);   // the first criterion, Last Name
-    PvInputKeyStroke(VK_RETURN); // Find Now on the criteria list: Add
+    PvInputKeyStroke(VK_DOWN);    // the first criterion, Last Name
+    PvInputKeyStroke(VK_RETURN);  // Find Now on the criteria list: Add
     PvInputText("Sm*");
-    PvInputKeyStroke(VK_RETURN); // "&Enter"
-    for (int i = 0; i < 4; ++i)
-        PvInputKeyStroke(VK_TAB);
-    PvInputKeyStroke(VK_RETURN); // Find Now
+    PvInputKeyStroke(VK_RETURN);  // "&Enter"
+    for (int i = 0; i < 4; ++i) PvInputKeyStroke(VK_TAB);
+    PvInputKeyStroke(VK_RETURN);  // Find Now
     frame->SendMessage(WM_COMMAND, ID_SEARCH_DIRECTORY);
     Pump();
     const long expected = peopleStartingWith("SM");
@@ -304,8 +301,7 @@ TEST_F(SearchDialogTest, FrameSearchRunsTheStatement)
     EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(1)) << "the first result is shown";
 
     ASSERT_TRUE(view->RunQuery(showAll()));
-    for (int i = 0; i < 4; ++i)
-        PvInputKeyStroke(VK_TAB);
+    for (int i = 0; i < 4; ++i) PvInputKeyStroke(VK_TAB);
     PvInputKeyStroke(VK_RETURN);
     frame->SendMessage(WM_COMMAND, ID_CONTINUE_SEARCH);
     Pump();

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Row { const char* key; const char* value; };
+struct Row {
+    const char* key;
+    const char* value;
+};
 
 class ViewerDocTest : public ::testing::Test {
 protected:
@@ -55,8 +58,7 @@ protected:
                 CString sql;
                 // The stored form is printable; a quote in it is doubled inside the literal.
                 std::string quoted;
-                for (char ch : stored)
-                    quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                for (char ch : stored) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
                 sql.Format("INSERT INTO Data ([_IKEY], [Last Name], [_ILast Name]) VALUES (%ld, \"%s\", %ld)", key,
                            quoted.c_str(), key + 1);
                 db.Execute(sql);
@@ -78,12 +80,14 @@ protected:
     MsgBoxLog boxes;
 };
 
-const std::initializer_list<Row> kFullTable = {
-    {"DefaultSort1", "Last Name"}, {"DefaultSort2", "First Name"}, {"AppTitle", "Hillcrest School"}, {"Footnote", "2026-27"}};
+const std::initializer_list<Row> kFullTable = {{"DefaultSort1", "Last Name"},
+                                               {"DefaultSort2", "First Name"},
+                                               {"AppTitle", "Hillcrest School"},
+                                               {"Footnote", "2026-27"}};
 
 CDaoDatabase* g_heldOpen = nullptr;
 
-} // namespace
+}  // namespace
 
 TEST_F(ViewerDocTest, FirstOpenAlreadyKeysTheCipher)
 {
@@ -131,10 +135,9 @@ TEST_F(ViewerDocTest, MissingRowsGiveDefaultsAndOneMessageEach)
 
     EXPECT_STREQ(doc.GetAppTitle(), "Paravel");
     EXPECT_STREQ(doc.GetAppTitle(), "Paravel");
-    EXPECT_FALSE(doc.GetFootnote()); // empty footnote: false without a message
+    EXPECT_FALSE(doc.GetFootnote());  // empty footnote: false without a message
     std::vector<std::string> texts;
-    for (const auto& e : boxes.entries())
-        texts.push_back(e.text);
+    for (const auto& e : boxes.entries()) texts.push_back(e.text);
     const std::vector<std::string> want = {
         "Error while reading title! The table named Application does not contain an entry for AppTitle"};
     EXPECT_EQ(texts, want) << "the same fault is told once";
@@ -158,7 +161,7 @@ std::vector<std::string> storedNames(const char* sort1, const char* sort2, std::
 
 const std::initializer_list<const char*> kNames = {"O'Neil", "Abbott", "\xC5\x81uczak", "Smith-Jones"};
 
-} // namespace
+}  // namespace
 
 // Without the rows that key the cipher, or with rows whose key deciphers none of the stored
 // names, the directory is unreadable: one message, the database let go, and every later
@@ -169,10 +172,13 @@ TEST_F(ViewerDocTest, AnUnreadableDirectoryIsToldOnceAndOpensNothing)
         const char* name;
         std::vector<Row> rows;
         bool withTable;
-        std::vector<std::string> data; // the stored Last Name values of table Data
+        std::vector<std::string> data;  // the stored Last Name values of table Data
     };
     const Case cases[] = {
-        {"DefaultSort2 before DefaultSort1", {{"DefaultSort2", "First Name"}, {"DefaultSort1", "Last Name"}, {"AppTitle", "T"}}, true, {}},
+        {"DefaultSort2 before DefaultSort1",
+         {{"DefaultSort2", "First Name"}, {"DefaultSort1", "Last Name"}, {"AppTitle", "T"}},
+         true,
+         {}},
         {"no DefaultSort2", {{"DefaultSort1", "Last Name"}, {"AppTitle", "T"}}, true, {}},
         {"no table Application", {}, false, {}},
         {"another installation's key", kFullTable, true, storedNames("Surname", "Given Name", kNames)},
@@ -228,7 +234,7 @@ TEST_F(ViewerDocTest, NewDocumentKeepsTheDatabaseHeld)
 {
     makeDatabase(kFullTable);
     CViewerDoc doc;
-    EXPECT_STREQ(doc.GetAppTitle(), "Hillcrest School"); // the frame's title opens it
+    EXPECT_STREQ(doc.GetAppTitle(), "Hillcrest School");  // the frame's title opens it
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_TRUE(doc.m_database.IsOpen());
     CDaoDatabase other;
@@ -238,7 +244,7 @@ TEST_F(ViewerDocTest, NewDocumentKeepsTheDatabaseHeld)
     } catch (const CDaoException& e) {
         EXPECT_EQ(e.m_pErrorInfo->m_lErrorCode, 3356);
     }
-    doc.DeleteContents(); // closing the document lets go of it
+    doc.DeleteContents();  // closing the document lets go of it
     EXPECT_FALSE(doc.m_database.IsOpen());
 }
 
@@ -273,7 +279,7 @@ TEST_F(ViewerDocTest, CancelAbandonsTheOperation)
     CViewerDoc doc;
     EXPECT_THROW(doc.OpenDirectoryDatabase(), CViewerAbort);
     EXPECT_EQ(boxes.entries().size(), 2u);
-    EXPECT_TRUE(PvStartupAbandoned()); // no main window yet: start-up ends quietly
+    EXPECT_TRUE(PvStartupAbandoned());  // no main window yet: start-up ends quietly
     EXPECT_FALSE(doc.m_database.IsOpen());
 
     // The footnote reader swallows the abort; the title reader passes it on.
@@ -289,8 +295,9 @@ TEST_F(ViewerDocTest, MissingFileNamesPathAndJetError)
     EXPECT_THROW(doc.OpenDirectoryDatabase(), CViewerAbort);
     auto entries = boxes.entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].text, "Error! Unable to open directory database " + path +
-                                   ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
-                                   "If this path is to your hard drive, please re-install this program and try again."
-                                   "\n(Jet Error Number 3024)");
+    EXPECT_EQ(entries[0].text,
+              "Error! Unable to open directory database " + path +
+                  ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
+                  "If this path is to your hard drive, please re-install this program and try again."
+                  "\n(Jet Error Number 3024)");
 }

@@ -1,6 +1,6 @@
 // The browser control's automation wrapper, the shared page-from-memory loader and the HTML
 // link dialog.
-#include "platform/controls/controls.h" // first: the controls' definitions before the framework's
+#include "platform/controls/controls.h"  // first: the controls' definitions before the framework's
 #include "app/HtmlLoad.h"
 #include "app/HtmlPageDlg.h"
 #include "app/WebBrowser2.h"
@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        if (host.m_hWnd)
-            host.DestroyWindow();
+        if (host.m_hWnd) host.DestroyWindow();
         PvResetWindowSystem();
     }
     Scratch scratch;
@@ -53,7 +52,7 @@ VARIANT textVariant(const std::string& s)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // Each member reaches the control by its dispatch id and does what the control does with it.
 TEST_F(WebBrowser2Test, EveryMemberReachesTheControl)
@@ -236,15 +235,14 @@ BOOL readLinkDialog(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         HWND dlg = ::GetActiveWindow();
-        if (PvBrowser* b = PvBrowser::FromHandle(::GetDlgItem(dlg, IDC_BROWSER)))
-            g_shownURL = b->GetLocationURL();
+        if (PvBrowser* b = PvBrowser::FromHandle(::GetDlgItem(dlg, IDC_BROWSER))) g_shownURL = b->GetLocationURL();
         char caption[64] = {};
         ::GetWindowText(dlg, caption, sizeof caption);
         g_shownCaption = caption;
     }
     return CWnd::WalkPreTranslateTree(nullptr, pMsg);
 }
-} // namespace
+}  // namespace
 
 TEST_F(WebBrowser2Test, LinkDialogShowsItsAddress)
 {

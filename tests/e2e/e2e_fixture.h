@@ -35,8 +35,8 @@ protected:
     int run(const std::string& command, const std::string& extraEnv = "")
     {
         const std::string line = "env PV_BACKEND=headless PV_REGISTRY_DIR='" + (root / "registry").string() +
-                                 "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() + "' " + extraEnv + " timeout 120 " +
-                                 command + " >'" + (root / "out.txt").string() + "' 2>&1";
+                                 "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() + "' " + extraEnv +
+                                 " timeout 120 " + command + " >'" + (root / "out.txt").string() + "' 2>&1";
         int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -45,8 +45,7 @@ protected:
     {
         std::vector<std::string> lines;
         std::ifstream in(root / "boxes.log");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
 
@@ -70,8 +69,7 @@ inline std::string PersonInRow(size_t row)
     const pvsample::School school = pvsample::MakeSchool(200, 1);
     const auto& d = school.data;
     std::vector<size_t> order(d.rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return std::pair(PvCollationKeyNoCase(d.rows[a][last]), PvCollationKeyNoCase(d.rows[a][first])) <
@@ -80,4 +78,4 @@ inline std::string PersonInRow(size_t row)
     return d.rows[order[row]][first] + " " + d.rows[order[row]][last];
 }
 
-} // namespace e2e
+}  // namespace e2e

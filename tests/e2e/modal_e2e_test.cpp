@@ -22,19 +22,19 @@ namespace {
 
 // Screen points of the sample installation at 1280x1024, after F5 and Enter.
 const char kShowAll[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\n";
-const char kGridRow[] = "355 182";        // a directory row, not the current one
-const char kOutlineItem[] = "99 152";     // "Class of 2027" in the outline
-const char kFileMenu[] = "21 33";         // the menu bar's File
-const char kLetterButton[] = "652 61";    // a letter of the letter bar
-const char kScrollToArrow[] = "254 61";   // the Scroll To drop-down's arrow
-const char kSearchCancel[] = "612 585";   // the Search Directory dialog's Cancel
+const char kGridRow[] = "355 182";       // a directory row, not the current one
+const char kOutlineItem[] = "99 152";    // "Class of 2027" in the outline
+const char kFileMenu[] = "21 33";        // the menu bar's File
+const char kLetterButton[] = "652 61";   // a letter of the letter bar
+const char kScrollToArrow[] = "254 61";  // the Scroll To drop-down's arrow
+const char kSearchCancel[] = "612 585";  // the Search Directory dialog's Cancel
 
 class ModalE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("pv_modal_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("pv_modal_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "registry");
         ASSERT_EQ(run(std::string(PVSAMPLE_BIN) + " '" + (root / "sample").string() + "' --people 200 --register"), 0);
@@ -82,12 +82,11 @@ protected:
     E2EPixels pa, pb;
     if (!pa.Load(a) || !pb.Load(b))
         return ::testing::AssertionFailure() << "missing picture " << (pa.px.empty() ? a : b);
-    if (pa.px != pb.px)
-        return ::testing::AssertionFailure() << a << " and " << b << " differ";
+    if (pa.px != pb.px) return ::testing::AssertionFailure() << a << " and " << b << " differ";
     return ::testing::AssertionSuccess();
 }
 
-} // namespace
+}  // namespace
 
 // With Search Directory up, clicks on the grid, the outline, the menu bar, the letter bar and the
 // Scroll To drop-down, F3 and F5 change nothing and open nothing. Cancel brings back the picture of
@@ -101,8 +100,8 @@ TEST_F(ModalE2E, SearchDialogBlocksTheFrameUntilItEnds)
         s += std::string("click ") + at + "\nwait 200\n";
     s += "key F3\nwait 300\nkey F5\nwait 300\nscreenshot " + shot("blocked.png") + "\n";
     s += std::string("click ") + kSearchCancel + "\nwait 300\nscreenshot " + shot("cancelled.png") + "\n";
-    s += "key F3\nwait 300\nscreenshot " + shot("again.png") + "\nkey F4 alt\nwait 300\nscreenshot " + shot("closed.png") +
-         "\nkey F4 alt\nwait 300\n";
+    s += "key F3\nwait 300\nscreenshot " + shot("again.png") + "\nkey F4 alt\nwait 300\nscreenshot " +
+         shot("closed.png") + "\nkey F4 alt\nwait 300\n";
     EXPECT_EQ(runScript(s), 0) << output();
     EXPECT_TRUE(samePicture(shot("open.png"), shot("blocked.png")));
     EXPECT_TRUE(samePicture(shot("before.png"), shot("cancelled.png")));
@@ -149,8 +148,7 @@ TEST_F(ModalE2E, SigtermUnderADialogEndsTheDialogAndThenTheProgram)
     int fd = -1;
     for (int i = 0; i < 2400 && fd < 0; ++i) {
         fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            ::usleep(50 * 1000);
+        if (fd < 0) ::usleep(50 * 1000);
     }
     ASSERT_GE(fd, 0);
     // A writer has the pipe open once a read no longer fails for want of one.
@@ -167,8 +165,7 @@ TEST_F(ModalE2E, SigtermUnderADialogEndsTheDialogAndThenTheProgram)
     }
     ::kill(pid, SIGTERM);
     while (wrote && (n = ::read(fd, buf, sizeof buf)) != 0)
-        if (n < 0)
-            ::usleep(10 * 1000);
+        if (n < 0) ::usleep(10 * 1000);
     ::close(fd);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -198,8 +195,8 @@ TEST_F(ModalE2E, PopupStaysAfterItsAddToFavoritesIsCancelled)
 {
     std::string s = kShowAll;
     s += std::string("click ") + kGridRow + "\nwait 200\nkey F2\nwait 300\nscreenshot " + shot("popup.png") +
-         "\nkey A alt\nwait 300\nscreenshot " + shot("offer.png") + "\nkey ESC\nwait 300\nscreenshot " + shot("after.png") +
-         "\nquit\n";
+         "\nkey A alt\nwait 300\nscreenshot " + shot("offer.png") + "\nkey ESC\nwait 300\nscreenshot " +
+         shot("after.png") + "\nquit\n";
     EXPECT_EQ(runScript(s), 0) << output();
     EXPECT_FALSE(samePicture(shot("popup.png"), shot("offer.png")));
     EXPECT_TRUE(samePicture(shot("popup.png"), shot("after.png")));

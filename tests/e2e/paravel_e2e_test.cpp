@@ -33,13 +33,9 @@ using e2e::ParavelSampleE2E;
 namespace {
 
 // How many pixels of a screenshot's rectangle are dark (text, ticks, lines).
-int darkPixels(const fs::path& png, const CRect& rc)
-{
-    return E2ECount(E2EPixelsIn(png, rc), E2EIsDark);
-}
+int darkPixels(const fs::path& png, const CRect& rc) { return E2ECount(E2EPixelsIn(png, rc), E2EIsDark); }
 
-
-} // namespace
+}  // namespace
 
 TEST_F(ParavelE2E, EmptyRegistryShowsOneMessageAndEnds)
 {
@@ -50,7 +46,7 @@ TEST_F(ParavelE2E, EmptyRegistryShowsOneMessageAndEnds)
     EXPECT_NE(lines[0].find("Registry root SOFTWARE\\\\Morlow Systems, Inc.\\\\Paravel\\\\3.0\\\\main does not exist."),
               std::string::npos)
         << lines[0];
-    EXPECT_FALSE(fs::exists(shot)); // no window was ever shown
+    EXPECT_FALSE(fs::exists(shot));  // no window was ever shown
     EXPECT_EQ(lines[0].rfind("{\"caption\": \"Paravel\", ", 0), 0u) << lines[0];
 }
 
@@ -91,8 +87,8 @@ std::string fileBytes(const fs::path& p)
 
 const char kMainKey[] = "HKCU\\SOFTWARE\\Morlow Systems, Inc.\\Paravel\\3.0\\main";
 const char kBrowserKey[] = "HKLM\\Software\\Microsoft\\Internet Explorer";
-const char kInUse[] = "Another program is currently using the directory database.  Please close all programs and try again.";
-
+const char kInUse[] =
+    "Another program is currently using the directory database.  Please close all programs and try again.";
 
 // Starts the program in the background; it stops at its script's screenshot into a pipe until
 // the test reads the pipe, so it holds whatever it opened at start-up meanwhile.
@@ -106,8 +102,8 @@ public:
         std::ofstream(root / "held.txt") << "screenshot " << m_shown.string() << "\nscreenshot " << m_fifo.string()
                                          << "\nquit\n";
         const std::string line = "env PV_BACKEND=headless PV_REGISTRY_DIR='" + (root / "registry").string() +
-                                 "' PV_SCRIPT='" + (root / "held.txt").string() + "' " + env +
-                                 " timeout 120 " + PARAVEL_BIN + " >/dev/null 2>&1";
+                                 "' PV_SCRIPT='" + (root / "held.txt").string() + "' " + env + " timeout 120 " +
+                                 PARAVEL_BIN + " >/dev/null 2>&1";
         m_pid = ::fork();
         if (m_pid == 0) {
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -118,15 +114,13 @@ public:
     // True once the program has shown its first window and is waiting at the pipe.
     bool waitShown()
     {
-        for (int i = 0; i < 600 && !fs::exists(m_shown); ++i)
-            ::usleep(50 * 1000);
+        for (int i = 0; i < 600 && !fs::exists(m_shown); ++i) ::usleep(50 * 1000);
         return fs::exists(m_shown);
     }
     // Lets the program go on to its end; answers its exit status.
     int release()
     {
-        if (m_pid <= 0)
-            return -1;
+        if (m_pid <= 0) return -1;
         // The program may not have reached its screenshot into the pipe yet: an empty read before
         // any writer came is no end. Read until the picture was written whole or the program ended.
         int status = 0;
@@ -140,8 +134,7 @@ public:
                     got = true;
                     continue;
                 }
-                if (n == 0 && got)
-                    break;
+                if (n == 0 && got) break;
                 if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                     ended = true;
                     break;
@@ -150,8 +143,7 @@ public:
             }
             ::close(fd);
         }
-        if (!ended)
-            ::waitpid(m_pid, &status, 0);
+        if (!ended) ::waitpid(m_pid, &status, 0);
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -161,7 +153,7 @@ private:
     pid_t m_pid = -1;
 };
 
-} // namespace
+}  // namespace
 
 // Every way start-up can refuse names the program in its box's caption.
 TEST_F(ParavelSampleE2E, StartupMessagesAreCaptionedWithTheProgramsName)
@@ -179,9 +171,11 @@ TEST_F(ParavelSampleE2E, StartupMessagesAreCaptionedWithTheProgramsName)
         {"no DatabasePath value", reg + " delete '" + kMainKey + "' DatabasePath",
          reg + " set '" + kMainKey + "' DatabasePath '" + (data / "Directory.mdb").string() + "'",
          "This program has not been properly installed!\\nRegistry key "},
-        {"no directory database", mv(data / "Directory.mdb", data / "x"), mv(data / "x", data / "Directory.mdb"), "The file "},
+        {"no directory database", mv(data / "Directory.mdb", data / "x"), mv(data / "x", data / "Directory.mdb"),
+         "The file "},
         {"no outline file", mv(data / "treelist.bma", data / "x"), mv(data / "x", data / "treelist.bma"), "The file "},
-        {"no copyright text", mv(data / "cpyright.rtf", data / "x"), mv(data / "x", data / "cpyright.rtf"), "The files "},
+        {"no copyright text", mv(data / "cpyright.rtf", data / "x"), mv(data / "x", data / "cpyright.rtf"),
+         "The files "},
         {"no home page", mv(media / "home.htm", media / "x"), mv(media / "x", media / "home.htm"), "The file "},
         {"no custom database", mv(root / "sample" / "User" / "Custom.mdb", data / "x"),
          mv(data / "x", root / "sample" / "User" / "Custom.mdb"), "The file "},
@@ -189,7 +183,8 @@ TEST_F(ParavelSampleE2E, StartupMessagesAreCaptionedWithTheProgramsName)
          reg + " set '" + kBrowserKey + "' Version 6.0.2900.2180", "You need at least Internet Explorer version 5.0"},
         {"no browser", reg + " delete '" + kBrowserKey + "' Version", reg + " set '" + kBrowserKey + "' Version 6.0",
          "Internet Explorer version 5.0 is not installed!"},
-        {"no program key", reg + " delete '" + kMainKey + "'", "", "This program has not been properly installed!\\nRegistry root "},
+        {"no program key", reg + " delete '" + kMainKey + "'", "",
+         "This program has not been properly installed!\\nRegistry root "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,9 +212,9 @@ TEST_F(ParavelSampleE2E, SecondCopyIsToldTheDatabaseIsInUse)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(std::string("\"text\": \"") + kInUse + "\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"answer\": \"cancel\""), std::string::npos);
-    EXPECT_FALSE(fs::exists(shot)); // Cancel ended it before any window was shown
+    EXPECT_FALSE(fs::exists(shot));  // Cancel ended it before any window was shown
     EXPECT_EQ(first.release(), 0);
-    EXPECT_FALSE(fs::exists(root / "first.log")); // the first copy saw no box
+    EXPECT_FALSE(fs::exists(root / "first.log"));  // the first copy saw no box
 }
 
 // A scripted run left with a box that keeps coming back (Retry on a held database) and nobody
@@ -261,17 +256,18 @@ TEST_F(ParavelSampleE2E, DirectoryPaneKeepsItsLayoutAcrossRuns)
     const RefGridSettings first = RefReadGridSettings(readBytes(settings));
 
     std::ofstream(root / "second.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nscreenshot "
-                                       << (root / "again.png").string() << "\nclick 730 313 right\nwait 300\nscreenshot "
+                                       << (root / "again.png").string()
+                                       << "\nclick 730 313 right\nwait 300\nscreenshot "
                                        << (root / "menu2.png").string() << "\nkey ESC\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "second.txt").string() + "'"), 0);
     // The rows' text, above the scroll bar (whose thumb tells there is one column fewer).
     const CRect rows(300, 110, 1250, 515);
-    EXPECT_EQ(darkPixels(root / "again.png", rows), darkPixels(root / "grid.png", rows)) << "the visible columns are as they were";
+    EXPECT_EQ(darkPixels(root / "again.png", rows), darkPixels(root / "grid.png", rows))
+        << "the visible columns are as they were";
     EXPECT_EQ(darkPixels(root / "menu2.png", zipTick), 0) << "Zip is hidden in the next run";
-    EXPECT_EQ(darkPixels(root / "menu2.png", cityTick), darkPixels(root / "menu.png", cityTick))
-        << "City stays shown";
+    EXPECT_EQ(darkPixels(root / "menu2.png", cityTick), darkPixels(root / "menu.png", cityTick)) << "City stays shown";
     EXPECT_GT(darkPixels(root / "menu2.png", cityTick), 0);
-    EXPECT_EQ(fs::file_size(settings), firstSize); // the same layout, written again
+    EXPECT_EQ(fs::file_size(settings), firstSize);  // the same layout, written again
     EXPECT_EQ(RefReadGridSettings(readBytes(settings)).hiddenCols, first.hiddenCols);
     EXPECT_TRUE(boxes().empty());
 }
@@ -282,20 +278,18 @@ namespace {
 std::vector<uint32_t> panePixels(const fs::path& png)
 {
     CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return {};
-    BITMAP info {};
+    if (!bm.PvLoadImageFile(png.c_str())) return {};
+    BITMAP info{};
     bm.GetBitmap(&info);
     std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
     bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
     std::vector<uint32_t> pane;
     for (int y = 130; y < info.bmHeight - 80; ++y)
-        for (int x = 20; x < info.bmWidth - 40; ++x)
-            pane.push_back(all[size_t(y) * size_t(info.bmWidth) + size_t(x)]);
+        for (int x = 20; x < info.bmWidth - 40; ++x) pane.push_back(all[size_t(y) * size_t(info.bmWidth) + size_t(x)]);
     return pane;
 }
 
-} // namespace
+}  // namespace
 
 // The viewer opens on the home page; Home, a link and Back walk the pane's own history.
 TEST_F(ParavelSampleE2E, HomePageLinkAndBack)
@@ -324,7 +318,8 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
     fs::permissions(opener, fs::perms::owner_all);
     fs::create_directories(root / "run");
     // Screen points: the toolbar's Print Media page and Print Preview buttons.
-    std::ofstream(root / "script.txt") << "wait 1500\nclick 211 94\nwait 300\nkey ENTER\nwait 300\nclick 374 94\nwait 1000\nquit\n";
+    std::ofstream(root / "script.txt")
+        << "wait 1500\nclick 211 94\nwait 300\nkey ENTER\nwait 300\nclick 374 94\nwait 1000\nquit\n";
     const std::string program = "sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"";
     ASSERT_EQ(run(program, "PV_SCREEN=1280x1024 PV_SHELL_OPENER='" + opener.string() + "' PV_SCRIPT='" +
                                (root / "script.txt").string() + "' XDG_RUNTIME_DIR='" + (root / "run").string() + "'"),
@@ -342,8 +337,7 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
     for (int i = 0; i < 100 && line.empty(); ++i) {
         std::ifstream in(opened);
         std::getline(in, line);
-        if (line.empty())
-            ::usleep(20 * 1000);
+        if (line.empty()) ::usleep(20 * 1000);
     }
     ASSERT_NE(line.find(".pdf"), std::string::npos) << line;
     // The preview holds the page's text: it lived in the user's private folder and went at exit.
@@ -365,7 +359,8 @@ TEST_F(ParavelSampleE2E, ClickedRowShowsThatPersonsDetails)
     const fs::path shot = root / "details.png";
     // Screen points: the fifth row's Entry cell, then the toolbar's Print Details Page button.
     std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 300\n"
-                                       << "screenshot " << shot.string() << "\nclick 188 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
+                                       << "screenshot " << shot.string()
+                                       << "\nclick 188 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
     const std::string program = "sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"";
     ASSERT_EQ(run(program, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
@@ -389,10 +384,11 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     std::ofstream script(root / "script.txt");
     script << "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nkey F3\nwait 300\n"
            << "key DOWN\nkey ENTER\nchar Sm*\nkey ENTER\n";
-    for (int i = 0; i < 7; ++i) // Activity, the eighth criterion
+    for (int i = 0; i < 7; ++i)  // Activity, the eighth criterion
         script << "key DOWN\n";
     script << "key ENTER\nwait 200\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\nkey TAB\nkey ENTER\nwait 500\n"
-           << "screenshot " << found.string() << "\nkey F5\nwait 300\nclick 652 61\nwait 500\nscreenshot " << letter.string() << "\nquit\n";
+           << "screenshot " << found.string() << "\nkey F5\nwait 300\nclick 652 61\nwait 500\nscreenshot "
+           << letter.string() << "\nquit\n";
     script.close();
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
@@ -406,13 +402,11 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     const pvsample::School school = pvsample::MakeSchool(200, 1);
     std::set<int32_t> takesPart;
     for (size_t i = 0; i < school.activities.rows.size(); ++i)
-        if (school.activities.rows[i][0] == school.activityNames.at(0))
-            takesPart.insert(school.activities.keys[i]);
+        if (school.activities.rows[i][0] == school.activityNames.at(0)) takesPart.insert(school.activities.keys[i]);
     const size_t last = school.data.FieldIndex("Last Name");
     int startsWithSm = 0, fromSmOn = 0;
     for (size_t i = 0; i < school.data.rows.size(); ++i) {
-        if (!takesPart.count(school.data.keys[i]))
-            continue;
+        if (!takesPart.count(school.data.keys[i])) continue;
         const std::string& name = school.data.rows[i][last];
         startsWithSm += PvCollatePrefixNoCase(name, "SM") == 0;
         fromSmOn += PvCollateNoCase(name, "SM") >= 0;
@@ -422,8 +416,7 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     // Rows of the grid at 1280 x 1024: the first row's middle at y 139, one row every 16 pixels;
     // a row is shown when its Entry cell holds text.
     int shown = 0;
-    while (shown < 22 && darkPixels(found, CRect(325, 134 + 16 * shown, 490, 145 + 16 * shown)) > 5)
-        ++shown;
+    while (shown < 22 && darkPixels(found, CRect(325, 134 + 16 * shown, 490, 145 + 16 * shown)) > 5) ++shown;
     EXPECT_EQ(shown, startsWithSm);
 }
 
@@ -434,20 +427,18 @@ namespace {
 CPoint activeCaptionCorner(const fs::path& png)
 {
     CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return CPoint(-1, -1);
-    BITMAP info {};
+    if (!bm.PvLoadImageFile(png.c_str())) return CPoint(-1, -1);
+    BITMAP info{};
     bm.GetBitmap(&info);
     std::vector<uint32_t> all(size_t(info.bmWidth) * size_t(info.bmHeight));
     bm.GetBitmapBits(DWORD(all.size() * 4), all.data());
     for (int y = 30; y < info.bmHeight; ++y)
         for (int x = 0; x < info.bmWidth; ++x)
-            if ((all[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF) == 0x000080)
-                return CPoint(x, y);
+            if ((all[size_t(y) * size_t(info.bmWidth) + size_t(x)] & 0xFFFFFF) == 0x000080) return CPoint(x, y);
     return CPoint(-1, -1);
 }
 
-} // namespace
+}  // namespace
 
 // Show Details Page on two rows: each opens a pop-up with the person's page, the second 12
 // pixels right and 18 lower; Esc closes it and the program ends without a message.
@@ -456,7 +447,8 @@ TEST_F(ParavelSampleE2E, DetailsPopupsCascade)
     const fs::path one = root / "one.png", two = root / "two.png", closed = root / "closed.png";
     // Screen points: the Entry cells of the directory's third and fourth rows.
     std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 355 182\nwait 200\nkey F2\n"
-                                       << "wait 300\nscreenshot " << one.string() << "\nclick 355 198\nwait 200\nkey F2\n"
+                                       << "wait 300\nscreenshot " << one.string()
+                                       << "\nclick 355 198\nwait 200\nkey F2\n"
                                        << "wait 300\nscreenshot " << two.string() << "\nkey ESC\nwait 200\nscreenshot "
                                        << closed.string() << "\nquit\n";
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
@@ -493,12 +485,11 @@ std::vector<DWORD> hiddenCols(const RefGridSettings& g)
 {
     std::vector<DWORD> v;
     for (DWORD c = 0; c < g.hiddenCols.size() * 8; ++c)
-        if (g.IsColHidden(c))
-            v.push_back(c);
+        if (g.IsColHidden(c)) v.push_back(c);
     return v;
 }
 
-} // namespace
+}  // namespace
 
 // The layout file from end to end: the column menu hides First Name, the file the program leaves
 // reads record by record with the tests' own reader, and the next start shows the column hidden.
@@ -511,9 +502,10 @@ TEST_F(ParavelSampleE2E, LayoutFileReadsByItsRecordsAndDamagedOnesFallBack)
     // Runs the viewer on a script; answers its exit status and the peak memory of the run in KB.
     auto measured = [&](const std::string& script, long& maxRssKb) {
         std::ofstream(root / "script.txt") << script;
-        const std::string line = "env PV_BACKEND=headless PV_SCREEN=1280x1024 PV_REGISTRY_DIR='" + (root / "registry").string() +
-                                 "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() + "' PV_SCRIPT='" +
-                                 (root / "script.txt").string() + "' timeout 120 " + PARAVEL_BIN + " >/dev/null 2>&1";
+        const std::string line = "env PV_BACKEND=headless PV_SCREEN=1280x1024 PV_REGISTRY_DIR='" +
+                                 (root / "registry").string() + "' PV_MSGBOX_LOG='" + (root / "boxes.log").string() +
+                                 "' PV_SCRIPT='" + (root / "script.txt").string() + "' timeout 120 " + PARAVEL_BIN +
+                                 " >/dev/null 2>&1";
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -521,8 +513,7 @@ TEST_F(ParavelSampleE2E, LayoutFileReadsByItsRecordsAndDamagedOnesFallBack)
         }
         int status = 0;
         struct rusage usage {};
-        if (::wait4(pid, &status, 0, &usage) != pid)
-            return -1;
+        if (::wait4(pid, &status, 0, &usage) != pid) return -1;
         maxRssKb = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -537,7 +528,8 @@ TEST_F(ParavelSampleE2E, LayoutFileReadsByItsRecordsAndDamagedOnesFallBack)
     EXPECT_EQ(plain.topClass, "CGXDaoParam");
 
     // The column menu opens at the click on the header; First Name is its third item.
-    ASSERT_EQ(measured(showDirectory(root / "shown.png") + "click 730 313 right\nwait 300\nclick 770 371\nwait 300\nscreenshot " +
+    ASSERT_EQ(measured(showDirectory(root / "shown.png") +
+                           "click 730 313 right\nwait 300\nclick 770 371\nwait 300\nscreenshot " +
                            (root / "hidden.png").string() + "\nquit\n",
                        rss),
               0);
@@ -552,7 +544,8 @@ TEST_F(ParavelSampleE2E, LayoutFileReadsByItsRecordsAndDamagedOnesFallBack)
     EXPECT_NE(fileBytes(root / "hidden.png"), fileBytes(root / "shown.png"));
 
     ASSERT_EQ(measured(showDirectory(root / "again.png") + "quit\n", rss), 0);
-    EXPECT_EQ(fileBytes(root / "again.png"), fileBytes(root / "hidden.png")) << "the next start shows the column hidden";
+    EXPECT_EQ(fileBytes(root / "again.png"), fileBytes(root / "hidden.png"))
+        << "the next start shows the column hidden";
     EXPECT_EQ(hiddenCols(RefReadGridSettings(readBytes(settings))), more);
     EXPECT_TRUE(boxes().empty());
 
@@ -594,8 +587,8 @@ TEST_F(ParavelSampleE2E, ColumnsSizedAndMovedByMouseKeepTheirPlaceAcrossRuns)
     // left edge of "Class" two visible columns further right at 894 once it is wider. The pause
     // after the click keeps the press that starts the drag from being a double click.
     std::ofstream(root / "moved.txt") << show << "drag 606 122 646 122\nwait 200\nclick 560 122\nwait 800\n"
-                                      << "drag 560 122 894 122\nwait 300\nscreenshot "
-                                      << (root / "moved.png").string() << "\nquit\n";
+                                      << "drag 560 122 894 122\nwait 300\nscreenshot " << (root / "moved.png").string()
+                                      << "\nquit\n";
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCRIPT='" + (root / "moved.txt").string() + "'"), 0);
     const RefGridSettings moved = RefReadGridSettings(readBytes(settings));
     ASSERT_GT(moved.colOrder.size(), 9u);
@@ -624,7 +617,8 @@ std::map<long, std::string> notesIn(const fs::path& custom)
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT [_IKEY], [MEMO] FROM [Annotations]", -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW)
-                notes[long(sqlite3_column_int64(stmt, 0))] += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                notes[long(sqlite3_column_int64(stmt, 0))] +=
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
             sqlite3_finalize(stmt);
         }
     }
@@ -639,7 +633,8 @@ int favoritesIn(const fs::path& custom, long key)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(custom.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        const std::string sql = "SELECT COUNT(*) FROM [Tree] WHERE [Type] = 'Details' AND [Link] = '" + std::to_string(key) + "'";
+        const std::string sql =
+            "SELECT COUNT(*) FROM [Tree] WHERE [Type] = 'Details' AND [Link] = '" + std::to_string(key) + "'";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
             count = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
@@ -659,11 +654,12 @@ const char kSampleNote[] = "Met at the open house; ask about the volunteer list.
 // outline, the toolbar's Add/View Notes, the notes window's Close and its edit, and the Entry
 // cell of the directory's sixth row once the outline has shown Kai Larsen (a person with
 // neither a note nor a favorite).
-const char kOpenKaisNotes[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 110 220\nwait 500\nclick 289 94\nwait 500\n"
-                              "key END ctrl\nkey RETURN\nchar Second line typed in the test.\nclick 377 255\nwait 500\n";
+const char kOpenKaisNotes[] =
+    "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 110 220\nwait 500\nclick 289 94\nwait 500\n"
+    "key END ctrl\nkey RETURN\nchar Second line typed in the test.\nclick 377 255\nwait 500\n";
 constexpr uint32_t kNoteColour = 0xFFFFCC;  // the edit's background, as red-green-blue
 
-} // namespace
+}  // namespace
 
 // Kai Larsen's note gets a second line; a first note of someone else stays when the offer to add
 // a favorite (the Add to Favorites dialog) is cancelled with Esc.
@@ -708,7 +704,8 @@ TEST_F(ParavelSampleE2E, ReadOnlyCustomDatabaseKeepsTheNoteWindowOpen)
     const auto lines = boxes();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Error editing in the Annotation table! This program was unable to edit the note in "
-                            "Annotations table in the custom database " + custom.string() +
+                            "Annotations table in the custom database " +
+                            custom.string() +
                             "\\nPlease re-install this program and try again\\n(Jet Error Number 3027)"),
               std::string::npos)
         << lines[0];
@@ -729,8 +726,9 @@ std::vector<std::string> favoritesIn(const fs::path& custom)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(custom.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT [Parent], [Text], [Key] FROM [Tree] WHERE [Parent] <> 'Views' AND "
-                                   "[Parent] <> '' ORDER BY [Order]",
+        if (sqlite3_prepare_v2(db,
+                               "SELECT [Parent], [Text], [Key] FROM [Tree] WHERE [Parent] <> 'Views' AND "
+                               "[Parent] <> '' ORDER BY [Order]",
                                -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -746,10 +744,7 @@ std::vector<std::string> favoritesIn(const fs::path& custom)
 }
 
 // The pixels of a rectangle of a screenshot.
-std::vector<uint32_t> regionOf(const fs::path& png, const CRect& rc)
-{
-    return E2EPixelsIn(png, rc);
-}
+std::vector<uint32_t> regionOf(const fs::path& png, const CRect& rc) { return E2EPixelsIn(png, rc); }
 
 // Screen points at 1280 x 1024: the directory's seventh row (John Adams in the 200-person
 // sample), the Favorites menu's "Add to Favorites..." and "Organize Favorites...", and in the
@@ -760,7 +755,7 @@ const char kOpenFavoritesMenu[] = "key A alt\nwait 300\n";
 // Where the Favorites pop-up lies; its entries end above y 250 in both runs.
 const CRect kFavoritesPopup(148, 47, 300, 250);
 
-} // namespace
+}  // namespace
 
 // Add to Favorites into a new folder, then Organize Favorites moves the favorite out, renames the
 // folder with a quote and deletes a favorite; table Tree keeps it all and the next run's menu
@@ -773,7 +768,8 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
         << kShowJohnAdams << kOpenFavoritesMenu << "click 220 58\nwait 500\n"
         << "click 813 457\nwait 300\nchar Tennis Team\nkey RETURN\nwait 300\nclick 813 388\nwait 300\n"
         << kOpenFavoritesMenu << "screenshot " << added.string() << "\nkey ESCAPE\nwait 200\n"
-        << kOpenFavoritesMenu << "click 228 80\nwait 500\n"
+        << kOpenFavoritesMenu
+        << "click 228 80\nwait 500\n"
         // Expand Tennis Team, move John Adams to "Favorites" (the folder picker stands below
         // Organize Favorites' caption).
         << "click 446 494\nwait 200\nclick 530 511\nclick 795 441\nwait 300\nclick 476 467\nclick 813 402\nwait 300\n"
@@ -781,8 +777,8 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
         << "click 512 494\nclick 795 410\nwait 300\nchar Racket Club's\nkey RETURN\nwait 300\n"
         << "click 519 461\nclick 795 472\nwait 300\nscreenshot " << organized.string() << "\nclick 795 633\nwait 300\n"
         << kOpenFavoritesMenu << "screenshot " << menu.string() << "\nkey ESCAPE\nwait 200\nquit\n";
-    ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=yes PV_SCRIPT='" +
-                                   (root / "script.txt").string() + "'"),
+    ASSERT_EQ(run(PARAVEL_BIN,
+                  "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=yes PV_SCRIPT='" + (root / "script.txt").string() + "'"),
               0);
     const auto lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
@@ -794,9 +790,10 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
     EXPECT_TRUE(fs::exists(organized));
 
     const std::vector<std::string> expected = {
-        "Favorites/Teachers", "Favorites/Classmates", "Favorites/School Calendar", "Favorites/Athletics",
-        "Teachers/Kai Larsen", "Teachers/Yuki M\xC3\xBCller", "Classmates/John D'Angelo", "Classmates/Yuki Brown",
-        "Favorites/Mia Hern\xC3\xA1ndez", "Favorites/Racket Club's", "Favorites/John Adams",
+        "Favorites/Teachers",       "Favorites/Classmates",  "Favorites/School Calendar",
+        "Favorites/Athletics",      "Teachers/Kai Larsen",   "Teachers/Yuki M\xC3\xBCller",
+        "Classmates/John D'Angelo", "Classmates/Yuki Brown", "Favorites/Mia Hern\xC3\xA1ndez",
+        "Favorites/Racket Club's",  "Favorites/John Adams",
     };
     EXPECT_EQ(favoritesIn(root / "sample" / "User" / "Custom.mdb"), expected);
 
@@ -827,11 +824,12 @@ std::string logged(const std::string& text)
 
 std::string damagedNotice(const fs::path& database)
 {
-    return logged("Cannot open database '" + database.string() +
-                  "'.  It may not be a database that your application recognizes, or the file may be corrupt.\n"
-                  "The directory database is damaged or belongs to another installation.  Please re-install the Paravel "
-                  "program.  If the problem persists, read Help for information on technical support.\n"
-                  "(Jet Error Number 3049)");
+    return logged(
+        "Cannot open database '" + database.string() +
+        "'.  It may not be a database that your application recognizes, or the file may be corrupt.\n"
+        "The directory database is damaged or belongs to another installation.  Please re-install the Paravel "
+        "program.  If the problem persists, read Help for information on technical support.\n"
+        "(Jet Error Number 3049)");
 }
 
 // Runs statements on the sample's directory database, with its password.
@@ -840,8 +838,7 @@ bool changeDirectory(const fs::path& database, const std::vector<std::string>& s
     try {
         CDaoDatabase db;
         db.Open(database.c_str(), TRUE, FALSE, kDirectoryConnect);
-        for (const std::string& sql : statements)
-            db.Execute(sql.c_str());
+        for (const std::string& sql : statements) db.Execute(sql.c_str());
         db.Close();
         return true;
     } catch (const CDaoException& e) {
@@ -854,7 +851,7 @@ bool changeDirectory(const fs::path& database, const std::vector<std::string>& s
 const char kBrowseTheDirectory[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey F2\nwait 300\nkey END ctrl\nwait 300\n"
                                    "key F2\nwait 300\n";
 
-} // namespace
+}  // namespace
 
 // A directory whose cipher key cannot be derived, or whose key deciphers none of its names,
 // is one message and an empty directory pane: no ciphered bytes are shown as names.
@@ -870,7 +867,8 @@ TEST_F(ParavelSampleE2E, UnreadableDirectoryIsOneMessageAndShowsNoNames)
     const Case cases[] = {
         {"no DefaultSort2 row", {"DELETE FROM [Application] WHERE [Key] = 'DefaultSort2'"}},
         {"no Application table", {"DROP TABLE [Application]"}},
-        {"another installation's key", {"UPDATE [Application] SET [Value] = 'First Name' WHERE [Key] = 'DefaultSort1'"}},
+        {"another installation's key",
+         {"UPDATE [Application] SET [Value] = 'First Name' WHERE [Key] = 'DefaultSort1'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -897,7 +895,7 @@ TEST_F(ParavelSampleE2E, ADamagedPageIsToldOnce)
 {
     const fs::path database = root / "sample" / "Data" / "Directory.mdb";
     const Bytes kept = readBytes(database);
-    constexpr size_t kPage = 1024; // the cipher's page
+    constexpr size_t kPage = 1024;  // the cipher's page
     const size_t pages = kept.size() / kPage;
     ASSERT_GE(pages, 8u);
     int told = 0;
@@ -917,10 +915,11 @@ TEST_F(ParavelSampleE2E, ADamagedPageIsToldOnce)
         ASSERT_LE(lines.size(), 1u) << lines.back();
         // Damage in the pages that opening reads is the opening's own message, with the
         // engine's number for a damaged file; any later damage is the notice.
-        const std::string atOpen = logged("Error! Unable to open directory database " + database.string() +
-                                          ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the "
-                                          "drive.\nIf this path is to your hard drive, please re-install this program and "
-                                          "try again.\n(Jet Error Number 3049)");
+        const std::string atOpen =
+            logged("Error! Unable to open directory database " + database.string() +
+                   ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the "
+                   "drive.\nIf this path is to your hard drive, please re-install this program and "
+                   "try again.\n(Jet Error Number 3049)");
         for (const std::string& line : lines)
             EXPECT_TRUE(line.find("\"text\": \"" + damagedNotice(database) + "\"") != std::string::npos ||
                         line.find("\"text\": \"" + atOpen + "\"") != std::string::npos)
@@ -941,27 +940,28 @@ TEST_F(ParavelSampleE2E, EmptyDatabaseAndDamagedRegistrySayWhatHappened)
     EXPECT_EQ(run(PARAVEL_BIN, "PV_MSGBOX_ANSWERS=cancel"), 0);
     auto lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"text\": \"" +
-                            logged("Error! Unable to open directory database " + database.string() +
-                                   ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
-                                   "If this path is to your hard drive, please re-install this program and try again.\n"
-                                   "(Jet Error Number 3049)") + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("\"text\": \"" +
+                      logged("Error! Unable to open directory database " + database.string() +
+                             ".\nIf this path is to your CD-ROM drive, make sure the program CD is in the drive.\n"
+                             "If this path is to your hard drive, please re-install this program and try again.\n"
+                             "(Jet Error Number 3049)") +
+                      "\""),
+        std::string::npos)
         << lines[0];
     writeBytes(database, kept);
 
     fs::remove(root / "boxes.log");
     std::vector<fs::path> hives;
     for (const auto& entry : fs::directory_iterator(root / "registry"))
-        if (entry.is_regular_file())
-            hives.push_back(entry.path());
+        if (entry.is_regular_file()) hives.push_back(entry.path());
     ASSERT_FALSE(hives.empty());
-    for (const fs::path& hive : hives)
-        std::ofstream(hive, std::ios::app) << "\n\x01 not a registry line\n[";
+    for (const fs::path& hive : hives) std::ofstream(hive, std::ios::app) << "\n\x01 not a registry line\n[";
     EXPECT_EQ(run(PARAVEL_BIN), 0);
     lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"text\": \"This program's settings could not be read: the registry file "), std::string::npos)
+    EXPECT_NE(lines[0].find("\"text\": \"This program's settings could not be read: the registry file "),
+              std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find(" is damaged ("), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("does not exist"), std::string::npos) << lines[0];
@@ -975,8 +975,7 @@ namespace {
 long countColour(const fs::path& png, const CRect& rc, uint32_t colour)
 {
     long n = 0;
-    for (uint32_t px : regionOf(png, rc))
-        n += (px & 0xFFFFFF) == colour;
+    for (uint32_t px : regionOf(png, rc)) n += (px & 0xFFFFFF) == colour;
     return n;
 }
 
@@ -990,7 +989,7 @@ constexpr uint32_t kHintsBand = 0x183880;
 
 std::string fromRoot() { return std::string("sh -c \"cd / && exec '") + PARAVEL_BIN + "'\""; }
 
-} // namespace
+}  // namespace
 
 // The "Athletics" favorite names its page relative to the installation ("Media\athletics.htm"):
 // the page opens with its navy heading, not the page that cannot be displayed.
@@ -998,8 +997,9 @@ TEST_F(ParavelSampleE2E, RelativeFavoriteOpensFromAnyFolder)
 {
     const fs::path shot = root / "athletics.png";
     // Screen point: the Favorites menu's "Athletics".
-    std::ofstream(root / "script.txt") << "wait 1500\n" << kOpenFavoritesMenu << "click 194 174\nwait 800\nscreenshot "
-                                       << shot.string() << "\nquit\n";
+    std::ofstream(root / "script.txt") << "wait 1500\n"
+                                       << kOpenFavoritesMenu << "click 194 174\nwait 800\nscreenshot " << shot.string()
+                                       << "\nquit\n";
     ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
     EXPECT_GT(countColour(shot, CRect(20, 130, 600, 190), 0x003366), 50) << "the Athletics page's heading";
@@ -1012,8 +1012,8 @@ TEST_F(ParavelSampleE2E, SearchFirstShowsTheDirectoryInItsDefaultOrder)
     const fs::path searched = root / "searched.png", shown = root / "shown.png";
     std::ofstream(root / "search.txt") << "wait 1000\nkey F3\nwait 500\nkey ENTER\nwait 500\nkey ESCAPE\nwait 500\n"
                                        << "screenshot " << searched.string() << "\nquit\n";
-    std::ofstream(root / "show.txt") << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot " << shown.string()
-                                     << "\nquit\n";
+    std::ofstream(root / "show.txt") << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot "
+                                     << shown.string() << "\nquit\n";
     ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "search.txt").string() + "'"), 0);
     ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "show.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
@@ -1026,13 +1026,15 @@ TEST_F(ParavelSampleE2E, SearchFirstShowsTheDirectoryInItsDefaultOrder)
 TEST_F(ParavelSampleE2E, EmptySearchShowsNoPreviousPage)
 {
     const fs::path before = root / "before.png", after = root / "after.png";
-    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot " << before.string()
-                                       << "\nkey F3\nwait 300\nkey DOWN\nkey ENTER\nchar Zzyzx\nkey ENTER\nkey TAB\nkey TAB\n"
-                                       << "key TAB\nkey TAB\nkey ENTER\nwait 800\nscreenshot " << after.string() << "\nquit\n";
+    std::ofstream(root / "script.txt")
+        << "wait 1000\nkey F5\nwait 500\nkey ENTER\nwait 500\nscreenshot " << before.string()
+        << "\nkey F3\nwait 300\nkey DOWN\nkey ENTER\nchar Zzyzx\nkey ENTER\nkey TAB\nkey TAB\n"
+        << "key TAB\nkey TAB\nkey ENTER\nwait 800\nscreenshot " << after.string() << "\nquit\n";
     ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     const auto lines = boxes();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"text\": \"No records were found that match your search.\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"text\": \"No records were found that match your search.\""), std::string::npos)
+        << lines[0];
     const long area = kDetailsPane.Width() * kDetailsPane.Height();
     EXPECT_LT(countColour(before, kDetailsPane, 0xFFFFFF), area) << "a person's page was shown";
     EXPECT_EQ(countColour(after, kDetailsPane, 0xFFFFFF), area) << "and is gone";
@@ -1070,8 +1072,8 @@ TEST_F(ParavelSampleE2E, HintsTextsStandOnTheirPicture)
 TEST_F(ParavelSampleE2E, DemoShowsTheViewerAtWork)
 {
     const fs::path shot = root / "demo.png";
-    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 1000\nkey ESCAPE\nwait 800\nscreenshot " << shot.string()
-                                       << "\nquit\n";
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 1000\nkey ESCAPE\nwait 800\nscreenshot "
+                                       << shot.string() << "\nquit\n";
     ASSERT_EQ(run(fromRoot(), "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(countColour(shot, kDirectoryPane, kHintsBand) + countColour(shot, kDetailsPane, kHintsBand), 0)

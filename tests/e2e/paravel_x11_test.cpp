@@ -62,7 +62,7 @@ public:
         ::close(fds[1]);
         // Xvfb writes its display number once it accepts clients.
         std::string number;
-        pollfd p {fds[0], POLLIN, 0};
+        pollfd p{fds[0], POLLIN, 0};
         while (m_pid > 0 && ::poll(&p, 1, 20000) > 0) {
             char c;
             if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
@@ -120,7 +120,8 @@ protected:
     // Starts the viewer in the background; its output goes to out.txt.
     void start(const std::string& command)
     {
-        const std::string line = command + " timeout 120 " + PARAVEL_BIN + " >'" + (root / "out.txt").string() + "' 2>&1";
+        const std::string line =
+            command + " timeout 120 " + PARAVEL_BIN + " >'" + (root / "out.txt").string() + "' 2>&1";
         m_pid = ::fork();
         if (m_pid == 0) {
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -142,7 +143,8 @@ protected:
         std::istringstream in(readAll(root / "out.txt"));
         std::string found;
         for (std::string line; std::getline(in, line);)
-            if (line.find("X Error") != std::string::npos || line.find("X error") != std::string::npos) found += line + "\n";
+            if (line.find("X Error") != std::string::npos || line.find("X error") != std::string::npos)
+                found += line + "\n";
         return found;
     }
 
@@ -205,7 +207,7 @@ long changedPixels(Display* d, Window w, XImage* before)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // Without a window manager the active window holds the X input focus: after start, after the
 // Hints box closes and after Search Directory closes, keys reach the viewer with no click.
@@ -222,24 +224,27 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
     Window frame = 0;
     // The splash comes and goes; then the frame holds the focus.
     ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
-        << "focus 0x" << std::hex << inputFocus(d) << ", frame 0x" << frame << "\n" << readAll(root / "out.txt");
+        << "focus 0x" << std::hex << inputFocus(d) << ", frame 0x" << frame << "\n"
+        << readAll(root / "out.txt");
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
     // The home page as it settles: the picture to tell the directory from.
     XImage* empty = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        XImage* now = XGetImage(d, frame, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        bool settled = now && empty && changedPixels(d, frame, empty) == 0;
-        if (empty) XDestroyImage(empty);
-        empty = now;
-        return settled;
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            XImage* now = XGetImage(d, frame, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+            bool settled = now && empty && changedPixels(d, frame, empty) == 0;
+            if (empty) XDestroyImage(empty);
+            empty = now;
+            return settled;
+        },
+        20000));
 
     struct Step {
         const char* name;
         KeySym key;
         KeySym modifier;
-        bool dialog;   // the key opens a dialog that takes the focus; else the frame keeps it
+        bool dialog;  // the key opens a dialog that takes the focus; else the frame keeps it
     };
     const Step steps[] = {
         {.name = "F5 shows the Hints box", .key = XK_F5, .modifier = 0, .dialog = true},
@@ -252,14 +257,21 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
         SCOPED_TRACE(s.name);
         key(d, s.key, s.modifier);
         if (s.dialog) {
-            EXPECT_TRUE(waitUntil([&] { Window f = inputFocus(d); return f && f != frame && viewable(d, f); }, 20000))
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    Window f = inputFocus(d);
+                    return f && f != frame && viewable(d, f);
+                },
+                20000))
                 << "focus 0x" << std::hex << inputFocus(d);
         } else {
-            EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
+            EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000))
+                << "focus 0x" << std::hex << inputFocus(d);
         }
         if (s.key == XK_Return) {
             // The directory was filled behind the Hints box.
-            EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, empty) > long(a.width) * a.height / 20; }, 20000));
+            EXPECT_TRUE(
+                waitUntil([&] { return changedPixels(d, frame, empty) > long(a.width) * a.height / 20; }, 20000));
         }
     }
     XDestroyImage(empty);
@@ -287,8 +299,9 @@ TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
                                        << "key F3\nwait 300\nkey ESCAPE\nwait 500\n"
                                        << "screenshot " << shot.string() << "\nwait 4000\nquit\n";
     start(env(x.display()) + "PV_SCRIPT='" + (root / "script.txt").string() + "'");
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 60000)) << readAll(root / "out.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the picture written whole, the screen caught up
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 60000))
+        << readAll(root / "out.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the picture written whole, the screen caught up
     cairo_surface_t* drawn = cairo_image_surface_create_from_png(shot.c_str());
     ASSERT_EQ(cairo_surface_status(drawn), CAIRO_STATUS_SUCCESS);
     const int cx = cairo_image_surface_get_width(drawn), cy = cairo_image_surface_get_height(drawn);
@@ -328,7 +341,8 @@ TEST_P(X11Stress, HintsAndSearchOpenAndClose50Times)
         script << "key F5\nwait 40\nkey ENTER\nwait 40\nkey F3\nwait 40\nkey ESCAPE\nwait 40\nclick 27 94\nwait 40\n";
     script << "screenshot " << (root / "last.png").string() << "\nquit\n";
     script.close();
-    start(env(x.display()) + "SDL_FRAMEBUFFER_ACCELERATION=" + GetParam() + " PV_SCRIPT='" + (root / "script.txt").string() + "'");
+    start(env(x.display()) + "SDL_FRAMEBUFFER_ACCELERATION=" + GetParam() + " PV_SCRIPT='" +
+          (root / "script.txt").string() + "'");
     EXPECT_EQ(ended(110000), 0) << readAll(root / "out.txt");
     EXPECT_EQ(xErrors(), "");
     EXPECT_EQ(readAll(root / "boxes.log"), "");

@@ -36,8 +36,7 @@ void writeAll(const fs::path& path, const std::string& text)
 std::string repeat(const std::string& piece, int n)
 {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += piece;
+    for (int i = 0; i < n; ++i) out += piece;
     return out;
 }
 
@@ -69,7 +68,7 @@ protected:
     fs::path media() const { return root / "sample" / "Media"; }
 };
 
-} // namespace
+}  // namespace
 
 // A home page 20,000 elements deep and a details template with 20,000 nested conditional blocks:
 // both pages show, and print, their text.
@@ -125,11 +124,9 @@ namespace {
 std::vector<std::string> filesNaming(const fs::path& folder, const std::vector<std::string>& names)
 {
     std::vector<std::string> found;
-    if (!fs::exists(folder))
-        return found;
+    if (!fs::exists(folder)) return found;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        if (!e.is_regular_file())
-            continue;
+        if (!e.is_regular_file()) continue;
         const std::string bytes = readAll(e.path());
         for (const std::string& name : names)
             if (bytes.find(name) != std::string::npos) {
@@ -140,7 +137,7 @@ std::vector<std::string> filesNaming(const fs::path& folder, const std::vector<s
     return found;
 }
 
-} // namespace
+}  // namespace
 
 // A session killed with SIGKILL while a person's notes window and a preview of their details are
 // open, then one that ends normally: no file outside the installation holds a deciphered name,
@@ -151,8 +148,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     const auto& d = school.data;
     const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
     std::vector<std::string> names;
-    for (const auto& row : d.rows)
-        names.push_back(row[first] + " " + row[last]);
+    for (const auto& row : d.rows) names.push_back(row[first] + " " + row[last]);
     fs::create_directories(root / "tmp");
     fs::create_directories(root / "run");
     const fs::path opened = root / "opened.log", opener = root / "opener.sh";
@@ -178,8 +174,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
         ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    for (int i = 0; i < 1200 && !fs::exists(shown); ++i)
-        ::usleep(50 * 1000);
+    for (int i = 0; i < 1200 && !fs::exists(shown); ++i) ::usleep(50 * 1000);
     ASSERT_TRUE(fs::exists(shown)) << "the session never reached its notes window";
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -196,7 +191,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     // (whose title names the person); only the private preview may still hold a name.
     const std::string windows = readAll(root / "registry" / "session-windows");
     EXPECT_GE(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
-    for (const fs::path& folder : { root / "registry", root / "tmp" })
+    for (const fs::path& folder : {root / "registry", root / "tmp"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
 
     // The next session starts, sweeps the killed one's preview, and ends normally.
@@ -206,7 +201,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
                         env),
               0);
     EXPECT_FALSE(fs::exists(preview)) << "the killed session's preview was left";
-    for (const fs::path& folder : { root / "registry", root / "tmp", root / "run" })
+    for (const fs::path& folder : {root / "registry", root / "tmp", root / "run"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
     EXPECT_EQ(boxes(), std::vector<std::string>{});
 }

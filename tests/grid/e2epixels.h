@@ -17,8 +17,7 @@ inline std::string E2EShell(const std::string& cmd)
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
         ::pclose(p);
     }
     return out;
@@ -32,16 +31,14 @@ struct E2EPixels {
     bool Load(const std::filesystem::path& png)
     {
         CBitmap bm;
-        if (!bm.PvLoadImageFile(png.c_str()))
-            return false;
-        BITMAP info {};
+        if (!bm.PvLoadImageFile(png.c_str())) return false;
+        BITMAP info{};
         bm.GetBitmap(&info);
         width = info.bmWidth;
         height = info.bmHeight;
         px.assign(size_t(width) * size_t(height), 0);
         bm.GetBitmapBits(DWORD(px.size() * 4), px.data());
-        for (uint32_t& v : px)
-            v &= 0xFFFFFF;
+        for (uint32_t& v : px) v &= 0xFFFFFF;
         return true;
     }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -59,8 +56,7 @@ inline std::vector<uint32_t> E2EPixelsIn(const std::filesystem::path& png, const
 {
     E2EPixels shot;
     std::vector<uint32_t> out;
-    if (!shot.Load(png))
-        return out;
+    if (!shot.Load(png)) return out;
     for (int y = std::max(0, int(rc.top)); y < std::min(int(rc.bottom), shot.height); ++y)
         for (int x = std::max(0, int(rc.left)); x < std::min(int(rc.right), shot.width); ++x)
             out.push_back(shot.At(x, y));

@@ -12,8 +12,7 @@ inline std::vector<BYTE> GreyBmp(int w, int h)
     const int row = (w * 3 + 3) & ~3;
     std::vector<BYTE> b(size_t(54 + row * h), 0x80);
     auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b[at + size_t(i)] = BYTE(v >> (8 * i));
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = BYTE(v >> (8 * i));
     };
     b[0] = 'B';
     b[1] = 'M';

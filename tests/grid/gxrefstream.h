@@ -17,8 +17,9 @@ using Bytes = std::vector<BYTE>;
 // Schema numbers written with each runtime class.
 inline WORD RefSchemaOf(const std::string& name)
 {
-    static const std::map<std::string, WORD> schemas {
-        {"CGXGridParam", 1}, {"CGXPrintDevice", 1}, {"CGXDelayedRangePool", 1}, {"CGXDelayedRange", 1}, {"CGXSpanCellPool", 1},
+    static const std::map<std::string, WORD> schemas{
+        {"CGXGridParam", 1},    {"CGXPrintDevice", 1},  {"CGXDelayedRangePool", 1},
+        {"CGXDelayedRange", 1}, {"CGXSpanCellPool", 1},
     };
     const auto it = schemas.find(name);
     return it == schemas.end() ? 0 : it->second;
@@ -32,10 +33,26 @@ struct ByteBuilder {
     std::map<std::string, DWORD> classIndex;
     DWORD nextIndex = 1;
 
-    ByteBuilder& byte(BYTE v) { b.push_back(v); return *this; }
-    ByteBuilder& word(WORD v) { byte(BYTE(v)); return byte(BYTE(v >> 8)); }
-    ByteBuilder& dword(DWORD v) { word(WORD(v)); return word(WORD(v >> 16)); }
-    ByteBuilder& bytes(const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
+    ByteBuilder& byte(BYTE v)
+    {
+        b.push_back(v);
+        return *this;
+    }
+    ByteBuilder& word(WORD v)
+    {
+        byte(BYTE(v));
+        return byte(BYTE(v >> 8));
+    }
+    ByteBuilder& dword(DWORD v)
+    {
+        word(WORD(v));
+        return word(WORD(v >> 16));
+    }
+    ByteBuilder& bytes(const Bytes& v)
+    {
+        b.insert(b.end(), v.begin(), v.end());
+        return *this;
+    }
     ByteBuilder& count(DWORD n) { return n < 0xFFFF ? word(WORD(n)) : word(0xFFFF).dword(n); }
     ByteBuilder& text(const std::string& s)
     {
@@ -62,8 +79,7 @@ struct ByteBuilder {
     ByteBuilder& object(const std::string& name)
     {
         const auto it = classIndex.find(name);
-        if (it == classIndex.end())
-            return newClass(name, RefSchemaOf(name));
+        if (it == classIndex.end()) return newClass(name, RefSchemaOf(name));
         nextIndex++;
         return word(WORD(0x8000 | it->second));
     }
@@ -71,30 +87,33 @@ struct ByteBuilder {
     ByteBuilder& dwordArray(const std::vector<DWORD>& v)
     {
         count(DWORD(v.size()));
-        for (DWORD d : v)
-            dword(d);
+        for (DWORD d : v) dword(d);
         return *this;
     }
-    ByteBuilder& byteArray(const Bytes& v) { count(DWORD(v.size())); return bytes(v); }
+    ByteBuilder& byteArray(const Bytes& v)
+    {
+        count(DWORD(v.size()));
+        return bytes(v);
+    }
 };
 
 // ---- the parameter record's items, with the defaults of a new parameter object ----
 
 // Items 2 to 34.
 struct RefParamHead {
-    BYTE c1 = 0, b1 = 1, c2 = 0, b2 = 1;    // items 4 and 3, and their second copies 8 and 9
+    BYTE c1 = 0, b1 = 1, c2 = 0, b2 = 1;  // items 4 and 3, and their second copies 8 and 9
     BYTE ownData = 0, ownPD = 0, ownProps = 0, ownMap = 0;
-    WORD optionMask = 0;                    // item 30
+    WORD optionMask = 0;  // item 30
     DWORD colWidth = 10000, rowHeight = 1200;
-    std::string text {};
+    std::string text{};
 };
 
 inline void WriteRefParamHead(ByteBuilder& b, const RefParamHead& h)
 {
     b.word(10).byte(1).byte(h.b1).byte(h.c1).byte(1).byte(1).byte(1).byte(h.c2).byte(h.b2);
-    b.byte(1).byte(1);                                  // drag columns, drag rows
+    b.byte(1).byte(1);  // drag columns, drag rows
     b.byte(h.ownData).byte(h.ownPD).byte(h.ownProps).byte(h.ownMap);
-    b.byte(0).byte(0).byte(1).byte(1);                  // F, older drawing, H, immediate scroll
+    b.byte(0).byte(0).byte(1).byte(1);  // F, older drawing, H, immediate scroll
     b.word(255).word(178).word(178);
     b.dword(0).dword(0).dword(h.colWidth).dword(h.rowHeight);
     b.text(h.text);
@@ -109,9 +128,9 @@ struct RefRange {
 
 // Items 39 to 72; size maps of one entry each keep the bytes free of the hash order.
 struct RefParamTail {
-    std::vector<RefRange> selected {};
+    std::vector<RefRange> selected{};
     LONG row0Height = 1400, col0Width = 6000;
-    Bytes hiddenRows {}, hiddenCols {};
+    Bytes hiddenRows{}, hiddenCols{};
     BYTE y2 = 0;
     DWORD undoLimit = 512;
 };
@@ -124,21 +143,20 @@ inline void WriteRefRange(ByteBuilder& b, const RefRange& r)
 inline void WriteRefParamTail(ByteBuilder& b, const RefParamTail& t)
 {
     b.word(1).dword(DWORD(t.selected.size()));
-    for (const RefRange& r : t.selected)
-        WriteRefRange(b, r);
-    b.word(1).dword(0);                                 // covered cells
+    for (const RefRange& r : t.selected) WriteRefRange(b, r);
+    b.word(1).dword(0);  // covered cells
     b.word(1).dword(0).dword(DWORD(t.row0Height));
     b.word(1).dword(0).dword(DWORD(t.col0Width));
     b.byteArray(t.hiddenRows).byteArray(t.hiddenCols);
-    b.byte(1);                                          // P
-    b.byte(0).byte(0).dword(0).dword(0).dword(0);       // Q, R, S, T, U
-    b.word(0);                                          // activate-cell mask
-    b.byte(0).word(4).dword(t.undoLimit);               // V, W, undo limit
-    b.byte(0).byte(t.y2).byte(0).byte(0).byte(0);       // Y1-Y5
-    b.word(0).null().null();                            // float mode, two null pools
-    b.word(0).null().null().null();                     // merge mode, three null pools
-    b.word(0);                                          // grid-line drawing
-    b.byte(0).byte(0).byte(0).word(0).byte(0);          // Z1-Z3, AA, AB
+    b.byte(1);                                     // P
+    b.byte(0).byte(0).dword(0).dword(0).dword(0);  // Q, R, S, T, U
+    b.word(0);                                     // activate-cell mask
+    b.byte(0).word(4).dword(t.undoLimit);          // V, W, undo limit
+    b.byte(0).byte(t.y2).byte(0).byte(0).byte(0);  // Y1-Y5
+    b.word(0).null().null();                       // float mode, two null pools
+    b.word(0).null().null().null();                // merge mode, three null pools
+    b.word(0);                                     // grid-line drawing
+    b.byte(0).byte(0).byte(0).word(0).byte(0);     // Z1-Z3, AA, AB
 }
 
 // A cell data record of 60 rows, each with one empty style at column 3,999,999: about 2 KB that
@@ -166,8 +184,8 @@ inline Bytes RefDaoFileWithData(const std::function<void(ByteBuilder&)>& data)
     b.object("CGXData");
     data(b);
     WriteRefParamTail(b, {});
-    b.word(2).byte(0).null();                           // browser record without record-set info
-    b.word(2).dword(1).dwordArray({});                  // DAO record: option, no column order
+    b.word(2).byte(0).null();           // browser record without record-set info
+    b.word(2).dword(1).dwordArray({});  // DAO record: option, no column order
     return b.b;
 }
 
@@ -189,7 +207,7 @@ struct RefStylesMap {
 
 struct RefData {
     DWORD rows = 0, cols = 0;
-    std::map<std::pair<DWORD, DWORD>, RefStyle> cells;      // (row, column) in the cell table
+    std::map<std::pair<DWORD, DWORD>, RefStyle> cells;  // (row, column) in the cell table
     std::map<DWORD, RefStyle> rowBase, colBase;
 };
 
@@ -197,7 +215,7 @@ struct RefData {
 struct RefGridSettings {
     std::string topClass;
     WORD version = 0;
-    std::vector<DWORD> head;         // items 2 to 34 as read (text item 27 as its length)
+    std::vector<DWORD> head;  // items 2 to 34 as read (text item 27 as its length)
     BYTE ownData = 0, ownPD = 0, ownProps = 0, ownMap = 0;
     bool hasStylesMap = false, hasData = false, hasProperties = false, hasPrinter = false;
     RefStylesMap stylesMap;
@@ -211,11 +229,14 @@ struct RefGridSettings {
     WORD browseVersion = 0, daoVersion = 0;
     std::vector<std::string> recSetInfo;
     std::vector<DWORD> colOrder;
-    size_t nObjects = 0;             // objects the file holds, the top one included
+    size_t nObjects = 0;               // objects the file holds, the top one included
     std::vector<std::string> classes;  // in the order the file names them
 
     // Hidden columns are bits, eight to a byte, least significant first.
-    bool IsColHidden(DWORD nCol) const { return nCol / 8 < hiddenCols.size() && (hiddenCols[nCol / 8] >> (nCol % 8)) & 1; }
+    bool IsColHidden(DWORD nCol) const
+    {
+        return nCol / 8 < hiddenCols.size() && (hiddenCols[nCol / 8] >> (nCol % 8)) & 1;
+    }
 };
 
 // Walks the records strictly; any byte out of place throws std::runtime_error naming where.
@@ -227,8 +248,7 @@ public:
     {
         RefGridSettings g;
         const std::string cls = ObjectHeader();
-        if (cls != "CGXGridParam" && cls != "CGXBrowseParam" && cls != "CGXDaoParam")
-            Fail("top-level class " + cls);
+        if (cls != "CGXGridParam" && cls != "CGXBrowseParam" && cls != "CGXDaoParam") Fail("top-level class " + cls);
         g.topClass = cls;
         ++g.nObjects;
         Param(g);
@@ -239,22 +259,18 @@ public:
                 const std::string info = ObjectHeader();
                 if (!info.empty()) {
                     Expect(info == "CGXRecSetInfo", "record-set info class");
-                    for (int i = 0; i < 3; i++)
-                        g.recSetInfo.push_back(Text());
+                    for (int i = 0; i < 3; i++) g.recSetInfo.push_back(Text());
                 }
             }
         }
         if (cls == "CGXDaoParam") {
             g.daoVersion = Version(2);
-            if (g.daoVersion >= 2)
-                DWord();
+            if (g.daoVersion >= 2) DWord();
             g.colOrder = DWordArray();
         }
-        if (m_pos != m_b.size())
-            Fail(std::to_string(m_b.size() - m_pos) + " bytes after the top-level object");
+        if (m_pos != m_b.size()) Fail(std::to_string(m_b.size() - m_pos) + " bytes after the top-level object");
         g.nObjects = m_nObjects;
-        for (const auto& [index, name] : m_classes)
-            g.classes.push_back(name);
+        for (const auto& [index, name] : m_classes) g.classes.push_back(name);
         return g;
     }
 
@@ -265,25 +281,38 @@ private:
     }
     void Expect(bool ok, const char* what) const
     {
-        if (!ok)
-            Fail(std::string("bad ") + what);
+        if (!ok) Fail(std::string("bad ") + what);
     }
     void Need(size_t n) const
     {
-        if (m_b.size() - m_pos < n)
-            Fail("the file ends");
+        if (m_b.size() - m_pos < n) Fail("the file ends");
     }
-    BYTE Byte() { Need(1); return m_b[m_pos++]; }
-    WORD Word() { const WORD lo = Byte(); return WORD(lo | (Byte() << 8)); }
-    DWORD DWord() { const DWORD lo = Word(); return lo | (DWORD(Word()) << 16); }
-    DWORD Count() { const WORD w = Word(); return w == 0xFFFF ? DWord() : w; }
+    BYTE Byte()
+    {
+        Need(1);
+        return m_b[m_pos++];
+    }
+    WORD Word()
+    {
+        const WORD lo = Byte();
+        return WORD(lo | (Byte() << 8));
+    }
+    DWORD DWord()
+    {
+        const DWORD lo = Word();
+        return lo | (DWORD(Word()) << 16);
+    }
+    DWORD Count()
+    {
+        const WORD w = Word();
+        return w == 0xFFFF ? DWord() : w;
+    }
     std::string Text()
     {
         DWORD n = Byte();
         if (n == 0xFF) {
             n = Word();
-            if (n == 0xFFFF)
-                n = DWord();
+            if (n == 0xFFFF) n = DWord();
         }
         Need(n);
         std::string s(m_b.begin() + ptrdiff_t(m_pos), m_b.begin() + ptrdiff_t(m_pos + n));
@@ -293,8 +322,7 @@ private:
     WORD Version(WORD newest)
     {
         const WORD v = Word();
-        if (v == 0 || v > newest)
-            Fail("version " + std::to_string(v));
+        if (v == 0 || v > newest) Fail("version " + std::to_string(v));
         return v;
     }
     void One() { Expect(Word() == 1, "marker word"); }
@@ -303,8 +331,7 @@ private:
         const DWORD n = Count();
         Need(size_t(n) * 4);
         std::vector<DWORD> v(n);
-        for (DWORD& d : v)
-            d = DWord();
+        for (DWORD& d : v) d = DWord();
         return v;
     }
     Bytes ByteArray()
@@ -321,16 +348,14 @@ private:
     std::string ObjectHeader()
     {
         const WORD tag = Word();
-        if (tag == 0)
-            return "";
+        if (tag == 0) return "";
         if (tag == 0xFFFF) {
             const WORD schema = Word();
             const WORD n = Word();
             Need(n);
             const std::string name(m_b.begin() + ptrdiff_t(m_pos), m_b.begin() + ptrdiff_t(m_pos + n));
             m_pos += n;
-            if (schema != RefSchemaOf(name))
-                Fail("schema " + std::to_string(schema) + " of " + name);
+            if (schema != RefSchemaOf(name)) Fail("schema " + std::to_string(schema) + " of " + name);
             m_classes[m_nextIndex++] = name;
             m_nextIndex++;
             m_nObjects++;
@@ -338,23 +363,19 @@ private:
         }
         if (tag & 0x8000) {
             const auto it = m_classes.find(tag & 0x7FFF);
-            if (it == m_classes.end())
-                Fail("class reference " + std::to_string(tag & 0x7FFF));
+            if (it == m_classes.end()) Fail("class reference " + std::to_string(tag & 0x7FFF));
             m_nextIndex++;
             m_nObjects++;
             return it->second;
         }
-        if (tag == 0x7FFF)
-            Fail("a big object tag");  // more than 32,766 objects: not in a settings file
-        if (tag >= m_nextIndex || m_classes.count(tag))
-            Fail("object reference " + std::to_string(tag));
+        if (tag == 0x7FFF) Fail("a big object tag");  // more than 32,766 objects: not in a settings file
+        if (tag >= m_nextIndex || m_classes.count(tag)) Fail("object reference " + std::to_string(tag));
         return "";
     }
     std::string ExpectObject(const char* cls)
     {
         const std::string got = ObjectHeader();
-        if (!got.empty() && got != cls)
-            Fail("class " + got + " where " + cls + " belongs");
+        if (!got.empty() && got != cls) Fail("class " + got + " where " + cls + " belongs");
         return got;
     }
 
@@ -403,12 +424,21 @@ private:
         g.hiddenCols = ByteArray();
         const WORD v = g.version;
         if (v >= 2) Byte();
-        if (v >= 3) { Byte(); Byte(); DWord(); DWord(); DWord(); }
+        if (v >= 3) {
+            Byte();
+            Byte();
+            DWord();
+            DWord();
+            DWord();
+        }
         if (v >= 4) Word();
-        if (v >= 5) { Byte(); Word(); DWord(); }
+        if (v >= 5) {
+            Byte();
+            Word();
+            DWord();
+        }
         if (v >= 6) {
-            for (int i = 0; i < 5; i++)
-                Byte();
+            for (int i = 0; i < 5; i++) Byte();
             Word();
             DelayedPool();
             SpanPool();
@@ -418,7 +448,11 @@ private:
             SpanPool();
             Word();
         }
-        if (v >= 8) { Byte(); Byte(); Byte(); }
+        if (v >= 8) {
+            Byte();
+            Byte();
+            Byte();
+        }
         if (v >= 9) Word();
         if (v >= 10) Byte();
     }
@@ -436,7 +470,7 @@ private:
         Need(size_t(n) * 18);
         std::vector<RefRange> v;
         for (DWORD i = 0; i < n; i++) {
-            RefRange r {DWord(), DWord(), DWord(), DWord()};
+            RefRange r{DWord(), DWord(), DWord(), DWord()};
             r.kind = Byte();
             Expect(r.kind <= 3, "range kind");
             Byte();
@@ -492,14 +526,11 @@ private:
         const DWORD nSlots = DWord();
         for (;;) {
             const DWORD i = DWord();
-            if (i == 0xFFFFFFFF)
-                return;
+            if (i == 0xFFFFFFFF) return;
             Expect(i < nSlots, "slot index");
             RefStyle s;
-            if (!ExpectObject("CGXStyle").empty())
-                s = Style();
-            if (pOut)
-                (*pOut)[i] = s;
+            if (!ExpectObject("CGXStyle").empty()) s = Style();
+            if (pOut) (*pOut)[i] = s;
         }
     }
 
@@ -512,13 +543,11 @@ private:
         const DWORD nRows = DWord();
         for (;;) {
             const DWORD r = DWord();
-            if (r == 0xFFFFFFFF)
-                break;
+            if (r == 0xFFFFFFFF) break;
             Expect(r < nRows, "row slot");
             std::map<DWORD, RefStyle> row;
             StyleArray(&row);
-            for (auto& [c, s] : row)
-                d.cells[{r, c}] = s;
+            for (auto& [c, s] : row) d.cells[{r, c}] = s;
         }
         StyleArray(&d.rowBase);
         StyleArray(&d.colBase);
@@ -528,19 +557,15 @@ private:
     {
         const WORD v = Version(4);
         g.propertyColors = DWordArray();
-        for (DWORD n = Count(), i = 0; i < n; i++)
-            Text();
-        for (int i = 0; i < 5; i++)
-            Byte();
+        for (DWORD n = Count(), i = 0; i < n; i++) Text();
+        for (int i = 0; i < 5; i++) Byte();
         g.propertiesSection = Text();
         DWord();
         while (DWord() != 0) {
             Text();
-            if (!ExpectObject("CGXStyle").empty())
-                Style();
+            if (!ExpectObject("CGXStyle").empty()) Style();
         }
-        for (int i = 0; i < 15; i++)
-            DWord();
+        for (int i = 0; i < 15; i++) DWord();
         Word();
         Word();
         if (v >= 3) {
@@ -550,21 +575,26 @@ private:
         RefData footer, header;
         Data(footer);
         Data(header);
-        if (v == 2 || v == 4)
-            DWord();
+        if (v == 2 || v == 4) DWord();
     }
 
-    void Brush() { for (int i = 0; i < 5; i++) DWord(); }
+    void Brush()
+    {
+        for (int i = 0; i < 5; i++) DWord();
+    }
 
     std::string Font()
     {
         const WORD v = Version(2);
         std::string face;
         if (v == 1) {
-            DWord(); DWord(); Byte(); Byte(); Byte();
+            DWord();
+            DWord();
+            Byte();
+            Byte();
+            Byte();
             face = Text();
-            if (DWord() & 64)
-                DWord();
+            if (DWord() & 64) DWord();
             return face;
         }
         const DWORD flags = DWord();
@@ -611,8 +641,7 @@ private:
         if (m & 0x20) DWord();
         if (m & 0x40) Byte();
         if (m & 0x80) Byte();
-        if ((m & 0x200) && !ExpectObject("CGXFont").empty())
-            s.fontFace = Font();
+        if ((m & 0x200) && !ExpectObject("CGXFont").empty()) s.fontFace = Font();
         if (m & 0x400) s.value = Text();
         if (m & 0x800) Text();
         if (m & 0x1000) Byte();
@@ -623,19 +652,17 @@ private:
         if (m & 0x80000) Byte();
         if (Word() == 1) {
             for (int i = 0; i < 4; i++)
-                if (Word() == 1)
-                    Text();
+                if (Word() == 1) Text();
         }
         if (m & 0x4000) {
-            if (DWord() == 0)
-                Text();
+            if (DWord() == 0) Text();
         }
         if (!ExpectObject("CGXUserAttributeMap").empty()) {
             s.hasUserAttributes = true;
             UserAttributeMap();
         }
-        if (m & 0x200000) Byte();       // float cell (bit 21 on disk)
-        if (m & 0x400000) Byte();       // flood cell
+        if (m & 0x200000) Byte();  // float cell (bit 21 on disk)
+        if (m & 0x400000) Byte();  // flood cell
         if (m & 0x800000) Byte();
         if (m & 0x100000) DWord();
         if (v >= 6) {
@@ -651,11 +678,9 @@ private:
 
     void DelayedPool()
     {
-        if (ExpectObject("CGXDelayedRangePool").empty())
-            return;
+        if (ExpectObject("CGXDelayedRangePool").empty()) return;
         for (DWORD n = Count(), i = 0; i < n; i++) {
-            if (ExpectObject("CGXDelayedRange").empty())
-                continue;
+            if (ExpectObject("CGXDelayedRange").empty()) continue;
             Skip(4 * 4 + 2);  // the range
             DWordArray();
             DWordArray();
@@ -664,15 +689,13 @@ private:
 
     void SpanPool()
     {
-        if (ExpectObject("CGXSpanCellPool").empty())
-            return;
+        if (ExpectObject("CGXSpanCellPool").empty()) return;
         for (int t = 0; t < 2; t++) {
             One();
             const DWORD nSlots = DWord();
             for (;;) {
                 const DWORD i = DWord();
-                if (i == 0xFFFFFFFF)
-                    break;
+                if (i == 0xFFFFFFFF) break;
                 Expect(i < nSlots, "span slot");
                 DWordArray();
             }

@@ -23,15 +23,11 @@ namespace {
 std::string quoteShell(const std::string& s)
 {
     std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readFile(const fs::path& path)
 {
@@ -45,15 +41,13 @@ std::string readFile(const fs::path& path)
 bool waitForFile(const fs::path& path, int tries = 200)
 {
     for (int i = 0; i < tries; ++i) {
-        if (fs::exists(path))
-            return true;
+        if (fs::exists(path)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
-class DiscoraEndToEnd : public ::testing::Test
-{
+class DiscoraEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -65,12 +59,13 @@ protected:
         fs::copy_file(PV_DISCORA_EXE, root / "cd" / "discora");
         fs::permissions(root / "cd" / "discora", fs::perms::owner_exec, fs::perm_options::add);
         // Stand-ins for the viewer and the setup program: each records its arguments.
-        for (const fs::path& program : { root / "Program Files" / "Paravel" / "paravel", root / "cd" / "setup" / "setup" }) {
+        for (const fs::path& program :
+             {root / "Program Files" / "Paravel" / "paravel", root / "cd" / "setup" / "setup"}) {
             writeFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
             fs::permissions(program, fs::perms::owner_all);
         }
-        env = "PV_REGISTRY_DIR=" + quoteShell((root / "registry").string()) + " PV_BACKEND=headless PV_MSGBOX_LOG="
-            + quoteShell((root / "msgbox.log").string()) + " ";
+        env = "PV_REGISTRY_DIR=" + quoteShell((root / "registry").string()) +
+              " PV_BACKEND=headless PV_MSGBOX_LOG=" + quoteShell((root / "msgbox.log").string()) + " ";
     }
     // A viewer that Discora started may still be closing (storing its outline and layout) when
     // the test ends; its folder goes once it has.
@@ -90,12 +85,12 @@ protected:
     std::string env;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DiscoraEndToEnd, StartsTheInstalledProgramFromTheRegistry)
 {
     writeFile(root / "cd" / "Discora.ini",
-        "[Application]\r\nRegKey=SOFTWARE\\Paravel\\Start\r\nStart=1\r\n[Setup]\r\nRun=setup\\setup\r\n");
+              "[Application]\r\nRegKey=SOFTWARE\\Paravel\\Start\r\nStart=1\r\n[Setup]\r\nRun=setup\\setup\r\n");
     const fs::path viewer = root / "Program Files" / "Paravel" / "paravel";
     ASSERT_EQ(pvreg("set 'HKLM\\SOFTWARE\\Paravel\\Start' '' " + quoteShell(viewer.string())), 0);
 
@@ -108,7 +103,7 @@ TEST_F(DiscoraEndToEnd, StartsTheInstalledProgramFromTheRegistry)
 TEST_F(DiscoraEndToEnd, NotInstalledStartsSetupAndReportsAFailedStart)
 {
     writeFile(root / "cd" / "Discora.ini",
-        "[Application]\r\nRegKey=SOFTWARE\\Paravel\\Start\r\nStart=1\r\n[Setup]\r\nRun=setup\\setup\r\n");
+              "[Application]\r\nRegKey=SOFTWARE\\Paravel\\Start\r\nStart=1\r\n[Setup]\r\nRun=setup\\setup\r\n");
     EXPECT_EQ(discora("-q"), 0);
     ASSERT_TRUE(waitForFile(root / "cd" / "setup" / "setup.args"));
     EXPECT_EQ(readFile(root / "cd" / "setup" / "setup.args"), "-q|");
@@ -122,20 +117,24 @@ TEST_F(DiscoraEndToEnd, NotInstalledStartsSetupAndReportsAFailedStart)
 
 TEST_F(DiscoraEndToEnd, StartsTheViewerOfTheSampleInstallation)
 {
-    ASSERT_EQ(run(quoteShell(PV_PVSAMPLE_EXE) + " " + quoteShell((root / "sample").string()) + " --people 50 --register > /dev/null"), 0);
+    ASSERT_EQ(run(quoteShell(PV_PVSAMPLE_EXE) + " " + quoteShell((root / "sample").string()) +
+                  " --people 50 --register > /dev/null"),
+              0);
     // The registered program is the viewer itself, run through a shell that records how it
     // ended: a viewer that crashes cannot pass for one that started.
     const fs::path viewer = root / "Program Files" / "Paravel" / "viewer";
-    writeFile(viewer, "#!/bin/sh\n" + quoteShell(PV_PARAVEL_EXE) + " \"$@\"\necho $? > \"$0.status.tmp\" && mv \"$0.status.tmp\" \"$0.status\"\n");
+    writeFile(viewer, "#!/bin/sh\n" + quoteShell(PV_PARAVEL_EXE) +
+                          " \"$@\"\necho $? > \"$0.status.tmp\" && mv \"$0.status.tmp\" \"$0.status\"\n");
     fs::permissions(viewer, fs::perms::owner_all);
     const char* appPaths = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\paravel";
     ASSERT_EQ(pvreg(std::string("set ") + quoteShell(appPaths) + " '' " + quoteShell(viewer.string())), 0);
-    writeFile(root / "cd" / "Discora.ini",
+    writeFile(
+        root / "cd" / "Discora.ini",
         "[Application]\r\nRegKey=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\paravel\r\nStart=1\r\n");
     // The viewer runs headless, quits when it first goes idle and leaves a screenshot at exit.
     writeFile(root / "quit.script", "quit\n");
-    env += "PV_SCRIPT=" + quoteShell((root / "quit.script").string()) + " PV_SCREENSHOT="
-        + quoteShell((root / "viewer.png").string()) + " ";
+    env += "PV_SCRIPT=" + quoteShell((root / "quit.script").string()) +
+           " PV_SCREENSHOT=" + quoteShell((root / "viewer.png").string()) + " ";
 
     EXPECT_EQ(discora(""), 0);
     // The start itself must not have been refused.

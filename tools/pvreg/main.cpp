@@ -43,10 +43,10 @@ bool parseKey(const std::string& text, KeyPath& out)
         const char* name;
         HKEY root;
     } roots[] = {
-        { "HKEY_CURRENT_USER", HKEY_CURRENT_USER },
-        { "HKCU", HKEY_CURRENT_USER },
-        { "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE },
-        { "HKLM", HKEY_LOCAL_MACHINE },
+        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKCU", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+        {"HKLM", HKEY_LOCAL_MACHINE},
     };
     size_t slash = text.find('\\');
     std::string head = text.substr(0, slash);
@@ -63,8 +63,7 @@ bool parseKey(const std::string& text, KeyPath& out)
 std::string describe(LONG rc, const std::string& what)
 {
     std::string problem = PvRegLastProblem();
-    if (!problem.empty())
-        return problem;
+    if (!problem.empty()) return problem;
     switch (rc) {
     case ERROR_FILE_NOT_FOUND: return what + " not found";
     case ERROR_ACCESS_DENIED: return what + ": access denied";
@@ -90,8 +89,7 @@ int cmdSet(std::vector<std::string> args)
 {
     DWORD type = REG_SZ;
     if (!args.empty() && args[0] == "-t") {
-        if (args.size() < 2)
-            return usage("-t needs a type");
+        if (args.size() < 2) return usage("-t needs a type");
         const std::string& t = args[1];
         if (t == "sz")
             type = REG_SZ;
@@ -105,11 +103,9 @@ int cmdSet(std::vector<std::string> args)
             return usage("unknown type '" + t + "'");
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 3)
-        return usage("set takes KEY NAME VALUE");
+    if (args.size() != 3) return usage("set takes KEY NAME VALUE");
     KeyPath kp;
-    if (!parseKey(args[0], kp))
-        return usage("unknown root in '" + args[0] + "'");
+    if (!parseKey(args[0], kp)) return usage("unknown root in '" + args[0] + "'");
     const std::string& name = args[1];
     const std::string& value = args[2];
     std::string data;
@@ -125,32 +121,29 @@ int cmdSet(std::vector<std::string> args)
     } else if (type == REG_BINARY) {
         std::string digits;
         for (char c : value)
-            if (c != ',' && c != ' ')
-                digits.push_back(c);
-        if (digits.size() % 2)
-            return fail("binary data needs two hex digits per byte");
+            if (c != ',' && c != ' ') digits.push_back(c);
+        if (digits.size() % 2) return fail("binary data needs two hex digits per byte");
         for (size_t i = 0; i < digits.size(); i += 2) {
-            char pair[3] = { digits[i], digits[i + 1], 0 };
-            if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            char pair[3] = {digits[i], digits[i + 1], 0};
+            if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(pair[1])))
                 return fail("'" + value + "' is not hex bytes");
             long b = std::strtol(pair, nullptr, 16);
             data.push_back(static_cast<char>(b));
         }
     } else {
-        if (value.find('\0') != std::string::npos)
-            return fail("value contains a zero byte");
+        if (value.find('\0') != std::string::npos) return fail("value contains a zero byte");
         data = value;
         data.push_back('\0');
     }
     HKEY h = nullptr;
-    LONG rc = RegCreateKeyEx(kp.root, kp.sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &h, nullptr);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "key " + args[0]));
+    LONG rc =
+        RegCreateKeyEx(kp.root, kp.sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &h, nullptr);
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "key " + args[0]));
     rc = RegSetValueEx(h, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-        static_cast<DWORD>(data.size()));
+                       static_cast<DWORD>(data.size()));
     RegCloseKey(h);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "value '" + name + "' under " + args[0]));
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "value '" + name + "' under " + args[0]));
     return 0;
 }
 
@@ -162,7 +155,7 @@ LONG readValue(HKEY h, const std::string& name, DWORD& type, std::string& data)
         data.assign(size, '\0');
         DWORD got = size;
         rc = RegQueryValueEx(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
-        if (rc == ERROR_MORE_DATA) { // changed under us: ask again
+        if (rc == ERROR_MORE_DATA) {  // changed under us: ask again
             size = got;
             rc = ERROR_SUCCESS;
             continue;
@@ -175,27 +168,23 @@ LONG readValue(HKEY h, const std::string& name, DWORD& type, std::string& data)
 
 int cmdGet(const std::vector<std::string>& args)
 {
-    if (args.empty() || args.size() > 2)
-        return usage("get takes KEY [NAME]");
+    if (args.empty() || args.size() > 2) return usage("get takes KEY [NAME]");
     KeyPath kp;
-    if (!parseKey(args[0], kp))
-        return usage("unknown root in '" + args[0] + "'");
+    if (!parseKey(args[0], kp)) return usage("unknown root in '" + args[0] + "'");
     std::string name = args.size() > 1 ? args[1] : std::string();
     HKEY h = nullptr;
     LONG rc = RegOpenKeyEx(kp.root, kp.sub.c_str(), 0, KEY_READ, &h);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "key " + args[0]));
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "key " + args[0]));
     DWORD type = 0;
     std::string data;
     rc = readValue(h, name, type, data);
     RegCloseKey(h);
     if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, (name.empty() ? std::string("default value") : "value '" + name + "'") + " under "
-                                     + args[0]));
+        return fail(
+            describe(rc, (name.empty() ? std::string("default value") : "value '" + name + "'") + " under " + args[0]));
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         size_t zero = data.find('\0');
-        if (zero != std::string::npos)
-            data.resize(zero);
+        if (zero != std::string::npos) data.resize(zero);
         std::printf("%s\n", data.c_str());
     } else if (type == REG_DWORD && data.size() == 4) {
         DWORD d = 0;
@@ -211,11 +200,9 @@ int cmdGet(const std::vector<std::string>& args)
 
 int cmdDelete(const std::vector<std::string>& args)
 {
-    if (args.empty() || args.size() > 2)
-        return usage("delete takes KEY [NAME]");
+    if (args.empty() || args.size() > 2) return usage("delete takes KEY [NAME]");
     KeyPath kp;
-    if (!parseKey(args[0], kp))
-        return usage("unknown root in '" + args[0] + "'");
+    if (!parseKey(args[0], kp)) return usage("unknown root in '" + args[0] + "'");
     if (args.size() == 1) {
         std::vector<std::string> parts;
         if (!pvreg::splitKeyPath(kp.sub, parts) || parts.empty())
@@ -225,32 +212,26 @@ int cmdDelete(const std::vector<std::string>& args)
     }
     HKEY h = nullptr;
     LONG rc = RegOpenKeyEx(kp.root, kp.sub.c_str(), 0, KEY_ALL_ACCESS, &h);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "key " + args[0]));
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "key " + args[0]));
     rc = RegDeleteValue(h, args[1].c_str());
     RegCloseKey(h);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "value '" + args[1] + "' under " + args[0]));
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "value '" + args[1] + "' under " + args[0]));
     return 0;
 }
 
 int cmdList(const std::vector<std::string>& args)
 {
-    if (args.size() != 1)
-        return usage("list takes KEY");
+    if (args.size() != 1) return usage("list takes KEY");
     KeyPath kp;
-    if (!parseKey(args[0], kp))
-        return usage("unknown root in '" + args[0] + "'");
+    if (!parseKey(args[0], kp)) return usage("unknown root in '" + args[0] + "'");
     HKEY h = nullptr;
     LONG rc = RegOpenKeyEx(kp.root, kp.sub.c_str(), 0, KEY_READ, &h);
-    if (rc != ERROR_SUCCESS)
-        return fail(describe(rc, "key " + args[0]));
+    if (rc != ERROR_SUCCESS) return fail(describe(rc, "key " + args[0]));
     std::string out;
     char name[pvreg::kMaxKeyNameLength + 1];
     for (DWORD i = 0;; ++i) {
         rc = RegEnumKey(h, i, name, sizeof name);
-        if (rc != ERROR_SUCCESS)
-            break;
+        if (rc != ERROR_SUCCESS) break;
         out += "[" + std::string(name) + "]\n";
     }
     if (rc == ERROR_NO_MORE_ITEMS) {
@@ -258,32 +239,28 @@ int cmdList(const std::vector<std::string>& args)
         for (DWORD i = 0;; ++i) {
             DWORD cch = static_cast<DWORD>(vname.size());
             rc = RegEnumValue(h, i, vname.data(), &cch, nullptr, nullptr, nullptr, nullptr);
-            if (rc != ERROR_SUCCESS)
-                break;
+            if (rc != ERROR_SUCCESS) break;
             std::string vn(vname.data(), cch);
             DWORD type = 0;
             std::string data;
             rc = readValue(h, vn, type, data);
-            if (rc != ERROR_SUCCESS)
-                break;
+            if (rc != ERROR_SUCCESS) break;
             if (type == REG_SZ || type == REG_EXPAND_SZ)
-                data.resize(data.empty() ? 0 : data.size() - 1); // the stored form has no zero
+                data.resize(data.empty() ? 0 : data.size() - 1);  // the stored form has no zero
             out += formatForList(vn, type, data);
         }
     }
     RegCloseKey(h);
-    if (rc != ERROR_NO_MORE_ITEMS)
-        return fail(describe(rc, "key " + args[0]));
+    if (rc != ERROR_NO_MORE_ITEMS) return fail(describe(rc, "key " + args[0]));
     std::fputs(out.c_str(), stdout);
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return usage("no command");
+    if (argc < 2) return usage("no command");
     std::string cmd = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     int rc;
@@ -301,7 +278,6 @@ int main(int argc, char** argv)
     } else
         return usage("unknown command '" + cmd + "'");
     // A failed write may already have emptied the buffer: the error flag remembers it.
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && rc == 0)
-        return fail("cannot write output");
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && rc == 0) return fail("cannot write output");
     return rc;
 }

@@ -22,8 +22,7 @@ uint64_t Rng::Next()
 size_t TextTable::FieldIndex(const std::string& field) const
 {
     for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == field)
-            return i;
+        if (fields[i].name == field) return i;
     return size_t(-1);
 }
 
@@ -33,8 +32,7 @@ std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
     // Values equal under the ordering rule (differing only by case or accents) share a rank,
     // so that a range of ranks is a range of values as the search compares them.
     std::vector<std::string> key(n);
-    for (size_t i = 0; i < n; ++i)
-        key[i] = PvCollationKeyNoCase(table.rows[i][field]);
+    for (size_t i = 0; i < n; ++i) key[i] = PvCollationKeyNoCase(table.rows[i][field]);
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
@@ -43,10 +41,8 @@ std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
     int32_t next = 1;
     const std::string* previous = nullptr;
     for (size_t i : order) {
-        if (table.rows[i][field].empty())
-            continue;
-        if (!previous || *previous != key[i])
-            ++next;
+        if (table.rows[i][field].empty()) continue;
+        if (!previous || *previous != key[i]) ++next;
         rank[i] = next;
         previous = &key[i];
     }
@@ -58,79 +54,210 @@ namespace {
 // Word lists: made up, with duplicates, apostrophes, hyphens and a few non-ASCII names, so
 // that sorting, searching and escaping have something to chew on.
 const char* const kLastNames[] = {
-    "Smith", "Johnson", "Lee", "Garcia", "O'Neil", "Smith-Jones", "Nguyen", "Brown", "Martinez",
-    "D'Angelo", "M\xC3\xBCller", "\303\230degaard", "Kowalski", "van der Berg", "Okafor", "Patel",
-    "Hern\xC3\xA1ndez", "MacDonald", "Mcdonald", "Small", "Smithe", "Snow", "Zhang", "Kim",
-    "Abbott", "Young", "Ward-Hill", "O'Brien", "Lefebvre", "\xC5\x81uczak", "Nakamura", "Adams",
-    "Quinn", "Rossi", "Schmidt", "Cohen", "Dubois", "Eriksen", "Fitzgerald", "Gonzalez",
-    "Haddad", "Ito", "Jensen", "Kaur", "Larsen", "Moreau", "Novak", "Olsen", "Park", "Reyes",
-    "Silva", "Tanaka", "Underwood", "Vega", "Walsh", "Xu", "Yamamoto", "Zeller", "smith",
+    "Smith",
+    "Johnson",
+    "Lee",
+    "Garcia",
+    "O'Neil",
+    "Smith-Jones",
+    "Nguyen",
+    "Brown",
+    "Martinez",
+    "D'Angelo",
+    "M\xC3\xBCller",
+    "\303\230degaard",
+    "Kowalski",
+    "van der Berg",
+    "Okafor",
+    "Patel",
+    "Hern\xC3\xA1ndez",
+    "MacDonald",
+    "Mcdonald",
+    "Small",
+    "Smithe",
+    "Snow",
+    "Zhang",
+    "Kim",
+    "Abbott",
+    "Young",
+    "Ward-Hill",
+    "O'Brien",
+    "Lefebvre",
+    "\xC5\x81uczak",
+    "Nakamura",
+    "Adams",
+    "Quinn",
+    "Rossi",
+    "Schmidt",
+    "Cohen",
+    "Dubois",
+    "Eriksen",
+    "Fitzgerald",
+    "Gonzalez",
+    "Haddad",
+    "Ito",
+    "Jensen",
+    "Kaur",
+    "Larsen",
+    "Moreau",
+    "Novak",
+    "Olsen",
+    "Park",
+    "Reyes",
+    "Silva",
+    "Tanaka",
+    "Underwood",
+    "Vega",
+    "Walsh",
+    "Xu",
+    "Yamamoto",
+    "Zeller",
+    "smith",
 };
 // Family members take a first name that fits their relation: a mother or grandmother one of
 // the first list, a father or stepfather one of the second, a guardian any.
 const char* const kFemaleNames[] = {
-    "Mary", "Ana", "Zo\xC3\xAB", "Aisha", "Emma", "Olivia", "Mia", "Mar\xC3\xAD" "a", "Chlo\xC3\xA9",
-    "Ren\xC3\xA9" "e", "Mary-Kate", "Priya", "Fatima", "Grace", "Isla", "Leah", "Maya", "Nora", "Ruby",
-    "Uma", "Vera", "Ximena", "Zara", "Cara", "Elif", "Gia", "Ivy", "\xC5\x81ucja",
+    "Mary",
+    "Ana",
+    "Zo\xC3\xAB",
+    "Aisha",
+    "Emma",
+    "Olivia",
+    "Mia",
+    "Mar\xC3\xAD"
+    "a",
+    "Chlo\xC3\xA9",
+    "Ren\xC3\xA9"
+    "e",
+    "Mary-Kate",
+    "Priya",
+    "Fatima",
+    "Grace",
+    "Isla",
+    "Leah",
+    "Maya",
+    "Nora",
+    "Ruby",
+    "Uma",
+    "Vera",
+    "Ximena",
+    "Zara",
+    "Cara",
+    "Elif",
+    "Gia",
+    "Ivy",
+    "\xC5\x81ucja",
 };
 const char* const kMaleNames[] = {
-    "John", "Jos\xC3\xA9", "S\xC3\xB8ren", "Liam", "Noah", "Lucas", "Jean-Luc", "D'Andre", "Omar",
-    "Ethan", "Henry", "Jack", "Owen", "Theo", "Will", "Ben", "Hugo", "Finn", "Dev",
+    "John",  "Jos\xC3\xA9", "S\xC3\xB8ren", "Liam", "Noah", "Lucas", "Jean-Luc", "D'Andre", "Omar", "Ethan",
+    "Henry", "Jack",        "Owen",         "Theo", "Will", "Ben",   "Hugo",     "Finn",    "Dev",
 };
 const char* const kFirstNames[] = {
-    "Mary", "John", "Ana", "Jos\xC3\xA9", "Zo\xC3\xAB", "S\xC3\xB8ren", "Aisha", "Liam", "Noah",
-    "Emma", "Olivia", "Mia", "Lucas", "Mar\xC3\xAD" "a", "Chlo\xC3\xA9", "Ren\xC3\xA9" "e", "Mary-Kate",
-    "Jean-Luc", "D'Andre", "Kai", "Priya", "Omar", "Yuki", "Fatima", "Ethan", "Grace", "Henry",
-    "Isla", "Jack", "Leah", "Maya", "Nora", "Owen", "Ruby", "Sam", "Theo", "Uma", "Vera",
-    "Will", "Ximena", "Zara", "Ben", "Cara", "Dev", "Elif", "Finn", "Gia", "Hugo", "Ivy",
-    "Mary", "John", "\xC5\x81ucja",
+    "Mary",
+    "John",
+    "Ana",
+    "Jos\xC3\xA9",
+    "Zo\xC3\xAB",
+    "S\xC3\xB8ren",
+    "Aisha",
+    "Liam",
+    "Noah",
+    "Emma",
+    "Olivia",
+    "Mia",
+    "Lucas",
+    "Mar\xC3\xAD"
+    "a",
+    "Chlo\xC3\xA9",
+    "Ren\xC3\xA9"
+    "e",
+    "Mary-Kate",
+    "Jean-Luc",
+    "D'Andre",
+    "Kai",
+    "Priya",
+    "Omar",
+    "Yuki",
+    "Fatima",
+    "Ethan",
+    "Grace",
+    "Henry",
+    "Isla",
+    "Jack",
+    "Leah",
+    "Maya",
+    "Nora",
+    "Owen",
+    "Ruby",
+    "Sam",
+    "Theo",
+    "Uma",
+    "Vera",
+    "Will",
+    "Ximena",
+    "Zara",
+    "Ben",
+    "Cara",
+    "Dev",
+    "Elif",
+    "Finn",
+    "Gia",
+    "Hugo",
+    "Ivy",
+    "Mary",
+    "John",
+    "\xC5\x81ucja",
 };
 // More names, drawn only for a person whose full name is taken already, so that the people of
 // a sample keep their names and repeats become rare.
 const char* const kMoreLastNames[] = {
-    "Alvarez", "Bauer", "Bennett", "Bianchi", "Carter", "Castillo", "Chen", "Clarke", "Costa", "Dalton",
-    "Diaz", "Edwards", "Fischer", "Fontaine", "Foster", "Gallagher", "Gupta", "Hansen", "Hayes", "Hoffmann",
-    "Hughes", "Ibrahim", "Jackson", "Kapoor", "Keller", "Kowalczyk", "Lambert", "Lindqvist", "Lopez", "Mahmoud",
-    "Marsh", "Mendes", "Morgan", "Murphy", "Nilsson", "Novotn\xC3\xBD", "O'Connor", "Ortiz", "Pereira", "Petrov",
-    "Price", "Ramirez", "Reid", "Richter", "Russo", "Sato", "Schultz", "Shah", "Sorensen", "Sullivan",
-    "Thompson", "Torres", "Turner", "Vasquez", "Wagner", "Watanabe", "Weber", "Whitaker", "Wong", "\xC3\x98stergaard",
+    "Alvarez",  "Bauer",     "Bennett",  "Bianchi",   "Carter",  "Castillo",
+    "Chen",     "Clarke",    "Costa",    "Dalton",    "Diaz",    "Edwards",
+    "Fischer",  "Fontaine",  "Foster",   "Gallagher", "Gupta",   "Hansen",
+    "Hayes",    "Hoffmann",  "Hughes",   "Ibrahim",   "Jackson", "Kapoor",
+    "Keller",   "Kowalczyk", "Lambert",  "Lindqvist", "Lopez",   "Mahmoud",
+    "Marsh",    "Mendes",    "Morgan",   "Murphy",    "Nilsson", "Novotn\xC3\xBD",
+    "O'Connor", "Ortiz",     "Pereira",  "Petrov",    "Price",   "Ramirez",
+    "Reid",     "Richter",   "Russo",    "Sato",      "Schultz", "Shah",
+    "Sorensen", "Sullivan",  "Thompson", "Torres",    "Turner",  "Vasquez",
+    "Wagner",   "Watanabe",  "Weber",    "Whitaker",  "Wong",    "\xC3\x98stergaard",
 };
 const char* const kMoreFirstNames[] = {
-    "Adele", "Ahmed", "Alice", "Amara", "Anton", "Aria", "Arjun", "Beatriz", "Caleb", "Camille",
-    "Daniel", "Diego", "Eli", "Elena", "Emil", "Esther", "Felix", "Freya", "Gabriel", "Hana",
-    "Hannah", "Ines", "Isaac", "Jonas", "Julia", "Kenji", "Lara", "Leo", "Lina", "Malik",
-    "Mateo", "Nadia", "Nina", "Oscar", "Paul", "Rafael", "Rosa", "Sofia", "Tariq", "Tess",
-    "Tom\xC3\xA1s", "Valentina", "Victor", "Wren", "Yara", "Yusuf", "Zo\xC3\xA9", "\xC3\x85sa", "Ingrid", "Rohan",
+    "Adele",        "Ahmed",     "Alice",  "Amara", "Anton", "Aria",   "Arjun",      "Beatriz",    "Caleb",   "Camille",
+    "Daniel",       "Diego",     "Eli",    "Elena", "Emil",  "Esther", "Felix",      "Freya",      "Gabriel", "Hana",
+    "Hannah",       "Ines",      "Isaac",  "Jonas", "Julia", "Kenji",  "Lara",       "Leo",        "Lina",    "Malik",
+    "Mateo",        "Nadia",     "Nina",   "Oscar", "Paul",  "Rafael", "Rosa",       "Sofia",      "Tariq",   "Tess",
+    "Tom\xC3\xA1s", "Valentina", "Victor", "Wren",  "Yara",  "Yusuf",  "Zo\xC3\xA9", "\xC3\x85sa", "Ingrid",  "Rohan",
 };
 constexpr int kNameTries = 12;
 // Every so many people one shares the full name of someone before, as namesakes do in a real
 // school: sorting and searching must keep them apart.
 constexpr int32_t kNamesakeEvery = 150;
 
-const char* const kStreets[] = { "Oak Street", "Maple Avenue", "Cedar Lane", "Elm Court", "Birch Road",
-    "Willow Way", "Pine Street", "Aspen Drive", "Hawthorne Blvd", "Lakeview Terrace" };
-const char* const kCities[] = { "Westbrook", "Millfield", "Ashford", "Riverton", "Cl\xC3\xA9ment Falls",
-    "Northgate", "Westbrook", "Westbrook", "Lake Oswin" };
-const char* const kTitles[] = { "Mathematics Teacher", "English Teacher", "Science Teacher", "History Teacher",
-    "Art Teacher", "Music Director", "Counselor", "Librarian", "Coach", "Spanish Teacher" };
-const char* const kStaffTitles[] = { "Registrar", "Nurse", "Custodian", "Office Manager", "Technology Coordinator" };
-const char* const kAdminTitles[] = { "Head of School", "Dean of Students", "Business Manager" };
-const char* const kActivities[] = { "Chess Club", "Debate", "Drama", "Robotics", "Soccer", "Basketball",
-    "Choir", "Yearbook", "Student Council", "Track & Field", "Orchestra", "Math Team" };
-const char* const kRoles[] = { "Member", "Member", "Member", "Captain", "President", "Treasurer" };
-const char* const kAwards[] = { "Honor Roll", "Dean's List", "Science Fair Winner", "Perfect Attendance",
-    "All-State Choir", "Scholar Athlete", "Community Service Award" };
-const char* const kRelations[] = { "Mother", "Father", "Guardian", "Grandmother", "Stepfather" };
+const char* const kStreets[] = {"Oak Street", "Maple Avenue", "Cedar Lane",  "Elm Court",      "Birch Road",
+                                "Willow Way", "Pine Street",  "Aspen Drive", "Hawthorne Blvd", "Lakeview Terrace"};
+const char* const kCities[] = {"Westbrook", "Millfield", "Ashford",   "Riverton",  "Cl\xC3\xA9ment Falls",
+                               "Northgate", "Westbrook", "Westbrook", "Lake Oswin"};
+const char* const kTitles[] = {
+    "Mathematics Teacher", "English Teacher", "Science Teacher", "History Teacher", "Art Teacher",
+    "Music Director",      "Counselor",       "Librarian",       "Coach",           "Spanish Teacher"};
+const char* const kStaffTitles[] = {"Registrar", "Nurse", "Custodian", "Office Manager", "Technology Coordinator"};
+const char* const kAdminTitles[] = {"Head of School", "Dean of Students", "Business Manager"};
+const char* const kActivities[] = {"Chess Club",      "Debate",        "Drama",     "Robotics",
+                                   "Soccer",          "Basketball",    "Choir",     "Yearbook",
+                                   "Student Council", "Track & Field", "Orchestra", "Math Team"};
+const char* const kRoles[] = {"Member", "Member", "Member", "Captain", "President", "Treasurer"};
+const char* const kAwards[] = {"Honor Roll",      "Dean's List",     "Science Fair Winner",    "Perfect Attendance",
+                               "All-State Choir", "Scholar Athlete", "Community Service Award"};
+const char* const kRelations[] = {"Mother", "Father", "Guardian", "Grandmother", "Stepfather"};
 
 // A first name for a family member, from a roll made before the relation was known.
 std::string familyFirstName(const std::string& relation, uint32_t roll)
 {
     const bool female = relation == "Mother" || relation == "Grandmother";
     const bool male = relation == "Father" || relation == "Stepfather";
-    if (female)
-        return kFemaleNames[roll % std::size(kFemaleNames)];
-    if (male)
-        return kMaleNames[roll % std::size(kMaleNames)];
+    if (female) return kFemaleNames[roll % std::size(kFemaleNames)];
+    if (male) return kMaleNames[roll % std::size(kMaleNames)];
     return kFirstNames[roll % std::size(kFirstNames)];
 }
 
@@ -138,17 +265,17 @@ std::string familyFirstName(const std::string& relation, uint32_t roll)
 // people share one.
 std::string phoneNumber(uint32_t roll)
 {
-    static const char* const kAreaCodes[] = { "503", "971", "360" };
+    static const char* const kAreaCodes[] = {"503", "971", "360"};
     const uint32_t line = roll % 10000, exchange = 200 + roll / 10000 % 800, area = roll / 8000000 % 3;
     char buf[24];
     std::snprintf(buf, sizeof buf, "(%s) %03u-%04u", kAreaCodes[area], exchange, line);
     return buf;
 }
 constexpr uint32_t kPhoneRolls = 3 * 800 * 10000;
-const char* const kSections[] = { "Students", "Faculty", "Staff", "Administration" };
-const char* const kClasses[] = { "2027", "2028", "2029", "2030" };
+const char* const kSections[] = {"Students", "Faculty", "Staff", "Administration"};
+const char* const kClasses[] = {"2027", "2028", "2029", "2030"};
 
-} // namespace
+}  // namespace
 
 std::string AsciiFold(const std::string& utf8)
 {
@@ -185,17 +312,17 @@ School MakeSchool(int people, uint64_t seed)
     s.activityNames.assign(std::begin(kActivities), std::end(kActivities));
 
     s.data.name = "Data";
-    for (const char* f : { "Entry", "Last Name", "First Name", "Section", "Class", "Title", "Homeroom",
-             "E-Mail", "Telephone", "Address", "City", "Zip" })
-        s.data.fields.push_back({ f, true });
+    for (const char* f : {"Entry", "Last Name", "First Name", "Section", "Class", "Title", "Homeroom", "E-Mail",
+                          "Telephone", "Address", "City", "Zip"})
+        s.data.fields.push_back({f, true});
     s.activities.name = "Activities";
-    s.activities.fields = { { "Activity", true }, { "Role", false } };
+    s.activities.fields = {{"Activity", true}, {"Role", false}};
     s.awards.name = "Awards";
-    s.awards.fields = { { "Award", true }, { "Award Year", false } };
+    s.awards.fields = {{"Award", true}, {"Award Year", false}};
     s.family.name = "Family";
-    s.family.fields = { { "Relation", false }, { "Family Name", true }, { "Family Phone", false } };
+    s.family.fields = {{"Relation", false}, {"Family Name", true}, {"Family Phone", false}};
     s.photos.name = "Photos";
-    s.photos.fields = { { "Photo", false } };
+    s.photos.fields = {{"Photo", false}};
 
     // Full names given so far, and the draws that replace a repeated one.
     std::unordered_set<std::string> fullNames;
@@ -234,49 +361,47 @@ School MakeSchool(int people, uint64_t seed)
         }
         std::string email;
         if (rng.Chance(85)) {
-            const std::string base = AsciiFold(first) + "." + AsciiFold(last) + (rng.Chance(10) ? std::to_string(key % 100) : "");
+            const std::string base =
+                AsciiFold(first) + "." + AsciiFold(last) + (rng.Chance(10) ? std::to_string(key % 100) : "");
             std::string local = base;
-            for (int& n = mailSuffix[base]; !mailUsed.insert(local).second;)
-                local = base + std::to_string(++n + 1);
+            for (int& n = mailSuffix[base]; !mailUsed.insert(local).second;) local = base + std::to_string(++n + 1);
             email = local + "@westbrook.example.org";
         }
         const std::string phone = rng.Chance(93) ? phoneNumber(rng.Below(kPhoneRolls)) : "";
-        const std::string address = rng.Chance(95)
-            ? std::to_string(1 + rng.Below(9999)) + " " + rng.Pick(kStreets) : "";
+        const std::string address =
+            rng.Chance(95) ? std::to_string(1 + rng.Below(9999)) + " " + rng.Pick(kStreets) : "";
         const std::string city = address.empty() ? "" : rng.Pick(kCities);
         const std::string zip = address.empty() ? "" : std::to_string(97000 + rng.Below(900));
-        s.data.AddRow(key, { last + ", " + first, last, first, section, cls, title, homeroom, email, phone,
-                               address, city, zip });
+        s.data.AddRow(
+            key, {last + ", " + first, last, first, section, cls, title, homeroom, email, phone, address, city, zip});
 
         const uint32_t activityCount = student ? rng.Below(4) : (rng.Chance(20) ? 1 : 0);
         std::vector<std::string> taken;
         for (uint32_t a = 0; a < activityCount; ++a) {
             std::string act = rng.Pick(kActivities);
-            if (std::find(taken.begin(), taken.end(), act) != taken.end())
-                continue;
+            if (std::find(taken.begin(), taken.end(), act) != taken.end()) continue;
             taken.push_back(act);
             // Some rows leave the role empty, so the row templates meet empty values.
-            s.activities.AddRow(key, { act, student ? (rng.Chance(15) ? "" : rng.Pick(kRoles)) : "Advisor" });
+            s.activities.AddRow(key, {act, student ? (rng.Chance(15) ? "" : rng.Pick(kRoles)) : "Advisor"});
         }
         if (student && rng.Chance(35)) {
             const uint32_t awards = 1 + rng.Below(2);
             for (uint32_t a = 0; a < awards; ++a)
-                s.awards.AddRow(key, { rng.Pick(kAwards), rng.Chance(80) ? std::to_string(2023 + rng.Below(3)) : "" });
+                s.awards.AddRow(key, {rng.Pick(kAwards), rng.Chance(80) ? std::to_string(2023 + rng.Below(3)) : ""});
         }
         if (student) {
             const uint32_t members = 1 + rng.Below(2);
             for (uint32_t m = 0; m < members; ++m) {
                 const uint32_t nameRoll = rng.Below(uint32_t(std::size(kFirstNames)));
                 const std::string relation = rng.Pick(kRelations);
-                s.family.AddRow(key, { relation, familyFirstName(relation, nameRoll) + " " + last,
-                                         rng.Chance(70) ? phoneNumber(rng.Below(kPhoneRolls)) : "" });
+                s.family.AddRow(key, {relation, familyFirstName(relation, nameRoll) + " " + last,
+                                      rng.Chance(70) ? phoneNumber(rng.Below(kPhoneRolls)) : ""});
             }
         }
         // Photos for the first people only: enough to see them, few enough for large schools.
-        if (key <= 2000 && key % 7 != 0)
-            s.photos.AddRow(key, { "p" + std::to_string(key) + ".bmp" });
+        if (key <= 2000 && key % 7 != 0) s.photos.AddRow(key, {"p" + std::to_string(key) + ".bmp"});
     }
     return s;
 }
 
-} // namespace pvsample
+}  // namespace pvsample

@@ -10,16 +10,14 @@
 namespace pvsample {
 
 // A small, fast generator whose sequence depends only on the seed (splitmix64).
-class Rng
-{
+class Rng {
 public:
     explicit Rng(uint64_t seed) : m_state(seed) {}
     uint64_t Next();
     // Uniform in [0, n); n > 0.
     uint32_t Below(uint32_t n) { return uint32_t(Next() % n); }
     bool Chance(uint32_t percent) { return Below(100) < percent; }
-    template <typename T, size_t N>
-    const T& Pick(const T (&list)[N]) { return list[Below(uint32_t(N))]; }
+    template <typename T, size_t N> const T& Pick(const T (&list)[N]) { return list[Below(uint32_t(N))]; }
 
 private:
     uint64_t m_state;
@@ -35,11 +33,15 @@ struct Field {
 struct TextTable {
     std::string name;
     std::vector<Field> fields;
-    std::vector<int32_t> keys;               // _IKEY of each row
-    std::vector<std::vector<std::string>> rows; // plain values, one per field
+    std::vector<int32_t> keys;                   // _IKEY of each row
+    std::vector<std::vector<std::string>> rows;  // plain values, one per field
 
     size_t FieldIndex(const std::string& field) const;
-    void AddRow(int32_t key, std::vector<std::string> values) { keys.push_back(key); rows.push_back(std::move(values)); }
+    void AddRow(int32_t key, std::vector<std::string> values)
+    {
+        keys.push_back(key);
+        rows.push_back(std::move(values));
+    }
 };
 
 // Dense ranks of one column: values equal under the ordering rule share a rank; values in
@@ -51,7 +53,7 @@ struct School {
     TextTable activities;  // related: several rows per person
     TextTable awards;
     TextTable family;
-    TextTable photos;      // related: one row for each person with a photo
+    TextTable photos;  // related: one row for each person with a photo
     std::vector<std::string> sections, classes, activityNames;
     std::string name;
 };
@@ -61,4 +63,4 @@ School MakeSchool(int people, uint64_t seed);
 // Plain-text helpers the writer shares.
 std::string AsciiFold(const std::string& utf8);
 
-} // namespace pvsample
+}  // namespace pvsample

@@ -26,4 +26,4 @@ std::string DrawCrest(int width, int height);
 // The details template, in lines as stored (the builder joins them without separators).
 extern const char* const kDetailsTemplate[];
 
-} // namespace pvsample
+}  // namespace pvsample

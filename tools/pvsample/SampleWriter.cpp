@@ -33,8 +33,7 @@ std::string quote(const std::string& text)
     std::string q = "'";
     for (char c : text) {
         q += c;
-        if (c == '\'')
-            q += '\'';
+        if (c == '\'') q += '\'';
     }
     return q + "'";
 }
@@ -47,20 +46,17 @@ std::string belowRoot(const SamplePaths& p, const std::string& path)
 {
     std::string rel = path.substr(std::min(path.size(), p.root.size() + 1));
     for (char& c : rel)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     return rel;
 }
 
 // One database being written: every statement inside one transaction, for speed.
-class Writer
-{
+class Writer {
 public:
     Writer(const std::string& path, const std::string& password)
     {
         std::string locale = dbLangGeneral;
-        if (!password.empty())
-            locale += ";pwd=" + password;
+        if (!password.empty()) locale += ";pwd=" + password;
         m_db.Create(path.c_str(), locale.c_str());
         m_db.m_pWorkspace->BeginTrans();
     }
@@ -69,8 +65,7 @@ public:
         if (m_db.IsOpen()) {
             try {
                 m_db.m_pWorkspace->Rollback();
-            } catch (const CDaoException&) {
-            }
+            } catch (const CDaoException&) {}
             m_db.Close();
         }
     }
@@ -97,8 +92,7 @@ long storedFieldSize(const TextTable& t, size_t f, bool enciphered)
         longest = std::max(longest, enciphered ? 10 * ((n + 7) / 8) : size_t(PvUtf8CharCount(row[f].data(), n)));
     }
     for (long size : {10L, 20L, 30L, 40L, 50L, 100L})
-        if (longest <= size_t(size))
-            return size;
+        if (longest <= size_t(size)) return size;
     return 255;
 }
 
@@ -110,21 +104,18 @@ void writeTextTable(Writer& w, const TextTable& t, CBlowfishCipher* cipher)
     for (size_t i = 0; i < t.fields.size(); ++i) {
         const Field& f = t.fields[i];
         create += ", " + bracket(f.name) + " TEXT(" + std::to_string(storedFieldSize(t, i, cipher != nullptr)) + ")";
-        if (f.ranked)
-            create += ", " + bracket("_I" + f.name) + " LONG";
+        if (f.ranked) create += ", " + bracket("_I" + f.name) + " LONG";
     }
     w.Run(create + ")");
 
     std::vector<std::vector<int32_t>> ranks(t.fields.size());
     for (size_t f = 0; f < t.fields.size(); ++f)
-        if (t.fields[f].ranked)
-            ranks[f] = RankColumn(t, f);
+        if (t.fields[f].ranked) ranks[f] = RankColumn(t, f);
 
     std::string head = "INSERT INTO " + bracket(t.name) + " ([_IKEY]";
     for (const Field& f : t.fields) {
         head += ", " + bracket(f.name);
-        if (f.ranked)
-            head += ", " + bracket("_I" + f.name);
+        if (f.ranked) head += ", " + bracket("_I" + f.name);
     }
     head += ") VALUES (";
     CString stored;
@@ -139,30 +130,30 @@ void writeTextTable(Writer& w, const TextTable& t, CBlowfishCipher* cipher)
             } else {
                 sql += ", " + quote(value);
             }
-            if (t.fields[f].ranked)
-                sql += ", " + std::to_string(ranks[f][r]);
+            if (t.fields[f].ranked) sql += ", " + std::to_string(ranks[f][r]);
         }
         w.Run(sql + ")");
     }
     for (const Field& f : t.fields)
         if (f.ranked)
-            w.Run("CREATE INDEX " + bracket("_I" + f.name) + " ON " + bracket(t.name) + " (" + bracket("_I" + f.name) + ")");
+            w.Run("CREATE INDEX " + bracket("_I" + f.name) + " ON " + bracket(t.name) + " (" + bracket("_I" + f.name) +
+                  ")");
     // The record key is unique in Data; related tables have several rows per key.
-    w.Run(std::string(t.name == "Data" ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " [_IKEY] ON " + bracket(t.name) + " ([_IKEY])");
+    w.Run(std::string(t.name == "Data" ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " [_IKEY] ON " + bracket(t.name) +
+          " ([_IKEY])");
 }
 
 // Lookup table: Display and Actual; with _ISortOrder, or else ordered by its index "Default".
 void writeLookup(Writer& w, const std::string& name, const std::vector<std::string>& items, bool sortOrder)
 {
-    w.Run("CREATE TABLE " + bracket(name) + " ([Display] TEXT(255), [Actual] TEXT(255)"
-        + (sortOrder ? ", [_ISortOrder] LONG)" : ")"));
+    w.Run("CREATE TABLE " + bracket(name) + " ([Display] TEXT(255), [Actual] TEXT(255)" +
+          (sortOrder ? ", [_ISortOrder] LONG)" : ")"));
     // Rows go in backwards, so that only the sort order column or the index puts them right.
     for (size_t i = items.size(); i-- > 0;) {
-        std::string sql = "INSERT INTO " + bracket(name) + " ([Display], [Actual]"
-            + (sortOrder ? ", [_ISortOrder]) VALUES (" : ") VALUES (") + quote(items[i]) + ", "
-            + quote(std::to_string(i + 1));
-        if (sortOrder)
-            sql += ", " + std::to_string(i + 1);
+        std::string sql = "INSERT INTO " + bracket(name) + " ([Display], [Actual]" +
+                          (sortOrder ? ", [_ISortOrder]) VALUES (" : ") VALUES (") + quote(items[i]) + ", " +
+                          quote(std::to_string(i + 1));
+        if (sortOrder) sql += ", " + std::to_string(i + 1);
         w.Run(sql + ")");
     }
     w.Run("CREATE INDEX [Default] ON " + bracket(name) + " ([Display])");
@@ -174,8 +165,7 @@ int32_t rankOf(const TextTable& t, const std::string& field, const std::string& 
     const size_t f = t.FieldIndex(field);
     const std::vector<int32_t> ranks = RankColumn(t, f);
     for (size_t r = 0; r < t.rows.size(); ++r)
-        if (t.rows[r][f] == value)
-            return ranks[r];
+        if (t.rows[r][f] == value) return ranks[r];
     return 0;
 }
 
@@ -189,14 +179,12 @@ void writeDirectory(const std::string& path, const School& s, bool enciphered, s
     CBlowfishCipher* c = enciphered ? &cipher : nullptr;
 
     auto firstPeople = [&](const TextTable& t) {
-        if (people >= size_t(s.data.rows.size()))
-            return t;
+        if (people >= size_t(s.data.rows.size())) return t;
         TextTable part = t;
         part.keys.clear();
         part.rows.clear();
         for (size_t r = 0; r < t.rows.size(); ++r)
-            if (size_t(t.keys[r]) <= people)
-                part.AddRow(t.keys[r], t.rows[r]);
+            if (size_t(t.keys[r]) <= people) part.AddRow(t.keys[r], t.rows[r]);
         return part;
     };
     writeTextTable(w, firstPeople(s.data), c);
@@ -216,33 +204,34 @@ void writeDirectory(const std::string& path, const School& s, bool enciphered, s
     };
     // Listed out of order: the dialog orders them by Sequence. Trailing blanks are ignored.
     const Criterion criteria[] = {
-        { "First Name", "EDIT", "Data", "First Name", "" },
-        { "Last Name  ", "EDIT", "Data", "Last Name", "" },
-        { "Section", "COMBO", "Data", "Section", "SectionList" },
-        { "Class", "COMBO", "Data", "Class", "ClassList" },
-        { "Title", "EDIT", "Data", "Title", "" },
-        { "City", "EDIT", "Data", "City", "" },
-        { "E-Mail", "EDIT", "Data", "E-Mail", "" },
-        { "Activity", "COMBO", "activities", "Activity", "ActivityList" },
-        { "Award", "EDIT", "Awards", "Award", "" },
-        { "Family Member", "EDIT", "Family", "Family Name", "" },
+        {"First Name", "EDIT", "Data", "First Name", ""},
+        {"Last Name  ", "EDIT", "Data", "Last Name", ""},
+        {"Section", "COMBO", "Data", "Section", "SectionList"},
+        {"Class", "COMBO", "Data", "Class", "ClassList"},
+        {"Title", "EDIT", "Data", "Title", ""},
+        {"City", "EDIT", "Data", "City", ""},
+        {"E-Mail", "EDIT", "Data", "E-Mail", ""},
+        {"Activity", "COMBO", "activities", "Activity", "ActivityList"},
+        {"Award", "EDIT", "Awards", "Award", ""},
+        {"Family Member", "EDIT", "Family", "Family Name", ""},
     };
-    const int sequence[] = { 2, 1, 3, 4, 5, 6, 7, 8, 9, 10 };
+    const int sequence[] = {2, 1, 3, 4, 5, 6, 7, 8, 9, 10};
     for (size_t i = 0; i < std::size(criteria); ++i) {
         const Criterion& k = criteria[i];
-        w.Run(std::string("INSERT INTO [qsearch] ([Display], [Control], [Table], [Field], [Helper], [Sequence]) VALUES (")
-            + quote(k.display) + ", " + quote(k.control) + ", " + quote(k.table) + ", " + quote(k.field) + ", "
-            + quote(k.helper) + ", " + std::to_string(sequence[i]) + ")");
+        w.Run(std::string(
+                  "INSERT INTO [qsearch] ([Display], [Control], [Table], [Field], [Helper], [Sequence]) VALUES (") +
+              quote(k.display) + ", " + quote(k.control) + ", " + quote(k.table) + ", " + quote(k.field) + ", " +
+              quote(k.helper) + ", " + std::to_string(sequence[i]) + ")");
     }
 
     w.Run("CREATE TABLE [Blank] ([No Records Found] TEXT(50))");
 
     w.Run("CREATE TABLE [Application] ([Key] TEXT(50), [Value] TEXT(255))");
     const std::pair<const char*, std::string> settings[] = {
-        { "AppTitle", "Paravel - " + s.name + " Directory" },
-        { "DefaultSort1", kDefaultSort1 },
-        { "DefaultSort2", kDefaultSort2 },
-        { "Footnote", s.name + " Directory, school year 2026-2027" },
+        {"AppTitle", "Paravel - " + s.name + " Directory"},
+        {"DefaultSort1", kDefaultSort1},
+        {"DefaultSort2", kDefaultSort2},
+        {"Footnote", s.name + " Directory, school year 2026-2027"},
     };
     for (const auto& [key, value] : settings)
         w.Run("INSERT INTO [Application] ([Key], [Value]) VALUES (" + quote(key) + ", " + quote(value) + ")");
@@ -260,7 +249,9 @@ void writeCustom(const SamplePaths& p, const School& s)
 
     const TextTable& d = s.data;
     const size_t people = d.rows.size();
-    auto entry = [&](size_t key) { return d.rows[key - 1][d.FieldIndex("First Name")] + " " + d.rows[key - 1][d.FieldIndex("Last Name")]; };
+    auto entry = [&](size_t key) {
+        return d.rows[key - 1][d.FieldIndex("First Name")] + " " + d.rows[key - 1][d.FieldIndex("Last Name")];
+    };
     // Favorites: the first faculty members, a student, and a person with a note.
     std::vector<size_t> faculty, students;
     for (size_t r = 0; r < people; ++r)
@@ -273,21 +264,24 @@ void writeCustom(const SamplePaths& p, const School& s)
         int expanded;
     };
     std::vector<Row> rows = {
-        { "Views", "", "Directory Lists", 0, 0, "", "", 0 },
-        { "Favorites", "", "Favorites", 1, 1, "", "", 0 },
-        { "People with E-Mail Addresses", "Views", "People with E-Mail Addresses", 18, 18, "Query",
-            "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_IE-Mail] BETWEEN 2 AND 9999999)" + defaultOrder(), 0 },
-        { "Class of 2027", "Views", "Class of 2027", 18, 18, "Query",
-            "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_IClass] BETWEEN " + std::to_string(rankOf(d, "Class", "2027"))
-                + " AND " + std::to_string(rankOf(d, "Class", "2027")) + ")" + defaultOrder(), 1 },
-        { "Faculty", "Views", "Faculty", 18, 18, "Query",
-            "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_ISection] BETWEEN " + std::to_string(rankOf(d, "Section", "Faculty"))
-                + " AND " + std::to_string(rankOf(d, "Section", "Faculty")) + ")" + defaultOrder(), 0 },
-        { "Teachers", "Favorites", "Teachers", 2, 1, "", "", 1 },
-        { "Classmates", "Favorites", "Classmates", 2, 1, "", "", 0 },
-        { "School Calendar", "Favorites", "School Calendar", 0, 0, "Media", "calendar.htm", 1 },
-        { "Athletics", "Favorites", "Athletics", 0, 0, "EmbedWeb", belowRoot(p, p.mediaPath + "athletics.htm"), 0 },
-        { "School Website", "Favorites", "School Website", 0, 0, "Web", "https://www.westbrook.example.org/", 0 },
+        {"Views", "", "Directory Lists", 0, 0, "", "", 0},
+        {"Favorites", "", "Favorites", 1, 1, "", "", 0},
+        {"People with E-Mail Addresses", "Views", "People with E-Mail Addresses", 18, 18, "Query",
+         "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_IE-Mail] BETWEEN 2 AND 9999999)" + defaultOrder(), 0},
+        {"Class of 2027", "Views", "Class of 2027", 18, 18, "Query",
+         "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_IClass] BETWEEN " + std::to_string(rankOf(d, "Class", "2027")) +
+             " AND " + std::to_string(rankOf(d, "Class", "2027")) + ")" + defaultOrder(),
+         1},
+        {"Faculty", "Views", "Faculty", 18, 18, "Query",
+         "SELECT DATA.*  FROM DATA  WHERE ([DATA].[_ISection] BETWEEN " +
+             std::to_string(rankOf(d, "Section", "Faculty")) + " AND " +
+             std::to_string(rankOf(d, "Section", "Faculty")) + ")" + defaultOrder(),
+         0},
+        {"Teachers", "Favorites", "Teachers", 2, 1, "", "", 1},
+        {"Classmates", "Favorites", "Classmates", 2, 1, "", "", 0},
+        {"School Calendar", "Favorites", "School Calendar", 0, 0, "Media", "calendar.htm", 1},
+        {"Athletics", "Favorites", "Athletics", 0, 0, "EmbedWeb", belowRoot(p, p.mediaPath + "athletics.htm"), 0},
+        {"School Website", "Favorites", "School Website", 0, 0, "Web", "https://www.westbrook.example.org/", 0},
     };
     std::vector<std::pair<int32_t, std::string>> notes;
     // A favorite's key is its name, and keys are unique: people who share a name with an
@@ -295,11 +289,9 @@ void writeCustom(const SamplePaths& p, const School& s)
     auto favorite = [&](const std::string& parent, size_t key, bool note, int expanded) {
         const std::string name = entry(key);
         for (const Row& r : rows)
-            if (r.key == name)
-                return false;
-        rows.push_back({ name, parent, name, note ? 3 : 0, note ? 3 : 0, "Details", std::to_string(key), expanded });
-        if (note)
-            notes.push_back({ int32_t(key), "Met at the open house; ask about the volunteer list." });
+            if (r.key == name) return false;
+        rows.push_back({name, parent, name, note ? 3 : 0, note ? 3 : 0, "Details", std::to_string(key), expanded});
+        if (note) notes.push_back({int32_t(key), "Met at the open house; ask about the volunteer list."});
         return true;
     };
     size_t added = 0;
@@ -312,14 +304,15 @@ void writeCustom(const SamplePaths& p, const School& s)
         added += favorite("Favorites", students[next], false, 0);
     // A note for someone who is not a favorite.
     if (next < students.size())
-        notes.push_back({ int32_t(students[next]), "Carpool on Tuesdays; call after 5 o'clock." });
+        notes.push_back({int32_t(students[next]), "Carpool on Tuesdays; call after 5 o'clock."});
 
     int order = 0;
     for (const Row& r : rows) {
-        w.Run("INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Image], [Selected Image], [Type], [Link], [Expanded]) VALUES ("
-            + quote(r.key) + ", " + std::to_string(++order) + ", " + quote(r.parent) + ", " + quote(r.text) + ", "
-            + std::to_string(r.image) + ", " + std::to_string(r.selected) + ", " + quote(r.type) + ", "
-            + quote(r.link) + ", " + std::to_string(r.expanded) + ")");
+        w.Run("INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Image], [Selected Image], [Type], [Link], "
+              "[Expanded]) VALUES (" +
+              quote(r.key) + ", " + std::to_string(++order) + ", " + quote(r.parent) + ", " + quote(r.text) + ", " +
+              std::to_string(r.image) + ", " + std::to_string(r.selected) + ", " + quote(r.type) + ", " +
+              quote(r.link) + ", " + std::to_string(r.expanded) + ")");
     }
     for (const auto& [key, memo] : notes)
         w.Run("INSERT INTO [Annotations] ([_IKEY], [MEMO]) VALUES (" + std::to_string(key) + ", " + quote(memo) + ")");
@@ -331,9 +324,9 @@ void writeSchoolSettings(const SamplePaths& p, const School& s)
     Writer w(p.schoolSettingsPath, "");
     w.Run("CREATE TABLE [Settings] ([SchoolCode] TEXT(10), [SchoolName] TEXT(255), [DataPath] TEXT(255), "
           "[DatabasePath] TEXT(255), [MediaPath] TEXT(255))");
-    w.Run("INSERT INTO [Settings] ([SchoolCode], [SchoolName], [DataPath], [DatabasePath], [MediaPath]) VALUES ("
-        + quote(kSchoolCode) + ", " + quote(s.name) + ", " + quote(belowRoot(p, p.dataPath)) + ", "
-        + quote(belowRoot(p, p.webDatabasePath)) + ", " + quote(belowRoot(p, p.mediaPath)) + ")");
+    w.Run("INSERT INTO [Settings] ([SchoolCode], [SchoolName], [DataPath], [DatabasePath], [MediaPath]) VALUES (" +
+          quote(kSchoolCode) + ", " + quote(s.name) + ", " + quote(belowRoot(p, p.dataPath)) + ", " +
+          quote(belowRoot(p, p.webDatabasePath)) + ", " + quote(belowRoot(p, p.mediaPath)) + ")");
     w.Finish();
 }
 
@@ -341,19 +334,17 @@ void createFolder(const fs::path& path)
 {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec)
-        throw SampleError("cannot create folder " + path.string() + ": " + ec.message());
+    if (ec) throw SampleError("cannot create folder " + path.string() + ": " + ec.message());
 }
 
-} // namespace
+}  // namespace
 
 SamplePaths SamplePathsFor(const std::string& dir)
 {
     std::error_code ec;
     fs::path root = fs::absolute(fs::path(dir), ec).lexically_normal();
     std::string r = root.string();
-    if (r.size() > 1 && r.back() == '/')
-        r.pop_back();
+    if (r.size() > 1 && r.back() == '/') r.pop_back();
     SamplePaths p;
     p.root = r;
     p.dataPath = r + "/Data/";
@@ -367,8 +358,7 @@ SamplePaths SamplePathsFor(const std::string& dir)
 
 SamplePaths WriteSampleDirectory(const SampleOptions& options)
 {
-    if (options.people < 1)
-        throw SampleError("the number of people must be at least 1");
+    if (options.people < 1) throw SampleError("the number of people must be at least 1");
     const SamplePaths p = SamplePathsFor(options.dir);
     std::error_code ec;
     const bool existed = fs::exists(p.root, ec);
@@ -391,8 +381,8 @@ SamplePaths WriteSampleDirectory(const SampleOptions& options)
             writeCustom(p, school);
             writeSchoolSettings(p, school);
         } catch (const CDaoException& e) {
-            throw SampleError("database error " + std::to_string(e.m_pErrorInfo->m_lErrorCode) + ": "
-                + e.m_pErrorInfo->m_strDescription.str());
+            throw SampleError("database error " + std::to_string(e.m_pErrorInfo->m_lErrorCode) + ": " +
+                              e.m_pErrorInfo->m_strDescription.str());
         }
         WriteSampleFiles(p, school);
     } catch (...) {
@@ -409,26 +399,30 @@ SamplePaths WriteSampleDirectory(const SampleOptions& options)
 
 void RegisterSampleDirectory(const SamplePaths& p)
 {
-    auto setValues = [](HKEY root, const char* path, std::initializer_list<std::pair<const char*, std::string>> values) {
+    auto setValues = [](HKEY root, const char* path,
+                        std::initializer_list<std::pair<const char*, std::string>> values) {
         HKEY key = nullptr;
         LONG rc = RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
         if (rc != ERROR_SUCCESS)
-            throw SampleError(std::string("cannot create registry key ") + path + " (error " + std::to_string(rc) + ")"
-                + (PvRegLastProblem().empty() ? "" : ": " + PvRegLastProblem()));
+            throw SampleError(std::string("cannot create registry key ") + path + " (error " + std::to_string(rc) +
+                              ")" + (PvRegLastProblem().empty() ? "" : ": " + PvRegLastProblem()));
         for (const auto& [name, value] : values) {
-            rc = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
+            rc = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                               DWORD(value.size() + 1));
             if (rc != ERROR_SUCCESS) {
                 RegCloseKey(key);
-                throw SampleError(std::string("cannot write registry value ") + path + "\\" + name + " (error "
-                    + std::to_string(rc) + ")");
+                throw SampleError(std::string("cannot write registry value ") + path + "\\" + name + " (error " +
+                                  std::to_string(rc) + ")");
             }
         }
         RegCloseKey(key);
     };
     setValues(HKEY_CURRENT_USER, kProgramKey,
-        { { "DatabasePath", p.databasePath }, { "DataPath", p.dataPath }, { "MediaPath", p.mediaPath },
-            { "CustomPath", p.customPath } });
-    setValues(HKEY_LOCAL_MACHINE, kBrowserKey, { { "Version", kBrowserVersion } });
+              {{"DatabasePath", p.databasePath},
+               {"DataPath", p.dataPath},
+               {"MediaPath", p.mediaPath},
+               {"CustomPath", p.customPath}});
+    setValues(HKEY_LOCAL_MACHINE, kBrowserKey, {{"Version", kBrowserVersion}});
 }
 
-} // namespace pvsample
+}  // namespace pvsample

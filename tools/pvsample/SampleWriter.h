@@ -30,8 +30,7 @@ struct SamplePaths {
 };
 SamplePaths SamplePathsFor(const std::string& dir);
 
-class SampleError : public std::runtime_error
-{
+class SampleError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -44,4 +43,4 @@ SamplePaths WriteSampleDirectory(const SampleOptions& options);
 // platform registry. Throws SampleError.
 void RegisterSampleDirectory(const SamplePaths& paths);
 
-} // namespace pvsample
+}  // namespace pvsample

@@ -15,8 +15,7 @@ const char kUsage[] = "usage: pvsample DIR [--people N] [--seed S] [--register]"
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& value)
 {
-    if (!text || !*text || *text == '-')
-        return false;
+    if (!text || !*text || *text == '-') return false;
     errno = 0;
     char* end = nullptr;
     value = std::strtoull(text, &end, 10);
@@ -29,7 +28,7 @@ int usage(const char* problem)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,8 +42,7 @@ int main(int argc, char** argv)
                 return usage("--people needs a number from 1 to 10000000");
             options.people = int(n);
         } else if (arg == "--seed") {
-            if (i + 1 >= argc || !parseNumber(argv[++i], ~0ULL, n))
-                return usage("--seed needs a non-negative number");
+            if (i + 1 >= argc || !parseNumber(argv[++i], ~0ULL, n)) return usage("--seed needs a non-negative number");
             options.seed = n;
         } else if (arg == "--register") {
             registerValues = true;
@@ -59,15 +57,13 @@ int main(int argc, char** argv)
             return usage("only one folder may be given");
         }
     }
-    if (options.dir.empty())
-        return usage("no folder given");
+    if (options.dir.empty()) return usage("no folder given");
 
     try {
         const pvsample::SamplePaths paths = pvsample::WriteSampleDirectory(options);
-        if (registerValues)
-            pvsample::RegisterSampleDirectory(paths);
+        if (registerValues) pvsample::RegisterSampleDirectory(paths);
         std::printf("pvsample: wrote %d people to %s%s\n", options.people, paths.root.c_str(),
-            registerValues ? " and registered it" : "");
+                    registerValues ? " and registered it" : "");
     } catch (const pvsample::SampleError& e) {
         std::fprintf(stderr, "pvsample: %s\n", e.what());
         return 1;

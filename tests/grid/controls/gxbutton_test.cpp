@@ -80,14 +80,12 @@ TEST_F(ButtonTest, AHeldArrowRepeatsFasterOnlyWhileMovesArrive)
     }
     ASSERT_GE(owner.m_times.size(), 6u);
     const std::vector<DWORD> first = {0, 500, 650, 795, 935};
-    for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(owner.m_times[i] - t0, first[i]) << "click " << i;
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(owner.m_times[i] - t0, first[i]) << "click " << i;
     // 5 ms sooner each time, then steady at 50.
     DWORD expected = 145;
     for (size_t i = 3; i < owner.m_times.size(); ++i) {
         EXPECT_EQ(owner.m_times[i] - owner.m_times[i - 1], expected) << "click " << i;
-        if (expected > 50)
-            expected -= 5;
+        if (expected > 50) expected -= 5;
     }
     EXPECT_EQ(owner.m_times.back() - owner.m_times[owner.m_times.size() - 2], 50u);
 

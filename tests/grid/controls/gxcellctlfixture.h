@@ -58,8 +58,7 @@ protected:
     static CString ClipboardText()
     {
         CString s;
-        if (!::OpenClipboard(nullptr))
-            return s;
+        if (!::OpenClipboard(nullptr)) return s;
         if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
             if (const char* p = static_cast<const char*>(GlobalLock(h))) {
                 s = CString(p, int(strnlen(p, GlobalSize(h))));

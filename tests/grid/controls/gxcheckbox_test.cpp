@@ -23,7 +23,9 @@ protected:
     static CGXStyle YesNo(const char* value)
     {
         CGXStyle style;
-        style.SetValue(value).SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "Y").SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "N");
+        style.SetValue(value)
+            .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "Y")
+            .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "N");
         return style;
     }
 };
@@ -140,8 +142,7 @@ TEST_F(CheckBoxTest, BoxPlacementFollowsTheAlignment)
         {CGXCheckBox::kAlignCenter | CGXCheckBox::kAlignVCenter, CRect(53, 18, 66, 31)},
         {CGXCheckBox::kAlignRight | CGXCheckBox::kAlignBottom, CRect(97, 27, 110, 40)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pBox->ComputeBoxRect(nullptr, rect, "", c.dwAlign), c.expected) << c.dwAlign;
+    for (const Case& c : cases) EXPECT_EQ(pBox->ComputeBoxRect(nullptr, rect, "", c.dwAlign), c.expected) << c.dwAlign;
     EXPECT_EQ(pBox->ComputeBoxRect(nullptr, CRect(0, 0, 8, 8), "", 0), CRect(3, 0, 8, 8)) << "cut to the cell";
 }
 

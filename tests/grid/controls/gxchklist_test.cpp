@@ -25,8 +25,7 @@ protected:
     std::vector<int> Ticks()
     {
         std::vector<int> v;
-        for (int i = 0; List() && i < List()->GetCount(); ++i)
-            v.push_back(List()->GetCheck(i));
+        for (int i = 0; List() && i < List()->GetCount(); ++i) v.push_back(List()->GetCheck(i));
         return v;
     }
     CString Shown()

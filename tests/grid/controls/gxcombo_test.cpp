@@ -27,8 +27,7 @@ protected:
     }
     void Type(const char* psz)
     {
-        for (const char* p = psz; *p; ++p)
-            Char(UINT(BYTE(*p)));
+        for (const char* p = psz; *p; ++p) Char(UINT(BYTE(*p)));
     }
     CPoint ScreenPointOfItem(int i)
     {
@@ -48,7 +47,7 @@ TEST_F(ComboTest, FactoryMakesTheComboCells)
     const Case cases[] = {
         {GX_IDS_CTRL_COMBOBOX, GXCOMBO_NOTEXTFIT},  {GX_IDS_CTRL_TEXTFIT, GXCOMBO_TEXTFIT},
         {GX_IDS_CTRL_ZEROBASED, GXCOMBO_ZEROBASED}, {GX_IDS_CTRL_ONEBASED, GXCOMBO_ONEBASED},
-        {GX_IDS_CTRL_ZEROBASED_EX, 0x14},          {GX_IDS_CTRL_ONEBASED_EX, 0x18},
+        {GX_IDS_CTRL_ZEROBASED_EX, 0x14},           {GX_IDS_CTRL_ONEBASED_EX, 0x18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -101,8 +100,7 @@ TEST_F(ComboTest, FlagWordsDecideWhatIsStoredAndShown)
         } else {
             Press(VK_DOWN, true);
             ASSERT_NE(List(), nullptr) << "Alt+Down opens the list";
-            for (int i = 0; i < c.pick; ++i)
-                Press(VK_DOWN);
+            for (int i = 0; i < c.pick; ++i) Press(VK_DOWN);
             Press(VK_RETURN);
             EXPECT_EQ(List(), nullptr) << "Enter picks and closes";
         }
@@ -120,9 +118,9 @@ TEST_F(ComboTest, StoredValuesSelectTheirEntry)
         int sel;
     };
     const Case cases[] = {
-        {GX_IDS_CTRL_ONEBASED, "0", -1},  {GX_IDS_CTRL_ONEBASED, "abc", -1}, {GX_IDS_CTRL_ONEBASED, "3", 2},
-        {GX_IDS_CTRL_ZEROBASED, "3", 3},  {GX_IDS_CTRL_ZEROBASED, "-1", -1}, {GX_IDS_CTRL_TEXTFIT, "APPLE", 1},
-        {GX_IDS_CTRL_TEXTFIT, "ban", 2},  {GX_IDS_CTRL_COMBOBOX, "Ban", 2},  {GX_IDS_CTRL_ZEROBASED_EX, "", -1},
+        {GX_IDS_CTRL_ONEBASED, "0", -1}, {GX_IDS_CTRL_ONEBASED, "abc", -1}, {GX_IDS_CTRL_ONEBASED, "3", 2},
+        {GX_IDS_CTRL_ZEROBASED, "3", 3}, {GX_IDS_CTRL_ZEROBASED, "-1", -1}, {GX_IDS_CTRL_TEXTFIT, "APPLE", 1},
+        {GX_IDS_CTRL_TEXTFIT, "ban", 2}, {GX_IDS_CTRL_COMBOBOX, "Ban", 2},  {GX_IDS_CTRL_ZEROBASED_EX, "", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.id << " '" << c.value << "'");
@@ -305,7 +303,8 @@ TEST_F(ComboTest, RefusedEditingAndReadOnlyCells)
 
 TEST_F(ComboTest, TheGridGoesWithItsListOpen)
 {
-    for (WORD nID : {WORD(GX_IDS_CTRL_COMBOBOX), WORD(GX_IDS_CTRL_TABBED_COMBOBOX), WORD(GX_IDS_CTRL_CHECKLIST_COMBOBOX)}) {
+    for (WORD nID :
+         {WORD(GX_IDS_CTRL_COMBOBOX), WORD(GX_IDS_CTRL_TABBED_COMBOBOX), WORD(GX_IDS_CTRL_CHECKLIST_COMBOBOX)}) {
         SCOPED_TRACE(nID);
         PlaceCombo(3, 2, nID, "1", "A\tone\nB\ttwo");
         Press(VK_DOWN, true);
@@ -331,8 +330,7 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> m_commands;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND)
-            m_commands.emplace_back(wParam, lParam);
+        if (message == WM_COMMAND) m_commands.emplace_back(wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -378,8 +376,7 @@ TEST_F(ComboTest, PopupPassesListNotificationsAndPaintsInTheCellsColours)
 TEST_F(ComboTest, HeaderShowsOneFieldPerTabStopAndTheRestToTheRightEdge)
 {
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {
-        if (id != 4712)
-            return false;
+        if (id != 4712) return false;
         out = GreyBmp(6, 9);
         return true;
     });
@@ -401,12 +398,9 @@ TEST_F(ComboTest, HeaderShowsOneFieldPerTabStopAndTheRestToTheRightEdge)
     std::vector<CRect> edges;
     int nBitmaps = 0;
     for (const PvGdiRecord& r : records) {
-        if (r.call == "DrawText")
-            texts.push_back(r.text);
-        if (r.call == "DrawEdge")
-            edges.push_back(r.rect);
-        if (r.call == "StretchDIBits")
-            ++nBitmaps;
+        if (r.call == "DrawText") texts.push_back(r.text);
+        if (r.call == "DrawEdge") edges.push_back(r.rect);
+        if (r.call == "StretchDIBits") ++nBitmaps;
     }
     ASSERT_EQ(texts.size(), 3u) << "four columns: three texts and a bitmap";
     EXPECT_STREQ(texts[0], "One");
@@ -424,8 +418,7 @@ TEST_F(ComboTest, HeaderShowsOneFieldPerTabStopAndTheRestToTheRightEdge)
                    RGB(0, 0, 0));
     EXPECT_EQ(dc.Count("StretchDIBits"), 1) << dc.Dump();
     std::vector<CString> itemTexts;
-    for (const PvGdiRecord& r : dc.Find("DrawText"))
-        itemTexts.push_back(r.text);
+    for (const PvGdiRecord& r : dc.Find("DrawText")) itemTexts.push_back(r.text);
     ASSERT_EQ(itemTexts.size(), 2u) << "the first field is the display offset's";
     EXPECT_STREQ(itemTexts[0], "One");
     EXPECT_STREQ(itemTexts[1], "Four");

@@ -267,8 +267,7 @@ TEST_F(ComboWndTest, TwelveEntriesShowEightLinesAndScroll)
         ::GetWindowRect(hList, &rectList);
         ::GetWindowRect(ComboHwnd(), &rectCombo);
         EXPECT_EQ(rectList.top, rectCombo.bottom) << "below the cell";
-        for (int i = 0; i < 10; ++i)
-            Press(VK_DOWN);
+        for (int i = 0; i < 10; ++i) Press(VK_DOWN);
         EXPECT_EQ(Sel(), 10);
         EXPECT_GT(::SendMessage(hList, LB_GETTOPINDEX, 0, 0), 0) << "the list scrolled";
         Press(VK_ESCAPE);
@@ -415,13 +414,13 @@ TEST_F(ComboWndTest, PreTranslationRunsTheKeyFilterFirst)
     Key(VK_HOME);
     PvPumpMessages();
     ASSERT_TRUE(FocusInCombo());
-    MSG msg {CW()->GetEditPart()->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+    MSG msg{CW()->GetEditPart()->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
     EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &msg));
     EXPECT_EQ(CurrentCol(), 3u);
     PlaceCW(3, 2, GX_IDS_CTRL_CBS_DROPDOWN, "Cherry");
     Key(VK_HOME);
     PvPumpMessages();
-    MSG other {CW()->GetEditPart()->GetSafeHwnd(), WM_KEYDOWN, 'A', 1, 0, {0, 0}};
+    MSG other{CW()->GetEditPart()->GetSafeHwnd(), WM_KEYDOWN, 'A', 1, 0, {0, 0}};
     EXPECT_FALSE(CWnd::WalkPreTranslateTree(nullptr, &other)) << "a letter goes on to the edit part";
 }
 

@@ -1,6 +1,5 @@
 #include "grid/controls/gxctlfactory.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,8 +13,6 @@
 #include "platform/win/win.h"
 
 namespace {
-
-
 
 // The library state is the process's; leave the core's number slot as the other tests expect it.
 struct LibraryScope {
@@ -43,7 +40,7 @@ TEST(GXLibraryState, InitialisingTwiceRegistersNothingTwice)
     EXPECT_STREQ(strFormat, expected);
     EXPECT_NE(nFormat, 0u);
 
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc));
     EXPECT_EQ(wc.style, 0x400Bu);
     ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "GXNDBLCLKSWND", &wc));
@@ -87,8 +84,8 @@ TEST(GXControlFactory, CreateControl)
         bool cellTip;
     };
     const Case cases[] = {
-        {52512, true}, {52513, true}, {52520, true}, {52530, true}, {52533, true}, {52538, true}, {12345, true},
-        {52516, false}, {52524, false}, {52536, false}, {20128, false}, {20137, false},
+        {52512, true}, {52513, true},  {52520, true},  {52530, true},  {52533, true},  {52538, true},
+        {12345, true}, {52516, false}, {52524, false}, {52536, false}, {20128, false}, {20137, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

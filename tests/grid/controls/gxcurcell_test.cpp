@@ -23,9 +23,8 @@ protected:
 
     Cell Current()
     {
-        Cell c {0, 0};
-        if (!m_grid->QueryCurrentCell(c.row, c.col))
-            return {0, 0};
+        Cell c{0, 0};
+        if (!m_grid->QueryCurrentCell(c.row, c.col)) return {0, 0};
         return c;
     }
 
@@ -76,9 +75,27 @@ TEST_F(CurrentCellTest, KeysMoveTheCurrentCell)
         {.name = "shift+tab", .from = {2, 2}, .vk = VK_TAB, .shift = true, .to = {2, 1}},
         {.name = "enter, direction 0, stays", .from = {2, 3}, .vk = VK_RETURN, .to = {2, 3}},
         {.name = "enter moves down", .from = {2, 3}, .vk = VK_RETURN, .wEnter = 3, .to = {3, 3}},
-        {.name = "alt+enter stays", .from = {2, 3}, .vk = VK_RETURN, .alt = true, .wEnter = 3, .to = {2, 3}, .bHandled = FALSE},
-        {.name = "ctrl+enter stays", .from = {2, 3}, .vk = VK_RETURN, .ctrl = true, .wEnter = 3, .to = {2, 3}, .bHandled = FALSE},
-        {.name = "shift+enter stays", .from = {2, 3}, .vk = VK_RETURN, .shift = true, .wEnter = 3, .to = {2, 3}, .bHandled = FALSE},
+        {.name = "alt+enter stays",
+         .from = {2, 3},
+         .vk = VK_RETURN,
+         .alt = true,
+         .wEnter = 3,
+         .to = {2, 3},
+         .bHandled = FALSE},
+        {.name = "ctrl+enter stays",
+         .from = {2, 3},
+         .vk = VK_RETURN,
+         .ctrl = true,
+         .wEnter = 3,
+         .to = {2, 3},
+         .bHandled = FALSE},
+        {.name = "shift+enter stays",
+         .from = {2, 3},
+         .vk = VK_RETURN,
+         .shift = true,
+         .wEnter = 3,
+         .to = {2, 3},
+         .bHandled = FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,8 +171,7 @@ TEST_F(CurrentCellTest, RefusedValueShowsTheWarningOnceAndKeepsTheCell)
         s_boxes.clear();
         CGXStyle range;
         range.SetUserAttribute(GX_IDS_UA_VALID_MIN, "10").SetUserAttribute(GX_IDS_UA_VALID_MAX, "20");
-        if (*c.warning)
-            range.SetUserAttribute(GX_IDS_UA_VALID_MSG, c.warning);
+        if (*c.warning) range.SetUserAttribute(GX_IDS_UA_VALID_MSG, c.warning);
         SetStyle(6, c.col, range);
         ASSERT_TRUE(m_grid->PlaceCurrentCell(6, c.col, 0));
         m_grid->GetParam()->m_wOption2 = 3;

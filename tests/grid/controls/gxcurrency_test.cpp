@@ -50,12 +50,12 @@ TEST_F(CurrencyTest, TheAttributesChooseTheButton)
         const char* attr;
         UINT bitmap;
     };
-    const Case cases[] = {{nullptr, GXB_IDB_CALCULATOR}, {"11 ", GXB_IDB_CALCULATOR}, {"11 1", GXB_IDB_CALCULATOR}, {"1100", 0}};
+    const Case cases[] = {
+        {nullptr, GXB_IDB_CALCULATOR}, {"11 ", GXB_IDB_CALCULATOR}, {"11 1", GXB_IDB_CALCULATOR}, {"1100", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attr ? c.attr : "none");
         CGXStyle style;
-        if (c.attr)
-            style.SetUserAttribute(GX_IDS_UA_CURRENCYATTRIBUTES, c.attr);
+        if (c.attr) style.SetUserAttribute(GX_IDS_UA_CURRENCYATTRIBUTES, c.attr);
         PlaceCurrency(3, 2, "5", style);
         EXPECT_EQ(Cur()->GetCurrencyWnd()->GetButtonBitmap(), c.bitmap);
     }
@@ -72,16 +72,16 @@ TEST_F(CurrencyTest, StoredTextsBecomePlainNumbers)
         const char* stored;
     };
     const Case cases[] = {
-        {nullptr, "1,234.5", TRUE, "1234.50"},  {nullptr, "$12.3", TRUE, "12.30"}, {nullptr, "($4)", TRUE, "-4.00"},
-        {nullptr, "", TRUE, ""},                {nullptr, "abc", FALSE, "7"},      {"3", "123.45", TRUE, "123.45"},
-        {"3", "12345.67", FALSE, "7"},          {"3", "999.99", TRUE, "999.99"},
+        {nullptr, "1,234.5", TRUE, "1234.50"}, {nullptr, "$12.3", TRUE, "12.30"},
+        {nullptr, "($4)", TRUE, "-4.00"},      {nullptr, "", TRUE, ""},
+        {nullptr, "abc", FALSE, "7"},          {"3", "123.45", TRUE, "123.45"},
+        {"3", "12345.67", FALSE, "7"},         {"3", "999.99", TRUE, "999.99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CGXStyle style;
         style.SetControl(GX_IDS_CTRL_CURRENCY).SetValue("7");
-        if (c.decimals)
-            style.SetUserAttribute(GX_IDS_UA_CURRENCYDECIMALS, c.decimals);
+        if (c.decimals) style.SetUserAttribute(GX_IDS_UA_CURRENCYDECIMALS, c.decimals);
         SetStyle(5, 3, style);
         EXPECT_EQ(m_grid->StoreValueText(5, 3, c.text), c.ok);
         EXPECT_STREQ(Value(5, 3), c.stored);
@@ -148,16 +148,14 @@ TEST_F(CurrencyTest, LayoutNumbersOutsideTheirRangeKeepTheLocales)
         const char* shown;
     };
     const Case cases[] = {
-        {"1", nullptr, "5", "5.00$"}, {"4", nullptr, "5", "$5.00"}, {"-1", nullptr, "5", "$5.00"},
+        {"1", nullptr, "5", "5.00$"},   {"4", nullptr, "5", "$5.00"},     {"-1", nullptr, "5", "$5.00"},
         {nullptr, "1", "-5", "-$5.00"}, {nullptr, "16", "-5", "($5.00)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos ? c.pos : c.neg);
         CGXStyle style;
-        if (c.pos)
-            style.SetUserAttribute(GX_IDS_UA_CURRENCYPOSFORMAT, c.pos);
-        if (c.neg)
-            style.SetUserAttribute(GX_IDS_UA_CURRENCYNEGFORMAT, c.neg);
+        if (c.pos) style.SetUserAttribute(GX_IDS_UA_CURRENCYPOSFORMAT, c.pos);
+        if (c.neg) style.SetUserAttribute(GX_IDS_UA_CURRENCYNEGFORMAT, c.neg);
         PlaceCurrency(3, 2, c.value, style);
         EXPECT_STREQ(Shown(3, 2), c.shown);
     }

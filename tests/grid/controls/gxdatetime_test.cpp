@@ -23,12 +23,11 @@ protected:
         CellCtlFixture::TearDown();
         PvResetLocale();
     }
-    void PlaceDate(ROWCOL r, ROWCOL c, const char* pszValue, const char* pszType = "1",
-                   WORD nID = GX_IDS_CTRL_DATETIME, CGXStyle style = CGXStyle())
+    void PlaceDate(ROWCOL r, ROWCOL c, const char* pszValue, const char* pszType = "1", WORD nID = GX_IDS_CTRL_DATETIME,
+                   CGXStyle style = CGXStyle())
     {
         style.SetValue(pszValue);
-        if (pszType)
-            style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, pszType);
+        if (pszType) style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, pszType);
         Place(r, c, nID, style);
         ASSERT_NE(Date(), nullptr);
         ASSERT_NE(Date()->GetDateTimeWnd(), nullptr);
@@ -77,8 +76,7 @@ TEST_F(DateCellTest, ShowsTheOleDateInTheFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         CGXStyle style;
-        if (c.custom)
-            style.SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, c.custom);
+        if (c.custom) style.SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, c.custom);
         PlaceDate(3, 2, c.value, c.type, GX_IDS_CTRL_DATETIME, style);
         EXPECT_STREQ(Shown(3, 2), c.shown);
     }
@@ -113,8 +111,7 @@ TEST_F(DateCellTest, TypedFieldByFieldAndStoredAsAnOleNumber)
     Wnd()->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
     SendChar('2');
     Wnd()->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
-    for (const char* p = "2001"; *p; ++p)
-        SendChar(BYTE(*p));
+    for (const char* p = "2001"; *p; ++p) SendChar(BYTE(*p));
     EXPECT_TRUE(Date()->IsModified());
     EXPECT_TRUE(Key(VK_RETURN));
     EXPECT_STREQ(Value(3, 2), "36893");
@@ -128,8 +125,8 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
         const char* stored;
     };
     const Case cases[] = {
-        {"1/2/2001", TRUE, "36893"}, {"36893.25", TRUE, "36893.25"}, {"0", TRUE, "0"},
-        {"", TRUE, ""},              {"1,2,2001", TRUE, "36893"},    {"soon", FALSE, "7"},
+        {"1/2/2001", TRUE, "36893"}, {"36893.25", TRUE, "36893.25"}, {"0", TRUE, "0"}, {"", TRUE, ""},
+        {"1,2,2001", TRUE, "36893"}, {"soon", FALSE, "7"},
     };
     // A cell being edited keeps its window's date while other cells are stored.
     PlaceDate(5, 2, "36892");
@@ -144,7 +141,8 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
         EXPECT_EQ(m_grid->StoreValueText(3, 2, c.text), c.ok);
         EXPECT_STREQ(Value(3, 2), c.stored);
         // A refused text says why.
-        EXPECT_STREQ(m_grid->m_sWarningText, c.ok ? "" : (std::string("'") + c.text + "' is not a valid date!").c_str());
+        EXPECT_STREQ(m_grid->m_sWarningText,
+                     c.ok ? "" : (std::string("'") + c.text + "' is not a valid date!").c_str());
     }
     EXPECT_EQ(double(DATE(Wnd()->GetDateTime())), dEditing);
 
@@ -195,8 +193,7 @@ TEST_F(DateCellTest, TheCalendarDropsByAltDownF4AndTheButton)
     Wnd()->LayoutGadgets(nullptr);
     const CGXBDTGadget* pButton = nullptr;
     for (const auto& g : Wnd()->GetGadgets())
-        if (dynamic_cast<const CGXBDTButtonGadget*>(g.get()))
-            pButton = g.get();
+        if (dynamic_cast<const CGXBDTButtonGadget*>(g.get())) pButton = g.get();
     ASSERT_NE(pButton, nullptr);
     const CPoint pt = pButton->GetRect().CenterPoint() + rectInner.TopLeft();
     Click(pt);
@@ -231,11 +228,11 @@ TEST_F(DateCellTest, InactiveCellsDrawTheirGadgets)
     auto inkIn = [&](const CRect& r, COLORREF cr) {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                n += dc.GetPixel(x, y) == cr;
+            for (int x = r.left; x < r.right; ++x) n += dc.GetPixel(x, y) == cr;
         return n;
     };
-    const CRect current = Date()->ComputeInnerRect(3, 2, &cellCurrent), other = Date()->ComputeInnerRect(5, 2, &cellOther);
+    const CRect current = Date()->ComputeInnerRect(3, 2, &cellCurrent),
+                other = Date()->ComputeInnerRect(5, 2, &cellOther);
     const CRect buttonsCurrent(current.right - 30, current.top, current.right, current.bottom);
     const CRect buttonsOther(other.right - 30, other.top, other.right, other.bottom);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);

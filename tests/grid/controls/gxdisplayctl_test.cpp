@@ -25,8 +25,7 @@ TEST_F(DisplayCtlTest, PushButtonWithoutChoicesIsAnEmptyFaceThatReachesTheHook)
     pPush->Draw(&dc, m_grid->CellToRect(2, 2), 2, 2, m_grid->GetCellStyleCached(2, 2), nullptr);
     EXPECT_STREQ(pPush->GetButton()->GetText(), "");
     EXPECT_GE(dc.Count("DrawEdge"), 1) << dc.Dump();
-    for (const PvGdiRecord& r : dc.Records())
-        EXPECT_TRUE(r.text.IsEmpty() || r.text == "--") << dc.Dump();
+    for (const PvGdiRecord& r : dc.Records()) EXPECT_TRUE(r.text.IsEmpty() || r.text == "--") << dc.Dump();
 
     const CRect button = pPush->GetButton()->GetRect();
     ASSERT_FALSE(button.IsRectEmpty());
@@ -56,9 +55,9 @@ TEST_F(DisplayCtlTest, ProgressBarWidthScalesAndNeedsARange)
         int cx, expected;
     };
     const Case cases[] = {
-        {50, 0, 100, 200, 100}, {-5, 0, 100, 200, 0},  {150, 0, 100, 200, 200}, {100, 0, 100, 200, 200},
-        {50, 0, 0, 200, 0},     {7, 10, 5, 200, 0},    {5, 0, 1000, 200, 1},     {50, 0, 100, 0, 0},
-        {2147483647, -2147483647 - 1, 2147483647, 100, 100},
+        {50, 0, 100, 200, 100},  {-5, 0, 100, 200, 0}, {150, 0, 100, 200, 200},
+        {100, 0, 100, 200, 200}, {50, 0, 0, 200, 0},   {7, 10, 5, 200, 0},
+        {5, 0, 1000, 200, 1},    {50, 0, 100, 0, 0},   {2147483647, -2147483647 - 1, 2147483647, 100, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGXProgressCtrl::BarWidth(c.value, c.lower, c.upper, c.cx), c.expected)
@@ -73,12 +72,11 @@ TEST_F(DisplayCtlTest, ProgressCaptionIsFormattedWithoutTrustingTheFormat)
         const char* expected;
     };
     const Case cases[] = {
-        {"%ld%%", 42, "42%"},   {"%s%n", 42, "%s%n"},      {"%d %d", 7, "7 %d"},  {"%5d|", 42, "   42|"},
-        {"%-4i|", 3, "3   |"},  {"%x", 255, "ff"},         {"100%", 1, "100%"},   {"%llu", 9, "9"},
-        {"%.2f", 1, "%.2f"},    {"%99999d", 1, "%99999d"}, {"%lld done", -3, "-3 done"},
+        {"%ld%%", 42, "42%"},  {"%s%n", 42, "%s%n"},      {"%d %d", 7, "7 %d"},         {"%5d|", 42, "   42|"},
+        {"%-4i|", 3, "3   |"}, {"%x", 255, "ff"},         {"100%", 1, "100%"},          {"%llu", 9, "9"},
+        {"%.2f", 1, "%.2f"},   {"%99999d", 1, "%99999d"}, {"%lld done", -3, "-3 done"},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(CGXProgressCtrl::FormatValue(c.format, c.value), c.expected) << c.format;
+    for (const Case& c : cases) EXPECT_STREQ(CGXProgressCtrl::FormatValue(c.format, c.value), c.expected) << c.format;
 }
 
 TEST_F(DisplayCtlTest, ProgressDrawsBarAndCaption)
@@ -112,8 +110,7 @@ TEST_F(DisplayCtlTest, ProgressDrawsBarAndCaption)
         pProgress->Draw(&dc, rect, 5, 2, style, nullptr);
         int nBar = 0;
         for (const PvGdiRecord& r : dc.Find("FillSolidRect"))
-            if (r.color == RGB(200, 0, 0))
-                nBar = r.rect.Width();
+            if (r.color == RGB(200, 0, 0)) nBar = r.rect.Width();
         EXPECT_EQ(nBar, c.nBar) << c.value << "\n" << dc.Dump();
         std::vector<PvGdiRecord> texts = dc.Find("DrawText");
         if (!c.drawnCaption) {
@@ -121,14 +118,17 @@ TEST_F(DisplayCtlTest, ProgressDrawsBarAndCaption)
             continue;
         }
         ASSERT_FALSE(texts.empty()) << dc.Dump();
-        for (const PvGdiRecord& r : texts)
-            EXPECT_STREQ(r.text, c.drawnCaption);
+        for (const PvGdiRecord& r : texts) EXPECT_STREQ(r.text, c.drawnCaption);
     }
 }
 
 TEST_F(DisplayCtlTest, ProgressStoresValuesWithinItsBounds)
 {
-    SetStyle(2, 2, CGXStyle().SetControl(WORD(GX_IDS_CTRL_PROGRESS)).SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0").SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100"));
+    SetStyle(2, 2,
+             CGXStyle()
+                 .SetControl(WORD(GX_IDS_CTRL_PROGRESS))
+                 .SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+                 .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100"));
     SetStyle(3, 2, CGXStyle().SetControl(WORD(GX_IDS_CTRL_PROGRESS)));
     struct Case {
         ROWCOL row;
@@ -141,7 +141,10 @@ TEST_F(DisplayCtlTest, ProgressStoresValuesWithinItsBounds)
         EXPECT_STREQ(Value(c.row, 2), c.stored) << c.row << ": " << c.value;
     }
     // Bounds given with the value count.
-    m_grid->SetStyleRange(CGXCellRange(3, 2), CGXStyle().SetValue("70").SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0").SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "50"));
+    m_grid->SetStyleRange(CGXCellRange(3, 2), CGXStyle()
+                                                  .SetValue("70")
+                                                  .SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+                                                  .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "50"));
     EXPECT_STREQ(Value(3, 2), "50");
 }
 
@@ -160,8 +163,7 @@ std::vector<BYTE> BitmapFile()
     put32(22, 2);
     put16(26, 1);
     put16(28, 24);
-    for (size_t i = 54; i < f.size(); ++i)
-        f[i] = 0x80;
+    for (size_t i = 54; i < f.size(); ++i) f[i] = 0x80;
     return f;
 }
 
@@ -190,7 +192,7 @@ TEST_F(DisplayCtlTest, BitmapFieldNeedsWholeHeadersAfterTheSignature)
         HGLOBAL h = BitmapFromFieldValue(var);
         EXPECT_EQ(h != nullptr, c.bitmap) << c.name;
         if (h) {
-            BITMAPINFOHEADER bih {};
+            BITMAPINFOHEADER bih{};
             std::memcpy(&bih, GlobalLock(h), sizeof bih);
             GlobalUnlock(h);
             EXPECT_EQ(bih.biWidth, 2);
@@ -224,8 +226,7 @@ TEST_F(DisplayCtlTest, BitmapCellDrawsItsFieldOrItsText)
     pControl->Draw(&dc, rect, 2, 2, withText, nullptr);
     EXPECT_EQ(dc.Count("StretchDIBits"), 0);
     bool bText = false;
-    for (const PvGdiRecord& r : dc.Records())
-        bText |= r.text == "Binary";
+    for (const PvGdiRecord& r : dc.Records()) bText |= r.text == "Binary";
     EXPECT_TRUE(bText) << dc.Dump();
 }
 

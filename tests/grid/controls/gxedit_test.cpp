@@ -11,8 +11,7 @@ namespace {
 CString ClipboardText()
 {
     CString s;
-    if (!::OpenClipboard(nullptr))
-        return s;
+    if (!::OpenClipboard(nullptr)) return s;
     if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
             s = CString(p, int(strnlen(p, GlobalSize(h))));
@@ -125,14 +124,66 @@ TEST_F(EditTest, KeysTheWindowTakesOrPassesToTheGrid)
     };
     const Case cases[] = {
         {.name = "left at caret 0 moves", .text = "ab", .selStart = 0, .selEnd = 0, .vk = VK_LEFT, .row = 4, .col = 2},
-        {.name = "left inside the text stays", .text = "ab", .selStart = 1, .selEnd = 1, .vk = VK_LEFT, .row = 4, .col = 3},
-        {.name = "right at the end moves", .text = "ab", .selStart = 2, .selEnd = 2, .vk = VK_RIGHT, .row = 4, .col = 4},
-        {.name = "up on the first line moves", .text = "a\r\nb", .selStart = 0, .selEnd = 0, .vk = VK_UP, .row = 3, .col = 3},
-        {.name = "up on the second line stays", .text = "a\r\nb", .selStart = 3, .selEnd = 3, .vk = VK_UP, .row = 4, .col = 3},
-        {.name = "down on the last line moves", .text = "a\r\nb", .selStart = 3, .selEnd = 3, .vk = VK_DOWN, .row = 5, .col = 3},
-        {.name = "enter without allow-enter moves", .text = "ab", .selStart = 2, .selEnd = 2, .vk = VK_RETURN, .wEnter = 3, .row = 5, .col = 3},
-        {.name = "enter with allow-enter stays", .text = "ab", .selStart = 2, .selEnd = 2, .vk = VK_RETURN, .allowEnter = TRUE, .wEnter = 3, .row = 4, .col = 3},
-        {.name = "ctrl+right goes to the grid", .text = "ab", .selStart = 0, .selEnd = 0, .vk = VK_RIGHT, .ctrl = true, .row = 4, .col = 6},
+        {.name = "left inside the text stays",
+         .text = "ab",
+         .selStart = 1,
+         .selEnd = 1,
+         .vk = VK_LEFT,
+         .row = 4,
+         .col = 3},
+        {.name = "right at the end moves",
+         .text = "ab",
+         .selStart = 2,
+         .selEnd = 2,
+         .vk = VK_RIGHT,
+         .row = 4,
+         .col = 4},
+        {.name = "up on the first line moves",
+         .text = "a\r\nb",
+         .selStart = 0,
+         .selEnd = 0,
+         .vk = VK_UP,
+         .row = 3,
+         .col = 3},
+        {.name = "up on the second line stays",
+         .text = "a\r\nb",
+         .selStart = 3,
+         .selEnd = 3,
+         .vk = VK_UP,
+         .row = 4,
+         .col = 3},
+        {.name = "down on the last line moves",
+         .text = "a\r\nb",
+         .selStart = 3,
+         .selEnd = 3,
+         .vk = VK_DOWN,
+         .row = 5,
+         .col = 3},
+        {.name = "enter without allow-enter moves",
+         .text = "ab",
+         .selStart = 2,
+         .selEnd = 2,
+         .vk = VK_RETURN,
+         .wEnter = 3,
+         .row = 5,
+         .col = 3},
+        {.name = "enter with allow-enter stays",
+         .text = "ab",
+         .selStart = 2,
+         .selEnd = 2,
+         .vk = VK_RETURN,
+         .allowEnter = TRUE,
+         .wEnter = 3,
+         .row = 4,
+         .col = 3},
+        {.name = "ctrl+right goes to the grid",
+         .text = "ab",
+         .selStart = 0,
+         .selEnd = 0,
+         .vk = VK_RIGHT,
+         .ctrl = true,
+         .row = 4,
+         .col = 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +232,7 @@ TEST_F(EditTest, MaximumLengthRefusesTheSixthCharacter)
     SetStyle(6, 2, limited);
     ASSERT_TRUE(m_grid->PlaceCurrentCell(6, 2, 0));
     m_grid->ProcessKeyMessage(WM_CHAR, 'a', 1);
-    for (char ch : std::string("bcdef"))
-        SendChar(UINT(BYTE(ch)));
+    for (char ch : std::string("bcdef")) SendChar(UINT(BYTE(ch)));
     EXPECT_STREQ(Text(), "abcde");
 }
 

@@ -79,8 +79,8 @@ TEST_F(EditVariantTest, SpinStepsWithinBoundsAndThe32BitRange)
         Click(arrow.CenterPoint());
         CString sText;
         pSpin->GetCellValueText(sText);
-        EXPECT_STREQ(sText, c.expected) << c.value << (c.up ? " up" : " down") << " min " << c.min << " max "
-                                        << c.max << " wrap " << c.wrap << " start " << c.start;
+        EXPECT_STREQ(sText, c.expected) << c.value << (c.up ? " up" : " down") << " min " << c.min << " max " << c.max
+                                        << " wrap " << c.wrap << " start " << c.start;
         EXPECT_TRUE(pSpin->IsActive());
         EXPECT_TRUE(pSpin->IsModified());
         EXPECT_EQ(Hook().m_clicks.size(), nHooks + 1) << "the grid's button hook";
@@ -132,8 +132,7 @@ TEST_F(EditVariantTest, PasswordShowsStarsStoresClearAndKeepsTheClipboard)
     CEdit* pWnd = pEdit->GetEditWnd();
     ASSERT_NE(pWnd, nullptr);
     EXPECT_NE(pWnd->GetStyle() & ES_PASSWORD, 0u);
-    for (char ch : std::string("w1"))
-        pWnd->SendMessage(WM_CHAR, UINT(BYTE(ch)), 1);
+    for (char ch : std::string("w1")) pWnd->SendMessage(WM_CHAR, UINT(BYTE(ch)), 1);
 
     PutOnClipboard("keep");
     pWnd->SetSel(0, -1);

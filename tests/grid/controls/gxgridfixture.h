@@ -26,8 +26,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (!m_pGrid)
-            return CWnd::WindowProc(message, wParam, lParam);
+        if (!m_pGrid) return CWnd::WindowProc(message, wParam, lParam);
         const CPoint pt(short(LOWORD(lParam)), short(HIWORD(lParam)));
         if (m_bPaintGrid) {
             if (message == WM_PAINT) {
@@ -38,8 +37,7 @@ public:
             if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
                 HBRUSH h = m_pGrid->OnGridCtlColor(CDC::FromHandle(HDC(wParam)), CWnd::FromHandle(HWND(lParam)),
                                                    message - WM_CTLCOLORMSGBOX);
-                if (h)
-                    return LRESULT(h);
+                if (h) return LRESULT(h);
             }
         }
         switch (message) {
@@ -47,8 +45,7 @@ public:
         case WM_KEYUP:
         case WM_CHAR:
         case WM_SYSKEYDOWN:
-            if (m_pGrid->ProcessKeyMessage(message, wParam, lParam))
-                return 0;
+            if (m_pGrid->ProcessKeyMessage(message, wParam, lParam)) return 0;
             break;
         case WM_LBUTTONDOWN: m_pGrid->OnGridLButtonDown(UINT(wParam), pt); return 0;
         case WM_LBUTTONUP: m_pGrid->OnGridLButtonUp(UINT(wParam), pt); return 0;
@@ -63,8 +60,7 @@ public:
         case WM_SETFOCUS: m_pGrid->OnGridSetFocus(CWnd::FromHandle(HWND(wParam))); return 0;
         case WM_KILLFOCUS: m_pGrid->OnGridKillFocus(CWnd::FromHandle(HWND(wParam))); return 0;
         case WM_COMMAND:
-            if (CGXControl* p = m_pGrid->CurrentCellControl(); p && p->HandleCommandMessage(wParam, lParam))
-                return 0;
+            if (CGXControl* p = m_pGrid->CurrentCellControl(); p && p->HandleCommandMessage(wParam, lParam)) return 0;
             break;
         default: break;
         }
@@ -102,8 +98,7 @@ protected:
         PvSetMessageBoxObserver(nullptr);
         m_wnd.m_pGrid = nullptr;
         m_grid.reset();
-        if (m_wnd.GetSafeHwnd())
-            m_wnd.DestroyWindow();
+        if (m_wnd.GetSafeHwnd()) m_wnd.DestroyWindow();
     }
 
     // A key as the grid window receives it.
@@ -119,8 +114,7 @@ protected:
     void SetModifiers(bool ctrl, bool shift, bool alt)
     {
         auto set = [](UINT vk, bool down) {
-            if (((GetKeyState(int(vk)) & 0x8000) != 0) != down)
-                PvInputKey(vk, down);
+            if (((GetKeyState(int(vk)) & 0x8000) != 0) != down) PvInputKey(vk, down);
         };
         set(VK_CONTROL, ctrl);
         set(VK_SHIFT, shift);
@@ -131,7 +125,10 @@ protected:
     // The window's pixels over its top-left nWidth x nHeight (every nStep-th column) once the
     // pending paints are done, and the same after the whole window was painted again: drawing
     // outside the paint pass must leave what a full repaint leaves (LeftAsRepaint checks it).
-    std::vector<COLORREF> WindowPixels(int nWidth, int nHeight, int nStep = 1) { return WndPixels(m_wnd, nWidth, nHeight, nStep); }
+    std::vector<COLORREF> WindowPixels(int nWidth, int nHeight, int nStep = 1)
+    {
+        return WndPixels(m_wnd, nWidth, nHeight, nStep);
+    }
     std::vector<COLORREF> RepaintedPixels(int nWidth, int nHeight, int nStep = 1)
     {
         return WndRepaintedPixels(m_wnd, nWidth, nHeight, nStep);

@@ -102,7 +102,8 @@ protected:
         m_wnd.Invalidate();
         m_wnd.UpdateWindow();
     }
-    void PlaceShown(ROWCOL r, ROWCOL c, const char* pszValue, int nHeight = 60, const char* pszChoices = "Red\nGreen\nBlue")
+    void PlaceShown(ROWCOL r, ROWCOL c, const char* pszValue, int nHeight = 60,
+                    const char* pszChoices = "Red\nGreen\nBlue")
     {
         CGXStyle style;
         style.SetChoiceList(pszChoices).SetValue(pszValue);
@@ -117,7 +118,7 @@ protected:
         CGXStyle style;
         m_grid->ComposeCellStyle(r, c, style);
         CFont* pOld = dc.SelectObject(m_grid->LookupFont(style.GetFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
         dc.SelectObject(pOld);
         return tm.tmHeight + tm.tmExternalLeading;
@@ -133,8 +134,7 @@ protected:
         std::vector<int> v;
         for (int i = 0; inner.top + i * nLine + nLine / 2 < inner.bottom; ++i) {
             const COLORREF px = dc.GetPixel(inner.right - 4, inner.top + i * nLine + nLine / 2);
-            if (GetRValue(px) < 64 && GetGValue(px) < 64 && GetBValue(px) < 64)
-                v.push_back(i);
+            if (GetRValue(px) < 64 && GetGValue(px) < 64 && GetBValue(px) < 64) v.push_back(i);
         }
         return v;
     }
@@ -144,7 +144,7 @@ TEST_F(ListBoxPaintTest, InactiveCellsMarkTheirValueCaseSensitively)
 {
     ASSERT_TRUE(m_grid->PlaceCurrentCell(10, 5, 0));
     PlaceShown(3, 2, "Green");
-    EXPECT_EQ(MarkedLines(3, 2), std::vector<int> {1});
+    EXPECT_EQ(MarkedLines(3, 2), std::vector<int>{1});
     PlaceShown(3, 2, "green");
     EXPECT_TRUE(MarkedLines(3, 2).empty()) << "drawing compares case-sensitively";
     PlaceShown(3, 2, "Purple");

@@ -21,8 +21,7 @@ protected:
     {
         CGXStyle style;
         style.SetUserAttribute(GX_IDS_UA_INPUTMASK, pszMask).SetValue(pszValue);
-        if (pszPrompt)
-            style.SetUserAttribute(GX_IDS_UA_INPUTPROMPT, pszPrompt);
+        if (pszPrompt) style.SetUserAttribute(GX_IDS_UA_INPUTPROMPT, pszPrompt);
         Place(r, c, GX_IDS_CTRL_MASKEDIT, style);
         ASSERT_NE(Mask(), nullptr);
     }
@@ -53,8 +52,7 @@ protected:
     }
     void Type(const char* psz)
     {
-        for (; *psz; ++psz)
-            SendChar(BYTE(*psz));
+        for (; *psz; ++psz) SendChar(BYTE(*psz));
     }
     std::pair<int, int> Sel()
     {
@@ -71,8 +69,7 @@ protected:
     static CString ClipboardFormatText(UINT nFormat)
     {
         CString s;
-        if (!::OpenClipboard(nullptr))
-            return s;
+        if (!::OpenClipboard(nullptr)) return s;
         if (HGLOBAL h = GetClipboardData(nFormat)) {
             if (const char* p = static_cast<const char*>(GlobalLock(h))) {
                 s = CString(p, int(strnlen(p, GlobalSize(h))));
@@ -93,7 +90,8 @@ TEST_F(MaskTest, ShowsTheMaskedValueAndCommitsTheValueText)
     EXPECT_TRUE(Mask()->GetDisplayText(s, 4, 3, "7", m_grid->GetCellStyleCached(4, 3)));
     EXPECT_STREQ(s, "(7__)");
     EXPECT_NE(CGXMaskControl::GetClipboardFormat(), 0u);
-    EXPECT_EQ(CGXMaskControl::GetClipboardFormat(), ::RegisterClipboardFormat("GX_MASKDATA")) << "registered at start-up";
+    EXPECT_EQ(CGXMaskControl::GetClipboardFormat(), ::RegisterClipboardFormat("GX_MASKDATA"))
+        << "registered at start-up";
 
     Activate(3, 3);
     Type("3");
@@ -186,8 +184,7 @@ TEST_F(MaskTest, KeysMoveOverInputPositions)
         Activate(c.a, c.b);
         SendKey(c.vk, false, c.shift);
         EXPECT_EQ(Col(), c.col);
-        if (c.col != 3)
-            continue;
+        if (c.col != 3) continue;
         EXPECT_STREQ(WndText(), c.text);
         EXPECT_EQ(Sel(), std::make_pair(c.selA, c.selB));
     }

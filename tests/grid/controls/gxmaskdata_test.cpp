@@ -4,7 +4,12 @@
 
 namespace {
 
-CString Masked(CGXMaskData& m) { CString s; m.GetMaskedText(s, 0, -1); return s; }
+CString Masked(CGXMaskData& m)
+{
+    CString s;
+    m.GetMaskedText(s, 0, -1);
+    return s;
+}
 
 CGXMaskData Make(const char* mask, const char* masked = nullptr)
 {
@@ -17,12 +22,14 @@ CGXMaskData Make(const char* mask, const char* masked = nullptr)
 
 TEST(MaskData, ParsesMasks)
 {
-    struct Case { const char* mask; int count; const char* reset; };
+    struct Case {
+        const char* mask;
+        int count;
+        const char* reset;
+    };
     const Case cases[] = {
-        {.mask = "(###)", .count = 5, .reset = "(___)"},
-        {.mask = "\\#&", .count = 2, .reset = "#_"},
-        {.mask = "\\\\", .count = 1, .reset = "\\"},
-        {.mask = "#\\", .count = 1, .reset = "_"},
+        {.mask = "(###)", .count = 5, .reset = "(___)"}, {.mask = "\\#&", .count = 2, .reset = "#_"},
+        {.mask = "\\\\", .count = 1, .reset = "\\"},     {.mask = "#\\", .count = 1, .reset = "_"},
         {.mask = "alu", .count = 3, .reset = "alu"},
     };
     for (const Case& c : cases) {

@@ -18,8 +18,7 @@ protected:
         CRecordingDC dc;
         CGXControl* pControl = m_grid->GetRegisteredControl(m_grid->GetCellStyleCached(r, c).GetControl());
         pControl->Draw(&dc, m_grid->CellToRect(r, c), r, c, m_grid->GetCellStyleCached(r, c), nullptr);
-        for (const PvGdiRecord& e : dc.Find("Ellipse"))
-            (e.rect.Width() == 12 ? buttons : dots).push_back(e.rect);
+        for (const PvGdiRecord& e : dc.Find("Ellipse")) (e.rect.Width() == 12 ? buttons : dots).push_back(e.rect);
     }
 };
 
@@ -43,11 +42,7 @@ TEST_F(RadioTest, SpaceStepsAndWrapsAtThisCellsEntries)
         const char* expected;
     };
     const Case cases[] = {
-        {"A\nB", "0", "1"},
-        {"A\nB", "1", "0"},
-        {"A\nB", "", "0"},
-        {"A\nB", "7", "0"},
-        {"A\nB\nC", "-4", "0"},
+        {"A\nB", "0", "1"}, {"A\nB", "1", "0"}, {"A\nB", "", "0"}, {"A\nB", "7", "0"}, {"A\nB\nC", "-4", "0"},
     };
     // A cell with five entries is drawn first: its count must not decide the wrap.
     SetStyle(9, 2, CGXStyle().SetControl(WORD(GX_IDS_CTRL_RADIOBTN)).SetChoiceList("1\n2\n3\n4\n5"));
@@ -98,8 +93,10 @@ TEST_F(RadioTest, EditingKindLaysOutSideBySideAndStoresOnLeaving)
 {
     m_grid->SetColWidths(2, 2, 200);
     CGXStyle style;
-    style.SetChoiceList("Left\nRight").SetValue("0").SetUserAttribute(GX_IDS_UA_RADIOBTN_ALIGN, "1").SetUserAttribute(
-        GX_IDS_UA_RADIOBTN_TEXTALIGN, "1");
+    style.SetChoiceList("Left\nRight")
+        .SetValue("0")
+        .SetUserAttribute(GX_IDS_UA_RADIOBTN_ALIGN, "1")
+        .SetUserAttribute(GX_IDS_UA_RADIOBTN_TEXTALIGN, "1");
     Place(2, 2, WORD(GX_IDS_CTRL_RADIOBTN_EX), style);
     ASSERT_NE(dynamic_cast<CGXRadioButtonEx*>(Control()), nullptr);
     std::vector<CRect> buttons, dots;

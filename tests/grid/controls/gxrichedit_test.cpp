@@ -24,7 +24,10 @@
 
 namespace {
 
-pvrtf::Doc DocOf(const CString& rtf) { return pvrtf::ReadRtf(std::string(rtf, size_t(rtf.GetLength())), pvrtf::CharFmt {}); }
+pvrtf::Doc DocOf(const CString& rtf)
+{
+    return pvrtf::ReadRtf(std::string(rtf, size_t(rtf.GetLength())), pvrtf::CharFmt{});
+}
 std::string PlainOf(const CString& rtf) { return pvrtf::PlainText(DocOf(rtf)); }
 const pvrtf::CharFmt& FormatAt(const pvrtf::Doc& d, size_t i) { return d.formats[d.fmt.at(i)]; }
 
@@ -41,7 +44,8 @@ protected:
         ASSERT_TRUE(m_frame->CreateEx(0, AfxRegisterWndClass(0), "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
                                       700, nullptr, nullptr));
         m_grid = std::make_unique<CGXGridWnd>();
-        ASSERT_TRUE(m_grid->CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), m_frame.get(), 100));
+        ASSERT_TRUE(m_grid->CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                     m_frame.get(), 100));
         m_grid->Initialize();
         m_grid->SetRowCount(40);
         m_grid->SetColCount(5);
@@ -56,8 +60,7 @@ protected:
             CloseClipboard();
         }
         m_grid.reset();
-        if (m_frame && m_frame->GetSafeHwnd())
-            m_frame->DestroyWindow();
+        if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
         m_frame.reset();
         PvResetWindowSystem();
     }
@@ -98,8 +101,7 @@ protected:
     void SetModifiers(bool ctrl, bool shift)
     {
         auto set = [](UINT vk, bool down) {
-            if (((GetKeyState(int(vk)) & 0x8000) != 0) != down)
-                PvInputKey(vk, down);
+            if (((GetKeyState(int(vk)) & 0x8000) != 0) != down) PvInputKey(vk, down);
         };
         set(VK_CONTROL, ctrl);
         set(VK_SHIFT, shift);
@@ -110,14 +112,12 @@ protected:
     {
         SetModifiers(ctrl, false);
         Wnd()->SendMessage(WM_KEYDOWN, vk, 1);
-        if (ch && Wnd() && ::GetFocus() == Wnd()->GetSafeHwnd())
-            Wnd()->SendMessage(WM_CHAR, ch, 1);
+        if (ch && Wnd() && ::GetFocus() == Wnd()->GetSafeHwnd()) Wnd()->SendMessage(WM_CHAR, ch, 1);
         SetModifiers(false, false);
     }
     void Type(const char* psz)
     {
-        for (const char* p = psz; *p; ++p)
-            Wnd()->SendMessage(WM_CHAR, WPARAM(BYTE(*p)), 1);
+        for (const char* p = psz; *p; ++p) Wnd()->SendMessage(WM_CHAR, WPARAM(BYTE(*p)), 1);
     }
     static void PutRtfOnClipboard(const std::string& rtf, const char* pszText)
     {
@@ -129,16 +129,14 @@ protected:
             GlobalUnlock(h);
             SetClipboardData(fmt, h);
         };
-        if (!rtf.empty())
-            put(RegisterClipboardFormat("Rich Text Format"), rtf);
+        if (!rtf.empty()) put(RegisterClipboardFormat("Rich Text Format"), rtf);
         put(CF_TEXT, pszText);
         CloseClipboard();
     }
     static std::string ClipboardData(UINT fmt)
     {
         std::string s;
-        if (!::OpenClipboard(nullptr))
-            return s;
+        if (!::OpenClipboard(nullptr)) return s;
         if (HGLOBAL h = GetClipboardData(fmt)) {
             if (const char* p = static_cast<const char*>(GlobalLock(h))) {
                 s.assign(p, strnlen(p, GlobalSize(h)));
@@ -175,8 +173,7 @@ TEST_F(RichEditTest, PlainTextIsStoredAsRtfAndReadsBackUnchanged)
     ROWCOL r = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.nMax)
-            m_grid->SetStyleRange(CGXCellRange(r, 1), CGXStyle().SetMaxLength(c.nMax));
+        if (c.nMax) m_grid->SetStyleRange(CGXCellRange(r, 1), CGXStyle().SetMaxLength(c.nMax));
         ASSERT_TRUE(m_grid->StoreValueText(r, 1, c.text));
         const CString stored = Value(r, 1);
         EXPECT_TRUE(CGXRichEditCtrl::IsRtfText(stored)) << stored;
@@ -221,16 +218,46 @@ TEST(RichEditFormats, StyleAndFormatsConvertBothWays)
         double pointsBack;
     };
     const Case cases[] = {
-        {.name = "weight 700", .font = CGXFont().SetWeight(700), .mask = CFM_BOLD, .effects = CFE_BOLD, .twips = 0, .weightBack = 700, .pointsBack = 0},
-        {.name = "weight 600", .font = CGXFont().SetWeight(600), .mask = CFM_BOLD, .effects = 0, .twips = 0, .weightBack = 400, .pointsBack = 0},
-        {.name = "weight 900", .font = CGXFont().SetWeight(900), .mask = CFM_BOLD, .effects = CFE_BOLD, .twips = 0, .weightBack = 700, .pointsBack = 0},
-        {.name = "14 points", .font = CGXFont().SetSize(14), .mask = CFM_SIZE, .effects = 0, .twips = 280, .weightBack = 0, .pointsBack = 14},
-        {.name = "8.25 points", .font = CGXFont().SetSize(8.25), .mask = CFM_SIZE, .effects = 0, .twips = 165, .weightBack = 0, .pointsBack = 8},
+        {.name = "weight 700",
+         .font = CGXFont().SetWeight(700),
+         .mask = CFM_BOLD,
+         .effects = CFE_BOLD,
+         .twips = 0,
+         .weightBack = 700,
+         .pointsBack = 0},
+        {.name = "weight 600",
+         .font = CGXFont().SetWeight(600),
+         .mask = CFM_BOLD,
+         .effects = 0,
+         .twips = 0,
+         .weightBack = 400,
+         .pointsBack = 0},
+        {.name = "weight 900",
+         .font = CGXFont().SetWeight(900),
+         .mask = CFM_BOLD,
+         .effects = CFE_BOLD,
+         .twips = 0,
+         .weightBack = 700,
+         .pointsBack = 0},
+        {.name = "14 points",
+         .font = CGXFont().SetSize(14),
+         .mask = CFM_SIZE,
+         .effects = 0,
+         .twips = 280,
+         .weightBack = 0,
+         .pointsBack = 14},
+        {.name = "8.25 points",
+         .font = CGXFont().SetSize(8.25),
+         .mask = CFM_SIZE,
+         .effects = 0,
+         .twips = 165,
+         .weightBack = 0,
+         .pointsBack = 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CHARFORMAT cf {};
-        PARAFORMAT pf {};
+        CHARFORMAT cf{};
+        PARAFORMAT pf{};
         ASSERT_TRUE(CGXRichEditCtrl::StyleToFormats(CGXStyle().SetFont(c.font), cf, pf));
         EXPECT_EQ(cf.dwMask, c.mask);
         EXPECT_EQ(cf.dwEffects, c.effects);
@@ -245,24 +272,23 @@ TEST(RichEditFormats, StyleAndFormatsConvertBothWays)
     }
     // Alignment: right and centre come back as themselves, anything else as left.
     for (const DWORD a : {0u, 1u, 2u}) {
-        CHARFORMAT cf {};
-        PARAFORMAT pf {};
+        CHARFORMAT cf{};
+        PARAFORMAT pf{};
         ASSERT_TRUE(CGXRichEditCtrl::StyleToFormats(CGXStyle().SetHorizontalAlignment(a), cf, pf));
         EXPECT_EQ(pf.wAlignment, a == 1 ? PFA_CENTER : a == 2 ? PFA_RIGHT : PFA_LEFT);
         CGXStyle back;
         CGXRichEditCtrl::FormatsToStyle(cf, pf, back);
         EXPECT_EQ(back.GetHorizontalAlignment(), a);
     }
-    CHARFORMAT none {};
-    PARAFORMAT nopf {};
+    CHARFORMAT none{};
+    PARAFORMAT nopf{};
     EXPECT_FALSE(CGXRichEditCtrl::StyleToFormats(CGXStyle().SetValue("x"), none, nopf));
 }
 
 // Bold applied to a range goes into each cell's text; the cells' styles keep no font.
 TEST_F(RichEditTest, BoldOnARangeChangesTheTextsNotTheStyles)
 {
-    for (ROWCOL r = 1; r <= 3; ++r)
-        ASSERT_TRUE(m_grid->StoreValueText(r, 1, r == 2 ? "second" : "cell"));
+    for (ROWCOL r = 1; r <= 3; ++r) ASSERT_TRUE(m_grid->StoreValueText(r, 1, r == 2 ? "second" : "cell"));
     ASSERT_TRUE(m_grid->SetStyleRange(CGXCellRange(1, 1, 3, 1), CGXStyle().SetFont(CGXFont().SetBold(TRUE))));
     for (ROWCOL r = 1; r <= 3; ++r) {
         SCOPED_TRACE(r);
@@ -297,20 +323,31 @@ TEST_F(RichEditTest, FormatsGoIntoTheTextAndComeBack)
         bool (*check)(const CGXStyle&);
     };
     const Case cases[] = {
-        {.name = "italic", .style = CGXStyle().SetFont(CGXFont().SetItalic(TRUE)),
+        {.name = "italic",
+         .style = CGXStyle().SetFont(CGXFont().SetItalic(TRUE)),
          .check = [](const CGXStyle& s) { return s.GetFont().GetIncludeItalic() && s.GetFont().GetItalic() != 0; }},
-        {.name = "underline", .style = CGXStyle().SetFont(CGXFont().SetUnderline(TRUE)),
+        {.name = "underline",
+         .style = CGXStyle().SetFont(CGXFont().SetUnderline(TRUE)),
          .check = [](const CGXStyle& s) { return s.GetFont().GetUnderline() != 0; }},
-        {.name = "strike-out", .style = CGXStyle().SetFont(CGXFont().SetStrikeOut(TRUE)),
+        {.name = "strike-out",
+         .style = CGXStyle().SetFont(CGXFont().SetStrikeOut(TRUE)),
          .check = [](const CGXStyle& s) { return s.GetFont().GetStrikeOut() != 0; }},
-        {.name = "face", .style = CGXStyle().SetFont(CGXFont().SetFaceName("Courier New")),
+        {.name = "face",
+         .style = CGXStyle().SetFont(CGXFont().SetFaceName("Courier New")),
          .check = [](const CGXStyle& s) { return s.GetFont().GetFaceName() == CString("Courier New"); }},
-        {.name = "14 points", .style = CGXStyle().SetFont(CGXFont().SetSize(14)),
+        {.name = "14 points",
+         .style = CGXStyle().SetFont(CGXFont().SetSize(14)),
          .check = [](const CGXStyle& s) { return s.GetFont().GetSize() == 14.0; }},
-        {.name = "colour", .style = CGXStyle().SetTextColor(RGB(200, 0, 0)),
-         .check = [](const CGXStyle& s) { return s.GetIncludeTextColor() && (s.GetTextColor() & 0xFFFFFF) == RGB(200, 0, 0); }},
-        {.name = "centred", .style = CGXStyle().SetHorizontalAlignment(1),
-         .check = [](const CGXStyle& s) { return s.GetIncludeHorizontalAlignment() && s.GetHorizontalAlignment() == 1; }},
+        {.name = "colour",
+         .style = CGXStyle().SetTextColor(RGB(200, 0, 0)),
+         .check =
+             [](const CGXStyle& s) {
+                 return s.GetIncludeTextColor() && (s.GetTextColor() & 0xFFFFFF) == RGB(200, 0, 0);
+             }},
+        {.name = "centred",
+         .style = CGXStyle().SetHorizontalAlignment(1),
+         .check =
+             [](const CGXStyle& s) { return s.GetIncludeHorizontalAlignment() && s.GetHorizontalAlignment() == 1; }},
     };
     ROWCOL r = 1;
     for (const Case& c : cases) {
@@ -327,7 +364,8 @@ TEST_F(RichEditTest, FormatsGoIntoTheTextAndComeBack)
             EXPECT_TRUE(c.check(got));
             CGXStyle stored;
             m_grid->FetchStoredStyle(r, 1, stored, gxCopy, 0);
-            EXPECT_FALSE(stored.GetIncludeFont() || stored.GetIncludeTextColor() || stored.GetIncludeHorizontalAlignment());
+            EXPECT_FALSE(stored.GetIncludeFont() || stored.GetIncludeTextColor() ||
+                         stored.GetIncludeHorizontalAlignment());
             if (bActive) {
                 // Committed, the formats are the cell's.
                 EXPECT_TRUE(Rich()->IsModified());
@@ -556,8 +594,7 @@ TEST_F(RichEditTest, InactiveCellsDrawTheirFormattedText)
 
     dc.ClearRecords();
     Rich()->Draw(&dc, cell2, 2, 1, m_grid->GetCellStyleCached(2, 1), nullptr);
-    for (const PvGdiRecord& rec : dc.Records())
-        EXPECT_TRUE(rec.text.IsEmpty()) << rec.ToString();
+    for (const PvGdiRecord& rec : dc.Records()) EXPECT_TRUE(rec.text.IsEmpty()) << rec.ToString();
 }
 
 // A click activates the cell and puts the caret where the click was.

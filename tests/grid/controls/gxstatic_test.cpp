@@ -41,8 +41,9 @@ struct EditingControl : CGXStatic {
 TEST(GXControl, ValidateAgainstTheCellsBounds)
 {
     TestGrid grid;
-    grid.SetStyleRange(CGXCellRange(1, 1), CGXStyle().SetUserAttribute(51011, "10").SetUserAttribute(51012, "20")
-                                                .SetUserAttribute(51013, "Out of range"));
+    grid.SetStyleRange(
+        CGXCellRange(1, 1),
+        CGXStyle().SetUserAttribute(51011, "10").SetUserAttribute(51012, "20").SetUserAttribute(51013, "Out of range"));
     grid.SetStyleRange(CGXCellRange(2, 1), CGXStyle().SetUserAttribute(51011, "-5").SetUserAttribute(51012, "5"));
     struct Case {
         ROWCOL row;
@@ -50,9 +51,9 @@ TEST(GXControl, ValidateAgainstTheCellsBounds)
         bool valid;
     };
     const Case cases[] = {
-        {1, "10", true}, {1, "20", true}, {1, "15.5", true}, {1, "9.5", false}, {1, "20.01", false},
-        {1, "abc", false}, {1, "", true}, {2, "abc", false}, {2, "1x", false}, {2, "0", true}, {2, "-5", true},
-        {3, "abc", true},  // no bounds: any text
+        {1, "10", true},     {1, "20", true},   {1, "15.5", true}, {1, "9.5", false},
+        {1, "20.01", false}, {1, "abc", false}, {1, "", true},     {2, "abc", false},
+        {2, "1x", false},    {2, "0", true},    {2, "-5", true},   {3, "abc", true},  // no bounds: any text
     };
     EditingControl control(&grid);
     for (const Case& c : cases) {
@@ -75,12 +76,8 @@ TEST(GXControl, FindChoiceListItem)
         const char* found;
     };
     const Case cases[] = {
-        {"ab", FALSE, 1, "ab"},   // the whole match wins over the earlier prefix "Abc"
-        {"a", FALSE, 0, "Abc"},
-        {"AB", TRUE, 1, "ab"},
-        {"a", TRUE, -1, ""},
-        {"x", FALSE, -1, ""},
-        {"", FALSE, -1, ""},
+        {"ab", FALSE, 1, "ab"},  // the whole match wins over the earlier prefix "Abc"
+        {"a", FALSE, 0, "Abc"}, {"AB", TRUE, 1, "ab"}, {"a", TRUE, -1, ""}, {"x", FALSE, -1, ""}, {"", FALSE, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -149,39 +146,56 @@ TEST(GXStatic, DrawsWithTheGridsZoomedFont)
 struct HeaderCase {
     const char* name;
     CRect rect;
-    bool selected;    // the header's column is in the selection
-    BOOL markFlag;    // the parameter object marks headers of the selection
+    bool selected;  // the header's column is in the selection
+    BOOL markFlag;  // the parameter object marks headers of the selection
     bool drawn;
-    bool pressed;     // drawn down: the text one pixel right and down
+    bool pressed;  // drawn down: the text one pixel right and down
 };
 
 TEST(GXHeader, DrawOnTheRecordingDC)
 {
     const HeaderCase cases[] = {
-        {.name = "one pixel wide", .rect = {10, 10, 11, 30}, .selected = false, .markFlag = FALSE, .drawn = false, .pressed = false},
-        {.name = "raised", .rect = {10, 10, 110, 30}, .selected = false, .markFlag = FALSE, .drawn = true, .pressed = false},
-        {.name = "selected, no flag", .rect = {10, 10, 110, 30}, .selected = true, .markFlag = FALSE, .drawn = true, .pressed = false},
-        {.name = "selected, marked", .rect = {10, 10, 110, 30}, .selected = true, .markFlag = TRUE, .drawn = true, .pressed = true},
+        {.name = "one pixel wide",
+         .rect = {10, 10, 11, 30},
+         .selected = false,
+         .markFlag = FALSE,
+         .drawn = false,
+         .pressed = false},
+        {.name = "raised",
+         .rect = {10, 10, 110, 30},
+         .selected = false,
+         .markFlag = FALSE,
+         .drawn = true,
+         .pressed = false},
+        {.name = "selected, no flag",
+         .rect = {10, 10, 110, 30},
+         .selected = true,
+         .markFlag = FALSE,
+         .drawn = true,
+         .pressed = false},
+        {.name = "selected, marked",
+         .rect = {10, 10, 110, 30},
+         .selected = true,
+         .markFlag = TRUE,
+         .drawn = true,
+         .pressed = true},
     };
     CPoint raisedText(-1, -1);
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestGrid grid;
         grid.GetParam()->m_bMarkSelectionHeaders = c.markFlag;
-        if (c.selected)
-            grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(2));
+        if (c.selected) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(2));
         CGXHeader header(&grid);
         CRecordingDC dc;
         header.Draw(&dc, c.rect, 0, 2, grid.GetCellStyleCached(0, 2), nullptr);
         EXPECT_EQ(!dc.Records().empty(), c.drawn) << dc.Dump();
-        if (!c.drawn)
-            continue;
+        if (!c.drawn) continue;
         auto texts = dc.Find("TextOut");
         ASSERT_EQ(texts.size(), 1u) << dc.Dump();
         EXPECT_STREQ(texts[0].text, "B");
         const CPoint at(texts[0].rect.left, texts[0].rect.top);
-        if (raisedText.x < 0)
-            raisedText = at;
+        if (raisedText.x < 0) raisedText = at;
         EXPECT_EQ(at == CPoint(raisedText.x + 1, raisedText.y + 1), c.pressed) << dc.Dump();
     }
 }

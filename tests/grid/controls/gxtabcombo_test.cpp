@@ -62,9 +62,8 @@ TEST_F(TabbedComboTest, ShowsTheTextColumnAndStoresTheKey)
         const char* shown;
     };
     const Case cases[] = {
-        {"2", 0, "Banana"}, {"2", 9, "Banana"},
-        {"7", 0, ""},  {"7", 9, ""},   // a key not in the list shows nothing
-        {"ID", 0, ""}, {"ID", 9, ""},  // the title line is no entry
+        {"2", 0, "Banana"}, {"2", 9, "Banana"}, {"7", 0, ""}, {"7", 9, ""},  // a key not in the list shows nothing
+        {"ID", 0, ""},      {"ID", 9, ""},                                   // the title line is no entry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.value << " id " << c.id);
@@ -175,8 +174,7 @@ TEST_F(TabbedComboTest, ColumnWidthsAndTheTenColumnLimit)
         Press(VK_DOWN, true);
         ASSERT_NE(List(), nullptr);
         EXPECT_EQ(Tabbed()->GetColumnCount(), c.columns);
-        for (size_t i = 0; i < c.stops.size(); ++i)
-            EXPECT_EQ(Tabbed()->GetTabStops()[i], c.stops[i]) << i;
+        for (size_t i = 0; i < c.stops.size(); ++i) EXPECT_EQ(Tabbed()->GetTabStops()[i], c.stops[i]) << i;
         if (c.showAll[0] == '0') {
             const int* stops = Tabbed()->GetTabStops();
             EXPECT_EQ(stops[0], 0) << "the key column is hidden";
@@ -189,10 +187,8 @@ TEST_F(TabbedComboTest, ColumnWidthsAndTheTenColumnLimit)
 
 TEST_F(TabbedComboTest, CellsOfOneIdShareTheirLookupsAndAChangeRefreshesAll)
 {
-    for (ROWCOL r = 2; r <= 4; ++r)
-        SetStyle(r, 2, TabStyle("2", kFruit, 2000000000));
-    for (ROWCOL r = 2; r <= 4; ++r)
-        EXPECT_STREQ(Shown(r, 2), "Banana");
+    for (ROWCOL r = 2; r <= 4; ++r) SetStyle(r, 2, TabStyle("2", kFruit, 2000000000));
+    for (ROWCOL r = 2; r <= 4; ++r) EXPECT_STREQ(Shown(r, 2), "Banana");
     CGXTabbedComboCache* pCache = CGXTabbedComboCache::Get(m_grid.get());
     ASSERT_NE(pCache, nullptr);
     EXPECT_EQ(pCache->GetMapCount(), 1u) << "one map for an id of two billion";
@@ -211,8 +207,7 @@ TEST_F(TabbedComboTest, CellsOfOneIdShareTheirLookupsAndAChangeRefreshesAll)
 TEST_F(TabbedComboTest, AnInactiveCellWhoseTextNamesABitmapDrawsIt)
 {
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {
-        if (id != 4713)
-            return false;
+        if (id != 4713) return false;
         out = GreyBmp(8, 8);
         return true;
     });
@@ -223,8 +218,7 @@ TEST_F(TabbedComboTest, AnInactiveCellWhoseTextNamesABitmapDrawsIt)
     CGXControl* pControl = m_grid->GetRegisteredControl(WORD(GX_IDS_CTRL_TABBED_COMBOBOX));
     pControl->Draw(&dc, CRect(0, 0, 120, 20), 6, 3, style, nullptr);
     EXPECT_EQ(dc.Count("StretchDIBits"), 1) << dc.Dump();
-    for (const PvGdiRecord& r : dc.Find("DrawText"))
-        EXPECT_EQ(CString(r.text).Find("#BMP"), -1);
+    for (const PvGdiRecord& r : dc.Find("DrawText")) EXPECT_EQ(CString(r.text).Find("#BMP"), -1);
     PvSetBitmapResourceLoader(nullptr);
 }
 

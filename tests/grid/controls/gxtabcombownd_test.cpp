@@ -99,8 +99,7 @@ TEST_F(TabbedWndTest, PickingAnnaStoresItsOwnKeyInBothKinds)
             PlaceTW(row, 2, nID, "", kNames);
             Press(VK_DOWN, true);
             ASSERT_TRUE(TW()->IsListOpen());
-            for (int i = 0; i <= pick; ++i)
-                Press(VK_DOWN);
+            for (int i = 0; i <= pick; ++i) Press(VK_DOWN);
             EXPECT_EQ(Sel(), pick);
             Press(VK_RETURN);
             Press(VK_RETURN);
@@ -112,8 +111,7 @@ TEST_F(TabbedWndTest, PickingAnnaStoresItsOwnKeyInBothKinds)
     // Typed in the drop-down: completion offers Annabel, Delete leaves "Anna", its exact match.
     PlaceTW(row, 2, GX_IDS_CTRL_CBS_TABBED_DROPDOWN, "", kNames);
     Activate();
-    for (UINT ch : {UINT('A'), UINT('N'), UINT('N'), UINT('A')})
-        Press(ch);
+    for (UINT ch : {UINT('A'), UINT('N'), UINT('N'), UINT('A')}) Press(ch);
     EXPECT_STREQ(Text(), "Annabel");
     Press(VK_DELETE);
     EXPECT_STREQ(Text(), "Anna");

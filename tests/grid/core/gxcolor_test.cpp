@@ -17,7 +17,7 @@ TEST(PackedColor, PackAndResolve)
         COLORREF resolved;
     };
     const Case cases[] = {
-        {0x41000000, gxColorSystem, 189, RGB(0, 0, 0)}, // beyond the system's colours: black, no lookup
+        {0x41000000, gxColorSystem, 189, RGB(0, 0, 0)},  // beyond the system's colours: black, no lookup
         {0x40FFFFFF, gxColorRGB, 0xFFFFFF, 0x00FFFFFF},
         {0xFE000000, gxColorSystem, 0, GetSysColor(0)},
         {0xFF000000, gxColorSystem, 0, GetSysColor(0)},
@@ -58,4 +58,4 @@ TEST(PackedColor, FollowsSystemColourChange)
     GXGetAppData()->m_sysColors.Refresh();
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,8 @@ TEST(FormatFieldValue, TextsByFieldType)
         db.Create(path.c_str(), connect.c_str());
         db.Execute("CREATE TABLE T (S SHORT, L LONG, B BYTE, F SINGLE, D DOUBLE, T TEXT(20), Y BOOLEAN, "
                    "M MEMO, N LONG, G LONGBINARY)");
-        db.Execute("INSERT INTO T (S, L, B, F, D, T, Y, M, N) VALUES (-3, 123456, 7, 1.5, 0.1, 'Hello', TRUE, 'memo', NULL)");
+        db.Execute(
+            "INSERT INTO T (S, L, B, F, D, T, Y, M, N) VALUES (-3, 123456, 7, 1.5, 0.1, 'Hello', TRUE, 'memo', NULL)");
         db.Close();
     }
     CDaoDatabase db;
@@ -34,9 +35,10 @@ TEST(FormatFieldValue, TextsByFieldType)
         const char* text;
     };
     const Case cases[] = {
-        {0, FALSE, TRUE, "-3"}, {1, FALSE, TRUE, "123456"}, {2, FALSE, TRUE, "7"}, {3, FALSE, TRUE, "1.5"},
-        {4, FALSE, TRUE, "0.1"}, {5, FALSE, TRUE, "Hello"}, {6, FALSE, TRUE, "TRUE"}, {7, FALSE, FALSE, "unchanged"},
-        {7, TRUE, TRUE, "memo"}, {8, FALSE, TRUE, ""}, {9, FALSE, FALSE, "unchanged"},
+        {0, FALSE, TRUE, "-3"},   {1, FALSE, TRUE, "123456"},     {2, FALSE, TRUE, "7"},
+        {3, FALSE, TRUE, "1.5"},  {4, FALSE, TRUE, "0.1"},        {5, FALSE, TRUE, "Hello"},
+        {6, FALSE, TRUE, "TRUE"}, {7, FALSE, FALSE, "unchanged"}, {7, TRUE, TRUE, "memo"},
+        {8, FALSE, TRUE, ""},     {9, FALSE, FALSE, "unchanged"},
     };
     for (const Case& c : cases) {
         CString text("unchanged");
@@ -50,4 +52,4 @@ TEST(FormatFieldValue, TextsByFieldType)
     std::filesystem::remove_all(tmpl);
 }
 
-} // namespace
+}  // namespace

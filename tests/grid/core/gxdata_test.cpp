@@ -32,8 +32,7 @@ void FillRows(CGXData& d)
 std::string Column(const CGXData& d, int type = 0)
 {
     std::string s;
-    for (ROWCOL r = 1; r <= d.GetRowCount(); r++)
-        s += std::string(ValueAt(d, r, 1, type).GetString()).substr(0, 1);
+    for (ROWCOL r = 1; r <= d.GetRowCount(); r++) s += std::string(ValueAt(d, r, 1, type).GetString()).substr(0, 1);
     return s;
 }
 
@@ -57,7 +56,10 @@ TEST(GXData, StoreAndFetch)
     CGXStyle change;
     change.SetHorizontalAlignment(2).SetWrapText(TRUE);
     const Case cases[] = {
-        {gxOverride, 2, true, "x"}, {gxApplyNew, 1, true, "x"}, {gxCopy, 2, true, nullptr}, {gxExclude, 99, false, "x"},
+        {gxOverride, 2, true, "x"},
+        {gxApplyNew, 1, true, "x"},
+        {gxCopy, 2, true, nullptr},
+        {gxExclude, 99, false, "x"},
     };
     for (const Case& c : cases) {
         CGXData t;
@@ -191,7 +193,7 @@ TEST(GXCollections, KeysFollowRows)
     EXPECT_TRUE(m.Lookup(1, v));
     EXPECT_TRUE(m.Lookup(9, v));
     EXPECT_FALSE(m.Lookup(6, v));
-    m.MoveKeys(9, 9, 1); // row 9 moves to 1, row 1 to 2
+    m.MoveKeys(9, 9, 1);  // row 9 moves to 1, row 1 to 2
     EXPECT_TRUE(m.Lookup(1, v));
     EXPECT_EQ(v, 90);
     EXPECT_TRUE(m.Lookup(2, v));
@@ -208,13 +210,12 @@ TEST(GXCollections, SizeMapArchive)
     const Bytes bytes = StoreBytes([&](CArchive& ar) { m.Serialize(ar); });
     EXPECT_EQ(bytes.size(), 2u + 16u);
     CGXMapDWordToLong back(257);
-    back[7] = 1; // loading adds to what is there
+    back[7] = 1;  // loading adds to what is there
     LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(back.GetCount(), 3);
     LONG v;
     EXPECT_TRUE(back.Lookup(3, v));
     EXPECT_EQ(v, -5);
-
 
     CGXCollMapDWordToString texts;
     texts[4] = "four";
@@ -225,7 +226,7 @@ TEST(GXCollections, SizeMapArchive)
     EXPECT_EQ(t, "four");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST(GXCollections, CellToObjectMap)
     CGXMapCellToOb m;
     m.SetAt(3, 4, new CGXStyle(CGXStyle().SetValue("a")));
     m.SetAt(70000, 4, new CGXStyle(CGXStyle().SetValue("b")));
-    m.SetAt(3, 4, new CGXStyle(CGXStyle().SetValue("c"))); // replaces, freeing the old one
+    m.SetAt(3, 4, new CGXStyle(CGXStyle().SetValue("c")));  // replaces, freeing the old one
     EXPECT_EQ(m.GetCount(), 2);
     CObject* p = nullptr;
     ASSERT_TRUE(m.Lookup(3, 4, p));
@@ -262,4 +263,4 @@ TEST(GXCollections, CellToObjectMap)
     LoadBytes(twice, [&](CArchive& ar) { EXPECT_THROW(bad.Serialize(ar), CArchiveException); });
 }
 
-} // namespace
+}  // namespace

@@ -12,11 +12,31 @@ namespace {
 std::vector<BYTE> TwoPixelBmp()
 {
     std::vector<BYTE> b;
-    auto w16 = [&](WORD v) { b.push_back(BYTE(v)); b.push_back(BYTE(v >> 8)); };
-    auto w32 = [&](DWORD v) { w16(WORD(v)); w16(WORD(v >> 16)); };
-    w16(0x4D42); w32(14 + 40 + 8); w16(0); w16(0); w32(14 + 40);
-    w32(40); w32(2); w32(1); w16(1); w16(24); w32(0); w32(8); w32(2835); w32(2835); w32(0); w32(0);
-    for (BYTE v : {0, 0, 255, 255, 0, 0, 0, 0}) // BGR red, BGR blue, row padding
+    auto w16 = [&](WORD v) {
+        b.push_back(BYTE(v));
+        b.push_back(BYTE(v >> 8));
+    };
+    auto w32 = [&](DWORD v) {
+        w16(WORD(v));
+        w16(WORD(v >> 16));
+    };
+    w16(0x4D42);
+    w32(14 + 40 + 8);
+    w16(0);
+    w16(0);
+    w32(14 + 40);
+    w32(40);
+    w32(2);
+    w32(1);
+    w16(1);
+    w16(24);
+    w32(0);
+    w32(8);
+    w32(2835);
+    w32(2835);
+    w32(0);
+    w32(0);
+    for (BYTE v : {0, 0, 255, 255, 0, 0, 0, 0})  // BGR red, BGR blue, row padding
         b.push_back(v);
     return b;
 }
@@ -31,8 +51,13 @@ TEST(GXDIBPool, KeysAndLoading)
         const char* name;
     };
     const Case cases[] = {
-        {"#BMP(7)", 7, "#7"}, {"#BMP(0)", 0, ""}, {"#BMP()", 0, ""}, {"BMP(7)", 0, ""},
-        {"#BMP(\"pic\")", UINT(-1), "pic"}, {"#BMP(\"\")", 0, ""}, {"#BMP(99999999999999)", 0, ""},
+        {"#BMP(7)", 7, "#7"},
+        {"#BMP(0)", 0, ""},
+        {"#BMP()", 0, ""},
+        {"BMP(7)", 0, ""},
+        {"#BMP(\"pic\")", UINT(-1), "pic"},
+        {"#BMP(\"\")", 0, ""},
+        {"#BMP(99999999999999)", 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pool.ParseKey(c.key, name), c.id) << c.key;
@@ -42,8 +67,7 @@ TEST(GXDIBPool, KeysAndLoading)
     EXPECT_EQ(pool.MakeNamedKey(5), "#BMP(\"5\")");
 
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {
-        if (id != 7)
-            return false;
+        if (id != 7) return false;
         out = TwoPixelBmp();
         return true;
     });
@@ -65,7 +89,7 @@ TEST(GXDIBPool, KeysAndLoading)
     CBitmap target;
     ASSERT_TRUE(target.CreateBitmap(4, 2, 1, 32, nullptr));
     CBitmap* old = dc.SelectObject(&target);
-    EXPECT_TRUE(DrawDIB(dc.GetSafeHdc(), h, RECT {0, 0, 4, 2}, 1, 0));
+    EXPECT_TRUE(DrawDIB(dc.GetSafeHdc(), h, RECT{0, 0, 4, 2}, 1, 0));
     EXPECT_EQ(dc.GetPixel(0, 1), RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(3, 0), RGB(0, 0, 255));
     dc.SelectObject(old);
@@ -81,7 +105,7 @@ TEST(GXDIBPool, KeysAndLoading)
     GlobalUnlock(bad);
     CGXDIB dib;
     EXPECT_FALSE(dib.Attach(bad));
-    EXPECT_FALSE(DrawDIB(dc.GetSafeHdc(), bad, RECT {0, 0, 4, 2}, 1, 0));
+    EXPECT_FALSE(DrawDIB(dc.GetSafeHdc(), bad, RECT{0, 0, 4, 2}, 1, 0));
     GlobalFree(bad);
 }
 
@@ -112,4 +136,4 @@ TEST(GXDIB, Placement)
     }
 }
 
-} // namespace
+}  // namespace

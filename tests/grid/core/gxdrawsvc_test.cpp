@@ -47,8 +47,7 @@ TEST(GXDrawingAndFormatting, LineBreaking)
         ASSERT_GE(l.n, 2);
         EXPECT_LT(l.lengths[0], 12);
         std::string joined;
-        for (int i = 0; i < l.n; ++i)
-            joined += l.Line(text, i);
+        for (int i = 0; i < l.n; ++i) joined += l.Line(text, i);
         EXPECT_EQ(joined, text);
     }
     {  // words move to the next line as a whole
@@ -87,8 +86,7 @@ TEST(GXDrawingAndFormatting, LineBreaking)
     }
     {  // at most 32 lines
         std::string text;
-        for (int i = 0; i < 40; ++i)
-            text += "x\n";
+        for (int i = 0; i < 40; ++i) text += "x\n";
         CRect r(0, 0, 500, h * 60);
         EXPECT_EQ(Break(dc, text.c_str(), r, wrap).n, GX_MAX_TEXT_LINES);
     }
@@ -109,8 +107,7 @@ TEST(GXDrawingAndFormatting, LineBreaking)
 std::string DrawnText(const CRecordingDC& dc)
 {
     std::string s;
-    for (const PvGdiRecord& r : dc.Find("TextOut"))
-        s += std::string(LPCTSTR(r.text)) + "|";
+    for (const PvGdiRecord& r : dc.Find("TextOut")) s += std::string(LPCTSTR(r.text)) + "|";
     return s;
 }
 
@@ -182,15 +179,14 @@ TEST(GXDrawingAndFormatting, PatternsAreEightByEightBitmaps)
     CGXDrawingAndFormatting* p = GetDrawingAndFormatting();
     CBitmap* pBmp = p->GetPattern(1);
     ASSERT_NE(pBmp, nullptr);
-    BITMAP bm {};
+    BITMAP bm{};
     pBmp->GetBitmap(&bm);
     EXPECT_EQ(bm.bmWidth, 8);
     EXPECT_EQ(bm.bmHeight, 8);
     EXPECT_EQ(bm.bmBitsPixel, 1);
     BYTE bits[16] = {};
     ASSERT_EQ(pBmp->GetBitmapBits(sizeof(bits), bits), 16u);
-    for (int row = 0; row < 8; ++row)
-        EXPECT_EQ(bits[row * 2], row % 2 ? 0xAA : 0x55) << "row " << row;
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(bits[row * 2], row % 2 ? 0xAA : 0x55) << "row " << row;
     EXPECT_EQ(p->GetPattern(1), pBmp) << "made once";
     EXPECT_EQ(p->GetPattern(41), nullptr);
     EXPECT_EQ(p->GetPattern(-1), nullptr);
@@ -237,8 +233,7 @@ std::vector<BYTE> ButtonColorsBmp()
 {
     std::vector<BYTE> f(14 + 40 + 16, 0);
     auto put32 = [&f](size_t at, DWORD v) {
-        for (int i = 0; i < 4; ++i)
-            f[at + i] = BYTE(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) f[at + i] = BYTE(v >> (8 * i));
     };
     f[0] = 'B';
     f[1] = 'M';
@@ -250,16 +245,14 @@ std::vector<BYTE> ButtonColorsBmp()
     f[26] = 1;     // planes
     f[28] = 24;    // bits
     const BYTE px[4] = {0, 128, 192, 255};
-    for (int i = 0; i < 4; ++i)
-        f[54 + 3 * i] = f[55 + 3 * i] = f[56 + 3 * i] = px[i];
+    for (int i = 0; i < 4; ++i) f[54 + 3 * i] = f[55 + 3 * i] = f[56 + 3 * i] = px[i];
     return f;
 }
 
 TEST(GXDrawingAndFormatting, SysColorMappedBitmap)
 {
     PvSetBitmapResourceLoader([](UINT nID, LPCTSTR, std::vector<BYTE>& out) {
-        if (nID != 20036)
-            return false;
+        if (nID != 20036) return false;
         out = ButtonColorsBmp();
         return true;
     });
@@ -278,7 +271,7 @@ TEST(GXDrawingAndFormatting, SysColorMappedBitmap)
     HGLOBAL h = CopyBitmapResourceToGlobal(20036);
     ASSERT_NE(h, nullptr);
     const auto* p = static_cast<const BYTE*>(GlobalLock(h));
-    BITMAPINFOHEADER bih {};
+    BITMAPINFOHEADER bih{};
     memcpy(&bih, p, sizeof(bih));
     EXPECT_EQ(bih.biWidth, 4);
     EXPECT_EQ(bih.biHeight, 1);
@@ -421,12 +414,9 @@ TEST(GXChoiceList, PopFindAndSort)
         const char* line;
     };
     const Case cases[] = {
-        {"b", 0, TRUE, FALSE, 1, "Banana\ty2"},
-        {"BER", 0, TRUE, FALSE, 2, "berry\tz3"},
-        {"berry", 0, TRUE, TRUE, 2, "berry\tz3"},
-        {"Berry", 0, TRUE, TRUE, -1, ""},
-        {"y2", 1, TRUE, TRUE, 1, "Banana\ty2"},
-        {"Name", 0, FALSE, TRUE, 0, "Name\tCode"},
+        {"b", 0, TRUE, FALSE, 1, "Banana\ty2"},   {"BER", 0, TRUE, FALSE, 2, "berry\tz3"},
+        {"berry", 0, TRUE, TRUE, 2, "berry\tz3"}, {"Berry", 0, TRUE, TRUE, -1, ""},
+        {"y2", 1, TRUE, TRUE, 1, "Banana\ty2"},   {"Name", 0, FALSE, TRUE, 0, "Name\tCode"},
         {"Name", 0, TRUE, TRUE, -1, ""},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,7 @@ TEST(GXFont, ChangeFontModes)
     italic.SetItalic(TRUE).SetWeight(400);
 
     CGXFont a(italic);
-    a.ChangeFont(bold, 1); // apply new: weight already set, kept
+    a.ChangeFont(bold, 1);  // apply new: weight already set, kept
     EXPECT_EQ(a.GetWeight(), 400);
     EXPECT_TRUE(a.GetItalic());
     a.ChangeFont(bold, 0);
@@ -55,7 +55,7 @@ TEST(GXFont, ChangeFontModes)
     sized.SetSize(10).SetFaceName("Arial");
     EXPECT_TRUE(sized.MatchesIncluded(CGXFont().SetSize(10)));
     EXPECT_FALSE(sized.MatchesIncluded(CGXFont().SetSize(11)));
-    EXPECT_FALSE(sized.MatchesIncluded(bold)); // bold sets a weight this one lacks
+    EXPECT_FALSE(sized.MatchesIncluded(bold));  // bold sets a weight this one lacks
     EXPECT_TRUE(sized.MatchesIncluded(CGXFont()));
 }
 
@@ -70,7 +70,7 @@ TEST(GXFont, SharedLogFontData)
     EXPECT_EQ(&la, &lb);
     EXPECT_EQ(CGXFont::GetFontDataCount(), before + 1);
     EXPECT_EQ(la.lfWeight, 700);
-    EXPECT_EQ(la.lfHeight, -13); // 10 pt at 96 dpi
+    EXPECT_EQ(la.lfHeight, -13);  // 10 pt at 96 dpi
     EXPECT_STREQ(la.lfFaceName, "Arial");
 
     b.SetItalic(TRUE);
@@ -78,7 +78,7 @@ TEST(GXFont, SharedLogFontData)
     EXPECT_EQ(a.GetLogFont().lfItalic, 0);
     EXPECT_EQ(b.GetLogFont().lfItalic, 1);
     {
-        CGXFont c(a); // a copy takes its own reference
+        CGXFont c(a);  // a copy takes its own reference
         EXPECT_TRUE(c.HoldsFontData());
     }
     EXPECT_STREQ(a.GetLogFont().lfFaceName, "Arial");
@@ -94,7 +94,7 @@ TEST(GXFont, FaceNamesAndCharSets)
     EXPECT_EQ(t.RegisterFontFaceName("Arial"), 0u);
     EXPECT_EQ(t.RegisterFontFaceName(""), 1023u);
 
-    LOGFONT lf {};
+    LOGFONT lf{};
     std::strcpy(lf.lfFaceName, "Arial");
     lf.lfCharSet = 161;
     lf.lfHeight = -16;
@@ -118,7 +118,7 @@ TEST(GXFont, FaceNamesAndCharSets)
     const std::string cutInside = std::string(65, 'z') + "\xC3\xA9" + "tail";
     EXPECT_EQ(std::strlen(t.GetFontFaceName(t.RegisterFontFaceName(cutInside.c_str()))), 65u);
     // An unterminated LOGFONT face is read only within its 32 bytes.
-    LOGFONT raw {};
+    LOGFONT raw{};
     std::memset(raw.lfFaceName, 'q', LF_FACESIZE);
     EXPECT_EQ(CGXFont(raw).GetFaceName().GetLength(), LF_FACESIZE);
 }
@@ -144,15 +144,10 @@ TEST(GXFont, TextForms)
         const char* out;
     };
     const Case cases[] = {
-        {"Arial,10,700,1,0,,900", "Arial,10,700,1,0,,900"},
-        {",,,,,,", ",,,,,,"},
-        {"", ",,,,,,"},
-        {"Courier New,8,,,,1,", "Courier New,8,,,,1,"},
-        {"Arial", "Arial,,,,,,"},
-        {"Arial,x,400", "Arial,,400,,,,"},
+        {"Arial,10,700,1,0,,900", "Arial,10,700,1,0,,900"}, {",,,,,,", ",,,,,,"},     {"", ",,,,,,"},
+        {"Courier New,8,,,,1,", "Courier New,8,,,,1,"},     {"Arial", "Arial,,,,,,"}, {"Arial,x,400", "Arial,,400,,,,"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CGXFont(c.in).ToString(), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(CGXFont(c.in).ToString(), c.out) << c.in;
 }
 
 TEST(GXPen, TextAndColours)
@@ -213,7 +208,12 @@ TEST(GXFontPenBrush, ArchiveRoundTrips)
 {
     GXInstallStyleSerializeImp();
     CGXFont f;
-    f.SetFaceName("Times New Roman").SetSize(10.25).SetWeight(700).SetItalic(TRUE).SetUnderline(FALSE).SetOrientation(900);
+    f.SetFaceName("Times New Roman")
+        .SetSize(10.25)
+        .SetWeight(700)
+        .SetItalic(TRUE)
+        .SetUnderline(FALSE)
+        .SetOrientation(900);
     CGXPackedPen pen(1, 2, GXSYSCOLOR(COLOR_WINDOWFRAME));
     CGXPackedPen notSet;
     CGXPackedBrush brush(GX_BS_HATCHED, RGB(1, 2, 3), 5);
@@ -229,7 +229,7 @@ TEST(GXFontPenBrush, ArchiveRoundTrips)
         CGXFont g;
         g.Serialize(ar);
         EXPECT_EQ(g.GetFaceName(), "Times New Roman");
-        EXPECT_EQ(g.GetSize(), 10.0); // tenths of a point on disk: 102 -> 10.2 -> 40 quarter points
+        EXPECT_EQ(g.GetSize(), 10.0);  // tenths of a point on disk: 102 -> 10.2 -> 40 quarter points
         EXPECT_EQ(g.GetWeight(), 700);
         EXPECT_TRUE(g.GetItalic());
         EXPECT_TRUE(g.GetIncludeUnderline());
@@ -240,7 +240,7 @@ TEST(GXFontPenBrush, ArchiveRoundTrips)
         EXPECT_EQ(p1, pen);
         EXPECT_FALSE(p2.GetInclude());
         EXPECT_EQ(b1, brush);
-        EXPECT_EQ(b2, sysBrush); // a system colour reads back as the same system colour
+        EXPECT_EQ(b2, sysBrush);  // a system colour reads back as the same system colour
         EXPECT_EQ(b3.GetStyle(), GX_BS_SOLID);
     });
     // Font record: word 2, flags, weight, size in tenths.
@@ -251,8 +251,16 @@ TEST(GXFontPenBrush, ArchiveRoundTrips)
 TEST(GXFont, ReadsVersionOneRecord)
 {
     GXInstallStyleSerializeImp();
-    const Bytes v1 = ByteBuilder().word(1).dword(DWORD(-16)).dword(700).byte(1).byte(0).byte(0).text("Arial")
-                         .dword(1 | 2 | 16 | 32).b;
+    const Bytes v1 = ByteBuilder()
+                         .word(1)
+                         .dword(DWORD(-16))
+                         .dword(700)
+                         .byte(1)
+                         .byte(0)
+                         .byte(0)
+                         .text("Arial")
+                         .dword(1 | 2 | 16 | 32)
+                         .b;
     LoadBytes(v1, [](CArchive& ar) {
         CGXFont f;
         f.Serialize(ar);
@@ -269,7 +277,7 @@ TEST(GXFont, ReadsVersionOneRecord)
     });
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -303,7 +311,7 @@ TEST(GXPenBrush, GdiRecordsAndLineBrushes)
     EXPECT_FALSE(CGXPackedBrush::GetLineBrush(CGXPackedPen(PS_SOLID, 1, 0), solid, TRUE, FALSE, out));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -323,4 +331,4 @@ TEST(GXFont, DisplayFontsAreKnown)
     EXPECT_EQ(t.m_nLogPixelsY, 96);
 }
 
-} // namespace
+}  // namespace

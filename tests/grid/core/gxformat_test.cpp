@@ -126,15 +126,15 @@ TEST(GXNoOleDateTime, FormatCalendar)
 {
     LocaleScope de(PvLocalePreset::German);
     CString s;
-    de.imp.FormatCalendar(s, GXCALENDAR {2001, 2, 3, 0, 0, 0, 0, 0});
+    de.imp.FormatCalendar(s, GXCALENDAR{2001, 2, 3, 0, 0, 0, 0, 0});
     EXPECT_STREQ(s, "03.02.2001");
-    de.imp.FormatCalendar(s, GXCALENDAR {2001, 2, 3, 4, 5, 6, 0, 0});
+    de.imp.FormatCalendar(s, GXCALENDAR{2001, 2, 3, 4, 5, 6, 0, 0});
     EXPECT_STREQ(s, "03.02.2001 04:05:06");
-    de.imp.FormatCalendar(s, GXCALENDAR {70, 0, 1, 9, 8, 0, 0, 0});
+    de.imp.FormatCalendar(s, GXCALENDAR{70, 0, 1, 9, 8, 0, 0, 0});
     EXPECT_STREQ(s, "09:08:00");
     PvSetLocaleInfoForTest(LOCALE_SSHORTDATE, "M/d/yy");
     de.imp.RefreshSettings();
-    de.imp.FormatCalendar(s, GXCALENDAR {2001, 2, 3, 0, 0, 0, 0, 0});
+    de.imp.FormatCalendar(s, GXCALENDAR{2001, 2, 3, 0, 0, 0, 0, 0});
     EXPECT_STREQ(s, "02/03/01");
 }
 
@@ -157,11 +157,11 @@ TEST(GXOleDateTime, ParseAndFormat)
     EXPECT_EQ(cal.wYear, 0);
 
     CString s;
-    imp.FormatCalendar(s, GXCALENDAR {2001, 1, 15, 0, 0, 0, 0, 0});
+    imp.FormatCalendar(s, GXCALENDAR{2001, 1, 15, 0, 0, 0, 0, 0});
     EXPECT_STREQ(s, "1/15/2001");
-    imp.FormatCalendar(s, GXCALENDAR {0, 0, 0, 15, 4, 0, 0, 0});
+    imp.FormatCalendar(s, GXCALENDAR{0, 0, 0, 15, 4, 0, 0, 0});
     EXPECT_STREQ(s, "3:04:00 PM");
-    imp.FormatCalendar(s, GXCALENDAR {2001, 1, 15, 15, 4, 0, 0, 0});
+    imp.FormatCalendar(s, GXCALENDAR{2001, 1, 15, 15, 4, 0, 0, 0});
     EXPECT_NE(s.Find("2001"), -1);
     EXPECT_NE(s.Find("3:04"), -1);
     PvResetLocale();
@@ -288,8 +288,7 @@ TEST(GXNumberFormatting, ParseNumber)
         double v = -1;
         unsigned f = 99, p = 99;
         ASSERT_EQ(bool(imp.ParseNumber(c.text, v, f, p)), c.ok);
-        if (!c.ok)
-            continue;
+        if (!c.ok) continue;
         EXPECT_DOUBLE_EQ(v, c.value);
         EXPECT_EQ(f, c.format);
         EXPECT_EQ(p, c.places);
@@ -315,7 +314,7 @@ TEST(GXDrawRotatedText, TextBoxSitsInTheRectangle)
     const Case cases[] = {
         {0, 0, CPoint(100, 100)},
         {0, DT_RIGHT | DT_BOTTOM, CPoint(160, 190)},
-        {90, 0, CPoint(100, 140)},           // runs upward from the bottom-left of its box
+        {90, 0, CPoint(100, 140)},  // runs upward from the bottom-left of its box
         {90, DT_BOTTOM, CPoint(100, 200)},
         {180, 0, CPoint(140, 110)},
         {270, DT_CENTER | DT_VCENTER, CPoint(155, 130)},

@@ -44,9 +44,9 @@ TEST(GXGridCore, AttachParamOwnSharedNullAndAgain)
     InitLibrary();
     struct Case {
         const char* name;
-        bool shared;     // attach an object the test keeps
+        bool shared;  // attach an object the test keeps
         BOOL bOwn;
-        bool again;      // attach the object held a second time with the other flag
+        bool again;  // attach the object held a second time with the other flag
     };
     const Case cases[] = {
         {.name = "own", .shared = false, .bOwn = TRUE, .again = false},
@@ -73,8 +73,7 @@ TEST(GXGridCore, AttachParamOwnSharedNullAndAgain)
                 EXPECT_EQ(grid.IsParamOwned(), !c.bOwn);
             }
             grid.Initialize();
-            if (!grid.IsParamOwned() && grid.GetParam() != pKept)
-                pNotOwned = grid.GetParam();
+            if (!grid.IsParamOwned() && grid.GetParam() != pKept) pNotOwned = grid.GetParam();
         }
         delete pKept;  // never owned by the grid at its end
         delete pNotOwned;
@@ -132,8 +131,14 @@ TEST(GXGridLibrary, InitialisationRegistersTheLibraryTexts)
         const char* text;
     };
     const Case cases[] = {
-        {52768, "Standard"}, {52779, "Deleted Rows Appearance"}, {52512, "Edit Control"}, {51019, "Checkbox: Checked Value"},
-        {51005, "Current Cell."}, {20059, "No Border."}, {20133, "Binary"}, {20141, "Generating undo information ..."},
+        {52768, "Standard"},
+        {52779, "Deleted Rows Appearance"},
+        {52512, "Edit Control"},
+        {51019, "Checkbox: Checked Value"},
+        {51005, "Current Cell."},
+        {20059, "No Border."},
+        {20133, "Binary"},
+        {20141, "Generating undo information ..."},
         {20082, "Operation is too large for the undo buffer. Do you want to continue?"},
     };
     for (const Case& c : cases) {
@@ -159,8 +164,7 @@ TEST(GXNumberFormatting, TheFormatListNamesEveryCode)
     for (int from = 0;;) {
         const int at = list.Find('\n', from);
         names.push_back(list.Mid(from, at < 0 ? list.GetLength() - from : at - from));
-        if (at < 0)
-            break;
+        if (at < 0) break;
         from = at + 1;
     }
     ASSERT_EQ(names.size(), 23u);
@@ -169,11 +173,10 @@ TEST(GXNumberFormatting, TheFormatListNamesEveryCode)
         const char* name;
     };
     const Case cases[] = {
-        {0, "Default"}, {1, "Scientific"}, {3, "General"}, {4, "Dollars"}, {6, "Hex"}, {7, "Logic"},
-        {8, "DD-MMM-YY"}, {12, "Hidden"}, {13, "HH:MM:SS"}, {18, "MM/DD/YY HH:MM"}, {19, "User1"}, {22, "User4"},
+        {0, "Default"},   {1, "Scientific"}, {3, "General"},   {4, "Dollars"},         {6, "Hex"},    {7, "Logic"},
+        {8, "DD-MMM-YY"}, {12, "Hidden"},    {13, "HH:MM:SS"}, {18, "MM/DD/YY HH:MM"}, {19, "User1"}, {22, "User4"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(names[c.code], c.name) << "format " << c.code;
+    for (const Case& c : cases) EXPECT_EQ(names[c.code], c.name) << "format " << c.code;
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ public:
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
-            if (m_bFailStore)
-                AfxThrowArchiveException(CArchiveException::genericException);
+            if (m_bFailStore) AfxThrowArchiveException(CArchiveException::genericException);
             ar << m_value;
         } else {
             ar >> m_value;
@@ -47,9 +46,9 @@ protected:
     void SetUp() override
     {
         GXInstallDocSerializeImp();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("gxobjfile_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("gxobjfile_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         m_path = (m_dir / "GridSettings.dat").string();
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-
-
 TEST(GXStylesMap, StandardStyles)
 {
     GXRegisterLibraryStrings();  // the library\'s table, as its initialisation registers it
@@ -59,12 +57,12 @@ TEST(GXStylesMap, RegistrationAndIds)
     a.SetWrapText(TRUE);
     b.SetReadOnly(TRUE);
     const WORD idA = map.RegisterStyleByResource(52768, a);
-    EXPECT_EQ(map.RegisterStyleByResource(52768, b), idA); // same id, only the style replaced
+    EXPECT_EQ(map.RegisterStyleByResource(52768, b), idA);  // same id, only the style replaced
     const CGXStyle* got = nullptr;
     map.LookupStyleEntry(idA, got);
     EXPECT_TRUE(got->GetIncludeReadOnly());
     EXPECT_FALSE(got->GetIncludeWrapText());
-    EXPECT_EQ(map.RegisterStyleByResource(4242, a), 1); // no string: named "UA4242"
+    EXPECT_EQ(map.RegisterStyleByResource(4242, a), 1);  // no string: named "UA4242"
     EXPECT_EQ(map.LookupStyleIdByName("UA4242"), 1);
     EXPECT_EQ(map.RegisterStyleByName("Mine", a), 2);
     EXPECT_EQ(map.RegisterStyleByName("Mine", b), 2);
@@ -103,7 +101,7 @@ TEST(GXStylesMap, UserAttributesControlsAndChains)
     map.AddUserAttribute(51022, &edit);
     CGXStyle other;
     other.SetReadOnly(TRUE);
-    map.AddUserAttribute(51022, &other); // a registered id keeps its first editing style
+    map.AddUserAttribute(51022, &other);  // a registered id keeps its first editing style
     ASSERT_EQ(map.GetUserAttributeMap().size(), 1u);
     const auto& e = *map.GetUserAttributeMap().at(51022);
     EXPECT_EQ(e.sName, "Tooltip-Text");
@@ -142,7 +140,7 @@ TEST(GXStylesMap, ArchiveRoundTrip)
     CGXStyle lateFixed(late);
     lateFixed.SetBaseStyle(target);
     map.RegisterStyleByName("Late", lateFixed);
-    map.RegisterStyleByResource(7777, CGXStyle().SetMaxLength(3)); // no string: reads back as "STYLE7777"
+    map.RegisterStyleByResource(7777, CGXStyle().SetMaxLength(3));  // no string: reads back as "STYLE7777"
     map.AddUserAttribute(51022, &CGXStyle().SetAutoSize(TRUE));
     map.RegisterControl(52520);
 
@@ -219,14 +217,14 @@ TEST(GXGridParam, DefaultsAndSharedObjects)
 
     auto* owned = new CGXStylesMap;
     p.SetStylesMap(owned, TRUE);
-    p.SetStylesMap(owned, TRUE); // the same object again: still alive, still owned
+    p.SetStylesMap(owned, TRUE);  // the same object again: still alive, still owned
     EXPECT_EQ(p.GetStylesMap(), owned);
-    owned->CreateStandardStyles(); // would fault if it had been freed
-    p.SetStylesMap(new CGXStylesMap, TRUE); // the old owned one is deleted (checked by the leak build)
+    owned->CreateStandardStyles();           // would fault if it had been freed
+    p.SetStylesMap(new CGXStylesMap, TRUE);  // the old owned one is deleted (checked by the leak build)
     CGXStylesMap shared;
     p.SetStylesMap(&shared, FALSE);
     p.SetStylesMap(new CGXStylesMap, TRUE);
-    shared.CreateStandardStyles(); // a shared one stays alive
+    shared.CreateStandardStyles();  // a shared one stays alive
 
     CGXSortInfoArray a;
     a.SetSize(10);
@@ -248,7 +246,8 @@ void FillParam(CGXGridParam& p)
     const WORD mine = map->RegisterStyleByName("Mine", CGXStyle().SetWrapText(TRUE));
     p.SetStylesMap(map, TRUE);
     auto* data = new CGXData;
-    data->StoreStyleRowCol(3, 2, &CGXStyle().SetValue("cell").SetBaseStyle(mine).SetUserAttribute(51022, "tip"), gxOverride);
+    data->StoreStyleRowCol(3, 2, &CGXStyle().SetValue("cell").SetBaseStyle(mine).SetUserAttribute(51022, "tip"),
+                           gxOverride);
     data->StoreValueRowCol(0, 4, "col", gxOverride, -1);
     p.SetData(data, TRUE);
     auto* props = new CGXProperties;
@@ -286,7 +285,8 @@ TEST(GXGridParam, ArchiveRoundTripByteForByte)
     auto* back = dynamic_cast<CGXGridParam*>(ob.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetData()->LookupStyleRowCol(3, 2)->GetValue(), "cell");
-    EXPECT_EQ(back->GetData()->LookupStyleRowCol(3, 2)->GetBaseStyle(), back->GetStylesMap()->LookupStyleIdByName("Mine"));
+    EXPECT_EQ(back->GetData()->LookupStyleRowCol(3, 2)->GetBaseStyle(),
+              back->GetStylesMap()->LookupStyleIdByName("Mine"));
     EXPECT_FALSE(back->GetProperties()->GetMarkRowHeader());
     EXPECT_EQ(back->GetProperties()->m_nMargins[3], 77);
     EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(nullptr, 0, (const BYTE*)"\x09\x08\x07\x06", 4));
@@ -312,7 +312,7 @@ TEST(GXGridParam, SharedObjectsAreNotWritten)
     const Bytes bytes = StoreBytes([&](CArchive& ar) { p.Serialize(ar); });
     // Version, then flags A..E, C, B, the two drag flags and four zero ownership flags.
     const Bytes head(bytes.begin(), bytes.begin() + 16);
-    EXPECT_EQ(head, (Bytes {10, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(head, (Bytes{10, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0}));
     CGXGridParam reader;
     CGXStylesMap readerMap;
     reader.SetStylesMap(&readerMap, FALSE);
@@ -341,15 +341,15 @@ TEST(GXGridParam, DamagedArchives)
     CGXStyle s;
     s.SetValue("v");
     const Bytes once = StoreBytes([&](CArchive& ar) {
-        ar << WORD(1) << DWORD(2) << DWORD(2);              // record, rows, columns
-        ar << WORD(1) << DWORD(3) << DWORD(1);              // cell table: row 1
-        ar << WORD(1) << DWORD(3) << DWORD(1);              // its cells: column 1
+        ar << WORD(1) << DWORD(2) << DWORD(2);  // record, rows, columns
+        ar << WORD(1) << DWORD(3) << DWORD(1);  // cell table: row 1
+        ar << WORD(1) << DWORD(3) << DWORD(1);  // its cells: column 1
         ar.WriteObject(&s);
         ar << DWORD(2);
-        ar.WriteObject(&s);                                 // column 2: a back reference
+        ar.WriteObject(&s);  // column 2: a back reference
         ar << DWORD(0xFFFFFFFF) << DWORD(0xFFFFFFFF);
-        ar << WORD(1) << DWORD(0) << DWORD(0xFFFFFFFF);     // row bases
-        ar << WORD(1) << DWORD(0) << DWORD(0xFFFFFFFF);     // column bases
+        ar << WORD(1) << DWORD(0) << DWORD(0xFFFFFFFF);  // row bases
+        ar << WORD(1) << DWORD(0) << DWORD(0xFFFFFFFF);  // column bases
     });
     // The same bytes with the second cell left out read back fine.
     const Bytes fine = StoreBytes([&](CArchive& ar) {
@@ -372,7 +372,7 @@ TEST(GXGridParam, DamagedArchives)
     });
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -386,7 +386,10 @@ TEST(GXGridParam, DamagedCopiesNeverCrash)
     FillParam(p);
     const Bytes good = StoreBytes([&](CArchive& ar) { ar.WriteObject(&p); });
     unsigned seed = 12345;
-    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFFFF; };
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
     const int kRounds = 600;
     int loaded = 0, refused = 0;
     for (int round = 0; round < kRounds; round++) {
@@ -402,9 +405,8 @@ TEST(GXGridParam, DamagedCopiesNeverCrash)
             }
         }
         try {
-            LoadBytes(b, [&](CArchive& ar) {
-                std::unique_ptr<CObject> ob(ar.ReadObject(RUNTIME_CLASS(CGXGridParam)));
-            });
+            LoadBytes(b,
+                      [&](CArchive& ar) { std::unique_ptr<CObject> ob(ar.ReadObject(RUNTIME_CLASS(CGXGridParam))); });
             loaded++;
         } catch (CArchiveException&) {
             refused++;
@@ -417,4 +419,4 @@ TEST(GXGridParam, DamagedCopiesNeverCrash)
     EXPECT_EQ(loaded + refused, kRounds);
 }
 
-} // namespace
+}  // namespace

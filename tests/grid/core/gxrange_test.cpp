@@ -111,7 +111,7 @@ TEST(CellRange, UnionAndMembership)
     EXPECT_FALSE(x.IsValid());
 }
 
-} // namespace
+}  // namespace
 
 #include "gxtesthelp.h"
 
@@ -120,8 +120,7 @@ namespace {
 std::vector<CGXCellRange> ToVector(const CGXRangeList& list)
 {
     std::vector<CGXCellRange> v;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        v.push_back(*list.GetNextRange(pos));
+    for (POSITION pos = list.GetHeadPosition(); pos;) v.push_back(*list.GetNextRange(pos));
     return v;
 }
 
@@ -134,13 +133,13 @@ TEST(RangeList, AssignReversesAndDropsInvalid)
     a.AddRange(Cols(4, 5));
     b.AddRange(Table());
     b.Assign(a);
-    EXPECT_EQ(ToVector(b), (std::vector<CGXCellRange> {Cols(4, 5), Rows(2, 3), Cells(1, 1, 1, 1)}));
+    EXPECT_EQ(ToVector(b), (std::vector<CGXCellRange>{Cols(4, 5), Rows(2, 3), Cells(1, 1, 1, 1)}));
     b.Assign(b);
     EXPECT_EQ(b.GetCount(), 3);
     EXPECT_TRUE(b.IsCellInList(2, 99));
     EXPECT_FALSE(b.IsCellInList(2, 99, b.FindRangeContaining(2, 99)));
     EXPECT_EQ(b.FindRangeContaining(9, 9), nullptr);
-    EXPECT_TRUE(b.IntersectsRow(77)); // the columns range spans every row
+    EXPECT_TRUE(b.IntersectsRow(77));  // the columns range spans every row
     CGXRangeList rowsOnly;
     rowsOnly.AddRange(Rows(2, 3));
     EXPECT_FALSE(rowsOnly.IntersectsRow(4));
@@ -163,7 +162,7 @@ TEST(RangeList, Intervals)
     EXPECT_EQ(t[1], 12u);
 
     l.AddRange(Rows(3, 4));
-    EXPECT_TRUE(l.GetColIntervals(20, f, t, FALSE)); // a rows range spans every column
+    EXPECT_TRUE(l.GetColIntervals(20, f, t, FALSE));  // a rows range spans every column
     ASSERT_EQ(f.GetSize(), 1);
     EXPECT_EQ(t[0], 20u);
     EXPECT_TRUE(l.GetRowIntervals(50, f, t, TRUE));
@@ -184,18 +183,22 @@ TEST(RangeList, AdjustForInsertedRemovedMoved)
         CGXCellRange after;
     };
     const Case cases[] = {
-        {"remove 3-5 over 4-5", Rows(4, 5), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 100); }, Invalid(gxRows, 4, 0, 5, 0)},
+        {"remove 3-5 over 4-5", Rows(4, 5), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 100); },
+         Invalid(gxRows, 4, 0, 5, 0)},
         {"remove 3-5 over 2-8", Rows(2, 8), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 100); }, Rows(2, 5)},
-        {"remove 3-5 over 6-8", Cells(6, 1, 8, 2), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 100); }, Cells(3, 1, 5, 2)},
+        {"remove 3-5 over 6-8", Cells(6, 1, 8, 2), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 100); },
+         Cells(3, 1, 5, 2)},
         {"remove 3-5 clipped", Rows(2, 8), [](CGXRangeList& l) { l.AdjustForRemovedRows(3, 5, 4); }, Rows(2, 4)},
-        {"remove rows keeps columns", Cols(2, 3), [](CGXRangeList& l) { l.AdjustForRemovedRows(0, 5, 100); }, Cols(2, 3)},
+        {"remove rows keeps columns", Cols(2, 3), [](CGXRangeList& l) { l.AdjustForRemovedRows(0, 5, 100); },
+         Cols(2, 3)},
         {"remove cols 2-2", Cols(3, 4), [](CGXRangeList& l) { l.AdjustForRemovedCols(2, 2, 100); }, Cols(2, 3)},
         {"insert 2 at 3", Cells(2, 1, 4, 1), [](CGXRangeList& l) { l.ShiftRows(3, 2); }, Cells(2, 1, 6, 1)},
         {"insert cols", Cols(5, 5), [](CGXRangeList& l) { l.ShiftCols(1, 1); }, Cols(6, 6)},
         {"move 2-3 to 6", Rows(2, 3), [](CGXRangeList& l) { l.AdjustForMovedRows(2, 3, 6, 100); }, Rows(6, 7)},
         {"move 2-3 to 6, 4", Rows(4, 4), [](CGXRangeList& l) { l.AdjustForMovedRows(2, 3, 6, 100); }, Rows(2, 2)},
         {"move 6-7 to 2", Rows(6, 7), [](CGXRangeList& l) { l.AdjustForMovedRows(6, 7, 2, 100); }, Rows(2, 3)},
-        {"move 6-7 to 2, 3", Cells(3, 1, 3, 1), [](CGXRangeList& l) { l.AdjustForMovedRows(6, 7, 2, 100); }, Cells(5, 1, 5, 1)},
+        {"move 6-7 to 2, 3", Cells(3, 1, 3, 1), [](CGXRangeList& l) { l.AdjustForMovedRows(6, 7, 2, 100); },
+         Cells(5, 1, 5, 1)},
         {"move cols 1-1 to 3", Cols(2, 2), [](CGXRangeList& l) { l.AdjustForMovedCols(1, 1, 3, 100); }, Cols(1, 1)},
         {"move leaves before", Rows(1, 1), [](CGXRangeList& l) { l.AdjustForMovedRows(2, 3, 6, 100); }, Rows(1, 1)},
     };
@@ -207,9 +210,8 @@ TEST(RangeList, AdjustForInsertedRemovedMoved)
     }
     // Single indexes follow the same rule: MoveRows(2, 3, 6) on rows 1-8.
     std::vector<ROWCOL> order(9);
-    for (ROWCOL i = 1; i <= 8; i++)
-        order[GXMovedIndex(i, 2, 3, 6)] = i;
-    EXPECT_EQ(order, (std::vector<ROWCOL> {0, 1, 4, 5, 6, 7, 2, 3, 8}));
+    for (ROWCOL i = 1; i <= 8; i++) order[GXMovedIndex(i, 2, 3, 6)] = i;
+    EXPECT_EQ(order, (std::vector<ROWCOL>{0, 1, 4, 5, 6, 7, 2, 3, 8}));
 }
 
 TEST(RangeList, Archive)
@@ -219,17 +221,33 @@ TEST(RangeList, Archive)
     l.AddRange(Invalid(gxRows, 1, 0, 2, 0));
     l.AddRange(Table());
     const Bytes bytes = StoreBytes([&](CArchive& ar) { l.Serialize(ar); });
-    const Bytes want = ByteBuilder().word(1).dword(2).dword(1).dword(2).dword(3).dword(4).byte(0).byte(1)
-                           .dword(0).dword(0).dword(0).dword(0).byte(3).byte(1).b;
+    const Bytes want = ByteBuilder()
+                           .word(1)
+                           .dword(2)
+                           .dword(1)
+                           .dword(2)
+                           .dword(3)
+                           .dword(4)
+                           .byte(0)
+                           .byte(1)
+                           .dword(0)
+                           .dword(0)
+                           .dword(0)
+                           .dword(0)
+                           .byte(3)
+                           .byte(1)
+                           .b;
     EXPECT_EQ(bytes, want);
     CGXRangeList back;
     LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
-    EXPECT_EQ(ToVector(back), (std::vector<CGXCellRange> {Cells(1, 2, 3, 4), Table()}));
+    EXPECT_EQ(ToVector(back), (std::vector<CGXCellRange>{Cells(1, 2, 3, 4), Table()}));
 
     CGXRangeList bad;
-    LoadBytes(ByteBuilder().word(2).dword(0).b, [&](CArchive& ar) { EXPECT_THROW(bad.Serialize(ar), CArchiveException); });
+    LoadBytes(ByteBuilder().word(2).dword(0).b,
+              [&](CArchive& ar) { EXPECT_THROW(bad.Serialize(ar), CArchiveException); });
     // A count the file cannot hold is refused before anything is allocated.
-    LoadBytes(ByteBuilder().word(1).dword(0x7FFFFFFF).b, [&](CArchive& ar) { EXPECT_THROW(bad.Serialize(ar), CArchiveException); });
+    LoadBytes(ByteBuilder().word(1).dword(0x7FFFFFFF).b,
+              [&](CArchive& ar) { EXPECT_THROW(bad.Serialize(ar), CArchiveException); });
 }
 
-} // namespace
+}  // namespace

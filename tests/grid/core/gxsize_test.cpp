@@ -142,8 +142,7 @@ TEST(GXGridSizes, MeasuredUnitsFollowTheFontAndTheZoom)
         CGXStyle standard;
         standard.SetFont(CGXFont().SetFaceName("Arial").SetSize(dSize));
         grid.ModifyStandardStyle(standard, gxOverride, GX_NOREDRAW);
-        if (nZoom != 100)
-            grid.SetZoom(nZoom, GX_NOREDRAW);
+        if (nZoom != 100) grid.SetZoom(nZoom, GX_NOREDRAW);
         grid.ComputeFontUnits();
         return std::make_pair(grid.VertFontUnit(), grid.HorzFontUnit());
     };

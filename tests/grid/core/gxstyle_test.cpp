@@ -33,7 +33,12 @@ TEST(GXStyle, IncludeMaskExchange)
 TEST(GXStyle, SettersKeepLowBits)
 {
     CGXStyle s;
-    s.SetHorizontalAlignment(2).SetVerticalAlignment(4).SetFormat(0x25).SetPlaces(0x13).SetMergeCell(9).SetDraw3dFrame(7)
+    s.SetHorizontalAlignment(2)
+        .SetVerticalAlignment(4)
+        .SetFormat(0x25)
+        .SetPlaces(0x13)
+        .SetMergeCell(9)
+        .SetDraw3dFrame(7)
         .SetBaseStyle(0x1FF);
     EXPECT_EQ(s.GetHorizontalAlignment(), 2u);
     EXPECT_EQ(s.GetVerticalAlignment(), 4u);
@@ -169,14 +174,14 @@ TEST(GXStyle, BaseStyleChainEnds)
 {
     CGXStylesMap map;
     CGXStyle base1, base2;
-    base1.SetHorizontalAlignment(2).SetBaseStyle(1); // id 0 -> 1
-    base2.SetWrapText(TRUE).SetHorizontalAlignment(1).SetBaseStyle(0); // id 1 -> 0: a cycle
+    base1.SetHorizontalAlignment(2).SetBaseStyle(1);                    // id 0 -> 1
+    base2.SetWrapText(TRUE).SetHorizontalAlignment(1).SetBaseStyle(0);  // id 1 -> 0: a cycle
     EXPECT_EQ(map.RegisterStyleByName("One", base1), 0);
     EXPECT_EQ(map.RegisterStyleByName("Two", base2), 1);
     CGXStyle cell;
     cell.SetValue("v").SetBaseStyle(0);
     cell.LoadBaseStyles(map);
-    EXPECT_EQ(cell.GetHorizontalAlignment(), 2u); // the nearer base wins
+    EXPECT_EQ(cell.GetHorizontalAlignment(), 2u);  // the nearer base wins
     EXPECT_TRUE(cell.GetWrapText());
     CGXStyle unknown;
     unknown.SetBaseStyle(77);
@@ -189,7 +194,7 @@ TEST(GXStyle, ArchiveEmptyStyleBytes)
     GXInstallStyleSerializeImp();
     CGXStyle s;
     const Bytes bytes = StoreBytes([&](CArchive& ar) { s.Serialize(ar); });
-    EXPECT_EQ(bytes, (Bytes {0x06, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(bytes, (Bytes{0x06, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST(GXStyle, ArchiveEveryAttributeBytes)
@@ -209,7 +214,7 @@ TEST(GXStyle, ArchiveEveryAttributeBytes)
 
     ByteBuilder w;
     w.word(6).dword(0x03FFFFFF).dword(2).dword(8).byte(1).dword(52513);
-    w.dword(1).dword(0x030201).dword(0).dword(63).dword(0xFFFFFF); // interior: fill kind 1 is solid
+    w.dword(1).dword(0x030201).dword(0).dword(63).dword(0xFFFFFF);  // interior: fill kind 1 is solid
     w.dword(0x060504).byte(1).byte(1);
     w.newClass("CGXFont").word(2).dword(64).word(700);
     w.text("x").text("a\nb").byte(1).word(10).byte(1).byte(0).byte(2).byte(1);
@@ -235,7 +240,8 @@ TEST(GXStyle, ArchiveEveryAttributeBytes)
     EXPECT_FALSE(noMap.GetIncludeBaseStyle());
     // The archive's document pointer supplies the map when none is passed.
     CGXStyle viaDoc;
-    LoadBytes(bytes, [&](CArchive& ar) { viaDoc.Serialize(ar); }, static_cast<CObject*>(&map));
+    LoadBytes(
+        bytes, [&](CArchive& ar) { viaDoc.Serialize(ar); }, static_cast<CObject*>(&map));
     EXPECT_EQ(viaDoc.GetBaseStyle(), mine);
 }
 
@@ -248,7 +254,7 @@ TEST(GXStyle, ArchiveSystemColoursAndOldVersions)
     s.SetTextColor(GXSYSCOLOR(COLOR_WINDOWTEXT)).SetInteriorColor(GXSYSCOLOR(COLOR_BTNFACE));
     CGXStyle back;
     LoadBytes(StoreBytes([&](CArchive& ar) { s.Serialize(ar); }), [&](CArchive& ar) { back.Serialize(ar); });
-    EXPECT_EQ(back.GetTextColorKind(), DWORD(gxColorRGB)); // a system text colour becomes a fixed colour
+    EXPECT_EQ(back.GetTextColorKind(), DWORD(gxColorRGB));  // a system text colour becomes a fixed colour
     EXPECT_EQ(back.GetTextColor(), GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF);
     EXPECT_EQ(back.GetInterior().GetColorKind(), DWORD(gxColorSystem));
 
@@ -270,4 +276,4 @@ TEST(GXStyle, ArchiveSystemColoursAndOldVersions)
     }
 }
 
-} // namespace
+}  // namespace

@@ -37,8 +37,7 @@ struct StubCommandFactory : CGXAbstractCommandFactory {
     ~StubCommandFactory() override
     {
         for (CObArray* p : arrays) {
-            for (INT_PTR i = 0; i < p->GetSize(); ++i)
-                delete p->GetAt(i);
+            for (INT_PTR i = 0; i < p->GetSize(); ++i) delete p->GetAt(i);
             delete p;
         }
     }
@@ -63,8 +62,7 @@ struct AbortAtCall : CGXAbstractLongOperationImp {
     BOOL ProcessMessagesQueryAbort(CGXLongOperation*, BOOL& bAbort) override
     {
         bAbort = ++nCalls == nAbortAt;
-        if (bAbort)
-            GXGetLongOperationState().m_bRollbackRequested = bRollback;
+        if (bAbort) GXGetLongOperationState().m_bRollbackRequested = bRollback;
         return TRUE;
     }
     BOOL ProcessMessages(CGXLongOperation*) override { return TRUE; }
@@ -135,14 +133,10 @@ TEST(GXStyleComposition, TheNearestLevelWins)
         SCOPED_TRACE(c.name);
         TestGrid grid;
         grid.LookupStandardStyle()->SetHorizontalAlignment(2);
-        if (c.table)
-            grid.SetStyleRange(CGXCellRange().SetTable(), Aligned(1));
-        if (c.col)
-            grid.SetStyleRange(CGXCellRange().SetCols(3), Aligned(0));
-        if (c.row)
-            grid.SetStyleRange(CGXCellRange().SetRows(4), Aligned(2));
-        if (c.cell)
-            grid.SetStyleRange(CGXCellRange(4, 3), Aligned(1));
+        if (c.table) grid.SetStyleRange(CGXCellRange().SetTable(), Aligned(1));
+        if (c.col) grid.SetStyleRange(CGXCellRange().SetCols(3), Aligned(0));
+        if (c.row) grid.SetStyleRange(CGXCellRange().SetRows(4), Aligned(2));
+        if (c.cell) grid.SetStyleRange(CGXCellRange(4, 3), Aligned(1));
         CGXStyle style;
         grid.ComposeCellStyle(4, 3, style);
         EXPECT_EQ(style.GetHorizontalAlignment(), c.expected);
@@ -200,8 +194,7 @@ TEST(GXStyleComposition, ReadOnlyGridComposesReadOnlyStylesAndRefusesStores)
 TEST(GXStyleStorage, TheFreeListKeepsAtMost501Styles)
 {
     CGXGridCore grid;
-    for (int i = 0; i < 502; ++i)
-        grid.RecycleStyle(new CGXStyle);
+    for (int i = 0; i < 502; ++i) grid.RecycleStyle(new CGXStyle);
     EXPECT_EQ(grid.GetRecycledStyleCount(), 501u) << "the 502nd style is deleted";
     CGXStyle* p = grid.NewScratchStyle();
     EXPECT_TRUE(p->IsEmpty());
@@ -231,8 +224,7 @@ TEST(GXStyleStorage, AShortPerCellArrayStopsTheWalk)
     EXPECT_STREQ(grid.StoredCellValueText(1, 1), "a");
     EXPECT_STREQ(grid.StoredCellValueText(1, 2), "b");
     EXPECT_STREQ(grid.StoredCellValueText(1, 3), "old");
-    for (INT_PTR i = 0; i < styles.GetSize(); ++i)
-        delete styles[i];
+    for (INT_PTR i = 0; i < styles.GetSize(); ++i) delete styles[i];
 }
 
 // The undo array holds one style per cell, row by row; taking it back restores every cell.
@@ -245,8 +237,7 @@ TEST(GXStyleStorage, UndoArrayHoldsEveryCellOfSeveralRows)
     };
     TestGrid grid;
     for (ROWCOL r = 1; r <= 3; ++r)
-        for (ROWCOL c = 1; c <= 4; ++c)
-            grid.SetValueRange(CGXCellRange(r, c, r, c), text(r, c));
+        for (ROWCOL c = 1; c <= 4; ++c) grid.SetValueRange(CGXCellRange(r, c, r, c), text(r, c));
     StubCommandFactory factory;
     grid.m_pUndoImp = &factory;
     EXPECT_TRUE(grid.SetValueRange(CGXCellRange(1, 1, 3, 4), "new"));
@@ -256,8 +247,7 @@ TEST(GXStyleStorage, UndoArrayHoldsEveryCellOfSeveralRows)
     ASSERT_GE(pOld->GetSize(), 12);
     EXPECT_TRUE(grid.ApplyStyleToRange(CGXCellRange(1, 1, 3, 4), nullptr, gxCopy, 0, pOld, 0, gxRollback));
     for (ROWCOL r = 1; r <= 3; ++r)
-        for (ROWCOL c = 1; c <= 4; ++c)
-            EXPECT_STREQ(grid.StoredCellValueText(r, c), text(r, c));
+        for (ROWCOL c = 1; c <= 4; ++c) EXPECT_STREQ(grid.StoredCellValueText(r, c), text(r, c));
 }
 
 // ---- Undo buffer and cancel ----
@@ -307,7 +297,12 @@ TEST(GXStyleStorage, CancelInsideARangeLeavesItConsistent)
     };
     const Case cases[] = {
         {.name = "rollback", .undo = true, .rollback = TRUE, .commands = 0, .doneCell = "old", .nextCell = "old"},
-        {.name = "keep, undoable", .undo = true, .rollback = FALSE, .commands = 1, .doneCell = "new", .nextCell = "old"},
+        {.name = "keep, undoable",
+         .undo = true,
+         .rollback = FALSE,
+         .commands = 1,
+         .doneCell = "new",
+         .nextCell = "old"},
         {.name = "no undo", .undo = false, .rollback = FALSE, .commands = 0, .doneCell = "new", .nextCell = "old"},
     };
     for (const Case& c : cases) {
@@ -315,8 +310,7 @@ TEST(GXStyleStorage, CancelInsideARangeLeavesItConsistent)
         TestGrid grid;
         grid.SetValueRange(CGXCellRange(1, 1, 3, 4), "old");
         StubCommandFactory factory;
-        if (c.undo)
-            grid.m_pUndoImp = &factory;
+        if (c.undo) grid.m_pUndoImp = &factory;
         // Collecting undo information checks once per cell (12), then storing: row 1 (4), (2,1), (2,2).
         AbortAtCall abort((c.undo ? 12 : 0) + 6, c.rollback);
         {

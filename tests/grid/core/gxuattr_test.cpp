@@ -53,7 +53,7 @@ TEST(UserAttribute, KindsFromText)
     EXPECT_EQ(num.GetDouble(), -5.0);
     CGXUserAttribute big;
     big.SetDouble(1e300);
-    EXPECT_EQ(big.GetLong(), INT32_MAX); // clamped, not undefined
+    EXPECT_EQ(big.GetLong(), INT32_MAX);  // clamped, not undefined
     CGXUserAttribute bin;
     bin.SetBinary(0x1122334455667788ULL);
     EXPECT_EQ(bin.GetValueText(), "5566778811223344");
@@ -112,7 +112,7 @@ TEST(UserAttribute, EllipseAndVariant)
     v1.SetVariant(COleVariant(LONG(42), VT_I4));
     v2.SetVariant(COleVariant(LONG(42), VT_I4));
     EXPECT_FALSE(v1.IsEmpty());
-    EXPECT_TRUE(v1.IsEqual(v2)); // compared by value, not by identity of the held object
+    EXPECT_TRUE(v1.IsEqual(v2));  // compared by value, not by identity of the held object
     v2.SetVariant(COleVariant(LONG(43), VT_I4));
     EXPECT_FALSE(v1.IsEqual(v2));
     std::unique_ptr<CGXAbstractUserAttribute> copy(v1.Clone());
@@ -134,7 +134,7 @@ TEST(UserAttributeMap, OrderMergeAndArchive)
     CGXUserAttributeMap m;
     m.SetAttribute(52792, new CGXUserAttribute("b"));
     m.SetAttribute(51022, new CGXUserAttribute("a"));
-    m.SetAttribute(52792, new CGXUserAttribute("c")); // replaces in place
+    m.SetAttribute(52792, new CGXUserAttribute("c"));  // replaces in place
     ASSERT_EQ(m.GetSize(), 2);
     EXPECT_EQ(m.GetAt(0)->m_nId, 51022);
     EXPECT_EQ(m.Lookup(52792)->GetValueText(), "c");
@@ -148,7 +148,8 @@ TEST(UserAttributeMap, OrderMergeAndArchive)
         const char* v52792;
         bool has100, has51022;
     };
-    const Case cases[] = {{0, "other", true, true}, {1, "c", true, true}, {2, "other", true, false}, {3, nullptr, false, true}};
+    const Case cases[] = {
+        {0, "other", true, true}, {1, "c", true, true}, {2, "other", true, false}, {3, nullptr, false, true}};
     for (const Case& c : cases) {
         CGXUserAttributeMap t;
         t.ChangeAttributes(m, 2);
@@ -174,9 +175,8 @@ TEST(UserAttributeMap, OrderMergeAndArchive)
     });
     // A map whose entries are not user attributes is refused.
     CGXUserAttributeMap wrong;
-    LoadBytes(ByteBuilder().word(1).newClass("CGXUserAttributeMap").b, [&](CArchive& ar) {
-        EXPECT_THROW(wrong.Serialize(ar), CArchiveException);
-    });
+    LoadBytes(ByteBuilder().word(1).newClass("CGXUserAttributeMap").b,
+              [&](CArchive& ar) { EXPECT_THROW(wrong.Serialize(ar), CArchiveException); });
 }
 
-} // namespace
+}  // namespace

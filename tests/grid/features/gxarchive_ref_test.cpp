@@ -100,7 +100,8 @@ TEST(GXArchiveReference, PensColoursAndUserAttributeTexts)
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { StyleImp().SerializePen(ar, pen); }), penRef);
     // A pen stored as not set reads back with style 7.
     CGXPackedPen unset;
-    LoadBytes(ByteBuilder().dword(0).word(1).word(0).dword(0).b, [&](CArchive& ar) { StyleImp().SerializePen(ar, unset); });
+    LoadBytes(ByteBuilder().dword(0).word(1).word(0).dword(0).b,
+              [&](CArchive& ar) { StyleImp().SerializePen(ar, unset); });
     EXPECT_EQ(unset.GetStyle(), 7u);
 
     // A system colour in a brush stays that system colour.
@@ -143,7 +144,13 @@ TEST(GXArchiveReference, FontVersions)
     // Character set and pitch as the display reported the face.
     const GXFontNameEntry* e = CGXFontNameTable::Instance().GetEntry(f.GetFaceNameIndex());
     ASSERT_NE(e, nullptr);
-    v2.word(2).dword(1 | 8 | 64 | 128 | 512).word(700).word(105).text("Arial").byte(e->nCharSet).byte(e->nPitchAndFamily);
+    v2.word(2)
+        .dword(1 | 8 | 64 | 128 | 512)
+        .word(700)
+        .word(105)
+        .text("Arial")
+        .byte(e->nCharSet)
+        .byte(e->nPitchAndFamily);
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { StyleImp().SerializeFont(f, ar); }), v2.b);
 
     // Version 1: a logical font with include bits; a cleared bit leaves the attribute out.
@@ -191,14 +198,12 @@ TEST(GXArchiveReference, StyleVersionsOneToSix)
             oldAttributes(b);
         else
             b.newClass("CGXUserAttributeMap").word(1).newClass("CGXUserAttribute").byte(3).text("tip").word(51022);
-        if (c.version >= 2)
-            b.byte(1);  // float cell
-        if (c.version >= 3)
-            b.dword(0x55);
+        if (c.version >= 2) b.byte(1);  // float cell
+        if (c.version >= 3) b.dword(0x55);
         if (c.version == 4 || c.version == 5)
             b.byte(4).byte(3).byte(1);  // format, places, value type
         else if (c.version == 6)
-            b.byte(4).byte(1);          // format, value type
+            b.byte(4).byte(1);  // format, value type
         CGXStyle s;
         LoadBytes(b.b, [&](CArchive& ar) { s.SerializeEx(ar, nullptr); });
         EXPECT_EQ(s.GetValue(), "7");
@@ -256,12 +261,10 @@ TEST(GXArchiveReference, SpanAndDelayedRangePools)
     const DWORD none = CGXSpanCellPool::kNone;
     ByteBuilder spans;
     spans.word(1).dword(5);
-    for (DWORD col : {3u, 4u})
-        spans.dword(col).dwordArray({none, none, 2, 2});
+    for (DWORD col : {3u, 4u}) spans.dword(col).dwordArray({none, none, 2, 2});
     spans.dword(0xFFFFFFFF);
     spans.word(1).dword(4);
-    for (DWORD row : {2u, 3u})
-        spans.dword(row).dwordArray({none, none, none, 3, 3});
+    for (DWORD row : {2u, 3u}) spans.dword(row).dwordArray({none, none, none, 3, 3});
     spans.dword(0xFFFFFFFF);
     CGXSpanCellPool pool;
     LoadBytes(spans.b, [&](CArchive& ar) { pool.Serialize(ar); });
@@ -276,16 +279,16 @@ TEST(GXArchiveReference, SpanAndDelayedRangePools)
     ByteBuilder queue;
     queue.count(1).object("CGXDelayedRange");
     queue.dword(1).dword(2).dword(4).dword(6).byte(0).byte(1);
-    queue.dwordArray({6, none}).dwordArray({2, none});     // row 1 done, row 2 not begun
+    queue.dwordArray({6, none}).dwordArray({2, none});  // row 1 done, row 2 not begun
     CGXDelayedRangePool delayed;
     LoadBytes(queue.b, [&](CArchive& ar) { delayed.Serialize(ar); });
     ASSERT_EQ(delayed.GetRanges().size(), 1u);
     const CGXDelayedRange& r = *delayed.GetRanges()[0];
     EXPECT_EQ(r.m_range, CGXCellRange(1, 2, 4, 6));
-    EXPECT_EQ(r.m_firsts, (std::vector<DWORD> {2, none}));
-    EXPECT_EQ(r.m_lasts, (std::vector<DWORD> {6, none}));
+    EXPECT_EQ(r.m_firsts, (std::vector<DWORD>{2, none}));
+    EXPECT_EQ(r.m_lasts, (std::vector<DWORD>{6, none}));
     EXPECT_EQ(r.m_nRowsDone, 1u);
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { delayed.Serialize(ar); }), queue.b);
 }
 
-} // namespace
+}  // namespace

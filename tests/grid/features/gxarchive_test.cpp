@@ -50,7 +50,8 @@ TEST(GXArchiveBrush, FillKindsMapBothWays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes record = ByteBuilder().dword(c.storedKind).dword(0x00030201).dword(0).dword(c.pattern).dword(0x00FFFFFF).b;
+        const Bytes record =
+            ByteBuilder().dword(c.storedKind).dword(0x00030201).dword(0).dword(c.pattern).dword(0x00FFFFFF).b;
         CGXPackedBrush b;
         LoadBytes(record, [&](CArchive& ar) { StyleImp().SerializeBrush(ar, b); });
         EXPECT_EQ(b.GetStyle(), c.brushStyle);
@@ -66,7 +67,10 @@ TEST(GXArchiveBrush, FillKindsMapBothWays)
 
 // ---- cell data: any index the writer writes loads again; one slot budget per file ----
 
-Bytes StoreData(CGXData& d) { return StoreBytes([&](CArchive& ar) { d.Serialize(ar); }); }
+Bytes StoreData(CGXData& d)
+{
+    return StoreBytes([&](CArchive& ar) { d.Serialize(ar); });
+}
 
 TEST(GXArchiveData, FarRowsAndMovedRowsRoundTrip)
 {
@@ -115,8 +119,7 @@ TEST(GXArchiveData, SlotBudgetRefusesBothWays)
     CGXData big;
     big.SetRowCount(4);
     big.SetColCount(4194305);
-    for (ROWCOL r = 1; r <= 4; r++)
-        big.StoreStyleRowCol(r, 4194305, &s, gxOverride);
+    for (ROWCOL r = 1; r <= 4; r++) big.StoreStyleRowCol(r, 4194305, &s, gxOverride);
     EXPECT_THROW(StoreData(big), CArchiveException);
 }
 
@@ -138,8 +141,7 @@ TEST(GXArchiveSizes, MapsOfAnySizeRoundTrip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         CGXMapDWordToLong m(1021);
-        for (DWORD i = 0; i < c.entries; i++)
-            m[i] = LONG(i * 3);
+        for (DWORD i = 0; i < c.entries; i++) m[i] = LONG(i * 3);
         const Bytes bytes = StoreBytes([&](CArchive& ar) { m.Serialize(ar); });
         EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + c.head.size()), c.head);
         CGXMapDWordToLong back(1021);
@@ -178,8 +180,7 @@ TEST(GXArchiveFont, ScriptFacesWriteThePlainFaceAndReadEitherForm)
 // Runs in a fresh process, where no "Arial (Greek)" has been entered yet.
 TEST(GXArchiveFontChild, GreekArialInAFreshProcess)
 {
-    if (!std::getenv("PV_FONT_CHILD"))
-        GTEST_SKIP() << "run by ScriptFacesReadInAFreshProcess";
+    if (!std::getenv("PV_FONT_CHILD")) GTEST_SKIP() << "run by ScriptFacesReadInAFreshProcess";
     Install();
     CheckGreekArial(GreekArialRecord());
 }
@@ -190,12 +191,10 @@ TEST(GXArchiveFont, ScriptFacesReadInAFreshProcess)
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
     std::string filter = "--gtest_filter=GXArchiveFontChild.GreekArialInAFreshProcess";
     char* argv[] = {self, filter.data(), nullptr};
-    std::vector<std::string> env {"PV_FONT_CHILD=1"};
-    for (char** e = environ; *e; e++)
-        env.emplace_back(*e);
+    std::vector<std::string> env{"PV_FONT_CHILD=1"};
+    for (char** e = environ; *e; e++) env.emplace_back(*e);
     std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
+    for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()), 0);
@@ -205,4 +204,4 @@ TEST(GXArchiveFont, ScriptFacesReadInAFreshProcess)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-} // namespace
+}  // namespace

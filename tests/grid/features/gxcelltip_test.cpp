@@ -70,8 +70,7 @@ protected:
     CString TipText()
     {
         CString s;
-        if (CGXCellTipWnd* p = Tips().GetShownTipWnd())
-            p->GetWindowText(s);
+        if (CGXCellTipWnd* p = Tips().GetShownTipWnd()) p->GetWindowText(s);
         return s;
     }
     // The cell text's extent in the grid's font at its zoom.
@@ -106,7 +105,7 @@ TEST_F(CellTipTest, PluginHearsTheGridWindowWhichKeepsItsOwnObject)
 
     // The first that handles ends the walk with its result.
     EXPECT_EQ(grid.SendMessage(CSpyPlugin::kMsg), 20);
-    EXPECT_EQ(log, (std::vector<int> {1, 2}));
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
     // The grid still gets its own messages.
     grid.SendMessage(WM_GX_LOCKREDRAW, 1);
     EXPECT_TRUE(grid.GetParam()->m_bLockRedraw);
@@ -121,7 +120,7 @@ TEST_F(CellTipTest, PluginHearsTheGridWindowWhichKeepsItsOwnObject)
     EXPECT_FALSE(grid.GetParam()->m_bLockRedraw);
     log.clear();
     EXPECT_EQ(grid.SendMessage(CSpyPlugin::kMsg), 20);
-    EXPECT_EQ(log, (std::vector<int> {2}));
+    EXPECT_EQ(log, (std::vector<int>{2}));
 
     // Installed plug-ins go with the grid (auto-scroll comes with every grid); the window
     // outlives each of them.
@@ -221,8 +220,7 @@ TEST_F(CellTipTest, InputHidesTheTipUntilANewDelay)
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeTipGrid();
         grid.InstallIntelliMousePlugin();  // the wheel's own plug-in ends the wheel's walk
-        for (ROWCOL r = 1; r <= 30; ++r)
-            grid.SetValueRange(CGXCellRange(r, 2), kLong);
+        for (ROWCOL r = 1; r <= 30; ++r) grid.SetValueRange(CGXCellRange(r, 2), kLong);
         grid.SetFocus();
         const CPoint p = CellPoint(2, 2);
         MoveTo(p);
@@ -307,8 +305,7 @@ TEST_F(CellTipTest, HiddenAndZeroSizeRowsAndColumnsNever)
 TEST_F(CellTipTest, BitmapTipsAndBmpTextInAnEditCell)
 {
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {
-        if (id != 4711)
-            return false;
+        if (id != 4711) return false;
         out = GreyBmp(40, 50);
         return true;
     });
@@ -349,22 +346,53 @@ TEST_F(CellTipTest, NeedsTipReasons)
         {.name = "fits", .nRow = 2, .nCol = 2, .pszText = "ab", .nBits = 0},
         {.name = "too wide", .nRow = 2, .nCol = 2, .pszText = kLong, .nBits = GX_TIP_WIDER},
         {.name = "wrapped lines that fit", .nRow = 2, .nCol = 2, .pszText = "ab cd", .bWrap = TRUE, .nBits = 0},
-        {.name = "wrapped lines cut off below", .nRow = 2, .nCol = 2, .pszText = kLong, .bWrap = TRUE,
+        {.name = "wrapped lines cut off below",
+         .nRow = 2,
+         .nCol = 2,
+         .pszText = kLong,
+         .bWrap = TRUE,
          .nBits = GX_TIP_TALLER},
         {.name = "too tall", .nRow = 2, .nCol = 2, .pszText = "ab", .nFontSize = 40, .nBits = GX_TIP_TALLER},
-        {.name = "off the grid's right edge", .nRow = 2, .nCol = 5, .pszText = "ab", .nHAlign = 2,
+        {.name = "off the grid's right edge",
+         .nRow = 2,
+         .nCol = 5,
+         .pszText = "ab",
+         .nHAlign = 2,
          .nBits = GX_TIP_GRID_HORZ},
         {.name = "below the grid", .nRow = 12, .nCol = 2, .pszText = "ab", .nBits = GX_TIP_GRID_VERT},
-        {.name = "off the screen's right edge", .nRow = 2, .nCol = 5, .pszText = "ab", .nHAlign = 2,
-         .bAtScreenEdge = TRUE, .nBits = GX_TIP_GRID_HORZ | GX_TIP_SCREEN_HORZ},
-        {.name = "below the screen", .nRow = 12, .nCol = 2, .pszText = "ab", .bAtScreenEdge = TRUE,
+        {.name = "off the screen's right edge",
+         .nRow = 2,
+         .nCol = 5,
+         .pszText = "ab",
+         .nHAlign = 2,
+         .bAtScreenEdge = TRUE,
+         .nBits = GX_TIP_GRID_HORZ | GX_TIP_SCREEN_HORZ},
+        {.name = "below the screen",
+         .nRow = 12,
+         .nCol = 2,
+         .pszText = "ab",
+         .bAtScreenEdge = TRUE,
          .nBits = GX_TIP_GRID_VERT | GX_TIP_SCREEN_VERT},
-        {.name = "centred with dots", .nRow = 2, .nCol = 2, .pszText = kLong, .nHAlign = 1, .bEllipsis = TRUE,
+        {.name = "centred with dots",
+         .nRow = 2,
+         .nCol = 2,
+         .pszText = kLong,
+         .nHAlign = 1,
+         .bEllipsis = TRUE,
          .nBits = GX_TIP_WIDER},
-        {.name = "right-aligned with dots", .nRow = 2, .nCol = 2, .pszText = kLong, .nHAlign = 2, .bEllipsis = TRUE,
+        {.name = "right-aligned with dots",
+         .nRow = 2,
+         .nCol = 2,
+         .pszText = kLong,
+         .nHAlign = 2,
+         .bEllipsis = TRUE,
          .nBits = GX_TIP_WIDER},
-        {.name = "right-aligned without dots runs off the grid's left", .nRow = 2, .nCol = 1, .pszText = kLong,
-         .nHAlign = 2, .nBits = GX_TIP_WIDER | GX_TIP_GRID_HORZ | GX_TIP_SCREEN_HORZ},
+        {.name = "right-aligned without dots runs off the grid's left",
+         .nRow = 2,
+         .nCol = 1,
+         .pszText = kLong,
+         .nHAlign = 2,
+         .nBits = GX_TIP_WIDER | GX_TIP_GRID_HORZ | GX_TIP_SCREEN_HORZ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,12 +416,9 @@ TEST_F(CellTipTest, NeedsTipReasons)
         grid.SetWindowPos(nullptr, at.x, at.y, cx, cy, SWP_NOZORDER);
         CGXStyle style;
         style.SetValue(c.pszText).SetWrapText(c.bWrap);
-        if (c.nHAlign)
-            style.SetHorizontalAlignment(c.nHAlign);
-        if (c.bEllipsis)
-            style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR, "1");
-        if (c.nFontSize)
-            style.SetFont(CGXFont().SetSize(c.nFontSize));
+        if (c.nHAlign) style.SetHorizontalAlignment(c.nHAlign);
+        if (c.bEllipsis) style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR, "1");
+        if (c.nFontSize) style.SetFont(CGXFont().SetSize(c.nFontSize));
         grid.SetStyleRange(CGXCellRange(c.nRow, c.nCol), style);
         CGXStyle composed;
         grid.ComposeCellStyle(c.nRow, c.nCol, composed);

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 // A cell store whose block move fails.
 class RefusingMoveData : public CGXData {
 public:
@@ -68,16 +67,14 @@ protected:
     INT_PTR UndoCount() { return Param().GetUndoList().GetCount(); }
     std::string UndoName()
     {
-        if (Param().GetUndoList().IsEmpty())
-            return "";
+        if (Param().GetUndoList().IsEmpty()) return "";
         return std::string(LPCTSTR(static_cast<CGXCommand*>(Param().GetUndoList().GetHead())->GetDisplayName()));
     }
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
     BOOL CopyList(std::initializer_list<CGXCellRange> ranges)
     {
         CGXRangeList list;
-        for (const CGXCellRange& r : ranges)
-            list.AddRange(r);
+        for (const CGXCellRange& r : ranges) list.AddRange(r);
         return m_grid->CopyRange(list);
     }
     BOOL PasteTextAt(const std::string& s, ROWCOL r, ROWCOL c, bool bNulInside = true)
@@ -109,8 +106,7 @@ TEST_F(ClipboardTest, TextEdgeCasesOfTheTablePart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_grid->m_nClipboardFlags = c.options;
-        for (size_t i = 0; i < c.values.size(); ++i)
-            Put(2, ROWCOL(1 + i), c.values[i].c_str());
+        for (size_t i = 0; i < c.values.size(); ++i) Put(2, ROWCOL(1 + i), c.values[i].c_str());
         EXPECT_TRUE(CopyList({CGXCellRange(2, 1, 2, ROWCOL(c.values.size()))}));
         EXPECT_EQ(ClipText(), c.text);
         EXPECT_EQ(m_grid->m_nCopiedRows, 1u);
@@ -131,14 +127,16 @@ TEST_F(ClipboardTest, TextPastesBackByTheSameRules)
         {"TAB escape with option", "x\\ty", 0x1008, {"x\ty"}},
         {"CR LF escape with option", "x\\r\\ny", 0x1008, {"x\r\ny"}},
         {"other backslash stays", "a\\b\\", 0x1008, {"a\\b\\"}},
-        {"UTF-8 row", "M\xC3\xBCller\t\xE6\x9D\xB1\xE4\xBA\xAC\r\n", 0x08, {"M\xC3\xBCller", "\xE6\x9D\xB1\xE4\xBA\xAC"}},
+        {"UTF-8 row",
+         "M\xC3\xBCller\t\xE6\x9D\xB1\xE4\xBA\xAC\r\n",
+         0x08,
+         {"M\xC3\xBCller", "\xE6\x9D\xB1\xE4\xBA\xAC"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_grid->m_nClipboardFlags = c.options;
         EXPECT_TRUE(PasteTextAt(c.text, 3, 1));
-        for (size_t i = 0; i < c.values.size(); ++i)
-            EXPECT_EQ(V(3, ROWCOL(1 + i)), c.values[i]);
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(V(3, ROWCOL(1 + i)), c.values[i]);
     }
 }
 
@@ -191,8 +189,7 @@ TEST_F(ClipboardTest, APasteGrowsTheGridOnceAndIsOneUndoStep)
 {
     m_grid->m_nClipboardFlags = 0x08;
     std::string s;
-    for (int r = 0; r < 30; ++r)
-        s += "a\tb\tc\tx\tx\tx\tx\tx\r\n";
+    for (int r = 0; r < 30; ++r) s += "a\tb\tc\tx\tx\tx\tx\tx\r\n";
     EXPECT_TRUE(PasteTextAt(s, 1, 1));
     EXPECT_EQ(m_grid->RowCount(), 30u);
     EXPECT_EQ(m_grid->ColCount(), 8u);
@@ -216,8 +213,8 @@ TEST_F(ClipboardTest, CalcBufferDimensionCountsLinesAndFields)
         {t, 6, 1, 2},  // the length ends just before the NUL
         {"", 0, 0, 1},
         {std::string("a\tb\r\n\0x\ty\tz", 11), 11, 1, 2},  // a break followed by NUL ends the count
-        {"a\tb", 3, 1, 2},   // the length ends with a separator on the line
-        {"abc", 3, 0, 1},    // no separator, no NUL: not a line
+        {"a\tb", 3, 1, 2},                                 // the length ends with a separator on the line
+        {"abc", 3, 0, 1},                                  // no separator, no NUL: not a line
         {std::string("abc\0", 4), 4, 1, 1},
         {"a\rb\nc\r\nd\t\te\n", 12, 4, 3},
     };
@@ -315,8 +312,7 @@ std::vector<BYTE> StylesBlock(CGXGridCore& grid, DWORD nRows, DWORD nCols, DWORD
         ar.m_pDocument = grid.GetStylesMap();
         ar << nRows << nCols;
         ar.WriteCount(nCount);
-        for (CObject* p : elements)
-            ar << p;
+        for (CObject* p : elements) ar << p;
         ar.Close();
     }
     const ULONGLONG n = file.GetLength();
@@ -435,7 +431,7 @@ TEST_F(ClipboardTest, TheDirectCopyBlockHoldsATokenNotAnAddress)
     HGLOBAL h = ::GetClipboardData(GXDirectCopyFormat());
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(GlobalSize(h), sizeof(GXDirectCopyToken));
-    GXDirectCopyToken token {};
+    GXDirectCopyToken token{};
     std::memcpy(&token, GlobalLock(h), sizeof token);
     GlobalUnlock(h);
     ::CloseClipboard();
@@ -466,10 +462,14 @@ TEST_F(ClipboardTest, TheDirectCopyBlockHoldsATokenNotAnAddress)
     GXDirectCopyToken otherProcess = mine;
     otherProcess.nProcessId += 1;
     const std::vector<Case> cases = {
-        {"address in 4 bytes", std::vector<BYTE>(reinterpret_cast<BYTE*>(&pAddress), reinterpret_cast<BYTE*>(&pAddress) + 4)},
-        {"address in 8 bytes", std::vector<BYTE>(reinterpret_cast<BYTE*>(&pAddress), reinterpret_cast<BYTE*>(&pAddress) + 8)},
-        {"another serial", std::vector<BYTE>(reinterpret_cast<BYTE*>(&foreign), reinterpret_cast<BYTE*>(&foreign) + 16)},
-        {"another process", std::vector<BYTE>(reinterpret_cast<BYTE*>(&otherProcess), reinterpret_cast<BYTE*>(&otherProcess) + 16)},
+        {"address in 4 bytes",
+         std::vector<BYTE>(reinterpret_cast<BYTE*>(&pAddress), reinterpret_cast<BYTE*>(&pAddress) + 4)},
+        {"address in 8 bytes",
+         std::vector<BYTE>(reinterpret_cast<BYTE*>(&pAddress), reinterpret_cast<BYTE*>(&pAddress) + 8)},
+        {"another serial",
+         std::vector<BYTE>(reinterpret_cast<BYTE*>(&foreign), reinterpret_cast<BYTE*>(&foreign) + 16)},
+        {"another process",
+         std::vector<BYTE>(reinterpret_cast<BYTE*>(&otherProcess), reinterpret_cast<BYTE*>(&otherProcess) + 16)},
     };
     ROWCOL nRow = 6;
     for (const Case& c : cases) {
@@ -498,8 +498,7 @@ TEST_F(ClipboardTest, CopyInAPasswordCellLeavesTheClipboardUnchanged)
 
 TEST_F(ClipboardTest, APasteDirectTakesEverySourceBlockBeforeWriting)
 {
-    for (ROWCOL r = 1; r <= 4; ++r)
-        Put(r, 1, ("row " + std::to_string(r)).c_str());
+    for (ROWCOL r = 1; r <= 4; ++r) Put(r, 1, ("row " + std::to_string(r)).c_str());
     Param().ClearUndoList();
     Param().m_bDirectCutPaste = TRUE;
     Param().m_SelRects.DeleteAll();
@@ -517,8 +516,7 @@ TEST_F(ClipboardTest, APasteDirectTakesEverySourceBlockBeforeWriting)
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoName(), "Move");
     EXPECT_TRUE(m_grid->Undo());
-    for (ROWCOL r = 1; r <= 4; ++r)
-        EXPECT_EQ(V(r, 1), "row " + std::to_string(r));
+    for (ROWCOL r = 1; r <= 4; ++r) EXPECT_EQ(V(r, 1), "row " + std::to_string(r));
 }
 
 // ---- Commands ----
@@ -651,8 +649,7 @@ TEST_F(ClipboardTest, ClearKeepsFormatsSkipsHeadersAndIsOneStep)
 
 TEST_F(ClipboardTest, EscDuringAClearRollsItBack)
 {
-    for (ROWCOL r = 1; r <= 20; ++r)
-        Put(r, 1, "x");
+    for (ROWCOL r = 1; r <= 20; ++r) Put(r, 1, "x");
     Param().ClearUndoList();
     CGXLongOperationState& st = GXGetLongOperationState();
     st.m_bAskQuestion = FALSE;
@@ -667,8 +664,7 @@ TEST_F(ClipboardTest, EscDuringAClearRollsItBack)
     st.m_nFirstWait = CGXLongOperationState::kFirstWaitMs;
     st.m_nLaterWait = CGXLongOperationState::kLaterWaitMs;
     PvClearTestClock();
-    for (ROWCOL r = 1; r <= 20; ++r)
-        EXPECT_EQ(V(r, 1), "x");
+    for (ROWCOL r = 1; r <= 20; ++r) EXPECT_EQ(V(r, 1), "x");
     EXPECT_EQ(UndoCount(), 0);
 }
 

@@ -12,8 +12,7 @@
 inline std::string ClipText(UINT nFormat = CF_TEXT)
 {
     std::string s;
-    if (!::OpenClipboard(nullptr))
-        return "<busy>";
+    if (!::OpenClipboard(nullptr)) return "<busy>";
     if (HGLOBAL h = ::GetClipboardData(nFormat)) {
         const size_t n = GlobalSize(h);
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
@@ -30,8 +29,7 @@ inline std::string ClipText(UINT nFormat = CF_TEXT)
 inline void SetClipBlock(UINT nFormat, const void* p, size_t n, bool bEmpty = true)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
-    if (bEmpty)
-        EmptyClipboard();
+    if (bEmpty) EmptyClipboard();
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
     std::memcpy(GlobalLock(h), p, n);
     GlobalUnlock(h);

@@ -72,10 +72,12 @@ TEST_F(UndoTest, EachCommandGoesBackAndComesAgain)
     };
     auto num = [](long long n) { return std::to_string(n); };
     const Case cases[] = {
-        {"value", [&] { g.SetValueRange(CGXCellRange(2, 2), "x"); }, [&] { return std::string(Value(2, 2)); }, "Undo Cells"},
-        {"row height", [&] { g.SetRowHeights(3, 4, 40); }, [&] { return num(g.RowHeight(3)) + "/" + num(g.RowHeight(4)); },
-         "Undo Change Row Heights"},
-        {"column width", [&] { g.SetColWidths(2, 2, 151); }, [&] { return num(g.ColWidth(2)); }, "Undo Change Column Widths"},
+        {"value", [&] { g.SetValueRange(CGXCellRange(2, 2), "x"); }, [&] { return std::string(Value(2, 2)); },
+         "Undo Cells"},
+        {"row height", [&] { g.SetRowHeights(3, 4, 40); },
+         [&] { return num(g.RowHeight(3)) + "/" + num(g.RowHeight(4)); }, "Undo Change Row Heights"},
+        {"column width", [&] { g.SetColWidths(2, 2, 151); }, [&] { return num(g.ColWidth(2)); },
+         "Undo Change Column Widths"},
         {"default height", [&] { g.ChangeDefaultRowHeight(33); }, [&] { return num(g.DefaultRowHeight()); },
          "Undo Change Default Row Height"},
         {"default width", [&] { g.ChangeDefaultColWidth(77); }, [&] { return num(g.DefaultColWidth()); },
@@ -83,7 +85,8 @@ TEST_F(UndoTest, EachCommandGoesBackAndComesAgain)
         {"insert rows", [&] { g.InsertRows(5, 2); }, [&] { return num(g.RowCount()) + std::string(Value(5, 2)); },
          "Undo Insert Rows"},
         {"remove rows", [&] { g.RemoveRows(5, 6); },
-         [&] { return num(g.RowCount()) + std::string(Value(5, 2)) + std::string(Value(6, 2)); }, "Undo Removing rows ..."},
+         [&] { return num(g.RowCount()) + std::string(Value(5, 2)) + std::string(Value(6, 2)); },
+         "Undo Removing rows ..."},
         {"insert columns", [&] { g.InsertCols(2, 1); }, [&] { return num(g.ColCount()) + std::string(Value(5, 2)); },
          "Undo Insert Columns"},
         {"remove columns", [&] { g.RemoveCols(2, 3); }, [&] { return num(g.ColCount()) + std::string(Value(6, 2)); },
@@ -128,8 +131,7 @@ TEST_F(UndoTest, UndoOfABlockLeavesOneBlockOfItsName)
 TEST_F(UndoTest, ListsTransactionsAndTheLimit)
 {
     // A list reaches the limit plus one and stays there.
-    for (int i = 0; i < 600; ++i)
-        m_grid->SetValueRange(CGXCellRange(1, 1), std::to_string(i).c_str());
+    for (int i = 0; i < 600; ++i) m_grid->SetValueRange(CGXCellRange(1, 1), std::to_string(i).c_str());
     EXPECT_EQ(UndoCount(), 513);
 
     // An Undo then a Redo leave the lists as they were; a new change empties the redo list.

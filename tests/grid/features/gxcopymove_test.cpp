@@ -124,7 +124,8 @@ TEST_F(CopyMoveTest, MoveTakenBackRestoresBothBlocks)
         const CGXCellRange src = CGXCellRange(c.src).ExpandToCells(0, 0, 4, 4);
         const CGXStyle* pMoved = m_data.LookupStyleRowCol(c.destRow, std::max<ROWCOL>(c.destCol, 1));
         ASSERT_NE(pMoved, nullptr);
-        EXPECT_EQ(std::string(pMoved->GetValue()), std::to_string(src.top) + std::to_string(std::max<ROWCOL>(src.left, 1)));
+        EXPECT_EQ(std::string(pMoved->GetValue()),
+                  std::to_string(src.top) + std::to_string(std::max<ROWCOL>(src.left, 1)));
         EXPECT_NE(Dump(4, 4), before);
         if (c.destRow + src.GetHeight() - 1 > 4) {
             EXPECT_GE(m_data.GetRowCount(), c.destRow + src.GetHeight() - 1);

@@ -37,10 +37,9 @@ TEST_F(CoveredTest, AreasAreFoundFromEveryCellAndRemovedOnlyFromTheirFirst)
         CGXCellRange area;
     } const cases[] = {
         {3, 3, CGXCellRange(2, 2, 3, 4)}, {2, 2, CGXCellRange(2, 2, 3, 4)}, {1, 1, CGXCellRange()},
-        {3, 5, CGXCellRange()}, {0x7FFFFFFF, 2, CGXCellRange()},
+        {3, 5, CGXCellRange()},           {0x7FFFFFFF, 2, CGXCellRange()},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(AreaOf(c.r, c.c), c.area) << c.r << "," << c.c;
+    for (const Case& c : cases) EXPECT_EQ(AreaOf(c.r, c.c), c.area) << c.r << "," << c.c;
     EXPECT_FALSE(m_grid->StoreCoveredCellsRowCol(3, 3, 3, 3, FALSE)) << "an inner cell removes nothing";
     EXPECT_EQ(AreaOf(3, 3), CGXCellRange(2, 2, 3, 4));
     EXPECT_FALSE(m_grid->StoreCoveredCellsRowCol(2, 2, 0x7FFFFFFF, 4, TRUE));
@@ -106,8 +105,7 @@ TEST_F(CoveredTest, AThousandRandomCallsKeepPoolAndListInStep)
             m_grid->StoreCoveredCellsRowCol(t, l, t, l, FALSE);
         else
             m_grid->StoreCoveredCellsRowCol(t, l, t + pick(4) - 1, l + pick(3) - 1, TRUE);
-        if (i % 50 == 0)
-            ExpectPoolAgreesWithList(20, 8);
+        if (i % 50 == 0) ExpectPoolAgreesWithList(20, 8);
     }
     ExpectPoolAgreesWithList(20, 8);
 }

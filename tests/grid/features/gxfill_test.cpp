@@ -26,7 +26,10 @@ protected:
     void Put(ROWCOL r, ROWCOL c, LPCTSTR v) { m_grid->SetValueRange(CGXCellRange(r, c), v); }
     std::string V(ROWCOL r, ROWCOL c) { return std::string(LPCTSTR(Value(r, c))); }
     CGXGridExcelLikeFillImpl& Fill() { return *dynamic_cast<CGXGridExcelLikeFillImpl*>(m_grid->m_pExcelLikeFillImp); }
-    CGXGridExcelLikeFrameImpl& Frame() { return *dynamic_cast<CGXGridExcelLikeFrameImpl*>(m_grid->m_pExcelLikeFrameImp); }
+    CGXGridExcelLikeFrameImpl& Frame()
+    {
+        return *dynamic_cast<CGXGridExcelLikeFrameImpl*>(m_grid->m_pExcelLikeFrameImp);
+    }
     CPoint Handle(ROWCOL r, ROWCOL c)
     {
         const CRect rect = m_grid->CellToRect(r, c);
@@ -76,8 +79,8 @@ TEST_F(FillTest, TwoRowsDraggedDownFiveRepeatAlternately)
     EXPECT_EQ(m_grid->m_wStateFlags & kGXFillDragging, 0);
     // The filled range becomes the selection; the fill is one undo step.
     ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
-    EXPECT_TRUE(*m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition())
-                == CGXCellRange(2, 1, 8, 2));
+    EXPECT_TRUE(*m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition()) ==
+                CGXCellRange(2, 1, 8, 2));
     EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1);
     EXPECT_TRUE(m_grid->Undo());
     EXPECT_EQ(V(4, 1), "");
@@ -103,8 +106,7 @@ TEST_F(FillTest, UpwardStartsFromTheSourcesTopRow)
 
 TEST_F(FillTest, DraggingBackInsideClearsWhatIsGivenUp)
 {
-    for (ROWCOL r = 2; r <= 5; ++r)
-        Put(r, 1, "v");
+    for (ROWCOL r = 2; r <= 5; ++r) Put(r, 1, "v");
     Select(CGXCellRange(2, 1, 5, 1));
     DragHandle(5, 1, Mid(3, 1));
     EXPECT_EQ(V(2, 1), "v");
@@ -118,11 +120,11 @@ TEST_F(FillTest, DraggingBackInsideClearsWhatIsGivenUp)
 // the source from the side it grows away from.
 TEST_F(FillTest, DragsInEachDirectionTakeTheCellByItsHalf)
 {
-    enum Half { kNear, kFar }; // the half of the pointer's cell nearer to or farther from the source
+    enum Half { kNear, kFar };  // the half of the pointer's cell nearer to or farther from the source
     struct Case {
         const char* name;
-        ROWCOL row, col; // the cell under the pointer
-        bool vertical;   // the drag runs along rows (up or down), else along columns
+        ROWCOL row, col;  // the cell under the pointer
+        bool vertical;    // the drag runs along rows (up or down), else along columns
         Half half;
         CGXCellRange want;
     };
@@ -140,14 +142,12 @@ TEST_F(FillTest, DragsInEachDirectionTakeTheCellByItsHalf)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (ROWCOL r = 1; r <= 9; ++r)
-            for (ROWCOL col = 1; col <= 9; ++col)
-                Put(r, col, "");
+            for (ROWCOL col = 1; col <= 9; ++col) Put(r, col, "");
         for (ROWCOL r = 0; r < 2; ++r)
-            for (ROWCOL col = 0; col < 2; ++col)
-                Put(3 + r, 3 + col, source[r][col]);
+            for (ROWCOL col = 0; col < 2; ++col) Put(3 + r, 3 + col, source[r][col]);
         Select(CGXCellRange(3, 3, 4, 4));
         const CRect cell = m_grid->CellToRect(c.row, c.col);
-        const bool growsBack = c.row < 3 || c.col < 3; // up or left
+        const bool growsBack = c.row < 3 || c.col < 3;  // up or left
         // A quarter into the cell from the side named by the half.
         const bool farSide = (c.half == kFar) != growsBack;
         CPoint pt = cell.CenterPoint();
@@ -157,7 +157,8 @@ TEST_F(FillTest, DragsInEachDirectionTakeTheCellByItsHalf)
             pt.x = farSide ? cell.right - cell.Width() / 4 : cell.left + cell.Width() / 4;
         DragHandle(4, 4, pt);
         ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
-        const CGXCellRange got = *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+        const CGXCellRange got =
+            *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
         EXPECT_TRUE(got == c.want) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
         // The source stays; the cells added repeat it from the target's top and left edges;
         // every cell outside the target stays empty.
@@ -180,7 +181,7 @@ TEST_F(FillTest, ATieBetweenDirectionsGoesVertical)
 {
     struct Case {
         const char* name;
-        int sx, sy; // the pointer's step beyond the source's corner, equal in both directions
+        int sx, sy;  // the pointer's step beyond the source's corner, equal in both directions
         bool down;
     };
     const Case cases[] = {{"below right", 1, 1, true}, {"above left", -1, -1, false}};
@@ -194,7 +195,8 @@ TEST_F(FillTest, ATieBetweenDirectionsGoesVertical)
         const CPoint corner = c.down ? CPoint(rect.right, rect.bottom) : CPoint(rect.left, rect.top);
         DragHandle(4, 4, CPoint(corner.x + c.sx * d, corner.y + c.sy * d));
         ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
-        const CGXCellRange got = *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+        const CGXCellRange got =
+            *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
         EXPECT_EQ(got.left, 3u);
         EXPECT_EQ(got.right, 4u) << "no column joined";
         if (c.down)
@@ -210,8 +212,7 @@ TEST_F(FillTest, ATieBetweenDirectionsGoesVertical)
 TEST_F(FillTest, ShrinkingByColumnsClearsOnlyTheColumnsGivenUp)
 {
     for (ROWCOL r = 2; r <= 5; ++r)
-        for (ROWCOL c = 1; c <= 5; ++c)
-            Put(r, c, "k");
+        for (ROWCOL c = 1; c <= 5; ++c) Put(r, c, "k");
     Select(CGXCellRange(2, 1, 5, 4));
     DragHandle(5, 4, Mid(5, 2));
     for (ROWCOL r = 2; r <= 5; ++r) {
@@ -299,8 +300,7 @@ TEST_F(FillTest, FramePiecesForEachHandlePosition)
     // Clipped to the pane: nothing outside it is inverted.
     CRecordingDC dc(200, 200);
     Frame().DrawFramePiece(m_grid.get(), &dc, CRect(0, 0, 40, 200), f, TRUE, TRUE, 0, FALSE);
-    for (const PvGdiRecord& r : dc.Find("InvertRect"))
-        EXPECT_LE(r.rect.right, 40) << Rects({r});
+    for (const PvGdiRecord& r : dc.Find("InvertRect")) EXPECT_LE(r.rect.right, 40) << Rects({r});
     EXPECT_EQ(CGXGridExcelLikeFrameImpl::HandleCode(CGXCellRange(1, 1, 2, 2)), 0);
     EXPECT_EQ(CGXGridExcelLikeFrameImpl::HandleCode(CGXCellRange().SetRows(1, 2)), 2);
     EXPECT_EQ(CGXGridExcelLikeFrameImpl::HandleCode(CGXCellRange().SetCols(1, 2)), 7);

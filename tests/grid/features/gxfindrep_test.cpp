@@ -30,8 +30,7 @@ public:
     void OnTextNotFound(LPCTSTR) override { ++m_nNotFound; }
     void PrepareRows(ROWCOL nRow) override
     {
-        if (m_onRow)
-            m_onRow(nRow);
+        if (m_onRow) m_onRow(nRow);
     }
 };
 
@@ -42,8 +41,7 @@ public:
     std::function<void()> m_job;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == gxFindReplaceMsg && m_pGrid)
-            return m_pGrid->OnFindReplace(wParam, lParam);
+        if (message == gxFindReplaceMsg && m_pGrid) return m_pGrid->OnFindReplace(wParam, lParam);
         if (message == WM_USER && m_job) {
             m_job();
             return 1;
@@ -68,14 +66,12 @@ protected:
     }
     void TearDown() override
     {
-        if (State().m_hDialog && ::IsWindow(State().m_hDialog))
-            ::DestroyWindow(State().m_hDialog);
+        if (State().m_hDialog && ::IsWindow(State().m_hDialog)) ::DestroyWindow(State().m_hDialog);
         State().m_hDialog = nullptr;
         PvClearTestClock();
         for (FindHostWnd* w : {&m_wnd, &m_wnd2}) {
             w->m_pGrid = nullptr;
-            if (w->GetSafeHwnd())
-                w->DestroyWindow();
+            if (w->GetSafeHwnd()) w->DestroyWindow();
         }
         m_grid2.reset();
         m_grid.reset();
@@ -177,13 +173,11 @@ TEST_F(FindTest, ReplacedTextsCutAtTheUpperCasedOffsets)
 {
     const std::string longCell = [] {
         std::string s;
-        for (int i = 0; i < 1000; ++i)
-            s += "ab";
+        for (int i = 0; i < 1000; ++i) s += "ab";
         return s;
     }();
     std::string longResult;
-    for (int i = 0; i < 1000; ++i)
-        longResult += "xyz";
+    for (int i = 0; i < 1000; ++i) longResult += "xyz";
     struct Case {
         const char* name;
         std::string text, find, replace;
@@ -231,8 +225,7 @@ TEST_F(FindTest, ReplaceMovesOnAndKeepsTheRestOfTheCell)
 
 TEST_F(FindTest, ReplaceAllIsOneUndoStepFromTheCurrentRowDown)
 {
-    for (ROWCOL r = 1; r <= 20; ++r)
-        Set(r, 2, "abc");
+    for (ROWCOL r = 1; r <= 20; ++r) Set(r, 2, "abc");
     Set(5, 3, "abc");
     m_grid->GetParam()->ClearUndoList();
     m_grid->PlaceCurrentCell(5, 2);
@@ -261,8 +254,8 @@ TEST_F(FindTest, EscapeInReplaceAll)
         const char* name;
         BOOL transaction;
         const char* answer;
-        bool kept;       // the rows replaced before the Esc stay replaced
-        bool undoStep;   // one "Replace All" step on the undo list
+        bool kept;      // the rows replaced before the Esc stay replaced
+        bool undoStep;  // one "Replace All" step on the undo list
     };
     const Case cases[] = {
         {"abort keeps what was done", TRUE, "abort", true, true},
@@ -271,18 +264,15 @@ TEST_F(FindTest, EscapeInReplaceAll)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (ROWCOL r = 1; r <= 20; ++r)
-            Set(r, 1, "abc");
+        for (ROWCOL r = 1; r <= 20; ++r) Set(r, 1, "abc");
         m_grid->GetParam()->ClearUndoList();
         m_grid->PlaceCurrentCell(1, 1);
         PvSetTestClock(10000);
         log.clear();
         log.answers(c.answer);
         m_grid->m_onRow = [&](ROWCOL nRow) {
-            if (nRow == 8)
-                ::PostMessage(m_wnd.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
-            if (nRow >= 8)
-                PvAdvanceTestClock(2000);
+            if (nRow == 8) ::PostMessage(m_wnd.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+            if (nRow >= 8) PvAdvanceTestClock(2000);
         };
         bool thrown = false;
         m_wnd.m_job = [&] {

@@ -13,23 +13,20 @@
 
 namespace {
 
-
 class HideTest : public GridFixture {
 protected:
     std::vector<ROWCOL> HiddenRows()
     {
         std::vector<ROWCOL> v;
         for (ROWCOL r = 0; r <= m_grid->RowCount(); ++r)
-            if (m_grid->IsRowHidden(r))
-                v.push_back(r);
+            if (m_grid->IsRowHidden(r)) v.push_back(r);
         return v;
     }
     std::vector<ROWCOL> HiddenCols()
     {
         std::vector<ROWCOL> v;
         for (ROWCOL c = 0; c <= m_grid->ColCount(); ++c)
-            if (m_grid->IsColHidden(c))
-                v.push_back(c);
+            if (m_grid->IsColHidden(c)) v.push_back(c);
         return v;
     }
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
@@ -62,8 +59,7 @@ TEST_F(HideTest, BitsFollowInsertedRemovedAndMovedRows)
         SCOPED_TRACE(c.name);
         CByteArray& bits = m_grid->GetParam()->m_abHiddenRows;
         bits.RemoveAll();
-        for (ROWCOL r : c.hidden)
-            m_grid->StoreHideRow(r, TRUE);
+        for (ROWCOL r : c.hidden) m_grid->StoreHideRow(r, TRUE);
         m_grid->m_pHideCellsImp->MoveHiddenRows(m_grid.get(), c.first, c.last, c.dest);
         EXPECT_EQ(HiddenRows(), c.after);
     }
@@ -84,9 +80,9 @@ TEST_F(HideTest, TheBitsAreStoredEightToAByte)
 
     // Removing rows past the end and inserting at the very end leave the bits in range.
     GXRemoveHiddenBits(m_grid->GetParam()->m_abHiddenRows, 1, 0xFFFFFFF0);
-    EXPECT_EQ(HiddenRows(), Lines {});
+    EXPECT_EQ(HiddenRows(), Lines{});
     GXInsertHiddenBits(m_grid->GetParam()->m_abHiddenRows, 0, 3);
-    EXPECT_EQ(HiddenRows(), Lines {});
+    EXPECT_EQ(HiddenRows(), Lines{});
 }
 
 TEST_F(HideTest, HidingIsUndoneAndHiddenRowsAnswerFalse)
@@ -111,11 +107,11 @@ TEST_F(HideTest, HidingIsUndoneAndHiddenRowsAnswerFalse)
         EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1) << "nothing recorded";
         EXPECT_FALSE(hide(4, 99, TRUE)) << "beyond the count";
         ASSERT_TRUE(m_grid->Undo());
-        EXPECT_EQ(hidden(), Lines {});
+        EXPECT_EQ(hidden(), Lines{});
         ASSERT_TRUE(m_grid->Redo());
         EXPECT_EQ(hidden(), Lines({2, 3}));
         EXPECT_TRUE(hide(1, 3, FALSE));
-        EXPECT_EQ(hidden(), Lines {});
+        EXPECT_EQ(hidden(), Lines{});
     }
 }
 
@@ -126,7 +122,7 @@ TEST_F(HideTest, HeaderRowsHideInLowerPanesAndPrintouts)
     m_grid->m_bFirstSplitterRow = FALSE;
     EXPECT_EQ(HiddenRows(), Lines({0, 1})) << "only the first pane row shows the header rows";
     m_grid->m_bFirstSplitterRow = TRUE;
-    EXPECT_EQ(HiddenRows(), Lines {});
+    EXPECT_EQ(HiddenRows(), Lines{});
     m_grid->m_bFirstSplitterCol = FALSE;
     EXPECT_EQ(HiddenCols(), Lines({0}));
     m_grid->m_pSplitterWnd = nullptr;
@@ -140,8 +136,8 @@ TEST_F(HideTest, HeaderRowsHideInLowerPanesAndPrintouts)
         BOOL bRowHeaders, bColHeaders;
         bool bRow0Hidden, bCol0Hidden;
     };
-    for (const Case& c : {Case {FALSE, TRUE, false, true}, Case {TRUE, FALSE, true, false},
-                          Case {FALSE, FALSE, true, true}, Case {TRUE, TRUE, false, false}}) {
+    for (const Case& c : {Case{FALSE, TRUE, false, true}, Case{TRUE, FALSE, true, false},
+                          Case{FALSE, FALSE, true, true}, Case{TRUE, TRUE, false, false}}) {
         SCOPED_TRACE(testing::Message() << "row headers " << c.bRowHeaders << ", column headers " << c.bColHeaders);
         pProps->m_bPrintRowHeaders = c.bRowHeaders;
         pProps->m_bPrintColHeaders = c.bColHeaders;

@@ -47,8 +47,7 @@ public:
     void OnUpdate(CView*, LPARAM, CObject* pHint) override
     {
         ++m_nHints;
-        if (!ProcessHint(pHint))
-            Invalidate();
+        if (!ProcessHint(pHint)) Invalidate();
     }
     BOOL StoreCurrentCellEdit(BOOL bSave = TRUE, UINT flags = GX_UPDATENOW, BOOL bCreateHint = TRUE) override
     {
@@ -73,7 +72,7 @@ protected:
         InitGridLibraryWithFactory();
         m_pDoc = std::make_unique<CTwoPaneDoc>();
         m_pDoc->m_bAutoDelete = FALSE;  // the test owns it
-        m_pFrame = new CFrameWnd;  // a frame deletes itself with its window
+        m_pFrame = new CFrameWnd;       // a frame deletes itself with its window
         ASSERT_TRUE(m_pFrame->CreateEx(0, AfxRegisterWndClass(0), "Two panes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                        500, 520, nullptr, nullptr));
         CCreateContext ctx;
@@ -90,15 +89,13 @@ protected:
         b->OnInitialUpdate();
         a->SetRowCount(30);
         a->SetColCount(4);
-        for (ROWCOL r = 1; r <= 30; ++r)
-            a->SetValueRange(CGXCellRange(r, 1), ("Row " + std::to_string(r)).c_str());
+        for (ROWCOL r = 1; r <= 30; ++r) a->SetValueRange(CGXCellRange(r, 1), ("Row " + std::to_string(r)).c_str());
         Paint();
         a->m_nHints = b->m_nHints = 0;
     }
     void TearDown() override
     {
-        if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd()))
-            m_pFrame->DestroyWindow();
+        if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd())) m_pFrame->DestroyWindow();
         m_pDoc.reset();
     }
     void Paint()
@@ -226,7 +223,7 @@ TEST_F(HintTest, ASortInOnePaneShowsInTheOther)
 {
     CGXSortInfoArray keys;
     keys.SetSize(1);
-    keys[0] = GXSortInfo {};
+    keys[0] = GXSortInfo{};
     keys[0].nRC = 1;
     keys[0].sortType = 1;
     keys[0].sortOrder = 1;
@@ -246,7 +243,8 @@ namespace {
 TEST_F(HintTest, RowsSizedToFitReachTheOtherPaneAsOneHint)
 {
     for (ROWCOL r = 1; r <= 30; ++r)
-        a->SetStyleRange(CGXCellRange(r, 1), CGXStyle().SetWrapText(TRUE).SetValue("A text long enough to wrap in its cell"));
+        a->SetStyleRange(CGXCellRange(r, 1),
+                         CGXStyle().SetWrapText(TRUE).SetValue("A text long enough to wrap in its cell"));
     a->SetColWidths(1, 1, 60);
     Paint();
     b->m_nHints = 0;

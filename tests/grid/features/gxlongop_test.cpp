@@ -25,8 +25,7 @@ public:
     std::vector<UINT> m_messages;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SETMESSAGESTRING)
-            m_texts.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
+        if (message == WM_SETMESSAGESTRING) m_texts.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
         m_messages.push_back(message);
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -55,8 +54,7 @@ protected:
         m_wnd.DestroyWindow();
         PvClearTestClock();
         MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
     }
     static CGXLongOperationState& State() { return GXGetLongOperationState(); }
     RecordingWnd m_wnd;
@@ -97,7 +95,7 @@ TEST_F(LongOpTest, TurningMarksThenDone)
         EXPECT_TRUE(State().m_bFeedbackShown);
     }
     const std::vector<std::string> expected = {"Processing...  -", "Processing...  \\", "Processing...  |",
-                                               "Processing...  /", "Processing...  -", "Done."};
+                                               "Processing...  /", "Processing...  -",  "Done."};
     EXPECT_EQ(m_wnd.m_texts, expected);
 }
 
@@ -121,7 +119,8 @@ TEST_F(LongOpTest, PercentagesAndQueryTexts)
     PvAdvanceTestClock(1500);
     op.ProcessMessagesQueryAbort(bAbort);
     op.m_bShowDone = FALSE;
-    const std::vector<std::string> expected = {"Storing   7%. ", "Storing 100%. ", "Storing 100%.    Press ESC to cancel",
+    const std::vector<std::string> expected = {"Storing   7%. ", "Storing 100%. ",
+                                               "Storing 100%.    Press ESC to cancel",
                                                "Storing   Press ESC to cancel  \\"};
     EXPECT_EQ(m_wnd.m_texts, expected);
 }
@@ -183,7 +182,7 @@ TEST_F(LongOpTest, InputIsDroppedOtherMessagesRunAndQuitSurvives)
     EXPECT_TRUE(m_wnd.Saw(WM_TIMER));
     for (UINT m : {UINT(WM_KEYDOWN), UINT(WM_CHAR), UINT(WM_LBUTTONDOWN), UINT(WM_NCLBUTTONDOWN), UINT(WM_COMMAND)})
         EXPECT_FALSE(m_wnd.Saw(m)) << std::hex << m;
-    MSG msg {};
+    MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, WPARAM(5)) << "the quit keeps its code";
     EXPECT_FALSE(State().m_bCancelKey);
@@ -200,12 +199,48 @@ TEST_F(LongOpTest, EscapeAsksAtTheNextQuery)
         const char* buttons;  // empty: no box
     };
     const Case cases[] = {
-        {.name = "abort", .bAsk = TRUE, .bRollback = TRUE, .answer = "abort", .bAbort = TRUE, .bRollbackRequested = FALSE, .buttons = "abortretryignore"},
-        {.name = "retry rolls back", .bAsk = TRUE, .bRollback = TRUE, .answer = "retry", .bAbort = TRUE, .bRollbackRequested = TRUE, .buttons = "abortretryignore"},
-        {.name = "ignore goes on", .bAsk = TRUE, .bRollback = TRUE, .answer = "ignore", .bAbort = FALSE, .bRollbackRequested = FALSE, .buttons = "abortretryignore"},
-        {.name = "yes", .bAsk = TRUE, .bRollback = FALSE, .answer = "yes", .bAbort = TRUE, .bRollbackRequested = FALSE, .buttons = "yesno"},
-        {.name = "no", .bAsk = TRUE, .bRollback = FALSE, .answer = "no", .bAbort = FALSE, .bRollbackRequested = FALSE, .buttons = "yesno"},
-        {.name = "no question", .bAsk = FALSE, .bRollback = TRUE, .answer = "", .bAbort = TRUE, .bRollbackRequested = TRUE, .buttons = ""},
+        {.name = "abort",
+         .bAsk = TRUE,
+         .bRollback = TRUE,
+         .answer = "abort",
+         .bAbort = TRUE,
+         .bRollbackRequested = FALSE,
+         .buttons = "abortretryignore"},
+        {.name = "retry rolls back",
+         .bAsk = TRUE,
+         .bRollback = TRUE,
+         .answer = "retry",
+         .bAbort = TRUE,
+         .bRollbackRequested = TRUE,
+         .buttons = "abortretryignore"},
+        {.name = "ignore goes on",
+         .bAsk = TRUE,
+         .bRollback = TRUE,
+         .answer = "ignore",
+         .bAbort = FALSE,
+         .bRollbackRequested = FALSE,
+         .buttons = "abortretryignore"},
+        {.name = "yes",
+         .bAsk = TRUE,
+         .bRollback = FALSE,
+         .answer = "yes",
+         .bAbort = TRUE,
+         .bRollbackRequested = FALSE,
+         .buttons = "yesno"},
+        {.name = "no",
+         .bAsk = TRUE,
+         .bRollback = FALSE,
+         .answer = "no",
+         .bAbort = FALSE,
+         .bRollbackRequested = FALSE,
+         .buttons = "yesno"},
+        {.name = "no question",
+         .bAsk = FALSE,
+         .bRollback = TRUE,
+         .answer = "",
+         .bAbort = TRUE,
+         .bRollbackRequested = TRUE,
+         .buttons = ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class HookGrid : public CGXGridCore {
 public:
     using CGXGridCore::CGXGridCore;
@@ -87,7 +86,8 @@ public:
     {
         m_grid->OnGridLButtonDown(MK_LBUTTON, from);
         for (int i = 1; i <= 4; ++i)
-            m_grid->OnGridMouseMove(MK_LBUTTON, CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
+            m_grid->OnGridMouseMove(MK_LBUTTON,
+                                    CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
         m_grid->OnGridLButtonUp(0, to);
     }
     // The left part of a column's header cell: the drop there goes before that column.
@@ -241,29 +241,49 @@ TEST_F(MoveTest, FreezingColumnsAndRows)
         ROWCOL frozen;
     };
     const Case cases[] = {
-        {.name = "columns 5-7 go to 1-3", .rows = FALSE,
-         .select = [](MoveTest& t) { t.SelectCols(5, 7); }, .can = TRUE, .frozenOrder = "5 6 7 1 2 3 4 8", .frozen = 3},
-        {.name = "columns already first", .rows = FALSE,
-         .select = [](MoveTest& t) { t.SelectCols(1, 2); }, .can = TRUE, .frozenOrder = "1 2 3 4 5 6 7 8", .frozen = 2},
-        {.name = "two column intervals", .rows = FALSE,
-         .select = [](MoveTest& t) {
-             t.SelectCols(2, 2);
-             const CGXCellRange more = CGXCellRange().SetCols(5, 6);
-             t.m_grid->GetParam()->m_SelRects.AddRange(more);
-         },
-         .can = FALSE, .frozenOrder = "1 2 3 4 5 6 7 8", .frozen = 0},
-        {.name = "cells, not whole columns", .rows = FALSE,
-         .select = [](MoveTest& t) {
-             const CGXCellRange cells(2, 2, 3, 3);
-             t.m_grid->SetSelection(&cells, GX_INVALIDATE);
-         },
-         .can = FALSE, .frozenOrder = "1 2 3 4 5 6 7 8", .frozen = 0},
-        {.name = "rows 5-7 go to 1-3", .rows = TRUE,
-         .select = [](MoveTest& t) {
-             const CGXCellRange rows = CGXCellRange().SetRows(5, 7);
-             t.m_grid->SetSelection(&rows, GX_INVALIDATE);
-         },
-         .can = TRUE, .frozenOrder = "5 6 7 1 2 3 4 8 9 10 11 12 13 14 15 16 17 18 19 20", .frozen = 3},
+        {.name = "columns 5-7 go to 1-3",
+         .rows = FALSE,
+         .select = [](MoveTest& t) { t.SelectCols(5, 7); },
+         .can = TRUE,
+         .frozenOrder = "5 6 7 1 2 3 4 8",
+         .frozen = 3},
+        {.name = "columns already first",
+         .rows = FALSE,
+         .select = [](MoveTest& t) { t.SelectCols(1, 2); },
+         .can = TRUE,
+         .frozenOrder = "1 2 3 4 5 6 7 8",
+         .frozen = 2},
+        {.name = "two column intervals",
+         .rows = FALSE,
+         .select =
+             [](MoveTest& t) {
+                 t.SelectCols(2, 2);
+                 const CGXCellRange more = CGXCellRange().SetCols(5, 6);
+                 t.m_grid->GetParam()->m_SelRects.AddRange(more);
+             },
+         .can = FALSE,
+         .frozenOrder = "1 2 3 4 5 6 7 8",
+         .frozen = 0},
+        {.name = "cells, not whole columns",
+         .rows = FALSE,
+         .select =
+             [](MoveTest& t) {
+                 const CGXCellRange cells(2, 2, 3, 3);
+                 t.m_grid->SetSelection(&cells, GX_INVALIDATE);
+             },
+         .can = FALSE,
+         .frozenOrder = "1 2 3 4 5 6 7 8",
+         .frozen = 0},
+        {.name = "rows 5-7 go to 1-3",
+         .rows = TRUE,
+         .select =
+             [](MoveTest& t) {
+                 const CGXCellRange rows = CGXCellRange().SetRows(5, 7);
+                 t.m_grid->SetSelection(&rows, GX_INVALIDATE);
+             },
+         .can = TRUE,
+         .frozenOrder = "5 6 7 1 2 3 4 8 9 10 11 12 13 14 15 16 17 18 19 20",
+         .frozen = 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,7 +40,7 @@ protected:
     }
     static CPoint Cursor()
     {
-        POINT p {};
+        POINT p{};
         ::GetCursorPos(&p);
         return p;
     }
@@ -59,7 +59,10 @@ public:
         case WM_VSCROLL: m_log.push_back("V" + std::to_string(LOWORD(wParam))); return 0;
         case WM_HSCROLL: m_log.push_back("H" + std::to_string(LOWORD(wParam))); return 0;
         case WM_GX_GETZOOM: return m_nZoom;
-        case WM_GX_SETZOOM: m_nZoom = int(wParam); m_log.push_back("Z" + std::to_string(m_nZoom)); return 0;
+        case WM_GX_SETZOOM:
+            m_nZoom = int(wParam);
+            m_log.push_back("Z" + std::to_string(m_nZoom));
+            return 0;
         default: return CWnd::WindowProc(message, wParam, lParam);
         }
     }
@@ -85,8 +88,7 @@ public:
 std::string Join(const std::vector<std::string>& v)
 {
     std::string s;
-    for (const std::string& x : v)
-        s += (s.empty() ? "" : " ") + x;
+    for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
     return s;
 }
 
@@ -111,25 +113,61 @@ TEST_F(WheelTest, WheelScrollsAndZooms)
         {.name = "delta 40 is one line", .nLines = 3, .nDelta = -40, .dwBars = kBoth, .nTop = 11, .nLeft = 10},
         {.name = "delta 20 is nothing", .nLines = 3, .nDelta = -20, .dwBars = kBoth, .nTop = 10, .nLeft = 10},
         {.name = "a page a notch", .nLines = -1, .nDelta = -120, .dwBars = kBoth, .nTop = 0, .nLeft = 10},
-        {.name = "Shift scrolls across", .nLines = 3, .nKeys = MK_SHIFT, .nDelta = -120, .dwBars = kBoth, .nTop = 10,
+        {.name = "Shift scrolls across",
+         .nLines = 3,
+         .nKeys = MK_SHIFT,
+         .nDelta = -120,
+         .dwBars = kBoth,
+         .nTop = 10,
          .nLeft = 13},
-        {.name = "no vertical bar scrolls across", .nLines = 3, .nDelta = -120, .dwBars = WS_HSCROLL, .nTop = 10,
+        {.name = "no vertical bar scrolls across",
+         .nLines = 3,
+         .nDelta = -120,
+         .dwBars = WS_HSCROLL,
+         .nTop = 10,
          .nLeft = 13},
-        {.name = "Ctrl away at 100", .nLines = 3, .nKeys = MK_CONTROL, .nDelta = 120, .dwBars = kBoth, .nZoom = 100,
-         .nTop = 10, .nLeft = 10, .nZoomAfter = 90},
-        {.name = "Ctrl toward at 100", .nLines = 3, .nKeys = MK_CONTROL, .nDelta = -120, .dwBars = kBoth,
-         .nZoom = 100, .nTop = 10, .nLeft = 10, .nZoomAfter = 110},
-        {.name = "Ctrl away at 50", .nLines = 3, .nKeys = MK_CONTROL, .nDelta = 120, .dwBars = kBoth, .nZoom = 50,
-         .nTop = 10, .nLeft = 10, .nZoomAfter = 50},
-        {.name = "Ctrl toward at 200", .nLines = 3, .nKeys = MK_CONTROL, .nDelta = -120, .dwBars = kBoth,
-         .nZoom = 200, .nTop = 10, .nLeft = 10, .nZoomAfter = 200},
+        {.name = "Ctrl away at 100",
+         .nLines = 3,
+         .nKeys = MK_CONTROL,
+         .nDelta = 120,
+         .dwBars = kBoth,
+         .nZoom = 100,
+         .nTop = 10,
+         .nLeft = 10,
+         .nZoomAfter = 90},
+        {.name = "Ctrl toward at 100",
+         .nLines = 3,
+         .nKeys = MK_CONTROL,
+         .nDelta = -120,
+         .dwBars = kBoth,
+         .nZoom = 100,
+         .nTop = 10,
+         .nLeft = 10,
+         .nZoomAfter = 110},
+        {.name = "Ctrl away at 50",
+         .nLines = 3,
+         .nKeys = MK_CONTROL,
+         .nDelta = 120,
+         .dwBars = kBoth,
+         .nZoom = 50,
+         .nTop = 10,
+         .nLeft = 10,
+         .nZoomAfter = 50},
+        {.name = "Ctrl toward at 200",
+         .nLines = 3,
+         .nKeys = MK_CONTROL,
+         .nDelta = -120,
+         .dwBars = kBoth,
+         .nZoom = 200,
+         .nTop = 10,
+         .nLeft = 10,
+         .nZoomAfter = 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeWheelGrid(c.dwBars);
         SetWheelLines(c.nLines);
-        if (c.nZoom)
-            grid.SetZoom(c.nZoom);
+        if (c.nZoom) grid.SetZoom(c.nZoom);
         grid.SetTopRow(10);
         grid.SetLeftCol(10);
         // A page: the last row shown whole becomes the top row.
@@ -296,8 +334,8 @@ TEST_F(WheelTest, LeftButtonCancelModeOrAWheelNotchStopPanning)
         {"left button", [](CTestGridWnd& g) { g.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)); }, 1},
         {"right button", [](CTestGridWnd& g) { g.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10)); }, 1},
         {"cancel mode", [](CTestGridWnd& g) { g.SendMessage(WM_CANCELMODE); }, 1},
-        {"wheel notch, then scrolled by it", [](CTestGridWnd& g) { g.SendMessage(WM_MOUSEWHEEL, WheelParam(0, -120), 0); },
-         4},
+        {"wheel notch, then scrolled by it",
+         [](CTestGridWnd& g) { g.SendMessage(WM_MOUSEWHEEL, WheelParam(0, -120), 0); }, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,15 +377,13 @@ TEST_F(AutoScrollTest, HeldBelowTheGridItScrollsFasterUpToEighty)
     ROWCOL nTop = grid.GetTopRow();
     for (int i = 0; i < 200; ++i) {
         Ticks(1);
-        if (speeds.empty() || speeds.back() != Auto().GetSpeed())
-            speeds.push_back(Auto().GetSpeed());
+        if (speeds.empty() || speeds.back() != Auto().GetSpeed()) speeds.push_back(Auto().GetSpeed());
     }
     ASSERT_TRUE(Auto().IsRunning());
     EXPECT_GT(grid.GetTopRow(), nTop);
     // 1, 3, 5, ... 79, 80: two more each step once the interval is spent, and 80 stays.
     ASSERT_GE(speeds.size(), 2u);
-    for (size_t i = 1; i < speeds.size(); ++i)
-        EXPECT_EQ(speeds[i], std::min(speeds[i - 1] + 2, 80));
+    for (size_t i = 1; i < speeds.size(); ++i) EXPECT_EQ(speeds[i], std::min(speeds[i - 1] + 2, 80));
     EXPECT_EQ(speeds.back(), 80);
     EXPECT_EQ(Auto().GetStepInterval(), 0);
     nTop = grid.GetTopRow();
@@ -425,10 +461,10 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
 {
     struct Case {
         const char* name;
-        ROWCOL nTop, nLeft;    // scrolled there first
-        ROWCOL nRow, nCol;     // the cell pressed (column 0: its row header, the row selected first)
-        CPoint held;           // where the pointer is held, in the grid's client coordinates
-        bool bDown, bRight;    // which way it must scroll
+        ROWCOL nTop, nLeft;  // scrolled there first
+        ROWCOL nRow, nCol;   // the cell pressed (column 0: its row header, the row selected first)
+        CPoint held;         // where the pointer is held, in the grid's client coordinates
+        bool bDown, bRight;  // which way it must scroll
         bool bVert;
     };
     const Case cases[] = {
@@ -443,8 +479,7 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
         CTestGridWnd& grid = MakeGrid(1000, 40, 600, 400, WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
         grid.SetTopRow(c.nTop);
         grid.SetLeftCol(c.nLeft);
-        if (c.nCol == 0)
-            grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetRows(c.nRow, c.nRow));
+        if (c.nCol == 0) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetRows(c.nRow, c.nRow));
         grid.UpdateWindow();
         const ROWCOL nTop = grid.GetTopRow(), nLeft = grid.GetLeftCol();
         const ROWCOL nLastRow = grid.LastVisibleRow(), nLastCol = grid.LastVisibleCol();

@@ -28,7 +28,10 @@ void Install()
     GXInstallStyleCompareSubsetImp();
 }
 
-Bytes ParamBytes(const CGXGridParam& p) { return StoreBytes([&](CArchive& ar) { ar.WriteObject(&p); }); }
+Bytes ParamBytes(const CGXGridParam& p)
+{
+    return StoreBytes([&](CArchive& ar) { ar.WriteObject(&p); });
+}
 
 // A parameter object that owns all four of its objects, with some content in each.
 void Fill(CGXGridParam& p)
@@ -135,4 +138,4 @@ TEST(GXStyleSubset, EveryIncludedAttributeMustBeInTheOtherAndEqual)
     EXPECT_FALSE(full.IsSubsetOf(CGXStyle()));
 }
 
-} // namespace
+}  // namespace

@@ -27,15 +27,12 @@ public:
     void PrepareRows(ROWCOL nRow) override
     {
         m_nAskedUpTo = std::max(m_nAskedUpTo, nRow);
-        if (m_nGrowTo > RowCount())
-            SetRowCount(m_nGrowTo, GX_NOREDRAW);
-        if (m_nGrowColsTo > ColCount())
-            SetColCount(m_nGrowColsTo, GX_NOREDRAW);
+        if (m_nGrowTo > RowCount()) SetRowCount(m_nGrowTo, GX_NOREDRAW);
+        if (m_nGrowColsTo > ColCount()) SetColCount(m_nGrowColsTo, GX_NOREDRAW);
     }
     void EnsureCountComplete() override
     {
-        if (m_nCountTo > RowCount())
-            SetRowCount(m_nCountTo, GX_NOREDRAW);
+        if (m_nCountTo > RowCount()) SetRowCount(m_nCountTo, GX_NOREDRAW);
     }
 };
 
@@ -105,19 +102,19 @@ TEST_F(PrintTest, Pagination)
     const Case cases[] = {
         {"a small table is one page", [](PrintTest&) {}, {1, 11}, {1, 5}},
         {"a column wider than the page has a page of its own",
-         [](PrintTest& t) { t.m_grid->SetColWidths(2, 2, t.RoomX() + 50); }, {1, 11}, {1, 2, 3, 5}},
-        {"two columns a page",
-         [](PrintTest& t) { t.m_grid->SetColWidths(1, 4, t.RoomX() / 2); }, {1, 11}, {1, 3, 5}},
+         [](PrintTest& t) { t.m_grid->SetColWidths(2, 2, t.RoomX() + 50); },
+         {1, 11},
+         {1, 2, 3, 5}},
+        {"two columns a page", [](PrintTest& t) { t.m_grid->SetColWidths(1, 4, t.RoomX() / 2); }, {1, 11}, {1, 3, 5}},
         {"a manual row break", [](PrintTest& t) { t.Props().m_awArray2.Add(5); }, {1, 5, 11}, {1, 5}},
         {"breaks from a file: unsorted, repeated, zero and beyond the end",
          [](PrintTest& t) {
              t.m_grid->SetRowCount(200);
-             for (DWORD b : {7u, 3u, 7u, 0u, 500u})
-                 t.Props().m_awArray2.Add(b);
+             for (DWORD b : {7u, 3u, 7u, 0u, 500u}) t.Props().m_awArray2.Add(b);
          },
-         {1, 7, 0 /* then full pages */}, {1, 5}},
-        {"frozen rows are not paginated",
-         [](PrintTest& t) { t.m_grid->SetFrozenRows(2); }, {3, 11}, {1, 5}},
+         {1, 7, 0 /* then full pages */},
+         {1, 5}},
+        {"frozen rows are not paginated", [](PrintTest& t) { t.m_grid->SetFrozenRows(2); }, {3, 11}, {1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +130,7 @@ TEST_F(PrintTest, Pagination)
             ASSERT_GE(rows.size(), 3u);
             EXPECT_EQ(rows[0], c.rows[0]);
             EXPECT_EQ(rows[1], c.rows[1]);
-            for (size_t i = 1; i + 1 < rows.size(); ++i)
-                EXPECT_LT(rows[i], rows[i + 1]) << "no empty page";
+            for (size_t i = 1; i + 1 < rows.size(); ++i) EXPECT_LT(rows[i], rows[i + 1]) << "no empty page";
             EXPECT_EQ(rows.back(), m_grid->RowCount() + 1);
         } else {
             EXPECT_EQ(Imp().GetRowStarts(), c.rows);
@@ -291,7 +287,7 @@ TEST_F(PrintTest, TheFrameIsOneUnitSmallerForNearSideLines)
         BOOL bNear;
         CRect frame;
     };
-    for (const Case& c : {Case {TRUE, CRect(100, 50, 399, 299)}, Case {FALSE, block}}) {
+    for (const Case& c : {Case{TRUE, CRect(100, 50, 399, 299)}, Case{FALSE, block}}) {
         SCOPED_TRACE(c.bNear ? "near" : "far");
         EXPECT_EQ(GXPrintFrameRect(block, c.bNear), c.frame);
     }
@@ -321,7 +317,7 @@ TEST_F(PrintTest, HeaderAndFooterTokens)
     // The clock may pass a second (or a year) while a case runs: its text is taken before and after.
     auto nowAs = [](const char* pszFormat) {
         const std::time_t now = std::time(nullptr);
-        std::tm local {};
+        std::tm local{};
         localtime_r(&now, &local);
         char buf[256];
         return std::string(buf, std::strftime(buf, sizeof buf, pszFormat, &local));
@@ -333,21 +329,13 @@ TEST_F(PrintTest, HeaderAndFooterTokens)
         std::string expected;
     };
     const Case cases[] = {
-        {"$P/$N", -1, "2/4"},
-        {"Page $P", 10, "Page 11"},
-        {"$p of $n", -1, "2 of 4"},
-        {"$D{%Y}", -1, kYear},
-        {"$D", -1, kFull},
-        {"[$F]", -1, "[]"},
-        {"$R", -1, "Grade 7"},
-        {"$D{%Y", -1, kFull + "{%Y"},
+        {"$P/$N", -1, "2/4"},  {"Page $P", 10, "Page 11"}, {"$p of $n", -1, "2 of 4"}, {"$D{%Y}", -1, kYear},
+        {"$D", -1, kFull},     {"[$F]", -1, "[]"},         {"$R", -1, "Grade 7"},      {"$D{%Y", -1, kFull + "{%Y"},
         {"$$P ß", -1, "$2 ß"},
     };
     auto expand = [&](std::string text, const std::string& year, const std::string& full) {
-        for (size_t at; (at = text.find(kYear)) != std::string::npos;)
-            text.replace(at, kYear.size(), year);
-        for (size_t at; (at = text.find(kFull)) != std::string::npos;)
-            text.replace(at, kFull.size(), full);
+        for (size_t at; (at = text.find(kYear)) != std::string::npos;) text.replace(at, kYear.size(), year);
+        for (size_t at; (at = text.find(kFull)) != std::string::npos;) text.replace(at, kFull.size(), full);
         return text;
     };
     for (const Case& c : cases) {

@@ -75,11 +75,12 @@ TEST(GXPrintDevice, KeptThroughTheSettingsFile)
     std::unique_ptr<CGXGridParam> back(ReadGridParamFromFile(path.c_str()));
     ASSERT_NE(back, nullptr);
     ASSERT_NE(back->GetPrintDevice(), nullptr);
-    EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size())));
+    EXPECT_TRUE(
+        back->GetPrintDevice()->CompareDeviceData(names.data(), DWORD(names.size()), mode.data(), DWORD(mode.size())));
     HDC dc = back->GetPrintDevice()->GetPrintDC();
     ASSERT_NE(dc, nullptr);
     EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));  // landscape
-    EXPECT_EQ(back->GetPrintDevice()->GetPrintDC(), dc);                 // kept
+    EXPECT_EQ(back->GetPrintDevice()->GetPrintDC(), dc);                // kept
     unlink(path.c_str());
 }
 
@@ -103,7 +104,8 @@ TEST(GXPrintDevice, DamagedBlocksGiveNoDC)
         {"last name without terminator", unterminated, goodMode},
         {"names shorter than their header", std::vector<BYTE>(goodNames.begin(), goodNames.begin() + 5), goodMode},
         {"mode claiming more than its block", goodNames, withWord(goodMode, offsetof(DEVMODE, dmSize), 400)},
-        {"mode with driver bytes beyond its block", goodNames, withWord(goodMode, offsetof(DEVMODE, dmDriverExtra), 10)},
+        {"mode with driver bytes beyond its block", goodNames,
+         withWord(goodMode, offsetof(DEVMODE, dmDriverExtra), 10)},
         {"mode too short", goodNames, std::vector<BYTE>(goodMode.begin(), goodMode.begin() + 40)},
     };
     for (const Case& c : cases) {
@@ -117,7 +119,7 @@ TEST(GXPrintDevice, DamagedBlocksGiveNoDC)
     EXPECT_NE(good.GetPrintDC(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 TEST(GXPrintDevice, HandlesAreCopiedReadAndComparedByTheirBytes)
 {

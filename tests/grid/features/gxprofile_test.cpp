@@ -35,8 +35,7 @@ protected:
         m_ini = m_dir + "/grid.ini";
         m_app = std::make_unique<CWinApp>("GridProfile");
         m_app->m_pszProfileName = m_ini.c_str();
-        if (GetParam())
-            m_app->SetRegistryKey("Paravel Tests");
+        if (GetParam()) m_app->SetRegistryKey("Paravel Tests");
     }
     void TearDown() override
     {
@@ -79,8 +78,7 @@ TEST_P(GridProfileTest, StyleKeysWrittenDeletedAndReadBack)
 // The INI file shows the order in which the keys are written.
 TEST_P(GridProfileTest, StyleKeysInStoredOrder)
 {
-    if (GetParam())
-        GTEST_SKIP() << "the registry keeps no order";
+    if (GetParam()) GTEST_SKIP() << "the registry keeps no order";
     CGXStylesMap map;
     map.CreateStandardStyles();
     CGXStyle s;
@@ -92,10 +90,20 @@ TEST_P(GridProfileTest, StyleKeysInStoredOrder)
     std::ifstream in(m_ini);
     std::vector<std::string> keys;
     for (std::string line; std::getline(in, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            keys.push_back(line.substr(0, eq));
-    const std::vector<std::string> expected = {"HorizontalAlignment", "VerticalAlignment", "BaseStyle", "TextColor", "WrapText",
-        "Value", "Interior", "Format", "Places", "ChoicesList", "Font", "Borders", "Right"};
+        if (const size_t eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    const std::vector<std::string> expected = {"HorizontalAlignment",
+                                               "VerticalAlignment",
+                                               "BaseStyle",
+                                               "TextColor",
+                                               "WrapText",
+                                               "Value",
+                                               "Interior",
+                                               "Format",
+                                               "Places",
+                                               "ChoicesList",
+                                               "Font",
+                                               "Borders",
+                                               "Right"};
     EXPECT_EQ(keys, expected);
     char buf[32] = "";
     std::snprintf(buf, sizeof buf, "#%u", 52768u);
@@ -105,7 +113,8 @@ TEST_P(GridProfileTest, StyleKeysInStoredOrder)
 
 TEST_P(GridProfileTest, EveryTextReadsBackEqual)
 {
-    const char* texts[] = {"plain text", "a\nb", "  padded  ", "\"quoted\"", "'single'", "\\lead", "tab\tinside", "100%", ""};
+    const char* texts[] = {"plain text", "a\nb", "  padded  ", "\"quoted\"", "'single'", "\\lead", "tab\tinside",
+                           "100%",       ""};
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         CGXStyle s;
@@ -131,8 +140,7 @@ TEST_P(GridProfileTest, StylesMapWithAwkwardNames)
     CGXStylesMap map;
     map.CreateStandardStyles();
     const char* names[] = {"a=b", "a\\b", "dot.ted", "brack]et"};
-    for (const char* n : names)
-        map.RegisterStyleByName(n, CGXStyle().SetValue(n));
+    for (const char* n : names) map.RegisterStyleByName(n, CGXStyle().SetValue(n));
     map.WriteProfile();
     CGXStylesMap back;
     back.CreateStandardStyles();
@@ -231,4 +239,4 @@ TEST_P(GridProfileTest, ManyStylesAllReadBack)
 INSTANTIATE_TEST_SUITE_P(Stores, GridProfileTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Registry" : "Ini"; });
 
-} // namespace
+}  // namespace

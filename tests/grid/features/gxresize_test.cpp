@@ -52,15 +52,13 @@ public:
     void Drag(CPoint from, int dx)
     {
         Down(from);
-        for (int i = 1; i <= 4; ++i)
-            Move(CPoint(from.x + dx * i / 4, from.y));
+        for (int i = 1; i <= 4; ++i) Move(CPoint(from.x + dx * i / 4, from.y));
         Up(CPoint(from.x + dx, from.y));
     }
     std::vector<int> Widths()
     {
         std::vector<int> v;
-        for (ROWCOL c = 0; c <= m_grid->ColCount(); ++c)
-            v.push_back(m_grid->ColWidth(c));
+        for (ROWCOL c = 0; c <= m_grid->ColCount(); ++c) v.push_back(m_grid->ColWidth(c));
         return v;
     }
     INT_PTR UndoSteps() { return m_grid->GetParam()->GetUndoList().GetCount(); }
@@ -72,7 +70,8 @@ public:
 
 TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
 {
-    ASSERT_NE(dynamic_cast<CGXGridUserResizeCellsImp*>(m_grid->m_pUserResizeCellsImp), nullptr) << "installed with every grid";
+    ASSERT_NE(dynamic_cast<CGXGridUserResizeCellsImp*>(m_grid->m_pUserResizeCellsImp), nullptr)
+        << "installed with every grid";
     const int w = m_grid->ColWidth(3);
     struct Case {
         const char* name;
@@ -87,16 +86,18 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
         {"left of its left edge hides it", nullptr, [w](ResizeTest& t) { t.Drag(t.Border(3), -w - 10); },
          [](ResizeTest&, std::vector<int>& v) { v[3] = 0; }, 1},
         {"one pixel changes nothing", nullptr, [](ResizeTest& t) { t.Drag(t.Border(3), 1); }, nullptr, 0},
-        {"0x08 refuses a header column",
-         [](ResizeTest& t) { t.m_grid->GetParam()->SetColResizeFlags(178 | 0x08); },
+        {"0x08 refuses a header column", [](ResizeTest& t) { t.m_grid->GetParam()->SetColResizeFlags(178 | 0x08); },
          [](ResizeTest& t) { t.Drag(t.Border(0), 30); }, nullptr, 0},
         {"a header column with the defaults", nullptr, [](ResizeTest& t) { t.Drag(t.Border(0), 30); },
-         [&](ResizeTest& t, std::vector<int>& v) { v[0] += 30; (void)t; }, 1},
+         [&](ResizeTest& t, std::vector<int>& v) {
+             v[0] += 30;
+             (void)t;
+         },
+         1},
         {"0x01 sizes every column", [](ResizeTest& t) { t.m_grid->GetParam()->SetColResizeFlags(178 | 0x01); },
          [](ResizeTest& t) { t.Drag(t.Border(3), 40); },
          [w](ResizeTest&, std::vector<int>& v) {
-             for (size_t c = 1; c < v.size(); ++c)
-                 v[c] = w + 40;
+             for (size_t c = 1; c < v.size(); ++c) v[c] = w + 40;
          },
          1},
         {"inside selected columns 2-4 sizes all three",
@@ -129,12 +130,10 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        if (c.arrange)
-            c.arrange(*this);
+        if (c.arrange) c.arrange(*this);
         const std::vector<int> before = Widths();
         std::vector<int> expected = before;
-        if (c.expect)
-            c.expect(*this, expected);
+        if (c.expect) c.expect(*this, expected);
         c.act(*this);
         EXPECT_FALSE(m_grid->m_bUserResizing);
         EXPECT_EQ(Widths(), expected);
@@ -238,7 +237,7 @@ TEST_F(ResizeWindowTest, HeadersAndCellsAgreeAfterDragsUndoAndRedo)
 {
     struct Case {
         const char* name;
-        WORD nFlags;  // the resize options of both directions
+        WORD nFlags;   // the resize options of both directions
         ROWCOL nCols;  // 5 fit the window: no scroll range changes to repaint everything
         ROWCOL nFrozenCols, nLeftCol, nTopRow;
         bool bRows;

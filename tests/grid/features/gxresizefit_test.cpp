@@ -45,8 +45,7 @@ protected:
     std::vector<int> Heights()
     {
         std::vector<int> v;
-        for (ROWCOL r = 0; r <= m_grid->RowCount(); ++r)
-            v.push_back(m_grid->RowHeight(r));
+        for (ROWCOL r = 0; r <= m_grid->RowCount(); ++r) v.push_back(m_grid->RowHeight(r));
         return v;
     }
     SizedControl* m_pControl = nullptr;
@@ -96,8 +95,7 @@ TEST_F(ResizeFitTest, NeverShrinkAndCoveredBlocks)
 
 TEST_F(ResizeFitTest, OneUndoRestoresEveryHeight)
 {
-    for (ROWCOL r = 1; r <= 6; ++r)
-        Put(r, 2, ("10," + std::to_string(20 + 5 * r)).c_str());
+    for (ROWCOL r = 1; r <= 6; ++r) Put(r, 2, ("10," + std::to_string(20 + 5 * r)).c_str());
     m_grid->GetParam()->ClearUndoList();
     const std::vector<int> before = Heights();
     ASSERT_TRUE(m_grid->ResizeRowHeightsToFit(CGXCellRange().SetRows(1, 6)));
@@ -120,8 +118,7 @@ TEST_F(ResizeFitTest, ColumnsGetTheWidestCell)
 
 TEST_F(ResizeFitTest, EscapeTakesBackEveryHeight)
 {
-    for (ROWCOL r = 1; r <= 10; ++r)
-        Put(r, 1, "10,44");
+    for (ROWCOL r = 1; r <= 10; ++r) Put(r, 1, "10,44");
     m_grid->GetParam()->ClearUndoList();
     const std::vector<int> before = Heights();
     CGXLongOperationState& st = GXGetLongOperationState();

@@ -15,13 +15,16 @@ class RefusingGrid : public CGXGridCore {
 public:
     using CGXGridCore::CGXGridCore;
     BOOL m_bRefuse = FALSE;
-    BOOL CanSelectRange(const CGXCellRange& r, UINT f) override { return !m_bRefuse && CGXGridCore::CanSelectRange(r, f); }
+    BOOL CanSelectRange(const CGXCellRange& r, UINT f) override
+    {
+        return !m_bRefuse && CGXGridCore::CanSelectRange(r, f);
+    }
 };
 
 class SelectTest : public GridFixture {
 public:
-    using GridFixture::m_grid;
     using GridFixture::Key;
+    using GridFixture::m_grid;
     void SetUp() override
     {
         GridFixture::SetUp();
@@ -59,8 +62,7 @@ public:
         CGXRangeList& list = m_grid->GetParam()->m_SelRects;
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             const CGXCellRange* r = list.GetNextRange(pos);
-            if (!s.empty())
-                s += " ";
+            if (!s.empty()) s += " ";
             if (r->IsTable())
                 s += "T";
             else if (r->IsRows())
@@ -80,7 +82,8 @@ public:
 
 TEST_F(SelectTest, ClicksDragsAndKeys)
 {
-    ASSERT_NE(dynamic_cast<CGXGridUserSelectRangeImp*>(m_grid->m_pUserSelectRangeImp), nullptr) << "installed with every grid";
+    ASSERT_NE(dynamic_cast<CGXGridUserSelectRangeImp*>(m_grid->m_pUserSelectRangeImp), nullptr)
+        << "installed with every grid";
     struct Case {
         const char* name;
         WORD mask = 255;
@@ -90,44 +93,110 @@ TEST_F(SelectTest, ClicksDragsAndKeys)
     };
     const Case cases[] = {
         {.name = "row header", .act = [](SelectTest& t) { t.Click(3, 0); }, .expect = "R3-3"},
-        {.name = "row header without 0x01", .mask = 255 & ~0x01, .act = [](SelectTest& t) { t.Click(3, 0); }, .expect = ""},
+        {.name = "row header without 0x01",
+         .mask = 255 & ~0x01,
+         .act = [](SelectTest& t) { t.Click(3, 0); },
+         .expect = ""},
         {.name = "column header", .act = [](SelectTest& t) { t.Click(0, 2); }, .expect = "C2-2"},
-        {.name = "column header without 0x02", .mask = 255 & ~0x02, .act = [](SelectTest& t) { t.Click(0, 2); }, .expect = ""},
+        {.name = "column header without 0x02",
+         .mask = 255 & ~0x02,
+         .act = [](SelectTest& t) { t.Click(0, 2); },
+         .expect = ""},
         {.name = "top-left cell", .act = [](SelectTest& t) { t.Click(0, 0); }, .expect = "T"},
-        {.name = "top-left cell without 0x04", .mask = 255 & ~0x04, .act = [](SelectTest& t) { t.Click(0, 0); }, .expect = ""},
-        {.name = "mask 0: nothing", .mask = 0,
-         .act = [](SelectTest& t) { t.Click(0, 2); t.DragCells(2, 2, 5, 4); }, .expect = ""},
-        {.name = "shift-click extends columns", .act = [](SelectTest& t) { t.Click(0, 2); t.Click(0, 5, MK_SHIFT); },
+        {.name = "top-left cell without 0x04",
+         .mask = 255 & ~0x04,
+         .act = [](SelectTest& t) { t.Click(0, 0); },
+         .expect = ""},
+        {.name = "mask 0: nothing",
+         .mask = 0,
+         .act =
+             [](SelectTest& t) {
+                 t.Click(0, 2);
+                 t.DragCells(2, 2, 5, 4);
+             },
+         .expect = ""},
+        {.name = "shift-click extends columns",
+         .act =
+             [](SelectTest& t) {
+                 t.Click(0, 2);
+                 t.Click(0, 5, MK_SHIFT);
+             },
          .expect = "C2-5"},
-        {.name = "ctrl-click adds", .act = [](SelectTest& t) { t.Click(0, 2); t.Click(0, 5, MK_CONTROL); },
+        {.name = "ctrl-click adds",
+         .act =
+             [](SelectTest& t) {
+                 t.Click(0, 2);
+                 t.Click(0, 5, MK_CONTROL);
+             },
          .expect = "C2-2 C5-5"},
         {.name = "ctrl-click on a selected row header removes only it",
-         .act = [](SelectTest& t) { t.Click(2, 0); t.Click(6, 0, MK_SHIFT); t.Click(9, 0, MK_CONTROL); t.Click(4, 0, MK_CONTROL); },
+         .act =
+             [](SelectTest& t) {
+                 t.Click(2, 0);
+                 t.Click(6, 0, MK_SHIFT);
+                 t.Click(9, 0, MK_CONTROL);
+                 t.Click(4, 0, MK_CONTROL);
+             },
          .expect = "R2-3 R5-6 R9-9"},
         {.name = "plain click leaves only the current cell",
-         .act = [](SelectTest& t) { t.Click(0, 2); t.Click(4, 4); }, .expect = ""},
+         .act =
+             [](SelectTest& t) {
+                 t.Click(0, 2);
+                 t.Click(4, 4);
+             },
+         .expect = ""},
         {.name = "keep-click keeps the cell",
-         .act = [](SelectTest& t) { t.m_grid->GetParam()->m_bKeepClickSelection = 1; t.Click(4, 4); }, .expect = "4,4-4,4"},
+         .act =
+             [](SelectTest& t) {
+                 t.m_grid->GetParam()->m_bKeepClickSelection = 1;
+                 t.Click(4, 4);
+             },
+         .expect = "4,4-4,4"},
         {.name = "drag B2 to D5", .act = [](SelectTest& t) { t.DragCells(2, 2, 5, 4); }, .expect = "2,2-5,4"},
         {.name = "drag into the headers stops at the first row and column",
-         .act = [](SelectTest& t) { t.DragCells(4, 4, 0, 0); }, .expect = "1,1-4,4"},
+         .act = [](SelectTest& t) { t.DragCells(4, 4, 0, 0); },
+         .expect = "1,1-4,4"},
         {.name = "shift+arrows",
-         .act = [](SelectTest& t) {
-             t.Click(3, 3);
-             t.Key(VK_RIGHT, false, true);
-             t.Key(VK_DOWN, false, true);
-             t.Key(VK_DOWN, false, true);
-         },
+         .act =
+             [](SelectTest& t) {
+                 t.Click(3, 3);
+                 t.Key(VK_RIGHT, false, true);
+                 t.Key(VK_DOWN, false, true);
+                 t.Key(VK_DOWN, false, true);
+             },
          .expect = "3,3-5,4"},
-        {.name = "shift+arrows without 0x40", .mask = 255 & ~0x40,
-         .act = [](SelectTest& t) { t.Click(3, 3); t.Key(VK_DOWN, false, true); }, .expect = ""},
-        {.name = "activate 0x01: a click selects its row", .activate = 0x01,
-         .act = [](SelectTest& t) { t.Click(4, 3); t.Click(6, 3, MK_CONTROL); }, .expect = "R6-6"},
-        {.name = "activate 0x02: shift+down extends whole rows", .activate = 0x02,
-         .act = [](SelectTest& t) { t.Click(4, 3); t.Key(VK_DOWN, false, true); t.Key(VK_DOWN, false, true); },
+        {.name = "shift+arrows without 0x40",
+         .mask = 255 & ~0x40,
+         .act =
+             [](SelectTest& t) {
+                 t.Click(3, 3);
+                 t.Key(VK_DOWN, false, true);
+             },
+         .expect = ""},
+        {.name = "activate 0x01: a click selects its row",
+         .activate = 0x01,
+         .act =
+             [](SelectTest& t) {
+                 t.Click(4, 3);
+                 t.Click(6, 3, MK_CONTROL);
+             },
+         .expect = "R6-6"},
+        {.name = "activate 0x02: shift+down extends whole rows",
+         .activate = 0x02,
+         .act =
+             [](SelectTest& t) {
+                 t.Click(4, 3);
+                 t.Key(VK_DOWN, false, true);
+                 t.Key(VK_DOWN, false, true);
+             },
          .expect = "R4-6"},
         {.name = "a refusing can-select hook",
-         .act = [](SelectTest& t) { static_cast<RefusingGrid&>(*t.m_grid).m_bRefuse = TRUE; t.Click(0, 2); t.DragCells(2, 2, 5, 4); },
+         .act =
+             [](SelectTest& t) {
+                 static_cast<RefusingGrid&>(*t.m_grid).m_bRefuse = TRUE;
+                 t.Click(0, 2);
+                 t.DragCells(2, 2, 5, 4);
+             },
          .expect = ""},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 using Values = std::vector<std::string>;
 
 class SortTest : public GridFixture {
@@ -45,11 +44,12 @@ protected:
     {
         CGXSortInfoArray keys;
         keys.SetSize(1);
-        keys[0] = GXSortInfo {};
+        keys[0] = GXSortInfo{};
         keys[0].nRC = nKey;
         keys[0].sortType = type;
         keys[0].sortOrder = bDescending;
-        return bRows ? m_grid->SortRows(CGXCellRange().SetTable(), keys) : m_grid->SortCols(CGXCellRange().SetTable(), keys);
+        return bRows ? m_grid->SortRows(CGXCellRange().SetTable(), keys)
+                     : m_grid->SortCols(CGXCellRange().SetTable(), keys);
     }
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
 };
@@ -66,18 +66,33 @@ TEST_F(SortTest, KeysSortAsTheirValuesAre)
         {"numbers as numbers", {"10", "9", "-3"}, 3, FALSE, {"-3", "9", "10"}},
         {"descending", {"10", "-3", "9"}, 3, TRUE, {"10", "9", "-3"}},
         {"1-2 makes a text key", {"10", "9", "-3", "1-2"}, 3, FALSE, {"-3", "1-2", "10", "9"}},
-        {"dates with empty cells", {"3/1/2001", "", "1/15/2001", "12/31/2000"}, 3, FALSE,
+        {"dates with empty cells",
+         {"3/1/2001", "", "1/15/2001", "12/31/2000"},
+         3,
+         FALSE,
          {"", "12/31/2000", "1/15/2001", "3/1/2001"}},
-        {"network addresses are text", {"9.9.9.9", "192.168.1.20", "10.0.0.1"}, 3, FALSE,
+        {"network addresses are text",
+         {"9.9.9.9", "192.168.1.20", "10.0.0.1"},
+         3,
+         FALSE,
          {"10.0.0.1", "192.168.1.20", "9.9.9.9"}},
-        {"network addresses in another order", {"10.0.0.1", "9.9.9.9", "192.168.1.20"}, 3, FALSE,
+        {"network addresses in another order",
+         {"10.0.0.1", "9.9.9.9", "192.168.1.20"},
+         3,
+         FALSE,
          {"10.0.0.1", "192.168.1.20", "9.9.9.9"}},
         {"what no number converts makes text", {"2", "1e", ","}, 3, FALSE, {",", "1e", "2"}},
         {"a text in a number key counts as 0", {"5", "abc", "-1"}, 0, FALSE, {"-1", "abc", "5"}},
         {"an empty cell in a number key counts as 0", {"5", "", "-1"}, 0, FALSE, {"-1", "", "5"}},
-        {"texts case-blind, accents beside their letter", {"banana", "Zoe", "Émile", "apple"}, 3, FALSE,
+        {"texts case-blind, accents beside their letter",
+         {"banana", "Zoe", "Émile", "apple"},
+         3,
+         FALSE,
          {"apple", "banana", "Émile", "Zoe"}},
-        {"a text in a date key counts as 0", {"1/15/2001", "soon", "12/31/2000"}, 2, FALSE,
+        {"a text in a date key counts as 0",
+         {"1/15/2001", "soon", "12/31/2000"},
+         2,
+         FALSE,
          {"soon", "12/31/2000", "1/15/2001"}},
     };
     for (const Case& c : cases) {
@@ -172,8 +187,7 @@ public:
     std::vector<std::string> m_texts;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SETMESSAGESTRING)
-            m_texts.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
+        if (message == WM_SETMESSAGESTRING) m_texts.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -211,8 +225,7 @@ TEST_F(SortTest, TheStoreMoveRefusesAnOrderThatIsNoPermutation)
 {
     SetColumn(1, {"a", "b", "c"});
     CDWordArray order;
-    for (DWORD n : {2u, 2u, 0u})
-        order.Add(n);
+    for (DWORD n : {2u, 2u, 0u}) order.Add(n);
     EXPECT_FALSE(m_grid->MoveDataRows(CGXCellRange().SetRows(1, 3), order));
     order[1] = 7;
     EXPECT_FALSE(m_grid->MoveDataRows(CGXCellRange().SetRows(1, 3), order));

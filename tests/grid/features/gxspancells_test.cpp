@@ -36,8 +36,7 @@ public:
     }
     BOOL CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFlood) override
     {
-        if (!bFlood && m_noFlood.count({nRow, nCol}))
-            return FALSE;
+        if (!bFlood && m_noFlood.count({nRow, nCol})) return FALSE;
         return CGXStatic::CanFloatCell(nRow, nCol, style, bFlood);
     }
     void Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -76,7 +75,10 @@ protected:
     }
     void Set(ROWCOL r, ROWCOL c, const CString& value) { SetStyle(r, c, CGXStyle().SetValue(value)); }
     // A text that needs n columns and a little more.
-    CString Needing(int nCols) { return CString(std::string(size_t((nCols - 1) * m_nColWidth / kCharWidth + 1), 'x').c_str()); }
+    CString Needing(int nCols)
+    {
+        return CString(std::string(size_t((nCols - 1) * m_nColWidth / kCharWidth + 1), 'x').c_str());
+    }
     CGXCellRange FloatSpan(ROWCOL r, ROWCOL c)
     {
         CGXCellRange s;
@@ -95,8 +97,7 @@ protected:
     int MeasuredTotal()
     {
         int n = 0;
-        for (const auto& [cell, count] : m_pControl->m_measured)
-            n += count;
+        for (const auto& [cell, count] : m_pControl->m_measured) n += count;
         return n;
     }
 
@@ -158,8 +159,7 @@ TEST_F(SpanCellsTest, FloatingStopsWhereANeighbourMayNotBeFloatedOver)
         GXSetFloatCellsMode(m_grid.get(), 2);  // empty pools
         m_grid->SetStyleRange(CGXCellRange(0, 1, 12, 6), CGXStyle().SetValue(""));
         m_pControl->m_noFlood = c.noFlood;
-        for (const auto& [cell, text] : c.others)
-            Set(cell.first, cell.second, text);
+        for (const auto& [cell, text] : c.others) Set(cell.first, cell.second, text);
         Set(c.r, c.c, Needing(c.nNeeded));
         nRow = c.r;
         m_grid->ResolveFloatCells(CGXCellRange(0, 1, 12, 6));
@@ -212,8 +212,7 @@ TEST_F(SpanCellsTest, ModeNineMergesOnlyVertically)
 {
     GXSetMergeCellsMode(m_grid.get(), 9);
     for (ROWCOL r : {2, 3})
-        for (ROWCOL c : {2, 3})
-            Set(r, c, "same");
+        for (ROWCOL c : {2, 3}) Set(r, c, "same");
     Paint();
     EXPECT_EQ(MergeSpan(2, 2), CGXCellRange(2, 2, 3, 2));
     EXPECT_EQ(MergeSpan(2, 3), CGXCellRange(2, 3, 3, 3));
@@ -258,7 +257,7 @@ TEST_F(SpanCellsTest, AHundredThousandRowsEvaluateOnlyWhatIsDrawn)
         CGXGridCore* pGrid;
         CGXGridMergeCellsImp* pImp;
         ~Restore() { pGrid->m_pMergeCellsImp = pImp; }
-    } restore {m_grid.get(), m_grid->m_pMergeCellsImp};
+    } restore{m_grid.get(), m_grid->m_pMergeCellsImp};
     m_grid->m_pMergeCellsImp = &merge;
     m_grid->GetParam()->EnableUndo(FALSE);
     ASSERT_TRUE(m_grid->SetRowCount(100000, GX_NOREDRAW));
@@ -284,8 +283,7 @@ TEST_F(SpanCellsTest, AHundredThousandRowsEvaluateOnlyWhatIsDrawn)
         EXPECT_GE(cell.first, 50000u);
         EXPECT_EQ(count, 1) << cell.first;
     }
-    for (const Cell& cell : merge.m_asked)
-        EXPECT_GE(cell.first + 2, 50000u) << "rows of the page and their neighbours";
+    for (const Cell& cell : merge.m_asked) EXPECT_GE(cell.first + 2, 50000u) << "rows of the page and their neighbours";
     EXPECT_LT(FloatQueue()->GetRanges()[0]->m_firsts.size(), 51000u) << "records grow to the rows used";
 }
 
@@ -306,8 +304,7 @@ TEST_F(SpanCellsTest, TheOlderPathClipsEachRowButNotWhilePrinting)
         const CRect area = m_grid->GetDrawingArea();
         for (const auto& [cell, clip] : m_pControl->m_clips) {
             const auto [r, c] = cell;
-            if (r == 0 || c == 0)
-                continue;
+            if (r == 0 || c == 0) continue;
             const CRect row = m_grid->CellToRect(r, c);
             const int nCovered = m_grid->RowHeight(3) + m_grid->RowHeight(4);
             if (r == 3 && c == 2) {

@@ -32,15 +32,14 @@ public:
 };
 
 // Floating or merging that records the ranges it is asked to evaluate.
-template <class Base>
-class CLoggingSpanImp : public Base {
+template <class Base> class CLoggingSpanImp : public Base {
 public:
     CLoggingSpanImp(std::vector<std::string>& log, char tag) : m_log(log), m_tag(tag) {}
     BOOL m_bChanges = FALSE;
     BOOL Resolve(CGXGridCore*, const CGXCellRange& r, BOOL, BOOL, BOOL) override
     {
-        m_log.push_back(std::string(1, m_tag) + "(" + std::to_string(r.top) + "," + std::to_string(r.left) + ","
-                        + std::to_string(r.bottom) + "," + std::to_string(r.right) + ")");
+        m_log.push_back(std::string(1, m_tag) + "(" + std::to_string(r.top) + "," + std::to_string(r.left) + "," +
+                        std::to_string(r.bottom) + "," + std::to_string(r.right) + ")");
         return m_bChanges;
     }
 
@@ -67,8 +66,7 @@ public:
     {
         for (size_t i = 0; i < m_rows.size(); ++i)
             for (size_t j = 0; j < m_cols.size(); ++j)
-                if (m_rows[i] == nRow && m_cols[j] == nCol)
-                    return m_flags[i * m_nDrawnCols + j];
+                if (m_rows[i] == nRow && m_cols[j] == nCol) return m_flags[i * m_nDrawnCols + j];
         ADD_FAILURE() << "cell " << nRow << "," << nCol << " was not drawn";
         return 0;
     }
@@ -78,8 +76,7 @@ int CountTexts(const CRecordingDC& dc, const char* pszText)
 {
     int n = 0;
     for (const PvGdiRecord& r : dc.Records())
-        if ((r.call == "DrawText" || r.call == "ExtTextOut" || r.call == "TextOut") && r.text == pszText)
-            ++n;
+        if ((r.call == "DrawText" || r.call == "ExtTextOut" || r.call == "TextOut") && r.text == pszText) ++n;
     return n;
 }
 
@@ -157,7 +154,7 @@ protected:
     TEXTMETRIC Metrics()
     {
         CFont* pOld = m_dc.SelectObject(m_grid->LookupFont(m_grid->LookupStandardStyle()->GetFont()));
-        TEXTMETRIC tm {};
+        TEXTMETRIC tm{};
         m_dc.GetTextMetrics(&tm);
         m_dc.SelectObject(pOld);
         return tm;
@@ -194,8 +191,7 @@ TEST_F(CalcSizeTest, TextSizesOneLineWrappedEmptyAndCapped)
     ASSERT_GT(Inner(2, 3).Width(), Extent("aaaa").cx);
     ASSERT_LT(Inner(2, 3).Width(), Extent("aaaa bbbb").cx);
     std::string forty;
-    for (int i = 0; i < 40; ++i)
-        forty += i ? "\nx" : "x";
+    for (int i = 0; i < 40; ++i) forty += i ? "\nx" : "x";
 
     struct Case {
         const char* name;
@@ -206,17 +202,35 @@ TEST_F(CalcSizeTest, TextSizesOneLineWrappedEmptyAndCapped)
         CSize expected;
     } const cases[] = {
         {.name = "one line", .value = "abc", .col = 2, .expected = CSize(Extent("abc").cx + b.cx, cellH)},
-        {.name = "empty: the widest character", .value = "", .col = 2,
+        {.name = "empty: the widest character",
+         .value = "",
+         .col = 2,
          .expected = CSize(tm.tmMaxCharWidth + b.cx, line + 1 + b.cy)},
-        {.name = "wrapped, fitting its height", .value = "aaaa bbbb cccc", .wrap = TRUE, .col = 3, .fitHeight = TRUE,
+        {.name = "wrapped, fitting its height",
+         .value = "aaaa bbbb cccc",
+         .wrap = TRUE,
+         .col = 3,
+         .fitHeight = TRUE,
          .expected = CSize(Inner(2, 3).Width() + b.cx, 3 * line + 1 + b.cy)},
-        {.name = "unwrapped, fitting its height", .value = "aaaa bbbb cccc", .col = 3, .fitHeight = TRUE,
+        {.name = "unwrapped, fitting its height",
+         .value = "aaaa bbbb cccc",
+         .col = 3,
+         .fitHeight = TRUE,
          .expected = CSize(Inner(2, 3).Width() + b.cx, line + 1 + b.cy)},
-        {.name = "wrapped in a cell too low: the unwrapped line", .value = "aaaa bbbb cccc", .wrap = TRUE, .col = 3,
+        {.name = "wrapped in a cell too low: the unwrapped line",
+         .value = "aaaa bbbb cccc",
+         .wrap = TRUE,
+         .col = 3,
          .expected = CSize(Extent("aaaa bbbb cccc").cx + b.cx, cellH)},
-        {.name = "line breaks without wrapping", .value = "a\r\nbbbb", .col = 2,
+        {.name = "line breaks without wrapping",
+         .value = "a\r\nbbbb",
+         .col = 2,
          .expected = CSize(Extent("bbbb").cx + b.cx, cellH)},
-        {.name = "forty lines, capped at 32", .value = forty.c_str(), .wrap = TRUE, .col = 3, .fitHeight = TRUE,
+        {.name = "forty lines, capped at 32",
+         .value = forty.c_str(),
+         .wrap = TRUE,
+         .col = 3,
+         .fitHeight = TRUE,
          .expected = CSize(Inner(2, 3).Width() + b.cx, 32 * line + 1 + b.cy)},
     };
     for (const Case& c : cases) {
@@ -246,14 +260,32 @@ TEST_F(CalcSizeTest, StoredValueOptionImageNameCoveredWidthAndZoom)
 
     // A picture of the pool by its name: its size plus the borders.
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {
-        if (id != 7)
-            return false;
-        auto w16 = [&](WORD v) { out.push_back(BYTE(v)); out.push_back(BYTE(v >> 8)); };
-        auto w32 = [&](DWORD v) { w16(WORD(v)); w16(WORD(v >> 16)); };
-        w16(0x4D42); w32(14 + 40 + 8); w16(0); w16(0); w32(14 + 40);
-        w32(40); w32(2); w32(1); w16(1); w16(24); w32(0); w32(8); w32(2835); w32(2835); w32(0); w32(0);
-        for (BYTE v : {0, 0, 255, 255, 0, 0, 0, 0})
-            out.push_back(v);
+        if (id != 7) return false;
+        auto w16 = [&](WORD v) {
+            out.push_back(BYTE(v));
+            out.push_back(BYTE(v >> 8));
+        };
+        auto w32 = [&](DWORD v) {
+            w16(WORD(v));
+            w16(WORD(v >> 16));
+        };
+        w16(0x4D42);
+        w32(14 + 40 + 8);
+        w16(0);
+        w16(0);
+        w32(14 + 40);
+        w32(40);
+        w32(2);
+        w32(1);
+        w16(1);
+        w16(24);
+        w32(0);
+        w32(8);
+        w32(2835);
+        w32(2835);
+        w32(0);
+        w32(0);
+        for (BYTE v : {0, 0, 255, 255, 0, 0, 0, 0}) out.push_back(v);
         return true;
     });
     Set(3, 2, "#BMP(7)");
@@ -292,8 +324,7 @@ public:
 
 TEST_F(CalcSizeTest, ABatchSelectsEachFontOnce)
 {
-    for (ROWCOL r = 1; r <= 10; ++r)
-        Set(r, 2, "some wrapped words here", TRUE);
+    for (ROWCOL r = 1; r <= 10; ++r) Set(r, 2, "some wrapped words here", TRUE);
     CGXFont bold;
     bold.SetBold(TRUE);
     m_grid->SetStyleRange(CGXCellRange(5, 2, 6, 2), CGXStyle().SetFont(bold), gxOverride);
@@ -302,8 +333,7 @@ TEST_F(CalcSizeTest, ABatchSelectsEachFontOnce)
     auto* pImp = static_cast<CGXCalcSizeImp*>(m_grid->m_pCalcSizeImp);
     CFont* pOriginal = dc.GetCurrentFont();
     pImp->BeginMeasuring(&dc);
-    for (ROWCOL r = 1; r <= 10; ++r)
-        pImp->CalcCellSize(m_pStatic, &dc, r, 2, m_grid->GetCellStyleCached(r, 2), TRUE);
+    for (ROWCOL r = 1; r <= 10; ++r) pImp->CalcCellSize(m_pStatic, &dc, r, 2, m_grid->GetCellStyleCached(r, 2), TRUE);
     pImp->EndMeasuring();
     EXPECT_EQ(dc.m_nFontSelections, 3 + 1) << "standard, bold, standard again, and the original back";
     EXPECT_EQ(dc.GetCurrentFont(), pOriginal);
@@ -332,8 +362,7 @@ std::vector<CRect> Fills(const CRecordingDC& dc)
 int CountFills(const CRecordingDC& dc, const CRect& rect)
 {
     int n = 0;
-    for (const CRect& r : Fills(dc))
-        n += r == rect;
+    for (const CRect& r : Fills(dc)) n += r == rect;
     return n;
 }
 
@@ -438,7 +467,10 @@ TEST_F(SpanTest, CellsAtTheDrawnAreasEdgesWithoutBordersAreMarked)
         ROWCOL r, c;
         WORD bits;
     } const cases[] = {
-        {2, 2, 0}, {2, 3, GX_DGF_EDGERIGHT}, {3, 2, GX_DGF_EDGEBOTTOM}, {3, 3, GX_DGF_EDGERIGHT | GX_DGF_EDGEBOTTOM},
+        {2, 2, 0},
+        {2, 3, GX_DGF_EDGERIGHT},
+        {3, 2, GX_DGF_EDGEBOTTOM},
+        {3, 3, GX_DGF_EDGERIGHT | GX_DGF_EDGEBOTTOM},
     };
     for (const Case& c : cases)
         EXPECT_EQ(grid.FlagsOf(c.r, c.c) & (GX_DGF_EDGERIGHT | GX_DGF_EDGEBOTTOM), c.bits) << c.r << "," << c.c;
@@ -488,11 +520,11 @@ TEST_F(SpanTest, EvaluateSpansAsksFloatThenMergeForEachPanePart)
         V expected;
     } const cases[] = {
         {"cells", CGXCellRange(0, 0, 30, 8),
-         V {"F(0,0,2,1)", "M(0,0,2,1)", "F(0,4,2,8)", "M(0,4,2,8)", "F(10,0,30,1)", "M(10,0,30,1)", "F(10,4,30,8)",
-            "M(10,4,30,8)"}},
-        {"rows", CGXCellRange().SetRows(5, 12), V {"F(10,0,12,1)", "M(10,0,12,1)", "F(10,4,12,10)", "M(10,4,12,10)"}},
-        {"columns", CGXCellRange().SetCols(3, 5), V {"F(0,4,2,5)", "M(0,4,2,5)", "F(10,4,40,5)", "M(10,4,40,5)"}},
-        {"inside the scrolled-out gap", CGXCellRange(3, 2, 9, 3), V {}},
+         V{"F(0,0,2,1)", "M(0,0,2,1)", "F(0,4,2,8)", "M(0,4,2,8)", "F(10,0,30,1)", "M(10,0,30,1)", "F(10,4,30,8)",
+           "M(10,4,30,8)"}},
+        {"rows", CGXCellRange().SetRows(5, 12), V{"F(10,0,12,1)", "M(10,0,12,1)", "F(10,4,12,10)", "M(10,4,12,10)"}},
+        {"columns", CGXCellRange().SetCols(3, 5), V{"F(0,4,2,5)", "M(0,4,2,5)", "F(10,4,40,5)", "M(10,4,40,5)"}},
+        {"inside the scrolled-out gap", CGXCellRange(3, 2, 9, 3), V{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,18 +547,17 @@ TEST_F(SpanTest, LongSizeSumsAgreeWithTheRowByRowSum)
     ASSERT_TRUE(grid.SetRowHeights(2, 2, 40));
     ASSERT_TRUE(grid.SetRowHeights(700, 720, 31));
     ASSERT_TRUE(grid.SetRowHeights(4000, 4000, 5000));  // beyond the window: limited to it
-    ASSERT_TRUE(grid.StoreHideRow(710, TRUE));   // stored and hidden
-    ASSERT_TRUE(grid.StoreHideRow(1500, TRUE));  // hidden at the default size
+    ASSERT_TRUE(grid.StoreHideRow(710, TRUE));          // stored and hidden
+    ASSERT_TRUE(grid.StoreHideRow(1500, TRUE));         // hidden at the default size
     auto slow = [&](ROWCOL a, ROWCOL b) {
         int n = 0;
-        for (ROWCOL r = a; r <= b; ++r)
-            n += grid.RowHeight(r);
+        for (ROWCOL r = a; r <= b; ++r) n += grid.RowHeight(r);
         return n;
     };
-    for (auto [a, b] : {std::pair<ROWCOL, ROWCOL> {1, 4999}, {0, 100}, {600, 3000}, {1501, 4100}, {4, 4}})
+    for (auto [a, b] : {std::pair<ROWCOL, ROWCOL>{1, 4999}, {0, 100}, {600, 3000}, {1501, 4100}, {4, 4}})
         EXPECT_EQ(grid.SumRowHeights(a, b), slow(a, b)) << a << "-" << b;
-    EXPECT_EQ(grid.SumColWidths(0, 4), grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3)
-                                           + grid.ColWidth(4));
+    EXPECT_EQ(grid.SumColWidths(0, 4),
+              grid.ColWidth(0) + grid.ColWidth(1) + grid.ColWidth(2) + grid.ColWidth(3) + grid.ColWidth(4));
 }
 
 }  // namespace

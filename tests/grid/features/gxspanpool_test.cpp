@@ -36,8 +36,12 @@ TEST(GXSpanCellPool, SetFindRemoveAndStructureChanges)
         {"two rows inserted above", [](CGXSpanCellPool& p) { p.InsertRows(1, 2); }, 4, 2, CGXCellRange(4, 2, 5, 4)},
         {"a column inserted inside", [](CGXSpanCellPool& p) { p.InsertCols(3, 1); }, 4, 2, CGXCellRange(4, 2, 5, 2)},
         {"rows removed from its top", [](CGXSpanCellPool& p) { p.RemoveRows(3, 4); }, 3, 2, CGXCellRange(3, 2, 3, 2)},
-        {"a smaller span in its place", [](CGXSpanCellPool& p) { p.SetSpan(7, 1, 7, 6); p.SetSpan(7, 1, 7, 2); }, 7, 5,
-         CGXCellRange()},
+        {"a smaller span in its place",
+         [](CGXSpanCellPool& p) {
+             p.SetSpan(7, 1, 7, 6);
+             p.SetSpan(7, 1, 7, 2);
+         },
+         7, 5, CGXCellRange()},
         {"removed at an inner cell", [](CGXSpanCellPool& p) { p.RemoveSpan(7, 2); }, 7, 1, CGXCellRange()},
     };
     for (const Step& s : steps) {
@@ -100,7 +104,8 @@ protected:
     static CGXGridParam* Load(const Bytes& bytes)
     {
         CGXGridParam* p = nullptr;
-        LoadBytes(bytes, [&](CArchive& ar) { p = static_cast<CGXGridParam*>(ar.ReadObject(RUNTIME_CLASS(CGXGridParam))); });
+        LoadBytes(bytes,
+                  [&](CArchive& ar) { p = static_cast<CGXGridParam*>(ar.ReadObject(RUNTIME_CLASS(CGXGridParam))); });
         return p;
     }
     // The record rewritten as an older version: the version word after the class header, and
@@ -189,9 +194,9 @@ TEST_F(PoolArchiveTest, ASlotOfAnotherClassAndAnOverclaimingPoolAreRefused)
 TEST(GXSpanCellPool, MovedRowsDropTheSpansTheyTear)
 {
     CGXSpanCellPool pool;
-    ASSERT_TRUE(pool.SetSpan(2, 2, 3, 4));   // reaches into the rows passed over
-    ASSERT_TRUE(pool.SetSpan(9, 1, 9, 3));   // beyond them
-    ASSERT_TRUE(pool.SetSpan(5, 5, 5, 6));   // inside them
+    ASSERT_TRUE(pool.SetSpan(2, 2, 3, 4));  // reaches into the rows passed over
+    ASSERT_TRUE(pool.SetSpan(9, 1, 9, 3));  // beyond them
+    ASSERT_TRUE(pool.SetSpan(5, 5, 5, 6));  // inside them
     pool.MoveRows(3, 4, 7);
     EXPECT_EQ(SpanOf(pool, 2, 3), CGXCellRange());
     EXPECT_EQ(SpanOf(pool, 5, 6), CGXCellRange());

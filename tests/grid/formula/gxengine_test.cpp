@@ -32,9 +32,13 @@ TEST_F(EngineSheet, EverySetterRefusesPlacesOffTheSheet)
 
 TEST_F(EngineSheet, FormulaCellTypes)
 {
-    struct Case { const char* text; int type; int pool; } cases[] = {
-        {"=5", gxNumber, GX_POOL_VALUE},       {"=0x5", gxFormulaPlain, GX_POOL_VALUE},
-        {"=5;1", gxFormulaPlain, GX_POOL_VALUE}, {"=5//n", gxFormulaPlain, GX_POOL_VALUE},
+    struct Case {
+        const char* text;
+        int type;
+        int pool;
+    } cases[] = {
+        {"=5", gxNumber, GX_POOL_VALUE},           {"=0x5", gxFormulaPlain, GX_POOL_VALUE},
+        {"=5;1", gxFormulaPlain, GX_POOL_VALUE},   {"=5//n", gxFormulaPlain, GX_POOL_VALUE},
         {"=A1+1", gxFormulaRefs, GX_POOL_FORMULA},
     };
     int row = 1;
@@ -119,18 +123,15 @@ TEST(EngineSheets, FreedHandleIsReused)
     EXPECT_EQ(gx_sheet(b), nullptr);
     EXPECT_EQ(gx_create_sheet(), b);
     EXPECT_EQ(gx_cell_count(b, GX_POOL_ALL), 0);
-    for (int x : {a, b, c})
-        gx_destroy_sheet(x);
+    for (int x : {a, b, c}) gx_destroy_sheet(x);
 }
 
 TEST_F(EngineSheet, FreeingDuringIterationIsDeferred)
 {
-    for (int row = 1; row <= 100; ++row)
-        gx_set_number_cell(h, row, 0, row);
+    for (int row = 1; row <= 100; ++row) gx_set_number_cell(h, row, 0, row);
     GXSheet* s = gx_sheet(h);
     int blocks = 0;
-    for (GXBlock* b = s->pools[0].first; b; b = b->next)
-        ++blocks;
+    for (GXBlock* b = s->pools[0].first; b; b = b->next) ++blocks;
     EXPECT_EQ(blocks, 4);
     int set = gx_begin_iteration(h, GX_POOL_ALL);
     EXPECT_EQ(set, GX_POOL_ALL);
@@ -144,23 +145,19 @@ TEST_F(EngineSheet, FreeingDuringIterationIsDeferred)
     while (GXCell* c = gx_range_iter_next(&it)) {
         ++seen;
         rows.insert(c->row);
-        if (c->row > 10)
-            gx_remove_cell(h, c);
+        if (c->row > 10) gx_remove_cell(h, c);
     }
     EXPECT_EQ(seen, 100);
     EXPECT_EQ(rows.size(), 100u);
     int during = 0;
-    for (GXBlock* b = s->pools[0].first; b; b = b->next)
-        ++during;
+    for (GXBlock* b = s->pools[0].first; b; b = b->next) ++during;
     EXPECT_EQ(during, 4);
     gx_end_iteration(h, set);
     int after = 0;
-    for (GXBlock* b = s->pools[0].first; b; b = b->next)
-        ++after;
+    for (GXBlock* b = s->pools[0].first; b; b = b->next) ++after;
     EXPECT_EQ(after, 1);
     EXPECT_EQ(gx_cell_count(h, GX_POOL_ALL), 10);
-    for (int row = 1; row <= 10; ++row)
-        EXPECT_NE(gx_find_cell(h, row, 0), nullptr);
+    for (int row = 1; row <= 10; ++row) EXPECT_NE(gx_find_cell(h, row, 0), nullptr);
 }
 
 TEST_F(EngineSheet, WholeSheetRangeWalksThreeCells)
@@ -174,8 +171,7 @@ TEST_F(EngineSheet, WholeSheetRangeWalksThreeCells)
     gx_range_iter_init(h, all, &it, GX_POOL_ALL);
     EXPECT_EQ(it.probing, 0);
     int n = 0;
-    while (gx_range_iter_next(&it))
-        ++n;
+    while (gx_range_iter_next(&it)) ++n;
     EXPECT_EQ(n, 3);
     // A small range probes its places and honours the pool mask.
     GXRange small;

@@ -16,22 +16,15 @@ namespace {
 // A cell's value as text: "n:<%.14g>", "t:<text>", "e:<code>", "na" or "empty".
 std::string ValueText(const GXCell* c)
 {
-    if (!c)
-        return "none";
+    if (!c) return "none";
     char buf[64];
     switch (c->Kind()) {
-    case gxValNumber:
-        std::snprintf(buf, sizeof buf, "n:%.14g", c->value.number);
-        return buf;
+    case gxValNumber: std::snprintf(buf, sizeof buf, "n:%.14g", c->value.number); return buf;
     case gxLongText:
-    case gxShortText:
-        return "t:" + c->Text();
-    case gxError:
-        return "e:" + std::to_string(c->value.error.code);
-    case gxNotAvailable:
-        return "na";
-    default:
-        return "empty";
+    case gxShortText: return "t:" + c->Text();
+    case gxError: return "e:" + std::to_string(c->value.error.code);
+    case gxNotAvailable: return "na";
+    default: return "empty";
     }
 }
 
@@ -64,7 +57,10 @@ TEST_F(Eval, Operators)
     gx_set_number_cell(h, 4, 2, 2);
     gx_set_formula_cell(h, 6, 2, "=1/0");
     gx_set_formula_cell(h, 7, 2, "=NA()");
-    struct Case { const char* formula; const char* value; } cases[] = {
+    struct Case {
+        const char* formula;
+        const char* value;
+    } cases[] = {
         {"=1/0", "e:70"},
         {"=7 % 0", "e:122"},
         {"=2**0.5", "n:1.4142135623731"},
@@ -163,7 +159,10 @@ public:
         desc_.args.push_back({0, GX_ARG_UNEVALUATED});
         desc_.call = CallEvalArg;
     }
-    const GXFunctionDesc* Lookup(const std::string& name) const override { return name == "EVALARG" ? &desc_ : nullptr; }
+    const GXFunctionDesc* Lookup(const std::string& name) const override
+    {
+        return name == "EVALARG" ? &desc_ : nullptr;
+    }
 
 private:
     GXFunctionDesc desc_;

@@ -16,8 +16,7 @@ namespace {
 std::string LongFormula()
 {
     std::string f = "=";
-    for (int i = 0; i < 100; ++i)
-        f += i ? "+$ABC$10000" : "$ABC$10000";
+    for (int i = 0; i < 100; ++i) f += i ? "+$ABC$10000" : "$ABC$10000";
     return f;
 }
 
@@ -178,18 +177,17 @@ TEST(FormulaSheet, CurrentCellOffsetsArePrecedents)
         const char* formula;
     };
     const Case cases[] = {
-        {1, 3, "=#{-2}"},               // C1: A1
-        {2, 3, "=#{-2,-1}+0*B1"},       // C2: A1, with a reference of its own
-        {1, 4, "=#{B1-3}"},             // D1: A1 through an offset computed from B1
-        {3, 1, "=#{+0,-(2)}"},          // A3: A1, signs and brackets on the offset
+        {1, 3, "=#{-2}"},          // C1: A1
+        {2, 3, "=#{-2,-1}+0*B1"},  // C2: A1, with a reference of its own
+        {1, 4, "=#{B1-3}"},        // D1: A1 through an offset computed from B1
+        {3, 1, "=#{+0,-(2)}"},     // A3: A1, signs and brackets on the offset
     };
     for (const BOOL bForce : {FALSE, TRUE}) {
         SCOPED_TRACE(bForce ? "forced recalculation" : "recalculation");
         CGXFormulaSheet sheet;
         sheet.SetValueRowCol(1, 1, "10");
         sheet.SetValueRowCol(1, 2, "0");
-        for (const Case& c : cases)
-            ASSERT_TRUE(sheet.SetValueRowCol(c.row, c.col, c.formula)) << c.formula;
+        for (const Case& c : cases) ASSERT_TRUE(sheet.SetValueRowCol(c.row, c.col, c.formula)) << c.formula;
         for (const char* value : {"100", "7"}) {
             sheet.SetValueRowCol(1, 1, value);
             sheet.Recalc(bForce);
@@ -210,12 +208,9 @@ TEST(FormulaSheet, NonFiniteResultsAreErrorsAndNegativeZeroIsZero)
         bool ieee;  // the message names the floating exception
     };
     const Case cases[] = {
-        {"=1e308*10", "Error!", true},
-        {"=1e308*10-1e308*10", "Error!", true},
-        {"=-1e308*10", "Error!", true},
-        {"=-0", "0", false},
-        {"=0*-1", "0", false},
-        {"=A2*-1", "0", false},
+        {"=1e308*10", "Error!", true},  {"=1e308*10-1e308*10", "Error!", true},
+        {"=-1e308*10", "Error!", true}, {"=-0", "0", false},
+        {"=0*-1", "0", false},          {"=A2*-1", "0", false},
         {"=1/4", "0.25", false},
     };
     CGXFormulaSheet sheet;
@@ -252,7 +247,7 @@ TEST(FormulaSheet, ParsedExpressionsEvaluateAtARow)
         ROWCOL row;
         const char* value;
     };
-    for (const Case& c : {Case {1, "101"}, Case {2, "8"}}) {
+    for (const Case& c : {Case{1, "101"}, Case{2, "8"}}) {
         std::string out;
         EXPECT_TRUE(sheet.EvaluateCompiled(c.row, f, out));
         EXPECT_EQ(out, c.value) << "row " << c.row;
@@ -279,8 +274,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-template <class Fn>
-Bytes Stored(Fn&& fn)
+template <class Fn> Bytes Stored(Fn&& fn)
 {
     CMemFile file;
     {
@@ -295,7 +289,10 @@ Bytes Stored(Fn&& fn)
     return out;
 }
 
-Bytes StoreSheet(CGXFormulaSheet& sheet) { return Stored([&](CArchive& ar) { sheet.Serialize(ar); }); }
+Bytes StoreSheet(CGXFormulaSheet& sheet)
+{
+    return Stored([&](CArchive& ar) { sheet.Serialize(ar); });
+}
 
 // Loads the bytes into the sheet; false when the archive was refused.
 bool LoadSheet(CGXFormulaSheet& sheet, const Bytes& bytes)
@@ -320,16 +317,14 @@ std::string DumpSheet(CGXFormulaSheet& sheet)
             std::string e, v;
             sheet.GetExpressionRowCol(r, c, e);
             sheet.GetValueRowCol(r, c, v);
-            if (!e.empty() || !v.empty())
-                out += e + "|" + v + " ";
+            if (!e.empty() || !v.empty()) out += e + "|" + v + " ";
         }
     return out;
 }
 
 void Append(Bytes& b, std::initializer_list<int> bytes)
 {
-    for (int x : bytes)
-        b.push_back(BYTE(x));
+    for (int x : bytes) b.push_back(BYTE(x));
 }
 void AppendText(Bytes& b, const std::string& s)
 {
@@ -341,17 +336,17 @@ TEST(FormulaSheetArchive, ReferenceBytes)
 {
     CGXFormulaSheet sheet;
     sheet.SetIterationLimit(5);
-    ASSERT_TRUE(sheet.SetValueRowCol(1, 1, "2"));             // number
-    ASSERT_TRUE(sheet.SetValueRowCol(1, 2, "'hi"));           // short text
-    ASSERT_TRUE(sheet.SetValueRowCol(1, 3, "=A1*3"));         // formula
+    ASSERT_TRUE(sheet.SetValueRowCol(1, 1, "2"));      // number
+    ASSERT_TRUE(sheet.SetValueRowCol(1, 2, "'hi"));    // short text
+    ASSERT_TRUE(sheet.SetValueRowCol(1, 3, "=A1*3"));  // formula
     ASSERT_TRUE(sheet.SetRangeName("two", CGXCellRange(1, 1)));
     const Bytes got = StoreSheet(sheet);
 
     CGXData plain;
     Bytes want = Stored([&](CArchive& ar) { plain.Serialize(ar); });
-    want.insert(want.begin(), {1, 0});  // the sheet's schema, then the plain store's part
+    want.insert(want.begin(), {1, 0});             // the sheet's schema, then the plain store's part
     Append(want, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // iterations, blanks, manual, method, constraints
-    Append(want, {1, 0});                         // one name
+    Append(want, {1, 0});                          // one name
     AppendText(want, "two=A1");
     Append(want, {1, 1, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // number A1: type 1, kind 3, row 1, column 0, no style
     const double two = 2;
@@ -405,9 +400,8 @@ TEST(FormulaSheetArchive, APlainCurrentCellFormulaLoadsAsDependingOnCells)
     // The cell record: 1, type, kind, a byte of flags, then row 1 and engine column 2.
     const BYTE head[] = {1, BYTE(gxFormulaRefs), BYTE(gxValNumber)}, place[] = {1, 0, 0, 0, 2, 0, 0, 0};
     size_t at = 0;
-    while (at + 12 <= bytes.size()
-           && !(std::equal(std::begin(head), std::end(head), bytes.begin() + long(at))
-                && std::equal(std::begin(place), std::end(place), bytes.begin() + long(at) + 4)))
+    while (at + 12 <= bytes.size() && !(std::equal(std::begin(head), std::end(head), bytes.begin() + long(at)) &&
+                                        std::equal(std::begin(place), std::end(place), bytes.begin() + long(at) + 4)))
         ++at;
     ASSERT_LE(at + 12, bytes.size());
     bytes[at + 1] = BYTE(gxFormulaPlain);

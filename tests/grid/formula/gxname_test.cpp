@@ -27,10 +27,8 @@ protected:
     {
         GXRange r = Ref(ref);
         GXCell* c = gx_find_cell(h, r.Top(), r.Left());
-        if (!c)
-            return "";
-        if (!c->formula)
-            return "#" + std::to_string(c->value.number);
+        if (!c) return "";
+        if (!c->formula) return "#" + std::to_string(c->value.number);
         std::string out;
         gx_formula_to_text(h, *c->formula, out);
         return out;
@@ -50,8 +48,7 @@ protected:
     std::string NameText(const char* name)
     {
         GXRange r;
-        if (!gx_find_name(h, name, &r))
-            return "none";
+        if (!gx_find_name(h, name, &r)) return "none";
         const char* t = gx_range_to_text(r);
         return t ? t : "removed";
     }
@@ -128,12 +125,15 @@ TEST_F(Names, RangeOperationsKeepReferencesRight)
         const char* name;
         std::map<std::string, std::string> before;  // place -> formula
         std::function<void(int)> op;
-        std::map<std::string, std::string> after;   // place -> formula ("" gone)
+        std::map<std::string, std::string> after;  // place -> formula ("" gone)
     };
     const Case cases[] = {
         {"copy moves relative references",
          {{"B1", "=A1+$A$1"}, {"B2", "=A1"}},
-         [](int h) { gx_copy_range(h, Ref("B1"), 3, 1, 1); gx_copy_range(h, Ref("B2"), 1, 1, 1); },
+         [](int h) {
+             gx_copy_range(h, Ref("B1"), 3, 1, 1);
+             gx_copy_range(h, Ref("B2"), 1, 1, 1);
+         },
          {{"B3", "=A3+$A$1"}, {"B1", "=??"}, {"B2", "=A1"}}},
         {"move takes references into the source along",
          {{"A1", "=1"}, {"A2", "=2"}, {"D5", "=A1+A2"}, {"E5", "=C1"}, {"E6", "=SUM(A1..A2)"}},
@@ -142,8 +142,7 @@ TEST_F(Names, RangeOperationsKeepReferencesRight)
         {"inserted rows move corners at or below them",
          {{"B1", "=A5"}, {"B2", "=A4"}, {"B3", "=SUM(A4..A6)"}, {"B4", "=SUM($A$5..A9)"}, {"B9", "=B1"}},
          [](int h) { gx_insert_rows(h, 5, 2); },
-         {{"B1", "=A7"}, {"B2", "=A4"}, {"B3", "=SUM(A4..A8)"}, {"B4", "=SUM($A$7..A11)"}, {"B9", ""},
-          {"B11", "=B1"}}},
+         {{"B1", "=A7"}, {"B2", "=A4"}, {"B3", "=SUM(A4..A8)"}, {"B4", "=SUM($A$7..A11)"}, {"B9", ""}, {"B11", "=B1"}}},
         {"inserted columns",
          {{"A9", "=C1+SUM(B1..D1)"}},
          [](int h) { gx_insert_cols(h, 2, 1); },
@@ -159,18 +158,20 @@ TEST_F(Names, RangeOperationsKeepReferencesRight)
         {"moved rows: a corner outside the span stays",
          {{"B2", "=2"}, {"B4", "=4"}, {"B6", "=6"}, {"C1", "=SUM(A4..A20)"}, {"C9", "=A2+A6+SUM(A2..A6)"}},
          [](int h) { gx_move_rows(h, 2, 3, 5); },
-         {{"B2", "#4.000000"}, {"B4", "#6.000000"}, {"B5", "#2.000000"}, {"B6", ""},
-          {"C1", "=SUM(A2..A20)"}, {"C9", "=A5+A4+SUM(A2..A6)"}}},
+         {{"B2", "#4.000000"},
+          {"B4", "#6.000000"},
+          {"B5", "#2.000000"},
+          {"B6", ""},
+          {"C1", "=SUM(A2..A20)"},
+          {"C9", "=A5+A4+SUM(A2..A6)"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gx_destroy_sheet(h);
         h = gx_create_sheet();
-        for (const auto& [place, formula] : c.before)
-            Set(place.c_str(), formula.c_str());
+        for (const auto& [place, formula] : c.before) Set(place.c_str(), formula.c_str());
         c.op(h);
-        for (const auto& [place, formula] : c.after)
-            EXPECT_EQ(Text(place.c_str()), formula) << place;
+        for (const auto& [place, formula] : c.after) EXPECT_EQ(Text(place.c_str()), formula) << place;
     }
 }
 
@@ -198,20 +199,18 @@ TEST_F(Names, NamesFollowRowsAndDieWithThem)
 TEST_F(Names, RowsInsertedThenRemovedGiveEveryTextBack)
 {
     const char* sheet[][2] = {
-        {"A1", "=B3+$C$4"}, {"A2", "=SUM(B2..B9)"}, {"A3", "=SUM($B$4..B5)+B4"}, {"A9", "=A1+A10"},
-        {"B12", "=SUM(A1..C20)"}, {"C2", "=#{0,1}+D4"}, {"D4", "=7"},
+        {"A1", "=B3+$C$4"}, {"A2", "=SUM(B2..B9)"},   {"A3", "=SUM($B$4..B5)+B4"},
+        {"A9", "=A1+A10"},  {"B12", "=SUM(A1..C20)"}, {"C2", "=#{0,1}+D4"},
+        {"D4", "=7"},
     };
-    for (auto& c : sheet)
-        Set(c[0], c[1]);
+    for (auto& c : sheet) Set(c[0], c[1]);
     std::vector<std::string> before;
-    for (auto& c : sheet)
-        before.push_back(Text(c[0]));
+    for (auto& c : sheet) before.push_back(Text(c[0]));
     for (bool rows : {true, false}) {
         SCOPED_TRACE(rows);
         ASSERT_EQ(rows ? gx_insert_rows(h, 4, 3) : gx_insert_cols(h, 2, 3), 1);
         ASSERT_EQ(rows ? gx_remove_rows(h, 4, 3) : gx_remove_cols(h, 2, 3), 1);
-        for (size_t i = 0; i < before.size(); ++i)
-            EXPECT_EQ(Text(sheet[i][0]), before[i]) << sheet[i][0];
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Text(sheet[i][0]), before[i]) << sheet[i][0];
     }
 }
 
@@ -226,7 +225,9 @@ TEST_F(Names, RemovedRowsGoToTheSnapshots)
     std::map<std::string, std::string> kept;
     for (GXCell* c = gx_take_snapshots(h); c;) {
         GXCell* next = c->next;
-        std::string what = c->formula ? "formula" : c->Kind() == gxValNumber ? std::to_string(int(c->value.number)) : c->Text();
+        std::string what = c->formula                 ? "formula"
+                           : c->Kind() == gxValNumber ? std::to_string(int(c->value.number))
+                                                      : c->Text();
         kept[std::string(gx_col_name(c->column)) + std::to_string(c->row)] = what;
         gx_remove_cell(h, c);
         c = next;

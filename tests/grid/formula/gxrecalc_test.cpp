@@ -18,8 +18,7 @@ protected:
     double Read(const char* ref)
     {
         GXCell* c = Cell(ref);
-        if (!c)
-            return -1e300;
+        if (!c) return -1e300;
         gx_recalc_cell(h, c);
         return c->Kind() == gxValNumber ? c->value.number : -1e300;
     }
@@ -29,8 +28,8 @@ protected:
 TEST_F(Recalc, MethodsAgree)
 {
     const char* sheet[][2] = {
-        {"A1", "=3"}, {"A2", "=A1*2"}, {"A3", "=A2+A1"}, {"B1", "=SUM(A1..A3)"}, {"B2", "=B1-A3"},
-        {"C5", "=B2+SUM(A2..B2)"}, {"D1", "=C5>10?1:2"},
+        {"A1", "=3"},     {"A2", "=A1*2"},           {"A3", "=A2+A1"},     {"B1", "=SUM(A1..A3)"},
+        {"B2", "=B1-A3"}, {"C5", "=B2+SUM(A2..B2)"}, {"D1", "=C5>10?1:2"},
     };
     const char* read[] = {"A2", "A3", "B1", "B2", "C5", "D1"};
     std::vector<double> byMethod[2];
@@ -38,15 +37,12 @@ TEST_F(Recalc, MethodsAgree)
         gx_destroy_sheet(h);
         h = gx_create_sheet();
         gx_set_recalc_method(h, method);
-        for (auto& c : sheet)
-            Set(c[0], c[1]);
+        for (auto& c : sheet) Set(c[0], c[1]);
         gx_recalc_sheet(h);
-        for (const char* r : read)
-            byMethod[method].push_back(Read(r));
+        for (const char* r : read) byMethod[method].push_back(Read(r));
         gx_set_number_cell(h, 1, 0, 10);  // A1
         gx_recalc_sheet(h);
-        for (const char* r : read)
-            byMethod[method].push_back(Read(r));
+        for (const char* r : read) byMethod[method].push_back(Read(r));
     }
     EXPECT_EQ(byMethod[0], byMethod[1]);
     EXPECT_EQ(byMethod[1], (std::vector<double>{6, 9, 18, 9, 24, 1, 20, 30, 60, 30, 80, 1}));
@@ -87,12 +83,9 @@ TEST_F(Recalc, EveryCellOfACycleIsMarkedAndItsReaderIsNot)
         Set("H1", "=F1");
         gx_recalc_sheet(h);
         if (method == 0)
-            for (const char* r : {"A1", "H1", "G1"})
-                Read(r);
-        for (const char* r : {"A1", "B1", "D1", "E1", "F1", "G1"})
-            EXPECT_TRUE(InCycle(r)) << r;
-        for (const char* r : {"C1", "H1"})
-            EXPECT_FALSE(InCycle(r)) << r;
+            for (const char* r : {"A1", "H1", "G1"}) Read(r);
+        for (const char* r : {"A1", "B1", "D1", "E1", "F1", "G1"}) EXPECT_TRUE(InCycle(r)) << r;
+        for (const char* r : {"C1", "H1"}) EXPECT_FALSE(InCycle(r)) << r;
         EXPECT_EQ(Cell("A1")->Kind(), gxError);  // read its partner before it had a value
     }
 }

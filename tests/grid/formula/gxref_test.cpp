@@ -10,7 +10,10 @@ namespace {
 
 TEST(ColumnNames, BijectiveLetters)
 {
-    const struct { int col; const char* name; } cases[] = {
+    const struct {
+        int col;
+        const char* name;
+    } cases[] = {
         {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {4095, "FAN"},
     };
     for (const auto& c : cases) {
@@ -29,13 +32,34 @@ TEST(ColumnNames, BijectiveLetters)
 
 TEST(References, ParseAndWrite)
 {
-    const struct { const char* text; const char* written; } cases[] = {
-        {"A1", "A1"}, {"a1", "A1"}, {"$A1", "$A1"}, {"A$1", "A$1"}, {"$A$1", "$A$1"},
-        {"B2:A1", "A1..B2"}, {"A1.B2", "A1..B2"}, {"A1..B2", "A1..B2"},
-        {"$B$2:A1", "A1..$B$2"}, {"B$2:$A1", "$A1..B$2"}, {"FAN8388607", "FAN8388607"},
-        {"A0", nullptr}, {"A8388608", nullptr}, {"FAO1", nullptr}, {"A1 ", nullptr}, {" A1", nullptr},
-        {"A1:", nullptr}, {"A1...B2", nullptr}, {"A", nullptr}, {"1", nullptr}, {"A1;B2", nullptr},
-        {"", nullptr}, {"A1:B2x", nullptr}, {"A99999999999", nullptr},
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"A1", "A1"},
+        {"a1", "A1"},
+        {"$A1", "$A1"},
+        {"A$1", "A$1"},
+        {"$A$1", "$A$1"},
+        {"B2:A1", "A1..B2"},
+        {"A1.B2", "A1..B2"},
+        {"A1..B2", "A1..B2"},
+        {"$B$2:A1", "A1..$B$2"},
+        {"B$2:$A1", "$A1..B$2"},
+        {"FAN8388607", "FAN8388607"},
+        {"A0", nullptr},
+        {"A8388608", nullptr},
+        {"FAO1", nullptr},
+        {"A1 ", nullptr},
+        {" A1", nullptr},
+        {"A1:", nullptr},
+        {"A1...B2", nullptr},
+        {"A", nullptr},
+        {"1", nullptr},
+        {"A1;B2", nullptr},
+        {"", nullptr},
+        {"A1:B2x", nullptr},
+        {"A99999999999", nullptr},
     };
     for (const auto& c : cases) {
         GXRange r;
@@ -84,10 +108,22 @@ TEST(References, RangeOperations)
 
 TEST(Escapes, WriteAndRead)
 {
-    const struct { std::string text; bool quote; std::string escaped; } writes[] = {
-        {"\x01" "5", false, "\\0015"}, {"\x01", false, "\\1"}, {"\x01x", false, "\\1x"},
-        {"\x1f", false, "\\37"}, {"\x7f", false, "\\177"}, {"a\"b", true, "a\\\"b"}, {"a\"b", false, "a\"b"},
-        {"\a\b\t\n\v\f\r\\", false, "\\a\\b\\t\\n\\v\\f\\r\\\\"}, {"é", false, "é"},
+    const struct {
+        std::string text;
+        bool quote;
+        std::string escaped;
+    } writes[] = {
+        {"\x01"
+         "5",
+         false, "\\0015"},
+        {"\x01", false, "\\1"},
+        {"\x01x", false, "\\1x"},
+        {"\x1f", false, "\\37"},
+        {"\x7f", false, "\\177"},
+        {"a\"b", true, "a\\\"b"},
+        {"a\"b", false, "a\"b"},
+        {"\a\b\t\n\v\f\r\\", false, "\\a\\b\\t\\n\\v\\f\\r\\\\"},
+        {"é", false, "é"},
     };
     for (const auto& w : writes) {
         std::string out;
@@ -97,9 +133,12 @@ TEST(Escapes, WriteAndRead)
         gx_unescape_text(back, out);
         EXPECT_EQ(back, w.text);
     }
-    const struct { std::string escaped; std::string text; } reads[] = {
-        {"\\x41", "A"}, {"\\x4", "\x04"}, {"\\xg", "xg"}, {"\\q", "q"}, {"ab\\", "ab"}, {"\\101", "A"},
-        {"\\1012", "A2"}, {"\\\"", "\""}, {"\\x414", "A4"},
+    const struct {
+        std::string escaped;
+        std::string text;
+    } reads[] = {
+        {"\\x41", "A"}, {"\\x4", "\x04"}, {"\\xg", "xg"}, {"\\q", "q"},     {"ab\\", "ab"},
+        {"\\101", "A"}, {"\\1012", "A2"}, {"\\\"", "\""}, {"\\x414", "A4"},
     };
     for (const auto& r : reads) {
         std::string out;
@@ -110,8 +149,7 @@ TEST(Escapes, WriteAndRead)
     gx_unescape_text(out, longText);
     EXPECT_EQ(out.size(), 511u);
     std::string accents, outAccents;
-    for (int i = 0; i < 600; ++i)
-        accents += "é";
+    for (int i = 0; i < 600; ++i) accents += "é";
     gx_unescape_text(outAccents, accents);
     EXPECT_EQ(outAccents.size(), 511u * 2);
     EXPECT_EQ(gx_hex_digit('f'), 15);
@@ -121,17 +159,25 @@ TEST(Escapes, WriteAndRead)
 
 TEST(ErrorTexts, Table)
 {
-    const struct { int code; const char* text; } cases[] = {
-        {-1, "unknown error"}, {0, "unknown error"}, {382, "unknown error"}, {1, ""},
-        {236, "expected to find \"\\\" here"}, {381, "precompiled regular expression is invalid"},
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {-1, "unknown error"},
+        {0, "unknown error"},
+        {382, "unknown error"},
+        {1, ""},
+        {236, "expected to find \"\\\" here"},
+        {381, "precompiled regular expression is invalid"},
         {210, "iterative calculcation not supported with \"As Needed\""},
-        {297, "\"values\" \"dates\" series must have same dimentions"}, {41, "\"#\" in primary expression"},
-        {227, "undefined function"}, {274, "expected to find an operand here"}, {222, ""},
+        {297, "\"values\" \"dates\" series must have same dimentions"},
+        {41, "\"#\" in primary expression"},
+        {227, "undefined function"},
+        {274, "expected to find an operand here"},
+        {222, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_STREQ(gx_error_text(c.code), c.text) << c.code;
-    for (int k = 0; k <= 42; ++k)
-        EXPECT_NE(std::string(gx_error_text(231 + k)), "") << k;
+    for (const auto& c : cases) EXPECT_STREQ(gx_error_text(c.code), c.text) << c.code;
+    for (int k = 0; k <= 42; ++k) EXPECT_NE(std::string(gx_error_text(231 + k)), "") << k;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST_F(DaoEditTest, FieldTypesGiveStylesWidthsTextsAndStoreBack)
     struct Case {
         const char* field;
         int style;
-        long chars;        // width in characters before the cap
-        const char* shown; // null: not compared
+        long chars;         // width in characters before the cap
+        const char* shown;  // null: not compared
         const char* stored;
         const char* readBack;
     };
@@ -28,13 +28,23 @@ TEST_F(DaoEditTest, FieldTypesGiveStylesWidthsTextsAndStoreBack)
         {.field = "Flag", .style = gxDaoBoolean, .chars = 4, .shown = "TRUE", .stored = "false", .readBack = "0"},
         {.field = "Grade", .style = gxDaoNumeric, .chars = 5, .shown = "7", .stored = "200", .readBack = "200"},
         {.field = "Small", .style = gxDaoNumeric, .chars = 6, .shown = "12", .stored = "-32768", .readBack = "-32768"},
-        {.field = "Big", .style = gxDaoNumeric, .chars = 11, .shown = "42", .stored = "2147483647", .readBack = "2147483647"},
+        {.field = "Big",
+         .style = gxDaoNumeric,
+         .chars = 11,
+         .shown = "42",
+         .stored = "2147483647",
+         .readBack = "2147483647"},
         {.field = "Price", .style = gxDaoCurrency, .chars = 11, .shown = nullptr, .stored = "4.25", .readBack = "4.25"},
         {.field = "Ratio", .style = gxDaoNumeric, .chars = 29, .shown = "0.5", .stored = "1.5", .readBack = "1.5"},
         {.field = "Amount", .style = gxDaoNumeric, .chars = 29, .shown = "2.5", .stored = "1e3", .readBack = "1000"},
         {.field = "Born", .style = gxDaoDate, .chars = 24, .shown = nullptr, .stored = "2", .readBack = "1/1/1900"},
         {.field = "Name", .style = gxDaoText, .chars = 20, .shown = "Ann", .stored = "Bea", .readBack = "Bea"},
-        {.field = "Notes", .style = gxDaoMemo, .chars = 255, .shown = "long note", .stored = "memo", .readBack = "memo"},
+        {.field = "Notes",
+         .style = gxDaoMemo,
+         .chars = 255,
+         .shown = "long note",
+         .stored = "memo",
+         .readBack = "memo"},
         {.field = "Tag", .style = gxDaoGUID, .chars = 50, .shown = "", .stored = nullptr, .readBack = nullptr},
     };
     ASSERT_EQ(grid.ColCount(), 12u);
@@ -42,10 +52,8 @@ TEST_F(DaoEditTest, FieldTypesGiveStylesWidthsTextsAndStoreBack)
         const CString name = m_grid->StoredCellValueText(0, c);
         const Case* pc = nullptr;
         for (const Case& k : cases)
-            if (name == k.field)
-                pc = &k;
-        if (!pc)
-            continue;
+            if (name == k.field) pc = &k;
+        if (!pc) continue;
         SCOPED_TRACE(pc->field);
         CGXStyle column;
         ASSERT_TRUE(grid.GetData()->GetStyleRowCol(0, c, column, gxCopy, -1));
@@ -56,8 +64,7 @@ TEST_F(DaoEditTest, FieldTypesGiveStylesWidthsTextsAndStoreBack)
         if (pc->shown) {
             EXPECT_EQ(Text(1, c), pc->shown);
         }
-        if (!pc->stored)
-            continue;
+        if (!pc->stored) continue;
         Store(1, c, pc->stored);
         CString sError;
         ASSERT_TRUE(grid.UpdateRecord(&sError)) << sError;
@@ -175,7 +182,8 @@ TEST_F(DaoEditTest, EditStates)
 
 TEST_F(DaoEditTest, NewRecordsTakeTheColumnDefault)
 {
-    MakeDb({"CREATE TABLE P (Id LONG, City TEXT(20) DEFAULT \"Bern\", Q TEXT(5) DEFAULT '\"')", "INSERT INTO P (Id) VALUES (1)"});
+    MakeDb({"CREATE TABLE P (Id LONG, City TEXT(20) DEFAULT \"Bern\", Q TEXT(5) DEFAULT '\"')",
+            "INSERT INTO P (Id) VALUES (1)"});
     CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM P"));
     Paint();
     EXPECT_EQ(Text(2, 2), "Bern");

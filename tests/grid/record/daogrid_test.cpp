@@ -39,7 +39,8 @@ TEST_F(DaoGridTest, InitialisingPaintsOnlyOnceItIsDone)
         int nDraws = 0;
     };
     MakeDb({DataTable(), FillData(100)});
-    m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480, nullptr, nullptr);
+    m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480,
+                   nullptr, nullptr);
     auto owned = std::make_unique<CountingGrid>(&m_wnd);
     CountingGrid& grid = *owned;
     m_grid = std::move(owned);

@@ -12,8 +12,7 @@ protected:
     CString RowText(ROWCOL nRow)
     {
         CString s;
-        for (ROWCOL c = 1; c <= m_grid->ColCount(); ++c)
-            s += (c > 1 ? "," : "") + Text(nRow, c);
+        for (ROWCOL c = 1; c <= m_grid->ColCount(); ++c) s += (c > 1 ? "," : "") + Text(nRow, c);
         return s;
     }
 };
@@ -51,8 +50,7 @@ TEST_F(DaoRecordsTest, DeleteAnswersWhetherTheRecordsWentAndARollbackKeepsEveryR
         EXPECT_EQ(s_boxes.size(), c.boxes);
         // The rows show what the table holds, each record once.
         CString shown;
-        for (ROWCOL r = 1; r <= grid.RecordCount(); ++r)
-            shown += (r > 1 ? "," : "") + Text(r, 1);
+        for (ROWCOL r = 1; r <= grid.RecordCount(); ++r) shown += (r > 1 ? "," : "") + Text(r, 1);
         EXPECT_EQ(shown, c.left);
     }
 }
@@ -75,8 +73,9 @@ TEST_F(DaoRecordsTest, SortingColumnsReordersTheFieldsTheColumnsShow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CGXDaoGrid& grid = FreshGrid({"CREATE TABLE S (z TEXT(5), a TEXT(5), m TEXT(5))", "INSERT INTO S VALUES ('1', '2', '3')"},
-                                 "SELECT * FROM S");
+        CGXDaoGrid& grid =
+            FreshGrid({"CREATE TABLE S (z TEXT(5), a TEXT(5), m TEXT(5))", "INSERT INTO S VALUES ('1', '2', '3')"},
+                      "SELECT * FROM S");
         CGXSortInfoArray keys;
         EXPECT_EQ(grid.SortCols(CGXCellRange().SetTable(), SortKey(keys, c.keyRow, c.order)), c.result);
         EXPECT_EQ(RowText(0), c.headers);
@@ -113,8 +112,7 @@ TEST_F(DaoRecordsTest, SortingRowsOfABrowserGridLeavesTheAppendRowLast)
         SCOPED_TRACE(c.what);
         m_wnd.m_pGrid = nullptr;
         m_grid.reset();
-        if (m_wnd.GetSafeHwnd())
-            m_wnd.DestroyWindow();
+        if (m_wnd.GetSafeHwnd()) m_wnd.DestroyWindow();
         m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
         CellBrowser grid(&m_wnd);
         m_wnd.m_pGrid = &grid;

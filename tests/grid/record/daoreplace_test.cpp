@@ -15,7 +15,10 @@ protected:
                          "SELECT Id, Name, Num, Code FROM N ORDER BY Id", nType);
     }
     // Every row of the table in Id order, "Id:Name" joined by commas; a NULL Id shows as "-".
-    CString Rows() { return DbText("SELECT group_concat(coalesce(Id, '-') || ':' || Name, ',') FROM (SELECT * FROM N ORDER BY Id)"); }
+    CString Rows()
+    {
+        return DbText("SELECT group_concat(coalesce(Id, '-') || ':' || Name, ',') FROM (SELECT * FROM N ORDER BY Id)");
+    }
 };
 
 TEST_F(DaoReplaceTest, ReplaceAndReplaceAllWriteExactlyTheReplacedRecords)

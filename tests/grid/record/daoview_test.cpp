@@ -57,21 +57,18 @@ protected:
     }
     void TearDown() override
     {
-        if (m_frame.GetSafeHwnd())
-            m_frame.DestroyWindow();  // the views go with their windows
+        if (m_frame.GetSafeHwnd()) m_frame.DestroyWindow();  // the views go with their windows
         RecordGridTest::TearDown();
     }
     // A view window in the frame over Data; first-updated unless asked not to.
     CTestRecordView& MakeView(int nRecords = 5, bool bUpdate = true)
     {
-        if (!m_db)
-            MakeDb({DataTable(), FillData(nRecords)});
+        if (!m_db) MakeDb({DataTable(), FillData(nRecords)});
         CTestRecordView::s_pRecordset = &OpenRecordset("SELECT * FROM Data");
         auto* pView = static_cast<CTestRecordView*>(RUNTIME_CLASS(CTestRecordView)->CreateObject());
         pView->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                         CRect(0, 0, 600, 400), &m_frame, AFX_IDW_PANE_FIRST);
-        if (bUpdate)
-            pView->OnInitialUpdate();
+        if (bUpdate) pView->OnInitialUpdate();
         return *pView;
     }
     static BOOL Enabled(CGXDaoRecordView& view, UINT nID)
@@ -96,7 +93,7 @@ TEST_F(DaoViewTest, ZoomStepsAndLimits)
         view.OnZoomIn();
         in.push_back(view.ZoomPercent());
     }
-    EXPECT_EQ(in, (std::vector<int> {110, 121, 133, 146, 160, 176, 193, 212, 233, 256, 281, 309, 309, 309}));
+    EXPECT_EQ(in, (std::vector<int>{110, 121, 133, 146, 160, 176, 193, 212, 233, 256, 281, 309, 309, 309}));
     CProbeCmdUI enlarge(0), reduce(0);
     view.OnUpdateZoomIn(&enlarge);
     EXPECT_FALSE(enlarge.m_bOn);
@@ -106,7 +103,7 @@ TEST_F(DaoViewTest, ZoomStepsAndLimits)
         view.OnZoomOut();
         out.push_back(view.ZoomPercent());
     }
-    EXPECT_EQ(out, (std::vector<int> {90, 81, 73, 66, 60, 54, 49, 44, 40, 40, 40}));
+    EXPECT_EQ(out, (std::vector<int>{90, 81, 73, 66, 60, 54, 49, 44, 40, 40, 40}));
     view.OnUpdateZoomOut(&reduce);
     EXPECT_FALSE(reduce.m_bOn);
     view.OnUpdateZoomIn(&enlarge);
@@ -163,13 +160,13 @@ TEST_F(DaoViewTest, MessagesReachTheGridPart)
     view.SetFocus();
     view.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
     view.SendMessage(WM_KEYUP, VK_DOWN, 1);
-    EXPECT_EQ(view.m_keys, (std::vector<UINT> {WM_KEYDOWN, WM_KEYUP}));
-    EXPECT_EQ(view.m_keyWnds, (std::vector<HWND> {view.GetSafeHwnd(), view.GetSafeHwnd()}));
+    EXPECT_EQ(view.m_keys, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(view.m_keyWnds, (std::vector<HWND>{view.GetSafeHwnd(), view.GetSafeHwnd()}));
     EXPECT_EQ(CurrentRow(view), 2u);
 
     view.m_losingFocusSeen.clear();
     view.SendMessage(WM_KILLFOCUS);
-    EXPECT_EQ(view.m_losingFocusSeen, std::vector<BOOL> {TRUE});
+    EXPECT_EQ(view.m_losingFocusSeen, std::vector<BOOL>{TRUE});
     EXPECT_FALSE(view.m_bLosingFocus);
 
     const int nBeeps = PvBeepCount();
@@ -247,8 +244,7 @@ TEST_F(DaoViewTest, LowerAndRightPanesStartWhereTheirNeighboursStand)
         CTestRecordView::s_pRecordset = &OpenRecordset("SELECT * FROM Data");
         EXPECT_TRUE(splitter.CreateView(r, c, RUNTIME_CLASS(CTestRecordView), CSize(300, 250), &context));
         auto* p = dynamic_cast<CTestRecordView*>(splitter.GetPane(r, c));
-        if (p)
-            p->OnInitialUpdate();
+        if (p) p->OnInitialUpdate();
         return p;
     };
     CTestRecordView* pUpper = pane(0, 0);

@@ -62,13 +62,13 @@ void PropertiesRecord(ByteBuilder& b, CGXProperties& p)
     b.object("CGXProperties").word(4);
     b.dwordArray({GXSYSCOLOR(COLOR_GRAYTEXT), GXSYSCOLOR(COLOR_ACTIVECAPTION), RGB(255, 0, 0), RGB(255, 0, 0),
                   GXSYSCOLOR(COLOR_BTNFACE)});
-    b.count(0);                                               // texts: always empty
-    b.byte(1).byte(1).byte(1).byte(1).byte(1);                // lines, 3-D header, marked headers
+    b.count(0);                                 // texts: always empty
+    b.byte(1).byte(1).byte(1).byte(1).byte(1);  // lines, 3-D header, marked headers
     b.text("Grid").dword(100);
-    b.dword(0);                                               // no user properties
+    b.dword(0);  // no user properties
     b.dword(1).dword(1).dword(0).dword(1).dword(1).dword(0).dword(1);
-    b.dword(144).dword(96).dword(96).dword(144);              // margins: first, second, fourth, third
-    b.dword(1).dword(38).dword(38).dword(DWORD(-1));          // frame, distances, first page
+    b.dword(144).dword(96).dword(96).dword(144);      // margins: first, second, fourth, third
+    b.dword(1).dword(38).dword(38).dword(DWORD(-1));  // frame, distances, first page
     b.word(0).word(0).count(0).count(0);
     DataRecord(b, p.GetDataFooter(), 1, [](ByteBuilder& bb, DWORD c) { ValueStyle(bb, c == 1 ? "$D" : "$P/$N"); });
     DataRecord(b, p.GetDataHeader(), 1, [](ByteBuilder& bb, DWORD) {
@@ -76,7 +76,7 @@ void PropertiesRecord(ByteBuilder& b, CGXProperties& p)
         bb.object("CGXFont").word(2).dword(64 | 128).word(700).word(160);
         bb.text("$R").word(0).null().byte(0);
     });
-    b.dword(1);                                               // print column headers
+    b.dword(1);  // print column headers
 }
 
 class GridSettingsReference : public ::testing::Test {
@@ -117,25 +117,38 @@ protected:
     {
         ByteBuilder b;
         b.object("CGXDaoParam");
-        WriteRefParamHead(b, {.ownData = 1, .ownPD = 1, .ownProps = 1, .ownMap = 1, .optionMask = 15, .text = "Directory"});
+        WriteRefParamHead(
+            b, {.ownData = 1, .ownPD = 1, .ownProps = 1, .ownMap = 1, .optionMask = 15, .text = "Directory"});
 
         CGXStylesMap& map = *m_param.GetStylesMap();
         b.object("CGXStylesMap").word(2).text(std::string(LPCTSTR(map.m_sSection))).word(0);
         b.word(2).word(m_nStandard).text("Standard").word(m_nNames).text("Names");
         b.word(2);
-        b.word(m_nStandard).dword(52768).text("Standard").byte(0).word(6).dword(CGXStyle::incHorzAlign).dword(2).word(0).null();
+        b.word(m_nStandard)
+            .dword(52768)
+            .text("Standard")
+            .byte(0)
+            .word(6)
+            .dword(CGXStyle::incHorzAlign)
+            .dword(2)
+            .word(0)
+            .null();
         b.word(m_nNames).dword(0).text("Names").byte(0).word(6).dword(CGXStyle::incWrapText).byte(1).word(0).null();
         b.word(map.m_nNextId).word(0);
 
         b.object("CGXData");
         DataRecord(b, *m_param.GetData(), 1, [](ByteBuilder& bb, DWORD) { ValueStyle(bb, "v"); });
         PropertiesRecord(b, *m_param.GetProperties());
-        b.object("CGXPrintDevice").word(1).dword(sizeof(kDevNames)).bytes(Bytes(std::begin(kDevNames), std::end(kDevNames))).dword(0);
+        b.object("CGXPrintDevice")
+            .word(1)
+            .dword(sizeof(kDevNames))
+            .bytes(Bytes(std::begin(kDevNames), std::end(kDevNames)))
+            .dword(0);
 
         WriteRefParamTail(b, {.selected = {{1, 1, 4, 3}}, .hiddenCols = {0x08}, .y2 = 1});
-        b.word(2).byte(0);                                    // browser record, option
+        b.word(2).byte(0);  // browser record, option
         b.object("CGXRecSetInfo").text("two").text("three").text("one");
-        b.word(2).dword(1).dwordArray({0, 3, 1});             // DAO record, option, column order
+        b.word(2).dword(1).dwordArray({0, 3, 1});  // DAO record, option, column order
         return b.b;
     }
 
@@ -149,11 +162,11 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     const Bytes written = StoreBytes([&](CArchive& ar) { ar.WriteObject(&m_param); });
     const Bytes ref = Reference();
     ASSERT_EQ(written.size(), ref.size());
-    for (size_t i = 0; i < ref.size(); i++)
-        ASSERT_EQ(written[i], ref[i]) << "first difference at offset " << i;
+    for (size_t i = 0; i < ref.size(); i++) ASSERT_EQ(written[i], ref[i]) << "first difference at offset " << i;
 
     std::unique_ptr<CGXDaoParam> back;
-    LoadBytes(ref, [&](CArchive& ar) { back.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam)))); });
+    LoadBytes(ref,
+              [&](CArchive& ar) { back.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam)))); });
     ASSERT_TRUE(back);
     EXPECT_EQ(back->m_sText, "Directory");
     EXPECT_EQ(back->m_dwOptionMask, 15u);
@@ -182,8 +195,8 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     EXPECT_EQ(g.devNamesSize, sizeof(kDevNames));
     EXPECT_TRUE(g.IsColHidden(3));
     EXPECT_FALSE(g.IsColHidden(2));
-    EXPECT_EQ(g.colOrder, (std::vector<DWORD> {0, 3, 1}));
-    EXPECT_EQ(g.recSetInfo, (std::vector<std::string> {"two", "three", "one"}));
+    EXPECT_EQ(g.colOrder, (std::vector<DWORD>{0, 3, 1}));
+    EXPECT_EQ(g.recSetInfo, (std::vector<std::string>{"two", "three", "one"}));
 }
 
 // The whole-file entry points with the same object: written whole, read back as the class it is,
@@ -230,18 +243,22 @@ std::unique_ptr<CGXDaoParam> EveryRecordParam()
     pMap->CreateStandardStyles();
     pMap->SetControlName(52512, "Edit");
     pMap->AddUserAttribute(51022, &CGXStyle().SetValue("tip"));
-    const WORD nNames = pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE).SetBaseStyle(pMap->m_wStyleStandard));
+    const WORD nNames =
+        pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE).SetBaseStyle(pMap->m_wStyleStandard));
     p->SetStylesMap(pMap, TRUE);
 
     CGXStyle full;
     full.SetHorizontalAlignment(1).SetVerticalAlignment(4).SetReadOnly(TRUE).SetControl(52512);
     full.SetInterior(CGXPackedBrush(GX_BS_HATCHED, RGB(1, 2, 3), 3)).SetTextColor(RGB(200, 0, 0));
     full.SetWrapText(TRUE).SetAllowEnter(FALSE);
-    full.SetBorders(gxBorderTop, CGXPackedPen(0, 1, RGB(0, 0, 255))).SetBorders(gxBorderRight, CGXPackedPen(2, 2, GXSYSCOLOR(COLOR_WINDOWTEXT)));
+    full.SetBorders(gxBorderTop, CGXPackedPen(0, 1, RGB(0, 0, 255)))
+        .SetBorders(gxBorderRight, CGXPackedPen(2, 2, GXSYSCOLOR(COLOR_WINDOWTEXT)));
     full.SetFont(CGXFont().SetFaceName("Arial").SetSize(11).SetBold(TRUE).SetItalic(TRUE).SetOrientation(900));
     full.SetValue("12.5").SetValueType(2).SetChoiceList("a\nb\nc").SetVerticalScrollBar(TRUE).SetMaxLength(40);
     full.SetBaseStyle(nNames).SetEnabled(TRUE).SetTriState(FALSE).SetDraw3dFrame(2).SetAutoSize(TRUE);
-    full.SetUserAttribute(51022, "short").SetUserAttribute(51023, "a longer text").SetUserAttribute(51024, CGXUserAttribute(LONG(-7)));
+    full.SetUserAttribute(51022, "short")
+        .SetUserAttribute(51023, "a longer text")
+        .SetUserAttribute(51024, CGXUserAttribute(LONG(-7)));
     full.SetItemDataPtr(0x1234).SetFloatCell(TRUE).SetFloodCell(FALSE).SetMergeCell(3).SetFormat(4).SetPlaces(2);
     auto* pData = new CGXData;
     pData->SetRowCount(6);
@@ -307,9 +324,10 @@ TEST_F(GridSettingsReference, FuzzSeedsLoadAndReadToTheirEnd)
     std::unique_ptr<CGXDaoParam> every = EveryRecordParam();
     const Bytes written = StoreBytes([&](CArchive& ar) { ar.WriteObject(every.get()); });
     if (std::getenv("PV_WRITE_GRID_SEEDS")) {
-        Bytes seed {0};
+        Bytes seed{0};
         seed.insert(seed.end(), written.begin(), written.end());
-        std::ofstream(dir + "/every-record", std::ios::binary).write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+        std::ofstream(dir + "/every-record", std::ios::binary)
+            .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
     }
     for (const char* name : {"every-record", "directory-view"}) {
         SCOPED_TRACE(name);

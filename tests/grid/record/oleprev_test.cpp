@@ -57,8 +57,7 @@ protected:
             CDaoDatabase db;
             const std::string path = m_dir + "/test.mdb";
             db.Create(path.c_str(), (std::string(dbLangGeneral) + kRecKey).c_str());
-            for (const std::string& s : rows)
-                db.Execute(s.c_str(), dbFailOnError);
+            for (const std::string& s : rows) db.Execute(s.c_str(), dbFailOnError);
             db.Close();
             m_db = std::make_unique<CDaoDatabase>();
             m_db->Open(path.c_str(), FALSE, FALSE, kRecKey);
@@ -88,15 +87,17 @@ protected:
     CGXOlePreview* ClickButton(ROWCOL r)
     {
         CGXOlePreview* p = Cell(r);
-        if (!p)
-            return nullptr;
+        if (!p) return nullptr;
         const CPoint pt = p->GetButton()->GetRect().CenterPoint();
         m_grid->OnGridLButtonDown(MK_LBUTTON, pt);
         m_grid->OnGridLButtonUp(0, pt);
         PvPumpMessages();
         return p;
     }
-    CGXGenericViewerImpl* Open(CGXOlePreview* p) { return p ? dynamic_cast<CGXGenericViewerImpl*>(p->GetKeptViewer()) : nullptr; }
+    CGXGenericViewerImpl* Open(CGXOlePreview* p)
+    {
+        return p ? dynamic_cast<CGXGenericViewerImpl*>(p->GetKeptViewer()) : nullptr;
+    }
     // The field as the table holds it now: "<null>" or the bytes in hex.
     std::string Stored(int nId)
     {
@@ -104,8 +105,7 @@ protected:
         rs.Open(dbOpenSnapshot, ("SELECT Obj FROM T WHERE Id = " + std::to_string(nId)).c_str());
         COleVariant v = rs.GetFieldValue(0);
         Bytes b;
-        if (v.vt == VT_NULL)
-            return "<null>";
+        if (v.vt == VT_NULL) return "<null>";
         return GXObjectBytesOfVariant(v, b) ? Hex(b) : "<other>";
     }
     void LeaveRow()
@@ -142,7 +142,8 @@ TEST_F(ObjectCellTest, TheButtonSitsTopRightAndTheCellIsWiderByIt)
     const CGXStyle& style = m_grid->GetCellStyleCached(1, kObjCol);
     CGXStatic plain(m_grid.get());
     EXPECT_EQ(p->AddBorderToSize(CSize(40, 10), 1, kObjCol, style).cx,
-              plain.AddBorderToSize(CSize(40, 10), 1, kObjCol, style).cx + 13) << "a static cell's and the button";
+              plain.AddBorderToSize(CSize(40, 10), 1, kObjCol, style).cx + 13)
+        << "a static cell's and the button";
 }
 
 TEST_F(ObjectCellTest, EachRowsButtonOpensItsObjectOrSaysWhyNot)
@@ -163,7 +164,7 @@ TEST_F(ObjectCellTest, EachRowsButtonOpensItsObjectOrSaysWhyNot)
         CGXOlePreview* p = ClickButton(c.row);
         ASSERT_NE(p, nullptr);
         if (c.box) {
-            EXPECT_EQ(s_boxes, std::vector<std::string> {c.box});
+            EXPECT_EQ(s_boxes, std::vector<std::string>{c.box});
             EXPECT_FALSE(p->IsViewerOpen());
             EXPECT_FALSE(p->IsActive());
             EXPECT_EQ(GetGridPopupActive(), FALSE) << "nothing opened keeps the flag";
@@ -176,7 +177,7 @@ TEST_F(ObjectCellTest, EachRowsButtonOpensItsObjectOrSaysWhyNot)
         EXPECT_STREQ(wnd.GetItemText(CGXObjectViewerWnd::kSizeId), "Object data: 3 bytes");
         EXPECT_EQ(::GetWindow(wnd.GetSafeHwnd(), GW_OWNER), m_wnd.GetSafeHwnd());
         // Escape in the viewer closes it; the grid has the focus again.
-        MSG msg {::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        MSG msg{::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
         ASSERT_TRUE(::IsChild(wnd.GetSafeHwnd(), msg.hwnd));
         EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &msg));
         EXPECT_FALSE(p->IsViewerOpen());
@@ -200,7 +201,7 @@ TEST_F(ObjectCellTest, ThePopupFlagHoldsWhileTheViewerIsOpenAndComesBackAfter)
         EXPECT_EQ(GetGridPopupActive(), TRUE);
         m_wnd.SetFocus();
         EXPECT_TRUE(Key(VK_DELETE));
-        EXPECT_EQ(s_boxes, std::vector<std::string> {"You have already spawned a viewer. Please use this for editing"});
+        EXPECT_EQ(s_boxes, std::vector<std::string>{"You have already spawned a viewer. Please use this for editing"});
         EXPECT_EQ(GetGridPopupActive(), TRUE);
         EXPECT_EQ(Stored(1), Hex(Sketch())) << "Delete only brought the viewer forward";
         Open(p)->Close();
@@ -230,7 +231,7 @@ TEST_F(ObjectCellTest, AnOpenViewerTurnsCopyCutPasteAndDeleteIntoBringingItForwa
         s_boxes.clear();
         m_wnd.SetFocus();
         EXPECT_TRUE(c.act(p));
-        EXPECT_EQ(s_boxes, std::vector<std::string> {"You have already spawned a viewer. Please use this for editing"});
+        EXPECT_EQ(s_boxes, std::vector<std::string>{"You have already spawned a viewer. Please use this for editing"});
         PvPumpMessages();
         const HWND hFocus = ::GetFocus();
         EXPECT_TRUE(::IsChild(Open(p)->GetViewerWnd().GetSafeHwnd(), hFocus)) << "the viewer came forward";
@@ -269,7 +270,7 @@ TEST_F(ObjectCellTest, CutClearsTheObjectOnlyOnceTheClipboardHoldsIt)
     PvSetClipboardFails(true);
     ASSERT_TRUE(m_grid->CanCut());
     m_grid->Cut();
-    EXPECT_EQ(s_boxes, std::vector<std::string> {"The cut operation failed"});
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"The cut operation failed"});
     EXPECT_FALSE(p->IsModified());
     EXPECT_TRUE(p->CanCopy()) << "the object is still there";
     LeaveRow();
@@ -302,7 +303,7 @@ TEST_F(ObjectCellTest, DeleteAndLeaveStoresTheCellEmpty)
     // Opening the deleted object finds an empty cell.
     s_boxes.clear();
     ClickButton(1);
-    EXPECT_EQ(s_boxes, std::vector<std::string> {"Failed to invoke insert object dialog."});
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"Failed to invoke insert object dialog."});
     LeaveRow();
     EXPECT_EQ(Stored(1), "<null>");
     EXPECT_EQ(Stored(3).substr(0, 4), "161C") << "the other records keep theirs";
@@ -313,13 +314,13 @@ TEST_F(ObjectCellTest, CopyFailuresSay20203AndPastingNoObjectSays20134)
     Cell(1);
     PvSetClipboardFails(true);
     m_grid->Copy();
-    EXPECT_EQ(s_boxes, std::vector<std::string> {"The copy operation failed"});
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"The copy operation failed"});
     PvSetClipboardFails(false);
 
     s_boxes.clear();
     Cell(3);
     m_grid->Copy();
-    EXPECT_EQ(s_boxes, (std::vector<std::string> {"The binary data is not valid.", "The copy operation failed"}));
+    EXPECT_EQ(s_boxes, (std::vector<std::string>{"The binary data is not valid.", "The copy operation failed"}));
     EXPECT_FALSE(GXIsObjectBytesOnClipboard());
 
     // Bytes under the format that are no object.
@@ -328,7 +329,7 @@ TEST_F(ObjectCellTest, CopyFailuresSay20203AndPastingNoObjectSays20134)
     s_boxes.clear();
     CGXOlePreview* p = Cell(2);
     m_grid->Paste();
-    EXPECT_EQ(s_boxes, std::vector<std::string> {"The binary data is not valid."});
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"The binary data is not valid."});
     EXPECT_FALSE(p->IsModified());
     LeaveRow();
     EXPECT_EQ(Stored(2), "<null>");
@@ -353,6 +354,6 @@ TEST_F(ObjectCellTest, EscapeAfterARefusedObjectLeavesTheNextButtonWorking)
     ASSERT_NE(p, nullptr);
     m_grid->QueryCurrentCell(r, c);
     EXPECT_EQ(r, 3u);
-    EXPECT_EQ(s_boxes, std::vector<std::string> {"The binary data is not valid."});
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"The binary data is not valid."});
 }
 }  // namespace

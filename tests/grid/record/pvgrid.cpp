@@ -80,19 +80,16 @@ IMPLEMENT_DYNCREATE(CPvGridDoc, CDocument)
 
 BOOL CPvGridDoc::OnNewDocument()
 {
-    if (!CDocument::OnNewDocument())
-        return FALSE;
+    if (!CDocument::OnNewDocument()) return FALSE;
     const CString path(pvsample::SamplePathsFor(g_folder).databasePath.c_str());
     try {
         m_database.Open(path, FALSE, TRUE, kDirectoryConnect);
         CString values[2];
-        if (!ReadApplicationValues(m_database, path, kCipherKeyRows, 2, values, kSortTexts))
-            return FALSE;
+        if (!ReadApplicationValues(m_database, path, kCipherKeyRows, 2, values, kSortTexts)) return FALSE;
         m_cipher.SetKey(DeriveCipherKey(values[0], values[1]));
         std::string sql = "SELECT * FROM [" + g_table + "]";
         // People in the directory's own order, as the viewer lists them.
-        if (g_table == "Data")
-            sql += " ORDER BY Data.[_I" + values[0].str() + "], Data.[_I" + values[1].str() + "]";
+        if (g_table == "Data") sql += " ORDER BY Data.[_I" + values[0].str() + "], Data.[_I" + values[1].str() + "]";
         m_pRecordset = std::make_unique<CDaoRecordset>(&m_database);
         m_pRecordset->Open(dbOpenDynaset, sql.c_str(), dbReadOnly);
     } catch (const CDaoException& e) {
@@ -105,11 +102,9 @@ BOOL CPvGridDoc::OnNewDocument()
 
 void CPvGridDoc::DeleteContents()
 {
-    if (m_pRecordset && m_pRecordset->IsOpen())
-        m_pRecordset->Close();
+    if (m_pRecordset && m_pRecordset->IsOpen()) m_pRecordset->Close();
     m_pRecordset.reset();
-    if (m_database.IsOpen())
-        m_database.Close();
+    if (m_database.IsOpen()) m_database.Close();
 }
 
 // The record view over the document's recordset, read-only, with the names deciphered.
@@ -132,8 +127,7 @@ public:
                 bKeyed = bKeyed || info.m_strName == kRecordKeyField;
                 m_textFields.push_back(info.m_nType == dbText || info.m_nType == dbMemo);
             }
-        if (!bKeyed)
-            m_textFields.clear();
+        if (!bKeyed) m_textFields.clear();
         CGXDaoRecordView::OnInitialUpdate();
         InstallIntelliMousePlugin();  // the wheel, as in the viewer
         // Only now: a read-only grid would refuse its own header set-up.
@@ -142,8 +136,7 @@ public:
 
     BOOL ColumnValueText(CString& sText, ROWCOL nCol) override
     {
-        if (!CGXDaoRecordView::ColumnValueText(sText, nCol))
-            return FALSE;
+        if (!CGXDaoRecordView::ColumnValueText(sText, nCol)) return FALSE;
         const short nField = FieldIndexOfCol(nCol);
         if (nField >= 0 && size_t(nField) < m_textFields.size() && m_textFields[size_t(nField)] && !sText.IsEmpty()) {
             CString plain;
@@ -214,16 +207,14 @@ public:
             return FALSE;
         }
         g_folder = args[1];
-        if (args.size() == 3)
-            g_table = args[2];
+        if (args.size() == 3) g_table = args[2];
         PvRegisterMenu(IDR_PVGRID, kMenu);
         PvRegisterAccelerators(IDR_PVGRID, kAccel);
         InitGridLibraryWithFactory();
         AddDocTemplate(new CSingleDocTemplate(IDR_PVGRID, RUNTIME_CLASS(CPvGridDoc), RUNTIME_CLASS(CFrameWnd),
                                               RUNTIME_CLASS(CPvGridView)));
         OnFileNew();
-        if (!m_pMainWnd)
-            return FALSE;
+        if (!m_pMainWnd) return FALSE;
         m_pMainWnd->ShowWindow(SW_SHOW);
         m_pMainWnd->UpdateWindow();
         if (auto* pView = dynamic_cast<CPvGridView*>(static_cast<CFrameWnd*>(m_pMainWnd)->GetActiveView()))

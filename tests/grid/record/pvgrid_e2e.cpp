@@ -30,8 +30,7 @@ std::vector<std::string> Lines(const fs::path& p)
 {
     std::vector<std::string> lines;
     std::ifstream in(p);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
@@ -42,8 +41,8 @@ protected:
         s_root = fs::temp_directory_path() / ("pvgrid-e2e-" + std::to_string(::getpid()));
         fs::remove_all(s_root);
         fs::create_directories(s_root);
-        const std::string cmd = std::string("'") + PVSAMPLE_BIN + "' '" + (s_root / "sample").string() +
-                                "' --people 2000 > /dev/null";
+        const std::string cmd =
+            std::string("'") + PVSAMPLE_BIN + "' '" + (s_root / "sample").string() + "' --people 2000 > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
@@ -54,7 +53,8 @@ protected:
         const fs::path scriptFile = s_root / "script.txt";
         std::ofstream(scriptFile) << script;
         fs::remove(Boxes());
-        const std::string cmd = (cwd.empty() ? "" : "cd '" + cwd.string() + "' && ") + "env PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" +
+        const std::string cmd = (cwd.empty() ? "" : "cd '" + cwd.string() + "' && ") +
+                                "env PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" +
                                 Boxes().string() + "' timeout 120 '" + PVGRID_BIN + "' " + args + " > '" +
                                 Out().string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
@@ -94,8 +94,9 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
     const fs::path found = s_root / "found.png", preview = s_root / "preview.png";
     // Row 1's Entry cell, then Ctrl+F over it; the dialog's text is replaced by what is typed.
     const std::string script = "click 330 202\nwait 50\nkey F ctrl\nwait 50\nchar haddad, g\nkey RETURN\nwait 50\n"
-                               "screenshot " + found.string() + "\nkey ESCAPE\nkey F2 ctrl\nwait 100\nscreenshot " +
-                               preview.string() + "\nkey ESCAPE\nquit\n";
+                               "screenshot " +
+                               found.string() + "\nkey ESCAPE\nkey F2 ctrl\nwait 100\nscreenshot " + preview.string() +
+                               "\nkey ESCAPE\nquit\n";
     ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'", script), 0) << ReadAll(Out());
     EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
     EXPECT_TRUE(fs::exists(found));
@@ -118,24 +119,19 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
 int HeaderWords(const fs::path& png)
 {
     E2EPixels img;
-    if (!img.Load(png))
-        return -1;
+    if (!img.Load(png)) return -1;
     const int w = img.width, h = img.height;
     auto level = [&](int x, int y) { return img.Level(x, y); };
     auto darkRun = [&](int y) {
         int best = 0;
-        for (int x = 0, run = 0; x < w; ++x)
-            best = std::max(best, run = level(x, y) < 100 ? run + 1 : 0);
+        for (int x = 0, run = 0; x < w; ++x) best = std::max(best, run = level(x, y) < 100 ? run + 1 : 0);
         return best;
     };
     int y = 0;
-    while (y < h && darkRun(y) < 300)
-        ++y;
-    while (y < h && darkRun(y) >= 300)
-        ++y;
+    while (y < h && darkRun(y) < 300) ++y;
+    while (y < h && darkRun(y) >= 300) ++y;
     constexpr int kBand = 12;
-    if (y + kBand > h)
-        return -1;
+    if (y + kBand > h) return -1;
     int grey = 0, all = 0, words = 0;
     for (int x = 0, gap = 99; x < w; ++x) {
         int dark = 0;
@@ -146,8 +142,7 @@ int HeaderWords(const fs::path& png)
             ++all;
         }
         const bool text = dark > 0 && dark < kBand - 2;
-        if (text && gap > 6)
-            ++words;
+        if (text && gap > 6) ++words;
         gap = text ? 0 : gap + 1;
     }
     return grey * 4 < all ? -1 : words;
@@ -168,7 +163,8 @@ TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
     const std::string firstName = m[1];
     int x[5] = {}, y = 0, width[5] = {};
     for (int c = 0; c <= 4; ++c) {
-        ASSERT_TRUE(std::regex_search(layout, m, std::regex("border " + std::to_string(c) + R"( at (\d+) (\d+) width (\d+))")))
+        ASSERT_TRUE(
+            std::regex_search(layout, m, std::regex("border " + std::to_string(c) + R"( at (\d+) (\d+) width (\d+))")))
             << layout;
         x[c] = std::stoi(m[1]);
         y = std::stoi(m[2]);
@@ -204,11 +200,12 @@ TEST_F(PvGridE2E, PrintsTheColumnsThatFitUnderTheirTitles)
     EXPECT_NE(second.find("_ILast Name"), std::string::npos) << second;
     EXPECT_NE(second.find("2/" + nPages), std::string::npos) << second;
 
-    ASSERT_EQ(std::system(("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()),
+        0);
     fs::path png = dir / "page-1.png";
     for (const char* name : {"page-01.png", "page-001.png", "page-0001.png"})
-        if (!fs::exists(png))
-            png = dir / name;
+        if (!fs::exists(png)) png = dir / name;
     EXPECT_GE(HeaderWords(png), 4) << "the titles of four columns side by side under the frame";
 }
 

@@ -78,11 +78,9 @@ protected:
     {
         m_wnd.m_pGrid = nullptr;
         m_grid.reset();
-        if (m_wnd.GetSafeHwnd())
-            m_wnd.DestroyWindow();
+        if (m_wnd.GetSafeHwnd()) m_wnd.DestroyWindow();
         m_recordsets.clear();
-        if (m_db)
-            m_db->Close();
+        if (m_db) m_db->Close();
         m_db.reset();
     }
 
@@ -99,7 +97,7 @@ protected:
     static const CGXSortInfoArray& SortKey(CGXSortInfoArray& keys, DWORD nRC, DWORD nOrder, DWORD nType = 1)
     {
         keys.SetSize(1);
-        keys[0] = GXSortInfo {};
+        keys[0] = GXSortInfo{};
         keys[0].nRC = nRC;
         keys[0].sortType = nType;
         keys[0].sortOrder = nOrder;
@@ -113,8 +111,7 @@ protected:
         {
             CDaoDatabase db;
             db.Create(path.c_str(), (std::string(dbLangGeneral) + kRecKey).c_str());
-            for (const std::string& s : statements)
-                db.Execute(s.c_str(), dbFailOnError);
+            for (const std::string& s : statements) db.Execute(s.c_str(), dbFailOnError);
             db.Close();
         }
         m_db = std::make_unique<CDaoDatabase>();
@@ -133,8 +130,7 @@ protected:
         return "CREATE TABLE Data (Id LONG, [Last Name] TEXT(30), [First Name] TEXT(30), Notes MEMO)";
     }
 
-    template <class RS = CDaoRecordset>
-    RS& OpenRecordset(const char* sql, int nType = dbOpenDynaset)
+    template <class RS = CDaoRecordset> RS& OpenRecordset(const char* sql, int nType = dbOpenDynaset)
     {
         auto rs = std::make_unique<RS>(m_db.get());
         rs->Open(nType, sql);
@@ -146,7 +142,8 @@ protected:
     // The grid in a visible 640 x 480 window over the recordset, initialised.
     CGXDaoGrid& MakeGrid(CDaoRecordset* pRecordset)
     {
-        m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480, nullptr, nullptr);
+        m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 640,
+                       480, nullptr, nullptr);
         m_grid = std::make_unique<CGXDaoGrid>(&m_wnd);
         m_wnd.m_pGrid = m_grid.get();
         m_grid->SetRecordset(pRecordset);
@@ -167,8 +164,7 @@ protected:
     BOOL Key(UINT vk, bool ctrl = false, bool shift = false)
     {
         auto set = [](UINT k, bool down) {
-            if (((GetKeyState(int(k)) & 0x8000) != 0) != down)
-                PvInputKey(k, down);
+            if (((GetKeyState(int(k)) & 0x8000) != 0) != down) PvInputKey(k, down);
         };
         set(VK_CONTROL, ctrl);
         set(VK_SHIFT, shift);
@@ -189,11 +185,9 @@ protected:
     {
         CDaoRecordset rs(m_db.get());
         rs.Open(dbOpenSnapshot, sql.c_str());
-        if (rs.IsEOF())
-            return "<none>";
+        if (rs.IsEOF()) return "<none>";
         COleVariant v = rs.GetFieldValue(0);
-        if (v.vt == VT_NULL)
-            return "<null>";
+        if (v.vt == VT_NULL) return "<null>";
         v.ChangeType(VT_BSTR);
         return CString(v.bstrVal);
     }

@@ -54,8 +54,7 @@ bool HasColor(CRecordingDC& dc, const CRect& rect, COLORREF color)
 {
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
-            if (dc.GetPixel(x, y) == color)
-                return true;
+            if (dc.GetPixel(x, y) == color) return true;
     return false;
 }
 
@@ -65,9 +64,9 @@ TEST_F(RecordParamTest, RowHeaderMarksCurrentEditingAndAppendRows)
     CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM Data"));
     const COLORREF black = RGB(0, 0, 0), yellow = RGB(255, 255, 0), navy = RGB(0, 0, 128);
     auto dc = Paint();
-    EXPECT_TRUE(HasColor(*dc, grid.CellToRect(1, 0), black));   // current record
+    EXPECT_TRUE(HasColor(*dc, grid.CellToRect(1, 0), black));  // current record
     EXPECT_FALSE(HasColor(*dc, grid.CellToRect(2, 0), black));
-    EXPECT_TRUE(HasColor(*dc, grid.CellToRect(4, 0), navy));    // append row
+    EXPECT_TRUE(HasColor(*dc, grid.CellToRect(4, 0), navy));  // append row
 
     Store(1, 2, "Doe");
     dc = Paint();
@@ -99,7 +98,9 @@ TEST_F(RecordParamTest, ArchiveKeepsColumnOrderAndRefusesNewerSchemas)
     const Bytes bytes = StoreBytes([&](CArchive& ar) { ar << static_cast<const CObject*>(&param); });
 
     std::unique_ptr<CGXDaoParam> loaded;
-    LoadBytes(bytes, [&](CArchive& ar) { loaded.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam)))); });
+    LoadBytes(bytes, [&](CArchive& ar) {
+        loaded.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam))));
+    });
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->m_ColOrder.GetSize(), 3);
     EXPECT_EQ(loaded->m_ColOrder[1], 3u);

@@ -20,8 +20,7 @@ private:
 struct WaitCursorCounter::App : CWinApp {
     void DoWaitCursor(int nCode) override
     {
-        if (nCode > 0)
-            ++m_nWaits;
+        if (nCode > 0) ++m_nWaits;
     }
     int m_nWaits = 0;
 };

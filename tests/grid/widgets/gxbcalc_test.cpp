@@ -28,8 +28,7 @@ protected:
     {
         if (message == GXB_WM_CALCRESULT) {
             results.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
-            if (closeOnResult)
-                ::DestroyWindow(closeOnResult);
+            if (closeOnResult) ::DestroyWindow(closeOnResult);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -43,8 +42,8 @@ protected:
         setenv("PV_BACKEND", "headless", 1);
         PvResetWindowSystem();
         PvSetTestLocale(PvLocalePreset::EnglishUS);
-        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                     nullptr, nullptr));
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                                     nullptr));
     }
     void TearDown() override
     {
@@ -55,8 +54,7 @@ protected:
     // Buttons by their faces: digits, '.', + - * / % =, C, E (CE), < (back).
     static int idOf(char c)
     {
-        if (c >= '0' && c <= '9')
-            return CGXBCalculator::IdDigit0 + (c - '0');
+        if (c >= '0' && c <= '9') return CGXBCalculator::IdDigit0 + (c - '0');
         switch (c) {
         case '.': return CGXBCalculator::IdDecimal;
         case '+': return CGXBCalculator::IdAdd;
@@ -73,8 +71,7 @@ protected:
     }
     static void press(CGXBCalculator& calc, const std::string& keys)
     {
-        for (char c : keys)
-            calc.HandleButton(idOf(c));
+        for (char c : keys) calc.HandleButton(idOf(c));
     }
 
     Owner m_owner;
@@ -286,7 +283,12 @@ TEST_F(PopupTest, EachWayOfClosingDeliversAtMostOnceAndClosesOnce)
         {"Alt+Down", [] { PvInputKeyStroke(VK_DOWN, false, false, true); }, {"14."}},
         {"Escape", [] { PvInputKeyStroke(VK_ESCAPE); }, {}},
         {"focus loss", [this] { m_owner.SetFocus(); }, {}},
-        {"Return in error", [] { PvInputText("/0"); PvInputKeyStroke(VK_RETURN); }, {}},
+        {"Return in error",
+         [] {
+             PvInputText("/0");
+             PvInputKeyStroke(VK_RETURN);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         m_owner.results.clear();
@@ -326,7 +328,7 @@ TEST_F(PopupTest, AnOwnerThatClosesThePopupOnTheResult)
         way(p);
         PvPumpMessages();
         m_owner.closeOnResult = nullptr;
-        EXPECT_EQ(m_owner.results, std::vector<std::string> {"3."});
+        EXPECT_EQ(m_owner.results, std::vector<std::string>{"3."});
         EXPECT_EQ(m_nClosed, 1);
     }
 }

@@ -32,8 +32,7 @@ public:
     std::string Trace() const
     {
         std::string s;
-        for (const auto& t : trace)
-            s += (s.empty() ? "" : ", ") + t;
+        for (const auto& t : trace) s += (s.empty() ? "" : ", ") + t;
         return s;
     }
 
@@ -57,8 +56,8 @@ protected:
         setenv("PV_BACKEND", "headless", 1);
         PvResetWindowSystem();
         PvSetTestLocale(PvLocalePreset::EnglishUS);
-        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
-                                     nullptr, nullptr));
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                     nullptr));
         m_owner.SetActiveWindow();
     }
     void TearDown() override
@@ -72,8 +71,7 @@ protected:
     {
         cal.SetFlags(dwFlags);
         cal.SetCurrentDate(date, FALSE);
-        if (bSelect)
-            cal.SelectDate(date, TRUE);
+        if (bSelect) cal.SelectDate(date, TRUE);
         ASSERT_TRUE(cal.Create(WS_VISIBLE, CRect(10, 10, 290, 250), &m_owner, 1));
         PvPumpMessages();
         m_owner.trace.clear();
@@ -88,8 +86,7 @@ protected:
     static int BoxOf(const CGXBCalendar& cal, const COleDateTime& date)
     {
         for (int i = 0; i < 42; ++i)
-            if (cal.GetDayBox(i).m_date == date)
-                return i;
+            if (cal.GetDayBox(i).m_date == date) return i;
         return -1;
     }
     static std::string Selected(const CGXBCalendar& cal)
@@ -120,7 +117,10 @@ TEST_F(CalendarTest, KeysMoveTheSelectionInBothLocales)
         {.name = "pad 8", .start = D(2001, 3, 15), .vk = VK_NUMPAD8, .selected = "2001-03-08"},
         {.name = "down", .start = D(2001, 3, 15), .vk = VK_DOWN, .selected = "2001-03-22"},
         {.name = "pad 2", .start = D(2001, 3, 15), .vk = VK_NUMPAD2, .selected = "2001-03-22"},
-        {.name = "page up: the previous month's first", .start = D(2001, 3, 15), .vk = VK_PRIOR, .selected = "2001-02-01"},
+        {.name = "page up: the previous month's first",
+         .start = D(2001, 3, 15),
+         .vk = VK_PRIOR,
+         .selected = "2001-02-01"},
         {.name = "page down", .start = D(2001, 3, 15), .vk = VK_NEXT, .selected = "2001-04-01"},
         {.name = "home", .start = D(2001, 3, 15), .vk = VK_HOME, .selected = "2001-03-01"},
         {.name = "end", .start = D(2001, 3, 15), .vk = VK_END, .selected = "2001-03-31"},
@@ -136,13 +136,31 @@ TEST_F(CalendarTest, KeysMoveTheSelectionInBothLocales)
         {.name = "ctrl pad 2", .start = D(2001, 3, 15), .vk = VK_NUMPAD2, .ctrl = true, .selected = "2002-03-15"},
         {.name = "next month from 31 January", .start = D(2001, 1, 31), .vk = VK_NEXT, .selected = "2001-02-01"},
         {.name = "previous month from 1 January", .start = D(2001, 1, 1), .vk = VK_PRIOR, .selected = "2000-12-01"},
-        {.name = "next year from 29 February", .start = D(2000, 2, 29), .vk = VK_DOWN, .ctrl = true, .selected = "2001-02-28"},
+        {.name = "next year from 29 February",
+         .start = D(2000, 2, 29),
+         .vk = VK_DOWN,
+         .ctrl = true,
+         .selected = "2001-02-28"},
         {.name = "into January 100", .start = D(100, 2, 1), .vk = VK_LEFT, .selected = "0100-02-01", .beeps = 1},
-        {.name = "previous month into January 100", .start = D(100, 2, 20), .vk = VK_PRIOR, .selected = "0100-02-20", .beeps = 1},
-        {.name = "previous year from 100", .start = D(100, 5, 1), .vk = VK_UP, .ctrl = true, .selected = "0100-05-01", .beeps = 1},
+        {.name = "previous month into January 100",
+         .start = D(100, 2, 20),
+         .vk = VK_PRIOR,
+         .selected = "0100-02-20",
+         .beeps = 1},
+        {.name = "previous year from 100",
+         .start = D(100, 5, 1),
+         .vk = VK_UP,
+         .ctrl = true,
+         .selected = "0100-05-01",
+         .beeps = 1},
         {.name = "previous year into 100", .start = D(101, 3, 1), .vk = VK_UP, .ctrl = true, .selected = "0100-03-01"},
         {.name = "into December 9999", .start = D(9999, 11, 30), .vk = VK_RIGHT, .selected = "9999-11-30", .beeps = 1},
-        {.name = "next year from 9999", .start = D(9999, 1, 10), .vk = VK_DOWN, .ctrl = true, .selected = "9999-01-10", .beeps = 1},
+        {.name = "next year from 9999",
+         .start = D(9999, 1, 10),
+         .vk = VK_DOWN,
+         .ctrl = true,
+         .selected = "9999-01-10",
+         .beeps = 1},
     };
     for (PvLocalePreset locale : {PvLocalePreset::EnglishUS, PvLocalePreset::German}) {
         PvSetTestLocale(locale);
@@ -271,22 +289,46 @@ TEST_F(CalendarTest, MouseSelectsMarksAndReportsToTheOwner)
         const char* selected = "";
     };
     const Case cases[] = {
-        {.name = "a click toggles", .flags = GXBCAL_DEFAULTFLAGS, .input = "click", .trace = "select 1",
+        {.name = "a click toggles",
+         .flags = GXBCAL_DEFAULTFLAGS,
+         .input = "click",
+         .trace = "select 1",
          .selected = "2001-03-20"},
-        {.name = "a click with 0x04 chooses", .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_NOTIFYSELECT, .input = "click",
-         .trace = "select 1, chosen", .selected = "2001-03-20"},
-        {.name = "a double click chooses", .flags = GXBCAL_DEFAULTFLAGS, .input = "double", .trace = "select 1, chosen",
+        {.name = "a click with 0x04 chooses",
+         .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_NOTIFYSELECT,
+         .input = "click",
+         .trace = "select 1, chosen",
          .selected = "2001-03-20"},
-        {.name = "a right click marks", .flags = GXBCAL_DEFAULTFLAGS, .input = "right", .trace = "mark 1",
+        {.name = "a double click chooses",
+         .flags = GXBCAL_DEFAULTFLAGS,
+         .input = "double",
+         .trace = "select 1, chosen",
+         .selected = "2001-03-20"},
+        {.name = "a right click marks",
+         .flags = GXBCAL_DEFAULTFLAGS,
+         .input = "right",
+         .trace = "mark 1",
          .selected = "none"},
-        {.name = "a second right click unmarks", .flags = GXBCAL_DEFAULTFLAGS, .input = "right twice",
-         .trace = "mark 1, mark 0", .selected = "none"},
-        {.name = "another month's day switches", .flags = GXBCAL_DEFAULTFLAGS, .input = "other month",
-         .trace = "select 1", .selected = "2001-04-02"},
-        {.name = "unless 0x02 holds the month", .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_NOMONTHSWITCH,
-         .input = "other month", .trace = "select 1", .selected = "2001-04-02"},
-        {.name = "a release chooses with 0x0100", .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_CHOOSEONRELEASE,
-         .input = "click", .trace = "select 1, chosen", .selected = "2001-03-20"},
+        {.name = "a second right click unmarks",
+         .flags = GXBCAL_DEFAULTFLAGS,
+         .input = "right twice",
+         .trace = "mark 1, mark 0",
+         .selected = "none"},
+        {.name = "another month's day switches",
+         .flags = GXBCAL_DEFAULTFLAGS,
+         .input = "other month",
+         .trace = "select 1",
+         .selected = "2001-04-02"},
+        {.name = "unless 0x02 holds the month",
+         .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_NOMONTHSWITCH,
+         .input = "other month",
+         .trace = "select 1",
+         .selected = "2001-04-02"},
+        {.name = "a release chooses with 0x0100",
+         .flags = GXBCAL_DEFAULTFLAGS | GXBCAL_CHOOSEONRELEASE,
+         .input = "click",
+         .trace = "select 1, chosen",
+         .selected = "2001-03-20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,8 +343,7 @@ TEST_F(CalendarTest, MouseSelectsMarksAndReportsToTheOwner)
             PvInputClick(pt.x, pt.y, PV_BUTTON_LEFT, true);
         else
             PvInputClick(pt.x, pt.y, PV_BUTTON_RIGHT);
-        if (input == "right twice")
-            PvInputClick(pt.x, pt.y, PV_BUTTON_RIGHT);
+        if (input == "right twice") PvInputClick(pt.x, pt.y, PV_BUTTON_RIGHT);
         PvPumpMessages();
         EXPECT_EQ(m_owner.Trace(), c.trace);
         EXPECT_EQ(Selected(cal), c.selected);
@@ -398,9 +439,24 @@ TEST_F(CalendarTest, DrawsTheTitleAndWeekdaysOfTheLocale)
         const char* firstBox;  // the Sunday before the month's first day
     };
     const Case cases[] = {
-        {PvLocalePreset::EnglishUS, false, D(2001, 1, 10), "January 2001", {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}, "31"},
-        {PvLocalePreset::German, false, D(2001, 3, 10), "M\xC3\xA4rz 2001", {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"}, "25"},
-        {PvLocalePreset::German, true, D(2001, 3, 10), "M\xC3\xA4r 2001", {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"}, "25"},
+        {PvLocalePreset::EnglishUS,
+         false,
+         D(2001, 1, 10),
+         "January 2001",
+         {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+         "31"},
+        {PvLocalePreset::German,
+         false,
+         D(2001, 3, 10),
+         "M\xC3\xA4rz 2001",
+         {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
+         "25"},
+        {PvLocalePreset::German,
+         true,
+         D(2001, 3, 10),
+         "M\xC3\xA4r 2001",
+         {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
+         "25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -477,8 +533,7 @@ TEST_F(CalendarTest, PopupReportsOncePerDrop)
         SCOPED_TRACE(c.name);
         CGXBPopupCalendar popup;
         popup.SetCurrentDate(D(2001, 3, 15), FALSE);
-        if (c.select)
-            popup.SelectDate(D(2001, 3, 15));
+        if (c.select) popup.SelectDate(D(2001, 3, 15));
         ASSERT_TRUE(popup.Create(0, CRect(100, 100, 300, 120), &m_owner));
         PvPumpMessages();
         const std::string action = c.action;

@@ -134,9 +134,13 @@ TEST_F(CurrencyEditTest, EditsOfTheShownText)
         {"a partial paste takes the digits", 56, 1, 3, 0, paste("$12.34"), "$1,234.00", -1},
         {"a paste over the whole is a value", 56, 0, -1, 0, paste("-$12.34"), "($12.34)", -1},
         {"a paste that is no number changes nothing", 56, 0, -1, 0, paste("abc"), "$56.00", -1},
-        {"Shift+Delete cuts the selection", 1234, 1, 6, 0,
-         [](CurrencyEditTest& t) { t.keys(VK_DELETE, false, true); }, "$0.00", -1},
-        {"Ctrl+Z takes the edit back", 12, -1, 0, 3, [](CurrencyEditTest& t) { t.type("9"); t.keys('Z', true); },
+        {"Shift+Delete cuts the selection", 1234, 1, 6, 0, [](CurrencyEditTest& t) { t.keys(VK_DELETE, false, true); },
+         "$0.00", -1},
+        {"Ctrl+Z takes the edit back", 12, -1, 0, 3,
+         [](CurrencyEditTest& t) {
+             t.type("9");
+             t.keys('Z', true);
+         },
          "$12.00", 3},
     };
     for (const Case& c : cases) {
@@ -181,7 +185,7 @@ TEST_F(CurrencyEditTest, SelectionUndoAndNotifications)
     m_edit.SetFocus();
     type("7");
     EXPECT_EQ(shown(), "$7.00");
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT> {EN_UPDATE, EN_CHANGE})) << "once per user edit";
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{EN_UPDATE, EN_CHANGE})) << "once per user edit";
     m_parent.codes.clear();
     type("8");  // the caret stands past the digit: it grows the number
     EXPECT_EQ(shown(), "$78.00");
@@ -229,7 +233,10 @@ TEST_F(CurrencyEditTest, MenuGreying)
         std::vector<UINT> grayed;
     };
     const Case cases[] = {
-        {"no selection, nothing to paste", false, false, "x",
+        {"no selection, nothing to paste",
+         false,
+         false,
+         "x",
          {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}},
         {"all selected, a value to paste", false, true, "$3.00", {ID_EDIT_UNDO}},
         {"read-only", true, true, "$3.00", {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_CLEAR}},
@@ -277,13 +284,15 @@ TEST_F(CurrencyEditTest, CaretCountsCharactersOfTheShownText)
     CGXBCurrencyFormat fr = german();
     fr.SetGroupingSeparator(0x202F);
     m_edit.SetFormat(fr);
-    EXPECT_EQ(shown(), "1\xE2\x80\xAF" "234,50 \xE2\x82\xAC");
+    EXPECT_EQ(shown(), "1\xE2\x80\xAF"
+                       "234,50 \xE2\x82\xAC");
     m_edit.SetSel(-1, 0);
     keys(VK_HOME);
     keys(VK_RIGHT);
     keys(VK_RIGHT);
     type("9");
-    EXPECT_EQ(shown(), "19\xE2\x80\xAF" "234,50 \xE2\x82\xAC");
+    EXPECT_EQ(shown(), "19\xE2\x80\xAF"
+                       "234,50 \xE2\x82\xAC");
     EXPECT_EQ(m_edit.GetCaretIndex(), 3) << "moved by the text's growth: past the 9 and the regrouped separator";
 }
 
@@ -302,7 +311,12 @@ TEST_F(CalculatorFlagTest, FlagHeldWhileOpenAndRestoredAfter)
         {"=", [](CurrencyEditTest& t) { t.type("="); }, 24.5},
         {"Alt+Down", [](CurrencyEditTest& t) { t.keys(VK_DOWN, false, false, true); }, 24.5},
         {"Escape", [](CurrencyEditTest& t) { t.keys(VK_ESCAPE); }, 12.25},
-        {"focus loss", [](CurrencyEditTest& t) { t.m_parent.SetFocus(); PvPumpMessages(); }, 12.25},
+        {"focus loss",
+         [](CurrencyEditTest& t) {
+             t.m_parent.SetFocus();
+             PvPumpMessages();
+         },
+         12.25},
         {"the edit goes", [](CurrencyEditTest& t) { t.m_edit.DestroyWindow(); }, 12.25},
     };
     for (const BOOL former : {FALSE, TRUE}) {
@@ -372,7 +386,7 @@ TEST_F(CalculatorFlagTest, TheResultReadsBackWithTheFormatsSeparator)
 
 TEST_F(CurrencyEditTest, RegistersItsClassAndTheCaptiveIsOne)
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     EXPECT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "CGXBCurrencyEdit", &wc));
     CGXCaptiveCurEdit captive;
     EXPECT_TRUE(captive.IsKindOf(RUNTIME_CLASS(CGXBCurrencyEdit)));

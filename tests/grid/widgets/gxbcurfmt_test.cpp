@@ -59,33 +59,108 @@ TEST(GXBCurrencyFormat, FormatsParsesAndRefuses)
         {.name = "defaults", .make = english, .value = 1234.5, .negative = false, .text = "$1,234.50"},
         {.name = "defaults negative", .make = english, .value = 1234.5, .negative = true, .text = "($1,234.50)"},
         {.name = "no leading zero",
-         .make = [] { Format f(FALSE); f.SetLeadingZero(FALSE); return f; },
-         .value = 0.5, .negative = false, .text = "$.50"},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetLeadingZero(FALSE);
+                 return f;
+             },
+         .value = 0.5,
+         .negative = false,
+         .text = "$.50"},
         {.name = "no leading zero, rounded up to 1",
-         .make = [] { Format f(FALSE); f.SetLeadingZero(FALSE); return f; },
-         .value = 0.999, .negative = false, .text = "$1.00", .roundTrips = false},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetLeadingZero(FALSE);
+                 return f;
+             },
+         .value = 0.999,
+         .negative = false,
+         .text = "$1.00",
+         .roundTrips = false},
         {.name = "three integer digits drop the lowest",
-         .make = [] { Format f(FALSE); f.SetIntegerDigits(3); return f; },
-         .value = 12345.67, .negative = false, .text = "$123.67", .roundTrips = false},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetIntegerDigits(3);
+                 return f;
+             },
+         .value = 12345.67,
+         .negative = false,
+         .text = "$123.67",
+         .roundTrips = false},
         {.name = "three integer digits, keep leading digits cuts the text",
-         .make = [] { Format f(FALSE); f.SetIntegerDigits(3); f.SetKeepLeadingDigits(TRUE); return f; },
-         .value = 12345.67, .negative = false, .text = "$345.67", .roundTrips = false},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetIntegerDigits(3);
+                 f.SetKeepLeadingDigits(TRUE);
+                 return f;
+             },
+         .value = 12345.67,
+         .negative = false,
+         .text = "$345.67",
+         .roundTrips = false},
         {.name = "locale has no digit limit",
-         .make = [] { LocaleScope l(PvLocalePreset::EnglishUS); return Format(TRUE); },
-         .value = 1234.5, .negative = false, .text = "$1,234.50"},
+         .make =
+             [] {
+                 LocaleScope l(PvLocalePreset::EnglishUS);
+                 return Format(TRUE);
+             },
+         .value = 1234.5,
+         .negative = false,
+         .text = "$1,234.50"},
         {.name = "pad before grouping",
-         .make = [] { Format f(FALSE); f.SetIntegerDigits(5); f.SetPaddingChar('0'); f.SetPadBeforeGrouping(TRUE); return f; },
-         .value = 12, .negative = false, .text = "$00,012.00"},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetIntegerDigits(5);
+                 f.SetPaddingChar('0');
+                 f.SetPadBeforeGrouping(TRUE);
+                 return f;
+             },
+         .value = 12,
+         .negative = false,
+         .text = "$00,012.00"},
         {.name = "pad after grouping",
-         .make = [] { Format f(FALSE); f.SetIntegerDigits(5); f.SetPaddingChar('0'); return f; },
-         .value = 12, .negative = false, .text = "$00012.00"},
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetIntegerDigits(5);
+                 f.SetPaddingChar('0');
+                 return f;
+             },
+         .value = 12,
+         .negative = false,
+         .text = "$00012.00"},
         {.name = "german", .make = german, .value = 1234.5, .negative = false, .text = "1.234,50 \xE2\x82\xAC"},
-        {.name = "german negative", .make = german, .value = 1234.5, .negative = true, .text = "-1.234,50 \xE2\x82\xAC"},
-        {.name = "narrow no-break space groups", .make = frenchLike, .value = 1234.5, .negative = false,
-         .text = "1\xE2\x80\xAF" "234,50 \xE2\x82\xAC"},
-        {.name = "no decimals", .make = [] { Format f(FALSE); f.SetDecimalDigits(0); return f; },
-         .value = 1234567, .negative = false, .text = "$1,234,567"},
-        {.name = "non-finite shows 0", .make = english, .value = HUGE_VAL, .negative = false, .text = "$0.00",
+        {.name = "german negative",
+         .make = german,
+         .value = 1234.5,
+         .negative = true,
+         .text = "-1.234,50 \xE2\x82\xAC"},
+        {.name = "narrow no-break space groups",
+         .make = frenchLike,
+         .value = 1234.5,
+         .negative = false,
+         .text = "1\xE2\x80\xAF"
+                 "234,50 \xE2\x82\xAC"},
+        {.name = "no decimals",
+         .make =
+             [] {
+                 Format f(FALSE);
+                 f.SetDecimalDigits(0);
+                 return f;
+             },
+         .value = 1234567,
+         .negative = false,
+         .text = "$1,234,567"},
+        {.name = "non-finite shows 0",
+         .make = english,
+         .value = HUGE_VAL,
+         .negative = false,
+         .text = "$0.00",
          .roundTrips = false},
     };
     for (const Case& c : cases) {
@@ -93,8 +168,7 @@ TEST(GXBCurrencyFormat, FormatsParsesAndRefuses)
         const Format f = c.make();
         const CString text = shown(f, c.value, c.negative);
         EXPECT_STREQ(text, c.text);
-        if (!c.roundTrips)
-            continue;
+        if (!c.roundTrips) continue;
         double value = -1;
         bool negative = !c.negative;
         ASSERT_TRUE(f.ParseValue(text, value, negative));
@@ -151,8 +225,8 @@ TEST(GXBCurrencyFormat, ParsesWithTheDefaultSeparators)
 
 TEST(GXBCurrencyFormat, EveryLayoutReadsBack)
 {
-    for (const std::function<Format()>& make : {std::function<Format()>(english), std::function<Format()>(german),
-                                                std::function<Format()>(frenchLike)}) {
+    for (const std::function<Format()>& make :
+         {std::function<Format()>(english), std::function<Format()>(german), std::function<Format()>(frenchLike)}) {
         Format f = make();
         for (int layout = 0; layout < Format::kPositiveLayouts; ++layout) {
             ASSERT_TRUE(f.SetPositiveFormat(layout));

@@ -40,10 +40,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND && HIWORD(wParam) == GXB_DTN_CHANGED)
-            ++changes;
-        if (message == WM_NEXTDLGCTL)
-            nextControl.push_back(int(wParam));
+        if (message == WM_COMMAND && HIWORD(wParam) == GXB_DTN_CHANGED) ++changes;
+        if (message == WM_NEXTDLGCTL) nextControl.push_back(int(wParam));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -89,10 +87,10 @@ void Type(const std::string& in)
         bool alt;
     };
     static const std::map<std::string, Key> keys = {
-        {"UP", {VK_UP, false, false}},     {"DOWN", {VK_DOWN, false, false}}, {"HOME", {VK_HOME, false, false}},
-        {"END", {VK_END, false, false}},   {"LEFT", {VK_LEFT, false, false}}, {"RIGHT", {VK_RIGHT, false, false}},
-        {"TAB", {VK_TAB, false, false}},   {"STAB", {VK_TAB, true, false}},   {"F4", {VK_F4, false, false}},
-        {"ADOWN", {VK_DOWN, false, true}}, {"ADD", {VK_ADD, false, false}},   {"SUB", {VK_SUBTRACT, false, false}},
+        {"UP", {VK_UP, false, false}},      {"DOWN", {VK_DOWN, false, false}},    {"HOME", {VK_HOME, false, false}},
+        {"END", {VK_END, false, false}},    {"LEFT", {VK_LEFT, false, false}},    {"RIGHT", {VK_RIGHT, false, false}},
+        {"TAB", {VK_TAB, false, false}},    {"STAB", {VK_TAB, true, false}},      {"F4", {VK_F4, false, false}},
+        {"ADOWN", {VK_DOWN, false, true}},  {"ADD", {VK_ADD, false, false}},      {"SUB", {VK_SUBTRACT, false, false}},
         {"ESC", {VK_ESCAPE, false, false}}, {"ENTER", {VK_RETURN, false, false}},
     };
     for (size_t i = 0; i < in.size();) {
@@ -103,8 +101,7 @@ void Type(const std::string& in)
             i = end + 1;
         } else {
             size_t n = 1;
-            while (i + n < in.size() && (static_cast<unsigned char>(in[i + n]) & 0xC0) == 0x80)
-                ++n;
+            while (i + n < in.size() && (static_cast<unsigned char>(in[i + n]) & 0xC0) == 0x80) ++n;
             PvInputText(in.substr(i, n).c_str());
             i += n;
         }
@@ -119,8 +116,8 @@ protected:
         setenv("PV_BACKEND", "headless", 1);
         PvResetWindowSystem();
         PvSetTestLocale(PvLocalePreset::EnglishUS);
-        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
-                                     nullptr, nullptr));
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                     nullptr));
         m_owner.SetActiveWindow();
         SetGridPopupActive(FALSE);
     }
@@ -135,8 +132,7 @@ protected:
     {
         c.SetDateTime(value);
         ASSERT_TRUE(c.Create(WS_VISIBLE | dwStyle, CRect(20, 20, 320, 44), &m_owner, 7));
-        if (format)
-            c.SetCustomFormat(format);
+        if (format) c.SetCustomFormat(format);
         c.FirstEditableGadget();
         c.SetFocus();
         PvPumpMessages();
@@ -173,111 +169,304 @@ TEST_F(DateTimeTest, FieldsTypeStepAndClamp)
         int mode = 0;
     };
     const Case cases[] = {
-        {.name = "12-hour midnight shows 12", .format = "h:mm tt", .start = T(2001, 5, 10, 0, 30), .input = "",
-         .value = "2001-05-10 00:30:00", .shown = "12:30 AM"},
-        {.name = "12-hour noon shows 12", .format = "h:mm tt", .start = T(2001, 5, 10, 12, 30), .input = "",
-         .value = "2001-05-10 12:30:00", .shown = "12:30 PM"},
-        {.name = "quoted text is static, g is skipped", .format = "dd 'of' MMMM gg yyy", .start = T(2001, 4, 3),
-         .input = "", .value = "2001-04-03 00:00:00", .shown = "03 of April  2001"},
-        {.name = "t keeps the first character", .format = "h t", .start = T(2001, 4, 3, 21), .input = "",
-         .value = "2001-04-03 21:00:00", .shown = "9 P"},
-        {.name = "12 typed before noon is midnight", .format = "hh:mm tt", .start = T(2001, 5, 10, 9, 0),
-         .input = "12", .value = "2001-05-10 00:00:00", .shown = "12:00 AM", .changes = 1},
-        {.name = "12 typed from noon is noon", .format = "hh:mm tt", .start = T(2001, 5, 10, 15, 0), .input = "12",
-         .value = "2001-05-10 12:00:00", .changes = 1},
-        {.name = "13 in a 12-hour field is refused", .format = "hh:mm tt", .start = T(2001, 5, 10, 9, 0),
-         .input = "13", .value = "2001-05-10 09:00:00", .beeps = 1, .changes = 0},
-        {.name = "3 in a two-digit month waits", .format = "MM/dd/yyyy", .start = T(2001, 5, 10), .input = "3",
-         .value = "2001-05-10 00:00:00", .shown = "03/10/2001", .changes = 0},
-        {.name = "the month commits on leaving", .format = "MM/dd/yyyy", .start = T(2001, 5, 10), .input = "3{RIGHT}",
-         .value = "2001-03-10 00:00:00", .changes = 1},
-        {.name = "1 then 2 stores 12 and moves on", .format = "MM/dd/yyyy", .start = T(2001, 5, 10),
-         .input = "12", .value = "2001-12-10 00:00:00", .changes = 1},
-        {.name = "a leading zero does not count", .format = "MM/dd/yyyy", .start = T(2001, 5, 10),
-         .input = "1207{RIGHT}", .value = "2001-12-07 00:00:00", .changes = 2},
-        {.name = "a letter in a number beeps", .format = "MM/dd/yyyy", .start = T(2001, 5, 10), .input = "1x",
-         .value = "2001-05-10 00:00:00", .beeps = 1, .changes = 0},
-        {.name = "a day that does not exist is refused", .format = "MM/dd/yyyy", .start = T(2001, 4, 10),
-         .input = "{RIGHT}31", .value = "2001-04-10 00:00:00", .beeps = 1},
-        {.name = "31 March and a month up is 30 April", .format = "MM/dd/yyyy", .start = T(2001, 3, 31),
-         .input = "{UP}", .value = "2001-04-30 00:00:00", .changes = 1},
-        {.name = "numeric-pad plus and minus step", .format = "MM/dd/yyyy", .start = T(2001, 3, 15),
-         .input = "{ADD}{ADD}{SUB}", .value = "2001-04-15 00:00:00", .changes = 3},
-        {.name = "month wraps from 12 to 1", .format = "MM/dd/yyyy", .start = T(2001, 12, 15), .input = "{UP}",
+        {.name = "12-hour midnight shows 12",
+         .format = "h:mm tt",
+         .start = T(2001, 5, 10, 0, 30),
+         .input = "",
+         .value = "2001-05-10 00:30:00",
+         .shown = "12:30 AM"},
+        {.name = "12-hour noon shows 12",
+         .format = "h:mm tt",
+         .start = T(2001, 5, 10, 12, 30),
+         .input = "",
+         .value = "2001-05-10 12:30:00",
+         .shown = "12:30 PM"},
+        {.name = "quoted text is static, g is skipped",
+         .format = "dd 'of' MMMM gg yyy",
+         .start = T(2001, 4, 3),
+         .input = "",
+         .value = "2001-04-03 00:00:00",
+         .shown = "03 of April  2001"},
+        {.name = "t keeps the first character",
+         .format = "h t",
+         .start = T(2001, 4, 3, 21),
+         .input = "",
+         .value = "2001-04-03 21:00:00",
+         .shown = "9 P"},
+        {.name = "12 typed before noon is midnight",
+         .format = "hh:mm tt",
+         .start = T(2001, 5, 10, 9, 0),
+         .input = "12",
+         .value = "2001-05-10 00:00:00",
+         .shown = "12:00 AM",
+         .changes = 1},
+        {.name = "12 typed from noon is noon",
+         .format = "hh:mm tt",
+         .start = T(2001, 5, 10, 15, 0),
+         .input = "12",
+         .value = "2001-05-10 12:00:00",
+         .changes = 1},
+        {.name = "13 in a 12-hour field is refused",
+         .format = "hh:mm tt",
+         .start = T(2001, 5, 10, 9, 0),
+         .input = "13",
+         .value = "2001-05-10 09:00:00",
+         .beeps = 1,
+         .changes = 0},
+        {.name = "3 in a two-digit month waits",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 5, 10),
+         .input = "3",
+         .value = "2001-05-10 00:00:00",
+         .shown = "03/10/2001",
+         .changes = 0},
+        {.name = "the month commits on leaving",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 5, 10),
+         .input = "3{RIGHT}",
+         .value = "2001-03-10 00:00:00",
+         .changes = 1},
+        {.name = "1 then 2 stores 12 and moves on",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 5, 10),
+         .input = "12",
+         .value = "2001-12-10 00:00:00",
+         .changes = 1},
+        {.name = "a leading zero does not count",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 5, 10),
+         .input = "1207{RIGHT}",
+         .value = "2001-12-07 00:00:00",
+         .changes = 2},
+        {.name = "a letter in a number beeps",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 5, 10),
+         .input = "1x",
+         .value = "2001-05-10 00:00:00",
+         .beeps = 1,
+         .changes = 0},
+        {.name = "a day that does not exist is refused",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 10),
+         .input = "{RIGHT}31",
+         .value = "2001-04-10 00:00:00",
+         .beeps = 1},
+        {.name = "31 March and a month up is 30 April",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 3, 31),
+         .input = "{UP}",
+         .value = "2001-04-30 00:00:00",
+         .changes = 1},
+        {.name = "numeric-pad plus and minus step",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 3, 15),
+         .input = "{ADD}{ADD}{SUB}",
+         .value = "2001-04-15 00:00:00",
+         .changes = 3},
+        {.name = "month wraps from 12 to 1",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 12, 15),
+         .input = "{UP}",
          .value = "2001-01-15 00:00:00"},
-        {.name = "day wraps past the month's last", .format = "MM/dd/yyyy", .start = T(2001, 2, 28),
-         .input = "{RIGHT}{UP}", .value = "2001-02-01 00:00:00"},
-        {.name = "day below 1 wraps to the last", .format = "MM/dd/yyyy", .start = T(2001, 2, 1),
-         .input = "{RIGHT}{DOWN}", .value = "2001-02-28 00:00:00"},
-        {.name = "Home and End on the month", .format = "MM/dd/yyyy", .start = T(2001, 3, 31), .input = "{HOME}",
+        {.name = "day wraps past the month's last",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 2, 28),
+         .input = "{RIGHT}{UP}",
+         .value = "2001-02-01 00:00:00"},
+        {.name = "day below 1 wraps to the last",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 2, 1),
+         .input = "{RIGHT}{DOWN}",
+         .value = "2001-02-28 00:00:00"},
+        {.name = "Home and End on the month",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 3, 31),
+         .input = "{HOME}",
          .value = "2001-01-31 00:00:00"},
-        {.name = "End on the day is the month's last", .format = "MM/dd/yyyy", .start = T(2001, 4, 3),
-         .input = "{RIGHT}{END}", .value = "2001-04-30 00:00:00"},
-        {.name = "Home on the day", .format = "MM/dd/yyyy", .start = T(2001, 4, 3), .input = "{RIGHT}{HOME}",
+        {.name = "End on the day is the month's last",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{RIGHT}{END}",
+         .value = "2001-04-30 00:00:00"},
+        {.name = "Home on the day",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{RIGHT}{HOME}",
          .value = "2001-04-01 00:00:00"},
-        {.name = "Home on the year is the range's first", .format = "MM/dd/yyyy", .start = T(2001, 4, 3),
-         .input = "{TAB}{TAB}{HOME}", .value = "0100-04-03 00:00:00"},
-        {.name = "End on the year", .format = "MM/dd/yyyy", .start = T(2001, 4, 3), .input = "{TAB}{TAB}{END}",
+        {.name = "Home on the year is the range's first",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{TAB}{TAB}{HOME}",
+         .value = "0100-04-03 00:00:00"},
+        {.name = "End on the year",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{TAB}{TAB}{END}",
          .value = "9999-04-03 00:00:00"},
-        {.name = "Home and End on hours, minutes, seconds", .format = "HH:mm:ss", .start = T(2001, 4, 3, 10, 20, 30),
-         .input = "{END}{RIGHT}{HOME}{RIGHT}{END}", .value = "2001-04-03 23:00:59", .changes = 3},
-        {.name = "the hour wraps", .format = "HH:mm", .start = T(2001, 4, 3, 23, 5), .input = "{UP}",
+        {.name = "Home and End on hours, minutes, seconds",
+         .format = "HH:mm:ss",
+         .start = T(2001, 4, 3, 10, 20, 30),
+         .input = "{END}{RIGHT}{HOME}{RIGHT}{END}",
+         .value = "2001-04-03 23:00:59",
+         .changes = 3},
+        {.name = "the hour wraps",
+         .format = "HH:mm",
+         .start = T(2001, 4, 3, 23, 5),
+         .input = "{UP}",
          .value = "2001-04-03 00:05:00"},
-        {.name = "AM/PM switches the half", .format = "hh:mm tt", .start = T(2001, 4, 3, 9, 5),
-         .input = "{RIGHT}{RIGHT}{UP}", .value = "2001-04-03 21:05:00"},
-        {.name = "p picks PM", .format = "hh:mm tt", .start = T(2001, 4, 3, 9, 5), .input = "{TAB}{TAB}p",
+        {.name = "AM/PM switches the half",
+         .format = "hh:mm tt",
+         .start = T(2001, 4, 3, 9, 5),
+         .input = "{RIGHT}{RIGHT}{UP}",
          .value = "2001-04-03 21:05:00"},
-        {.name = "a separator character moves on", .format = "MM/dd/yyyy", .start = T(2001, 4, 3),
-         .input = "/{UP}", .value = "2001-04-04 00:00:00"},
-        {.name = "a blank passes a blank separator", .format = "MM dd", .start = T(2001, 4, 3), .input = " {UP}",
+        {.name = "p picks PM",
+         .format = "hh:mm tt",
+         .start = T(2001, 4, 3, 9, 5),
+         .input = "{TAB}{TAB}p",
+         .value = "2001-04-03 21:05:00"},
+        {.name = "a separator character moves on",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "/{UP}",
          .value = "2001-04-04 00:00:00"},
-        {.name = "Shift+Tab goes back", .format = "MM/dd/yyyy", .start = T(2001, 4, 3), .input = "{TAB}{TAB}{STAB}{UP}",
+        {.name = "a blank passes a blank separator",
+         .format = "MM dd",
+         .start = T(2001, 4, 3),
+         .input = " {UP}",
          .value = "2001-04-04 00:00:00"},
-        {.name = "Left at the first field stays", .format = "MM/dd/yyyy", .start = T(2001, 4, 3), .input = "{LEFT}{UP}",
+        {.name = "Shift+Tab goes back",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{TAB}{TAB}{STAB}{UP}",
+         .value = "2001-04-04 00:00:00"},
+        {.name = "Left at the first field stays",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{LEFT}{UP}",
          .value = "2001-05-03 00:00:00"},
-        {.name = "Right past the last stays", .format = "MM/dd/yyyy", .start = T(2001, 4, 3),
-         .input = "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{UP}", .value = "2002-04-03 00:00:00"},
-        {.name = "j on March: June", .format = "MMMM yyyy", .start = T(2001, 3, 3), .input = "j",
-         .value = "2001-06-03 00:00:00", .shown = "June 2001"},
-        {.name = "j j: July", .format = "MMMM yyyy", .start = T(2001, 3, 3), .input = "jj",
+        {.name = "Right past the last stays",
+         .format = "MM/dd/yyyy",
+         .start = T(2001, 4, 3),
+         .input = "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{UP}",
+         .value = "2002-04-03 00:00:00"},
+        {.name = "j on March: June",
+         .format = "MMMM yyyy",
+         .start = T(2001, 3, 3),
+         .input = "j",
+         .value = "2001-06-03 00:00:00",
+         .shown = "June 2001"},
+        {.name = "j j: July",
+         .format = "MMMM yyyy",
+         .start = T(2001, 3, 3),
+         .input = "jj",
          .value = "2001-07-03 00:00:00"},
-        {.name = "j j j: January", .format = "MMMM yyyy", .start = T(2001, 3, 3), .input = "jjj",
-         .value = "2001-01-03 00:00:00", .changes = 3},
-        {.name = "s after March: September", .format = "MMM yyyy", .start = T(2001, 3, 3), .input = "s",
-         .value = "2001-09-03 00:00:00", .shown = "Sep 2001"},
-        {.name = "a prefix: ju, then n", .format = "MMMM", .start = T(2001, 3, 3), .input = "jun",
+        {.name = "j j j: January",
+         .format = "MMMM yyyy",
+         .start = T(2001, 3, 3),
+         .input = "jjj",
+         .value = "2001-01-03 00:00:00",
+         .changes = 3},
+        {.name = "s after March: September",
+         .format = "MMM yyyy",
+         .start = T(2001, 3, 3),
+         .input = "s",
+         .value = "2001-09-03 00:00:00",
+         .shown = "Sep 2001"},
+        {.name = "a prefix: ju, then n",
+         .format = "MMMM",
+         .start = T(2001, 3, 3),
+         .input = "jun",
          .value = "2001-06-03 00:00:00"},
-        {.name = "a failed prefix beeps", .format = "MMMM", .start = T(2001, 3, 3), .input = "jx",
-         .value = "2001-06-03 00:00:00", .beeps = 1},
-        {.name = "the weekday moves within its week", .format = "ddd MM/dd", .start = T(2001, 3, 14),
-         .input = "{HOME}", .value = "2001-03-11 00:00:00", .shown = "Sun 03/11"},
-        {.name = "End on the weekday: Saturday", .format = "dddd", .start = T(2001, 3, 14), .input = "{END}",
+        {.name = "a failed prefix beeps",
+         .format = "MMMM",
+         .start = T(2001, 3, 3),
+         .input = "jx",
+         .value = "2001-06-03 00:00:00",
+         .beeps = 1},
+        {.name = "the weekday moves within its week",
+         .format = "ddd MM/dd",
+         .start = T(2001, 3, 14),
+         .input = "{HOME}",
+         .value = "2001-03-11 00:00:00",
+         .shown = "Sun 03/11"},
+        {.name = "End on the weekday: Saturday",
+         .format = "dddd",
+         .start = T(2001, 3, 14),
+         .input = "{END}",
          .value = "2001-03-17 00:00:00"},
-        {.name = "f picks Friday", .format = "dddd", .start = T(2001, 3, 14), .input = "f",
+        {.name = "f picks Friday",
+         .format = "dddd",
+         .start = T(2001, 3, 14),
+         .input = "f",
          .value = "2001-03-16 00:00:00"},
-        {.name = "two-digit year from the parser", .format = "yy", .start = T(2001, 5, 10), .input = "45",
+        {.name = "two-digit year from the parser",
+         .format = "yy",
+         .start = T(2001, 5, 10),
+         .input = "45",
          .value = "1945-05-10 00:00:00"},
-        {.name = "two-digit year below 30", .format = "yy", .start = T(1960, 5, 10), .input = "05",
-         .value = "1960-05-10 00:00:00", .shown = "05"},
-        {.name = "two-digit year, leading zero", .format = "yy/MM", .start = T(1960, 5, 10), .input = "05{RIGHT}",
+        {.name = "two-digit year below 30",
+         .format = "yy",
+         .start = T(1960, 5, 10),
+         .input = "05",
+         .value = "1960-05-10 00:00:00",
+         .shown = "05"},
+        {.name = "two-digit year, leading zero",
+         .format = "yy/MM",
+         .start = T(1960, 5, 10),
+         .input = "05{RIGHT}",
          .value = "2005-05-10 00:00:00"},
-        {.name = "two-digit year, the value's century", .format = "yy", .start = T(2001, 5, 10), .input = "45",
-         .value = "2045-05-10 00:00:00", .style = GXBDT_YEARCENTURY},
-        {.name = "a year edit is refused at the range's start", .format = "MM/dd/yyyy", .start = T(2000, 6, 1),
-         .input = "{TAB}{TAB}{DOWN}", .value = "2000-06-01 00:00:00", .beeps = 1, .changes = 0,
-         .min = T(2000, 1, 1), .max = T(2000, 12, 31), .mode = 2},
-        {.name = "a minute edit past the maximum is refused", .format = "HH:mm", .start = T(2000, 6, 15, 10, 30),
-         .input = "{RIGHT}{UP}", .value = "2000-06-15 10:30:00", .beeps = 1, .changes = 0,
-         .min = T(2000, 6, 15, 10, 0), .max = T(2000, 6, 15, 10, 30), .mode = 3},
-        {.name = "Home on the minute clamps to the minimum", .format = "HH:mm", .start = T(2000, 6, 15, 10, 30),
-         .input = "{RIGHT}{HOME}", .value = "2000-06-15 10:10:00", .changes = 1,
-         .min = T(2000, 6, 15, 10, 10), .max = T(2000, 6, 15, 10, 40), .mode = 3},
-        {.name = "Home on the year gives the minimum", .format = "MM/dd/yyyy", .start = T(2000, 1, 5),
-         .input = "{TAB}{TAB}{HOME}", .value = "1995-03-10 00:00:00", .min = T(1995, 3, 10),
-         .max = T(2010, 1, 1), .mode = 2},
-        {.name = "a time range ignores the date", .format = "MM/dd HH", .start = T(2000, 1, 5, 9),
-         .input = "{UP}{RIGHT}{RIGHT}{UP}{UP}", .value = "2000-02-05 10:00:00", .beeps = 1,
-         .min = T(1990, 1, 1, 8), .max = T(1990, 1, 1, 10), .mode = 1},
+        {.name = "two-digit year, the value's century",
+         .format = "yy",
+         .start = T(2001, 5, 10),
+         .input = "45",
+         .value = "2045-05-10 00:00:00",
+         .style = GXBDT_YEARCENTURY},
+        {.name = "a year edit is refused at the range's start",
+         .format = "MM/dd/yyyy",
+         .start = T(2000, 6, 1),
+         .input = "{TAB}{TAB}{DOWN}",
+         .value = "2000-06-01 00:00:00",
+         .beeps = 1,
+         .changes = 0,
+         .min = T(2000, 1, 1),
+         .max = T(2000, 12, 31),
+         .mode = 2},
+        {.name = "a minute edit past the maximum is refused",
+         .format = "HH:mm",
+         .start = T(2000, 6, 15, 10, 30),
+         .input = "{RIGHT}{UP}",
+         .value = "2000-06-15 10:30:00",
+         .beeps = 1,
+         .changes = 0,
+         .min = T(2000, 6, 15, 10, 0),
+         .max = T(2000, 6, 15, 10, 30),
+         .mode = 3},
+        {.name = "Home on the minute clamps to the minimum",
+         .format = "HH:mm",
+         .start = T(2000, 6, 15, 10, 30),
+         .input = "{RIGHT}{HOME}",
+         .value = "2000-06-15 10:10:00",
+         .changes = 1,
+         .min = T(2000, 6, 15, 10, 10),
+         .max = T(2000, 6, 15, 10, 40),
+         .mode = 3},
+        {.name = "Home on the year gives the minimum",
+         .format = "MM/dd/yyyy",
+         .start = T(2000, 1, 5),
+         .input = "{TAB}{TAB}{HOME}",
+         .value = "1995-03-10 00:00:00",
+         .min = T(1995, 3, 10),
+         .max = T(2010, 1, 1),
+         .mode = 2},
+        {.name = "a time range ignores the date",
+         .format = "MM/dd HH",
+         .start = T(2000, 1, 5, 9),
+         .input = "{UP}{RIGHT}{RIGHT}{UP}{UP}",
+         .value = "2000-02-05 10:00:00",
+         .beeps = 1,
+         .min = T(1990, 1, 1, 8),
+         .max = T(1990, 1, 1, 10),
+         .mode = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,7 +500,7 @@ TEST_F(DateTimeTest, GermanFormatsAndEmptyDayHalves)
     std::vector<int> kinds;
     for (int i = ctrl.GetFixedCount(); i < int(ctrl.GetGadgets().size()); ++i)
         kinds.push_back(ctrl.GetGadget(i)->GetKind());
-    EXPECT_EQ(kinds, (std::vector<int> {GXBDT_WEEKDAY, -1, GXBDT_DAY, -1, GXBDT_MONTHNAME, -1, GXBDT_YEAR4}));
+    EXPECT_EQ(kinds, (std::vector<int>{GXBDT_WEEKDAY, -1, GXBDT_DAY, -1, GXBDT_MONTHNAME, -1, GXBDT_YEAR4}));
     EXPECT_EQ(Shown(ctrl), "Mittwoch, 14. M\xC3\xA4rz 2001");
     EXPECT_TRUE(ctrl.HasDatePart());
     ctrl.SetFormatType(CGXBDateTimeCtrl::FormatShortDate);
@@ -366,7 +555,7 @@ TEST_F(DateTimeTest, TabMovesBetweenFieldsAndLeavesPastTheEnds)
     EXPECT_TRUE(m_owner.nextControl.empty()) << "within the control";
     Type("{TAB}{STAB}{STAB}");
     EXPECT_EQ(CurrentKind(ctrl), GXBDT_MONTH);
-    EXPECT_EQ(m_owner.nextControl, (std::vector<int> {0, 1})) << "past the last, then past the first";
+    EXPECT_EQ(m_owner.nextControl, (std::vector<int>{0, 1})) << "past the last, then past the first";
 }
 
 TEST_F(DateTimeTest, SpinRepeatsOnTheClockWithGrowingSteps)
@@ -436,8 +625,8 @@ TEST_F(DateTimeTest, TheCalendarDropsOnTheValueAndStoresAPickOnce)
 {
     struct Case {
         const char* name;
-        const char* open;  // "{F4}", "{ADOWN}", "button"
-        const char* action; // "click", "escape", "outside"
+        const char* open;    // "{F4}", "{ADOWN}", "button"
+        const char* action;  // "click", "escape", "outside"
         BOOL approve = TRUE;
         BOOL formerPopup = FALSE;
         const char* value;
@@ -445,18 +634,40 @@ TEST_F(DateTimeTest, TheCalendarDropsOnTheValueAndStoresAPickOnce)
     };
     const Case cases[] = {
         {.name = "F4 and a click", .open = "{F4}", .action = "click", .value = "2001-03-20 08:45:10", .changes = 1},
-        {.name = "Alt+Down and a click", .open = "{ADOWN}", .action = "click", .value = "2001-03-20 08:45:10",
+        {.name = "Alt+Down and a click",
+         .open = "{ADOWN}",
+         .action = "click",
+         .value = "2001-03-20 08:45:10",
          .changes = 1},
-        {.name = "the button and a click", .open = "button", .action = "click", .value = "2001-03-20 08:45:10",
-         .changes = 1, },
-        {.name = "a refusing approve hook keeps the value", .open = "{F4}", .action = "click", .approve = FALSE,
-         .value = "2001-03-15 08:45:10", .changes = 0},
-        {.name = "Escape changes nothing", .open = "{F4}", .action = "escape", .value = "2001-03-15 08:45:10",
+        {
+            .name = "the button and a click",
+            .open = "button",
+            .action = "click",
+            .value = "2001-03-20 08:45:10",
+            .changes = 1,
+        },
+        {.name = "a refusing approve hook keeps the value",
+         .open = "{F4}",
+         .action = "click",
+         .approve = FALSE,
+         .value = "2001-03-15 08:45:10",
          .changes = 0},
-        {.name = "a date outside the range changes nothing", .open = "{F4}", .action = "outside",
-         .value = "2001-03-15 08:45:10", .changes = 0},
-        {.name = "the former pop-up flag comes back", .open = "{F4}", .action = "escape", .formerPopup = TRUE,
-         .value = "2001-03-15 08:45:10", .changes = 0},
+        {.name = "Escape changes nothing",
+         .open = "{F4}",
+         .action = "escape",
+         .value = "2001-03-15 08:45:10",
+         .changes = 0},
+        {.name = "a date outside the range changes nothing",
+         .open = "{F4}",
+         .action = "outside",
+         .value = "2001-03-15 08:45:10",
+         .changes = 0},
+        {.name = "the former pop-up flag comes back",
+         .open = "{F4}",
+         .action = "escape",
+         .formerPopup = TRUE,
+         .value = "2001-03-15 08:45:10",
+         .changes = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,8 +695,8 @@ TEST_F(DateTimeTest, TheCalendarDropsOnTheValueAndStoresAPickOnce)
         if (action == "escape") {
             Type("{ESC}");
         } else {
-            const COleDateTime day = action == "outside" ? COleDateTime(2001, 3, 28, 12, 0, 0)
-                                                         : COleDateTime(2001, 3, 20, 12, 0, 0);
+            const COleDateTime day =
+                action == "outside" ? COleDateTime(2001, 3, 28, 12, 0, 0) : COleDateTime(2001, 3, 20, 12, 0, 0);
             for (int i = 0; i < 42; ++i) {
                 if (pCal->GetDayBox(i).m_date == day) {
                     CPoint pt = pCal->GetDayBox(i).GetRect().CenterPoint();
@@ -551,8 +762,7 @@ TEST_F(DateTimeTest, NameFieldsTakeTheWidthOfTheirName)
     auto widthOf = [&](const char* s) { return dc.GetTextExtent(s).cx; };
     auto nameGadget = [&](int nKind) -> const CGXBDTGadget* {
         for (int i = ctrl.GetFixedCount(); i < int(ctrl.GetGadgets().size()); ++i)
-            if (ctrl.GetGadget(i)->GetKind() == nKind)
-                return ctrl.GetGadget(i);
+            if (ctrl.GetGadget(i)->GetKind() == nKind) return ctrl.GetGadget(i);
         return nullptr;
     };
     const CGXBDTGadget* pWeekday = nameGadget(GXBDT_WEEKDAY);
@@ -571,8 +781,7 @@ TEST_F(DateTimeTest, NameFieldsTakeTheWidthOfTheirName)
     EXPECT_EQ(pMonth->GetRect().Width() - widthOf("April"), nMargin);
     const CGXBDTGadget* pNext = nullptr;
     for (int i = ctrl.GetFixedCount(); i + 1 < int(ctrl.GetGadgets().size()); ++i)
-        if (ctrl.GetGadget(i) == pMonth)
-            pNext = ctrl.GetGadget(i + 1);
+        if (ctrl.GetGadget(i) == pMonth) pNext = ctrl.GetGadget(i + 1);
     ASSERT_NE(pNext, nullptr);
     EXPECT_EQ(pNext->GetRect().left, pMonth->GetRect().right);
 }

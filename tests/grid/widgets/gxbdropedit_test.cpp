@@ -25,8 +25,7 @@ std::vector<BYTE> blackBitmap()
     const int stride = (kBitmapWidth * 3 + 3) & ~3;
     std::vector<BYTE> f(54 + size_t(stride) * kBitmapHeight, 0);
     auto put32 = [&f](size_t at, DWORD v) {
-        for (int i = 0; i < 4; ++i)
-            f[at + size_t(i)] = BYTE(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) f[at + size_t(i)] = BYTE(v >> (8 * i));
     };
     f[0] = 'B';
     f[1] = 'M';
@@ -53,8 +52,7 @@ protected:
     // Only the drop-down notification (code 0); the edit's own notifications are not counted.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (HIWORD(wParam) == 0)
-            commands.push_back({wParam, lParam});
+        if (HIWORD(wParam) == 0) commands.push_back({wParam, lParam});
         return TRUE;
     }
 };
@@ -65,8 +63,7 @@ protected:
     {
         PvResetWindowSystem();
         PvSetBitmapResourceLoader([](UINT nID, LPCTSTR, std::vector<BYTE>& out) {
-            if (nID != kBitmapId)
-                return false;
+            if (nID != kBitmapId) return false;
             out = blackBitmap();
             return true;
         });

@@ -47,7 +47,13 @@ TEST(ObjectBlock, RefusesWhatDoesNotHold)
         {.what = "23 bytes", .damage = [](Bytes& v) { v.resize(23); }, .ok = false},
         {.what = "signature", .damage = [](Bytes& v) { v[0] = 0x16; }, .ok = false},
         {.what = "header size 19", .damage = [](Bytes& v) { v[2] = 19; }, .ok = false},
-        {.what = "name past end", .damage = [](Bytes& v) { v[12] = 0xF0; v[13] = 0xFF; }, .ok = false},
+        {.what = "name past end",
+         .damage =
+             [](Bytes& v) {
+                 v[12] = 0xF0;
+                 v[13] = 0xFF;
+             },
+         .ok = false},
         {.what = "class past end", .damage = [](Bytes& v) { v[14] = 0xF0; }, .ok = false},
         {.what = "name unterminated", .damage = [](Bytes& v) { v[8] = 14; }, .ok = false},
         {.what = "class unterminated", .damage = [](Bytes& v) { v[10] = 16; }, .ok = false},

@@ -88,15 +88,13 @@ protected:
     {
         m_host->BeginPopup();
         const BOOL b = Viewer().Load(style, m_grid.get(), m_host.get(), TRUE);
-        if (!b)
-            m_host->EndPopup();
+        if (!b) m_host->EndPopup();
         PvPumpMessages();
         return b;
     }
     CGXGenericViewerImpl& Viewer()
     {
-        if (!m_viewer)
-            m_viewer = std::make_unique<CGXGenericViewerImpl>();
+        if (!m_viewer) m_viewer = std::make_unique<CGXGenericViewerImpl>();
         return *m_viewer;
     }
     CGXObjectViewerWnd& Wnd() { return Viewer().GetViewerWnd(); }
@@ -174,18 +172,20 @@ TEST_F(ViewerTest, CloseButtonEscapeAndTheCloseBoxCloseTheObject)
     };
     const Case cases[] = {
         {.what = "Close button",
-         .close = [](CGXObjectViewerWnd& w) {
-             CRect rc;
-             w.GetDlgItem(CGXObjectViewerWnd::kCloseId)->GetWindowRect(&rc);
-             PvInputClick(rc.CenterPoint().x, rc.CenterPoint().y);
-             PvPumpMessages();
-         }},
+         .close =
+             [](CGXObjectViewerWnd& w) {
+                 CRect rc;
+                 w.GetDlgItem(CGXObjectViewerWnd::kCloseId)->GetWindowRect(&rc);
+                 PvInputClick(rc.CenterPoint().x, rc.CenterPoint().y);
+                 PvPumpMessages();
+             }},
         {.what = "Escape",
-         .close = [](CGXObjectViewerWnd& w) {
-             MSG msg {::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
-             ASSERT_TRUE(::IsChild(w.GetSafeHwnd(), msg.hwnd));
-             EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &msg));
-         }},
+         .close =
+             [](CGXObjectViewerWnd& w) {
+                 MSG msg{::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+                 ASSERT_TRUE(::IsChild(w.GetSafeHwnd(), msg.hwnd));
+                 EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &msg));
+             }},
         {.what = "close box", .close = [](CGXObjectViewerWnd& w) { w.SendMessage(WM_CLOSE); }},
     };
     for (const Case& c : cases) {
@@ -273,7 +273,7 @@ TEST_F(ViewerTest, BytesThatAreNoObjectShowTheInvalidDataMessage)
         SCOPED_TRACE(c.what);
         s_boxes.clear();
         EXPECT_FALSE(Open(c.style));
-        EXPECT_EQ(s_boxes, std::vector<std::string> {"The binary data is not valid."});
+        EXPECT_EQ(s_boxes, std::vector<std::string>{"The binary data is not valid."});
         EXPECT_FALSE(Viewer().IsOpen());
         EXPECT_FALSE(Viewer().HasObjectData());
         EXPECT_EQ(Viewer().GetHost(), nullptr) << "a failed load forgets the control";
@@ -290,7 +290,7 @@ TEST_F(ViewerTest, AnEmptyCellAsksForANewObjectWhichFails)
     for (const CGXStyle& style : cases) {
         s_boxes.clear();
         EXPECT_FALSE(Open(style));
-        EXPECT_EQ(s_boxes, std::vector<std::string> {"Failed to invoke insert object dialog."});
+        EXPECT_EQ(s_boxes, std::vector<std::string>{"Failed to invoke insert object dialog."});
         EXPECT_FALSE(Viewer().IsOpen());
         // Copying an empty cell asks for nothing.
         s_boxes.clear();

@@ -32,14 +32,9 @@ protected:
         switch (message) {
         case WM_GX_TABACTIVATE:
         case WM_GX_TABRENAME:
-        case WM_GX_LABELCANCEL:
-            log.push_back({message, int(wParam)});
-            return 0;
-        case WM_GX_TABCANCHANGE:
-            log.push_back({message, int(wParam)});
-            return refuse;
-        default:
-            return CWnd::WindowProc(message, wParam, lParam);
+        case WM_GX_LABELCANCEL: log.push_back({message, int(wParam)}); return 0;
+        case WM_GX_TABCANCHANGE: log.push_back({message, int(wParam)}); return refuse;
+        default: return CWnd::WindowProc(message, wParam, lParam);
         }
     }
 };
@@ -66,9 +61,9 @@ private:
 };
 
 constexpr int kBeamWidth = 300;
-constexpr int kBar = 16;           // SM_CYHSCROLL of the headless desktop
-constexpr int kTabsStart = 33;     // two buttons of 16, then one pixel
-constexpr int kNextButtonX = 24;   // inside the second button
+constexpr int kBar = 16;          // SM_CYHSCROLL of the headless desktop
+constexpr int kTabsStart = 33;    // two buttons of 16, then one pixel
+constexpr int kNextButtonX = 24;  // inside the second button
 constexpr int kPrevButtonX = 8;
 
 class TabBeamTest : public ::testing::Test {
@@ -90,8 +85,7 @@ protected:
     void addTabs(std::initializer_list<int> widths)
     {
         int n = m_beam->GetCount();
-        for (int w : widths)
-            m_beam->InsertTab(FALSE, std::string(1, char('A' + n++)).c_str(), nullptr, FALSE, w);
+        for (int w : widths) m_beam->InsertTab(FALSE, std::string(1, char('A' + n++)).c_str(), nullptr, FALSE, w);
     }
     // A click of its own (not the second of a double click), in the strip's coordinates.
     void click(int x, const char* mods = "")
@@ -104,15 +98,13 @@ protected:
     std::string labels() const
     {
         std::string s;
-        for (int i = 0; i < m_beam->GetCount(); ++i)
-            s += m_beam->GetTab(i).sLabel.GetString();
+        for (int i = 0; i < m_beam->GetCount(); ++i) s += m_beam->GetTab(i).sLabel.GetString();
         return s;
     }
     std::string selected() const
     {
         std::string s;
-        for (int i = 0; i < m_beam->GetCount(); ++i)
-            s += m_beam->GetTab(i).bSel ? '1' : '0';
+        for (int i = 0; i < m_beam->GetCount(); ++i) s += m_beam->GetTab(i).bSel ? '1' : '0';
         return s;
     }
 
@@ -191,8 +183,7 @@ TEST_F(TabBeamTest, OneTabLeavesBothButtonsGreyAndInert)
     int grey = 0, black = 0;
     for (int x = 2; x < 2 * kBar - 2; ++x)
         for (int y = 2; y < kBar - 2; ++y) {
-            if (x % kBar < 2 || x % kBar >= kBar - 2)
-                continue;  // the buttons' frames
+            if (x % kBar < 2 || x % kBar >= kBar - 2) continue;  // the buttons' frames
             const COLORREF c = dc.GetPixel(x, y);
             grey += c == RGB(96, 96, 96);
             black += c == RGB(0, 0, 0);
@@ -258,21 +249,39 @@ TEST_F(TabBeamTest, TheCurrentIndexFollowsItsTabThroughRemovalsAndInsertions)
         int remove;
         const char* left;
         int currentAfter;
-        std::vector<Owner::Msg> posted {};
+        std::vector<Owner::Msg> posted{};
     };
     const Case cases[] = {
-        {.name = "the current tab goes", .current = 1, .remove = 1, .left = "AC", .currentAfter = 0,
+        {.name = "the current tab goes",
+         .current = 1,
+         .remove = 1,
+         .left = "AC",
+         .currentAfter = 0,
          .posted = {{WM_GX_TABACTIVATE, 0}}},
-        {.name = "a tab before the current one", .current = 1, .remove = 0, .left = "BC", .currentAfter = 0, .posted = {}},
-        {.name = "before the last, current one", .current = 2, .remove = 0, .left = "BC", .currentAfter = 1, .posted = {}},
-        {.name = "a tab after the current one", .current = 0, .remove = 2, .left = "AB", .currentAfter = 0, .posted = {}},
+        {.name = "a tab before the current one",
+         .current = 1,
+         .remove = 0,
+         .left = "BC",
+         .currentAfter = 0,
+         .posted = {}},
+        {.name = "before the last, current one",
+         .current = 2,
+         .remove = 0,
+         .left = "BC",
+         .currentAfter = 1,
+         .posted = {}},
+        {.name = "a tab after the current one",
+         .current = 0,
+         .remove = 2,
+         .left = "AB",
+         .currentAfter = 0,
+         .posted = {}},
         {.name = "outside the tabs", .current = 1, .remove = 3, .left = "ABC", .currentAfter = 1, .posted = {}},
         {.name = "below the tabs", .current = 1, .remove = -1, .left = "ABC", .currentAfter = 1, .posted = {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (m_beam->GetCount())
-            m_beam->RemoveTab(0);
+        while (m_beam->GetCount()) m_beam->RemoveTab(0);
         addTabs({40, 40, 40});
         m_beam->SetCurSel(c.current);
         PvPumpMessages();
@@ -285,8 +294,7 @@ TEST_F(TabBeamTest, TheCurrentIndexFollowsItsTabThroughRemovalsAndInsertions)
     }
 
     // The only tab: none is current, and the owner hears of it.
-    while (m_beam->GetCount() > 1)
-        m_beam->RemoveTab(0);
+    while (m_beam->GetCount() > 1) m_beam->RemoveTab(0);
     PvPumpMessages();
     m_owner.log.clear();
     m_beam->RemoveTab(0);
@@ -329,8 +337,7 @@ TEST_F(TabBeamTest, ScrollButtonsStepAndStopAtTheEnds)
     addTabs({60, 60, 60, 60, 60, 60});
     EXPECT_FALSE(m_beam->IsScrollButtonEnabled(1));
     EXPECT_TRUE(m_beam->IsScrollButtonEnabled(2));
-    for (int i = 0; i < 6; ++i)
-        m_beam->ScrollTabs(2);
+    for (int i = 0; i < 6; ++i) m_beam->ScrollTabs(2);
     // From tab 3 on, every tab fits right of the buttons (3 x 67 + 7 of 267 pixels).
     EXPECT_EQ(m_beam->GetFirstTab(), 3);
     EXPECT_FALSE(m_beam->IsScrollButtonEnabled(2));
@@ -342,8 +349,7 @@ TEST_F(TabBeamTest, ScrollButtonsStepAndStopAtTheEnds)
     PvPumpMessages();
     // Every scroll closes a label editor first.
     int cancels = 0;
-    for (const Owner::Msg& m : m_owner.log)
-        cancels += m.message == WM_GX_LABELCANCEL;
+    for (const Owner::Msg& m : m_owner.log) cancels += m.message == WM_GX_LABELCANCEL;
     EXPECT_EQ(cancels, 8);
 }
 
@@ -374,8 +380,7 @@ protected:
     {
         TabBeamTest::SetUp();
         std::vector<int> widths(30, 60);
-        for (int w : widths)
-            m_beam->InsertTab(FALSE, "tab", nullptr, FALSE, w);
+        for (int w : widths) m_beam->InsertTab(FALSE, "tab", nullptr, FALSE, w);
     }
     // Holds the next button for up to `ms`, with whatever the timer does happening at `at`.
     std::vector<DWORD> hold(TIMERPROC proc, UINT at, DWORD ms)
@@ -388,8 +393,7 @@ protected:
         PvAdvanceTime(ms);
         std::vector<DWORD> rel;
         if (g_beam)
-            for (DWORD t : m_beam->steps)
-                rel.push_back(t - m_t0);
+            for (DWORD t : m_beam->steps) rel.push_back(t - m_t0);
         return rel;
     }
     DWORD m_t0 = 0;
@@ -430,8 +434,7 @@ TEST_F(HeldButtonTest, QuittingEndsTheHoldAndStillQuits)
     // The hold ended at the quit and left it for the program's own loop.
     MSG msg;
     bool quit = false;
-    while (!quit && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        quit = msg.message == WM_QUIT;
+    while (!quit && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) quit = msg.message == WM_QUIT;
     EXPECT_EQ(m_beam->steps.size(), 2u) << "0 and 200 ms";
     ASSERT_TRUE(quit);
     EXPECT_EQ(msg.wParam, WPARAM(7));

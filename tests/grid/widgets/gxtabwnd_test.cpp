@@ -43,33 +43,17 @@ protected:
         switch (message) {
         case WM_GX_TABATTACHED:
         case WM_GX_TABRENAMED:
-        case WM_GX_TABRESIZING:
-            note(hex(message) + " " + std::to_string(int(wParam)));
-            return 0;
-        case WM_GX_TABCANRENAME:
-            note(hex(message) + " " + std::to_string(int(wParam)));
-            return allowRename;
-        case WM_GX_TABCANSWITCH:
-            note(hex(message) + " " + std::to_string(int(wParam)));
-            return refuseSwitch;
-        case WM_SIZE:
-            note("size");
-            break;
+        case WM_GX_TABRESIZING: note(hex(message) + " " + std::to_string(int(wParam))); return 0;
+        case WM_GX_TABCANRENAME: note(hex(message) + " " + std::to_string(int(wParam))); return allowRename;
+        case WM_GX_TABCANSWITCH: note(hex(message) + " " + std::to_string(int(wParam))); return refuseSwitch;
+        case WM_SIZE: note("size"); break;
         case WM_SHOWWINDOW:
-            if (wParam)
-                note("shown");
+            if (wParam) note("shown");
             break;
-        case WM_SETFOCUS:
-            note("focus");
-            break;
-        case WM_HSCROLL:
-            note("hscroll " + std::to_string(LOWORD(wParam)));
-            return 0;
-        case WM_VSCROLL:
-            note("vscroll " + std::to_string(LOWORD(wParam)));
-            return 0;
-        default:
-            break;
+        case WM_SETFOCUS: note("focus"); break;
+        case WM_HSCROLL: note("hscroll " + std::to_string(LOWORD(wParam))); return 0;
+        case WM_VSCROLL: note("vscroll " + std::to_string(LOWORD(wParam))); return 0;
+        default: break;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -109,8 +93,8 @@ protected:
         ASSERT_TRUE(m_tabs.Create(&m_frame, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 100));
         m_tabs.MoveWindow(0, 0, kWidth, kHeight);
         for (Sheet* s : {&m_a, &m_b, &m_c})
-            ASSERT_TRUE(s->CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0,
-                                    10, 10, m_tabs.m_hWnd, nullptr));
+            ASSERT_TRUE(s->CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 10,
+                                    10, m_tabs.m_hWnd, nullptr));
         m_tabs.AttachWnd(&m_a, "North");
         m_tabs.AttachWnd(&m_b, "South");
         m_tabs.AttachWnd(&m_c, "East");
@@ -147,7 +131,7 @@ protected:
 
     CWnd m_frame;
     TracedTabWnd m_tabs;
-    Sheet m_a {"A"}, m_b {"B"}, m_c {"C"};
+    Sheet m_a{"A"}, m_b{"B"}, m_c{"C"};
 };
 
 TEST_F(TabWndTest, TheFirstWindowIsActiveAtOnceAndLaterOnesHidden)
@@ -327,7 +311,7 @@ TEST_F(TabWndTest, TheTabWindowsScrollBarsDriveTheActiveWindow)
     CScrollBar* pVert = m_tabs.GetTabScrollBar(SB_VERT);
     EXPECT_EQ(pHorz->GetDlgCtrlID(), 0xEA00);
     EXPECT_EQ(pVert->GetDlgCtrlID(), 0xEA10);
-    SCROLLINFO si {sizeof si, SIF_ALL, 0, 100, 10, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 10, 0, 0};
     pHorz->SetScrollInfo(&si);
     pVert->SetScrollInfo(&si);
     CRect rc;
@@ -337,8 +321,7 @@ TEST_F(TabWndTest, TheTabWindowsScrollBarsDriveTheActiveWindow)
     click(CPoint(rc.CenterPoint().x, rc.bottom - 4));
     std::vector<std::string> got;
     for (const std::string& s : g_trace)
-        if (s.find("scroll") != std::string::npos)
-            got.push_back(s);
+        if (s.find("scroll") != std::string::npos) got.push_back(s);
     const std::vector<std::string> expected = {"A hscroll 1", "A hscroll 8", "A vscroll 1", "A vscroll 8"};
     EXPECT_EQ(got, expected);
 }
@@ -348,27 +331,27 @@ TEST_F(TabWndTest, EachTabKeepsItsScrollState)
     CScrollBar* pHorz = m_tabs.GetTabScrollBar(SB_HORZ);
     CScrollBar* pVert = m_tabs.GetTabScrollBar(SB_VERT);
     auto grey = [](CScrollBar* p) {
-        SCROLLBARINFO sbi {};
+        SCROLLBARINFO sbi{};
         sbi.cbSize = sizeof sbi;
         ::GetScrollBarInfo(p->m_hWnd, OBJID_CLIENT, &sbi);
         return (sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) != 0;
     };
     // A scrolls its rows and has no columns to scroll.
-    SCROLLINFO si {sizeof si, SIF_ALL, 0, 100, 10, 30, 0};
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 10, 30, 0};
     pVert->SetScrollInfo(&si);
-    SCROLLINFO none {sizeof none, SIF_ALL, 0, 0, 0, 0, 0};
+    SCROLLINFO none{sizeof none, SIF_ALL, 0, 0, 0, 0, 0};
     pHorz->SetScrollInfo(&none);
     ASSERT_FALSE(grey(pVert));
 
     click(tabPoint(1));
     ASSERT_EQ(m_tabs.GetActivePane(), &m_b);
     EXPECT_TRUE(grey(pVert)) << "B has nothing to scroll";
-    SCROLLINFO other {sizeof other, SIF_ALL, 0, 50, 5, 7, 0};
+    SCROLLINFO other{sizeof other, SIF_ALL, 0, 50, 5, 7, 0};
     pHorz->SetScrollInfo(&other);
 
     click(tabPoint(0));
     ASSERT_EQ(m_tabs.GetActivePane(), &m_a);
-    SCROLLINFO got {sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+    SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
     pVert->GetScrollInfo(&got);
     EXPECT_EQ(got.nMax, 100);
     EXPECT_EQ(got.nPage, 10u);
@@ -425,13 +408,12 @@ TEST(TabWndTemplateTest, AWindowFromATemplateCompletesItselfAndGoesWithItsWindow
     PvResetWindowSystem();
     InitGridLibraryWithFactory();
     CWnd dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr));
+    ASSERT_TRUE(
+        dialog.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     // What a dialog does for a "CGXTabWnd" control of its template; its own bars give way to the
     // tab window's.
     HWND h = ::CreateWindowEx(0, "CGXTabWnd", nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 10, 10, 380,
-                              200, dialog.m_hWnd,
-                              reinterpret_cast<HMENU>(uintptr_t(1001)), nullptr, nullptr);
+                              200, dialog.m_hWnd, reinterpret_cast<HMENU>(uintptr_t(1001)), nullptr, nullptr);
     ASSERT_NE(h, nullptr);
     auto* pTabs = static_cast<CGXTabWnd*>(CWnd::FromHandlePermanent(h));
     ASSERT_NE(pTabs, nullptr);
@@ -446,7 +428,8 @@ TEST(TabWndTemplateTest, AWindowFromATemplateCompletesItselfAndGoesWithItsWindow
     EXPECT_FALSE(pTabs->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
     int nBars = 0;
     for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        nBars += ::GetDlgCtrlID(c) == int(CGXTabWnd::kHorzScrollId) || ::GetDlgCtrlID(c) == int(CGXTabWnd::kVertScrollId);
+        nBars +=
+            ::GetDlgCtrlID(c) == int(CGXTabWnd::kHorzScrollId) || ::GetDlgCtrlID(c) == int(CGXTabWnd::kVertScrollId);
     EXPECT_EQ(nBars, 2) << "made once";
     CWnd* pSheet = new CWnd;
     ASSERT_TRUE(pSheet->CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD, 0, 0, 1, 1, h, nullptr));

@@ -4,10 +4,7 @@
 #include "grid/widgets/gxbcurfmt.h"
 
 // $1,234.50 and ($1,234.50).
-inline CGXBCurrencyFormat EnglishCurrencyFormat()
-{
-    return CGXBCurrencyFormat(FALSE);
-}
+inline CGXBCurrencyFormat EnglishCurrencyFormat() { return CGXBCurrencyFormat(FALSE); }
 
 // "1.234,50 €" and "-1.234,50 €".
 inline CGXBCurrencyFormat GermanCurrencyFormat()

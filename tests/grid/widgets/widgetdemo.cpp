@@ -35,8 +35,7 @@ std::function<void()> g_printValues;
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_DESTROY) {
-        if (g_printValues)
-            g_printValues();
+        if (g_printValues) g_printValues();
         PostQuitMessage(0);
         return 0;
     }
@@ -59,7 +58,7 @@ void printEdit(const char* name, const CGXBCurrencyEdit& edit)
 
 int runCurrency()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "WidgetDemo";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
@@ -92,8 +91,7 @@ int runCurrency()
     german.SetValue(1234.5);
     readOnly.SetValue(-987.65);
     readOnly.SetReadOnly(TRUE);
-    for (CGXBCurrencyEdit* e : edits)
-        e->SendMessage(EM_EMPTYUNDOBUFFER);
+    for (CGXBCurrencyEdit* e : edits) e->SendMessage(EM_EMPTYUNDOBUFFER);
 
     CGXBDropEdit drop;
     drop.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(100, 138, 300, 162), pFrame, kDropId);
@@ -129,17 +127,14 @@ int runCurrency()
 }  // namespace
 
 int RunCalendarDemo();
-int runTabs();  // widgetdemo_tabs.cpp
+int runTabs();         // widgetdemo_tabs.cpp
 int RunObjectsDemo();  // widgetdemo_objects.cpp
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "calendar") == 0)
-        return RunCalendarDemo();
-    if (argc >= 2 && std::strcmp(argv[1], "tabs") == 0)
-        return runTabs();
-    if (argc >= 2 && std::strcmp(argv[1], "objects") == 0)
-        return RunObjectsDemo();
+    if (argc >= 2 && std::strcmp(argv[1], "calendar") == 0) return RunCalendarDemo();
+    if (argc >= 2 && std::strcmp(argv[1], "tabs") == 0) return runTabs();
+    if (argc >= 2 && std::strcmp(argv[1], "objects") == 0) return RunObjectsDemo();
     if (argc < 2 || std::strcmp(argv[1], "currency") != 0) {
         std::fprintf(stderr, "usage: widgetdemo currency|calendar|tabs|objects\n");
         return 2;

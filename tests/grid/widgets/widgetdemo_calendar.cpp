@@ -34,12 +34,10 @@ LRESULT CalendarFrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
     case GXB_WM_CALCHOSEN:
     case GXB_WM_CALCLOSED:
         // The month calendar hides itself when a date is chosen; this one stays.
-        if (g_hCalendar)
-            ShowWindow(g_hCalendar, SW_SHOW);
+        if (g_hCalendar) ShowWindow(g_hCalendar, SW_SHOW);
         return 0;
     case WM_DESTROY:
-        if (g_printValues)
-            g_printValues();
+        if (g_printValues) g_printValues();
         PostQuitMessage(0);
         return 0;
     default: return DefWindowProc(h, m, w, l);
@@ -99,21 +97,20 @@ void printControl(const char* name, const CGXBDateTimeCtrl& c)
 
 int RunCalendarDemo()
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = CalendarFrameProc;
     wc.lpszClassName = "WidgetDemoCalendar";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
     RegisterClass(&wc);
-    HWND hFrame = CreateWindowEx(0, "WidgetDemoCalendar", "Widgets: calendar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                                 40, 640, 330, nullptr, nullptr, nullptr, nullptr);
+    HWND hFrame = CreateWindowEx(0, "WidgetDemoCalendar", "Widgets: calendar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 640, 330, nullptr, nullptr, nullptr, nullptr);
     PvSetMainWindow(hFrame);
     CWnd* pFrame = CWnd::FromHandle(hFrame);
     CFont* pFont = CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 
     CGXBCalendar calendar;
     calendar.SetCurrentDate(COleDateTime(2001, 3, 15, 12, 0, 0), FALSE);
-    for (int d : {8, 15, 22})
-        calendar.MarkDate(COleDateTime(2001, 3, d, 12, 0, 0));
+    for (int d : {8, 15, 22}) calendar.MarkDate(COleDateTime(2001, 3, d, 12, 0, 0));
     calendar.Create(WS_VISIBLE | WS_BORDER, CRect(12, 12, 292, 252), pFrame, kCalendarId);
     g_hCalendar = calendar.GetSafeHwnd();
 
@@ -126,8 +123,8 @@ int RunCalendarDemo()
     CGXBDateTimeCtrl shortDate, timeOfDay;
     ReadOnlyDateTime longDate;
     shortDate.SetDateTime(COleDateTime(2001, 3, 15, 0, 0, 0));
-    shortDate.Create(WS_VISIBLE | WS_BORDER | WS_TABSTOP | GXBDT_DROPDOWN | GXBDT_SPIN, CRect(390, 18, 560, 42),
-                     pFrame, kShortId);
+    shortDate.Create(WS_VISIBLE | WS_BORDER | WS_TABSTOP | GXBDT_DROPDOWN | GXBDT_SPIN, CRect(390, 18, 560, 42), pFrame,
+                     kShortId);
     timeOfDay.SetDateTime(COleDateTime(2001, 3, 15, 14, 5, 30));
     timeOfDay.Create(WS_VISIBLE | WS_BORDER | WS_TABSTOP | GXBDT_SPIN, CRect(390, 58, 560, 82), pFrame, kTimeId);
     timeOfDay.SetCustomFormat("hh:mm:ss tt");
@@ -148,14 +145,12 @@ int RunCalendarDemo()
         probe.SetCurrentDate(COleDateTime(2001, 3, 15, 12, 0, 0), FALSE);
         CRect rc;
         shortDate.GetWindowRect(&rc);
-        if (probe.Create(0, rc, &shortDate))
-            printDay("popup", probe, 20);
+        if (probe.Create(0, rc, &shortDate)) printDay("popup", probe, 20);
         probe.SetChooseOnDeactivate(FALSE);
         probe.DestroyWindow();
     }
     MSG drop;
-    while (PeekMessage(&drop, shortDate.GetSafeHwnd(), GXB_WM_CALCHOSEN, GXB_WM_CALCLOSED, PM_REMOVE)) {
-    }
+    while (PeekMessage(&drop, shortDate.GetSafeHwnd(), GXB_WM_CALCHOSEN, GXB_WM_CALCLOSED, PM_REMOVE)) {}
     std::fflush(stdout);
 
     g_printValues = [&] {

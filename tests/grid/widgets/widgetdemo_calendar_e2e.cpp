@@ -44,8 +44,7 @@ std::map<std::string, std::string> Positions(const std::string& out)
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         const size_t p = line.find(" at ");
-        if (p != std::string::npos)
-            at[line.substr(0, p)] = line.substr(p + 4);
+        if (p != std::string::npos) at[line.substr(0, p)] = line.substr(p + 4);
     }
     return at;
 }
@@ -55,17 +54,13 @@ std::map<std::string, std::string> Positions(const std::string& out)
 int WidestBlank(const fs::path& png, int x0, int x1, int y0, int y1)
 {
     E2EPixels img;
-    if (!img.Load(png))
-        return -1;
+    if (!img.Load(png)) return -1;
     int last = -1, widest = -1;
     for (int x = std::max(0, x0); x < std::min(x1, img.width); ++x) {
         int dark = 0, all = 0;
-        for (int y = std::max(0, y0); y < std::min(y1, img.height); ++y, ++all)
-            dark += img.Level(x, y) < 100;
-        if (dark == 0 || dark == all)
-            continue;
-        if (last >= 0)
-            widest = std::max(widest, x - last - 1);
+        for (int y = std::max(0, y0); y < std::min(y1, img.height); ++y, ++all) dark += img.Level(x, y) < 100;
+        if (dark == 0 || dark == all) continue;
+        if (last >= 0) widest = std::max(widest, x - last - 1);
         last = x;
     }
     return widest;
@@ -98,31 +93,43 @@ TEST(WidgetDemoE2E, CalendarAndDateTimeControlsTakeScriptedInput)
     const fs::path shot = dir / "calendar.png";
     const std::string out = RunCalendarDemo(dir,
                                             "key F4\n"
-                                            "screenshot " + shot.string() + "\n"
-                                            "click " + at["popup day 20"] + "\n"  // 3/20/2001
-                                            "char 4\n"
-                                            "key RIGHT\n"      // 4/20/2001, on the day
-                                            "char 28\n"        // 4/28/2001, on the year
-                                            "key UP\n"         // 4/28/2002
-                                            "key LEFT\n"
-                                            "key DOWN\n"       // 4/27/2002
-                                            "key DOWN alt\n"   // the calendar on 27 April 2002
-                                            "key RIGHT\n"
-                                            "key DOWN\n"       // 5 May
-                                            "key ENTER\n"      // 5/5/2002
-                                            "key F4\n"
-                                            "key ESCAPE\n"     // nothing changes
-                                            "click " + at["time"] + "\n"
-                                            "char 1145\n"      // 11 from noon: 23:45, on the seconds
-                                            "key UP\n"         // :31
-                                            "key RIGHT\n"
-                                            "char a\n"         // 11:45:31 AM
-                                            "click " + at["readonly"] + "\n"
-                                            "key UP\n"         // refused
-                                            "click " + at["month day 22"] + "\n"
-                                            "click " + at["month day 8"] + " right\n"  // unmarked
-                                            "key NEXT\n"       // 1 April
-                                            "quit\n");
+                                            "screenshot " +
+                                                shot.string() +
+                                                "\n"
+                                                "click " +
+                                                at["popup day 20"] +
+                                                "\n"  // 3/20/2001
+                                                "char 4\n"
+                                                "key RIGHT\n"  // 4/20/2001, on the day
+                                                "char 28\n"    // 4/28/2001, on the year
+                                                "key UP\n"     // 4/28/2002
+                                                "key LEFT\n"
+                                                "key DOWN\n"      // 4/27/2002
+                                                "key DOWN alt\n"  // the calendar on 27 April 2002
+                                                "key RIGHT\n"
+                                                "key DOWN\n"   // 5 May
+                                                "key ENTER\n"  // 5/5/2002
+                                                "key F4\n"
+                                                "key ESCAPE\n"  // nothing changes
+                                                "click " +
+                                                at["time"] +
+                                                "\n"
+                                                "char 1145\n"  // 11 from noon: 23:45, on the seconds
+                                                "key UP\n"     // :31
+                                                "key RIGHT\n"
+                                                "char a\n"  // 11:45:31 AM
+                                                "click " +
+                                                at["readonly"] +
+                                                "\n"
+                                                "key UP\n"  // refused
+                                                "click " +
+                                                at["month day 22"] +
+                                                "\n"
+                                                "click " +
+                                                at["month day 8"] +
+                                                " right\n"    // unmarked
+                                                "key NEXT\n"  // 1 April
+                                                "quit\n");
     EXPECT_NE(out.find("short 2002-05-05 00:00:00 \"5/5/2002\" modified\n"), std::string::npos) << out;
     EXPECT_NE(out.find("time 2001-03-15 11:45:31 \"11:45:31 AM\" modified\n"), std::string::npos) << out;
     EXPECT_NE(out.find("readonly 2001-03-15 00:00:00 \"Thursday, March 15, 2001\"\n"), std::string::npos) << out;
@@ -130,8 +137,7 @@ TEST(WidgetDemoE2E, CalendarAndDateTimeControlsTakeScriptedInput)
     EXPECT_NE(out.find("popup flag 0\n"), std::string::npos) << out;
     EXPECT_TRUE(ReadFile(dir / "boxes.log").empty()) << "no message box";
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ std::string Hex(const std::vector<BYTE>& b)
 unsigned Hash(const std::vector<BYTE>& b)
 {
     unsigned h = 2166136261u;
-    for (BYTE c : b)
-        h = (h ^ c) * 16777619u;
+    for (BYTE c : b) h = (h ^ c) * 16777619u;
     return h;
 }
 
@@ -53,8 +52,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (!m_pGrid)
-            return CWnd::WindowProc(message, wParam, lParam);
+        if (!m_pGrid) return CWnd::WindowProc(message, wParam, lParam);
         const CPoint pt(short(LOWORD(lParam)), short(HIWORD(lParam)));
         switch (message) {
         case WM_PAINT: {
@@ -66,8 +64,7 @@ protected:
         case WM_KEYUP:
         case WM_CHAR:
         case WM_SYSKEYDOWN:
-            if (m_pGrid->ProcessKeyMessage(message, wParam, lParam))
-                return 0;
+            if (m_pGrid->ProcessKeyMessage(message, wParam, lParam)) return 0;
             break;
         case WM_LBUTTONDOWN:
             SetFocus();
@@ -109,13 +106,11 @@ ObjectsDemo* g_demo = nullptr;
 
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m == WM_SIZE && g_demo && g_demo->host.GetSafeHwnd())
-        g_demo->host.MoveWindow(0, 0, LOWORD(l), HIWORD(l));
+    if (m == WM_SIZE && g_demo && g_demo->host.GetSafeHwnd()) g_demo->host.MoveWindow(0, 0, LOWORD(l), HIWORD(l));
     if (m == WM_CLOSE && g_demo && g_demo->grid) {
         // Closing keeps what the user did, as leaving the record would.
         g_demo->grid->StoreCurrentCellEdit(TRUE);
-        if (g_demo->grid->EditMode() != gxNoEdit)
-            g_demo->grid->UpdateRecord();
+        if (g_demo->grid->EditMode() != gxNoEdit) g_demo->grid->UpdateRecord();
     }
     if (m == WM_DESTROY) {
         PostQuitMessage(0);
@@ -154,15 +149,14 @@ int RunObjectsDemo()
     {
         CDaoDatabase create;
         create.Create(path.c_str(), (std::string(dbLangGeneral) + kKey).c_str());
-        for (const std::string& s : TableRows())
-            create.Execute(s.c_str(), dbFailOnError);
+        for (const std::string& s : TableRows()) create.Execute(s.c_str(), dbFailOnError);
         create.Close();
     }
     demo.db.Open(path.c_str(), FALSE, FALSE, kKey);
     demo.rs = std::make_unique<CDaoRecordset>(&demo.db);
     demo.rs->Open(dbOpenDynaset, "SELECT * FROM T");
 
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "WidgetDemoObjects";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
@@ -189,8 +183,7 @@ int RunObjectsDemo()
     for (ROWCOL r = 1; r <= 4; ++r) {
         auto* pCell = dynamic_cast<CGXOlePreview*>(grid.GetRegisteredControl(WORD(GX_IDS_CTRL_OLEPREVIEW)));
         CRect rc = grid.CellToRect(r, kObjCol);
-        if (!pCell || rc.IsRectEmpty())
-            continue;
+        if (!pCell || rc.IsRectEmpty()) continue;
         pCell->LayoutChildren(nullptr, pCell->CGXControl::ComputeInnerRect(r, kObjCol, &rc));
         CPoint button = pCell->GetButton()->GetRect().CenterPoint(), text(rc.left + 12, rc.CenterPoint().y);
         demo.host.ClientToScreen(&button);
@@ -202,8 +195,7 @@ int RunObjectsDemo()
 
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (CWnd::WalkPreTranslateTree(nullptr, &msg))
-            continue;
+        if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

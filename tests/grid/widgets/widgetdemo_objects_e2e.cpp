@@ -28,8 +28,8 @@ std::string RunObjects(const fs::path& dir, const std::string& script, const fs:
 {
     const fs::path scriptFile = dir / "objects-script.txt", out = dir / "objects-out.txt";
     std::ofstream(scriptFile) << script;
-    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" + log.string() +
-                            "' '" + PV_WIDGETDEMO_PATH + "' objects > '" + out.string() + "'";
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_MSGBOX_LOG='" +
+                            log.string() + "' '" + PV_WIDGETDEMO_PATH + "' objects > '" + out.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return ReadText(out);
 }
@@ -42,8 +42,7 @@ std::map<std::string, std::string> Places(const std::string& out)
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         std::string what, n, x, y;
-        if ((l >> what >> n >> x >> y) && (what == "button" || what == "cell"))
-            places[what + n] = x + " " + y;
+        if ((l >> what >> n >> x >> y) && (what == "button" || what == "cell")) places[what + n] = x + " " + y;
     }
     return places;
 }
@@ -61,28 +60,47 @@ TEST(WidgetDemoE2E, ObjectCellsOpenRefuseCopyAndDelete)
 
     const fs::path shot = dir / "viewer.png", log = dir / "boxes.log";
     const std::string out = RunObjects(dir,
-                                       "click " + at["button1"] + "\n"   // the object opens
-                                       "wait 800\n"
-                                       "screenshot " + shot.string() + "\n"
-                                       "key ESCAPE\n"                    // and closes
-                                       "wait 800\nclick " + at["button2"] + "\n"  // 20207
-                                       "wait 800\nclick " + at["button3"] + "\n"  // 20134
-                                       "wait 800\nclick " + at["button4"] + "\n"  // 20134
-                                       "wait 800\nclick " + at["cell3"] + "\n"     // copy: 20134, 20203
-                                       "key C ctrl\n"
-                                       "wait 800\nclick " + at["cell4"] + "\n"  // cut: 20134, 20204
-                                       "key X ctrl\n"
-                                       "wait 800\nclick " + at["button1"] + "\n"  // open again
-                                       "wait 800\nclick " + at["cell1"] + "\n"    // back in the grid
-                                       "key DELETE\n"                    // 20206, the viewer forward
-                                       "key ESCAPE\n"                    // closes it
-                                       "wait 800\nclick " + at["cell1"] + "\n"
-                                       "key C ctrl\n"                    // row 1's object
-                                       "key DOWN\n"
-                                       "key V ctrl\n"                    // into row 2
-                                       "key UP\n"                        // leaving row 2 stores it
-                                       "key DELETE\n"                    // row 1's object goes
-                                       "quit\n",
+                                       "click " + at["button1"] +
+                                           "\n"  // the object opens
+                                           "wait 800\n"
+                                           "screenshot " +
+                                           shot.string() +
+                                           "\n"
+                                           "key ESCAPE\n"  // and closes
+                                           "wait 800\nclick " +
+                                           at["button2"] +
+                                           "\n"  // 20207
+                                           "wait 800\nclick " +
+                                           at["button3"] +
+                                           "\n"  // 20134
+                                           "wait 800\nclick " +
+                                           at["button4"] +
+                                           "\n"  // 20134
+                                           "wait 800\nclick " +
+                                           at["cell3"] +
+                                           "\n"  // copy: 20134, 20203
+                                           "key C ctrl\n"
+                                           "wait 800\nclick " +
+                                           at["cell4"] +
+                                           "\n"  // cut: 20134, 20204
+                                           "key X ctrl\n"
+                                           "wait 800\nclick " +
+                                           at["button1"] +
+                                           "\n"  // open again
+                                           "wait 800\nclick " +
+                                           at["cell1"] +
+                                           "\n"            // back in the grid
+                                           "key DELETE\n"  // 20206, the viewer forward
+                                           "key ESCAPE\n"  // closes it
+                                           "wait 800\nclick " +
+                                           at["cell1"] +
+                                           "\n"
+                                           "key C ctrl\n"  // row 1's object
+                                           "key DOWN\n"
+                                           "key V ctrl\n"  // into row 2
+                                           "key UP\n"      // leaving row 2 stores it
+                                           "key DELETE\n"  // row 1's object goes
+                                           "quit\n",
                                        log);
     // Every message box of the run, as the log has it, with what made it.
     struct Box {
@@ -108,12 +126,10 @@ TEST(WidgetDemoE2E, ObjectCellsOpenRefuseCopyAndDelete)
     std::vector<std::string> got;
     {
         std::istringstream in(ReadText(log));
-        for (std::string line; std::getline(in, line);)
-            got.push_back(line);
+        for (std::string line; std::getline(in, line);) got.push_back(line);
     }
     ASSERT_EQ(got.size(), std::size(boxes)) << ReadText(log);
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << boxes[i].trigger;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << boxes[i].trigger;
     // Row 1's object now in row 2, row 1 empty, the damaged records as they were.
     const auto line = [&](const std::string& s, int n) {
         const size_t p = s.find("record " + std::to_string(n) + " ");
@@ -126,8 +142,7 @@ TEST(WidgetDemoE2E, ObjectCellsOpenRefuseCopyAndDelete)
     EXPECT_EQ(line(out, 4), line(first, 4));
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

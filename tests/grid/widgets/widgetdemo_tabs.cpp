@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const kLabels[] = {"Staff", "Grades", "Rooms", "Clubs", "Sports", "Music",
-                               "Library", "Buses", "Meals", "Events", "Alumni", "Notes"};
+const char* const kLabels[] = {"Staff",   "Grades", "Rooms", "Clubs",  "Sports", "Music",
+                               "Library", "Buses",  "Meals", "Events", "Alumni", "Notes"};
 constexpr int kGridTabs[] = {1, 2};
 
 // A plain sheet: its name in the middle; it lets its tab be renamed.
@@ -31,8 +31,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_GX_TABCANRENAME)
-            return 1;
+        if (message == WM_GX_TABCANRENAME) return 1;
         if (message == WM_PAINT) {
             CPaintDC dc(this);
             CRect rc;
@@ -163,8 +162,7 @@ int runTabs()
     const HWND hFrame = pFrame->m_hWnd;
     MSG msg;
     while (::GetMessage(&msg, nullptr, 0, 0)) {
-        if (CWnd::WalkPreTranslateTree(hFrame, &msg))
-            continue;
+        if (CWnd::WalkPreTranslateTree(hFrame, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }

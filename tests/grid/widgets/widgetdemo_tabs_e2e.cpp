@@ -54,8 +54,7 @@ std::map<std::string, Place> Places(const std::string& out)
         } else {
             l >> p.x >> p.y;
         }
-        if (l)
-            places[name] = p;
+        if (l) places[name] = p;
     }
     return places;
 }
@@ -76,22 +75,47 @@ TEST(WidgetDemoE2E, TabsAreSelectedScrolledRenamedAndSplit)
     const Place next = places["next"], prev = places["prev"], split = places["splitter"], vdown = places["vdown"];
     const fs::path shot = dir / "renamed.png";
     const std::string out = RunTabs(dir,
-                                    "click " + tab(3) + "\n"              // Clubs becomes current
-                                    "wait 1000\nclick " + tab(5) + " ctrl\n"    // Music joins the selection
-                                    "wait 1000\nclick " + tab(1) + " shift\n"   // Grades to Clubs
-                                    "wait 1000\nclick " + at(next.x, next.y) + "\n"
-                                    "wait 1000\nclick " + at(next.x, next.y) + "\n"
-                                    "wait 1000\nclick " + at(prev.x, prev.y) + "\n"  // first visible: Grades
-                                    "wait 1000\nclick " + tab(2, 1) + "\n"      // Rooms, a grid, is selected
-                                    "wait 1000\nclick " + tab(2, 1) + " double\n"
-                                    "char Classrooms\n"
-                                    "key ENTER\n"
-                                    "screenshot " + shot.string() + "\n"
-                                    "drag " + at(split.x, split.y) + " " + at(split.x - 100, split.y) + "\n"
-                                    "wait 1000\nclick " + at(vdown.x, vdown.y) + "\n"
-                                    "wait 1000\nclick " + at(vdown.x, vdown.y) + "\n"
-                                    "wait 1000\nclick " + at(vdown.x, vdown.y) + "\n"
-                                    "quit\n");
+                                    "click " + tab(3) +
+                                        "\n"  // Clubs becomes current
+                                        "wait 1000\nclick " +
+                                        tab(5) +
+                                        " ctrl\n"  // Music joins the selection
+                                        "wait 1000\nclick " +
+                                        tab(1) +
+                                        " shift\n"  // Grades to Clubs
+                                        "wait 1000\nclick " +
+                                        at(next.x, next.y) +
+                                        "\n"
+                                        "wait 1000\nclick " +
+                                        at(next.x, next.y) +
+                                        "\n"
+                                        "wait 1000\nclick " +
+                                        at(prev.x, prev.y) +
+                                        "\n"  // first visible: Grades
+                                        "wait 1000\nclick " +
+                                        tab(2, 1) +
+                                        "\n"  // Rooms, a grid, is selected
+                                        "wait 1000\nclick " +
+                                        tab(2, 1) +
+                                        " double\n"
+                                        "char Classrooms\n"
+                                        "key ENTER\n"
+                                        "screenshot " +
+                                        shot.string() +
+                                        "\n"
+                                        "drag " +
+                                        at(split.x, split.y) + " " + at(split.x - 100, split.y) +
+                                        "\n"
+                                        "wait 1000\nclick " +
+                                        at(vdown.x, vdown.y) +
+                                        "\n"
+                                        "wait 1000\nclick " +
+                                        at(vdown.x, vdown.y) +
+                                        "\n"
+                                        "wait 1000\nclick " +
+                                        at(vdown.x, vdown.y) +
+                                        "\n"
+                                        "quit\n");
     EXPECT_NE(out.find("labels Staff,Grades,Classrooms,Clubs,Sports,Music,Library,Buses,Meals,Events,Alumni,Notes\n"),
               std::string::npos)
         << out;
@@ -101,8 +125,7 @@ TEST(WidgetDemoE2E, TabsAreSelectedScrolledRenamedAndSplit)
     EXPECT_NE(out.find("grid 1 \"Grades\" top 1 left 1\n"), std::string::npos) << out;
     EXPECT_TRUE(ReadFile(dir / "tabs-boxes.log").empty()) << "no message box";
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

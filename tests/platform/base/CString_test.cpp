@@ -6,16 +6,27 @@
 TEST(CString, ExtractionClampsOutOfRangeArguments)
 {
     const CString s("Morlow");
-    struct Case { CString got; const char* want; };
-    const Case cases[] = {
-        {s.Left(3), "Mor"},     {s.Left(-1), ""},      {s.Left(99), "Morlow"},
-        {s.Right(3), "low"},    {s.Right(-2), ""},     {s.Right(99), "Morlow"},
-        {s.Mid(2), "rlow"},     {s.Mid(2, 2), "rl"},   {s.Mid(-3, 2), "Mo"},
-        {s.Mid(6), ""},         {s.Mid(9, 2), ""},     {s.Mid(4, -1), ""},
-        {s.SpanIncluding("Mo"), "Mo"}, {s.SpanExcluding("lw"), "Mor"},
+    struct Case {
+        CString got;
+        const char* want;
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(c.got, c.want);
+    const Case cases[] = {
+        {s.Left(3), "Mor"},
+        {s.Left(-1), ""},
+        {s.Left(99), "Morlow"},
+        {s.Right(3), "low"},
+        {s.Right(-2), ""},
+        {s.Right(99), "Morlow"},
+        {s.Mid(2), "rlow"},
+        {s.Mid(2, 2), "rl"},
+        {s.Mid(-3, 2), "Mo"},
+        {s.Mid(6), ""},
+        {s.Mid(9, 2), ""},
+        {s.Mid(4, -1), ""},
+        {s.SpanIncluding("Mo"), "Mo"},
+        {s.SpanExcluding("lw"), "Mor"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.got, c.want);
 }
 
 TEST(CString, SearchReturnsMinusOneWhenAbsent)

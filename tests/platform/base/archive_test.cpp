@@ -30,7 +30,7 @@ public:
         }
     }
     CString m_name;
-    CObject* m_pLeft{nullptr};   // not owned: graphs share nodes
+    CObject* m_pLeft{nullptr};  // not owned: graphs share nodes
     CObject* m_pRight{nullptr};
 };
 IMPLEMENT_SERIAL(CTestNode, CObject, 1)
@@ -64,12 +64,10 @@ class ArchiveTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        while (!LiveObjects().empty())
-            delete *LiveObjects().begin();
+        while (!LiveObjects().empty()) delete *LiveObjects().begin();
     }
 
-    template <typename Fn>
-    static std::vector<BYTE> Store(Fn fn)
+    template <typename Fn> static std::vector<BYTE> Store(Fn fn)
     {
         CMemFile file;
         {
@@ -84,8 +82,7 @@ protected:
     }
 
     // Loads from a copy of the bytes; answers the archive exception's cause, or -1 when none.
-    template <typename Fn>
-    static int Load(std::vector<BYTE> bytes, Fn fn)
+    template <typename Fn> static int Load(std::vector<BYTE> bytes, Fn fn)
     {
         CMemFile file(bytes.data(), UINT(bytes.size()));
         CArchive ar(&file, CArchive::load);
@@ -101,44 +98,50 @@ protected:
 std::vector<BYTE> Bytes(std::initializer_list<int> list)
 {
     std::vector<BYTE> v;
-    for (int b : list)
-        v.push_back(BYTE(b));
+    for (int b : list) v.push_back(BYTE(b));
     return v;
 }
 
-void Append(std::vector<BYTE>& v, const char* text)
-{
-    v.insert(v.end(), text, text + std::strlen(text));
-}
+void Append(std::vector<BYTE>& v, const char* text) { v.insert(v.end(), text, text + std::strlen(text)); }
 
-} // namespace
+}  // namespace
 
 TEST_F(ArchiveTest, PrimitivesRoundTripLittleEndian)
 {
     const auto bytes = Store([](CArchive& ar) {
-        ar << BYTE(0xAB) << char(-2) << WORD(0x1234) << short(-3) << int(-70000) << DWORD(0xDEADBEEF)
-           << LONG(-1) << 1.5f << -2.25 << std::numeric_limits<double>::infinity();
+        ar << BYTE(0xAB) << char(-2) << WORD(0x1234) << short(-3) << int(-70000) << DWORD(0xDEADBEEF) << LONG(-1)
+           << 1.5f << -2.25 << std::numeric_limits<double>::infinity();
     });
-    const auto want = Bytes({0xAB, 0xFE, 0x34, 0x12, 0xFD, 0xFF, 0x90, 0xEE, 0xFE, 0xFF, 0xEF, 0xBE, 0xAD, 0xDE,
-                             0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0x02, 0xC0,
-                             0, 0, 0, 0, 0, 0, 0xF0, 0x7F});
+    const auto want = Bytes({0xAB, 0xFE, 0x34, 0x12, 0xFD, 0xFF, 0x90, 0xEE, 0xFE, 0xFF, 0xEF, 0xBE, 0xAD,
+                             0xDE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0,    0,    0,    0,
+                             0,    0,    0x02, 0xC0, 0,    0,    0,    0,    0,    0,    0xF0, 0x7F});
     EXPECT_EQ(bytes, want);
 
-    EXPECT_EQ(Load(bytes, [](CArchive& ar) {
-        BYTE b; char c; WORD w; short s; int i; DWORD dw; LONG l; float f; double d, inf;
-        ar >> b >> c >> w >> s >> i >> dw >> l >> f >> d >> inf;
-        EXPECT_EQ(b, 0xAB);
-        EXPECT_EQ(c, -2);
-        EXPECT_EQ(w, 0x1234);
-        EXPECT_EQ(s, -3);
-        EXPECT_EQ(i, -70000);
-        EXPECT_EQ(dw, 0xDEADBEEFu);
-        EXPECT_EQ(l, -1);
-        EXPECT_EQ(f, 1.5f);
-        EXPECT_EQ(d, -2.25);
-        EXPECT_TRUE(std::isinf(inf));
-        EXPECT_EQ(ar.GetBytesLeft(), 0u);
-    }), -1);
+    EXPECT_EQ(Load(bytes,
+                   [](CArchive& ar) {
+                       BYTE b;
+                       char c;
+                       WORD w;
+                       short s;
+                       int i;
+                       DWORD dw;
+                       LONG l;
+                       float f;
+                       double d, inf;
+                       ar >> b >> c >> w >> s >> i >> dw >> l >> f >> d >> inf;
+                       EXPECT_EQ(b, 0xAB);
+                       EXPECT_EQ(c, -2);
+                       EXPECT_EQ(w, 0x1234);
+                       EXPECT_EQ(s, -3);
+                       EXPECT_EQ(i, -70000);
+                       EXPECT_EQ(dw, 0xDEADBEEFu);
+                       EXPECT_EQ(l, -1);
+                       EXPECT_EQ(f, 1.5f);
+                       EXPECT_EQ(d, -2.25);
+                       EXPECT_TRUE(std::isinf(inf));
+                       EXPECT_EQ(ar.GetBytesLeft(), 0u);
+                   }),
+              -1);
 }
 
 TEST_F(ArchiveTest, StringAndCountForms)
@@ -194,9 +197,7 @@ TEST_F(ArchiveTest, ObjectStreamIsByteExact)
     auto* second = new CTestNode;
     second->m_pLeft = node;
 
-    const auto bytes = Store([&](CArchive& ar) {
-        ar << node << second << static_cast<CObject*>(nullptr) << leaf;
-    });
+    const auto bytes = Store([&](CArchive& ar) { ar << node << second << static_cast<CObject*>(nullptr) << leaf; });
     std::vector<BYTE> want = Bytes({0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00});  // new class #1, schema 1
     Append(want, "CTestNode");
     want[4] = 9;
@@ -250,34 +251,33 @@ TEST_F(ArchiveTest, LargeIndexesUseTheLongForm)
 {
     // Enough objects that the next class and object numbers pass 0x7FFF.
     std::vector<CTestLeaf*> leaves;
-    for (int i = 0; i < 0x7FFF; ++i)
-        leaves.push_back(new CTestLeaf(DWORD(i)));
+    for (int i = 0; i < 0x7FFF; ++i) leaves.push_back(new CTestLeaf(DWORD(i)));
     auto* node1 = new CTestNode;
     auto* node2 = new CTestNode;
     size_t tail = 0;
     const auto bytes = Store([&](CArchive& ar) {
-        for (CTestLeaf* leaf : leaves)
-            ar << leaf;
+        for (CTestLeaf* leaf : leaves) ar << leaf;
         ar << node1;  // leaves are class 1 and objects 2..0x8000; node1 is class 0x8001, object 0x8002
         ar.Flush();
         tail = size_t(ar.GetFile()->GetLength());
         ar << node2 << node1;
     });
     // node2: known class 0x8001 in the long form; its name and null links; node1 again.
-    const auto want = Bytes({0xFF, 0x7F, 0x01, 0x80, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,
-                             0xFF, 0x7F, 0x02, 0x80, 0x00, 0x00});
+    const auto want =
+        Bytes({0xFF, 0x7F, 0x01, 0x80, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x02, 0x80, 0x00, 0x00});
     ASSERT_EQ(bytes.size(), tail + want.size());
     EXPECT_TRUE(std::equal(want.begin(), want.end(), bytes.begin() + long(tail)));
 
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-        CObject* last = nullptr;
-        for (int i = 0; i < 0x7FFF + 2; ++i)
-            ar >> last;
-        CObject* again = nullptr;
-        ar >> again;
-        EXPECT_NE(last, again);
-        EXPECT_TRUE(again->IsKindOf(RUNTIME_CLASS(CTestNode)));
-    }), -1);
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       CObject* last = nullptr;
+                       for (int i = 0; i < 0x7FFF + 2; ++i) ar >> last;
+                       CObject* again = nullptr;
+                       ar >> again;
+                       EXPECT_NE(last, again);
+                       EXPECT_TRUE(again->IsKindOf(RUNTIME_CLASS(CTestNode)));
+                   }),
+              -1);
 }
 
 TEST_F(ArchiveTest, DamagedStreamsThrowTheRightCause)
@@ -292,8 +292,7 @@ TEST_F(ArchiveTest, DamagedStreamsThrowTheRightCause)
     std::vector<BYTE> notSerial = header("CTestPlain", 0xFF);
     notSerial[3] = 0xFF;
     std::vector<BYTE> leaf = header("CTestLeaf", 2);
-    for (int b : {1, 0, 0, 0})
-        leaf.push_back(BYTE(b));
+    for (int b : {1, 0, 0, 0}) leaf.push_back(BYTE(b));
     std::vector<BYTE> badClassRef = Bytes({0x05, 0x80});
     std::vector<BYTE> badObjectRef = Bytes({0x05, 0x00});
     std::vector<BYTE> refToClass = leaf;  // object reference naming the class entry #1
@@ -303,8 +302,7 @@ TEST_F(ArchiveTest, DamagedStreamsThrowTheRightCause)
     longName.resize(longName.size() + 200, 'A');
     std::vector<BYTE> hugeString = Bytes({0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 'x'});
     std::vector<BYTE> hugeNodeName = header("CTestNode", 1);
-    for (int b : {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})
-        hugeNodeName.push_back(BYTE(b));
+    for (int b : {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) hugeNodeName.push_back(BYTE(b));
 
     struct Case {
         const char* what;
@@ -327,36 +325,45 @@ TEST_F(ArchiveTest, DamagedStreamsThrowTheRightCause)
     };
     for (const Case& c : cases) {
         const bool isString = c.bytes == &hugeString;
-        EXPECT_EQ(Load(*c.bytes, [&](CArchive& ar) {
-            if (isString) {
-                CString s;
-                ar >> s;
-            } else {
-                ar.ReadObject(c.requested);
-            }
-        }), c.cause) << c.what;
+        EXPECT_EQ(Load(*c.bytes,
+                       [&](CArchive& ar) {
+                           if (isString) {
+                               CString s;
+                               ar >> s;
+                           } else {
+                               ar.ReadObject(c.requested);
+                           }
+                       }),
+                  c.cause)
+            << c.what;
     }
-    EXPECT_EQ(Load(refToClass, [](CArchive& ar) {
-        ar.ReadObject(nullptr);
-        ar.ReadObject(nullptr);
-    }), CArchiveException::badIndex);
+    EXPECT_EQ(Load(refToClass,
+                   [](CArchive& ar) {
+                       ar.ReadObject(nullptr);
+                       ar.ReadObject(nullptr);
+                   }),
+              CArchiveException::badIndex);
 }
 
 TEST_F(ArchiveTest, OversizedCountIsRefusedBeforeAllocating)
 {
     const auto bytes = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4});
-    EXPECT_EQ(Load(bytes, [](CArchive& ar) {
-        const DWORD_PTR n = ar.ReadCount();
-        EXPECT_EQ(n, 0x7FFFFFFFu);
-        ar.CheckCount(n, 1);
-    }), CArchiveException::endOfFile);
-    EXPECT_EQ(Load(bytes, [](CArchive& ar) {
-        ar.ReadCount();
-        ar.CheckCount(4, 1);  // exactly what is left
-        ar.CheckCount(1, 4);
-        ar.CheckCount(2, 2);
-        ar.CheckCount(3, 2);
-    }), CArchiveException::endOfFile);
+    EXPECT_EQ(Load(bytes,
+                   [](CArchive& ar) {
+                       const DWORD_PTR n = ar.ReadCount();
+                       EXPECT_EQ(n, 0x7FFFFFFFu);
+                       ar.CheckCount(n, 1);
+                   }),
+              CArchiveException::endOfFile);
+    EXPECT_EQ(Load(bytes,
+                   [](CArchive& ar) {
+                       ar.ReadCount();
+                       ar.CheckCount(4, 1);  // exactly what is left
+                       ar.CheckCount(1, 4);
+                       ar.CheckCount(2, 2);
+                       ar.CheckCount(3, 2);
+                   }),
+              CArchiveException::endOfFile);
 }
 
 TEST_F(ArchiveTest, TruncatedAndMutatedStreamsNeverCrash)
@@ -387,8 +394,7 @@ TEST_F(ArchiveTest, TruncatedAndMutatedStreamsNeverCrash)
         }
     }
     // Whatever a failed load created was freed or is still tracked; nothing was freed twice.
-    for (CObject* p : originals)
-        EXPECT_TRUE(LiveObjects().count(p));
+    for (CObject* p : originals) EXPECT_TRUE(LiveObjects().count(p));
 }
 
 TEST_F(ArchiveTest, DeepNestingIsRefusedNotOverflowed)
@@ -412,13 +418,11 @@ TEST_F(ArchiveTest, DiskFileAcrossBufferBoundaries)
     ASSERT_GE(fd, 0);
     close(fd);
     std::vector<BYTE> block(1000);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = BYTE(i * 7);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = BYTE(i * 7);
     {
         CFile file(path, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, 128);
-        for (DWORD i = 0; i < 100; ++i)
-            ar << i << CString(std::string(i, 's'));
+        for (DWORD i = 0; i < 100; ++i) ar << i << CString(std::string(i, 's'));
         ar.Write(block.data(), UINT(block.size()));
         ar << WORD(0xBEEF);
     }  // the destructor flushes

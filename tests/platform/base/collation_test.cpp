@@ -57,9 +57,9 @@ TEST(Collation, PrefixFollowsTheRule)
         int expected;
     };
     const Case cases[] = {
-        {"Strauß", "STRAUS", 0},   {"Łukasz", "luk", 0}, {"Müller", "MULL", 0}, {"O'Neil", "o'n", 0},
-        {"Smith", "SN", -1},       {"Snow", "SM", 1},    {"Lydia", "Łu", 1},    {"Anything", "", 0},
-        {"", "A", -1},             {"a\xFF\xFE", "A", 0},
+        {"Strauß", "STRAUS", 0}, {"Łukasz", "luk", 0},  {"Müller", "MULL", 0}, {"O'Neil", "o'n", 0},
+        {"Smith", "SN", -1},     {"Snow", "SM", 1},     {"Lydia", "Łu", 1},    {"Anything", "", 0},
+        {"", "A", -1},           {"a\xFF\xFE", "A", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.prefix);

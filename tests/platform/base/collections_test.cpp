@@ -36,7 +36,7 @@ int LoadObject(std::vector<BYTE> bytes, CObject& ob)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Collections, ArraySizingAndEditing)
 {
@@ -46,7 +46,7 @@ TEST(Collections, ArraySizingAndEditing)
     EXPECT_EQ(a.GetUpperBound(), 2);
     EXPECT_EQ(a[0] | a[1] | a[2], 0u);  // new elements are zero
     a[1] = 7;
-    a.SetSize(2);                       // shrinking keeps the rest
+    a.SetSize(2);  // shrinking keeps the rest
     EXPECT_EQ(a.GetAt(1), 7u);
     a.SetSize(5);
     EXPECT_EQ(a.GetAt(4), 0u);
@@ -68,8 +68,7 @@ TEST(Collections, ArraySizingAndEditing)
 
     CStringArray s;
     s.Add("one");
-    for (int i = 0; i < 40; ++i)
-        s.Add(s[0]);  // an element of the array itself, while it grows
+    for (int i = 0; i < 40; ++i) s.Add(s[0]);  // an element of the array itself, while it grows
     EXPECT_EQ(s.GetSize(), 41);
     EXPECT_EQ(s[40], "one");
     CStringArray t;
@@ -89,12 +88,10 @@ TEST(Collections, ListPositions)
     list.InsertBefore(c, "b2");
     list.InsertAfter(c, "d");
     std::string order;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        order += list.GetNext(pos).GetString();
+    for (POSITION pos = list.GetHeadPosition(); pos;) order += list.GetNext(pos).GetString();
     EXPECT_EQ(order, "abb2cd");
     order.clear();
-    for (POSITION pos = list.GetTailPosition(); pos;)
-        order += list.GetPrev(pos).GetString();
+    for (POSITION pos = list.GetTailPosition(); pos;) order += list.GetPrev(pos).GetString();
     EXPECT_EQ(order, "dcb2ba");
 
     EXPECT_EQ(list.Find("b2"), list.FindIndex(2));
@@ -233,6 +230,5 @@ TEST(Collections, OversizedCountsAreRefused)
         {"string list", {0xFE, 0xFF, 0, 0}, &sl},
         {"string map", {0x03, 0x00, 0, 0, 0, 0}, &ms},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LoadObject(c.bytes, *c.target), CArchiveException::endOfFile) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(LoadObject(c.bytes, *c.target), CArchiveException::endOfFile) << c.what;
 }

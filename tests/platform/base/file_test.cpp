@@ -28,7 +28,7 @@ protected:
     std::string m_dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FileTest, OpenModesAndFailures)
 {
@@ -48,8 +48,7 @@ TEST_F(FileTest, OpenModesAndFailures)
     // modeNoTruncate keeps the content; a Windows-style path reaches the same file.
     std::string winPath = path;
     for (char& c : winPath)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     ASSERT_TRUE(f.Open(winPath.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
     EXPECT_EQ(f.GetLength(), 11u);
     EXPECT_EQ(f.GetFileName(), "data.bin");
@@ -132,8 +131,7 @@ TEST_F(FileTest, StdioReadStringHandlesLineEnds)
 TEST(MemFile, GrowsOrStaysFixed)
 {
     CMemFile mem(4);
-    for (int i = 0; i < 100; ++i)
-        mem.Write("abc", 3);
+    for (int i = 0; i < 100; ++i) mem.Write("abc", 3);
     EXPECT_EQ(mem.GetLength(), 300u);
     mem.Seek(310, CFile::begin);  // writing past the end fills the gap with zeros
     mem.Write("z", 1);

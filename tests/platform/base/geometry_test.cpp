@@ -65,10 +65,10 @@ TEST(Geometry, SubtractRect)
         BOOL result;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {0, 0, 10, 4}, {0, 4, 10, 10}, TRUE},   // top strip removed
-        {{0, 0, 10, 10}, {6, -1, 12, 11}, {0, 0, 6, 10}, TRUE},  // right strip removed
-        {{0, 0, 10, 10}, {2, 2, 4, 4}, {0, 0, 10, 10}, TRUE},    // hole: unchanged
-        {{0, 0, 10, 10}, {-1, -1, 11, 11}, {0, 0, 0, 0}, FALSE}, // covered completely
+        {{0, 0, 10, 10}, {0, 0, 10, 4}, {0, 4, 10, 10}, TRUE},    // top strip removed
+        {{0, 0, 10, 10}, {6, -1, 12, 11}, {0, 0, 6, 10}, TRUE},   // right strip removed
+        {{0, 0, 10, 10}, {2, 2, 4, 4}, {0, 0, 10, 10}, TRUE},     // hole: unchanged
+        {{0, 0, 10, 10}, {-1, -1, 11, 11}, {0, 0, 0, 0}, FALSE},  // covered completely
         {{0, 0, 10, 10}, {20, 20, 30, 30}, {0, 0, 10, 10}, TRUE},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@ const PvStringResource kOverride[] = {
     {61000, "Standard style"},
 };
 
-} // namespace
+}  // namespace
 
 TEST(StringTable, LookupThroughEveryEntry)
 {
@@ -36,12 +36,8 @@ TEST(StringTable, LookupThroughEveryEntry)
         int result;
     };
     const Case cases[] = {
-        {61000, 64, "Standard", 8},
-        {61000, 9, "Standard", 8},
-        {61000, 8, "Standar", 7},
-        {61000, 1, "", 0},
-        {61001, 6, "Caf\xC3\xA9", 5},
-        {61001, 5, "Caf", 3},  // never half a character
+        {61000, 64, "Standard", 8}, {61000, 9, "Standard", 8},    {61000, 8, "Standar", 7},
+        {61000, 1, "", 0},          {61001, 6, "Caf\xC3\xA9", 5}, {61001, 5, "Caf", 3},  // never half a character
         {61999, 16, "", 0},
     };
     for (const Case& c : cases) {

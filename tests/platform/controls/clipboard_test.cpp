@@ -36,7 +36,7 @@ void putText(const char* text)
     CloseClipboard();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(CtlTest, EditCopyAndPasteUseTheClipboard)
 {
@@ -84,7 +84,7 @@ TEST_F(CtlTest, RichEditCopyGivesRtfAndTextAndPastesItsFormats)
     SendMessage(r2, WM_PASTE, 0, 0);
     EXPECT_EQ(text(r2), "bold");
     SendMessage(r2, EM_SETSEL, 0, 4);
-    CHARFORMAT cf {};
+    CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
     SendMessage(r2, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);

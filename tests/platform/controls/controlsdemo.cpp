@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 {
     const char* out = argc > 1 ? argv[1] : "controls.png";
     PvRegisterStandardControls();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = frameProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
     wc.lpszClassName = "ControlsDemo";
@@ -66,8 +66,9 @@ int main(int argc, char** argv)
     EnableWindow(dis, FALSE);
 
     child(frame, WC_STATIC, "&Last name:", SS_LEFT, 225, 14, 80, 18, 110);
-    HWND edit = CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "Smith, Ann", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                               310, 10, 170, 24, frame, reinterpret_cast<HMENU>(111), nullptr, nullptr);
+    HWND edit =
+        CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "Smith, Ann", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 310,
+                       10, 170, 24, frame, reinterpret_cast<HMENU>(111), nullptr, nullptr);
     child(frame, WC_STATIC, "Password:", SS_LEFT, 225, 44, 80, 18, 112);
     HWND pw = child(frame, WC_EDIT, "secret", WS_BORDER | ES_PASSWORD, 310, 40, 170, 24, 113);
     (void)pw;
@@ -81,8 +82,11 @@ int main(int argc, char** argv)
     SendMessage(combo2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("A-01"));
     child(frame, WC_STATIC, nullptr, SS_ETCHEDHORZ, 225, 136, 255, 2, 118);
 
-    HWND notes = child(frame, WC_EDIT, "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 10, 170, 200, 90, 120);
-    SetWindowText(notes, "Multi-line notes wrap at the edge of the box and scroll when they grow longer than it.\r\nSecond paragraph.");
+    HWND notes = child(frame, WC_EDIT, "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 10,
+                       170, 200, 90, 120);
+    SetWindowText(
+        notes,
+        "Multi-line notes wrap at the edge of the box and scroll when they grow longer than it.\r\nSecond paragraph.");
 
     HWND list = child(frame, WC_LISTBOX, nullptr, LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 225, 150, 120, 110, 121);
     for (const char* s : {"Adams", "Baker", "Clark", "Davis", "Evans", "Foster", "Garcia", "Hughes"})
@@ -112,7 +116,8 @@ int main(int argc, char** argv)
 
     static CRichEditCtrl rich;
     rich.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, CRect(495, 10, 685, 310), &host, 124);
-    rich.PvSetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}{\\colortbl ;\\red0\\green0\\blue160;\\red170\\green0\\blue0;}"
+    rich.PvSetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}{\\colortbl "
+                  ";\\red0\\green0\\blue160;\\red170\\green0\\blue0;}"
                   "\\pard\\qc\\f1\\fs32\\b\\cf1 Paravel\\b0\\par"
                   "\\pard\\qc\\f0\\fs18\\cf0 Copyright \\'a9 2026\\par"
                   "\\pard\\ql\\fs20 This directory is for the use of {\\i families and staff} only. "

@@ -29,14 +29,15 @@ protected:
         PvResetWindowSystem();
         PvRegisterStandardControls();
         s_current = this;
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         if (!GetClassInfo(nullptr, "CtlTestParent", &wc)) {
             wc.lpfnWndProc = &proc;
             wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
             wc.lpszClassName = "CtlTestParent";
             RegisterClass(&wc);
         }
-        parent = CreateWindowEx(0, "CtlTestParent", "Test", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+        parent = CreateWindowEx(0, "CtlTestParent", "Test", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                                nullptr, nullptr);
         PvPumpMessages();
     }
 
@@ -67,7 +68,7 @@ protected:
     // A top-level window of its own class, for tests whose parent must answer messages itself.
     static HWND makeParent(const char* cls, WNDPROC proc, int x = 0)
     {
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         wc.lpfnWndProc = proc;
         wc.lpszClassName = cls;
         RegisterClass(&wc);
@@ -77,7 +78,7 @@ protected:
     // Clicks at a point in the client area of h.
     static void click(HWND h, int x, int y, bool dbl = false)
     {
-        POINT p {x, y};
+        POINT p{x, y};
         ClientToScreen(h, &p);
         PvInputClick(p.x, p.y, PV_BUTTON_LEFT, dbl);
         PvPumpMessages();
@@ -100,7 +101,8 @@ protected:
     }
     bool noted(UINT id, int code) const
     {
-        for (const Note& n : notes) if (n.id == id && n.code == code) return true;
+        for (const Note& n : notes)
+            if (n.id == id && n.code == code) return true;
         return false;
     }
 };

@@ -22,13 +22,13 @@ TEST_F(CtlTest, EditTypingSelectionUndoClipboard)
     EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
     EXPECT_TRUE(noted(10, EN_CHANGE));
 
-    key(VK_HOME, false, true);                 // Shift+Home selects back to the start
+    key(VK_HOME, false, true);  // Shift+Home selects back to the start
     EXPECT_EQ(sel(e), std::make_pair(0, 11));
     key(VK_END);
-    key(VK_LEFT, true, true);                  // Ctrl+Shift+Left: the last word
+    key(VK_LEFT, true, true);  // Ctrl+Shift+Left: the last word
     EXPECT_EQ(sel(e), std::make_pair(6, 11));
-    key('C', true);                            // Ctrl+C
-    PvInputText("\x03");                       // as the keyboard layer delivers it
+    key('C', true);       // Ctrl+C
+    PvInputText("\x03");  // as the keyboard layer delivers it
     PvPumpMessages();
     type("there");
     EXPECT_EQ(text(e), "hello there");
@@ -74,7 +74,7 @@ TEST_F(CtlTest, EditLimitReadOnlyPassword)
 
     SendMessage(e, EM_SETPASSWORDCHAR, '*', 0);
     SendMessage(e, EM_SETSEL, 0, -1);
-    SendMessage(e, WM_COPY, 0, 0);             // a password never reaches the clipboard
+    SendMessage(e, WM_COPY, 0, 0);  // a password never reaches the clipboard
     SendMessage(e, EM_SETSEL, 5, 5);
     SendMessage(e, WM_PASTE, 0, 0);
     EXPECT_EQ(text(e), "abcde");
@@ -115,12 +115,12 @@ TEST_F(CtlTest, MultiLineEditWrapsAndScrolls)
     key(VK_UP);
     EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, WPARAM(-1), 0), 0);
     key(VK_END);
-    key(VK_RIGHT);                              // over the line break in one step
+    key(VK_RIGHT);  // over the line break in one step
     EXPECT_EQ(sel(e), std::make_pair(5, 5));
 
     // A format rectangle narrower than the window wraps sooner.
     SetWindowText(e, "aaa bbb ccc ddd");
-    RECT r {0, 0, 30, 200};
+    RECT r{0, 0, 30, 200};
     SendMessage(e, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 4);
 }
@@ -130,7 +130,7 @@ TEST_F(CtlTest, EditMouseSelectsAndCreatingManyIsCheap)
     HWND e = make(WC_EDIT, "alpha beta", WS_BORDER, 10, 10, 200, 22, 13);
     click(e, 150, 5);
     EXPECT_EQ(sel(e), std::make_pair(10, 10)) << "a click past the end puts the caret at the end";
-    click(e, 2, 5, true);                       // double click selects the word
+    click(e, 2, 5, true);  // double click selects the word
     EXPECT_EQ(sel(e), std::make_pair(0, 6));
     for (int i = 0; i < 200; ++i) {
         HWND t = CreateWindowEx(0, "edit", "x", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
@@ -142,17 +142,22 @@ TEST_F(CtlTest, EditMouseSelectsAndCreatingManyIsCheap)
 // Positions, lengths and limits count characters, whatever their UTF-8 length.
 TEST_F(CtlTest, EditCountsCharactersNotBytes)
 {
-    const std::string e5 = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";   // five e-acute
+    const std::string e5 = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";  // five e-acute
     struct Case {
         const char* name;
-        int limit;          // 0: the default
+        int limit;  // 0: the default
         std::string typed;
         std::string expect;
     };
     const Case cases[] = {
         {.name = "a limit of 5 takes five two-byte characters", .limit = 5, .typed = e5 + "x", .expect = e5},
         {.name = "a limit of 3 cuts between characters", .limit = 3, .typed = e5, .expect = "\xc3\xa9\xc3\xa9\xc3\xa9"},
-        {.name = "a four-byte character is one", .limit = 2, .typed = "\xf0\x9f\x98\x80" "ab", .expect = "\xf0\x9f\x98\x80" "a"},
+        {.name = "a four-byte character is one",
+         .limit = 2,
+         .typed = "\xf0\x9f\x98\x80"
+                  "ab",
+         .expect = "\xf0\x9f\x98\x80"
+                   "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +227,14 @@ TEST_F(CtlTest, EditWrapsIncrementallyAsAFreshLayoutWould)
         const char* text;
     };
     const Edit edits[] = {
-        {40, 40, "inserted words here "}, {41, 44, ""}, {0, 0, "x"}, {100, 140, ""}, {200, 200, "\r\n"},
-        {10, 11, "averyveryveryveryverylongwordthatmustbreak"}, {250, 251, ""}, {3, 3, "\t"},
+        {40, 40, "inserted words here "},
+        {41, 44, ""},
+        {0, 0, "x"},
+        {100, 140, ""},
+        {200, 200, "\r\n"},
+        {10, 11, "averyveryveryveryverylongwordthatmustbreak"},
+        {250, 251, ""},
+        {3, 3, "\t"},
     };
     SetFocus(e);
     for (const Edit& ed : edits) {

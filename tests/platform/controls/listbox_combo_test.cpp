@@ -47,8 +47,15 @@ struct OwnerDrawLog {
     static inline std::vector<UINT> drawn;
     static LRESULT proc(HWND h, UINT m, WPARAM w, LPARAM l)
     {
-        if (m == WM_MEASUREITEM) { ++measured; reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 20; return TRUE; }
-        if (m == WM_DRAWITEM) { drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(l)->itemID); return TRUE; }
+        if (m == WM_MEASUREITEM) {
+            ++measured;
+            reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 20;
+            return TRUE;
+        }
+        if (m == WM_DRAWITEM) {
+            drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(l)->itemID);
+            return TRUE;
+        }
         return DefWindowProc(h, m, w, l);
     }
 };
@@ -56,7 +63,8 @@ struct OwnerDrawLog {
 TEST_F(CtlTest, OwnerDrawListBoxAndCheckList)
 {
     HWND p = makeParent("OwnerDrawParent", &OwnerDrawLog::proc, 620);
-    HWND lb = CreateWindowEx(0, WC_LISTBOX, nullptr, WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 0, 0, 200, 100, p, nullptr, nullptr, nullptr);
+    HWND lb = CreateWindowEx(0, WC_LISTBOX, nullptr, WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 0, 0, 200, 100, p,
+                             nullptr, nullptr, nullptr);
     SendMessage(lb, LB_ADDSTRING, 0, 1234);
     SendMessage(lb, LB_ADDSTRING, 0, 5678);
     PvPumpMessages();
@@ -92,7 +100,8 @@ TEST_F(CtlTest, OwnerDrawListBoxAndCheckList)
 TEST_F(CtlTest, ComboDropsFollowsKeysAndCloses)
 {
     HWND cb = make(WC_COMBOBOX, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 150, 200, 40);
-    for (const char* s : {"Red", "Green", "Blue", "Black"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"Red", "Green", "Blue", "Black"})
+        SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     RECT wr;
     GetWindowRect(cb, &wr);
     EXPECT_LT(wr.bottom - wr.top, 40) << "the window is the selection field; the list drops below it";
@@ -101,12 +110,17 @@ TEST_F(CtlTest, ComboDropsFollowsKeysAndCloses)
     EXPECT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_TRUE(noted(40, CBN_DROPDOWN));
     HWND list = nullptr;
-    EnumWindows([](HWND w, LPARAM lp) -> BOOL {
-        char cls[32];
-        GetClassName(w, cls, sizeof cls);
-        if (strcasecmp(cls, "ComboLBox") == 0 && IsWindowVisible(w)) { *reinterpret_cast<HWND*>(lp) = w; return FALSE; }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&list));
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            char cls[32];
+            GetClassName(w, cls, sizeof cls);
+            if (strcasecmp(cls, "ComboLBox") == 0 && IsWindowVisible(w)) {
+                *reinterpret_cast<HWND*>(lp) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
     ASSERT_TRUE(list) << "the dropped list is a visible pop-up of class ComboLBox";
     RECT lr;
     GetWindowRect(list, &lr);
@@ -121,14 +135,15 @@ TEST_F(CtlTest, ComboDropsFollowsKeysAndCloses)
     key(VK_RETURN);
     EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
     std::vector<int> codes;
-    for (const Note& n : notes) if (n.id == 40) codes.push_back(n.code);
-    EXPECT_EQ(codes, (std::vector<int> {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    for (const Note& n : notes)
+        if (n.id == 40) codes.push_back(n.code);
+    EXPECT_EQ(codes, (std::vector<int>{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
     EXPECT_EQ(text(cb), "Green");
 
     // A click on an item picks it; a click elsewhere cancels.
     click(cb, 140, 5);
     SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&lr));
-    POINT p {5, lr.top + 2};
+    POINT p{5, lr.top + 2};
     ClientToScreen(list, &p);
     notes.clear();
     PvInputClick(p.x, p.y);
@@ -195,7 +210,8 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
     HWND lb = make(WC_LISTBOX, nullptr, LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 10, 10, 150, 100, 21);
     for (const char* s : {"Zoe", "\xc3\x89mile", "emma", "Eric", "adam", "\xc3\xa9lise", "Ed"})
         SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    EXPECT_EQ(listTexts(lb), (std::vector<std::string> {"adam", "Ed", "\xc3\xa9lise", "\xc3\x89mile", "emma", "Eric", "Zoe"}));
+    EXPECT_EQ(listTexts(lb),
+              (std::vector<std::string>{"adam", "Ed", "\xc3\xa9lise", "\xc3\x89mile", "emma", "Eric", "Zoe"}));
 
     struct Case {
         const char* name;
@@ -259,7 +275,8 @@ TEST_F(CtlTest, ListBoxSortsFindsAndTypesAheadAsPeopleRead)
 TEST_F(CtlTest, ExtendedSelectionListBox)
 {
     HWND lb = make(WC_LISTBOX, nullptr, LBS_NOTIFY | LBS_EXTENDEDSEL, 10, 10, 150, 200, 23);
-    for (const char* s : {"0", "1", "2", "3", "4", "5", "6", "7"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"0", "1", "2", "3", "4", "5", "6", "7"})
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     auto selected = [&] {
         std::vector<int> v(8);
         v.resize(size_t(SendMessage(lb, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(v.data()))));
@@ -268,7 +285,7 @@ TEST_F(CtlTest, ExtendedSelectionListBox)
     auto at = [&](int i) {
         RECT r;
         SendMessage(lb, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-        POINT p {5, int(r.top) + 2};
+        POINT p{5, int(r.top) + 2};
         ClientToScreen(lb, &p);
         return p;
     };
@@ -299,9 +316,9 @@ TEST_F(CtlTest, ExtendedSelectionListBox)
     }
     key(VK_DOWN, false, true);
     key(VK_DOWN, false, true);
-    EXPECT_EQ(selected(), (std::vector<int> {4, 5, 6})) << "Shift+Down stretches from the anchor";
+    EXPECT_EQ(selected(), (std::vector<int>{4, 5, 6})) << "Shift+Down stretches from the anchor";
     key(VK_UP);
-    EXPECT_EQ(selected(), (std::vector<int> {5})) << "a plain arrow moves a single selection";
+    EXPECT_EQ(selected(), (std::vector<int>{5})) << "a plain arrow moves a single selection";
 
     // Dragging from 1 to 3.
     POINT a = at(1), b = at(3);
@@ -310,7 +327,7 @@ TEST_F(CtlTest, ExtendedSelectionListBox)
     PvInputMouseMove(b.x, b.y);
     PvInputMouseButton(PV_BUTTON_LEFT, false);
     PvPumpMessages();
-    EXPECT_EQ(selected(), (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(noted(23, LBN_SELCHANGE));
 }
 
@@ -321,7 +338,7 @@ struct RestoringParent {
     static LRESULT proc(HWND h, UINT m, WPARAM w, LPARAM l)
     {
         if (m == WM_COMMAND && (HIWORD(w) == CBN_EDITCHANGE || HIWORD(w) == CBN_EDITUPDATE)) {
-            if (++editChanges > 50) return 0;   // would recurse without end
+            if (++editChanges > 50) return 0;  // would recurse without end
             if (HIWORD(w) == CBN_EDITCHANGE) SetWindowText(reinterpret_cast<HWND>(l), "locked");
         }
         return DefWindowProc(h, m, w, l);
@@ -331,7 +348,8 @@ struct RestoringParent {
 TEST_F(CtlTest, ComboReportsOnlyTheUsersEditsAndKeyboardClose)
 {
     HWND p = makeParent("RestoringParent", &RestoringParent::proc);
-    HWND cb = CreateWindowEx(0, WC_COMBOBOX, "locked", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 150, 120, p, nullptr, nullptr, nullptr);
+    HWND cb = CreateWindowEx(0, WC_COMBOBOX, "locked", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 150, 120, p,
+                             nullptr, nullptr, nullptr);
     for (const char* s : {"alpha", "beta"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     RestoringParent::editChanges = 0;
     struct Case {
@@ -341,7 +359,8 @@ TEST_F(CtlTest, ComboReportsOnlyTheUsersEditsAndKeyboardClose)
     const Case quiet[] = {
         {"CB_SETCURSEL", [](HWND c) { SendMessage(c, CB_SETCURSEL, 1, 0); }},
         {"CB_SETCURSEL -1", [](HWND c) { SendMessage(c, CB_SETCURSEL, WPARAM(-1), 0); }},
-        {"CB_SELECTSTRING", [](HWND c) { SendMessage(c, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("al")); }},
+        {"CB_SELECTSTRING",
+         [](HWND c) { SendMessage(c, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("al")); }},
         {"WM_SETTEXT", [](HWND c) { SetWindowText(c, "other"); }},
         {"CB_RESETCONTENT", [](HWND c) { SendMessage(c, CB_RESETCONTENT, 0, 0); }},
     };
@@ -370,8 +389,16 @@ TEST_F(CtlTest, ComboReportsOnlyTheUsersEditsAndKeyboardClose)
         std::vector<int> expect;
     };
     const Close closes[] = {
-        {.name = "F4 after a move", .vk = VK_F4, .alt = false, .move = true, .expect = {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
-        {.name = "Alt+Up after a move", .vk = VK_UP, .alt = true, .move = true, .expect = {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {.name = "F4 after a move",
+         .vk = VK_F4,
+         .alt = false,
+         .move = true,
+         .expect = {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+        {.name = "Alt+Up after a move",
+         .vk = VK_UP,
+         .alt = true,
+         .move = true,
+         .expect = {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
         {.name = "F4 without a move", .vk = VK_F4, .alt = false, .move = false, .expect = {CBN_CLOSEUP}},
     };
     for (const Close& c : closes) {
@@ -384,7 +411,8 @@ TEST_F(CtlTest, ComboReportsOnlyTheUsersEditsAndKeyboardClose)
         key(c.vk, false, false, c.alt);
         EXPECT_FALSE(SendMessage(dl, CB_GETDROPPEDSTATE, 0, 0));
         std::vector<int> codes;
-        for (const Note& n : notes) if (n.id == 42) codes.push_back(n.code);
+        for (const Note& n : notes)
+            if (n.id == 42) codes.push_back(n.code);
         EXPECT_EQ(codes, c.expect);
     }
 }
@@ -399,15 +427,15 @@ LRESULT ColorParentProc(HWND h, UINT m, WPARAM w, LPARAM l)
     if (m == WM_CTLCOLORLISTBOX) g_colorFrom = reinterpret_cast<HWND>(l);
     return DefWindowProc(h, m, w, l);
 }
-} // namespace
+}  // namespace
 
 TEST_F(CtlTest, ComboPartsListColourPlacementAndCharacterLimit)
 {
     HWND host = makeParent("ComboColorParent", &ColorParentProc);
-    HWND cb = CreateWindowEx(0, WC_COMBOBOX, "", CBS_DROPDOWN | WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 150, 120, host,
-                             reinterpret_cast<HMENU>(uintptr_t(42)), nullptr, nullptr);
+    HWND cb = CreateWindowEx(0, WC_COMBOBOX, "", CBS_DROPDOWN | WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 150, 120,
+                             host, reinterpret_cast<HMENU>(uintptr_t(42)), nullptr, nullptr);
     for (const char* s : {"Red", "Green", "Blue"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    COMBOBOXINFO info {};
+    COMBOBOXINFO info{};
     EXPECT_FALSE(GetComboBoxInfo(cb, &info)) << "the size must be set";
     info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(cb, &info));
@@ -450,8 +478,11 @@ TEST_F(CtlTest, ComboPartsListColourPlacementAndCharacterLimit)
     for (const char* s : {"\xC3\xA4", "\xC3\xB6", "\xC3\xBC", "x"}) {
         // One UTF-8 character a message, as typed.
         UINT cp = 0;
-        if (static_cast<unsigned char>(s[0]) < 0x80) cp = UINT(s[0]);
-        else cp = ((UINT(static_cast<unsigned char>(s[0])) & 0x1F) << 6) | (UINT(static_cast<unsigned char>(s[1])) & 0x3F);
+        if (static_cast<unsigned char>(s[0]) < 0x80)
+            cp = UINT(s[0]);
+        else
+            cp = ((UINT(static_cast<unsigned char>(s[0])) & 0x1F) << 6) |
+                 (UINT(static_cast<unsigned char>(s[1])) & 0x3F);
         SendMessage(info.hwndItem, WM_CHAR, cp, 1);
     }
     char buf[32] = {};

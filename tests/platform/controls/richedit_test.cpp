@@ -10,12 +10,12 @@ using pvrtf::Doc;
 
 TEST(Rtf, StyledParagraphRoundTrips)
 {
-    const char* src =
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
-        "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
-        "\\pard\\qc\\f1\\fs28 Copyright {\\b bold \\i both}\\b0  plain \\cf1 red\\cf0  \\ul under\\ulnone  \\strike gone\\strike0\\par"
-        "\\pard\\qr caf\\'e9 \\{x\\} \\\\ \\u8364? end\\par}";
-    Doc d = pvrtf::ReadRtf(src, CharFmt {});
+    const char* src = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                      "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
+                      "\\pard\\qc\\f1\\fs28 Copyright {\\b bold \\i both}\\b0  plain \\cf1 red\\cf0  \\ul "
+                      "under\\ulnone  \\strike gone\\strike0\\par"
+                      "\\pard\\qr caf\\'e9 \\{x\\} \\\\ \\u8364? end\\par}";
+    Doc d = pvrtf::ReadRtf(src, CharFmt{});
     ASSERT_TRUE(d.consistent());
     EXPECT_EQ(d.text, "Copyright bold both plain red under gone\ncaf\xc3\xa9 {x} \\ \xe2\x82\xac end");
     ASSERT_EQ(d.paraCount(), 2);
@@ -42,7 +42,7 @@ TEST(Rtf, StyledParagraphRoundTrips)
         {"gone", false, false, false, true, true, 0},
     };
     // The writer's output reads back to the same document.
-    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt {});
+    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt{});
     for (const Doc* doc : {&d, &back}) {
         EXPECT_EQ(doc->text, d.text);
         EXPECT_EQ(doc->paras, d.paras);
@@ -81,11 +81,15 @@ TEST(Rtf, DamagedAndPlainInputIsReadSafely)
         {"plain text in braces", "{Hello, world}", "Hello, world"},
         {"a path in braces keeps its backslashes", "{C:\\temp\\new}", "C:\\temp\\new"},
         {"escaped braces in braces", "{a \\{b\\} c\\\\d}", "a {b} c\\d"},
-        {"a character beyond the basic plane as two halves", "{\\rtf1 a\\u-10179?\\u-8704?b}", "a\xf0\x9f\x98\x80" "b"},
-        {"a lone first half", "{\\rtf1 a\\u-10179?b}", "a\xef\xbf\xbd" "b"},
+        {"a character beyond the basic plane as two halves", "{\\rtf1 a\\u-10179?\\u-8704?b}",
+         "a\xf0\x9f\x98\x80"
+         "b"},
+        {"a lone first half", "{\\rtf1 a\\u-10179?b}",
+         "a\xef\xbf\xbd"
+         "b"},
     };
     for (const Case& c : cases) {
-        Doc d = pvrtf::ReadRtf(c.in, CharFmt {});
+        Doc d = pvrtf::ReadRtf(c.in, CharFmt{});
         EXPECT_TRUE(d.consistent()) << c.what;
         EXPECT_EQ(d.text, c.text) << c.what;
     }
@@ -102,7 +106,7 @@ TEST_F(CtlTest, RichEditStreamsFormatsAndResizes)
     EXPECT_FALSE(re.GetModify());
 
     re.SetSel(6, 11);
-    CHARFORMAT cf {};
+    CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
     re.GetSelectionCharFormat(cf);
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
@@ -110,13 +114,13 @@ TEST_F(CtlTest, RichEditStreamsFormatsAndResizes)
     cf.dwEffects = CFE_ITALIC;
     cf.crTextColor = RGB(0, 128, 0);
     re.SetSelectionCharFormat(cf);
-    PARAFORMAT pf {};
+    PARAFORMAT pf{};
     pf.cbSize = sizeof pf;
     pf.dwMask = PFM_ALIGNMENT;
     pf.wAlignment = PFA_CENTER;
     re.SetParaFormat(pf);
 
-    Doc out = pvrtf::ReadRtf(std::string(re.PvGetRtf()), CharFmt {});
+    Doc out = pvrtf::ReadRtf(std::string(re.PvGetRtf()), CharFmt{});
     size_t w = out.text.find("world");
     ASSERT_NE(w, std::string::npos);
     EXPECT_TRUE(out.formats[out.fmt[w]].bold);
@@ -151,11 +155,11 @@ TEST_F(CtlTest, RichEditStreamsFormatsAndResizes)
     bm.CreateBitmap(400, 300, 1, 32, nullptr);
     CBitmap* old = mem.SelectObject(&bm);
     mem.FillSolidRect(0, 0, 400, 300, RGB(255, 255, 255));
-    FORMATRANGE fr {};
+    FORMATRANGE fr{};
     fr.hdc = fr.hdcTarget = mem.m_hDC;
-    fr.rc = RECT {0, 0, 400 * 15, 300 * 15};
+    fr.rc = RECT{0, 0, 400 * 15, 300 * 15};
     fr.rcPage = fr.rc;
-    fr.chrg = CHARRANGE {0, -1};
+    fr.chrg = CHARRANGE{0, -1};
     EXPECT_EQ(re.FormatRange(&fr, TRUE), 11);
     re.FormatRange(nullptr, FALSE);
     bool inked = false;
@@ -179,18 +183,18 @@ TEST_F(CtlTest, RichEditFontSizesRoundToPixels)
     const Case cases[] = {{150, -10}, {160, -11}, {165, -11}, {180, -12}, {200, -13}, {240, -16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.twips);
-        CHARFORMAT cf {};
+        CHARFORMAT cf{};
         cf.cbSize = sizeof cf;
         cf.dwMask = CFM_SIZE;
         cf.yHeight = c.twips;
         SetWindowText(re, "Sized");
         SendMessage(re, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
         CRecordingDC dc(300, 100);
-        FORMATRANGE fr {};
+        FORMATRANGE fr{};
         fr.hdc = fr.hdcTarget = dc.m_hDC;
-        fr.rc = RECT {0, 0, 300 * 15, 100 * 15};
+        fr.rc = RECT{0, 0, 300 * 15, 100 * 15};
         fr.rcPage = fr.rc;
-        fr.chrg = CHARRANGE {0, -1};
+        fr.chrg = CHARRANGE{0, -1};
         SendMessage(re, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&fr));
         bool found = false;
         for (const PvGdiRecord& r : dc.Records())
@@ -206,9 +210,9 @@ TEST_F(CtlTest, RichEditFontSizesRoundToPixels)
 TEST(Rtf, ParagraphMarkKeepsItsOwnFormat)
 {
     const char* src = "{\\rtf1\\ansi{\\colortbl ;\\red0\\green0\\blue255;}\\pard{\\b\\cf1 Title}\\par\\pard Body\\par}";
-    Doc d = pvrtf::ReadRtf(src, CharFmt {});
+    Doc d = pvrtf::ReadRtf(src, CharFmt{});
     ASSERT_EQ(d.text, "Title\nBody");
-    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt {});
+    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt{});
     ASSERT_EQ(back.text, d.text);
     ASSERT_TRUE(back.consistent());
     struct Case {
@@ -232,8 +236,8 @@ TEST(Rtf, ParagraphMarkKeepsItsOwnFormat)
 
 TEST(Rtf, CharactersBeyondTheBasicPlaneRoundTrip)
 {
-    Doc d = pvrtf::ReadPlain("a\xf0\x9f\x98\x80 \xf0\x9d\x84\x9e z", CharFmt {});
-    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt {});
+    Doc d = pvrtf::ReadPlain("a\xf0\x9f\x98\x80 \xf0\x9d\x84\x9e z", CharFmt{});
+    Doc back = pvrtf::ReadRtf(pvrtf::WriteRtf(d), CharFmt{});
     EXPECT_EQ(back.text, d.text);
 }
 
@@ -242,7 +246,8 @@ TEST_F(CtlTest, RichEditLimitsTypingFormatsAndScrolls)
     CWnd host;
     host.Attach(parent);
     CRichEditCtrl re;
-    ASSERT_TRUE(re.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 210, 110), &host, 61));
+    ASSERT_TRUE(
+        re.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 210, 110), &host, 61));
     struct Limit {
         const char* name;
         UINT msg;
@@ -275,7 +280,7 @@ TEST_F(CtlTest, RichEditLimitsTypingFormatsAndScrolls)
     type("x");
     EXPECT_EQ(text(re.m_hWnd), "plain\r\nxbold");
     re.SetSel(6, 7);
-    CHARFORMAT cf {};
+    CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
     re.GetSelectionCharFormat(cf);
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
@@ -284,7 +289,7 @@ TEST_F(CtlTest, RichEditLimitsTypingFormatsAndScrolls)
     std::string many;
     for (int i = 0; i < 40; ++i) many += "line " + std::to_string(i) + "\r\n";
     re.PvSetRtf(many.c_str(), SF_TEXT);
-    SCROLLINFO si {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(GetScrollInfo(re.m_hWnd, SB_VERT, &si));
     EXPECT_GT(si.nMax + 1, int(si.nPage)) << "the text is taller than the window";
     EXPECT_EQ(re.GetFirstVisibleLine(), 0);
@@ -313,13 +318,18 @@ TEST_F(CtlTest, ProgressRanges)
         int low, high;
     };
     const Case cases[] = {
-        {.name = "16-bit range above 32,767", .msg = PBM_SETRANGE, .wp = 0, .lp = MAKELPARAM(0, 50000), .low = 0, .high = 50000},
+        {.name = "16-bit range above 32,767",
+         .msg = PBM_SETRANGE,
+         .wp = 0,
+         .lp = MAKELPARAM(0, 50000),
+         .low = 0,
+         .high = 50000},
         {.name = "32-bit range", .msg = PBM_SETRANGE32, .wp = WPARAM(-100), .lp = 200000, .low = -100, .high = 200000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SendMessage(pb, c.msg, c.wp, c.lp);
-        PBRANGE r {};
+        PBRANGE r{};
         SendMessage(pb, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&r));
         EXPECT_EQ(r.iLow, c.low);
         EXPECT_EQ(r.iHigh, c.high);
@@ -342,9 +352,9 @@ TEST_F(CtlTest, RichEditPositionsCountCharacters)
     char sel[32] = {};
     SendMessage(re, EM_GETSELTEXT, 0, LPARAM(sel));
     EXPECT_STREQ(sel, "\xc3\xa9\xc3\xa9");
-    CHARRANGE cr {8, 10};
+    CHARRANGE cr{8, 10};
     SendMessage(re, EM_EXSETSEL, 0, LPARAM(&cr));
-    CHARRANGE got {};
+    CHARRANGE got{};
     SendMessage(re, EM_EXGETSEL, 0, LPARAM(&got));
     EXPECT_EQ(got.cpMin, 8);
     EXPECT_EQ(got.cpMax, 10);
@@ -353,10 +363,10 @@ TEST_F(CtlTest, RichEditPositionsCountCharacters)
     EXPECT_EQ(SendMessage(re, EM_LINEINDEX, 1, 0), 8);
     EXPECT_EQ(SendMessage(re, EM_LINEFROMCHAR, 9, 0), 1);
     char range[32] = {};
-    TEXTRANGE tr {{4, 7}, range};
+    TEXTRANGE tr{{4, 7}, range};
     SendMessage(re, EM_GETTEXTRANGE, 0, LPARAM(&tr));
     EXPECT_STREQ(range, "abc");
-    POINT pt {};
+    POINT pt{};
     SendMessage(re, EM_POSFROMCHAR, WPARAM(&pt), 9);
     pt.x += 1;
     pt.y += 2;
@@ -389,13 +399,19 @@ TEST_F(CtlTest, RichEditRelayoutAfterEditsMatchesAFreshLayout)
     struct Edit {
         int at;
         const char* keys;  // typed; '\b' deletes
-    } edits[] = {{0, "x"}, {40, "longerwordthatwraps "}, {41, "\b\b\b"}, {300, " "}, {301, "\b"}, {500, "\r"},
-                 {900, "a b c d e f g h"}, {2000, "\b\b\b\b\b\b\b\b\b\b"}, {2990, "end"}};
+    } edits[] = {{0, "x"},
+                 {40, "longerwordthatwraps "},
+                 {41, "\b\b\b"},
+                 {300, " "},
+                 {301, "\b"},
+                 {500, "\r"},
+                 {900, "a b c d e f g h"},
+                 {2000, "\b\b\b\b\b\b\b\b\b\b"},
+                 {2990, "end"}};
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.at);
         SendMessage(re, EM_SETSEL, WPARAM(e.at), LPARAM(e.at));
-        for (const char* k = e.keys; *k; ++k)
-            SendMessage(re, WM_CHAR, WPARAM(*k), 1);
+        for (const char* k = e.keys; *k; ++k) SendMessage(re, WM_CHAR, WPARAM(*k), 1);
         std::vector<char> buf(size_t(GetWindowTextLength(re)) + 1);
         GetWindowText(re, buf.data(), int(buf.size()));
         SetWindowText(fresh, buf.data());

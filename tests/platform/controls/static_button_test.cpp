@@ -34,7 +34,7 @@ TEST_F(CtlTest, ButtonsClickAndCheck)
 
     // A press released outside the button is no click.
     notes.clear();
-    POINT p {5, 5};
+    POINT p{5, 5};
     ClientToScreen(push, &p);
     PvInputMouseMove(p.x, p.y);
     PvInputMouseButton(PV_BUTTON_LEFT, true);
@@ -60,7 +60,7 @@ TEST_F(CtlTest, GroupBoxLeavesItsControlsVisible)
 {
     HWND group = make(WC_BUTTON, "Group", BS_GROUPBOX, 10, 10, 200, 100, 90);
     HWND inside = make(WC_BUTTON, "Inside", BS_AUTOCHECKBOX, 20, 30, 100, 20, 91);
-    POINT p {30, 40};
+    POINT p{30, 40};
     ClientToScreen(parent, &p);
     EXPECT_EQ(WindowFromPoint(p), inside);
     EXPECT_EQ(GetWindow(parent, GW_CHILD), inside) << "the group box went to the bottom";

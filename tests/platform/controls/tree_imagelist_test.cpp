@@ -12,7 +12,8 @@ TEST_F(CtlTest, TreeExpandsCollapsesAndHitTests)
     CWnd host;
     host.Attach(parent);
     CTreeCtrl tree;
-    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                TVS_SHOWSELALWAYS,
                             CRect(10, 10, 260, 300), &host, 50));
     HTREEITEM views = tree.InsertItem("Directory Views", 0, 0);
     HTREEITEM favs = tree.InsertItem("Favorites", 1, 1);
@@ -62,9 +63,9 @@ TEST_F(CtlTest, TreeExpandsCollapsesAndHitTests)
     click(tree.m_hWnd, r.left + 3, r.top + 3);
     EXPECT_EQ(tree.GetSelectedItem(), b);
     EXPECT_TRUE(noted(50, int(TVN_SELCHANGED)));
-    key(VK_LEFT);                                   // to the parent
+    key(VK_LEFT);  // to the parent
     EXPECT_EQ(tree.GetSelectedItem(), views);
-    key(VK_LEFT);                                   // collapses it
+    key(VK_LEFT);  // collapses it
     EXPECT_FALSE(tree.GetItemState(views, TVIS_EXPANDED));
     key(VK_DOWN);
     EXPECT_EQ(tree.GetSelectedItem(), favs);
@@ -79,7 +80,7 @@ TEST_F(CtlTest, TreeExpandsCollapsesAndHitTests)
     notes.clear();
     EXPECT_TRUE(tree.DeleteItem(views));
     EXPECT_EQ(tree.GetCount(), 2u);
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), Note {50, int(TVN_DELETEITEM)}), 3);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), Note{50, int(TVN_DELETEITEM)}), 3);
     EXPECT_FALSE(tree.DeleteItem(a));
     EXPECT_EQ(tree.GetItemText(a), "");
     tree.DestroyWindow();
@@ -143,7 +144,8 @@ TEST_F(CtlTest, ImageListSurvivesArchiveRoundTrip)
     const Case cases[] = {
         {"wrong magic", std::string("XXXX\x01\x00\x04\x00\x04\x00", 10)},
         {"huge side", std::string("PVIL\x01\x00\xff\xff\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00", 22)},
-        {"cut short", std::string("PVIL\x01\x00\x04\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x01\x02", 24)},
+        {"cut short",
+         std::string("PVIL\x01\x00\x04\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x01\x02", 24)},
         {"empty", std::string()},
     };
     for (const Case& c : cases) {
@@ -174,9 +176,10 @@ struct DispInfoParent {
 TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
 {
     HWND p = makeParent("DispInfoParent", &DispInfoParent::proc);
-    HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 250, 250, p, nullptr, nullptr, nullptr);
+    HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 250, 250, p, nullptr,
+                            nullptr, nullptr);
     auto add = [&](HTREEITEM parentItem, const char* s, LPARAM data, HTREEITEM after = TVI_LAST) {
-        TVINSERTSTRUCT ins {};
+        TVINSERTSTRUCT ins{};
         ins.hParent = parentItem;
         ins.hInsertAfter = after;
         ins.item.mask = TVIF_TEXT | TVIF_PARAM;
@@ -186,7 +189,7 @@ TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
     };
     auto textOf = [&](HTREEITEM i) {
         char b[64] = {};
-        TVITEM it {};
+        TVITEM it{};
         it.mask = TVIF_TEXT;
         it.hItem = i;
         it.pszText = b;
@@ -201,13 +204,16 @@ TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
     UpdateWindow(t);
 
     // Sorting, both on insert and on request.
-    HWND t2 = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 250, 250, p, nullptr, nullptr, nullptr);
+    HWND t2 = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 250, 250, p, nullptr,
+                             nullptr, nullptr);
     std::swap(t, t2);
     HTREEITEM root = add(TVI_ROOT, "root", 0);
     for (const char* s : {"b", "\xc3\xa9", "E", "a", "f"}) add(root, s, 0, TVI_SORT);
     auto kids = [&](HTREEITEM of) {
         std::string order;
-        for (HTREEITEM c = reinterpret_cast<HTREEITEM>(SendMessage(t, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(of))); c;
+        for (HTREEITEM c =
+                 reinterpret_cast<HTREEITEM>(SendMessage(t, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(of)));
+             c;
              c = reinterpret_cast<HTREEITEM>(SendMessage(t, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
             order += textOf(c) + " ";
         return order;
@@ -230,7 +236,7 @@ TEST_F(CtlTest, TreeCallbackTextsKeysAndSorting)
     SetFocus(t);
     key(VK_MULTIPLY);
     auto state = [&](HTREEITEM i) {
-        TVITEM it {};
+        TVITEM it{};
         it.mask = TVIF_STATE;
         it.hItem = i;
         it.stateMask = TVIS_EXPANDED;

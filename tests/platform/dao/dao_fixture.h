@@ -38,8 +38,7 @@ protected:
 };
 
 // The Jet error number a statement raises, or 0.
-template <class F>
-long DaoErrorOf(F&& f)
+template <class F> long DaoErrorOf(F&& f)
 {
     try {
         f();

@@ -124,10 +124,11 @@ TEST_F(DaoTest, ExclusiveOpenLocksOutOthersUntilClosed)
 
 TEST_F(DaoTest, ExecuteRunsJetStatementsAndReportsErrors)
 {
-    const std::string path = MakeDb("c.mdb", {"CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, [Text] TEXT(255), Expanded LONG)",
-                                              "CREATE INDEX [Order] ON Tree ([Order])",
-                                              "INSERT INTO Tree VALUES (\"Views\", 1, \"Directory Views\", 1)",
-                                              "INSERT INTO Tree VALUES ('Favorites', 2, 'Favorites', 0)"});
+    const std::string path =
+        MakeDb("c.mdb", {"CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, [Text] TEXT(255), Expanded LONG)",
+                         "CREATE INDEX [Order] ON Tree ([Order])",
+                         "INSERT INTO Tree VALUES (\"Views\", 1, \"Directory Views\", 1)",
+                         "INSERT INTO Tree VALUES ('Favorites', 2, 'Favorites', 0)"});
     CDaoDatabase db;
     db.Open(path.c_str(), FALSE, FALSE, kTestKey);
     db.Execute("Update Tree set Expanded = 0", dbFailOnError);
@@ -154,7 +155,8 @@ TEST_F(DaoTest, ExecuteRunsJetStatementsAndReportsErrors)
             ADD_FAILURE() << c.sql;
         } catch (CDaoException& e) {
             EXPECT_EQ(e.m_pErrorInfo->m_lErrorCode, c.error) << c.sql;
-            EXPECT_NE(e.m_pErrorInfo->m_strDescription.Find(c.named), -1) << e.m_pErrorInfo->m_strDescription.GetString();
+            EXPECT_NE(e.m_pErrorInfo->m_strDescription.Find(c.named), -1)
+                << e.m_pErrorInfo->m_strDescription.GetString();
         }
     }
     CDaoTableDef td(&db);
@@ -187,7 +189,8 @@ TEST_F(DaoTest, ConnectStringsAsJetReadsThem)
     for (const char* locale : {"; PWD = secret", ";pwd=secret ", " ;Pwd= secret;", "MS Access;PWD=secret"}) {
         const std::string path = PathOf("keyed.mdb");
         CDaoDatabase db;
-        ASSERT_EQ(DaoErrorOf([&] { db.Create(path.c_str(), (std::string(dbLangGeneral) + locale).c_str()); }), 0) << locale;
+        ASSERT_EQ(DaoErrorOf([&] { db.Create(path.c_str(), (std::string(dbLangGeneral) + locale).c_str()); }), 0)
+            << locale;
         db.Execute("CREATE TABLE T (x LONG)");
         db.Close();
         EXPECT_EQ(PlainOpenResult(path), SQLITE_NOTADB) << locale;
@@ -202,8 +205,12 @@ TEST_F(DaoTest, ConnectStringsAsJetReadsThem)
         long error;
     };
     const Case cases[] = {
-        {" ; pwd = KvRtWmPnoQaz ", 0}, {";PWD=KvRtWmPnoQaz;;", 0}, {"MS Access;PWD=KvRtWmPnoQaz", 0},
-        {";PWD", JET_ERR_NO_ISAM},     {"ODBC;DSN=x", JET_ERR_NO_ISAM}, {";=KvRtWmPnoQaz", JET_ERR_NO_ISAM},
+        {" ; pwd = KvRtWmPnoQaz ", 0},
+        {";PWD=KvRtWmPnoQaz;;", 0},
+        {"MS Access;PWD=KvRtWmPnoQaz", 0},
+        {";PWD", JET_ERR_NO_ISAM},
+        {"ODBC;DSN=x", JET_ERR_NO_ISAM},
+        {";=KvRtWmPnoQaz", JET_ERR_NO_ISAM},
         {";PWD=kvrtwmpnoqaz", JET_ERR_BAD_PASSWORD},  // the password itself keeps its case
     };
     for (const Case& c : cases) {
@@ -212,7 +219,8 @@ TEST_F(DaoTest, ConnectStringsAsJetReadsThem)
     }
     // a locale that cannot be read makes no file
     CDaoDatabase db;
-    EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("bad.mdb").c_str(), ";LANGID=0x0409;PWD"); }), JET_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("bad.mdb").c_str(), ";LANGID=0x0409;PWD"); }),
+              JET_ERR_INVALID_ARGUMENT);
     EXPECT_FALSE(std::filesystem::exists(PathOf("bad.mdb")));
 }
 
@@ -224,7 +232,8 @@ TEST_F(DaoTest, ReadOnlyFileAndAnotherProgramsWrite)
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         sqlite3_key(other, "KvRtWmPnoQaz", 12);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (2)", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (2)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         CDaoDatabase db;
         EXPECT_EQ(DaoErrorOf([&] { db.Open(path.c_str(), TRUE, FALSE, kTestKey); }), JET_ERR_EXCLUSIVE);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -271,22 +280,20 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
         FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr);
         char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            whole.insert(whole.end(), buf, buf + n);
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) whole.insert(whole.end(), buf, buf + n);
         std::fclose(f);
     }
     ASSERT_GE(whole.size(), 4u * 1024u);
     auto write = [&](const std::vector<char>& bytes) {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        if (!bytes.empty())
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     };
     struct Case {
         const char* name;
         std::vector<char> bytes;
-        bool opens; // the first page is whole: the damage shows when the page is read
+        bool opens;  // the first page is whole: the damage shows when the page is read
     };
     // The second page is the table's root: its scrambled head is a b-tree page no longer.
     std::vector<char> rootPage = whole;

@@ -73,15 +73,15 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        g_customPath = MakeDb("custom.mdb",
-                              {"CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, Parent TEXT(50), [Text] TEXT(255), Image LONG, "
-                               "[Selected Image] LONG, Type TEXT(20), Link MEMO, Expanded LONG)",
-                               "CREATE INDEX [Order] ON Tree ([Order])",
-                               "CREATE TABLE Annotations ([_IKEY] LONG, MEMO TEXT(255))",
-                               "INSERT INTO Tree VALUES ('Favorites', 2, '', 'Favorites', 1, 1, '', '', 0)",
-                               "INSERT INTO Tree VALUES ('Views', 1, '', 'Directory Views', 0, 0, '', '', 1)",
-                               "INSERT INTO Annotations VALUES (7, 'likes tea')"},
-                              "");
+        g_customPath =
+            MakeDb("custom.mdb",
+                   {"CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, Parent TEXT(50), [Text] TEXT(255), Image LONG, "
+                    "[Selected Image] LONG, Type TEXT(20), Link MEMO, Expanded LONG)",
+                    "CREATE INDEX [Order] ON Tree ([Order])", "CREATE TABLE Annotations ([_IKEY] LONG, MEMO TEXT(255))",
+                    "INSERT INTO Tree VALUES ('Favorites', 2, '', 'Favorites', 1, 1, '', '', 0)",
+                    "INSERT INTO Tree VALUES ('Views', 1, '', 'Directory Views', 0, 0, '', '', 1)",
+                    "INSERT INTO Annotations VALUES (7, 'likes tea')"},
+                   "");
     }
 };
 
@@ -149,7 +149,8 @@ TEST_F(FieldExchangeTest, NotesRecordsetReadsAddsEditsAndDeletes)
     db.Open(g_customPath.c_str());
     for (long key : {7L, 8L}) {
         CNotesSet notes(&db);
-        notes.Open(dbOpenDynaset, ("SELECT * FROM Annotations WHERE ([Annotations].[_IKEY]=" + std::to_string(key) + ")").c_str());
+        notes.Open(dbOpenDynaset,
+                   ("SELECT * FROM Annotations WHERE ([Annotations].[_IKEY]=" + std::to_string(key) + ")").c_str());
         const bool found = notes.FindFirst(("[Annotations].[_IKEY] = " + std::to_string(key)).c_str());
         if (found) {
             EXPECT_EQ(notes.m_MEMO, "likes tea");

@@ -24,16 +24,18 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        m_path = MakeDb("rs.mdb",
-                        {"CREATE TABLE Numbers (n LONG, label TEXT(20))",
-                         "INSERT INTO Numbers (n, label) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1200) "
-                         "SELECT x, 'row ' || x FROM c",
-                         "CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, Parent TEXT(50), [Text] TEXT(255), Image LONG, "
-                         "[Selected Image] LONG, Type TEXT(20), Link MEMO, Expanded LONG)",
-                         "CREATE INDEX [Order] ON Tree ([Order])",
-                         "INSERT INTO Tree VALUES ('Favorites', 20, '', 'Favorites', 1, 1, '', '', 0)",
-                         "INSERT INTO Tree VALUES ('Views', 10, '', 'Directory Views', 0, 0, '', '', 1)",
-                         "INSERT INTO Tree VALUES ('Smith', 30, 'Favorites', 'John Smith', 0, 0, 'Details', '7', 0)"});
+        m_path =
+            MakeDb("rs.mdb",
+                   {"CREATE TABLE Numbers (n LONG, label TEXT(20))",
+                    "INSERT INTO Numbers (n, label) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                    "WHERE x < 1200) "
+                    "SELECT x, 'row ' || x FROM c",
+                    "CREATE TABLE Tree ([Key] TEXT(50), [Order] LONG, Parent TEXT(50), [Text] TEXT(255), Image LONG, "
+                    "[Selected Image] LONG, Type TEXT(20), Link MEMO, Expanded LONG)",
+                    "CREATE INDEX [Order] ON Tree ([Order])",
+                    "INSERT INTO Tree VALUES ('Favorites', 20, '', 'Favorites', 1, 1, '', '', 0)",
+                    "INSERT INTO Tree VALUES ('Views', 10, '', 'Directory Views', 0, 0, '', '', 1)",
+                    "INSERT INTO Tree VALUES ('Smith', 30, 'Favorites', 'John Smith', 0, 0, 'Details', '7', 0)"});
         m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
     }
     std::string m_path;
@@ -158,14 +160,16 @@ TEST_F(RecordsetTest, TableRecordsetFollowsItsIndexAndSeeks)
         long key;
         const char* found;  // null: no match
     };
-    const Case cases[] = {{"=", 20, "Favorites"}, {"=", 25, nullptr},    {">=", 11, "Favorites"}, {">", 20, "Smith"},
-                          {"<", 20, "Views"},     {"<=", 20, "Favorites"}, {"<", 10, nullptr},    {">", 30, nullptr}};
+    const Case cases[] = {{"=", 20, "Favorites"}, {"=", 25, nullptr},      {">=", 11, "Favorites"}, {">", 20, "Smith"},
+                          {"<", 20, "Views"},     {"<=", 20, "Favorites"}, {"<", 10, nullptr},      {">", 30, nullptr}};
     for (const Case& c : cases) {
         rs.MoveFirst();
         COleVariant k(c.key);
         EXPECT_EQ(rs.Seek(c.cmp, &k), c.found != nullptr) << c.cmp << c.key;
-        if (c.found) EXPECT_EQ(Str(rs.GetFieldValue("Key")), c.found) << c.cmp << c.key;
-        else EXPECT_EQ(Str(rs.GetFieldValue("Key")), "Views") << "a failed Seek keeps the current record";
+        if (c.found)
+            EXPECT_EQ(Str(rs.GetFieldValue("Key")), c.found) << c.cmp << c.key;
+        else
+            EXPECT_EQ(Str(rs.GetFieldValue("Key")), "Views") << "a failed Seek keeps the current record";
     }
     // the table recordset sees a change made elsewhere
     m_db.Execute("UPDATE Tree SET [Order] = 5 WHERE [Key] = 'Smith'");
@@ -352,7 +356,8 @@ TEST_F(RecordsetTest, TextComparesWithoutCaseForEveryLetterAlike)
     const char* queries[] = {
         "SELECT * FROM People ORDER BY id",
         "SELECT id, name FROM People WHERE id > 0 ORDER BY id",
-        "SELECT People.id, People.name, Numbers.label FROM People INNER JOIN Numbers ON People.id = Numbers.n ORDER BY People.id",
+        "SELECT People.id, People.name, Numbers.label FROM People INNER JOIN Numbers ON People.id = Numbers.n ORDER BY "
+        "People.id",
     };
     for (const char* q : queries) {
         for (int type : {dbOpenDynaset, dbOpenSnapshot}) {

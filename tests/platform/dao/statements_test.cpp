@@ -10,7 +10,8 @@ std::string Column(CDaoRecordset& rs, const char* field)
     rs.MoveFirst();
     while (!rs.IsEOF()) {
         COleVariant v = rs.GetFieldValue(field);
-        if (v.vt == VT_NULL) out += "null";
+        if (v.vt == VT_NULL)
+            out += "null";
         else {
             v.ChangeType(VT_BSTR);
             out += v.bstrVal;
@@ -30,19 +31,16 @@ protected:
         DaoTest::SetUp();
         const std::string path = MakeDb(
             "dir.mdb",
-            {"CREATE TABLE Data ([_IKEY] LONG, [Last Name] TEXT(50), [_ILast Name] LONG, [First Name] TEXT(50), [Order] LONG)",
-             "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
-             "INSERT INTO Data VALUES (1, 'Smith', 4, 'Ann', 3)",
-             "INSERT INTO Data VALUES (2, 'smythe', 5, 'Bob', 1)",
-             "INSERT INTO Data VALUES (3, 'Adams', 2, 'Cy', 2)",
+            {"CREATE TABLE Data ([_IKEY] LONG, [Last Name] TEXT(50), [_ILast Name] LONG, [First Name] TEXT(50), "
+             "[Order] LONG)",
+             "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])", "INSERT INTO Data VALUES (1, 'Smith', 4, 'Ann', 3)",
+             "INSERT INTO Data VALUES (2, 'smythe', 5, 'Bob', 1)", "INSERT INTO Data VALUES (3, 'Adams', 2, 'Cy', 2)",
              "INSERT INTO Data VALUES (4, 'Baker9', 3, 'Di', 4)",
              "CREATE TABLE Phones ([_IKEY] LONG, Phone TEXT(20), [_IPhone] LONG)",
              "CREATE INDEX [_IPhone] ON Phones ([_IPhone])",  // the same index name in two tables
-             "INSERT INTO Phones VALUES (1, '555-1', 2)",
-             "INSERT INTO Phones VALUES (3, '555-3', 3)",
+             "INSERT INTO Phones VALUES (1, '555-1', 2)", "INSERT INTO Phones VALUES (3, '555-3', 3)",
              "CREATE TABLE Cities ([_IKEY] LONG, City TEXT(20), [_ICity] LONG)",
-             "CREATE INDEX [_IPhone] ON Cities ([_ICity])",
-             "INSERT INTO Cities VALUES (1, 'Bonn', 2)",
+             "CREATE INDEX [_IPhone] ON Cities ([_ICity])", "INSERT INTO Cities VALUES (1, 'Bonn', 2)",
              "INSERT INTO Cities VALUES (2, 'Kiel', 0)"});
         m_db.Open(path.c_str(), TRUE, FALSE, kTestKey);
     }
@@ -66,19 +64,24 @@ TEST_F(StatementsTest, JetStatementsReturnTheirRows)
         {"SELECT * FROM Data WHERE [Last Name] LIKE '*#'", "_IKEY", "4|"},
         {"SELECT * FROM Data WHERE [Last Name] LIKE '[a-b]*' ORDER BY [_IKEY]", "_IKEY", "3|4|"},
         {"SELECT * FROM Data WHERE [Last Name] LIKE '[!a-b]*' ORDER BY [_IKEY]", "_IKEY", "1|2|"},
-        {"SELECT * FROM Data WHERE Data.[_ILast Name] BETWEEN 3 AND 4 ORDER BY Data.[_ILast Name]", "Last Name", "Baker9|Smith|"},
+        {"SELECT * FROM Data WHERE Data.[_ILast Name] BETWEEN 3 AND 4 ORDER BY Data.[_ILast Name]", "Last Name",
+         "Baker9|Smith|"},
         {"SELECT DATA.* , [PHONES].[Phone] , [PHONES].[_IPhone] FROM (DATA  ) LEFT JOIN [PHONES] ON DATA.[_IKEY] = "
          "[PHONES].[_IKEY] WHERE ([DATA].[_ILast Name] BETWEEN 2 AND 3 OR [DATA].[_ILast Name] BETWEEN 4 AND 4) AND "
          "([PHONES].[_IPhone] BETWEEN 2 AND 9999999) ORDER BY Data.[_ILast Name], Data.[_IKEY]",
          "Phone", "555-3|555-1|"},
-        {"SELECT DATA.* , [CITIES].[City] FROM ((DATA ) LEFT JOIN [PHONES] ON DATA.[_IKEY] = [PHONES].[_IKEY] ) LEFT JOIN "
-         "[CITIES] ON DATA.[_IKEY] = [CITIES].[_IKEY] WHERE ([CITIES].[_ICity] BETWEEN 0 AND 9999999) ORDER BY DATA.[_IKEY]",
+        {"SELECT DATA.* , [CITIES].[City] FROM ((DATA ) LEFT JOIN [PHONES] ON DATA.[_IKEY] = [PHONES].[_IKEY] ) LEFT "
+         "JOIN "
+         "[CITIES] ON DATA.[_IKEY] = [CITIES].[_IKEY] WHERE ([CITIES].[_ICity] BETWEEN 0 AND 9999999) ORDER BY "
+         "DATA.[_IKEY]",
          "City", "Bonn|Kiel|"},
         {"SELECT * FROM Data LEFT JOIN Phones ON Data.[_IKEY] = Phones.[_IKEY] ORDER BY Data.[_IKEY]", "Phones._IKEY",
          "1|null|3|null|"},
-        {"SELECT * FROM Data LEFT JOIN Phones ON Data.[_IKEY] = Phones.[_IKEY] ORDER BY Data.[_IKEY]", "Data._IKEY", "1|2|3|4|"},
+        {"SELECT * FROM Data LEFT JOIN Phones ON Data.[_IKEY] = Phones.[_IKEY] ORDER BY Data.[_IKEY]", "Data._IKEY",
+         "1|2|3|4|"},
         {"SELECT [Last Name] & ', ' & [First Name] AS Full FROM Data WHERE [_IKEY] = 3", "Full", "Adams, Cy|"},
-        {"SELECT * FROM Data WHERE [Last Name] = 'SMITH' OR [Last Name] = 'Smythe' ORDER BY [Last Name]", "_IKEY", "1|2|"},
+        {"SELECT * FROM Data WHERE [Last Name] = 'SMITH' OR [Last Name] = 'Smythe' ORDER BY [Last Name]", "_IKEY",
+         "1|2|"},
     };
     for (const Case& c : cases) {
         CDaoRecordset rs(&m_db);
@@ -151,8 +154,9 @@ class TypesTest : public DaoTest {};
 
 TEST_F(TypesTest, EveryFieldTypeToAndFromVariants)
 {
-    const std::string path = MakeDb("types.mdb", {"CREATE TABLE T (b BOOLEAN, y BYTE, i SHORT, l LONG, c CURRENCY, s SINGLE, d DOUBLE, "
-                                                  "t DATETIME, x TEXT(5), bin LONGBINARY, m MEMO, g GUID, e)"});
+    const std::string path =
+        MakeDb("types.mdb", {"CREATE TABLE T (b BOOLEAN, y BYTE, i SHORT, l LONG, c CURRENCY, s SINGLE, d DOUBLE, "
+                             "t DATETIME, x TEXT(5), bin LONGBINARY, m MEMO, g GUID, e)"});
     CDaoDatabase db;
     db.Open(path.c_str(), FALSE, FALSE, kTestKey);
     CDaoRecordset rs(&db);

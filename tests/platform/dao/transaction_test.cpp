@@ -55,23 +55,37 @@ struct FullDisk {
     {
         methods.iVersion = m->iVersion;
         methods.xClose = [](sqlite3_file* f) { return In(f)->pMethods->xClose(In(f)); };
-        methods.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return In(f)->pMethods->xRead(In(f), p, n, o); };
+        methods.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+            return In(f)->pMethods->xRead(In(f), p, n, o);
+        };
         methods.xWrite = Write;
         methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return In(f)->pMethods->xTruncate(In(f), n); };
         methods.xSync = [](sqlite3_file* f, int fl) { return In(f)->pMethods->xSync(In(f), fl); };
         methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return In(f)->pMethods->xFileSize(In(f), n); };
         methods.xLock = [](sqlite3_file* f, int l) { return In(f)->pMethods->xLock(In(f), l); };
         methods.xUnlock = [](sqlite3_file* f, int l) { return In(f)->pMethods->xUnlock(In(f), l); };
-        methods.xCheckReservedLock = [](sqlite3_file* f, int* r) { return In(f)->pMethods->xCheckReservedLock(In(f), r); };
-        methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return In(f)->pMethods->xFileControl(In(f), op, a); };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+            return In(f)->pMethods->xCheckReservedLock(In(f), r);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return In(f)->pMethods->xFileControl(In(f), op, a);
+        };
         methods.xSectorSize = [](sqlite3_file* f) { return In(f)->pMethods->xSectorSize(In(f)); };
         methods.xDeviceCharacteristics = [](sqlite3_file* f) { return In(f)->pMethods->xDeviceCharacteristics(In(f)); };
-        methods.xShmMap = [](sqlite3_file* f, int i, int sz, int e, void volatile** p) { return In(f)->pMethods->xShmMap(In(f), i, sz, e, p); };
-        methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return In(f)->pMethods->xShmLock(In(f), o, n, fl); };
+        methods.xShmMap = [](sqlite3_file* f, int i, int sz, int e, void volatile** p) {
+            return In(f)->pMethods->xShmMap(In(f), i, sz, e, p);
+        };
+        methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+            return In(f)->pMethods->xShmLock(In(f), o, n, fl);
+        };
         methods.xShmBarrier = [](sqlite3_file* f) { In(f)->pMethods->xShmBarrier(In(f)); };
         methods.xShmUnmap = [](sqlite3_file* f, int d) { return In(f)->pMethods->xShmUnmap(In(f), d); };
-        methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return In(f)->pMethods->xFetch(In(f), o, n, p); };
-        methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return In(f)->pMethods->xUnfetch(In(f), o, p); };
+        methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return In(f)->pMethods->xFetch(In(f), o, n, p);
+        };
+        methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return In(f)->pMethods->xUnfetch(In(f), o, p);
+        };
     }
 
     static void Install()
@@ -147,8 +161,9 @@ TEST_F(TransactionTest, FullDiskInsideATransactionLosesNothingLater)
     for (long failAt = 0;; ++failAt) {
         SCOPED_TRACE("write " + std::to_string(failAt));
         for (bool callerRollsBack : {true, false}) {
-            const std::string path = MakeDb(("t" + std::to_string(failAt) + (callerRollsBack ? "r" : "c") + ".mdb").c_str(),
-                                            {"CREATE TABLE T (x LONG)", "INSERT INTO T VALUES (0)"}, kPlain);
+            const std::string path =
+                MakeDb(("t" + std::to_string(failAt) + (callerRollsBack ? "r" : "c") + ".mdb").c_str(),
+                       {"CREATE TABLE T (x LONG)", "INSERT INTO T VALUES (0)"}, kPlain);
             CDaoWorkspace ws;
             ws.Open();
             auto db = std::make_unique<CDaoDatabase>(&ws);
@@ -241,13 +256,15 @@ TEST_F(TransactionTest, CreateThatFailsLeavesNoFile)
 {
     CDaoDatabase db;
     FullDisk::FailFrom(0);
-    EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("new.mdb").c_str(), (std::string(dbLangGeneral) + kTestKey).c_str()); }),
-              JET_ERR_DISK_FULL);
+    EXPECT_EQ(
+        DaoErrorOf([&] { db.Create(PathOf("new.mdb").c_str(), (std::string(dbLangGeneral) + kTestKey).c_str()); }),
+        JET_ERR_DISK_FULL);
     FullDisk::SpaceReturns();
     EXPECT_FALSE(db.IsOpen());
     EXPECT_FALSE(std::filesystem::exists(PathOf("new.mdb")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("new.mdb-journal")));
-    EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("new.mdb").c_str(), (std::string(dbLangGeneral) + kTestKey).c_str()); }), 0);
+    EXPECT_EQ(
+        DaoErrorOf([&] { db.Create(PathOf("new.mdb").c_str(), (std::string(dbLangGeneral) + kTestKey).c_str()); }), 0);
 }
 
 TEST_F(TransactionTest, SharedFileOutlivesTheWorkspaceThatOpenedItFirst)

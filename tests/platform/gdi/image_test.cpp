@@ -11,10 +11,7 @@ using Images = GdiCanvas;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A 2 x 1 24-bit BMP: a blue pixel, then a red one.
 std::string tinyBmp()
@@ -86,9 +83,11 @@ TEST_F(Images, PngRoundTripAndOtherFormats)
     std::vector<unsigned char> rgb(16 * 16 * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 50;
     std::string jpg;
-    ASSERT_TRUE(stbi_write_jpg_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size));
-    }, &jpg, 16, 16, 3, rgb.data(), 95));
+    ASSERT_TRUE(stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size));
+        },
+        &jpg, 16, 16, 3, rgb.data(), 95));
     CBitmap fromJpg;
     ASSERT_TRUE(fromJpg.PvLoadImageMemory(jpg.data(), jpg.size()));
     const COLORREF c = pixelOf(fromJpg, 8, 8);
@@ -115,7 +114,8 @@ TEST_F(Images, BadInputFailsCleanly)
     rmdir(dir);
     EXPECT_FALSE(bm.PvLoadImageFile("/dev/zero"));
     // A JPEG Huffman table declaring more codes than a table holds (16 lengths of 255 codes).
-    std::string dht = std::string("\xFF\xD8\xFF\xC4\x01\x3F\x00", 7) + std::string(16, '\xFF') + std::string(300, '\x01') +
+    std::string dht = std::string("\xFF\xD8\xFF\xC4\x01\x3F\x00", 7) + std::string(16, '\xFF') +
+                      std::string(300, '\x01') +
                       std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00\xFF\xD9", 15);
     int w = 0, h = 0;
     EXPECT_FALSE(PvImageFileSize(dht.data(), dht.size(), &w, &h));

@@ -18,7 +18,12 @@ TEST(LazyScreenDC, ComposesOnlyWhenPixelsAreNeeded)
         {"device capabilities", [](CDC& dc) { EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32); }, 0},
         {"resolution", [](CDC& dc) { EXPECT_GT(dc.GetDeviceCaps(HORZRES), 0); }, 0},
         {"text extent", [](CDC& dc) { EXPECT_GT(dc.GetTextExtent("Abc").cx, 0); }, 0},
-        {"text metrics", [](CDC& dc) { TEXTMETRIC tm; EXPECT_TRUE(dc.GetTextMetrics(&tm)); }, 0},
+        {"text metrics",
+         [](CDC& dc) {
+             TEXTMETRIC tm;
+             EXPECT_TRUE(dc.GetTextMetrics(&tm));
+         },
+         0},
         {"reading a pixel", [](CDC& dc) { EXPECT_EQ(dc.GetPixel(1, 1), RGB(10, 20, 30)); }, 1},
         {"drawing", [](CDC& dc) { dc.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 0)); }, 1},
         {"reading again", [](CDC& dc) { EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 0, 0)); }, 1},

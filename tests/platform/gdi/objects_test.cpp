@@ -50,7 +50,7 @@ TEST_F(Objects, FromHandleAndDeleteObject)
     EXPECT_EQ(lp.lopnStyle, UINT(PS_DASH));
     EXPECT_EQ(lp.lopnColor, RGB(9, 8, 7));
     EXPECT_TRUE(::DeleteObject(raw));
-    EXPECT_FALSE(::DeleteObject(raw));            // twice is an error, not a crash
+    EXPECT_FALSE(::DeleteObject(raw));  // twice is an error, not a crash
     EXPECT_EQ(CGdiObject::FromHandle(raw), nullptr);
     EXPECT_TRUE(::DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects are ignored
     EXPECT_NE(GetObjectType(GetStockObject(BLACK_PEN)), 0u);

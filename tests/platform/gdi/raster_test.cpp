@@ -51,7 +51,8 @@ TEST_F(Raster, DottedFocusRectangleDrawnTwiceDisappears)
     struct Case {
         CRect r;
     };
-    const Case cases[] = {{CRect(2, 2, 40, 30)}, {CRect(10, 10, 11, 20)}, {CRect(5, 5, 30, 6)}, {CRect(-5, -5, 100, 100)}};
+    const Case cases[] = {
+        {CRect(2, 2, 40, 30)}, {CRect(10, 10, 11, 20)}, {CRect(5, 5, 30, 6)}, {CRect(-5, -5, 100, 100)}};
     for (const Case& c : cases) {
         dc.DrawFocusRect(&c.r);
         dc.DrawFocusRect(&c.r);
@@ -72,13 +73,14 @@ TEST_F(Raster, PatternBrushRepeatsWithTheBrushOrigin)
     CBitmap pattern;
     ASSERT_TRUE(pattern.CreateBitmap(8, 8, 1, 1, rows));
     CBrush brush(&pattern);
-    dc.SetTextColor(RGB(0, 0, 200));     // 0 bits
-    dc.SetBkColor(RGB(255, 255, 255));   // 1 bits
+    dc.SetTextColor(RGB(0, 0, 200));    // 0 bits
+    dc.SetBkColor(RGB(255, 255, 255));  // 1 bits
     const CRect area(0, 0, 32, 32);
     dc.FillRect(&area, &brush);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(dc.GetPixel(x, y), (x % 8 == 0 && y % 8 == 0) ? RGB(0, 0, 200) : RGB(255, 255, 255)) << x << "," << y;
+            ASSERT_EQ(dc.GetPixel(x, y), (x % 8 == 0 && y % 8 == 0) ? RGB(0, 0, 200) : RGB(255, 255, 255))
+                << x << "," << y;
     dc.SetBrushOrg(3, 5);
     dc.FillRect(&area, &brush);
     EXPECT_EQ(dc.GetPixel(3, 5), RGB(0, 0, 200));
@@ -186,7 +188,8 @@ TEST_F(Raster, ClippingHolds)
              r.CreateRectRgn(30, 20, 40, 30);
              d.SelectClipRgn(&r);
          },
-         {35, 25}, {5, 25}},
+         {35, 25},
+         {5, 25}},
         {"region and",
          [](CDC& d) {
              d.IntersectClipRect(0, 0, 20, 30);
@@ -194,7 +197,8 @@ TEST_F(Raster, ClippingHolds)
              r.CreateRectRgn(10, 20, 40, 40);
              d.SelectClipRgn(&r, RGN_AND);
          },
-         {15, 25}, {30, 35}},
+         {15, 25},
+         {30, 35}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,8 +238,8 @@ TEST_F(Raster, StretchDIBitsReadsBottomUpAndRejectsBadHeaders)
     info.h.biPlanes = 1;
     info.h.biBitCount = 8;
     info.h.biClrUsed = 3;
-    info.pal[1] = RGBQUAD{0, 0, 255, 0};  // red
-    info.pal[2] = RGBQUAD{255, 0, 0, 0};  // blue
+    info.pal[1] = RGBQUAD{0, 0, 255, 0};            // red
+    info.pal[2] = RGBQUAD{255, 0, 0, 0};            // blue
     const BYTE bits[8] = {1, 1, 0, 0, 2, 2, 0, 0};  // bottom row red, top row blue (rows padded to 4)
     auto* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
     EXPECT_EQ(dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 2);

@@ -93,20 +93,24 @@ TEST_F(Text, EnumeratesFamiliesIncludingTheClassicNames)
     std::vector<std::string> names;
     LOGFONT lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesEx(dc.m_hDC, &lf,
-                       [](const LOGFONT* f, const TEXTMETRIC*, DWORD type, LPARAM p) {
-                           EXPECT_EQ(type, DWORD(TRUETYPE_FONTTYPE));
-                           reinterpret_cast<std::vector<std::string>*>(p)->push_back(f->lfFaceName);
-                           return 1;
-                       },
-                       LPARAM(&names), 0);
+    EnumFontFamiliesEx(
+        dc.m_hDC, &lf,
+        [](const LOGFONT* f, const TEXTMETRIC*, DWORD type, LPARAM p) {
+            EXPECT_EQ(type, DWORD(TRUETYPE_FONTTYPE));
+            reinterpret_cast<std::vector<std::string>*>(p)->push_back(f->lfFaceName);
+            return 1;
+        },
+        LPARAM(&names), 0);
     EXPECT_NE(std::find(names.begin(), names.end(), "DejaVu Sans"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Arial"), names.end());
     int calls = 0;
-    EnumFontFamilies(dc.m_hDC, "Arial", [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM p) {
-        ++*reinterpret_cast<int*>(p);
-        return 0;  // stop
-    }, LPARAM(&calls));
+    EnumFontFamilies(
+        dc.m_hDC, "Arial",
+        [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM p) {
+            ++*reinterpret_cast<int*>(p);
+            return 0;  // stop
+        },
+        LPARAM(&calls));
     EXPECT_EQ(calls, 1);
 }
 
@@ -156,7 +160,7 @@ TEST_F(Text, DrawTextWordBreak)
         {"one two three", one + 2, 0, 3},
         {"one\r\ntwo", 200, 0, 2},
         {"one\ntwo\n", 200, 0, 2},
-        {"averyveryverylongword", 20, 0, 1},  // a long word is not split...
+        {"averyveryverylongword", 20, 0, 1},               // a long word is not split...
         {"averyveryverylongword", 20, DT_EDITCONTROL, 0},  // ...unless the edit-control rule asks (0 = more than 1)
         {"one two", 20, DT_SINGLELINE, 1},
         {"", 100, 0, 1},
@@ -165,8 +169,10 @@ TEST_F(Text, DrawTextWordBreak)
         SCOPED_TRACE(c.text);
         CRect r(0, 0, c.width, 0);
         const int h = dc.DrawText(c.text, -1, &r, DT_WORDBREAK | DT_CALCRECT | c.extra);
-        if (c.lines == 0) EXPECT_GT(h, 14);
-        else EXPECT_EQ(h, 14 * c.lines);
+        if (c.lines == 0)
+            EXPECT_GT(h, 14);
+        else
+            EXPECT_EQ(h, 14 * c.lines);
         EXPECT_EQ(r.Height(), h);
     }
     // CALCRECT widens to the longest line.

@@ -21,7 +21,10 @@ const Utf8Case kUtf8Cases[] = {
     {"last code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
     {"F8 lead (was U+8200)", "\xF8\x88\x80", "???"},
     {"F5 lead", "\xF5\x80\x80\x80", "????"},
-    {"FE and FF", "a\xFE\xFF" "b", "a??b"},
+    {"FE and FF",
+     "a\xFE\xFF"
+     "b",
+     "a??b"},
     {"C0 overlong", "\xC0\xAF", "??"},
     {"C1 overlong", "\xC1\xBF", "??"},
     {"three-byte overlong", "\xE0\x80\xAF", "???"},
@@ -32,7 +35,10 @@ const Utf8Case kUtf8Cases[] = {
     {"lone continuation", "x\x80y", "x?y"},
     {"truncated at the end", "\xE2\x82", "??"},
     {"truncated four-byte", "\xF0\x9F\x98", "???"},
-    {"truncated before ASCII", "\xE2\x82" "A", "??A"},
+    {"truncated before ASCII",
+     "\xE2\x82"
+     "A",
+     "??A"},
     {"lead then lead", "\xC3\xC3\xA9", "?\xC3\xA9"},
 };
 

@@ -19,9 +19,8 @@ protected:
     {
         setenv("PV_BACKEND", "headless", 1);
         PvResetWindowSystem();
-        home = scratch.write("media/home.htm",
-                             "<html><head><title>Home</title></head><body leftmargin=0 topmargin=0>"
-                             "<a href=\"cal.htm\"><font size=7>CALENDAR</font></a></body></html>");
+        home = scratch.write("media/home.htm", "<html><head><title>Home</title></head><body leftmargin=0 topmargin=0>"
+                                               "<a href=\"cal.htm\"><font size=7>CALENDAR</font></a></body></html>");
         cal = scratch.write("media/cal.htm", "<html><head><title>Calendar</title></head><body>Dates</body></html>");
     }
     void TearDown() override { PvResetWindowSystem(); }
@@ -31,13 +30,11 @@ protected:
     static bool loadThroughStream(PvBrowser* b, const std::string& html)
     {
         HGLOBAL h = GlobalAlloc(GHND, html.size() + 1);
-        if (!h)
-            return false;
+        if (!h) return false;
         std::memcpy(GlobalLock(h), html.c_str(), html.size() + 1);
         GlobalUnlock(h);
         IStream* stream = nullptr;
-        if (FAILED(CreateStreamOnHGlobal(h, TRUE, &stream)))
-            return false;
+        if (FAILED(CreateStreamOnHGlobal(h, TRUE, &stream))) return false;
         IDispatch* doc = b->GetDocument();
         bool ok = false;
         IPersistStreamInit* persist = nullptr;
@@ -45,8 +42,7 @@ protected:
             ok = SUCCEEDED(persist->InitNew()) && SUCCEEDED(persist->Load(stream));
             persist->Release();
         }
-        if (doc)
-            doc->Release();
+        if (doc) doc->Release();
         stream->Release();
         return ok;
     }
@@ -62,9 +58,10 @@ TEST_F(BrowserTest, NavigationHistoryAndCommandStates)
     ASSERT_NE(b, nullptr);
     b->Navigate(home.c_str());
     // The document completes from the message loop, as a real control's does.
-    EXPECT_EQ(host.dispids(), (std::vector<long> {DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2}));
+    EXPECT_EQ(host.dispids(), (std::vector<long>{DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2}));
     PvPumpMessages();
-    EXPECT_EQ(host.dispids(), (std::vector<long> {DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2, DISPID_DOCUMENTCOMPLETE}));
+    EXPECT_EQ(host.dispids(),
+              (std::vector<long>{DISPID_BEFORENAVIGATE2, DISPID_NAVIGATECOMPLETE2, DISPID_DOCUMENTCOMPLETE}));
     EXPECT_EQ(b->GetLocationName(), "Home");
     EXPECT_FALSE(b->CanGoBack());
 
@@ -80,9 +77,8 @@ TEST_F(BrowserTest, NavigationHistoryAndCommandStates)
     EXPECT_EQ(b->GetLocationURL(), home.c_str());
     std::vector<std::pair<long, BOOL>> states;
     for (auto& e : host.events)
-        if (e.dispid == DISPID_COMMANDSTATECHANGE)
-            states.push_back({e.command, e.enable});
-    EXPECT_EQ(states, (std::vector<std::pair<long, BOOL>> {{CSC_NAVIGATEFORWARD, TRUE}, {CSC_NAVIGATEBACK, FALSE}}));
+        if (e.dispid == DISPID_COMMANDSTATECHANGE) states.push_back({e.command, e.enable});
+    EXPECT_EQ(states, (std::vector<std::pair<long, BOOL>>{{CSC_NAVIGATEFORWARD, TRUE}, {CSC_NAVIGATEBACK, FALSE}}));
     EXPECT_FALSE(b->GoBack()) << "nothing before the first page";
     EXPECT_TRUE(b->GoForward());
     EXPECT_EQ(b->GetLocationName(), "Calendar");
@@ -123,7 +119,7 @@ TEST_F(BrowserTest, PagesFromMemoryReplaceTheDocumentWithoutHistory)
     // Document complete follows from the message loop, once for the last page only.
     host.events.clear();
     PvPumpMessages();
-    EXPECT_EQ(host.dispids(), (std::vector<long> {DISPID_DOCUMENTCOMPLETE}));
+    EXPECT_EQ(host.dispids(), (std::vector<long>{DISPID_DOCUMENTCOMPLETE}));
 }
 
 // The handler of BeforeNavigate2 may replace the document (twice) and cancel: the control
@@ -134,8 +130,7 @@ TEST_F(BrowserTest, HandlerReplacesTheDocumentInsideBeforeNavigate)
     PvBrowser* b = host.browser();
     b->Navigate(home.c_str());
     host.onBefore = [&](const std::string& url, BOOL* cancel) {
-        if (url.rfind("fjc://", 0) != 0)
-            return;
+        if (url.rfind("fjc://", 0) != 0) return;
         loadThroughStream(b, "<body>first</body>");
         loadThroughStream(b, "<body>second</body>");
         *cancel = TRUE;
@@ -188,8 +183,7 @@ TEST_F(BrowserTest, PrintsToThePdfPrinter)
     BrowserHost host;
     PvBrowser* b = host.browser();
     std::string tall = "<body>";
-    for (int i = 0; i < 200; ++i)
-        tall += "<p>Line " + std::to_string(i) + "</p>";
+    for (int i = 0; i < 200; ++i) tall += "<p>Line " + std::to_string(i) + "</p>";
     scratch.write("media/tall.htm", tall);
     b->Navigate(scratch.path("media/tall.htm").c_str());
     const std::string pdf = scratch.path("out.pdf");

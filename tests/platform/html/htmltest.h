@@ -45,8 +45,7 @@ struct Canvas {
     {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                if (test(at(x, y)))
-                    return true;
+                if (test(at(x, y))) return true;
         return false;
     }
     // Rows holding a pixel other than white.
@@ -87,7 +86,9 @@ inline std::string solidBmp(int w, int h, COLORREF c)
     const int row = (w * 3 + 3) & ~3;
     const int size = 54 + row * h;
     std::string b(size_t(size), '\0');
-    auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) b[size_t(at + i)] = char(v >> (8 * i)); };
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[size_t(at + i)] = char(v >> (8 * i));
+    };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, uint32_t(size));
@@ -125,21 +126,21 @@ public:
     {
         s_current = this;
         PvRegisterBrowserControl();
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         if (!GetClassInfo(nullptr, "PvHtmlTestHost", &wc)) {
             wc.lpfnWndProc = &proc;
             wc.lpszClassName = "PvHtmlTestHost";
             RegisterClass(&wc);
         }
-        parent = CreateWindowEx(0, "PvHtmlTestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+        parent = CreateWindowEx(0, "PvHtmlTestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
+                                nullptr);
         control = CreateWindowEx(0, PV_CLSID_WEBBROWSER, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, w, h, parent,
                                  reinterpret_cast<HMENU>(uintptr_t(1000)), nullptr, nullptr);
         PvPumpMessages();
     }
     ~BrowserHost()
     {
-        if (IsWindow(parent))
-            DestroyWindow(parent);
+        if (IsWindow(parent)) DestroyWindow(parent);
         s_current = nullptr;
     }
     PvBrowser* browser() const { return PvBrowser::FromHandle(control); }
@@ -165,4 +166,4 @@ private:
     }
 };
 
-} // namespace htmltest
+}  // namespace htmltest

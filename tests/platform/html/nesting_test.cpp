@@ -20,7 +20,7 @@ size_t treeDepth(const std::string& html)
 {
     GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, size_t>> todo { { out->root, 1 } };
+    std::vector<std::pair<const GumboNode*, size_t>> todo{{out->root, 1}};
     while (!todo.empty()) {
         auto [node, depth] = todo.back();
         todo.pop_back();
@@ -42,8 +42,7 @@ std::string repeat(const std::string& piece, int n)
 {
     std::string out;
     out.reserve(piece.size() * size_t(n));
-    for (int i = 0; i < n; ++i)
-        out += piece;
+    for (int i = 0; i < n; ++i) out += piece;
     return out;
 }
 
@@ -59,7 +58,7 @@ std::string numbered(const char* format, int n)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Nesting, DeepPagesBuildShallowTrees)
 {
@@ -71,25 +70,25 @@ TEST(Nesting, DeepPagesBuildShallowTrees)
         std::string html;
     };
     const Case cases[] = {
-        { "nested div", repeat("<div>", n) },
-        { "nested b, then text", repeat("<b>", n) + "x" },
-        { "unknown elements from a template", repeat("<IF>x", n) },
-        { "self-closing div", repeat("<div/>", n) },
-        { "cells in tables", repeat("<div><table><td>", n) },
-        { "rows in tables", repeat("<table><tr><td>x", n) },
-        { "span end tag stopped by a block", repeat("<span><div></span>", n) },
-        { "li end tag stopped by a list", repeat("<li><ul></li>", n) },
-        { "form end closes the form alone", repeat("<form><div></form>", n) },
-        { "misnested formatting closed across a block", numbered("<b id=%d><div></b></div>x", n) },
-        { "misnested formatting inside a paragraph", numbered("<b id=%d><p>x</b>y</p><i>", n) },
-        { "distinct fonts left open", numbered("<p><font face=f%d>x", n) },
-        { "a quote inside an unquoted value", "<div a=b='>" + repeat("<div>", n) },
-        { "a spaced quoted value", "<div a= \"x>\">" + repeat("<div>", n) },
-        { "comment ended by --!>", "<!-- x --!>" + repeat("<div>", n) },
-        { "style inside svg holds elements", "<svg><style>" + repeat("<div>", n) },
-        { "select holding elements", "<select>" + repeat("<div><option>", n) },
-        { "headings", repeat("<h1><div>", n) },
-        { "marquee markers", numbered("<marquee><i class=c%d>", n) },
+        {"nested div", repeat("<div>", n)},
+        {"nested b, then text", repeat("<b>", n) + "x"},
+        {"unknown elements from a template", repeat("<IF>x", n)},
+        {"self-closing div", repeat("<div/>", n)},
+        {"cells in tables", repeat("<div><table><td>", n)},
+        {"rows in tables", repeat("<table><tr><td>x", n)},
+        {"span end tag stopped by a block", repeat("<span><div></span>", n)},
+        {"li end tag stopped by a list", repeat("<li><ul></li>", n)},
+        {"form end closes the form alone", repeat("<form><div></form>", n)},
+        {"misnested formatting closed across a block", numbered("<b id=%d><div></b></div>x", n)},
+        {"misnested formatting inside a paragraph", numbered("<b id=%d><p>x</b>y</p><i>", n)},
+        {"distinct fonts left open", numbered("<p><font face=f%d>x", n)},
+        {"a quote inside an unquoted value", "<div a=b='>" + repeat("<div>", n)},
+        {"a spaced quoted value", "<div a= \"x>\">" + repeat("<div>", n)},
+        {"comment ended by --!>", "<!-- x --!>" + repeat("<div>", n)},
+        {"style inside svg holds elements", "<svg><style>" + repeat("<div>", n)},
+        {"select holding elements", "<select>" + repeat("<div><option>", n)},
+        {"headings", repeat("<h1><div>", n)},
+        {"marquee markers", numbered("<marquee><i class=c%d>", n)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +126,7 @@ TEST(Nesting, DeepPageLaysOutAndDraws)
 {
     setenv("PV_BACKEND", "headless", 1);
     PvResetWindowSystem();
-    for (const char* open : { "<div>", "<b>", "<IF>" }) {
+    for (const char* open : {"<div>", "<b>", "<IF>"}) {
         SCOPED_TRACE(open);
         Canvas canvas(200, 100);
         canvas.draw("<body leftmargin=0 topmargin=0 text=red>" + repeat(open, 20000) + "<font size=7>MMMM</font>");

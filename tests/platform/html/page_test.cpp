@@ -32,20 +32,26 @@ TEST_F(PageTest, StylesheetAndAttributesByPixels)
          .html = "<body><font color=red size=7><b>MMMM</b></font></body>",
          .check = [](const Canvas& c) { return c.any(CRect(0, 0, 300, 100), reddish); }},
         {.name = "bordered table draws its frame, not its inside",
-         .html = "<body leftmargin=0 topmargin=0><table border=1 cellspacing=0><tr><td width=100 height=50></td></tr></table>",
-         .check = [](const Canvas& c) { return c.at(0, 25) != RGB(255, 255, 255) && c.at(50, 25) == RGB(255, 255, 255); }},
+         .html = "<body leftmargin=0 topmargin=0><table border=1 cellspacing=0><tr><td width=100 "
+                 "height=50></td></tr></table>",
+         .check =
+             [](const Canvas& c) { return c.at(0, 25) != RGB(255, 255, 255) && c.at(50, 25) == RGB(255, 255, 255); }},
         {.name = "img align=right floats to the right edge",
          .html = "<body leftmargin=0 topmargin=0><img src=\"pics\\blue.bmp\" align=right>text</body>",
          .check = [](const Canvas& c) { return bluish(c.at(390, 5)) && !bluish(c.at(5, 5)); }},
         {.name = "center",
-         .html = "<body leftmargin=0 topmargin=0><center><table bgcolor=black width=50 height=20 cellspacing=0><tr><td></td></tr></table></center>",
+         .html = "<body leftmargin=0 topmargin=0><center><table bgcolor=black width=50 height=20 "
+                 "cellspacing=0><tr><td></td></tr></table></center>",
          .check = [](const Canvas& c) { return c.at(200, 10) == RGB(0, 0, 0) && c.at(10, 10) == RGB(255, 255, 255); }},
         {.name = "links are blue by default",
          .html = "<body><a href=x.htm><font size=7><b>MMM</b></font></a></body>",
          .check = [](const Canvas& c) { return c.any(CRect(0, 0, 300, 100), bluish); }},
         {.name = "body link colour",
          .html = "<body link=\"#ff0000\"><a href=x.htm><font size=7><b>MMM</b></font></a></body>",
-         .check = [](const Canvas& c) { return c.any(CRect(0, 0, 300, 100), reddish) && !c.any(CRect(0, 0, 300, 100), bluish); }},
+         .check =
+             [](const Canvas& c) {
+                 return c.any(CRect(0, 0, 300, 100), reddish) && !c.any(CRect(0, 0, 300, 100), bluish);
+             }},
         {.name = "body background image",
          .html = "<body background=\"pics/blue.bmp\">x</body>",
          .check = [](const Canvas& c) { return bluish(c.at(390, 290)); }},

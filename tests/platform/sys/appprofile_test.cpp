@@ -12,8 +12,7 @@ protected:
         ScratchDirTest::SetUp();
         m_profile.SetApplicationName("Paravel");
         m_profile.SetProfileFile((m_dir + "\\Paravel.ini").c_str());
-        if (GetParam())
-            m_profile.SetRegistryKey("Morlow Systems, Inc.");
+        if (GetParam()) m_profile.SetRegistryKey("Morlow Systems, Inc.");
     }
     PvAppProfile m_profile;
 };
@@ -58,6 +57,8 @@ TEST_P(AppProfileTest, BothStoresBehaveAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AppProfileTest, ::testing::Values(true, false),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Registry" : "IniFile"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Registry" : "IniFile";
+                         });
 
-} // namespace
+}  // namespace

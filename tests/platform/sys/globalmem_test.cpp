@@ -11,8 +11,7 @@ TEST(GlobalMemory, MoveableAndFixedBlocks)
     EXPECT_EQ(GlobalSize(h), 16u);
     auto* p = static_cast<unsigned char*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(p[i], 0) << "zero-initialised";
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], 0) << "zero-initialised";
     std::memcpy(p, "0123456789abcdef", 16);
     EXPECT_TRUE(GlobalLock(h) != nullptr);
     EXPECT_TRUE(GlobalUnlock(h)) << "still locked once";

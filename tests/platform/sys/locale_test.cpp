@@ -135,8 +135,7 @@ TEST_F(LocaleTest, EnvironmentLocaleOrUnitedStates)
 TEST_F(LocaleTest, FollowsAnInstalledPosixLocale)
 {
     std::string dir = ::testing::TempDir() + "pv_locale_test." + std::to_string(getpid());
-    std::string cmd = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                      "/de_DE.UTF-8' >/dev/null 2>&1";
+    std::string cmd = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     (void)rc;  // localedef may warn and still build the locale
     if (access((dir + "/de_DE.UTF-8/LC_TIME").c_str(), R_OK) != 0)
@@ -147,8 +146,7 @@ TEST_F(LocaleTest, FollowsAnInstalledPosixLocale)
         std::string value;
     } saved[] = {{"LOCPATH", false, ""}, {"LC_ALL", false, ""}};
     for (Saved& s : saved)
-        if (const char* v = std::getenv(s.name))
-            s.set = true, s.value = v;
+        if (const char* v = std::getenv(s.name)) s.set = true, s.value = v;
     setenv("LOCPATH", dir.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     PvResetLocale();
@@ -276,4 +274,4 @@ TEST_F(LocaleTest, GetNumberFormatWithAnExplicitFormat)
     EXPECT_EQ(GetNumberFormat(LOCALE_USER_DEFAULT, LOCALE_NOUSEROVERRIDE, "1", nullptr, buf, sizeof buf), 5);
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ protected:
     std::string m_dir, m_runtime;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PrivateFiles, CreatedForTheUserAloneAndRemovedAtExit)
 {
@@ -83,7 +83,7 @@ TEST_F(PrivateFiles, StaleFilesOfKilledProcessesAreSwept)
         raise(SIGKILL);  // no exit handler runs
     }
     // Not reaped yet: a zombie has ended as much as a reaped process.
-    siginfo_t info {};
+    siginfo_t info{};
     ASSERT_EQ(waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0);
     const std::string folder = pvsys::privateTempFolder();
     ASSERT_EQ(folder, m_dir + "/paravel");
@@ -98,7 +98,7 @@ TEST_F(PrivateFiles, StaleFilesOfKilledProcessesAreSwept)
     ASSERT_EQ(names().size(), 3u);
     pvsys::removeStalePrivateTempFiles();
     const std::vector<std::string> expected = [&] {
-        std::vector<std::string> v { live, folder + "/notes.txt" };
+        std::vector<std::string> v{live, folder + "/notes.txt"};
         std::sort(v.begin(), v.end());
         return v;
     }();

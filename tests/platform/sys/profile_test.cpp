@@ -55,25 +55,25 @@ TEST_F(ProfileTest, ReadsValuesAndDefaults)
         DWORD rc;
     };
     const Case cases[] = {
-        { "Section1", "GridHint", "1", 2, "0", 1 },
-        { "SECTION1", "gridhint", "1", 64, "0", 1 },
-        { "Section1", "Spaced Key", "", 64, "padded value", 12 },
-        { "Section1", "Quoted", "", 64, "  kept blanks  ", 15 },
-        { "Section1", "Single", "", 64, "x", 1 },
-        { "Section1", "Half", "", 64, "\"open", 5 },
-        { "Section1", "Empty", "dflt", 64, "", 0 },
-        { "Section1", "NoEquals line", "dflt", 64, "dflt", 4 },
-        { "Section1", "; comment", "dflt", 64, "dflt", 4 },
-        { "Section1", "Later", "", 64, "from the second", 15 },
-        { "Section1", "Missing", "default  ", 64, "default", 7 },
-        { "Section1", "Missing", nullptr, 64, "", 0 },
-        { "Section1", "Spaced Key", "", 7, "padded", 6 },   // cut: size - 1 reported
-        { "Section1", "Missing", "abcdef", 4, "abc", 3 },
-        { "Odd]name", "Caf\xc3\xa9", "", 64, "\xc3\xa9t\xc3\xa9", 5 },
-        { "Odd]name", "CAF\xc3\x89", "", 64, "\xc3\xa9t\xc3\xa9", 5 }, // case-blind beyond ASCII
-        { "Odd]name", "Caf\xc3\xa9", "", 5, "\xc3\xa9t", 4 },        // never half a character
-        { "Odd]name", "Caf\xc3\xa9", "", 2, "", 1 },
-        { "Nope", "GridHint", "1", 2, "1", 1 },
+        {"Section1", "GridHint", "1", 2, "0", 1},
+        {"SECTION1", "gridhint", "1", 64, "0", 1},
+        {"Section1", "Spaced Key", "", 64, "padded value", 12},
+        {"Section1", "Quoted", "", 64, "  kept blanks  ", 15},
+        {"Section1", "Single", "", 64, "x", 1},
+        {"Section1", "Half", "", 64, "\"open", 5},
+        {"Section1", "Empty", "dflt", 64, "", 0},
+        {"Section1", "NoEquals line", "dflt", 64, "dflt", 4},
+        {"Section1", "; comment", "dflt", 64, "dflt", 4},
+        {"Section1", "Later", "", 64, "from the second", 15},
+        {"Section1", "Missing", "default  ", 64, "default", 7},
+        {"Section1", "Missing", nullptr, 64, "", 0},
+        {"Section1", "Spaced Key", "", 7, "padded", 6},  // cut: size - 1 reported
+        {"Section1", "Missing", "abcdef", 4, "abc", 3},
+        {"Odd]name", "Caf\xc3\xa9", "", 64, "\xc3\xa9t\xc3\xa9", 5},
+        {"Odd]name", "CAF\xc3\x89", "", 64, "\xc3\xa9t\xc3\xa9", 5},  // case-blind beyond ASCII
+        {"Odd]name", "Caf\xc3\xa9", "", 5, "\xc3\xa9t", 4},           // never half a character
+        {"Odd]name", "Caf\xc3\xa9", "", 2, "", 1},
+        {"Nope", "GridHint", "1", 2, "1", 1},
     };
     for (const Case& c : cases) {
         char buf[80];
@@ -98,26 +98,26 @@ TEST_F(ProfileTest, ListsSectionsAndKeys)
     struct Case {
         const char* section;
         DWORD size;
-        std::string expect; // including the zeros
+        std::string expect;  // including the zeros
         DWORD rc;
     };
     const Case cases[] = {
-        { nullptr, 100, std::string("Section1\0Numbers\0Odd]name\0\0", 27), 26 },
-        { "Numbers", 100, std::string("plain\0neg\0lead\0none\0big\0\0", 25), 24 },
-        { "section1", 100,
-            std::string("GridHint\0Spaced Key\0Quoted\0Single\0Half\0Empty\0Later\0\0", 52), 51 },
-        { "Nope", 100, std::string("\0\0", 2), 0 },
-        { "Numbers", 11, std::string("plain\0neg\0\0", 11), 9 },     // only the final zero after "neg"
-        { "Numbers", 13, std::string("plain\0neg\0l\0\0", 13), 11 }, // cut inside "lead"
-        { "Numbers", 9, std::string("plain\0n\0\0", 9), 7 },
-        { "Numbers", 1, std::string("\0", 1), 0 },
+        {nullptr, 100, std::string("Section1\0Numbers\0Odd]name\0\0", 27), 26},
+        {"Numbers", 100, std::string("plain\0neg\0lead\0none\0big\0\0", 25), 24},
+        {"section1", 100, std::string("GridHint\0Spaced Key\0Quoted\0Single\0Half\0Empty\0Later\0\0", 52), 51},
+        {"Nope", 100, std::string("\0\0", 2), 0},
+        {"Numbers", 11, std::string("plain\0neg\0\0", 11), 9},      // only the final zero after "neg"
+        {"Numbers", 13, std::string("plain\0neg\0l\0\0", 13), 11},  // cut inside "lead"
+        {"Numbers", 9, std::string("plain\0n\0\0", 9), 7},
+        {"Numbers", 1, std::string("\0", 1), 0},
     };
     for (const Case& c : cases) {
         char buf[128];
         std::memset(buf, 'Z', sizeof buf);
         DWORD rc = GetPrivateProfileString(c.section, nullptr, "ignored", buf, c.size, m_ini.c_str());
         EXPECT_EQ(rc, c.rc) << (c.section ? c.section : "(sections)") << " size " << c.size;
-        EXPECT_EQ(std::string(buf, c.expect.size()), c.expect) << (c.section ? c.section : "(sections)") << " size " << c.size;
+        EXPECT_EQ(std::string(buf, c.expect.size()), c.expect)
+            << (c.section ? c.section : "(sections)") << " size " << c.size;
         EXPECT_EQ(buf[c.size], 'Z');
     }
 }
@@ -130,8 +130,8 @@ TEST_F(ProfileTest, ReadsNumbers)
         UINT expect;
     };
     const Case cases[] = {
-        { "plain", 5, 42 }, { "neg", 5, static_cast<UINT>(-7) }, { "lead", 5, 12 },
-        { "none", 5, 0 }, { "big", 5, 1 }, { "missing", 5, 5 }, { "missing", -1, static_cast<UINT>(-1) },
+        {"plain", 5, 42},  {"neg", 5, static_cast<UINT>(-7)},      {"lead", 5, 12}, {"none", 5, 0}, {"big", 5, 1},
+        {"missing", 5, 5}, {"missing", -1, static_cast<UINT>(-1)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetPrivateProfileInt("Numbers", c.key, c.def, m_ini.c_str()), c.expect) << c.key;
@@ -144,14 +144,14 @@ TEST_F(ProfileTest, WritesKeepEverythingElse)
         const char* section;
         const char* key;
         const char* value;
-        const char* before; // text that must be replaced...
-        const char* after;  // ...by this, the rest of the file unchanged
+        const char* before;  // text that must be replaced...
+        const char* after;   // ...by this, the rest of the file unchanged
     };
     const Step steps[] = {
-        { "SECTION1", "gridhint", "1", "GridHint=0\r\n", "GridHint=1\r\n" },
-        { "Section1", "New", "v", "Empty=\r\n", "Empty=\r\nNew=v\r\n" },
-        { "Numbers", "neg", nullptr, "neg=-7\r\n", "" },
-        { "Numbers", nullptr, nullptr, "[Numbers]\r\nplain=42\r\nlead=12abc\r\nnone=abc\r\nbig=4294967297\r\n\r\n", "" },
+        {"SECTION1", "gridhint", "1", "GridHint=0\r\n", "GridHint=1\r\n"},
+        {"Section1", "New", "v", "Empty=\r\n", "Empty=\r\nNew=v\r\n"},
+        {"Numbers", "neg", nullptr, "neg=-7\r\n", ""},
+        {"Numbers", nullptr, nullptr, "[Numbers]\r\nplain=42\r\nlead=12abc\r\nnone=abc\r\nbig=4294967297\r\n\r\n", ""},
     };
     std::string expect = kFixture;
     for (const Step& s : steps) {
@@ -187,7 +187,7 @@ TEST_F(ProfileTest, WritesKeepEverythingElse)
 
 TEST_F(ProfileTest, NewFilesAndFailures)
 {
-    std::string fresh = m_dir + "\\Discora.ini"; // a Windows-style name
+    std::string fresh = m_dir + "\\Discora.ini";  // a Windows-style name
     EXPECT_TRUE(WritePrivateProfileString("Application", "Start", nullptr, fresh.c_str()));
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/Discora.ini")) << "a deletion creates no file";
     ASSERT_TRUE(WritePrivateProfileString("Application", "Start", "1", fresh.c_str()));
@@ -199,7 +199,7 @@ TEST_F(ProfileTest, NewFilesAndFailures)
     writeFile(cr, "[a]\r");
     ASSERT_TRUE(WritePrivateProfileString("a", "k", "1", cr.c_str()));
     ASSERT_TRUE(WritePrivateProfileString("b", "k", "2", cr.c_str()));
-    EXPECT_EQ(readFile(cr), "[a]\r\nk=1\n\r\n[b]\r\nk=2\r\n"); // the first ending in the file sets the style
+    EXPECT_EQ(readFile(cr), "[a]\r\nk=1\n\r\n[b]\r\nk=2\r\n");  // the first ending in the file sets the style
     EXPECT_EQ(GetPrivateProfileInt("a", "k", 0, cr.c_str()), 1u);
 
     // No folder: fails, says so, creates nothing.
@@ -285,19 +285,17 @@ TEST_F(ProfileTest, TemporaryFilesOfAKilledWriterAreCleanedOnTheNextWrite)
 {
     // A pid that surely has no process: a child that has been reaped.
     pid_t child = fork();
-    if (child == 0)
-        _exit(0);
+    if (child == 0) _exit(0);
     ASSERT_GT(child, 0);
     waitpid(child, nullptr, 0);
     const std::string dead = m_ini + ".tmp" + std::to_string(child) + "Ab12Cd";
     const std::string live = m_ini + ".tmp" + std::to_string(getpid()) + "Ef34Gh";
     const std::string other = m_dir + "/Other.ini.tmp" + std::to_string(child) + "Ij56Kl";
-    for (const std::string& f : {dead, live, other})
-        writeFile(f, "half written");
+    for (const std::string& f : {dead, live, other}) writeFile(f, "half written");
     ASSERT_TRUE(WritePrivateProfileString("Section1", "GridHint", "1", m_ini.c_str()));
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(live)) << "a live writer's file stays";
     EXPECT_TRUE(std::filesystem::exists(other)) << "another file's temporaries are not ours";
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ protected:
     static LONG setString(HKEY h, const char* name, const std::string& text)
     {
         return RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-            static_cast<DWORD>(text.size() + 1));
+                             static_cast<DWORD>(text.size() + 1));
     }
     std::string hive(HKEY root) { return PvRegistryHivePath(root); }
 };
@@ -36,7 +36,7 @@ TEST_F(RegistryTest, CreateSetQueryAcrossHandlesAndCase)
     // Opened again by a differently cased path, read by a differently cased name.
     HKEY r = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\MORLOW SYSTEMS, INC.\\paravel\\3.0\\Main", 0, KEY_READ, &r),
-        ERROR_SUCCESS);
+              ERROR_SUCCESS);
     char buf[256];
     DWORD size = sizeof buf, type = 0;
     ASSERT_EQ(RegQueryValueEx(r, "datapath", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
@@ -52,7 +52,8 @@ TEST_F(RegistryTest, CreateSetQueryAcrossHandlesAndCase)
     // A read-only handle may not write; the other hive does not see this one's keys.
     EXPECT_EQ(setString(r, "DataPath", "x"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCloseKey(r), ERROR_SUCCESS);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morlow Systems, Inc.", 0, KEY_READ, &r), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morlow Systems, Inc.", 0, KEY_READ, &r),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(r, nullptr);
 
     // The file on disk is the readable text form, and survives a reopen.
@@ -80,13 +81,13 @@ TEST_F(RegistryTest, QueryBufferSizes)
         DWORD size;
     };
     const Case cases[] = {
-        { "s255", 256, ERROR_SUCCESS, 256 },   // 255 characters and the zero fill the buffer exactly
-        { "s256", 256, ERROR_MORE_DATA, 257 }, // the zero no longer fits
-        { "b256", 256, ERROR_SUCCESS, 256 },
-        { "b257", 256, ERROR_MORE_DATA, 257 },
-        { "empty", 256, ERROR_SUCCESS, 1 },
-        { "empty", 0, ERROR_MORE_DATA, 1 },
-        { "missing", 256, ERROR_FILE_NOT_FOUND, 256 },
+        {"s255", 256, ERROR_SUCCESS, 256},    // 255 characters and the zero fill the buffer exactly
+        {"s256", 256, ERROR_MORE_DATA, 257},  // the zero no longer fits
+        {"b256", 256, ERROR_SUCCESS, 256},
+        {"b257", 256, ERROR_MORE_DATA, 257},
+        {"empty", 256, ERROR_SUCCESS, 1},
+        {"empty", 0, ERROR_MORE_DATA, 1},
+        {"missing", 256, ERROR_FILE_NOT_FOUND, 256},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> buf(300, 0xEE);
@@ -127,8 +128,7 @@ TEST_F(RegistryTest, DefaultValueOfAnyTypeAndStringsCutAtZero)
 TEST_F(RegistryTest, EnumerationOrderAndLimits)
 {
     HKEY h = create(HKEY_CURRENT_USER, "Grid\\Styles");
-    for (const char* k : { "zeta", "Alpha", "#57400", "beta" })
-        RegCloseKey(create(h, k));
+    for (const char* k : {"zeta", "Alpha", "#57400", "beta"}) RegCloseKey(create(h, k));
     setString(h, "First", "1");
     setString(h, "Second", "2");
 
@@ -136,12 +136,11 @@ TEST_F(RegistryTest, EnumerationOrderAndLimits)
     char name[16];
     for (DWORD i = 0;; ++i) {
         LONG rc = RegEnumKey(h, i, name, sizeof name);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            break;
+        if (rc == ERROR_NO_MORE_ITEMS) break;
         ASSERT_EQ(rc, ERROR_SUCCESS);
         keys.push_back(name);
     }
-    EXPECT_EQ(keys, (std::vector<std::string> { "#57400", "Alpha", "beta", "zeta" }));
+    EXPECT_EQ(keys, (std::vector<std::string>{"#57400", "Alpha", "beta", "zeta"}));
     EXPECT_EQ(RegEnumKey(h, 1, name, 5), ERROR_MORE_DATA) << "\"Alpha\" needs 6 with its zero";
     EXPECT_EQ(RegEnumKey(h, 1, name, 6), ERROR_SUCCESS);
 
@@ -207,20 +206,20 @@ TEST_F(RegistryTest, HandlesAndArguments)
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
     std::string longName(300, 'k');
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, longName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-        ERROR_INVALID_NAME);
+              ERROR_INVALID_NAME);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "bad\nname", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-        ERROR_INVALID_NAME);
+              ERROR_INVALID_NAME);
     // No key deeper than the hive file can hold, not even step by step from a handle.
     std::string deep;
-    for (size_t i = 0; i < pvreg::kMaxDepth; ++i)
-        deep += "k\\";
+    for (size_t i = 0; i < pvreg::kMaxDepth; ++i) deep += "k\\";
     HKEY d = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &d, nullptr),
-        ERROR_SUCCESS);
+              ERROR_SUCCESS);
     EXPECT_EQ(RegCreateKeyEx(d, "one more", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_INVALID_NAME);
     RegCloseKey(d);
     HKEY again = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, deep.c_str(), 0, KEY_READ, &again), ERROR_SUCCESS) << "the file still reads";
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, deep.c_str(), 0, KEY_READ, &again), ERROR_SUCCESS)
+        << "the file still reads";
     RegCloseKey(again);
 
     DWORD disp = 0;
@@ -265,10 +264,11 @@ TEST_F(RegistryTest, EscapedTextRoundTrips)
 TEST_F(RegistryTest, FileEditedOutsideIsSeen)
 {
     writeFile(hive(HKEY_LOCAL_MACHINE),
-        "PVREG 1\r\n; written by an installer\r\n\r\n[Software\\Microsoft\\Internet Explorer]\r\n"
-        "  \"Version\" = \"5.50.4807.2300\"\r\n\"Raw\"=hex:00,ff\r\n\"Multi\"=hex(7):61,00,00\r\n");
+              "PVREG 1\r\n; written by an installer\r\n\r\n[Software\\Microsoft\\Internet Explorer]\r\n"
+              "  \"Version\" = \"5.50.4807.2300\"\r\n\"Raw\"=hex:00,ff\r\n\"Multi\"=hex(7):61,00,00\r\n");
     HKEY h = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer", 0, KEY_READ, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer", 0, KEY_READ, &h),
+              ERROR_SUCCESS);
     char buf[64];
     DWORD size = sizeof buf, type = 0;
     ASSERT_EQ(RegQueryValueEx(h, "Version", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
@@ -300,15 +300,15 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverOverwritten)
     EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line";
 
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-        ERROR_REGISTRY_CORRUPT);
+              ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2),
-        ERROR_REGISTRY_CORRUPT);
+              ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, nullptr), ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(readFile(hive(HKEY_CURRENT_USER)), damaged);
 
     // The other hive is unaffected.
     EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Fine", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-        ERROR_SUCCESS);
+              ERROR_SUCCESS);
     EXPECT_TRUE(PvRegLastProblem().empty());
     RegCloseKey(h);
 }
@@ -320,25 +320,25 @@ TEST(HiveParser, RejectsDamageWithItsLine)
         const char* where;
     };
     const Case cases[] = {
-        { "REGEDIT4\n", "line 1" },
-        { "\n", "line 1" },
-        { "PVREG 1\n[Software\n", "line 2" },
-        { "PVREG 1\n[a\\\\b]\n", "line 2" },
-        { "PVREG 1\n[\\a]\n", "line 2" },
-        { "PVREG 1\n[a]\n\"v\"=\"x\\q\"\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=\"x\\x0\"\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=\"\\x00\"\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=dword:123456789\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=dword:\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=hex:0,1\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=hex:00,\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=hex(zz):00\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=\"x\" trailing\n", "line 3" },
-        { "PVREG 1\n[a]\n\"\"=\"x\"\n", "line 3" },
-        { "PVREG 1\n[a]\nv=\"x\"\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"\"x\"\n", "line 3" },
-        { "PVREG 1\n[a]\n\"v\"=number:1\n", "line 3" },
-        { "PVREG 1\n[a\x01]\n", "line 2" },
+        {"REGEDIT4\n", "line 1"},
+        {"\n", "line 1"},
+        {"PVREG 1\n[Software\n", "line 2"},
+        {"PVREG 1\n[a\\\\b]\n", "line 2"},
+        {"PVREG 1\n[\\a]\n", "line 2"},
+        {"PVREG 1\n[a]\n\"v\"=\"x\\q\"\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=\"x\\x0\"\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=\"\\x00\"\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=dword:123456789\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=dword:\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=hex:0,1\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=hex:00,\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=hex(zz):00\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=\"x\" trailing\n", "line 3"},
+        {"PVREG 1\n[a]\n\"\"=\"x\"\n", "line 3"},
+        {"PVREG 1\n[a]\nv=\"x\"\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"\"x\"\n", "line 3"},
+        {"PVREG 1\n[a]\n\"v\"=number:1\n", "line 3"},
+        {"PVREG 1\n[a\x01]\n", "line 2"},
     };
     for (const Case& c : cases) {
         pvreg::RegKey root;
@@ -364,4 +364,4 @@ TEST(HiveParser, RoundTripsEveryForm)
     EXPECT_EQ(pvreg::serializeHive(root), text);
 }
 
-} // namespace
+}  // namespace

@@ -15,23 +15,22 @@ TEST(CommandSplitting, WindowsRules)
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        { "", {} },
-        { "   \t ", {} },
-        { "a b\tc", { "a", "b", "c" } },
-        { "\"a b\" c", { "a b", "c" } },
-        { "\"\"", { "" } },
-        { "x\"\"y", { "xy" } },
-        { "a\\b c\\\\d", { "a\\b", "c\\\\d" } },           // backslashes before no quote are literal
-        { "a\\\"b", { "a\"b" } },                          // 1 backslash + quote: literal quote
-        { "a\\\\\"b c\"", { "a\\b c" } },                  // 2 backslashes + quote: one, quote opens
-        { "a\\\\\\\"b", { "a\\\"b" } },                    // 3 + quote: one and a literal quote
-        { "\"C:\\Program Files\\\" next", { "C:\\Program Files\" next" } },
-        { "\"a \"\"quoted\"\" word\"", { "a \"quoted\" word" } },
-        { "\"unterminated arg", { "unterminated arg" } },
-        { "ab\"c d\"ef g", { "abc def", "g" } },
+        {"", {}},
+        {"   \t ", {}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"\"\"", {""}},
+        {"x\"\"y", {"xy"}},
+        {"a\\b c\\\\d", {"a\\b", "c\\\\d"}},  // backslashes before no quote are literal
+        {"a\\\"b", {"a\"b"}},                 // 1 backslash + quote: literal quote
+        {"a\\\\\"b c\"", {"a\\b c"}},         // 2 backslashes + quote: one, quote opens
+        {"a\\\\\\\"b", {"a\\\"b"}},           // 3 + quote: one and a literal quote
+        {"\"C:\\Program Files\\\" next", {"C:\\Program Files\" next"}},
+        {"\"a \"\"quoted\"\" word\"", {"a \"quoted\" word"}},
+        {"\"unterminated arg", {"unterminated arg"}},
+        {"ab\"c d\"ef g", {"abc def", "g"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PvSplitCommandArguments(c.line), c.args) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(PvSplitCommandArguments(c.line), c.args) << c.line;
 }
 
 class ShellTest : public ScratchDirTest {
@@ -44,8 +43,8 @@ protected:
     // A script that writes its arguments, one per line, to `log` and exits with `code`.
     std::string script(const std::string& path, const std::string& log, int code)
     {
-        writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + ".tmp'\nmv '" + log
-                + ".tmp' '" + log + "'\nexit " + std::to_string(code) + "\n");
+        writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + ".tmp'\nmv '" + log +
+                            ".tmp' '" + log + "'\nexit " + std::to_string(code) + "\n");
         chmod(path.c_str(), 0755);
         return path;
     }
@@ -69,16 +68,16 @@ TEST_F(ShellTest, CreateProcessRunsAndReportsExit)
         const char* expect;
     };
     const Case cases[] = {
-        { "\"" + dir + "/prog\" a \"b c\" d\\\"e", "a\nb c\nd\"e\n" },
-        { dir + "/prog  x  y", "x\ny\n" }, // unquoted path with a blank still found
-        { dir + "/prog", "" },
+        {"\"" + dir + "/prog\" a \"b c\" d\\\"e", "a\nb c\nd\"e\n"},
+        {dir + "/prog  x  y", "x\ny\n"},  // unquoted path with a blank still found
+        {dir + "/prog", ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(log);
         std::string line = c.line;
-        PROCESS_INFORMATION pi {};
+        PROCESS_INFORMATION pi{};
         ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-            nullptr, nullptr, &pi))
+                                  nullptr, nullptr, &pi))
             << c.line;
         EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
         DWORD code = 0;
@@ -92,7 +91,7 @@ TEST_F(ShellTest, CreateProcessRunsAndReportsExit)
 
     // Found on PATH, started in a given folder.
     std::string line = "sh -c \"pwd > out.txt\"";
-    PROCESS_INFORMATION pi {};
+    PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_dir.c_str(), nullptr, &pi));
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
@@ -106,7 +105,7 @@ TEST_F(ShellTest, WinExecResults)
     writeFile(m_dir + "/notes.txt", "not a program\n");
     chmod((m_dir + "/notes.txt").c_str(), 0644);
 
-    std::string winStyle = m_dir + "\\setup --from \"E:\\\" x"; // the separators a CD path brings
+    std::string winStyle = m_dir + "\\setup --from \"E:\\\" x";  // the separators a CD path brings
     EXPECT_GT(WinExec(winStyle.c_str(), SW_SHOW), 31u);
     EXPECT_EQ(awaitLog(log), "--from\nE:\" x\n");
 
@@ -115,14 +114,13 @@ TEST_F(ShellTest, WinExecResults)
         UINT expect;
     };
     const Case cases[] = {
-        { m_dir + "/missing arg", ERROR_FILE_NOT_FOUND },
-        { m_dir + "/no/such/dir/prog", ERROR_PATH_NOT_FOUND },
-        { "pv-no-such-program-anywhere", ERROR_FILE_NOT_FOUND },
-        { m_dir + "/notes.txt", ERROR_BAD_FORMAT },
-        { "", ERROR_FILE_NOT_FOUND },
+        {m_dir + "/missing arg", ERROR_FILE_NOT_FOUND},
+        {m_dir + "/no/such/dir/prog", ERROR_PATH_NOT_FOUND},
+        {"pv-no-such-program-anywhere", ERROR_FILE_NOT_FOUND},
+        {m_dir + "/notes.txt", ERROR_BAD_FORMAT},
+        {"", ERROR_FILE_NOT_FOUND},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WinExec(c.line.c_str(), SW_SHOW), c.expect) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(WinExec(c.line.c_str(), SW_SHOW), c.expect) << c.line;
 }
 
 TEST_F(ShellTest, ShellExecuteThroughTheOpener)
@@ -140,30 +138,31 @@ TEST_F(ShellTest, ShellExecuteThroughTheOpener)
         const char* verb;
         std::string target;
         const char* directory;
-        INT_PTR expect; // 42 stands for "above 32"
+        INT_PTR expect;  // 42 stands for "above 32"
         std::string opened;
     };
     const Case cases[] = {
-        { ok, "open", file, nullptr, 42, file },
-        { ok, nullptr, winFile, nullptr, 42, file },
-        { ok, "open", "cpyright.rtf", "", SE_ERR_FNF, "" },
-        { ok, "open", "cpyright.rtf", "(data)", 42, file },
-        { ok, "open", "http://www.example.com/partner", nullptr, 42, "http://www.example.com/partner" },
-        { ok, "open", "mailto:office@example.com", nullptr, 42, "mailto:office@example.com" },
-        { ok, "open", m_dir + "/data/missing.rtf", nullptr, SE_ERR_FNF, "" },
-        { ok, "open", m_dir + "/nodir/x.rtf", nullptr, SE_ERR_PNF, "" },
-        { ok, "open", "", nullptr, SE_ERR_FNF, "" },
-        { ok, "print", file, nullptr, SE_ERR_NOASSOC, "" },
-        { noTool, "open", "http://www.example.com/", nullptr, SE_ERR_NOASSOC, "http://www.example.com/" },
-        { broken, "open", file, nullptr, SE_ERR_ASSOCINCOMPLETE, file },
-        { m_dir + "/no-opener", "open", file, nullptr, SE_ERR_NOASSOC, "" },
+        {ok, "open", file, nullptr, 42, file},
+        {ok, nullptr, winFile, nullptr, 42, file},
+        {ok, "open", "cpyright.rtf", "", SE_ERR_FNF, ""},
+        {ok, "open", "cpyright.rtf", "(data)", 42, file},
+        {ok, "open", "http://www.example.com/partner", nullptr, 42, "http://www.example.com/partner"},
+        {ok, "open", "mailto:office@example.com", nullptr, 42, "mailto:office@example.com"},
+        {ok, "open", m_dir + "/data/missing.rtf", nullptr, SE_ERR_FNF, ""},
+        {ok, "open", m_dir + "/nodir/x.rtf", nullptr, SE_ERR_PNF, ""},
+        {ok, "open", "", nullptr, SE_ERR_FNF, ""},
+        {ok, "print", file, nullptr, SE_ERR_NOASSOC, ""},
+        {noTool, "open", "http://www.example.com/", nullptr, SE_ERR_NOASSOC, "http://www.example.com/"},
+        {broken, "open", file, nullptr, SE_ERR_ASSOCINCOMPLETE, file},
+        {m_dir + "/no-opener", "open", file, nullptr, SE_ERR_NOASSOC, ""},
     };
     std::string dataDir = m_dir + "/data";
     for (const Case& c : cases) {
         std::filesystem::remove(log);
         PvSetShellOpener(c.opener.c_str());
         const char* dir = c.directory && std::strcmp(c.directory, "(data)") == 0 ? dataDir.c_str() : c.directory;
-        INT_PTR rc = reinterpret_cast<INT_PTR>(ShellExecute(nullptr, c.verb, c.target.c_str(), nullptr, dir, SW_SHOWNORMAL));
+        INT_PTR rc =
+            reinterpret_cast<INT_PTR>(ShellExecute(nullptr, c.verb, c.target.c_str(), nullptr, dir, SW_SHOWNORMAL));
         if (c.expect == 42)
             EXPECT_GT(rc, 32) << c.target;
         else
@@ -176,7 +175,8 @@ TEST_F(ShellTest, ShellExecuteThroughTheOpener)
     std::string progLog = m_dir + "/prog.txt";
     std::string prog = script(m_dir + "/prog", progLog, 0);
     PvSetShellOpener(broken.c_str());
-    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", prog.c_str(), "one \"two three\"", nullptr, SW_SHOW)),
+    EXPECT_GT(
+        reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", prog.c_str(), "one \"two three\"", nullptr, SW_SHOW)),
         32);
     EXPECT_EQ(awaitLog(progLog), "one\ntwo three\n");
 }
@@ -198,4 +198,4 @@ TEST(ModuleFileName, PathOfThisProgram)
     EXPECT_EQ(small[4], 'Z');
 }
 
-} // namespace
+}  // namespace

@@ -9,12 +9,13 @@ namespace {
 
 DWORD monotonicTicks()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<DWORD>(static_cast<unsigned long long>(ts.tv_sec) * 1000u + static_cast<unsigned long long>(ts.tv_nsec) / 1000000u);
+    return static_cast<DWORD>(static_cast<unsigned long long>(ts.tv_sec) * 1000u +
+                              static_cast<unsigned long long>(ts.tv_nsec) / 1000000u);
 }
 
-} // namespace
+}  // namespace
 
 TEST(SystemClock, TestClockDrivesTickCountAndSleep)
 {
@@ -22,7 +23,7 @@ TEST(SystemClock, TestClockDrivesTickCountAndSleep)
     EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
     PvAdvanceTestClock(0x20);
     EXPECT_EQ(GetTickCount(), 0x10u) << "the tick count wraps like a 32-bit counter";
-    Sleep(1500); // advances the test clock, does not wait
+    Sleep(1500);  // advances the test clock, does not wait
     EXPECT_EQ(GetTickCount(), 0x10u + 1500u);
     PvClearTestClock();
     EXPECT_FALSE(PvTestClockActive());
@@ -41,13 +42,8 @@ TEST(SystemMetrics, ScreenFromEnvironmentAndClassicValues)
         int cx, cy;
     };
     const Case cases[] = {
-        { nullptr, 1280, 1024 },
-        { "800x600", 800, 600 },
-        { "1920X1080", 1920, 1080 },
-        { "garbage", 1280, 1024 },
-        { "800x", 1280, 1024 },
-        { "99999999999x600", 1280, 1024 },
-        { "10x10", 1280, 1024 },
+        {nullptr, 1280, 1024}, {"800x600", 800, 600},           {"1920X1080", 1920, 1080}, {"garbage", 1280, 1024},
+        {"800x", 1280, 1024},  {"99999999999x600", 1280, 1024}, {"10x10", 1280, 1024},
     };
     for (const Case& c : cases) {
         if (c.env)
@@ -87,7 +83,7 @@ TEST(SystemColors, ClassicPaletteSettableAndBounded)
     EXPECT_EQ(GetSysColor(31), 0u);
 
     PvSetSysColor(COLOR_BTNFACE, RGB(1, 2, 3));
-    PvSetSysColor(200, RGB(9, 9, 9)); // ignored
+    PvSetSysColor(200, RGB(9, 9, 9));  // ignored
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(1, 2, 3));
     PvResetSysColors();
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
@@ -112,17 +108,16 @@ TEST(SystemArithmetic, MulDivRoundsAndReportsOverflow)
         int a, b, c, expect;
     };
     const Case cases[] = {
-        { 10, 72, 96, 8 },    // 7.5 rounds away from zero
-        { -10, 72, 96, -8 },
-        { 7, 3, 2, 11 },      // 10.5
-        { 5, 1, 3, 2 },
-        { 1, 1, 0, -1 },
-        { INT_MAX, 2, 1, -1 },
-        { INT_MAX, INT_MAX, INT_MAX, INT_MAX },
-        { INT_MIN, 1, 1, INT_MIN },
-        { INT_MIN, -1, 1, -1 },
-        { 100000, 100000, 100000, 100000 }, // the product needs 64 bits
+        {10, 72, 96, 8},  // 7.5 rounds away from zero
+        {-10, 72, 96, -8},
+        {7, 3, 2, 11},  // 10.5
+        {5, 1, 3, 2},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, -1, 1, -1},
+        {100000, 100000, 100000, 100000},  // the product needs 64 bits
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expect) << c.a << "*" << c.b << "/" << c.c;
+    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expect) << c.a << "*" << c.b << "/" << c.c;
 }

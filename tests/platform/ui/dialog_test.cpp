@@ -19,8 +19,17 @@ const PvDialogItemTemplate kItems[] = {
     {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 120, 58, 50, 14},
     {"BUTTON", "Apply", IDC_APPLY, WS_VISIBLE | WS_TABSTOP, 0, 10, 58, 50, 14},
 };
-const PvDialogTemplate kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 180, 80, "Test dialog",
-                                    nullptr, 0, kItems, std::size(kItems)};
+const PvDialogTemplate kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    0,
+                                    0,
+                                    0,
+                                    180,
+                                    80,
+                                    "Test dialog",
+                                    nullptr,
+                                    0,
+                                    kItems,
+                                    std::size(kItems)};
 
 using Script = std::function<void(CDialog*)>;
 
@@ -66,7 +75,7 @@ protected:
         if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
         UiTest::TearDown();
     }
-    CWinApp app {"Dialog Test"};
+    CWinApp app{"Dialog Test"};
     CFrameWnd* owner = nullptr;
 };
 
@@ -130,8 +139,8 @@ TEST_F(DialogTest, ValidationKeepsTheDialogOpen)
         d->GetDlgItemText(IDC_NAME, s);
         EXPECT_STREQ(s, "Bo");
         EXPECT_EQ(d->IsDlgButtonChecked(IDC_CHECK), 1u);
-        EXPECT_EQ(::GetWindowLong(d->GetDlgItem(IDC_NAME)->m_hWnd, GWL_USERDATA), 5); // DDV_MaxChars limits the edit
-        PvInputText("nnie"); // "Bonnie" is one character too many
+        EXPECT_EQ(::GetWindowLong(d->GetDlgItem(IDC_NAME)->m_hWnd, GWL_USERDATA), 5);  // DDV_MaxChars limits the edit
+        PvInputText("nnie");  // "Bonnie" is one character too many
         PvInputKeyStroke(VK_RETURN);
         ++round;
     };
@@ -141,7 +150,7 @@ TEST_F(DialogTest, ValidationKeepsTheDialogOpen)
         PvInputKeyStroke(VK_ESCAPE);
     };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(round, 1); // Enter did not end it: the refused name kept the dialog open
+    EXPECT_EQ(round, 1);  // Enter did not end it: the refused name kept the dialog open
 }
 
 TEST_F(DialogTest, ButtonsReachTheDialogAndDefaultButtonIsKnown)
@@ -215,7 +224,7 @@ TEST_F(DialogTest, ClosingTheOwnerUnderNestedDialogsEndsEachInnermostFirst)
     EXPECT_TRUE(::IsWindow(frame));
     Pump();
     EXPECT_FALSE(::IsWindow(frame));
-    EXPECT_EQ(ended, (std::vector<std::string> {"inner", "outer"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"inner", "outer"}));
 }
 
 TEST_F(DialogTest, NestedDialogGivesTheActivationBackToTheDialogItWasOpenedFrom)
@@ -226,7 +235,7 @@ TEST_F(DialogTest, NestedDialogGivesTheActivationBackToTheDialogItWasOpenedFrom)
         const char* name;
         bool parentIsFrame;
     };
-    for (const Case c : {Case {"parent frame", true}, Case {"no parent", false}}) {
+    for (const Case c : {Case{"parent frame", true}, Case{"no parent", false}}) {
         SCOPED_TRACE(c.name);
         HWND outerWnd = nullptr, activeAfter = nullptr, ownerOfInner = nullptr;
         TestDlg outer(owner);
@@ -263,8 +272,10 @@ public:
     {
         CFindReplaceDialog* d = CFindReplaceDialog::GetNotifier(lp);
         if (!d) return 0;
-        if (d->IsTerminating()) got.push_back("term");
-        else if (d->FindNext()) got.push_back(std::string("next:") + d->GetFindString().GetString() + (d->MatchCase() ? ":case" : ""));
+        if (d->IsTerminating())
+            got.push_back("term");
+        else if (d->FindNext())
+            got.push_back(std::string("next:") + d->GetFindString().GetString() + (d->MatchCase() ? ":case" : ""));
         return 0;
     }
     DECLARE_MESSAGE_MAP()
@@ -284,8 +295,8 @@ TEST_F(DialogTest, FindDialogNotifiesItsOwner)
     dlg->GetDlgItemText(1152, s);
     EXPECT_STREQ(s, "Smith");
     dlg->SendMessage(WM_COMMAND, IDOK);
-    dlg->SendMessage(WM_COMMAND, IDCANCEL); // closes and deletes itself
-    EXPECT_EQ(f->got, (std::vector<std::string> {"next:Smith:case", "term"}));
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);  // closes and deletes itself
+    EXPECT_EQ(f->got, (std::vector<std::string>{"next:Smith:case", "term"}));
     f->DestroyWindow();
 }
 
@@ -310,4 +321,4 @@ TEST_F(DialogTest, ExceptionEscapingTheModalLoopReEnablesTheOwner)
     EXPECT_EQ(::GetActiveWindow(), owner->m_hWnd);
 }
 
-} // namespace
+}  // namespace

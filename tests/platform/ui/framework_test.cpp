@@ -7,10 +7,10 @@
 namespace {
 
 const UINT IDR_TEST = 300;
-const UINT ID_SHARED = 40001;     // handled by view, document, frame and application
-const UINT ID_DOC_ONLY = 40002;   // handled by document and application
+const UINT ID_SHARED = 40001;    // handled by view, document, frame and application
+const UINT ID_DOC_ONLY = 40002;  // handled by document and application
 const UINT ID_APP_ONLY = 40003;
-const UINT ID_DISABLED = 40004;   // an update handler disables it
+const UINT ID_DISABLED = 40004;  // an update handler disables it
 const UINT ID_NO_HANDLER = 40005;
 const UINT ID_ACCEL = 40006;
 const UINT ID_CHECKED = 40007;
@@ -45,7 +45,7 @@ public:
     afx_msg BOOL OnShared(UINT)
     {
         g_trace.push_back("doc");
-        return FALSE; // let the command go on, to show the order
+        return FALSE;  // let the command go on, to show the order
     }
     afx_msg void OnDocOnly() { g_trace.push_back("doc"); }
     DECLARE_MESSAGE_MAP()
@@ -89,8 +89,10 @@ public:
     afx_msg void OnUpdateNoHandler(CCmdUI* pCmdUI)
     {
         // Removes itself from the menu being shown; the items after it must still be updated.
-        if (pCmdUI->m_pMenu && s_deleteNoHandler) pCmdUI->m_pMenu->DeleteMenu(ID_NO_HANDLER, MF_BYCOMMAND);
-        else pCmdUI->ContinueRouting();
+        if (pCmdUI->m_pMenu && s_deleteNoHandler)
+            pCmdUI->m_pMenu->DeleteMenu(ID_NO_HANDLER, MF_BYCOMMAND);
+        else
+            pCmdUI->ContinueRouting();
     }
     static bool s_deleteNoHandler;
     afx_msg void OnChecked() {}
@@ -139,14 +141,9 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 const PvMenuTemplateItem kMenu[] = {
-    {MF_POPUP, 0, "&File"},
-    {0, ID_SHARED, "&Shared\tCtrl+S"},
-    {0, ID_DISABLED, "&Disabled"},
-    {MF_SEPARATOR, 0, nullptr},
-    {0, ID_NO_HANDLER, "&No handler"},
-    {MF_END, ID_CHECKED, "C&hecked"},
-    {MF_POPUP | MF_END, 0, "&Help"},
-    {MF_END, ID_APP_ONLY, "&About"},
+    {MF_POPUP, 0, "&File"},          {0, ID_SHARED, "&Shared\tCtrl+S"}, {0, ID_DISABLED, "&Disabled"},
+    {MF_SEPARATOR, 0, nullptr},      {0, ID_NO_HANDLER, "&No handler"}, {MF_END, ID_CHECKED, "C&hecked"},
+    {MF_POPUP | MF_END, 0, "&Help"}, {MF_END, ID_APP_ONLY, "&About"},
 };
 const ACCEL kAccel[] = {
     {FVIRTKEY, VK_F5, ID_ACCEL},
@@ -167,7 +164,7 @@ void registerResources()
     done = true;
     PvRegisterMenu(IDR_TEST, kMenu);
     PvRegisterAccelerators(IDR_TEST, kAccel);
-    PvRegisterToolBar(IDR_TEST, PvToolBarTemplate {16, 15, kButtons, std::size(kButtons)});
+    PvRegisterToolBar(IDR_TEST, PvToolBarTemplate{16, 15, kButtons, std::size(kButtons)});
     PvRegisterStringTable(kStrings);
 }
 
@@ -199,7 +196,7 @@ protected:
 
 TEST_F(FrameworkTest, ShellCommandCreatesDocumentFrameAndView)
 {
-    EXPECT_EQ(g_trace, std::vector<std::string> {"new"});
+    EXPECT_EQ(g_trace, std::vector<std::string>{"new"});
     auto* view = dynamic_cast<TestView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->m_nInitial, 1);
@@ -242,7 +239,7 @@ TEST_F(FrameworkTest, UpdateHandlerDisablesMenuItemAndToolbarButton)
     ASSERT_NE(file, nullptr);
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu), 0);
     EXPECT_TRUE(file->GetMenuState(ID_DISABLED, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(file->GetMenuState(ID_NO_HANDLER, MF_BYCOMMAND) & MF_GRAYED); // no handler anywhere
+    EXPECT_TRUE(file->GetMenuState(ID_NO_HANDLER, MF_BYCOMMAND) & MF_GRAYED);  // no handler anywhere
     EXPECT_FALSE(file->GetMenuState(ID_SHARED, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(file->GetMenuState(ID_CHECKED, MF_BYCOMMAND) & MF_CHECKED);
     CString text;
@@ -264,7 +261,7 @@ TEST_F(FrameworkTest, UpdateHandlerMayDeleteItsOwnItem)
     TestView::s_deleteNoHandler = false;
     EXPECT_EQ(file->GetMenuState(ID_NO_HANDLER, MF_BYCOMMAND), UINT(-1));
     EXPECT_EQ(file->GetMenuItemCount(), 4u);
-    EXPECT_TRUE(file->GetMenuState(ID_CHECKED, MF_BYCOMMAND) & MF_CHECKED); // the next item was still updated
+    EXPECT_TRUE(file->GetMenuState(ID_CHECKED, MF_BYCOMMAND) & MF_CHECKED);  // the next item was still updated
 }
 
 // An image list as the controls library has it: the toolbar only calls Draw.
@@ -287,8 +284,8 @@ TEST_F(FrameworkTest, ToolbarDrawsFromImageLists)
     app->OnIdle(0);
     frame->m_wndToolBar.UpdateWindow();
     // Button 0 (Shared) is enabled; buttons 2 and 3 are disabled: images 1 and 2 come from the other list.
-    EXPECT_EQ(normal.drawn, std::vector<int> {0});
-    EXPECT_EQ(disabled.drawn, (std::vector<int> {1, 2}));
+    EXPECT_EQ(normal.drawn, std::vector<int>{0});
+    EXPECT_EQ(disabled.drawn, (std::vector<int>{1, 2}));
     EXPECT_EQ(tb.GetButtonCount(), 4);
     CRect r;
     EXPECT_TRUE(tb.GetItemRect(0, &r));
@@ -306,7 +303,7 @@ TEST_F(FrameworkTest, ToolbarClickSendsItsCommand)
     frame->m_wndToolBar.ClientToScreen(&r);
     PvInputClick(r.CenterPoint().x, r.CenterPoint().y);
     Pump();
-    EXPECT_EQ(g_trace, (std::vector<std::string> {"new", "view", "doc", "frame", "app"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"new", "view", "doc", "frame", "app"}));
     // A disabled button does nothing.
     g_trace.clear();
     app->OnIdle(0);
@@ -379,13 +376,13 @@ TEST_F(FrameworkTest, AcceleratorFiresItsCommand)
 {
     PvInputKeyStroke(VK_F5);
     Pump();
-    EXPECT_EQ(g_trace, (std::vector<std::string> {"new", "accel"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"new", "accel"}));
     g_trace.clear();
     PvInputKeyStroke('S', true);
     Pump();
-    EXPECT_EQ(g_trace, (std::vector<std::string> {"view", "doc", "frame", "app"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"view", "doc", "frame", "app"}));
     g_trace.clear();
-    PvInputKeyStroke('S'); // without Ctrl it is no accelerator
+    PvInputKeyStroke('S');  // without Ctrl it is no accelerator
     Pump();
     EXPECT_TRUE(g_trace.empty());
 }
@@ -406,9 +403,9 @@ TEST_F(FrameworkTest, MenuKeyboardChoosesAnItem)
     PvInputKeyStroke('F', false, false, true);
     PvInputKeyStroke(VK_DOWN);
     PvInputKeyStroke(VK_UP);
-    PvInputKeyStroke(VK_RETURN); // Shared
+    PvInputKeyStroke(VK_RETURN);  // Shared
     Pump();
-    EXPECT_EQ(g_trace, (std::vector<std::string> {"view", "doc", "frame", "app"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"view", "doc", "frame", "app"}));
     // Esc closes without a command; Alt+H then the mnemonic A chooses About.
     g_trace.clear();
     PvInputKeyStroke('F', false, false, true);
@@ -419,7 +416,7 @@ TEST_F(FrameworkTest, MenuKeyboardChoosesAnItem)
     PvInputKeyStroke('H', false, false, true);
     PvInputText("a");
     Pump();
-    EXPECT_EQ(g_trace, (std::vector<std::string> {"app"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"app"}));
 }
 
 TEST_F(FrameworkTest, StatusBarShowsMessagesAndIdleText)
@@ -463,7 +460,7 @@ TEST_F(FrameworkTest, SetActiveViewNotifiesOnlyWhenAsked)
     EXPECT_EQ(frame->GetActiveView(), nullptr);
     ::SetFocus(frame->m_hWnd);
     frame->SetActiveView(view, FALSE);
-    EXPECT_NE(CWnd::GetFocus(), view); // no notification: the focus stays
+    EXPECT_NE(CWnd::GetFocus(), view);  // no notification: the focus stays
     frame->SetActiveView(nullptr, FALSE);
     frame->SetActiveView(view, TRUE);
     EXPECT_EQ(CWnd::GetFocus(), view);
@@ -475,7 +472,7 @@ TEST_F(FrameworkTest, ClickInAnInPlaceEditorOfTheActiveViewKeepsItsFocus)
     // to the view behind it.
     static std::vector<std::string> heard;
     heard.clear();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpszClassName = "InPlaceEditor";
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == WM_KILLFOCUS) heard.push_back("editor KILLFOCUS");
@@ -485,19 +482,19 @@ TEST_F(FrameworkTest, ClickInAnInPlaceEditorOfTheActiveViewKeepsItsFocus)
     if (!::GetClassInfo(nullptr, wc.lpszClassName, &wc)) ::RegisterClass(&wc);
     CView* view = frame->GetActiveView();
     ASSERT_NE(view, nullptr);
-    HWND editor = ::CreateWindowEx(0, "InPlaceEditor", "", WS_CHILD | WS_VISIBLE, 20, 20, 120, 22, view->m_hWnd, nullptr,
-                                   nullptr, nullptr);
+    HWND editor = ::CreateWindowEx(0, "InPlaceEditor", "", WS_CHILD | WS_VISIBLE, 20, 20, 120, 22, view->m_hWnd,
+                                   nullptr, nullptr, nullptr);
     ::SetFocus(editor);
     Pump();
-    POINT p {10, 10};
+    POINT p{10, 10};
     ::ClientToScreen(editor, &p);
     PvInputClick(p.x, p.y);
     Pump();
     EXPECT_EQ(::GetFocus(), editor);
-    EXPECT_EQ(heard, std::vector<std::string> {"editor LBUTTONDOWN"});
+    EXPECT_EQ(heard, std::vector<std::string>{"editor LBUTTONDOWN"});
     // With the focus outside the view, a click on it takes the focus there.
     ::SetFocus(nullptr);
-    POINT v {200, 150};
+    POINT v{200, 150};
     view->ClientToScreen(&v);
     PvInputClick(v.x, v.y);
     Pump();
@@ -539,7 +536,7 @@ TEST_F(UiTest, WinMainRunsTheLoopUntilTheMainWindowCloses)
     {
         RunApp app;
         app.fail = true;
-        EXPECT_EQ(AfxWinMain(1, argv), 7); // InitInstance said no: straight to ExitInstance
+        EXPECT_EQ(AfxWinMain(1, argv), 7);  // InitInstance said no: straight to ExitInstance
         EXPECT_EQ(app.exits, 1);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
     }
@@ -578,7 +575,7 @@ TEST(Menu, EditAndQueryByPositionAndCommand)
     for (const Case& c : order) EXPECT_EQ(sub->GetMenuItemID(c.pos), c.id);
 
     CString s;
-    bar.GetMenuString(20, s, MF_BYCOMMAND); // by command searches pop-ups too
+    bar.GetMenuString(20, s, MF_BYCOMMAND);  // by command searches pop-ups too
     EXPECT_STREQ(s, "T&wenty");
     sub->GetMenuString(3, s, MF_BYPOSITION);
     EXPECT_STREQ(s, "&Thirty");
@@ -595,12 +592,12 @@ TEST(Menu, EditAndQueryByPositionAndCommand)
     EXPECT_TRUE(sub->ModifyMenu(20, MF_BYCOMMAND | MF_STRING, 21, "Twenty-&one"));
     EXPECT_EQ(sub->GetMenuItemID(1), 21u);
     EXPECT_TRUE(bar.DeleteMenu(21, MF_BYCOMMAND));
-    EXPECT_TRUE(sub->RemoveMenu(1, MF_BYPOSITION)); // the separator
+    EXPECT_TRUE(sub->RemoveMenu(1, MF_BYPOSITION));  // the separator
     EXPECT_EQ(sub->GetMenuItemCount(), 2u);
     EXPECT_FALSE(sub->RemoveMenu(5, MF_BYPOSITION));
     EXPECT_FALSE(sub->DeleteMenu(99, MF_BYCOMMAND));
     HMENU subHandle = sub->m_hMenu;
-    EXPECT_TRUE(bar.DestroyMenu()); // takes its pop-ups with it
+    EXPECT_TRUE(bar.DestroyMenu());  // takes its pop-ups with it
     EXPECT_FALSE(::IsMenu(subHandle));
 }
 
@@ -652,4 +649,4 @@ TEST(App, NameComesFromTheStringTable)
     EXPECT_TRUE(app.Enable3dControlsStatic());
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,7 @@ TEST_F(UiTest, MessageBoxAnswersFromTheKeyboard)
         {MB_YESNO | MB_ICONQUESTION, {}, "n", IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, nullptr, IDNO},
         {MB_RETRYCANCEL | MB_ICONEXCLAMATION, {VK_TAB, VK_RETURN}, nullptr, IDCANCEL},
-        {MB_YESNO, {VK_ESCAPE, VK_RIGHT, VK_SPACE}, nullptr, IDNO}, // no Cancel: Esc does nothing
+        {MB_YESNO, {VK_ESCAPE, VK_RIGHT, VK_SPACE}, nullptr, IDNO},  // no Cancel: Esc does nothing
     };
     for (const Case& c : cases) {
         for (UINT k : c.keys) PvInputKeyStroke(k);
@@ -37,8 +37,8 @@ TEST_F(UiTest, MessageBoxAnswersFromTheKeyboard)
 
 TEST_F(UiTest, MessageBoxDisablesItsOwnerWhileShown)
 {
-    HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
     static bool ownerEnabled = true;
     PvSetIdleHook([] {
         ownerEnabled = IsWindowEnabled(GetWindow(GetActiveWindow(), GW_OWNER)) != FALSE;
@@ -80,20 +80,20 @@ TEST_F(UiTest, DialogBarBuildsFromItsTemplateAndSendsCommandsToTheFrame)
     auto* f = new BarFrame;
     ASSERT_TRUE(f->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 700, 400)));
     ASSERT_TRUE(f->m_bar.Create(f, IDD_BAR, CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, IDD_BAR));
-    EXPECT_FALSE(CDialogBar().Create(f, 9999, CBRS_TOP, 9999)); // no such template
+    EXPECT_FALSE(CDialogBar().Create(f, 9999, CBRS_TOP, 9999));  // no such template
     f->RecalcLayout();
     ASSERT_NE(f->m_bar.GetDlgItem(ID_SCROLL_TO), nullptr);
     CSize base = PvDialogBaseUnits();
     CRect r;
     f->m_bar.GetWindowRect(&r);
-    EXPECT_EQ(r.Height(), 16 * base.cy / 8 + 2); // the template's height and the bottom border of CBRS_TOP
+    EXPECT_EQ(r.Height(), 16 * base.cy / 8 + 2);  // the template's height and the bottom border of CBRS_TOP
     EXPECT_EQ(f->GetPaneRect().top, r.Height());
     f->m_bar.GetDlgItem(ID_LETTER_A)->SendMessage(BM_CLICK);
-    EXPECT_EQ(f->got, std::vector<UINT> {ID_LETTER_A});
+    EXPECT_EQ(f->got, std::vector<UINT>{ID_LETTER_A});
     f->OnIdleUpdateCmdUI();
     EXPECT_FALSE(f->m_bar.GetDlgItem(ID_LETTER_B)->IsWindowEnabled());
     EXPECT_TRUE(f->m_bar.GetDlgItem(ID_LETTER_A)->IsWindowEnabled());
-    EXPECT_FALSE(f->m_bar.GetDlgItem(ID_SCROLL_TO)->IsWindowEnabled()); // no handler
+    EXPECT_FALSE(f->m_bar.GetDlgItem(ID_SCROLL_TO)->IsWindowEnabled());  // no handler
     f->DestroyWindow();
 }
 
@@ -132,7 +132,8 @@ IMPLEMENT_DYNCREATE(PagesView, CView)
 TEST_F(UiTest, UpdateAllViewsSkipsTheSenderAndPrintingWritesEveryPage)
 {
     CWinApp app("Printer Test");
-    auto* tmpl = new CSingleDocTemplate(600, RUNTIME_CLASS(CountDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(PagesView));
+    auto* tmpl =
+        new CSingleDocTemplate(600, RUNTIME_CLASS(CountDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(PagesView));
     app.AddDocTemplate(tmpl);
     CDocument* doc = tmpl->OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
@@ -151,7 +152,7 @@ TEST_F(UiTest, UpdateAllViewsSkipsTheSenderAndPrintingWritesEveryPage)
     view->OnFilePrint();
     EXPECT_TRUE(view->began);
     EXPECT_TRUE(view->ended);
-    EXPECT_EQ(view->printed, (std::vector<UINT> {1, 2, 3}));
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1, 2, 3}));
     struct stat st {};
     EXPECT_EQ(stat(pdf.c_str(), &st), 0);
     EXPECT_GT(st.st_size, 100);
@@ -166,7 +167,7 @@ TEST_F(UiTest, UpdateAllViewsSkipsTheSenderAndPrintingWritesEveryPage)
     SendMessage(preview, WM_KEYDOWN, VK_NEXT, 0);
     UpdateWindow(preview);
     SendMessage(preview, WM_KEYDOWN, VK_NEXT, 0);
-    SendMessage(preview, WM_KEYDOWN, VK_NEXT, 0); // there is no page 4
+    SendMessage(preview, WM_KEYDOWN, VK_NEXT, 0);  // there is no page 4
     UpdateWindow(preview);
     ASSERT_FALSE(view->printed.empty());
     EXPECT_EQ(view->printed.front(), 1u);
@@ -200,10 +201,8 @@ public:
     void OnPrint(CDC*, CPrintInfo* pInfo) override
     {
         printed.push_back(pInfo->m_nCurPage);
-        if (pInfo->m_nCurPage == 1)
-            pInfo->SetMaxPage(4);
-        if (pInfo->m_nCurPage == stopAfter)
-            pInfo->m_bContinuePrinting = FALSE;
+        if (pInfo->m_nCurPage == 1) pInfo->SetMaxPage(4);
+        if (pInfo->m_nCurPage == stopAfter) pInfo->m_bContinuePrinting = FALSE;
     }
 };
 IMPLEMENT_DYNCREATE(GrowingView, CView)
@@ -211,7 +210,8 @@ IMPLEMENT_DYNCREATE(GrowingView, CView)
 TEST_F(UiTest, PrintingFollowsAPageCountThatGrowsAndStopsWhenTheViewSays)
 {
     CWinApp app("Growing Test");
-    auto* tmpl = new CSingleDocTemplate(601, RUNTIME_CLASS(CountDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(GrowingView));
+    auto* tmpl =
+        new CSingleDocTemplate(601, RUNTIME_CLASS(CountDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(GrowingView));
     app.AddDocTemplate(tmpl);
     CDocument* doc = tmpl->OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
@@ -220,11 +220,11 @@ TEST_F(UiTest, PrintingFollowsAPageCountThatGrowsAndStopsWhenTheViewSays)
     std::string pdf = ::testing::TempDir() + "pv-ui-growing.pdf";
     CPrintDialog::PvSettings().outputPath = pdf.c_str();
     view->OnFilePrint();
-    EXPECT_EQ(view->printed, (std::vector<UINT> {1, 2, 3, 4}));
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1, 2, 3, 4}));
     view->printed.clear();
     view->stopAfter = 3;
     view->OnFilePrint();
-    EXPECT_EQ(view->printed, (std::vector<UINT> {1, 2, 3}));
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1, 2, 3}));
 
     // The preview opens on the page the view chose.
     view->printed.clear();
@@ -288,4 +288,4 @@ TEST_F(UiTest, ThePrintDialogOffersTheSelection)
     CPrintDialog::PvSettings().outputPath.Empty();
 }
 
-} // namespace
+}  // namespace

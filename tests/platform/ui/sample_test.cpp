@@ -29,8 +29,8 @@ const PvMenuTemplateItem kSampleMenu[] = {
     {MF_POPUP | MF_END, 0, "&Help"},
     {MF_END, ID_APP_ABOUT, "&About Sample..."},
 };
-const UINT kSampleButtons[] = {ID_S_OPEN, ID_S_SAVE, ID_SEPARATOR, ID_S_PRINT, ID_S_FIND, ID_SEPARATOR,
-                               ID_S_BACK, ID_S_FWD, ID_S_HOME};
+const UINT kSampleButtons[] = {ID_S_OPEN,    ID_S_SAVE, ID_SEPARATOR, ID_S_PRINT, ID_S_FIND,
+                               ID_SEPARATOR, ID_S_BACK, ID_S_FWD,     ID_S_HOME};
 const PvDialogItemTemplate kSampleDlgItems[] = {
     {"STATIC", "Please enter a name for the results of your search.", 1018, WS_VISIBLE, 0, 7, 7, 180, 18},
     {"EDIT", "Year 7 parents", 1007, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 7, 28, 180, 13},
@@ -38,8 +38,17 @@ const PvDialogItemTemplate kSampleDlgItems[] = {
     {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 83, 64, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 137, 64, 50, 14},
 };
-const PvDialogTemplate kSampleDlg = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 194, 85,
-                                     "Save Your Results", nullptr, 0, kSampleDlgItems, std::size(kSampleDlgItems)};
+const PvDialogTemplate kSampleDlg = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                     0,
+                                     0,
+                                     0,
+                                     194,
+                                     85,
+                                     "Save Your Results",
+                                     nullptr,
+                                     0,
+                                     kSampleDlgItems,
+                                     std::size(kSampleDlgItems)};
 const PvStringResource kSampleStrings[] = {
     {IDR_SAMPLE, "Sample Directory\nDirectory"},
     {ID_S_OPEN, "Open a directory\nOpen"},
@@ -47,9 +56,9 @@ const PvStringResource kSampleStrings[] = {
     {ID_INDICATOR_NUM, "NUM"},
 };
 
-const char* kNames[] = {"Abbott, Grace",  "Baker, Oliver",  "Chen, Mia",     "Diaz, Lucas",   "Evans, Amelia",
-                        "Fischer, Noah",  "Garcia, Sofia",  "Hughes, Ethan", "Ito, Hana",     "Jones, Isla",
-                        "Kowalski, Leo",  "Lopez, Ava",     "Murphy, Jack",  "Nguyen, Emma",  "O'Neil, Liam"};
+const char* kNames[] = {"Abbott, Grace", "Baker, Oliver", "Chen, Mia",     "Diaz, Lucas",  "Evans, Amelia",
+                        "Fischer, Noah", "Garcia, Sofia", "Hughes, Ethan", "Ito, Hana",    "Jones, Isla",
+                        "Kowalski, Leo", "Lopez, Ava",    "Murphy, Jack",  "Nguyen, Emma", "O'Neil, Liam"};
 
 class ListView : public CView {
     DECLARE_DYNCREATE(ListView)
@@ -128,7 +137,8 @@ public:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
         if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
-        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS) ||
+        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                                   WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS) ||
             !m_wndToolBar.SetButtons(kSampleButtons, int(std::size(kSampleButtons))))
             return -1;
         MakeButtonImages();
@@ -153,25 +163,27 @@ public:
         CPen black(PS_SOLID, 1, RGB(0, 0, 0));
         CPen* op = dc.SelectObject(&black);
         CBrush* ob = dc.SelectObject(&yellow);
-        dc.Rectangle(1, 4, 15, 14); // folder
+        dc.Rectangle(1, 4, 15, 14);  // folder
         dc.Rectangle(1, 2, 7, 5);
         dc.SelectObject(&blue);
-        dc.Rectangle(w + 1, 1, w + 15, 15); // disk
+        dc.Rectangle(w + 1, 1, w + 15, 15);  // disk
         dc.FillSolidRect(w + 4, 2, 8, 5, RGB(255, 255, 255));
         dc.SelectObject(&grey);
-        dc.Rectangle(2 * w + 1, 6, 2 * w + 15, 12); // printer
+        dc.Rectangle(2 * w + 1, 6, 2 * w + 15, 12);  // printer
         dc.FillSolidRect(2 * w + 4, 2, 8, 4, RGB(255, 255, 255));
         dc.SelectObject(GetStockObject(NULL_BRUSH));
         CPen thick(PS_SOLID, 2, RGB(40, 40, 40));
         dc.SelectObject(&thick);
-        dc.Ellipse(3 * w + 2, 1, 3 * w + 11, 10); // lens
+        dc.Ellipse(3 * w + 2, 1, 3 * w + 11, 10);  // lens
         dc.MoveTo(3 * w + 10, 9);
         dc.LineTo(3 * w + 14, 13);
         dc.SelectObject(&green);
         dc.SelectObject(&black);
-        POINT left[] = {{4 * w + 1, 7}, {4 * w + 8, 1}, {4 * w + 8, 4}, {4 * w + 14, 4}, {4 * w + 14, 10}, {4 * w + 8, 10}, {4 * w + 8, 13}};
+        POINT left[] = {{4 * w + 1, 7},   {4 * w + 8, 1},  {4 * w + 8, 4}, {4 * w + 14, 4},
+                        {4 * w + 14, 10}, {4 * w + 8, 10}, {4 * w + 8, 13}};
         dc.Polygon(left, 7);
-        POINT right[] = {{5 * w + 14, 7}, {5 * w + 7, 1}, {5 * w + 7, 4}, {5 * w + 1, 4}, {5 * w + 1, 10}, {5 * w + 7, 10}, {5 * w + 7, 13}};
+        POINT right[] = {{5 * w + 14, 7}, {5 * w + 7, 1},  {5 * w + 7, 4}, {5 * w + 1, 4},
+                         {5 * w + 1, 10}, {5 * w + 7, 10}, {5 * w + 7, 13}};
         dc.Polygon(right, 7);
         dc.SelectObject(&yellow);
         POINT roof[] = {{6 * w + 1, 7}, {6 * w + 8, 1}, {6 * w + 15, 7}};
@@ -240,7 +252,7 @@ TEST_F(UiTest, SampleFrameRendersToAScreenshot)
     std::printf("backend: %s\n", PvBackendName());
     // Open the File menu with Alt+F; the picture is taken while it is open.
     Pump();
-    PvAdvanceTime(200); // lets a real display settle
+    PvAdvanceTime(200);  // lets a real display settle
     Pump();
     PvSetIdleHook(&shootOpenMenu);
     PvInputKeyStroke('F', false, false, true);
@@ -261,8 +273,8 @@ TEST_F(UiTest, SampleFrameRendersToAScreenshot)
     EXPECT_FALSE(frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(ID_S_FWD));
     // A message box over the frame, the framework's own, pictured while it waits for the user.
     PvSetIdleHook(&shootMessageBox);
-    EXPECT_EQ(PvUiMessageBox(frame->m_hWnd, "Cannot save this directory list since there are no records found", "Sample Directory",
-                             MB_YESNO | MB_ICONQUESTION),
+    EXPECT_EQ(PvUiMessageBox(frame->m_hWnd, "Cannot save this directory list since there are no records found",
+                             "Sample Directory", MB_YESNO | MB_ICONQUESTION),
               IDNO);
     PvSetIdleHook(nullptr);
     EXPECT_TRUE(g_boxShot);
@@ -270,4 +282,4 @@ TEST_F(UiTest, SampleFrameRendersToAScreenshot)
     frame->DestroyWindow();
 }
 
-} // namespace
+}  // namespace

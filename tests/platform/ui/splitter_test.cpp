@@ -66,7 +66,9 @@ TEST_F(SplitterTest, RowAndColumnInfosDivideTheSpace)
     frame->m_outer.GetClientRect(&client);
     int gap = frame->m_outer.m_cxSplitterGap;
     CRect left = paneRect(frame->m_outer, 0, 0);
-    EXPECT_EQ(left, CRect(0, 0, 150, client.Height())) << left.left << "," << left.top << "," << left.right << "," << left.bottom << " in " << client.Width() << "x" << client.Height();
+    EXPECT_EQ(left, CRect(0, 0, 150, client.Height()))
+        << left.left << "," << left.top << "," << left.right << "," << left.bottom << " in " << client.Width() << "x"
+        << client.Height();
     CRect right;
     frame->m_inner.GetWindowRect(&right);
     frame->m_outer.ScreenToClient(&right);
@@ -119,7 +121,7 @@ TEST_F(SplitterTest, SurvivesResizing)
 TEST_F(SplitterTest, DraggingTheBarMovesIt)
 {
     CRect bar = paneRect(frame->m_outer, 0, 0);
-    POINT p {bar.right + 3, bar.Height() / 2};
+    POINT p{bar.right + 3, bar.Height() / 2};
     frame->m_outer.ClientToScreen(&p);
     PvInputMouseMove(p.x, p.y);
     PvInputMouseButton(PV_BUTTON_LEFT, true);
@@ -132,4 +134,4 @@ TEST_F(SplitterTest, DraggingTheBarMovesIt)
     EXPECT_EQ(paneRect(frame->m_outer, 0, 0).Width(), 210);
 }
 
-} // namespace
+}  // namespace

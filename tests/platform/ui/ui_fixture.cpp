@@ -91,7 +91,8 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case BM_GETCHECK: return GetWindowLong(h, GWL_USERDATA);
     case BM_SETCHECK: SetWindowLong(h, GWL_USERDATA, LONG_PTR(wp)); return 0;
     case BM_SETSTYLE:
-        SetWindowLong(h, GWL_STYLE, (GetWindowLong(h, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK)) | LONG_PTR(wp & BS_TYPEMASK));
+        SetWindowLong(h, GWL_STYLE,
+                      (GetWindowLong(h, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK)) | LONG_PTR(wp & BS_TYPEMASK));
         return 0;
     case BM_CLICK:
     case WM_LBUTTONUP: {
@@ -131,24 +132,24 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     default: return DefWindowProc(h, msg, wp, lp);
     }
 }
-} // namespace
+}  // namespace
 
 void RegisterStandInControls()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS b {};
+    WNDCLASS b{};
     b.lpfnWndProc = &buttonProc;
     b.lpszClassName = "BUTTON";
     b.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClass(&b);
-    WNDCLASS e {};
+    WNDCLASS e{};
     e.lpfnWndProc = &editProc;
     e.lpszClassName = "EDIT";
     e.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     RegisterClass(&e);
-    WNDCLASS s {};
+    WNDCLASS s{};
     s.lpfnWndProc = &staticProc;
     s.lpszClassName = "STATIC";
     RegisterClass(&s);

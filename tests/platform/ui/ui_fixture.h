@@ -26,8 +26,7 @@ protected:
     }
     static void Pump()
     {
-        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {
-        }
+        for (int i = 0; i < 8 && PvUiPumpMessages() > 0; ++i) {}
     }
 };
 

@@ -54,7 +54,11 @@ protected:
         calls.push_back("private " + std::to_string(w + l));
         return 42;
     }
-    afx_msg LRESULT OnRegistered(WPARAM, LPARAM) { calls.push_back("registered"); return 9; }
+    afx_msg LRESULT OnRegistered(WPARAM, LPARAM)
+    {
+        calls.push_back("registered");
+        return 9;
+    }
     afx_msg void OnButton() { calls.push_back("button"); }
     afx_msg void OnMenuItem() { calls.push_back("menu"); }
     afx_msg void OnRange(UINT id) { calls.push_back("range " + std::to_string(id)); }
@@ -115,9 +119,9 @@ TEST_F(CWndTest, MessageMapRoutesWindowMessagesCommandsAndRegisteredMessages)
     w.SendMessage(WM_COMMAND, MAKEWPARAM(100, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     w.SendMessage(WM_COMMAND, MAKEWPARAM(200, 0), 0);
     w.SendMessage(WM_COMMAND, MAKEWPARAM(305, 0), 0);
-    w.SendMessage(WM_COMMAND, MAKEWPARAM(311, 0), 0); // nobody's
-    EXPECT_EQ(w.calls, (std::vector<std::string> {"create", "private 3", "registered", "button", "menu", "range 305"}));
-    AFX_CMDHANDLERINFO info {nullptr};
+    w.SendMessage(WM_COMMAND, MAKEWPARAM(311, 0), 0);  // nobody's
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"create", "private 3", "registered", "button", "menu", "range 305"}));
+    AFX_CMDHANDLERINFO info{nullptr};
     EXPECT_TRUE(w.OnCmdMsg(200, CN_COMMAND, nullptr, &info));
     EXPECT_EQ(info.pTarget, &w);
     EXPECT_FALSE(w.OnCmdMsg(201, CN_COMMAND, nullptr, nullptr));
@@ -126,7 +130,8 @@ TEST_F(CWndTest, MessageMapRoutesWindowMessagesCommandsAndRegisteredMessages)
 TEST_F(CWndTest, ReflectedNotificationStaysWithTheControl)
 {
     MapWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr));
     ReflectingChild child;
     ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &parent, 100));
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(100, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
@@ -149,7 +154,7 @@ TEST_F(CWndTest, WindowThatDeletesItselfLeavesNoDanglingHandle)
     EXPECT_EQ(CWnd::FromHandle(h), nullptr);
     EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 0);
     EXPECT_FALSE(PostMessage(h, WM_USER + 1, 0, 0));
-    EXPECT_EQ(PvPumpMessages(), 0); // the message posted before the end is dropped
+    EXPECT_EQ(PvPumpMessages(), 0);  // the message posted before the end is dropped
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
@@ -183,7 +188,7 @@ TEST_F(CWndTest, TemporaryObjectsWrapForeignWindowsUntilTheyAreDestroyed)
     EXPECT_EQ(CWnd::FromHandle(raw), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -197,7 +202,7 @@ protected:
     afx_msg void OnNcCalcSize(BOOL calc, NCCALCSIZE_PARAMS* p)
     {
         CWnd::OnNcCalcSize(calc, p);
-        p->rgrc[0].top += 10; // a strip of our own above the client area
+        p->rgrc[0].top += 10;  // a strip of our own above the client area
     }
     afx_msg void OnStyleChanged(int type, LPSTYLESTRUCT ss)
     {
@@ -222,7 +227,7 @@ TEST_F(CWndTest, NonClientAreaFollowsStylesAndHandlers)
     struct Case {
         DWORD style;
         DWORD exStyle;
-        int inset; // on each side
+        int inset;  // on each side
     };
     const Case cases[] = {
         {0, 0, 0},
@@ -231,7 +236,8 @@ TEST_F(CWndTest, NonClientAreaFollowsStylesAndHandlers)
         {WS_BORDER, WS_EX_CLIENTEDGE, 3},
         {0, WS_EX_STATICEDGE, 1},
     };
-    HWND top = CreateWindowEx(0, "WinTestPlain", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "WinTestPlain", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                              nullptr);
     for (const Case& c : cases) {
         HWND h = CreateWindowEx(c.exStyle, "WinTestPlain", "", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 100, 50, top,
                                 nullptr, nullptr, nullptr);
@@ -239,10 +245,10 @@ TEST_F(CWndTest, NonClientAreaFollowsStylesAndHandlers)
         GetClientRect(h, &rc);
         EXPECT_EQ(rc.right, 100 - 2 * c.inset) << c.style << "/" << c.exStyle;
         EXPECT_EQ(rc.bottom, 50 - 2 * c.inset) << c.style << "/" << c.exStyle;
-        POINT p {0, 0};
+        POINT p{0, 0};
         ClientToScreen(h, &p);
         EXPECT_EQ(p.x, 10 + c.inset);
-        POINT edge {10 + c.inset + 1, 10 + c.inset + 1};
+        POINT edge{10 + c.inset + 1, 10 + c.inset + 1};
         EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTCLIENT);
         if (c.inset) {
             EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(10, 10)), HTBORDER);
@@ -259,7 +265,7 @@ TEST_F(CWndTest, NonClientAreaFollowsStylesAndHandlers)
     EXPECT_EQ(rc.Width(), 100 - GetSystemMetrics(SM_CXVSCROLL));
     ASSERT_EQ(w.styleChanges.size(), 1u);
     EXPECT_TRUE(w.styleChanges[0] & WS_VSCROLL);
-    EXPECT_FALSE(w.ModifyStyle(0, WS_VSCROLL)); // no change, no message
+    EXPECT_FALSE(w.ModifyStyle(0, WS_VSCROLL));  // no change, no message
     EXPECT_EQ(w.styleChanges.size(), 1u);
 }
 
@@ -267,7 +273,7 @@ TEST_F(CWndTest, PreTranslationWalksFromTheTargetUpAndCanConsume)
 {
     FramedWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "P", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
-    HWND child = makeChild(parent.m_hWnd, 3, RECT {0, 0, 50, 50});
+    HWND child = makeChild(parent.m_hWnd, 3, RECT{0, 0, 50, 50});
     SetFocus(child);
     PvPumpMessages();
     log.clear();
@@ -275,8 +281,7 @@ TEST_F(CWndTest, PreTranslationWalksFromTheTargetUpAndCanConsume)
     PvInputKeyStroke(VK_DOWN);
     PvInputKeyStroke(VK_UP);
     PostQuitMessage(0);
-    while (AfxPumpMessage()) {
-    }
+    while (AfxPumpMessage()) {}
     EXPECT_EQ(parent.preTranslated, 2);
     EXPECT_FALSE(saw(child, WM_KEYDOWN));
     EXPECT_TRUE(saw(child, WM_KEYUP));
@@ -300,7 +305,7 @@ TEST_F(CWndTest, QuitInsideANestedLoopReachesTheOuterLoop)
     EXPECT_LE(outerIterations, 5);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -330,17 +335,17 @@ TEST_F(CWndTest, CallbackTimersAndThreadTimersRunWithoutAWindowProcedure)
     log.clear();
     PvAdvanceTime(500);
     EXPECT_EQ(g_callbackTicks, 5 + 2);
-    EXPECT_EQ(count(h, WM_TIMER), 0); // callbacks replace the message
+    EXPECT_EQ(count(h, WM_TIMER), 0);  // callbacks replace the message
     KillTimer(nullptr, thread);
     ::DestroyWindow(h);
     PvAdvanceTime(500);
-    EXPECT_EQ(g_callbackTicks, 7); // a window's timers end with it
+    EXPECT_EQ(g_callbackTicks, 7);  // a window's timers end with it
 }
 
 TEST_F(CWndTest, SubclassedDialogItemGetsTheObjectsHandlersFirst)
 {
     HWND top = makeTop();
-    HWND item = makeChild(top, 42, RECT {0, 0, 30, 30});
+    HWND item = makeChild(top, 42, RECT{0, 0, 30, 30});
     Sub sub;
     ASSERT_TRUE(sub.SubclassDlgItem(42, CWnd::FromHandle(top)));
     EXPECT_EQ(sub.m_hWnd, item);
@@ -348,14 +353,14 @@ TEST_F(CWndTest, SubclassedDialogItemGetsTheObjectsHandlersFirst)
     ::SendMessage(item, WM_KEYDOWN, 'A', 1);
     ::SendMessage(item, WM_KEYUP, 'A', 1);
     EXPECT_EQ(sub.keys, 1);
-    EXPECT_FALSE(saw(item, WM_KEYDOWN)); // handled by the object
+    EXPECT_FALSE(saw(item, WM_KEYDOWN));  // handled by the object
     EXPECT_TRUE(saw(item, WM_KEYUP));     // unhandled: the original procedure
     EXPECT_EQ(sub.UnsubclassWindow(), item);
     ::SendMessage(item, WM_KEYDOWN, 'A', 1);
     EXPECT_EQ(sub.keys, 1);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -377,7 +382,7 @@ TEST_F(CWndTest, TabOrderFollowsCreationAndSkipsHiddenAndDisabledStops)
     EXPECT_EQ(dlg->GetNextDlgTabItem(CWnd::FromHandle(a), TRUE)->m_hWnd, c);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -387,8 +392,7 @@ public:
     std::function<void()> m_throw;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_USER)
-            m_throw();
+        if (message == WM_USER) m_throw();
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };

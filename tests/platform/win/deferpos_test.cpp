@@ -22,14 +22,14 @@ protected:
     void TearDown() override { PvResetWindowSystem(); }
     HWND child(int x)
     {
-        return ::CreateWindowEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE, x, 0, 10, 10, m_top,
-                                nullptr, nullptr, nullptr);
+        return ::CreateWindowEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE, x, 0, 10, 10, m_top, nullptr,
+                                nullptr, nullptr);
     }
     static CRect rectIn(HWND h)
     {
         RECT rc;
         ::GetWindowRect(h, &rc);
-        POINT tl {rc.left, rc.top}, br {rc.right, rc.bottom};
+        POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
         ::ScreenToClient(::GetParent(h), &tl);
         ::ScreenToClient(::GetParent(h), &br);
         return CRect(tl.x, tl.y, br.x, br.y);
@@ -61,12 +61,12 @@ TEST_F(DeferTest, MovesGatheredAreAppliedTogether)
 
 TEST_F(DeferTest, ASizeGripSizesTheTopLevelWindowAndAPlainBoxIsInert)
 {
-    HWND grip = ::CreateWindowEx(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, 370, 250, 16, 16,
-                                 m_top, nullptr, nullptr, nullptr);
+    HWND grip = ::CreateWindowEx(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, 370, 250, 16, 16, m_top,
+                                 nullptr, nullptr, nullptr);
     ASSERT_NE(grip, nullptr);
     RECT before;
     ::GetWindowRect(m_top, &before);
-    POINT p {8, 8};
+    POINT p{8, 8};
     ::ClientToScreen(grip, &p);
     PvRunScriptLine(("drag " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.x + 40) + " " +
                      std::to_string(p.y + 30))
@@ -76,7 +76,7 @@ TEST_F(DeferTest, ASizeGripSizesTheTopLevelWindowAndAPlainBoxIsInert)
     ::GetWindowRect(m_top, &after);
     EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
-    SCROLLBARINFO sbi {};
+    SCROLLBARINFO sbi{};
     sbi.cbSize = sizeof sbi;
     EXPECT_FALSE(::GetScrollBarInfo(grip, OBJID_CLIENT, &sbi)) << "a size box has no bar";
 
@@ -96,15 +96,15 @@ TEST_F(DeferTest, AControlGreysWhenToldAndThereIsNothingToScroll)
     HWND bar = ::CreateWindowEx(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 200, 16, m_top,
                                 nullptr, nullptr, nullptr);
     auto grey = [bar] {
-        SCROLLBARINFO sbi {};
+        SCROLLBARINFO sbi{};
         sbi.cbSize = sizeof sbi;
         ::GetScrollBarInfo(bar, OBJID_CLIENT, &sbi);
         return (sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) != 0;
     };
-    SCROLLINFO none {sizeof none, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SCROLLINFO none{sizeof none, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
     ::SetScrollInfo(bar, SB_CTL, &none, TRUE);
     EXPECT_TRUE(grey());
-    SCROLLINFO some {sizeof some, SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
+    SCROLLINFO some{sizeof some, SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
     ::SetScrollInfo(bar, SB_CTL, &some, TRUE);
     EXPECT_FALSE(grey()) << "a range to scroll enables it again";
     ::EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH);

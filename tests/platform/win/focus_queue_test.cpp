@@ -24,18 +24,18 @@ using Hook = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 
 struct TraceCase {
     const char* name;
-    Step arrange; // before the trace starts
+    Step arrange;  // before the trace starts
     Step act;
     std::vector<std::string> expected;
 };
 
 class TraceTest : public WinTest, public ::testing::WithParamInterface<TraceCase> {
 public:
-    Hook extra; // a case's own reaction to a message, after it is traced
+    Hook extra;  // a case's own reaction to a message, after it is traced
     std::vector<std::string> trace;
 
 protected:
-    Windows w {};
+    Windows w{};
     std::map<HWND, std::string> names;
     bool recording = false;
 
@@ -43,12 +43,12 @@ protected:
     {
         WinTest::SetUp();
         w.A = makeTop();
-        w.V = makeChild(w.A, 1, RECT {10, 10, 310, 210});
-        w.E = makeChild(w.V, 2, RECT {20, 20, 120, 40});
-        w.D = makeChild(w.A, 3, RECT {10, 220, 110, 250});
-        w.P = CreateWindowEx(WS_EX_TOOLWINDOW, "WinTestPlain", "", WS_POPUP | WS_BORDER, 600, 100, 200, 200, w.A, nullptr,
-                             nullptr, nullptr);
-        w.PE = makeChild(w.P, 4, RECT {10, 10, 100, 30});
+        w.V = makeChild(w.A, 1, RECT{10, 10, 310, 210});
+        w.E = makeChild(w.V, 2, RECT{20, 20, 120, 40});
+        w.D = makeChild(w.A, 3, RECT{10, 220, 110, 250});
+        w.P = CreateWindowEx(WS_EX_TOOLWINDOW, "WinTestPlain", "", WS_POPUP | WS_BORDER, 600, 100, 200, 200, w.A,
+                             nullptr, nullptr, nullptr);
+        w.PE = makeChild(w.P, 4, RECT{10, 10, 100, 30});
         names = {{w.A, "A"}, {w.V, "V"}, {w.E, "E"}, {w.D, "D"}, {w.P, "P"}, {w.PE, "PE"}, {nullptr, "0"}};
         onMessage = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) {
             if (recording) note(h, m, wp, lp);
@@ -86,7 +86,9 @@ protected:
             break;
         case WM_DESTROY: s += "DESTROY"; break;
         case WM_LBUTTONDOWN: s += "LBUTTONDOWN"; break;
-        case WM_MOUSEMOVE: s += "MOUSEMOVE " + std::to_string(GET_X_LPARAM(lp)) + "," + std::to_string(GET_Y_LPARAM(lp)); break;
+        case WM_MOUSEMOVE:
+            s += "MOUSEMOVE " + std::to_string(GET_X_LPARAM(lp)) + "," + std::to_string(GET_Y_LPARAM(lp));
+            break;
         case WM_KEYDOWN: s += "KEYDOWN " + std::to_string(wp); break;
         case WM_KEYUP: s += "KEYUP " + std::to_string(wp); break;
         case WM_CHAR: s += "CHAR " + std::string(1, char(wp)); break;
@@ -117,7 +119,7 @@ std::string caseName(const ::testing::TestParamInfo<TraceCase>& info) { return i
 // A point inside a window, in screen coordinates.
 POINT at(HWND h, int x, int y)
 {
-    POINT p {x, y};
+    POINT p{x, y};
     ClientToScreen(h, &p);
     return p;
 }
@@ -146,7 +148,10 @@ const TraceCase kFocusCases[] = {
      },
      {}},
     {"SetFocusInsideADisabledParentFails",
-     [](TraceTest&, const Windows& w) { SetFocus(w.A); EnableWindow(w.V, FALSE); },
+     [](TraceTest&, const Windows& w) {
+         SetFocus(w.A);
+         EnableWindow(w.V, FALSE);
+     },
      [](TraceTest&, const Windows& w) {
          EXPECT_EQ(SetFocus(w.E), nullptr);
          EXPECT_EQ(GetFocus(), w.A);
@@ -164,7 +169,10 @@ const TraceCase kFocusCases[] = {
      },
      {"D CANCELMODE", "D ENABLE 0"}},
     {"ClickOnADisabledChildGoesToItsParent",
-     [](TraceTest&, const Windows& w) { SetFocus(w.A); EnableWindow(w.D, FALSE); },
+     [](TraceTest&, const Windows& w) {
+         SetFocus(w.A);
+         EnableWindow(w.D, FALSE);
+     },
      [](TraceTest&, const Windows& w) { click(w.D, 5, 5); },
      {"A MOUSEMOVE 15,225", "A LBUTTONDOWN"}},
     {"ButtonPressOverAChildNotifiesEveryAncestorInItsOwnCoordinates",
@@ -181,7 +189,7 @@ const TraceCase kFocusCases[] = {
     {"DestroyingAHiddenFocusWindowStillMovesFocusToItsParent",
      [](TraceTest&, const Windows& w) {
          ShowWindow(w.E, SW_HIDE);
-         SetFocus(w.E); // a hidden window may hold the focus
+         SetFocus(w.E);  // a hidden window may hold the focus
          SetWindowLong(w.E, GWL_EXSTYLE, WS_EX_NOPARENTNOTIFY);
      },
      [](TraceTest&, const Windows& w) { DestroyWindow(w.E); },
@@ -327,7 +335,7 @@ const TraceCase kQueueCases[] = {
          s_t = &t;
          PvSetMessageBoxObserver([](LPCTSTR, UINT) { s_t->trace.push_back("box answered"); });
          PostMessage(w.V, WM_USER + 2, 0, 0);
-         PvAdvanceTestClock(60); // the timer is due; nobody has read the queue yet
+         PvAdvanceTestClock(60);  // the timer is due; nobody has read the queue yet
          t.extra = [&](HWND h, UINT m, WPARAM, LPARAM) {
              if (m == WM_TIMER && h == w.D) {
                  t.trace.push_back("D TIMER while " + std::string(IsWindowEnabled(w.A) ? "enabled" : "disabled"));
@@ -343,7 +351,7 @@ const TraceCase kQueueCases[] = {
      nullptr,
      [](TraceTest&, const Windows& w) {
          PostQuitMessage(3);
-         MSG m {};
+         MSG m{};
          ASSERT_TRUE(PeekMessage(&m, w.E, WM_USER, WM_USER, PM_REMOVE));
          EXPECT_EQ(m.message, UINT(WM_QUIT));
          EXPECT_EQ(m.wParam, WPARAM(3));
@@ -362,4 +370,4 @@ const TraceCase kQueueCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Documented, QueueTrace, ::testing::ValuesIn(kQueueCases), caseName);
 
-} // namespace
+}  // namespace

@@ -9,15 +9,15 @@ namespace {
 TEST_F(WinTest, FocusChangeSendsKillThenSetWithTheOtherWindow)
 {
     HWND top = makeTop();
-    HWND a = makeChild(top, 1, RECT {0, 0, 50, 50});
-    HWND b = makeChild(top, 2, RECT {60, 0, 110, 50});
+    HWND a = makeChild(top, 1, RECT{0, 0, 50, 50});
+    HWND b = makeChild(top, 2, RECT{60, 0, 110, 50});
     SetFocus(a);
     log.clear();
     HWND prev = SetFocus(b);
     EXPECT_EQ(prev, a);
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], (Rec {a, WM_KILLFOCUS, reinterpret_cast<WPARAM>(b)}));
-    EXPECT_EQ(log[1], (Rec {b, WM_SETFOCUS, reinterpret_cast<WPARAM>(a)}));
+    EXPECT_EQ(log[0], (Rec{a, WM_KILLFOCUS, reinterpret_cast<WPARAM>(b)}));
+    EXPECT_EQ(log[1], (Rec{b, WM_SETFOCUS, reinterpret_cast<WPARAM>(a)}));
     EXPECT_EQ(GetFocus(), b);
 }
 
@@ -35,7 +35,7 @@ TEST_F(WinTest, PostedMessageArrivesAfterTheSentOnesOfTheSameHandler)
     log.clear();
     SendMessage(top, WM_USER + 1, 0, 0);
     PvPumpMessages();
-    EXPECT_EQ(userMessages(top), (std::vector<UINT> {WM_USER + 1, WM_USER + 2, WM_USER + 4, WM_USER + 3}));
+    EXPECT_EQ(userMessages(top), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 4, WM_USER + 3}));
 }
 
 TEST_F(WinTest, DoubleClickArrivesAsDownUpDoubleUpOnlyForDoubleClickClasses)
@@ -52,7 +52,7 @@ TEST_F(WinTest, DoubleClickArrivesAsDownUpDoubleUpOnlyForDoubleClickClasses)
         PvResetWindowSystem();
         HWND top = makeTop(c.classStyle);
         PvPumpMessages();
-        POINT p {20, 20};
+        POINT p{20, 20};
         ClientToScreen(top, &p);
         log.clear();
         PvInputClick(p.x, p.y, PV_BUTTON_LEFT, true);
@@ -64,7 +64,7 @@ TEST_F(WinTest, DoubleClickArrivesAsDownUpDoubleUpOnlyForDoubleClickClasses)
 TEST_F(WinTest, ClicksFartherApartInTimeOrSpaceAreTwoSingleClicks)
 {
     HWND top = makeTop(CS_DBLCLKS);
-    POINT p {20, 20};
+    POINT p{20, 20};
     ClientToScreen(top, &p);
     PvPumpMessages();
     log.clear();
@@ -74,8 +74,8 @@ TEST_F(WinTest, ClicksFartherApartInTimeOrSpaceAreTwoSingleClicks)
     PvInputClick(p.x, p.y);
     PvInputClick(p.x + 30, p.y);
     PvPumpMessages();
-    EXPECT_EQ(buttonMessages(top), (std::vector<UINT> {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                                       WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(buttonMessages(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                                      WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(WinTest, CaptureLossSendsCancelMode)
@@ -92,7 +92,7 @@ TEST_F(WinTest, CaptureLossSendsCancelMode)
     for (const Case& c : cases) {
         PvResetWindowSystem();
         HWND top = makeTop();
-        HWND child = makeChild(top, 7, RECT {0, 0, 40, 40});
+        HWND child = makeChild(top, 7, RECT{0, 0, 40, 40});
         SetCapture(child);
         log.clear();
         c.loseIt(top, child);
@@ -105,9 +105,9 @@ TEST_F(WinTest, CaptureLossSendsCancelMode)
 TEST_F(WinTest, CaptureRoutesMouseOutsideTheWindowToTheCapturer)
 {
     HWND top = makeTop();
-    HWND child = makeChild(top, 7, RECT {0, 0, 40, 40});
+    HWND child = makeChild(top, 7, RECT{0, 0, 40, 40});
     SetCapture(child);
-    POINT far {300, 300};
+    POINT far{300, 300};
     ClientToScreen(top, &far);
     log.clear();
     PvInputMouseMove(far.x, far.y);
@@ -121,7 +121,7 @@ TEST_F(WinTest, CaptureRoutesMouseOutsideTheWindowToTheCapturer)
 TEST_F(WinTest, KeysGoToTheFocusWindowAndTranslateToCharacters)
 {
     HWND top = makeTop();
-    HWND a = makeChild(top, 1, RECT {0, 0, 50, 50});
+    HWND a = makeChild(top, 1, RECT{0, 0, 50, 50});
     SetFocus(a);
     log.clear();
     PvInputKeyStroke('A', false, true);
@@ -131,20 +131,20 @@ TEST_F(WinTest, KeysGoToTheFocusWindowAndTranslateToCharacters)
     for (const Rec& r : log)
         if (r.h == a && r.msg >= WM_KEYFIRST && r.msg <= WM_KEYLAST) keys.push_back(r);
     ASSERT_EQ(keys.size(), 6u);
-    EXPECT_EQ(keys[0], (Rec {a, WM_KEYDOWN, VK_SHIFT}));
-    EXPECT_EQ(keys[1], (Rec {a, WM_KEYDOWN, 'A'}));
-    EXPECT_EQ(keys[2], (Rec {a, WM_CHAR, 'A'}));
-    EXPECT_EQ(keys[3], (Rec {a, WM_KEYUP, 'A'}));
-    EXPECT_EQ(keys[4], (Rec {a, WM_KEYUP, VK_SHIFT}));
-    EXPECT_EQ(keys[5], (Rec {a, WM_CHAR, 0xE9}));
-    EXPECT_EQ(LOWORD(keys[1].lp), 1); // repeat count
+    EXPECT_EQ(keys[0], (Rec{a, WM_KEYDOWN, VK_SHIFT}));
+    EXPECT_EQ(keys[1], (Rec{a, WM_KEYDOWN, 'A'}));
+    EXPECT_EQ(keys[2], (Rec{a, WM_CHAR, 'A'}));
+    EXPECT_EQ(keys[3], (Rec{a, WM_KEYUP, 'A'}));
+    EXPECT_EQ(keys[4], (Rec{a, WM_KEYUP, VK_SHIFT}));
+    EXPECT_EQ(keys[5], (Rec{a, WM_CHAR, 0xE9}));
+    EXPECT_EQ(LOWORD(keys[1].lp), 1);  // repeat count
     EXPECT_TRUE(keys[3].lp & (LPARAM(1) << 31));
 }
 
 TEST_F(WinTest, AltKeysAreSystemKeys)
 {
     HWND top = makeTop();
-    HWND a = makeChild(top, 1, RECT {0, 0, 50, 50});
+    HWND a = makeChild(top, 1, RECT{0, 0, 50, 50});
     SetFocus(a);
     log.clear();
     PvInputKeyStroke('X', false, false, true);
@@ -172,7 +172,7 @@ TEST_F(WinTest, PaintingTwoInvalidRectanglesPaintsTheirUnionOnce)
     PvPumpMessages();
     fillOnPaint = RGB(255, 0, 0);
     log.clear();
-    RECT r1 {10, 10, 20, 20}, r2 {50, 30, 60, 40};
+    RECT r1{10, 10, 20, 20}, r2{50, 30, 60, 40};
     InvalidateRect(top, &r1, TRUE);
     InvalidateRect(top, &r2, TRUE);
     PvPumpMessages();
@@ -190,7 +190,7 @@ TEST_F(WinTest, PaintingTwoInvalidRectanglesPaintsTheirUnionOnce)
 TEST_F(WinTest, ChildrenAreClippedOutOfTheirParentsPainting)
 {
     HWND top = makeTop();
-    HWND child = makeChild(top, 3, RECT {10, 10, 40, 40});
+    HWND child = makeChild(top, 3, RECT{10, 10, 40, 40});
     PvPumpMessages();
     fillOnPaint = RGB(0, 0, 255);
     InvalidateRect(top, nullptr, FALSE);
@@ -207,8 +207,8 @@ TEST_F(WinTest, RedrawingTheFrameLeavesTheClientAreaAlone)
     PvPumpMessages();
     fillOnPaint = CLR_INVALID;
     log.clear();
-    SetWindowText(top, "New caption"); // the caption is redrawn, nothing else
-    SetActiveWindow(nullptr); // and the caption's colour changes twice
+    SetWindowText(top, "New caption");  // the caption is redrawn, nothing else
+    SetActiveWindow(nullptr);           // and the caption's colour changes twice
     SetActiveWindow(top);
     PvPumpMessages();
     EXPECT_TRUE(saw(top, WM_NCPAINT));
@@ -232,21 +232,21 @@ TEST_F(WinTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredBand)
     EXPECT_EQ(u.bottom, 20);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 TEST_F(WinTest, ScriptLinesGiveTheUsersInput)
 {
     HWND top = makeTop(CS_DBLCLKS);
-    HWND a = makeChild(top, 1, RECT {0, 0, 100, 100}, CS_DBLCLKS);
+    HWND a = makeChild(top, 1, RECT{0, 0, 100, 100}, CS_DBLCLKS);
     SetFocus(a);
     PvPumpMessages();
-    POINT p {10, 10};
+    POINT p{10, 10};
     ClientToScreen(a, &p);
     struct Case {
         std::string line;
-        std::vector<UINT> expect; // messages to `a`, in order, ignoring cursor and activation traffic
+        std::vector<UINT> expect;  // messages to `a`, in order, ignoring cursor and activation traffic
     };
     const Case cases[] = {
         {"key Enter", {WM_KEYDOWN, WM_CHAR, WM_KEYUP}},
@@ -258,7 +258,7 @@ TEST_F(WinTest, ScriptLinesGiveTheUsersInput)
         {"wheel " + std::to_string(p.x) + " " + std::to_string(p.y) + " -2", {WM_MOUSEWHEEL}},
     };
     for (const Case& c : cases) {
-        PvAdvanceTime(1000); // no double click across cases
+        PvAdvanceTime(1000);  // no double click across cases
         log.clear();
         ASSERT_TRUE(PvRunScriptLine(c.line.c_str())) << c.line;
         PvPumpMessages();
@@ -283,19 +283,19 @@ TEST_F(WinTest, DragHoldsTheButtonWhileMoving)
         if (m == WM_LBUTTONUP) ReleaseCapture();
     };
     PvPumpMessages();
-    POINT a {10, 10}, b {300, 200};
+    POINT a{10, 10}, b{300, 200};
     ClientToScreen(top, &a);
     ClientToScreen(top, &b);
     log.clear();
-    std::string line = "drag " + std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x + 500) + " " +
-                       std::to_string(b.y);
+    std::string line = "drag " + std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x + 500) +
+                       " " + std::to_string(b.y);
     ASSERT_TRUE(PvRunScriptLine(line.c_str()));
     PvPumpMessages();
     int movesWithButton = 0;
     for (const Rec& r : log)
         if (r.h == top && r.msg == WM_MOUSEMOVE && (r.wp & MK_LBUTTON)) ++movesWithButton;
     EXPECT_GE(movesWithButton, 8);
-    EXPECT_EQ(buttonMessages(top), (std::vector<UINT> {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(buttonMessages(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -308,7 +308,7 @@ TEST_F(WinTest, ScriptMouseLinesCarryModifiersAndAHeldButton)
         if (m == WM_LBUTTONUP) ReleaseCapture();
     };
     PvPumpMessages();
-    POINT a {10, 10}, b {200, 120};
+    POINT a{10, 10}, b{200, 120};
     ClientToScreen(top, &a);
     ClientToScreen(top, &b);
     auto at = [](POINT p) { return " " + std::to_string(p.x) + " " + std::to_string(p.y); };
@@ -325,10 +325,14 @@ TEST_F(WinTest, ScriptMouseLinesCarryModifiersAndAHeldButton)
     const Case cases[] = {
         {.name = "ctrl click", .lines = {"click" + at(a) + " ctrl"}, .downKeys = MK_CONTROL, .upKeys = MK_CONTROL},
         {.name = "shift click", .lines = {"click" + at(a) + " shift"}, .downKeys = MK_SHIFT, .upKeys = MK_SHIFT},
-        {.name = "ctrl shift drag", .lines = {"drag" + at(a) + at(b) + " ctrl shift"},
-         .downKeys = MK_CONTROL | MK_SHIFT, .upKeys = MK_CONTROL | MK_SHIFT},
-        {.name = "press ctrl, release plain", .lines = {"press" + at(a) + " ctrl", "move" + at(b), "release" + at(b)},
-         .downKeys = MK_CONTROL, .upKeys = 0},
+        {.name = "ctrl shift drag",
+         .lines = {"drag" + at(a) + at(b) + " ctrl shift"},
+         .downKeys = MK_CONTROL | MK_SHIFT,
+         .upKeys = MK_CONTROL | MK_SHIFT},
+        {.name = "press ctrl, release plain",
+         .lines = {"press" + at(a) + " ctrl", "move" + at(b), "release" + at(b)},
+         .downKeys = MK_CONTROL,
+         .upKeys = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +342,7 @@ TEST_F(WinTest, ScriptMouseLinesCarryModifiersAndAHeldButton)
             ASSERT_TRUE(PvRunScriptLine(line.c_str())) << line;
             PvPumpMessages();
         }
-        EXPECT_EQ(buttonMessages(top), (std::vector<UINT> {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        EXPECT_EQ(buttonMessages(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
         EXPECT_EQ(keyFlagsOf(WM_LBUTTONDOWN), c.downKeys);
         EXPECT_EQ(keyFlagsOf(WM_LBUTTONUP), c.upKeys);
         EXPECT_EQ(GetCapture(), nullptr);
@@ -358,4 +362,4 @@ TEST_F(WinTest, ScriptMouseLinesCarryModifiersAndAHeldButton)
         }
 }
 
-} // namespace
+}  // namespace

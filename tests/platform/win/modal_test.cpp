@@ -10,13 +10,13 @@ class PlacementTest : public WinTest {};
 TEST_F(PlacementTest, BoxOverItsOwnerStaysOnScreenAndClearOfTheOwnersCaption)
 {
     // The owner: a captioned window at (12, 18), 400 x 250.
-    HWND owner = CreateWindowEx(0, "WinTestPlain", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 12, 18, 400, 250, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowEx(0, "WinTestPlain", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 12, 18, 400, 250,
+                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner);
-    POINT client {0, 0};
+    POINT client{0, 0};
     ClientToScreen(owner, &client);
     ASSERT_GT(client.y, 18);
-    RECT work {};
+    RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     struct Case {
         const char* name;
@@ -27,9 +27,11 @@ TEST_F(PlacementTest, BoxOverItsOwnerStaysOnScreenAndClearOfTheOwnersCaption)
         {"larger than its owner: below the caption", {-20, 0, 460, 300}, {0, client.y, 480, client.y + 300}},
         {"inside the owner's client area: as wanted", {50, 100, 250, 200}, {50, 100, 250, 200}},
         {"beside the owner: as wanted", {600, 0, 800, 100}, {600, 0, 800, 100}},
-        {"off the work area's bottom right: pulled back", {work.right - 80, work.bottom - 20, work.right + 120, work.bottom + 80},
+        {"off the work area's bottom right: pulled back",
+         {work.right - 80, work.bottom - 20, work.right + 120, work.bottom + 80},
          {work.right - 200, work.bottom - 100, work.right, work.bottom}},
-        {"too tall to go below the caption: top of the work area", {0, 0, 300, work.bottom - work.top - 10},
+        {"too tall to go below the caption: top of the work area",
+         {0, 0, 300, work.bottom - work.top - 10},
          {0, work.top, 300, work.bottom - 10}},
     };
     for (const Case& c : cases) {
@@ -42,4 +44,4 @@ TEST_F(PlacementTest, BoxOverItsOwnerStaysOnScreenAndClearOfTheOwnersCaption)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ TEST(ScriptEndToEnd, ClickTypeScreenshotAndQuit)
     fs::path dir = fs::temp_directory_path() / ("pvwin-e2e-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // The demo's client area starts below the caption and frame of a window placed at (100, 100).
-    RECT frame {0, 0, 0, 0};
+    RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     int cx = 100 - frame.left, cy = 100 - frame.top;
     {
@@ -75,7 +75,7 @@ TEST(ScriptEndToEnd, RunsUnderXvfbWithTheSdlBackEnd)
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path dir = fs::temp_directory_path() / ("pvwin-xvfb-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    RECT frame {0, 0, 0, 0};
+    RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     int cx = 100 - frame.left, cy = 100 - frame.top;
     {
@@ -87,10 +87,11 @@ TEST(ScriptEndToEnd, RunsUnderXvfbWithTheSdlBackEnd)
           << "quit\n";
     }
     // X11's own allocations are not ours to account for in a sanitizer build.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env PV_BACKEND=sdl "
-                      "PV_SCRIPT='" + (dir / "script.txt").string() + "' PV_MSGBOX_LOG='" +
-                      (dir / "boxes.jsonl").string() + "' PV_SCREENSHOT='" + (dir / "final.png").string() + "' '" +
-                      PV_WINDEMO_PATH + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env PV_BACKEND=sdl "
+        "PV_SCRIPT='" +
+        (dir / "script.txt").string() + "' PV_MSGBOX_LOG='" + (dir / "boxes.jsonl").string() + "' PV_SCREENSHOT='" +
+        (dir / "final.png").string() + "' '" + PV_WINDEMO_PATH + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << readAll(dir / "out.txt");
     EXPECT_NE(readAll(dir / "boxes.jsonl").find("\"text\": \"The button was pressed.\""), std::string::npos);
@@ -107,12 +108,13 @@ TEST(ScriptEndToEnd, PassedWaitNeverWaitsForXEvents)
     fs::path dir = fs::temp_directory_path() / ("pvwin-clock-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << "wait 300\nwait 0\nwait 0\nquit\n";
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 30 xvfb-run -a -s '-screen 0 1024x768x24' env PV_BACKEND=sdl "
-                      "PV_SCRIPT='" + (dir / "script.txt").string() + "' '" + PV_WINDEMO_PATH + "' > '" +
-                      (dir / "out.txt").string() + "' 2>&1";
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 30 xvfb-run -a -s '-screen 0 1024x768x24' env PV_BACKEND=sdl "
+        "PV_SCRIPT='" +
+        (dir / "script.txt").string() + "' '" + PV_WINDEMO_PATH + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << "the program did not end by itself: " << readAll(dir / "out.txt");
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -88,8 +88,8 @@ TEST_F(SessionWindows, FindsAnotherProcessesWindowUntilItDies)
     EXPECT_FALSE(IsWindow(FindWindow("ParavelSetupWnd", nullptr)));
 
     // Our own windows are found as before, and published without touching the other's line.
-    HWND mine = CreateWindowEx(0, "WinTestPlain", "Mine", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
-                               nullptr, nullptr);
+    HWND mine = CreateWindowEx(0, "WinTestPlain", "Mine", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
     EXPECT_EQ(FindWindow("WinTestPlain", "Mine"), mine);
     pvwin::PublishSessionWindows();
     EXPECT_NE(FindWindow("ParavelSetupWnd", nullptr), nullptr);

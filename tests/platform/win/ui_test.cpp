@@ -18,7 +18,7 @@ protected:
     {
         RECT cr;
         GetClientRect(h, &cr);
-        POINT p {cr.right + GetSystemMetrics(SM_CXVSCROLL) / 2, along};
+        POINT p{cr.right + GetSystemMetrics(SM_CXVSCROLL) / 2, along};
         ClientToScreen(h, &p);
         return p;
     }
@@ -38,7 +38,7 @@ TEST_F(WinUiTest, SettingARangeShowsTheBarAndShrinksTheClientArea)
     RECT before, after;
     GetClientRect(h, &before);
     log.clear();
-    SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     GetClientRect(h, &after);
     EXPECT_TRUE(GetWindowLong(h, GWL_STYLE) & WS_VSCROLL);
@@ -53,7 +53,7 @@ TEST_F(WinUiTest, SettingARangeShowsTheBarAndShrinksTheClientArea)
 TEST_F(WinUiTest, WorkingTheBarSendsScrollCodes)
 {
     HWND h = makeTop();
-    SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     PvPumpMessages();
     RECT cr;
@@ -101,16 +101,16 @@ TEST_F(WinUiTest, HeadlessMessageBoxesAreLoggedAndAnsweredInOrder)
     setenv("PV_MSGBOX_LOG", path, 1);
     setenv("PV_MSGBOX_ANSWERS", "no, bogus", 1);
     HWND owner = makeTop();
-    HWND child = makeChild(owner, 4, RECT {0, 0, 20, 20});
+    HWND child = makeChild(owner, 4, RECT{0, 0, 20, 20});
     SetFocus(child);
     struct Case {
         UINT type;
         int answer;
     };
     const Case cases[] = {
-        {MB_YESNO | MB_ICONQUESTION, IDNO},           // from the list
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},             // not one of its buttons: the default
-        {MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},     // list exhausted: the default
+        {MB_YESNO | MB_ICONQUESTION, IDNO},        // from the list
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},          // not one of its buttons: the default
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},  // list exhausted: the default
     };
     for (const Case& c : cases) EXPECT_EQ(MessageBox(owner, "Line1\nLine \"2\"", "Title", c.type), c.answer);
     // The box was modal over its owner, and the focus came back.
@@ -125,8 +125,12 @@ TEST_F(WinUiTest, HeadlessMessageBoxesAreLoggedAndAnsweredInOrder)
     while (std::getline(in, line)) lines.push_back(line);
     std::remove(path);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], R"({"caption": "Title", "text": "Line1\nLine \"2\"", "buttons": "yesno", "icon": "question", "answer": "no"})");
-    EXPECT_EQ(lines[2], R"({"caption": "Title", "text": "Line1\nLine \"2\"", "buttons": "okcancel", "icon": "warning", "answer": "ok"})");
+    EXPECT_EQ(
+        lines[0],
+        R"({"caption": "Title", "text": "Line1\nLine \"2\"", "buttons": "yesno", "icon": "question", "answer": "no"})");
+    EXPECT_EQ(
+        lines[2],
+        R"({"caption": "Title", "text": "Line1\nLine \"2\"", "buttons": "okcancel", "icon": "warning", "answer": "ok"})");
 }
 
 TEST_F(WinUiTest, ScreenshotShowsTheVisibleWindowsInZOrder)
@@ -158,7 +162,7 @@ TEST_F(WinUiTest, ClipboardKeepsEachFormatUntilEmptied)
         return g;
     };
     HGLOBAL refused = block("x");
-    EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr); // not open: the block stays the caller's
+    EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr);  // not open: the block stays the caller's
     GlobalFree(refused);
     ASSERT_TRUE(OpenClipboard(h));
     EXPECT_FALSE(OpenClipboard(h));
@@ -185,10 +189,10 @@ TEST_F(WinUiTest, ClickingAChildActivatesItsTopLevelThroughMouseActivate)
     HWND second = makeTop();
     SetWindowPos(second, nullptr, 600, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_EQ(GetActiveWindow(), second);
-    HWND child = makeChild(first, 9, RECT {10, 10, 60, 60});
+    HWND child = makeChild(first, 9, RECT{10, 10, 60, 60});
     PvPumpMessages();
     log.clear();
-    POINT p {20, 20};
+    POINT p{20, 20};
     ClientToScreen(child, &p);
     PvInputClick(p.x, p.y);
     PvPumpMessages();
@@ -205,11 +209,11 @@ TEST_F(WinUiTest, ActivateAndEatSwallowsTheClick)
     HWND top = makeTop();
     HWND other = makeTop();
     SetWindowPos(other, nullptr, 600, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HWND child = makeChild(top, 9, RECT {10, 10, 60, 60});
+    HWND child = makeChild(top, 9, RECT{10, 10, 60, 60});
     mouseActivateAnswer = MA_ACTIVATEANDEAT;
     PvPumpMessages();
     log.clear();
-    POINT p {20, 20};
+    POINT p{20, 20};
     ClientToScreen(child, &p);
     PvInputClick(p.x, p.y);
     PvPumpMessages();
@@ -218,7 +222,7 @@ TEST_F(WinUiTest, ActivateAndEatSwallowsTheClick)
     EXPECT_FALSE(saw(child, WM_LBUTTONDOWN));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -250,7 +254,7 @@ TEST_F(WinUiTest, DraggingTheCaptionMovesAndTheFrameResizes)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -286,7 +290,7 @@ TEST_F(WinUiTest, MaximizeFillsTheWorkAreaAndRestoreGoesBack)
 // window takes exactly that, not the screen less a classic taskbar.
 TEST_F(WinUiTest, MaximizeFollowsTheDesktopsWorkArea)
 {
-    const RECT usable {0, 24, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT usable{0, 24, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     PvSetWorkArea(&usable);
     HWND h = makeTop();
     ShowWindow(h, SW_SHOWMAXIMIZED);
@@ -299,7 +303,7 @@ TEST_F(WinUiTest, MaximizeFollowsTheDesktopsWorkArea)
     EXPECT_EQ(max.bottom, usable.bottom);
     RECT work;
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    EXPECT_EQ(work.bottom, GetSystemMetrics(SM_CYSCREEN) - 28); // back to the classic desktop
+    EXPECT_EQ(work.bottom, GetSystemMetrics(SM_CYSCREEN) - 28);  // back to the classic desktop
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,8 @@ protected:
         CRect r;
         GetClientRect(&r);
         if (r.PtInRect(pt))
-            GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+            GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(m_hWnd));
     }
     afx_msg void OnSetFocus(CWnd*) { Invalidate(); }
     afx_msg void OnKillFocus(CWnd*) { Invalidate(); }
@@ -77,11 +78,12 @@ public:
     {
         LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                           reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1)));
-        if (!CWnd::CreateEx(WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, r, parent, id))
+        if (!CWnd::CreateEx(WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, r, parent,
+                            id))
             return FALSE;
-        SCROLLINFO si {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, kLines - 1, UINT(visibleLines()), 0, 0};
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, kLines - 1, UINT(visibleLines()), 0, 0};
         SetScrollInfo(SB_VERT, &si);
-        SCROLLINFO sh {sizeof sh, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
+        SCROLLINFO sh{sizeof sh, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
         SetScrollInfo(SB_HORZ, &sh);
         return TRUE;
     }
@@ -116,7 +118,8 @@ protected:
         case SB_LINEDOWN: ++top; break;
         case SB_PAGEUP: top -= page; break;
         case SB_PAGEDOWN: top += page; break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: top = int(pos); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = int(pos); break;
         default: return;
         }
         top = std::clamp(top, 0, std::max(0, kLines - page));
@@ -128,7 +131,8 @@ protected:
     }
     afx_msg BOOL OnMouseWheel(UINT, short delta, CPoint)
     {
-        for (int n = std::abs(delta) / WHEEL_DELTA * 3; n > 0; --n) OnVScroll(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0, nullptr);
+        for (int n = std::abs(delta) / WHEEL_DELTA * 3; n > 0; --n)
+            OnVScroll(delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0, nullptr);
         return TRUE;
     }
     DECLARE_MESSAGE_MAP()
@@ -184,14 +188,13 @@ protected:
         ++m_presses;
         Invalidate();
         AfxMessageBox("The button was pressed.", MB_OK | MB_ICONINFORMATION);
-        SetFocus(); // typing goes to the window again
+        SetFocus();  // typing goes to the window again
     }
     // F9 asks until the user gives up, like a program waiting for a file or a database.
     afx_msg void OnKeyDown(UINT vk, UINT, UINT)
     {
         if (vk != VK_F9) return;
-        while (AfxMessageBox("The file is not there yet.", MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
-        }
+        while (AfxMessageBox("The file is not there yet.", MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {}
     }
     afx_msg void OnDestroy()
     {
@@ -210,7 +213,7 @@ BEGIN_MESSAGE_MAP(DemoWindow, CWnd)
     ON_BN_CLICKED(kButtonId, OnPressed)
 END_MESSAGE_MAP()
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -219,7 +222,6 @@ int main()
     if (!w.CreateMain()) return 1;
     PvSetMainWindow(w.m_hWnd);
     w.SetFocus();
-    while (AfxPumpMessage()) {
-    }
+    while (AfxPumpMessage()) {}
     return 0;
 }

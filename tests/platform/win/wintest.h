@@ -29,8 +29,8 @@ protected:
     std::vector<Rec> log;
     std::function<void(HWND, UINT, WPARAM, LPARAM)> onMessage;
     COLORREF fillOnPaint = CLR_INVALID;
-    RECT lastPaintRect {};
-    LRESULT mouseActivateAnswer = 0; // 0: the default procedure answers
+    RECT lastPaintRect{};
+    LRESULT mouseActivateAnswer = 0;  // 0: the default procedure answers
 
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
 
     static void registerClass(const char* name, UINT style)
     {
-        WNDCLASS wc {};
+        WNDCLASS wc{};
         if (GetClassInfo(nullptr, name, &wc)) return;
         wc.style = style;
         wc.lpfnWndProc = &proc;
@@ -62,7 +62,7 @@ protected:
     {
         WinTest* t = s_current;
         if (!t) return DefWindowProc(h, m, w, l);
-        t->log.push_back(Rec {h, m, w, l});
+        t->log.push_back(Rec{h, m, w, l});
         if (t->onMessage) t->onMessage(h, m, w, l);
         if (m == WM_MOUSEACTIVATE && t->mouseActivateAnswer) return t->mouseActivateAnswer;
         if (m == WM_PAINT && t->fillOnPaint != CLR_INVALID) {
@@ -80,8 +80,9 @@ protected:
 
     HWND makeTop(UINT classStyle = 0)
     {
-        HWND h = CreateWindowEx(0, classStyle & CS_DBLCLKS ? "WinTestDbl" : "WinTestPlain", "Test",
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        HWND h =
+            CreateWindowEx(0, classStyle & CS_DBLCLKS ? "WinTestDbl" : "WinTestPlain", "Test",
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(h, nullptr);
         return h;
     }
@@ -125,7 +126,7 @@ protected:
     {
         for (const Rec& r : log)
             if (r.h == h && r.msg == m) return r;
-        static Rec none {};
+        static Rec none{};
         return none;
     }
 

@@ -32,8 +32,7 @@ namespace {
 
 std::string text(const COleVariant& v)
 {
-    if (v.vt != VT_BSTR)
-        return std::string();
+    if (v.vt != VT_BSTR) return std::string();
     return std::string(v.bstrVal, SysStringLen(v.bstrVal));
 }
 
@@ -53,8 +52,7 @@ std::string readFile(const std::string& path)
 }
 
 // One installation of 120 people, written once for the tests that only read it.
-class SampleInstallation : public ::testing::Test
-{
+class SampleInstallation : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,18 +76,17 @@ protected:
 std::string* SampleInstallation::s_dir = nullptr;
 SamplePaths* SampleInstallation::s_paths = nullptr;
 
-} // namespace
+}  // namespace
 
 TEST(SampleData, RanksFollowTheOrderingRuleAndShareEqualOnes)
 {
     TextTable t;
-    t.fields = { { "F", true } };
+    t.fields = {{"F", true}};
     // b, A, (empty), a, B, c, é, Z, É, Ł, e
-    const char* values[] = { "b", "A", "", "a", "B", "c", "\xC3\xA9", "Z", "\xC3\x89", "\xC5\x81", "e" };
-    for (const char* v : values)
-        t.AddRow(1, { v });
+    const char* values[] = {"b", "A", "", "a", "B", "c", "\xC3\xA9", "Z", "\xC3\x89", "\xC5\x81", "e"};
+    for (const char* v : values) t.AddRow(1, {v});
     const std::vector<int32_t> ranks = RankColumn(t, 0);
-    const std::vector<int32_t> expected = { 3, 2, 1, 2, 3, 4, 5, 7, 5, 6, 5 };
+    const std::vector<int32_t> expected = {3, 2, 1, 2, 3, 4, 5, 7, 5, 6, 5};
     EXPECT_EQ(ranks, expected);
 }
 
@@ -107,16 +104,14 @@ TEST(SampleData, SameSeedSameSchoolAndNamesThatExerciseSorting)
     for (const auto& row : a.data.rows) {
         apostrophe |= row[last].find('\'') != std::string::npos;
         hyphen |= row[last].find('-') != std::string::npos;
-        for (char ch : row[last] + row[first])
-            nonAscii |= (unsigned char)ch >= 0x80;
+        for (char ch : row[last] + row[first]) nonAscii |= (unsigned char)ch >= 0x80;
         emptyMail |= row[a.data.FieldIndex("E-Mail")].empty();
         duplicate |= !names.insert(row[last] + "," + row[first]).second;
     }
     EXPECT_TRUE(apostrophe && hyphen && nonAscii && emptyMail && duplicate);
     // Related tables have several rows for some people and none for others.
     std::map<int32_t, int> perPerson;
-    for (int32_t k : a.activities.keys)
-        ++perPerson[k];
+    for (int32_t k : a.activities.keys) ++perPerson[k];
     EXPECT_GT(std::count_if(perPerson.begin(), perPerson.end(), [](auto& p) { return p.second > 1; }), 0);
     EXPECT_LT(perPerson.size(), 300u);
 }
@@ -147,7 +142,10 @@ TEST(SampleData, AddressesPhonesAndFamiliesLookReal)
         const char* never;  // a first name this relation never has
     };
     const Fit fits[] = {
-        {"Mother", "John "}, {"Grandmother", "Liam "}, {"Father", "Mary "}, {"Stepfather", "Emma "},
+        {"Mother", "John "},
+        {"Grandmother", "Liam "},
+        {"Father", "Mary "},
+        {"Stepfather", "Emma "},
     };
     const size_t relation = s.family.FieldIndex("Relation"), name = s.family.FieldIndex("Family Name");
     std::map<std::string, int> seen;
@@ -160,8 +158,7 @@ TEST(SampleData, AddressesPhonesAndFamiliesLookReal)
             }
         }
     }
-    for (const Fit& f : fits)
-        EXPECT_GT(seen[f.relation], 50) << f.relation;
+    for (const Fit& f : fits) EXPECT_GT(seen[f.relation], 50) << f.relation;
 }
 
 TEST_F(SampleInstallation, LinksInsideTheDatabasesSurviveAMove)
@@ -174,8 +171,7 @@ TEST_F(SampleInstallation, LinksInsideTheDatabasesSurviveAMove)
         EXPECT_NE(rel[0], '\\') << rel;
         EXPECT_EQ(rel.find(s_paths->root), std::string::npos) << "no trace of the first place: " << rel;
         for (char& c : rel)
-            if (c == '\\')
-                c = '/';
+            if (c == '\\') c = '/';
         return moved + "/" + rel;
     };
 
@@ -204,17 +200,18 @@ TEST_F(SampleInstallation, LinksInsideTheDatabasesSurviveAMove)
 TEST_F(SampleInstallation, FilesTheReadersLookFor)
 {
     const SamplePaths& p = *s_paths;
-    for (const std::string& f : { p.databasePath, p.customPath, p.schoolSettingsPath, p.webDatabasePath,
-             p.dataPath + "dyntemplate.det", p.dataPath + "cpyright.rtf", p.dataPath + "Settings.ini",
-             p.mediaPath + "home.htm", p.mediaPath + "external/e_handbook.htm", p.mediaPath + "external/e_lunch.htm",
-             p.mediaPath + "calendar.htm", p.mediaPath + "photos/p1.bmp" })
+    for (const std::string& f :
+         {p.databasePath, p.customPath, p.schoolSettingsPath, p.webDatabasePath, p.dataPath + "dyntemplate.det",
+          p.dataPath + "cpyright.rtf", p.dataPath + "Settings.ini", p.mediaPath + "home.htm",
+          p.mediaPath + "external/e_handbook.htm", p.mediaPath + "external/e_lunch.htm", p.mediaPath + "calendar.htm",
+          p.mediaPath + "photos/p1.bmp"})
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
     EXPECT_EQ(p.dataPath.back(), '/');
     EXPECT_EQ(p.mediaPath.back(), '/');
 
     // The outline's image list, under both spellings the program uses, read back by the
     // platform's own reader: pictures 0 to 18, 16 pixels square.
-    for (const char* name : { "treelist.bma", "TreeList.bma" }) {
+    for (const char* name : {"treelist.bma", "TreeList.bma"}) {
         CFile file;
         ASSERT_TRUE(file.Open((p.dataPath + name).c_str(), CFile::modeRead | CFile::shareDenyWrite)) << name;
         CArchive ar(&file, CArchive::load);
@@ -242,18 +239,18 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
     std::istringstream lines(det);
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(std::count(line.begin(), line.end(), '<'), std::count(line.begin(), line.end(), '>')) << line;
-    for (const char* tag : { "<UL>", "<UR>", "<LL>", "<LR>", "<IF>", "<TITLEBAR>", "<RELTABLE>", "<DATA>", "<,[",
-             "<MEDIA>", "<DATAPATH>", "<GRAPHIC>", "<IMAGE>", "<PHOTO>", "ext://", "fjc://", "OUT:BLANK", "</HTML>" })
+    for (const char* tag :
+         {"<UL>", "<UR>", "<LL>", "<LR>", "<IF>", "<TITLEBAR>", "<RELTABLE>", "<DATA>", "<,[", "<MEDIA>", "<DATAPATH>",
+          "<GRAPHIC>", "<IMAGE>", "<PHOTO>", "ext://", "fjc://", "OUT:BLANK", "</HTML>"})
         EXPECT_NE(det.find(tag), std::string::npos) << tag;
     // Section tags are found by priority, not position: an HTML list written "<UL>" would be
     // taken for a section.
     auto count = [&](const std::string& tag) {
         size_t n = 0;
-        for (size_t at = det.find(tag); at != std::string::npos; at = det.find(tag, at + 1))
-            ++n;
+        for (size_t at = det.find(tag); at != std::string::npos; at = det.find(tag, at + 1)) ++n;
         return n;
     };
-    for (const char* tag : { "<UL>", "</UL>", "<UR>", "</UR>", "</LL>", "<LR>", "</LR>" })
+    for (const char* tag : {"<UL>", "</UL>", "<UR>", "</UR>", "</LL>", "<LR>", "</LR>"})
         EXPECT_EQ(count(tag), 1u) << tag;
 }
 
@@ -263,7 +260,8 @@ TEST_F(SampleInstallation, DirectoryOpensOnlyWithItsPassword)
         const char* connect;
         long error;
     };
-    const Case cases[] = { { ";PWD=KvRtWmPnoQaz", 0 }, { "", JET_ERR_BAD_PASSWORD }, { ";PWD=kvrtwmpnoqaz", JET_ERR_BAD_PASSWORD } };
+    const Case cases[] = {
+        {";PWD=KvRtWmPnoQaz", 0}, {"", JET_ERR_BAD_PASSWORD}, {";PWD=kvrtwmpnoqaz", JET_ERR_BAD_PASSWORD}};
     for (const Case& c : cases) {
         CDaoDatabase db;
         long error = 0;
@@ -288,10 +286,10 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
         app.Open(dbOpenDynaset, "SELECT * FROM Application");
         std::vector<std::pair<std::string, std::string>> rows;
         for (; !app.IsEOF(); app.MoveNext())
-            rows.push_back({ text(app.GetFieldValue("Key")), text(app.GetFieldValue("Value")) });
+            rows.push_back({text(app.GetFieldValue("Key")), text(app.GetFieldValue("Value"))});
         ASSERT_EQ(rows.size(), 4u);
-        EXPECT_EQ(rows[1], (std::pair<std::string, std::string> { "DefaultSort1", "Last Name" }));
-        EXPECT_EQ(rows[2], (std::pair<std::string, std::string> { "DefaultSort2", "First Name" }));
+        EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"DefaultSort1", "Last Name"}));
+        EXPECT_EQ(rows[2], (std::pair<std::string, std::string>{"DefaultSort2", "First Name"}));
         first = rows[1].second.c_str();
         second = rows[2].second.c_str();
     }
@@ -301,14 +299,14 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
     struct Column {
         const char *table, *field;
     };
-    const Column columns[] = { { "Data", "Last Name" }, { "Data", "First Name" }, { "Data", "E-Mail" },
-        { "Data", "Class" }, { "Activities", "Activity" }, { "Family", "Family Name" } };
+    const Column columns[] = {{"Data", "Last Name"}, {"Data", "First Name"},     {"Data", "E-Mail"},
+                              {"Data", "Class"},     {"Activities", "Activity"}, {"Family", "Family Name"}};
     for (const Column& c : columns) {
         SCOPED_TRACE(c.field);
         CDaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, (std::string("SELECT * FROM [") + c.table + "] ORDER BY [_I" + c.field + "]").c_str());
         std::string previous;
-        long previousRank = 1; // as if an empty value came first
+        long previousRank = 1;  // as if an empty value came first
         int rows = 0, empty = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
             CString plain;
@@ -350,7 +348,8 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
             probe.Open(&def);
             probe.SetCurrentIndex(("_I" + field).c_str());
             probe.MoveFirst();
-        }) << table << "." << field;
+        }) << table
+           << "." << field;
         EXPECT_GT(def.GetRecordCount(), 0);
         const std::string helper = text(q.GetFieldValue("Helper"));
         if (!helper.empty()) {
@@ -359,7 +358,7 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
         }
     }
     EXPECT_GE(criteria, 8);
-    EXPECT_EQ(controls, (std::set<std::string> { "COMBO", "EDIT" }));
+    EXPECT_EQ(controls, (std::set<std::string>{"COMBO", "EDIT"}));
 
     CDaoRecordset blank(&db);
     blank.Open(dbOpenSnapshot, "SELECT * FROM Blank");
@@ -395,7 +394,7 @@ TEST_F(SampleInstallation, OutlineAndNotes)
     }
     EXPECT_EQ(parentOf["Views"], "");
     EXPECT_EQ(parentOf["Favorites"], "");
-    EXPECT_GE(queries, 3); // two saved lists and "People with E-Mail Addresses"
+    EXPECT_GE(queries, 3);  // two saved lists and "People with E-Mail Addresses"
     EXPECT_EQ(folders, 2);
     EXPECT_GE(details, 3);
     EXPECT_EQ(withNote, 1);
@@ -432,11 +431,11 @@ TEST_F(SampleInstallation, RegisterWritesTheProgramsValues)
         std::string expected;
     };
     const Case cases[] = {
-        { HKEY_CURRENT_USER, kProgramKey, "DatabasePath", s_paths->databasePath },
-        { HKEY_CURRENT_USER, kProgramKey, "DataPath", s_paths->dataPath },
-        { HKEY_CURRENT_USER, kProgramKey, "MediaPath", s_paths->mediaPath },
-        { HKEY_CURRENT_USER, kProgramKey, "CustomPath", s_paths->customPath },
-        { HKEY_LOCAL_MACHINE, kBrowserKey, "Version", kBrowserVersion },
+        {HKEY_CURRENT_USER, kProgramKey, "DatabasePath", s_paths->databasePath},
+        {HKEY_CURRENT_USER, kProgramKey, "DataPath", s_paths->dataPath},
+        {HKEY_CURRENT_USER, kProgramKey, "MediaPath", s_paths->mediaPath},
+        {HKEY_CURRENT_USER, kProgramKey, "CustomPath", s_paths->customPath},
+        {HKEY_LOCAL_MACHINE, kBrowserKey, "Version", kBrowserVersion},
     };
     for (const Case& c : cases) {
         HKEY key = nullptr;

@@ -41,8 +41,8 @@ ROWCOL g_nRows = 100000;
 constexpr ROWCOL kCols = 12;
 constexpr UINT kGridId = 100;
 constexpr ROWCOL kScoreCol = 7;  // stored, not made up
-const char* const kColumnNames[kCols] = {"Last name", "First name", "Grade", "Room",  "Phone",  "Street",
-                                         "Score",      "Parent",     "Email", "Birth", "Notes", "Id"};
+const char* const kColumnNames[kCols] = {"Last name", "First name", "Grade", "Room",  "Phone", "Street",
+                                         "Score",     "Parent",     "Email", "Birth", "Notes", "Id"};
 const char* const kLastNames[] = {"Abbott", "Baker", "Chen", "Diaz", "Evans", "Fischer", "Garcia", "Hughes"};
 const char* const kFirstNames[] = {"Ann", "Ben", "Cleo", "Dan", "Eve", "Finn", "Gia", "Hal", "Ida"};
 
@@ -53,14 +53,12 @@ public:
     BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) override
     {
         const BOOL bStored = CGXGridWnd::FetchStoredStyle(nRow, nCol, style, mt, nType);
-        if (nType != 0 || nCol == 0 || nCol > kCols || style.GetIncludeValue())
-            return bStored;
+        if (nType != 0 || nCol == 0 || nCol > kCols || style.GetIncludeValue()) return bStored;
         if (nRow == 0) {
             style.SetValue(kColumnNames[nCol - 1]);
             return TRUE;
         }
-        if (nCol == kScoreCol)
-            return bStored;
+        if (nCol == kScoreCol) return bStored;
         char buf[64];
         switch (nCol) {
         case 1: std::snprintf(buf, sizeof buf, "%s", kLastNames[nRow % 8]); break;
@@ -135,15 +133,13 @@ public:
 void StoreScores(CGXData& data)
 {
     for (ROWCOL n = 1; n <= g_nRows; ++n) {
-        if (n % 10 == 3)
-            continue;
+        if (n % 10 == 3) continue;
         const int v = int((unsigned long long)n * 7919 % 100003) - 50000;
         char buf[32];
         std::snprintf(buf, sizeof buf, n % 4 == 0 ? "%d.5" : "%d", v);
         data.StoreValueRowCol(n, kScoreCol, buf, gxOverride);
     }
 }
-
 
 // Prints the grid as a print loop does: pages until the last or until the grid says it is done.
 int PrintToPdf(CDemoGrid& grid, const char* pszPath)
@@ -158,21 +154,18 @@ int PrintToPdf(CDemoGrid& grid, const char* pszPath)
     PvPrinterSettings settings;
     settings.outputPath = pszPath;
     CDC dc;
-    if (!PvCreatePdfPrinterDC(dc, settings))
-        return 2;
+    if (!PvCreatePdfPrinterDC(dc, settings)) return 2;
     dc.m_bPrinting = TRUE;
     CPrintInfo info;
     info.m_bDirect = TRUE;
     grid.OnBeginPrinting(&dc, &info);
-    if (dc.StartDoc("Grid demo") <= 0)
-        return 3;
+    if (dc.StartDoc("Grid demo") <= 0) return 3;
     for (info.m_nCurPage = 1; info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
         grid.PrepareDC(&dc, &info);
         dc.StartPage();
         grid.OnPrint(&dc, &info);
         dc.EndPage();
-        if (!info.m_bContinuePrinting)
-            break;
+        if (!info.m_bContinuePrinting) break;
     }
     dc.EndDoc();
     grid.OnEndPrinting(&dc, &info);
@@ -196,21 +189,15 @@ int RunFormulaDemo();
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "controls") == 0)
-        return RunControlsDemo();
-    if (argc > 1 && std::strcmp(argv[1], "select") == 0)
-        return RunSelectDemo();
-    if (argc > 1 && std::strcmp(argv[1], "richtext") == 0)
-        return RunRichTextDemo();
-    if (argc > 1 && std::strcmp(argv[1], "combos") == 0)
-        return RunCombosDemo();
-    if (argc > 1 && std::strcmp(argv[1], "masked") == 0)
-        return RunMaskedDemo();
-    if (argc > 1 && std::strcmp(argv[1], "formula") == 0)
-        return RunFormulaDemo();
+    if (argc > 1 && std::strcmp(argv[1], "controls") == 0) return RunControlsDemo();
+    if (argc > 1 && std::strcmp(argv[1], "select") == 0) return RunSelectDemo();
+    if (argc > 1 && std::strcmp(argv[1], "richtext") == 0) return RunRichTextDemo();
+    if (argc > 1 && std::strcmp(argv[1], "combos") == 0) return RunCombosDemo();
+    if (argc > 1 && std::strcmp(argv[1], "masked") == 0) return RunMaskedDemo();
+    if (argc > 1 && std::strcmp(argv[1], "formula") == 0) return RunFormulaDemo();
     const bool bPrint = argc == 3 && std::string(argv[1]) == "print";
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = DemoFrameProc;
     wc.lpszClassName = "GridDemo";
     RegisterClass(&wc);

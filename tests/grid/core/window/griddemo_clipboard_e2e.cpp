@@ -46,8 +46,7 @@ std::map<std::string, std::string> Points(const std::string& out)
     while (std::getline(in, line)) {
         std::istringstream l(line);
         std::string kind, cell, at, x, y;
-        if (l >> kind >> cell >> at >> x >> y && at == "at")
-            points[kind + " " + cell] = x + " " + y;
+        if (l >> kind >> cell >> at >> x >> y && at == "at") points[kind + " " + cell] = x + " " + y;
     }
     return points;
 }
@@ -57,35 +56,34 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-clip-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto p = Points(RunHeadless(dir, "quit\n"));
-    for (const char* k : {"cell 50001,2", "cell 50002,3", "cell 50002,2", "cell 50006,2", "cell 50010,2", "handle 50002,2"})
+    for (const char* k :
+         {"cell 50001,2", "cell 50002,3", "cell 50002,2", "cell 50006,2", "cell 50010,2", "handle 50002,2"})
         ASSERT_EQ(p.count(k), 1u) << k;
     const fs::path copied = dir / "1-copied.png", pasted = dir / "2-pasted.png", deleted = dir / "3-deleted.png",
                    undone = dir / "4-undone.png", filled = dir / "5-filled.png";
-    const std::string out = RunHeadless(dir,
-        "click " + p["cell 50001,2"] + "\n" +
-        "drag " + p["cell 50001,2"] + " " + p["cell 50002,3"] + "\n" +
-        "key C ctrl\n"
-        "screenshot " + copied.string() + "\n" +
-        "click " + p["cell 50010,2"] + "\n" +
-        "key V ctrl\n"
-        "screenshot " + pasted.string() + "\n" +
-        "key DELETE\n"
-        "screenshot " + deleted.string() + "\n" +
-        "key Z ctrl\n"
-        "screenshot " + undone.string() + "\n" +
-        "click " + p["cell 50001,2"] + "\n" +
-        "drag " + p["cell 50001,2"] + " " + p["cell 50002,2"] + "\n" +
-        "drag " + p["handle 50002,2"] + " " + p["cell 50006,2"] + "\n" +
-        "screenshot " + filled.string() + "\n" +
-        "quit\n");
+    const std::string out = RunHeadless(
+        dir, "click " + p["cell 50001,2"] + "\n" + "drag " + p["cell 50001,2"] + " " + p["cell 50002,3"] + "\n" +
+                 "key C ctrl\n"
+                 "screenshot " +
+                 copied.string() + "\n" + "click " + p["cell 50010,2"] + "\n" +
+                 "key V ctrl\n"
+                 "screenshot " +
+                 pasted.string() + "\n" +
+                 "key DELETE\n"
+                 "screenshot " +
+                 deleted.string() + "\n" +
+                 "key Z ctrl\n"
+                 "screenshot " +
+                 undone.string() + "\n" + "click " + p["cell 50001,2"] + "\n" + "drag " + p["cell 50001,2"] + " " +
+                 p["cell 50002,2"] + "\n" + "drag " + p["handle 50002,2"] + " " + p["cell 50006,2"] + "\n" +
+                 "screenshot " + filled.string() + "\n" + "quit\n");
     // Pasted: the 2 x 2 block of made-up values; Delete cleared the current cell and Ctrl+Z
     // brought it back; the fill repeats rows 50,001 and 50,002 of column 2 four times.
     const char* const expected[] = {
         "value 50003,2: Gia\n", "value 50004,2: Hal\n", "value 50005,2: Gia\n", "value 50006,2: Hal\n",
         "value 50010,2: Gia\n", "value 50010,3: 10\n",  "value 50011,2: Hal\n", "value 50011,3: 11\n",
     };
-    for (const char* line : expected)
-        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("value 50007,2"), std::string::npos) << out;
     // Paste and the fill on the undo list; the Clear was taken back, and the fill, a new step,
     // emptied the redo list.
@@ -93,15 +91,13 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
     for (const fs::path& shot : {copied, pasted, deleted, undone, filled})
         EXPECT_GT(fs::file_size(shot), 1000u) << shot;
     EXPECT_EQ(ReadFile(dir / "boxes.log"), "") << "no message box";
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 bool HaveTool(const char* name)
 {
     for (const char* d : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
-        if (fs::exists(std::string(d) + name))
-            return true;
+        if (fs::exists(std::string(d) + name)) return true;
     return false;
 }
 
@@ -110,25 +106,22 @@ bool HaveTool(const char* name)
 std::string KeysTo(int nRow, int nCol)
 {
     std::string s = "key ESC\nkey HOME ctrl\n";
-    for (int r = 2; r < nRow; ++r)
-        s += "key DOWN\n";
-    for (int c = 1; c < nCol; ++c)
-        s += "key RIGHT\n";
+    for (int r = 2; r < nRow; ++r) s += "key DOWN\n";
+    for (int c = 1; c < nCol; ++c) s += "key RIGHT\n";
     return s;
 }
 
 TEST(GridDemoClipboardE2E, TheDesktopsClipboardUnderXvfbWithSdl)
 {
-    if (!HaveTool("xvfb-run") || !HaveTool("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    if (!HaveTool("xclip"))
-        GTEST_SKIP() << "xclip is not installed";
+    if (!HaveTool("xvfb-run") || !HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveTool("xclip")) GTEST_SKIP() << "xclip is not installed";
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-xclip-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path copyScript = dir / "copy.txt", pasteScript = dir / "paste.txt", copied = dir / "copied.bin",
                    out1 = dir / "out1.txt", out2 = dir / "out2.txt", shell = dir / "run.sh";
     // B2:D4 selected with the keys, copied; the demo keeps running while xclip reads it.
-    std::ofstream(copyScript) << "wait 300\n" << KeysTo(2, 2) << "key DOWN shift\nkey DOWN shift\n"
+    std::ofstream(copyScript) << "wait 300\n"
+                              << KeysTo(2, 2) << "key DOWN shift\nkey DOWN shift\n"
                               << "key RIGHT shift\nkey RIGHT shift\nkey C ctrl\nwait 4000\nquit\n";
     std::ofstream(pasteScript) << "wait 500\n" << KeysTo(6, 2) << "key V ctrl\nwait 300\nquit\n";
     // Every wait is bounded: the demos by timeout, the polling loop by its count, xclip's
@@ -160,8 +153,7 @@ TEST(GridDemoClipboardE2E, TheDesktopsClipboardUnderXvfbWithSdl)
     for (const char* line : {"value 6,2: p1\n", "value 6,3: q1\n", "value 7,2: p2\n", "value 7,3: q2\n"})
         EXPECT_NE(pastedOut.find(line), std::string::npos) << line << pastedOut;
     EXPECT_EQ(pastedOut.find("value 8,"), std::string::npos) << "the trailing LF adds no row\n" << pastedOut;
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -62,17 +62,13 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProc(h, m, w, l);
 }
 
-void PrintPoint(const char* name, CPoint pt)
-{
-    std::printf("%s at %d %d\n", name, int(pt.x), int(pt.y));
-}
+void PrintPoint(const char* name, CPoint pt) { std::printf("%s at %d %d\n", name, int(pt.x), int(pt.y)); }
 
 // A list that has just opened says where its entries are.
 void OnIdle()
 {
     ROWCOL nRow = 0, nCol = 0;
-    if (!g_pGrid || !g_pGrid->QueryCurrentCell(nRow, nCol) || nRow < 1 || nRow > kKindCount)
-        return;
+    if (!g_pGrid || !g_pGrid->QueryCurrentCell(nRow, nCol) || nRow < 1 || nRow > kKindCount) return;
     auto* pCombo = dynamic_cast<CGXComboBox*>(g_pGrid->CurrentCellControl());
     CGXGridCombo* pDrop = pCombo ? pCombo->GetDropDown() : nullptr;
     CListBox* pList = pDrop ? pDrop->GetListBox() : nullptr;
@@ -102,12 +98,12 @@ void OnIdle()
 int RunCombosDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "GridCombosDemo";
     RegisterClass(&wc);
-    HWND frame = CreateWindowEx(0, "GridCombosDemo", "Grid: combo boxes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                520, 420, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "GridCombosDemo", "Grid: combo boxes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 520,
+                                420, nullptr, nullptr, nullptr, nullptr);
     PvSetMainWindow(frame);
     CGXGridWnd grid;
     g_pGrid = &grid;
@@ -127,15 +123,14 @@ int RunCombosDemo()
         grid.SetStyleRange(CGXCellRange(n, 1), CGXStyle().SetControl(WORD(GX_IDS_CTRL_STATIC)).SetValue(k.name));
         CGXStyle style;
         style.SetControl(WORD(k.nID)).SetValue(k.value).SetChoiceList(k.choices);
-        if (k.nID == GX_IDS_CTRL_TABBED_COMBOBOX || k.nID == GX_IDS_CTRL_CBS_TABBED_DROPDOWN
-            || k.nID == GX_IDS_CTRL_CBS_TABBED_DROPDOWNLIST)
+        if (k.nID == GX_IDS_CTRL_TABBED_COMBOBOX || k.nID == GX_IDS_CTRL_CBS_TABBED_DROPDOWN ||
+            k.nID == GX_IDS_CTRL_CBS_TABBED_DROPDOWNLIST)
             style.SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
                 .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1")
                 .SetUserAttribute(GX_IDS_UA_TABLIST_TITLES, "1")
                 .SetUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID, "1");
         grid.SetStyleRange(CGXCellRange(n, kCellCol), style);
-        if (k.nID == GX_IDS_CTRL_LISTBOX)
-            grid.SetRowHeights(n, n, 60);
+        if (k.nID == GX_IDS_CTRL_LISTBOX) grid.SetRowHeights(n, n, 60);
     }
     grid.GetParam()->ClearUndoList();
     grid.SetFocus();
@@ -159,7 +154,8 @@ int RunCombosDemo()
     }
     PvSetIdleHook(nullptr);
     for (ROWCOL n = 1; n <= kKindCount; ++n)
-        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name, static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
+        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name,
+                    static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
     g_pGrid = nullptr;
     return int(msg.wParam);
 }

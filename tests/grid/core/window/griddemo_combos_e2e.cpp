@@ -49,11 +49,9 @@ std::map<std::string, Spot> Spots(const std::string& out)
         std::istringstream words(line);
         std::string first, name, at, step;
         Spot s;
-        if (!(words >> first))
-            continue;
+        if (!(words >> first)) continue;
         if (first == "list") {
-            if (words >> name >> at >> s.x >> s.y >> step >> s.step && at == "at")
-                spots["list" + name] = s;
+            if (words >> name >> at >> s.x >> s.y >> step >> s.step && at == "at") spots["list" + name] = s;
         } else if (words >> at >> s.x >> s.y && at == "at") {
             spots[first] = s;
         }
@@ -72,8 +70,8 @@ TEST(GridDemoCombosE2E, EachKindOpensPicksAndCommits)
     fs::create_directories(dir);
     // Where the cells and buttons are, and where the lists open.
     auto p = Spots(RunCombos(dir, "quit\n"));
-    for (const char* name : {"Combo", "buttonTextFit", "ZeroBased", "OneChoice", "buttonZeroChoice", "buttonTabbed",
-                             "buttonCheckList"})
+    for (const char* name :
+         {"Combo", "buttonTextFit", "ZeroBased", "OneChoice", "buttonZeroChoice", "buttonTabbed", "buttonCheckList"})
         ASSERT_EQ(p.count(name), 1u) << name;
     auto lists = Spots(RunCombos(dir, "click " + At(p["buttonTextFit"]) + "\nkey ESCAPE\nclick " +
                                           At(p["buttonZeroChoice"]) + "\nkey ESCAPE\nquit\n"));
@@ -84,37 +82,54 @@ TEST(GridDemoCombosE2E, EachKindOpensPicksAndCommits)
     const fs::path shot = dir / "tabbed.png";
     const std::string out = RunCombos(dir,
                                       // Alt+Down, two entries down, Enter picks, Enter stores.
-                                      "click " + At(p["Combo"]) + "\n"
-                                      "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
-                                      // The button opens; a click on "apple" picks it.
-                                      "click " + At(p["buttonTextFit"]) + "\n"
-                                      "click " + At(lists["listTextFit"], 1) + "\n"
-                                      "key ENTER\n"
-                                      "click " + At(p["ZeroBased"]) + "\n"
-                                      "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
-                                      // Typed text shows "Banana" and stores its one-based index.
-                                      "click " + At(p["OneChoice"]) + "\n"
-                                      "char ban\nkey ENTER\n"
-                                      // A click on "apple" stores its index, not that of "1st".
-                                      "click " + At(p["buttonZeroChoice"]) + "\n"
-                                      "click " + At(lists["listZeroChoice"], 1) + "\n"
-                                      "key ENTER\n"
-                                      "click " + At(p["buttonTabbed"]) + "\n"
-                                      "screenshot " + shot.string() + "\n"
-                                      "key DOWN\nkey ENTER\nkey ENTER\n"
-                                      "click " + At(p["buttonCheckList"]) + "\n"
-                                      "key DOWN\nkey SPACE\nkey ENTER\n"
-                                      "quit\n");
+                                      "click " + At(p["Combo"]) +
+                                          "\n"
+                                          "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
+                                          // The button opens; a click on "apple" picks it.
+                                          "click " +
+                                          At(p["buttonTextFit"]) +
+                                          "\n"
+                                          "click " +
+                                          At(lists["listTextFit"], 1) +
+                                          "\n"
+                                          "key ENTER\n"
+                                          "click " +
+                                          At(p["ZeroBased"]) +
+                                          "\n"
+                                          "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
+                                          // Typed text shows "Banana" and stores its one-based index.
+                                          "click " +
+                                          At(p["OneChoice"]) +
+                                          "\n"
+                                          "char ban\nkey ENTER\n"
+                                          // A click on "apple" stores its index, not that of "1st".
+                                          "click " +
+                                          At(p["buttonZeroChoice"]) +
+                                          "\n"
+                                          "click " +
+                                          At(lists["listZeroChoice"], 1) +
+                                          "\n"
+                                          "key ENTER\n"
+                                          "click " +
+                                          At(p["buttonTabbed"]) +
+                                          "\n"
+                                          "screenshot " +
+                                          shot.string() +
+                                          "\n"
+                                          "key DOWN\nkey ENTER\nkey ENTER\n"
+                                          "click " +
+                                          At(p["buttonCheckList"]) +
+                                          "\n"
+                                          "key DOWN\nkey SPACE\nkey ENTER\n"
+                                          "quit\n");
     const char* const expected[] = {
-        "cell Combo: \"Banana\"\n", "cell TextFit: \"apple\"\n", "cell ZeroBased: \"2\"\n", "cell OneBased: \"\"\n",
-        "cell ZeroChoice: \"1\"\n", "cell OneChoice: \"3\"\n",   "cell Tabbed: \"2\"\n",    "cell CheckList: \"3\"\n",
-        "list Tabbed at ",
+        "cell Combo: \"Banana\"\n", "cell TextFit: \"apple\"\n", "cell ZeroBased: \"2\"\n",
+        "cell OneBased: \"\"\n",    "cell ZeroChoice: \"1\"\n",  "cell OneChoice: \"3\"\n",
+        "cell Tabbed: \"2\"\n",     "cell CheckList: \"3\"\n",   "list Tabbed at ",
     };
-    for (const char* line : expected)
-        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 // The system combo box cells: opened by a click, Alt+Down and the button, picks by keys and by
@@ -124,12 +139,10 @@ TEST(GridDemoCombosE2E, EachKindOpensPicksAndCommits)
 int DarkPixels(const fs::path& png, int x0, int y0, int x1, int y1)
 {
     E2EPixels img;
-    if (!img.Load(png))
-        return -1;
+    if (!img.Load(png)) return -1;
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += img.Inside(x, y) && img.Level(x, y) < 100;
+        for (int x = x0; x < x1; ++x) n += img.Inside(x, y) && img.Level(x, y) < 100;
     return n;
 }
 
@@ -176,44 +189,60 @@ TEST(GridDemoCombosE2E, SystemComboCellsOpenPickAndCommit)
     ASSERT_EQ(lists.count("listWndList"), 1u);
     ASSERT_EQ(lists.count("listWndTabbedList"), 1u);
     ASSERT_GT(lists["listWndList"].step, 0);
-    EXPECT_GT(lists["listWndTabbedList"].y, p["WndTabbedList"].y + 10) << "the titles lie between the cell and the list";
+    EXPECT_GT(lists["listWndTabbedList"].y, p["WndTabbedList"].y + 10)
+        << "the titles lie between the cell and the list";
 
     const fs::path shot = dir / "tabbedwnd.png";
-    const std::string out = RunCombos(
-        dir,
-        // A click activates the drop-down; Alt+Down opens it; two entries down; Enter closes the
-        // list, Enter stores.
-        "click " + At(p["WndCombo"]) + "\n"
-        "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
-        // Alt+Down and Esc: the list closes, the value stays.
-        "click " + At(p["WndCombo"]) + "\n"
-        "key DOWN alt\nkey DOWN\nkey ESCAPE\nkey ESCAPE\n"
-        // A click opens the drop-down list; a click on "Banana" picks it; Enter stores.
-        "click " + At(p["WndList"]) + "\n"
-        "click " + At(lists["listWndList"], 2) + "\n"
-        "key ENTER\n"
-        // The button opens the multi-column drop-down; typing completes "Cherry"; Tab stores its key.
-        "click " + At(p["buttonWndTabbed"]) + "\n"
-        "char ch\nkey TAB\n"
-        // A click opens the multi-column list under its titles; Down, Enter, Enter store "2".
-        "click " + At(p["WndTabbedList"]) + "\n"
-        "screenshot " + shot.string() + "\n"
-        "key DOWN\nkey ENTER\nkey ENTER\n"
-        // Esc with the list open: one press closes and cancels.
-        "click " + At(p["WndTabbedList"]) + "\n"
-        "key DOWN\nkey ESCAPE\n"
-        // The list box cell is visited by keys only, and left.
-        "click " + At(p["WndTabbedList"]) + "\nkey ESCAPE\nkey DOWN\nkey TAB\n"
-        "quit\n");
+    const std::string out =
+        RunCombos(dir,
+                  // A click activates the drop-down; Alt+Down opens it; two entries down; Enter closes the
+                  // list, Enter stores.
+                  "click " + At(p["WndCombo"]) +
+                      "\n"
+                      "key DOWN alt\nkey DOWN\nkey DOWN\nkey ENTER\nkey ENTER\n"
+                      // Alt+Down and Esc: the list closes, the value stays.
+                      "click " +
+                      At(p["WndCombo"]) +
+                      "\n"
+                      "key DOWN alt\nkey DOWN\nkey ESCAPE\nkey ESCAPE\n"
+                      // A click opens the drop-down list; a click on "Banana" picks it; Enter stores.
+                      "click " +
+                      At(p["WndList"]) +
+                      "\n"
+                      "click " +
+                      At(lists["listWndList"], 2) +
+                      "\n"
+                      "key ENTER\n"
+                      // The button opens the multi-column drop-down; typing completes "Cherry"; Tab stores its key.
+                      "click " +
+                      At(p["buttonWndTabbed"]) +
+                      "\n"
+                      "char ch\nkey TAB\n"
+                      // A click opens the multi-column list under its titles; Down, Enter, Enter store "2".
+                      "click " +
+                      At(p["WndTabbedList"]) +
+                      "\n"
+                      "screenshot " +
+                      shot.string() +
+                      "\n"
+                      "key DOWN\nkey ENTER\nkey ENTER\n"
+                      // Esc with the list open: one press closes and cancels.
+                      "click " +
+                      At(p["WndTabbedList"]) +
+                      "\n"
+                      "key DOWN\nkey ESCAPE\n"
+                      // The list box cell is visited by keys only, and left.
+                      "click " +
+                      At(p["WndTabbedList"]) +
+                      "\nkey ESCAPE\nkey DOWN\nkey TAB\n"
+                      "quit\n");
     const char* const expected[] = {
-        "cell WndCombo: \"apple\"\n", "cell WndList: \"Banana\"\n", "cell WndTabbed: \"3\"\n",
-        "cell WndTabbedList: \"2\"\n", "cell ListBox: \"gr\"\n",    "list WndTabbedList at ",
+        "cell WndCombo: \"apple\"\n",  "cell WndList: \"Banana\"\n", "cell WndTabbed: \"3\"\n",
+        "cell WndTabbedList: \"2\"\n", "cell ListBox: \"gr\"\n",     "list WndTabbedList at ",
     };
-    for (const char* line : expected)
-        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ void PrintLayout(CControlsGrid& grid)
 int RunControlsDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "GridControlsDemo";
     RegisterClass(&wc);
@@ -169,8 +169,7 @@ int RunControlsDemo()
         grid.SetStyleRange(CGXCellRange(n, 1), CGXStyle().SetControl(WORD(GX_IDS_CTRL_STATIC)).SetValue(k.name));
         CGXStyle style;
         style.SetControl(WORD(k.nID)).SetValue(k.value);
-        if (k.choices)
-            style.SetChoiceList(k.choices);
+        if (k.choices) style.SetChoiceList(k.choices);
         switch (k.nID) {
         case GX_IDS_CTRL_SPINEDIT:
             style.SetUserAttribute(GX_IDS_UA_SPINBOUND_MIN, "0").SetUserAttribute(GX_IDS_UA_SPINBOUND_MAX, "10");
@@ -211,7 +210,8 @@ int RunControlsDemo()
         DispatchMessage(&msg);
     }
     for (ROWCOL n = 1; n <= kKindCount; ++n)
-        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name, static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
+        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name,
+                    static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
     CString sClip;
     if (::OpenClipboard(nullptr)) {
         if (HGLOBAL h = GetClipboardData(CF_TEXT)) {

@@ -43,8 +43,7 @@ std::map<std::string, std::string> CellPoints(const std::string& out)
     std::istringstream in(out);
     std::string kind, cell, at, x, y;
     while (in >> kind >> cell >> at >> x >> y)
-        if (at == "at")
-            points[kind + " " + cell] = x + " " + y;
+        if (at == "at") points[kind + " " + cell] = x + " " + y;
     return points;
 }
 
@@ -61,9 +60,11 @@ TEST(GridDemoE2E, TypedTextIsStoredAndAnInvalidGradeStaysWithOneWarning)
                                     "click " + points["cell 50001,2"] + "\n" +
                                         "char Hello\n"
                                         "key ENTER\n"
-                                        "click " + points["graded 50001,3"] + "\n" +
+                                        "click " +
+                                        points["graded 50001,3"] + "\n" +
                                         "char 25\n"
-                                        "screenshot " + shot.string() + "\n" +
+                                        "screenshot " +
+                                        shot.string() + "\n" +
                                         "key ENTER\n"
                                         "quit\n",
                                     boxes);
@@ -73,8 +74,7 @@ TEST(GridDemoE2E, TypedTextIsStoredAndAnInvalidGradeStaysWithOneWarning)
     EXPECT_NE(log.find("\"text\": \"Grades run from 10 to 20.\""), std::string::npos) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "exactly one box\n" << log;
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 // Ctrl+Z takes the typed value back and Ctrl+R brings it again; the screenshots show both.
@@ -90,14 +90,14 @@ TEST(GridDemoE2E, CtrlZTakesTypedTextBackAndCtrlRBringsItAgain)
         RunDemo(dir, typed + "key Z ctrl\nscreenshot " + undone.string() + "\nquit\n", dir / "boxes1.log");
     // The demo makes its values up in FetchStoredStyle, so Undo stores back the one shown before.
     EXPECT_NE(afterUndo.find("current 50001,2: \"Gia\"\nundo 0 redo 1\n"), std::string::npos) << afterUndo;
-    const std::string afterRedo = RunDemo(
-        dir, typed + "key Z ctrl\nscreenshot " + undone.string() + "\nkey R ctrl\nscreenshot " + redone.string() + "\nquit\n",
-        dir / "boxes2.log");
+    const std::string afterRedo = RunDemo(dir,
+                                          typed + "key Z ctrl\nscreenshot " + undone.string() +
+                                              "\nkey R ctrl\nscreenshot " + redone.string() + "\nquit\n",
+                                          dir / "boxes2.log");
     EXPECT_NE(afterRedo.find("current 50001,2: \"Hello\"\nundo 1 redo 0\n"), std::string::npos) << afterRedo;
     EXPECT_GT(fs::file_size(undone), 1000u);
     EXPECT_GT(fs::file_size(redone), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 bool IsWhite(uint32_t v) { return v == 0xFFFFFF; }
@@ -108,8 +108,7 @@ CRect AroundPoint(const std::string& out, const std::string& what, int rx, int r
 {
     const auto points = CellPoints(out);
     const auto it = points.find(what);
-    if (it == points.end())
-        return CRect();
+    if (it == points.end()) return CRect();
     std::istringstream in(it->second);
     int x = 0, y = 0;
     in >> x >> y;
@@ -126,8 +125,8 @@ TEST(GridDemo, HeadlessScreenshot)
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "griddemo.png", out = dir / "out.txt";
-    const std::string cmd = "PV_BACKEND=headless PV_SCREENSHOT='" + shot.string() + "' '" + PV_GRIDDEMO_PATH + "' > '" +
-                            out.string() + "'";
+    const std::string cmd =
+        "PV_BACKEND=headless PV_SCREENSHOT='" + shot.string() + "' '" + PV_GRIDDEMO_PATH + "' > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string printed = ReadAll(out);
     const std::vector<uint32_t> cell = E2EPixelsIn(shot, AroundPoint(printed, "cell 50001,2", 40, 7));
@@ -151,13 +150,11 @@ namespace {
 int TipBackgroundPixels(const fs::path& png)
 {
     E2EPixels img;
-    if (!img.Load(png))
-        return -1;
+    if (!img.Load(png)) return -1;
     const COLORREF c = GetSysColor(COLOR_INFOBK);
     const uint32_t want = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
     int n = 0;
-    for (uint32_t v : img.px)
-        n += v == want;
+    for (uint32_t v : img.px) n += v == want;
     return n;
 }
 
@@ -165,11 +162,9 @@ int TipBackgroundPixels(const fs::path& png)
 int DifferingPixels(const fs::path& a, const fs::path& b)
 {
     E2EPixels one, two;
-    if (!one.Load(a) || !two.Load(b) || one.width != two.width || one.height != two.height)
-        return -1;
+    if (!one.Load(a) || !two.Load(b) || one.width != two.width || one.height != two.height) return -1;
     int n = 0;
-    for (size_t k = 0; k < one.px.size(); ++k)
-        n += one.px[k] != two.px[k];
+    for (size_t k = 0; k < one.px.size(); ++k) n += one.px[k] != two.px[k];
     return n;
 }
 
@@ -177,13 +172,11 @@ int DifferingPixels(const fs::path& a, const fs::path& b)
 int RightmostDark(const fs::path& png, int x0, int y0, int x1, int y1)
 {
     E2EPixels img;
-    if (!img.Load(png))
-        return -2;
+    if (!img.Load(png)) return -2;
     int found = -1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (img.Inside(x, y) && img.Level(x, y) < 80)
-                found = std::max(found, x);
+            if (img.Inside(x, y) && img.Level(x, y) < 80) found = std::max(found, x);
     return found;
 }
 
@@ -231,16 +224,15 @@ TEST(GridDemoE2E, TipOverACutOffTextAndTheWheelScrollsItAway)
     auto points = CellPoints(RunDemo(dir, "quit\n", dir / "layout-boxes.log"));
     ASSERT_EQ(points.count("long 50002,4"), 1u);
     const fs::path tip = dir / "tip.png", wheeled = dir / "wheeled.png";
-    const std::string out = RunDemo(dir,
-                                    "move " + points["long 50002,4"] + "\nwait 600\nscreenshot " + tip.string() +
-                                        "\nwheel " + points["long 50002,4"] + " -2\nscreenshot " + wheeled.string() +
-                                        "\nquit\n",
-                                    dir / "boxes.log");
+    const std::string out =
+        RunDemo(dir,
+                "move " + points["long 50002,4"] + "\nwait 600\nscreenshot " + tip.string() + "\nwheel " +
+                    points["long 50002,4"] + " -2\nscreenshot " + wheeled.string() + "\nquit\n",
+                dir / "boxes.log");
     EXPECT_NE(out.find("top 50006\n"), std::string::npos) << out;
     EXPECT_GT(TipBackgroundPixels(tip), 1000);
     EXPECT_EQ(TipBackgroundPixels(wheeled), 0);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace
@@ -252,12 +244,10 @@ std::vector<std::string> Scores(const std::string& out)
 {
     std::vector<std::string> v;
     const size_t at = out.find("scores ");
-    if (at == std::string::npos)
-        return v;
+    if (at == std::string::npos) return v;
     std::istringstream in(out.substr(at + 7, out.find('\n', at) - at - 7));
     std::string item;
-    while (in >> item)
-        v.push_back(item.substr(1, item.size() - 2));
+    while (in >> item) v.push_back(item.substr(1, item.size() - 2));
     return v;
 }
 
@@ -279,15 +269,13 @@ TEST(GridDemoE2E, HeaderDoubleClickSortsTheScoresAndCtrlZTakesItBack)
     const std::vector<std::string> ascending = Scores(up);
     ASSERT_EQ(ascending.size(), 6u) << up;
     EXPECT_EQ(ascending[0], "-49998.5") << "numbers as numbers: the least after row 1's";
-    for (size_t i = 1; i < ascending.size(); ++i)
-        EXPECT_LE(Number(ascending[i - 1]), Number(ascending[i])) << up;
+    for (size_t i = 1; i < ascending.size(); ++i) EXPECT_LE(Number(ascending[i - 1]), Number(ascending[i])) << up;
     EXPECT_NE(up.find("undo 1 redo 0\n"), std::string::npos) << up;
 
     const std::string down = RunDemo(dir, top + header + "wait 50\n" + header + "quit\n", dir / "boxes2.log");
     const std::vector<std::string> descending = Scores(down);
     ASSERT_EQ(descending.size(), 6u) << down;
-    for (size_t i = 1; i < descending.size(); ++i)
-        EXPECT_GE(Number(descending[i - 1]), Number(descending[i])) << down;
+    for (size_t i = 1; i < descending.size(); ++i) EXPECT_GE(Number(descending[i - 1]), Number(descending[i])) << down;
 
     const fs::path sorted = dir / "sorted.png", undone = dir / "undone.png";
     const std::string back = RunDemo(dir,
@@ -300,10 +288,8 @@ TEST(GridDemoE2E, HeaderDoubleClickSortsTheScoresAndCtrlZTakesItBack)
     EXPECT_GT(fs::file_size(sorted), 1000u);
     EXPECT_GT(fs::file_size(undone), 1000u);
     EXPECT_NE(ReadAll(sorted), ReadAll(undone));
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
-
 
 // Printed straight to a PDF file: the page tree counts the pages the demo printed, every page
 // repeats the column headers and the frozen row, and the footer numbers the pages.
@@ -312,16 +298,17 @@ TEST(GridDemoE2E, PrintsToAPdfInPages)
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-print-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path pdf = dir / "demo.pdf";
-    const std::string out = E2EShell("PV_BACKEND=headless '" + std::string(PV_GRIDDEMO_PATH) + "' print '" + pdf.string() + "'");
+    const std::string out =
+        E2EShell("PV_BACKEND=headless '" + std::string(PV_GRIDDEMO_PATH) + "' print '" + pdf.string() + "'");
     unsigned nPages = 0;
     ASSERT_EQ(std::sscanf(out.c_str(), "pages %u", &nPages), 1) << out;
     EXPECT_GT(nPages, 4u);
     const std::string bytes = ReadAll(pdf);
     EXPECT_NE(bytes.find("/Count " + std::to_string(nPages)), std::string::npos);
-    if (E2EShell("command -v pdftotext").empty())
-        GTEST_SKIP() << "poppler-utils is not installed";
+    if (E2EShell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils is not installed";
     auto pageText = [&](unsigned n) {
-        return E2EShell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf.string() + "' -");
+        return E2EShell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf.string() +
+                        "' -");
     };
     const std::string first = pageText(1), second = pageText(2), fourth = pageText(4);
     EXPECT_NE(first.find("Grid demo"), std::string::npos) << "the grid's name heads the page";
@@ -331,7 +318,9 @@ TEST(GridDemoE2E, PrintsToAPdfInPages)
     EXPECT_NE(fourth.find("Last name"), std::string::npos);
     EXPECT_NE(fourth.find("Baker"), std::string::npos) << "the frozen row on a later page row";
     EXPECT_EQ(fourth.find(" 54 "), std::string::npos) << "the rows of the first page row stay there";
-    EXPECT_EQ(std::system(("pdftoppm -f 1 -l 2 -r 50 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()), 0);
+    EXPECT_EQ(
+        std::system(("pdftoppm -f 1 -l 2 -r 50 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'").c_str()),
+        0);
     EXPECT_TRUE(fs::exists(dir / "page-01.png") || fs::exists(dir / "page-1.png"));
     fs::remove_all(dir);
 }

@@ -16,13 +16,12 @@ namespace {
 constexpr UINT kGridId = 100;
 constexpr ROWCOL kRows = 20, kCols = 8;
 
-
 }  // namespace
 
 int RunFormulaDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = DemoFrameProc;
     wc.lpszClassName = "GridFormulaDemo";
     RegisterClass(&wc);

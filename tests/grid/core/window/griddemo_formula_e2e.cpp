@@ -33,8 +33,9 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
     auto type = [](const char* at, const char* text) {
         return std::string("click ") + at + "\nwait 600\nchar " + text + "\nkey ENTER\nwait 200\n";
     };
-    std::ofstream(script) << "wait 300\n" << type("118 69", "1") << type("198 69", "2") << type("278 69", "=A1+B1")
-                          << "screenshot " << sum.string() << "\n"
+    std::ofstream(script) << "wait 300\n"
+                          << type("118 69", "1") << type("198 69", "2") << type("278 69", "=A1+B1") << "screenshot "
+                          << sum.string() << "\n"
                           << "click 278 69\nwait 600\nkey F2\nwait 200\nscreenshot " << edit.string() << "\nkey ESC\n"
                           << type("118 69", "5") << "screenshot " << seven.string() << "\n"
                           << "key Z ctrl\nwait 200\nscreenshot " << undone.string() << "\n"
@@ -42,19 +43,17 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
                           << type("358 69", "=1+") << type("438 69", "=A1*2")
                           << "click 438 69\nwait 600\nkey C ctrl\nclick 438 101\nwait 600\nkey V ctrl\nwait 200\n"
                           << "screenshot " << pasted.string() << "\nquit\n";
-    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" + boxes.string()
-                            + "' '" + PV_GRIDDEMO_PATH + "' formula > '" + out.string() + "'";
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" + boxes.string() +
+                            "' '" + PV_GRIDDEMO_PATH + "' formula > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string text = FileText(out);
     EXPECT_NE(text.find("data CGXFormulaSheet\n"), std::string::npos) << text;
-    for (const char* line : {"cell A1 \"5\" \"5\"", "cell B1 \"2\" \"2\"", "cell C1 \"=A1+B1\" \"7\"", "cell D1 \"\" \"\"",
-                             "cell E1 \"=A1*2\" \"10\"", "cell E3 \"=A3*2\" \"Error!\""})
+    for (const char* line : {"cell A1 \"5\" \"5\"", "cell B1 \"2\" \"2\"", "cell C1 \"=A1+B1\" \"7\"",
+                             "cell D1 \"\" \"\"", "cell E1 \"=A1*2\" \"10\"", "cell E3 \"=A3*2\" \"Error!\""})
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
     const std::string log = FileText(boxes);
     EXPECT_NE(log.find("Cell D1: ERROR: expected to find an operand here (Pos 3)"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one box: " << log;
-    for (const fs::path& p : {sum, edit, seven, undone, pasted})
-        EXPECT_TRUE(fs::exists(p)) << p;
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    for (const fs::path& p : {sum, edit, seven, undone, pasted}) EXPECT_TRUE(fs::exists(p)) << p;
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }

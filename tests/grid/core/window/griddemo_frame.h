@@ -13,10 +13,7 @@ inline LRESULT DemoFrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (g_pDemoFrameGrid && g_pDemoFrameGrid->GetSafeHwnd())
             g_pDemoFrameGrid->MoveWindow(0, 0, LOWORD(l), HIWORD(l));
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProc(h, m, w, l);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(h, m, w, l);
     }
 }

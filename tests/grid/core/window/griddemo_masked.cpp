@@ -62,7 +62,7 @@ void OnIdle()
 int RunMaskedDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "GridMaskedDemo";
     RegisterClass(&wc);
@@ -88,12 +88,9 @@ int RunMaskedDemo()
         grid.SetStyleRange(CGXCellRange(n, 1), CGXStyle().SetControl(WORD(GX_IDS_CTRL_STATIC)).SetValue(k.name));
         CGXStyle style;
         style.SetControl(WORD(k.nID)).SetValue(k.value);
-        if (k.nID == GX_IDS_CTRL_MASKEDIT)
-            style.SetUserAttribute(GX_IDS_UA_INPUTMASK, "(###) ###-####");
-        if (k.nID == GX_IDS_CTRL_DATETIME)
-            style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "1");
-        if (k.nID == GX_IDS_CTRL_DATETIMENOCAL)
-            style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "0");
+        if (k.nID == GX_IDS_CTRL_MASKEDIT) style.SetUserAttribute(GX_IDS_UA_INPUTMASK, "(###) ###-####");
+        if (k.nID == GX_IDS_CTRL_DATETIME) style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "1");
+        if (k.nID == GX_IDS_CTRL_DATETIMENOCAL) style.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "0");
         grid.SetStyleRange(CGXCellRange(n, kCellCol), style);
     }
     grid.GetParam()->ClearUndoList();
@@ -107,8 +104,7 @@ int RunMaskedDemo()
     // The date's calendar button, where the cell's gadgets were last laid out.
     if (auto* pDate = dynamic_cast<CGXDateTimeCtrl*>(grid.GetRegisteredControl(WORD(GX_IDS_CTRL_DATETIME)))) {
         for (const auto& g : pDate->GetDrawCaptive()->GetGadgets()) {
-            if (!dynamic_cast<const CGXBDTButtonGadget*>(g.get()))
-                continue;
+            if (!dynamic_cast<const CGXBDTButtonGadget*>(g.get())) continue;
             CPoint pt = g->GetRect().CenterPoint();
             grid.ClientToScreen(&pt);
             std::printf("buttonDate at %d %d\n", int(pt.x), int(pt.y));
@@ -124,7 +120,8 @@ int RunMaskedDemo()
     }
     PvSetIdleHook(nullptr);
     for (ROWCOL n = 1; n <= kKindCount; ++n)
-        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name, static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
+        std::printf("cell %s: \"%s\"\n", kKinds[n - 1].name,
+                    static_cast<LPCTSTR>(grid.StoredCellValueText(n, kCellCol)));
     g_pGrid = nullptr;
     return int(msg.wParam);
 }

@@ -38,9 +38,8 @@ Shot Load(const fs::path& png)
 {
     Shot s;
     CBitmap bm;
-    if (!bm.PvLoadImageFile(png.c_str()))
-        return s;
-    BITMAP info {};
+    if (!bm.PvLoadImageFile(png.c_str())) return s;
+    BITMAP info{};
     bm.GetBitmap(&info);
     s.w = info.bmWidth;
     s.h = info.bmHeight;
@@ -59,23 +58,21 @@ class GridDemoMouseE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("pv-griddemo-mouse-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("pv-griddemo-mouse-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
     }
     void TearDown() override
     {
-        if (!std::getenv("PV_KEEP_E2E"))
-            fs::remove_all(m_dir);
+        if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(m_dir);
     }
     // Runs "pv_griddemo MODE" headless with the script; answers its standard output.
     std::string Run(const std::string& mode, const std::string& script)
     {
         const fs::path file = m_dir / "script.txt", out = m_dir / "out.txt", boxes = m_dir / "boxes.log";
         std::ofstream(file) << script;
-        const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + file.string() + "' PV_MSGBOX_LOG='" + boxes.string() +
-                                "' '" + PV_GRIDDEMO_PATH + "' " + mode + " > '" + out.string() + "'";
+        const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + file.string() + "' PV_MSGBOX_LOG='" +
+                                boxes.string() + "' '" + PV_GRIDDEMO_PATH + "' " + mode + " > '" + out.string() + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         EXPECT_FALSE(fs::exists(boxes)) << ReadAll(boxes);
         return ReadAll(out);
@@ -90,10 +87,8 @@ std::vector<int> VerticalLines(const Shot& s, int x0, int x1, int y0, int y1)
     std::vector<int> xs;
     for (int x = x0; x < x1; ++x) {
         bool all = true;
-        for (int y = y0; y <= y1 && all; ++y)
-            all = s.At(x, y) == kGridLine;
-        if (all)
-            xs.push_back(x);
+        for (int y = y0; y <= y1 && all; ++y) all = s.At(x, y) == kGridLine;
+        if (all) xs.push_back(x);
     }
     return xs;
 }
@@ -101,8 +96,7 @@ std::vector<int> VerticalLines(const Shot& s, int x0, int x1, int y0, int y1)
 std::string Join(const std::vector<int>& v)
 {
     std::string s;
-    for (int x : v)
-        s += (s.empty() ? "" : " ") + std::to_string(x);
+    for (int x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
     return s;
 }
 
@@ -113,12 +107,11 @@ std::string Join(const std::vector<int>& v)
 // (the column hidden).
 TEST_F(GridDemoMouseE2E, HeaderDividersStayOnTheCellBordersAfterResizeHideAndUndo)
 {
-    const std::string out = Run("select", "wait 300\nscreenshot " + Png("0-start").string() +
-                                              "\ndrag 238 51 258 51\nwait 300\nscreenshot " + Png("1-wider").string() +
-                                              "\nkey END ctrl\nwait 200\nkey HOME ctrl\nwait 200\nscreenshot " +
-                                              Png("2-scrolled").string() + "\nkey Z ctrl\nwait 200\nscreenshot " +
-                                              Png("3-undone").string() + "\ndrag 238 51 141 51\nwait 300\nscreenshot " +
-                                              Png("4-hidden").string() + "\nquit\n");
+    const std::string out = Run(
+        "select", "wait 300\nscreenshot " + Png("0-start").string() + "\ndrag 238 51 258 51\nwait 300\nscreenshot " +
+                      Png("1-wider").string() + "\nkey END ctrl\nwait 200\nkey HOME ctrl\nwait 200\nscreenshot " +
+                      Png("2-scrolled").string() + "\nkey Z ctrl\nwait 200\nscreenshot " + Png("3-undone").string() +
+                      "\ndrag 238 51 141 51\nwait 300\nscreenshot " + Png("4-hidden").string() + "\nquit\n");
     EXPECT_NE(out.find("undo 1\n"), std::string::npos) << "the hiding is the one step left: " << out;
     struct Step {
         const char* name;
@@ -149,8 +142,7 @@ std::vector<std::pair<int, int>> GlyphRuns(const Shot& s, int x0, int x1, int y0
     std::vector<std::pair<int, int>> runs;
     for (int x = x0; x <= x1; ++x) {
         bool dark = false;
-        for (int y = y0; y <= y1 && !dark; ++y)
-            dark = s.Dark(x, y);
+        for (int y = y0; y <= y1 && !dark; ++y) dark = s.Dark(x, y);
         if (dark && (runs.empty() || runs.back().second != x - 1))
             runs.emplace_back(x, x);
         else if (dark)
@@ -203,9 +195,9 @@ TEST_F(GridDemoMouseE2E, AClickEditsWhereItLandsWithTheTextInPlace)
         const int x = (runs[c.nBefore - 1].second + runs[c.nBefore].first + 1) / 2;
         const int y = (c.y0 + c.y1) / 2;
         const std::string click = "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n";
-        const std::string out = Run(c.mode, "wait 300\n" + click + "screenshot " + Png("editing").string() + "\n" +
-                                                (c.typed ? std::string("char ") + c.typed + "\nkey ENTER\n" : "") +
-                                                "quit\n");
+        const std::string out =
+            Run(c.mode, "wait 300\n" + click + "screenshot " + Png("editing").string() + "\n" +
+                            (c.typed ? std::string("char ") + c.typed + "\nkey ENTER\n" : "") + "quit\n");
         EXPECT_NE(out.find(c.expect), std::string::npos) << out;
         const Shot editing = Load(Png("editing"));
         ASSERT_EQ(editing.w, inactive.w);
@@ -220,15 +212,15 @@ TEST_F(GridDemoMouseE2E, AClickEditsWhereItLandsWithTheTextInPlace)
 // the bottom row shown is selected.
 TEST_F(GridDemoMouseE2E, ASelectionHeldBelowTheGridScrollsAndFollows)
 {
-    const std::string out = Run("select", "wait 300\npress 160 101\nmove 160 300\nmove 160 600\nwait 1500\nscreenshot " +
-                                              Png("held").string() + "\nrelease 160 600\nwait 100\nquit\n");
+    const std::string out =
+        Run("select", "wait 300\npress 160 101\nmove 160 300\nmove 160 600\nwait 1500\nscreenshot " +
+                          Png("held").string() + "\nrelease 160 600\nwait 100\nquit\n");
     // Rows 1-31 show at first; the selection runs from B3 to the last row.
     EXPECT_NE(out.find("selection 3,2-40,2\n"), std::string::npos) << out;
     const Shot s = Load(Png("held"));
     ASSERT_GT(s.w, 230);
     int dark = 0, all = 0;
     for (int y = 543; y <= 557; ++y)
-        for (int x = 160; x <= 230; ++x, ++all)
-            dark += s.Dark(x, y);
+        for (int x = 160; x <= 230; ++x, ++all) dark += s.Dark(x, y);
     EXPECT_GT(dark * 2, all) << "the bottom row's B cell is drawn selected";
 }

@@ -45,11 +45,11 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
 // The text of an RTF value on one line, its line breaks written as \n.
 std::string OneLine(const CString& rtf)
 {
-    const std::string plain = pvrtf::PlainText(pvrtf::ReadRtf(std::string(rtf, size_t(rtf.GetLength())), pvrtf::CharFmt {}));
+    const std::string plain =
+        pvrtf::PlainText(pvrtf::ReadRtf(std::string(rtf, size_t(rtf.GetLength())), pvrtf::CharFmt{}));
     std::string out;
     for (size_t i = 0; i < plain.size(); ++i) {
-        if (plain[i] == '\r')
-            continue;
+        if (plain[i] == '\r') continue;
         out += plain[i] == '\n' ? std::string("\\n") : std::string(1, plain[i]);
     }
     return out;
@@ -60,7 +60,7 @@ std::string OneLine(const CString& rtf)
 int RunRichTextDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "GridRichTextDemo";
     RegisterClass(&wc);
@@ -96,8 +96,7 @@ int RunRichTextDemo()
             grid.StoreValueText(n, kCellCol, r.text);
         else
             grid.SetValueRange(CGXCellRange(n, kCellCol), kNote);
-        if (!r.format.IsEmpty())
-            grid.SetStyleRange(CGXCellRange(n, kCellCol), r.format);
+        if (!r.format.IsEmpty()) grid.SetStyleRange(CGXCellRange(n, kCellCol), r.format);
     }
     grid.SetRowHeights(2, 2, 22);  // the larger text
     grid.SetRowHeights(5, 5, 52);  // the note's three lines

@@ -27,7 +27,8 @@ std::string RunRichText(const fs::path& dir, const std::string& script)
     const fs::path scriptFile = dir / "script.txt", out = dir / "out.txt";
     std::ofstream(scriptFile) << script;
     const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + scriptFile.string() + "' PV_SCREENSHOT='" +
-                            (dir / "start.png").string() + "' '" + PV_GRIDDEMO_PATH + "' richtext > '" + out.string() + "'";
+                            (dir / "start.png").string() + "' '" + PV_GRIDDEMO_PATH + "' richtext > '" + out.string() +
+                            "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return ReadAll(out);
 }
@@ -59,31 +60,32 @@ TEST(GridDemoRichTextE2E, TypedLinesGrowTheRowAndAreStoredAsRtf)
     const int nDefault = std::atoi(p["default"].c_str());
 
     const fs::path shot = dir / "typed.png";
-    const std::string out = RunRichText(dir,
-                                        "click " + p["AutoSize"] + "\n"
-                                        "char First line\n"
-                                        "key ENTER ctrl\n"
-                                        "char second {line}\n"
-                                        "screenshot " + shot.string() + "\n"
-                                        "key ENTER\n"
-                                        "quit\n");
+    const std::string out = RunRichText(dir, "click " + p["AutoSize"] +
+                                                 "\n"
+                                                 "char First line\n"
+                                                 "key ENTER ctrl\n"
+                                                 "char second {line}\n"
+                                                 "screenshot " +
+                                                 shot.string() +
+                                                 "\n"
+                                                 "key ENTER\n"
+                                                 "quit\n");
     const char* const expected[] = {
-        "cell Bold: height", "rtf yes \"A bold remark\"",
+        "cell Bold: height",
+        "rtf yes \"A bold remark\"",
         "rtf yes \"Plain text, {braces} and C:\\temp\\new\"",
         "rtf yes \"A longer note with bold, italic and blue words",
         "cell AutoSize: height",
         "rtf yes \"First line\\nsecond {line}\"",
     };
-    for (const char* line : expected)
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     // The row kept the height the two lines needed.
     const size_t at = out.find("cell AutoSize: height ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_GT(std::atoi(out.c_str() + at + 22), nDefault + 5) << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
     EXPECT_GT(fs::file_size(dir / "start.png"), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 // A click into the empty auto-sizing cell and one long typed line, committed with Enter: the
@@ -104,8 +106,7 @@ TEST(GridDemoRichTextE2E, ALongFirstTextGrowsTheRowAtOnce)
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_GT(std::atoi(out.c_str() + at + 22), nDefault + 5) << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 // The cell reached by the arrow key, not by a click: the first typed character starts the edit
@@ -120,11 +121,9 @@ TEST(GridDemoRichTextE2E, TypingIntoACellReachedByKeysKeepsTheOrder)
     ASSERT_EQ(std::sscanf(p["AutoSize"].c_str(), "%d %d", &x, &y), 2);
     // The "Kind" cell left of it: half the rich text column (320) and half its own (90) away.
     const std::string kind = std::to_string(x - 160 - 45) + " " + std::to_string(y);
-    const std::string out =
-        RunRichText(dir, "click " + kind + "\nkey RIGHT\nchar Typed in order\nkey ENTER\nquit\n");
+    const std::string out = RunRichText(dir, "click " + kind + "\nkey RIGHT\nchar Typed in order\nkey ENTER\nquit\n");
     EXPECT_NE(out.find("cell AutoSize: height 16 rtf yes \"Typed in order\""), std::string::npos) << out;
-    if (!std::getenv("PV_KEEP_E2E"))
-        fs::remove_all(dir);
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -34,12 +34,10 @@ public:
     }
 };
 
-
 std::string RangeText(const CGXCellRange& r)
 {
     char buf[64];
-    if (r.IsTable())
-        return "T";
+    if (r.IsTable()) return "T";
     if (r.IsRows())
         std::snprintf(buf, sizeof buf, "R%u-%u", unsigned(r.top), unsigned(r.bottom));
     else if (r.IsCols())
@@ -55,12 +53,12 @@ std::string RangeText(const CGXCellRange& r)
 int RunSelectDemo()
 {
     InitGridLibraryWithFactory();
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     wc.lpfnWndProc = DemoFrameProc;
     wc.lpszClassName = "GridSelectDemo";
     RegisterClass(&wc);
-    HWND frame = CreateWindowEx(0, "GridSelectDemo", "Grid: selecting, moving, freezing", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                20, 20, 760, 560, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "GridSelectDemo", "Grid: selecting, moving, freezing",
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 760, 560, nullptr, nullptr, nullptr, nullptr);
     PvSetMainWindow(frame);
 
     CSelectDemoGrid grid;
@@ -88,11 +86,9 @@ int RunSelectDemo()
     }
     std::printf("selection");
     CGXRangeList& sel = grid.GetParam()->m_SelRects;
-    for (POSITION pos = sel.GetHeadPosition(); pos;)
-        std::printf(" %s", RangeText(*sel.GetNextRange(pos)).c_str());
+    for (POSITION pos = sel.GetHeadPosition(); pos;) std::printf(" %s", RangeText(*sel.GetNextRange(pos)).c_str());
     std::printf("\nfrozen %u\nrows", unsigned(grid.FrozenRows()));
-    for (ROWCOL r = 1; r <= 12; ++r)
-        std::printf(" %s", static_cast<LPCTSTR>(grid.StoredCellValueText(r, 1)));
+    for (ROWCOL r = 1; r <= 12; ++r) std::printf(" %s", static_cast<LPCTSTR>(grid.StoredCellValueText(r, 1)));
     std::printf("\nundo %d\n", int(grid.GetParam()->GetUndoList().GetCount()));
     g_pDemoFrameGrid = nullptr;
     return int(msg.wParam);

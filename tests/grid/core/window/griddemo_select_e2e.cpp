@@ -26,14 +26,16 @@ TEST(GridDemoSelectE2E, CtrlAndShiftClicksThenFreezeRowsAndDragAColumn)
                           << "click 198 51\nwait 600\ndrag 198 51 402 51\nwait 200\nscreenshot " << frozen.string()
                           << "\nquit\n";
     const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
-                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() + "'";
+                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() +
+                            "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The dragged column stays selected where it went (B lands at D); the frozen rows lead.
     EXPECT_NE(text.find("selection C4-4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frozen 3\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("rows R6C1 R7C1 R8C1 R1C1 R2C1 R3C1 R4C1 R5C1 R9C1 R10C1 R11C1 R12C1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("rows R6C1 R7C1 R8C1 R1C1 R2C1 R3C1 R4C1 R5C1 R9C1 R10C1 R11C1 R12C1\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("undo 2\n"), std::string::npos) << "freezing and the move, one step each: " << text;
     EXPECT_TRUE(fs::exists(clicked));
     EXPECT_TRUE(fs::exists(frozen));

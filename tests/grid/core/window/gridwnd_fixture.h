@@ -56,8 +56,7 @@ protected:
     void TearDown() override
     {
         m_grid.reset();
-        if (m_frame && m_frame->GetSafeHwnd())
-            m_frame->DestroyWindow();
+        if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
         m_frame.reset();
         PvResetWindowSystem();
     }
@@ -69,8 +68,8 @@ protected:
         m_grid = std::make_unique<CTestGridWnd>();
         m_grid->m_nRows = nRows;
         m_grid->m_nCols = nCols;
-        EXPECT_TRUE(m_grid->CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | dwStyle, CRect(0, 0, w, h),
-                                     m_frame.get(), 100));
+        EXPECT_TRUE(
+            m_grid->CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | dwStyle, CRect(0, 0, w, h), m_frame.get(), 100));
         m_grid->Initialize();
         m_grid->UpdateWindow();
         return *m_grid;
@@ -82,8 +81,7 @@ protected:
         CRect client;
         m_grid->GetClientRect(&client);
         auto dc = std::make_unique<CRecordingDC>(client.Width(), client.Height());
-        if (!clip.IsRectEmpty())
-            dc->IntersectClipRect(&clip);
+        if (!clip.IsRectEmpty()) dc->IntersectClipRect(&clip);
         m_grid->OnGridDraw(dc.get());
         return dc;
     }

@@ -12,8 +12,8 @@ int CountTexts(const CRecordingDC& dc, const char* pszText = nullptr)
 {
     int n = 0;
     for (const PvGdiRecord& r : dc.Records())
-        if ((r.call == "DrawText" || r.call == "ExtTextOut" || r.call == "TextOut") && !r.text.IsEmpty()
-            && (!pszText || r.text == pszText))
+        if ((r.call == "DrawText" || r.call == "ExtTextOut" || r.call == "TextOut") && !r.text.IsEmpty() &&
+            (!pszText || r.text == pszText))
             ++n;
     return n;
 }
@@ -21,16 +21,14 @@ int CountTexts(const CRecordingDC& dc, const char* pszText = nullptr)
 std::vector<CRect> FillsOf(const CRecordingDC& dc)
 {
     std::vector<CRect> out;
-    for (const PvGdiRecord& r : dc.Find("FillSolidRect"))
-        out.push_back(r.rect);
+    for (const PvGdiRecord& r : dc.Find("FillSolidRect")) out.push_back(r.rect);
     return out;
 }
 
 bool HasFill(const CRecordingDC& dc, const CRect& rect)
 {
     for (const CRect& r : FillsOf(dc))
-        if (r == rect)
-            return true;
+        if (r == rect) return true;
     return false;
 }
 
@@ -59,8 +57,7 @@ TEST_F(DrawTest, EqualInteriorsInARowAreOneFill)
     auto dc = DrawAll();
     const CRect first = grid.CellToRect(1, 1), last = grid.CellToRect(1, 12);
     EXPECT_TRUE(HasFill(*dc, CRect(first.left, first.top, last.right, first.bottom))) << dc->Dump();
-    for (ROWCOL c = 1; c <= 12; ++c)
-        EXPECT_FALSE(HasFill(*dc, grid.CellToRect(1, c))) << "column " << c;
+    for (ROWCOL c = 1; c <= 12; ++c) EXPECT_FALSE(HasFill(*dc, grid.CellToRect(1, c))) << "column " << c;
 }
 
 TEST_F(DrawTest, GridLinesOnTheSideTheOptionPicks)
@@ -80,14 +77,12 @@ TEST_F(DrawTest, GridLinesOnTheSideTheOptionPicks)
         // One line along the row's data cells (the header cell has its own background run).
         bool found = false;
         for (const CRect& r : FillsOf(*dc))
-            if (r.top == y && r.Height() == 1 && r.left <= cell.left && r.right >= right.right)
-                found = true;
+            if (r.top == y && r.Height() == 1 && r.left <= cell.left && r.right >= right.right) found = true;
         EXPECT_TRUE(found) << dc->Dump();
         const int x = c.option ? cell.right - 1 : cell.left;
         found = false;
         for (const CRect& r : FillsOf(*dc))
-            if (r.left == x && r.Width() == 1 && r.top <= cell.top && r.bottom >= cell.bottom)
-                found = true;
+            if (r.left == x && r.Width() == 1 && r.top <= cell.top && r.bottom >= cell.bottom) found = true;
         EXPECT_TRUE(found) << dc->Dump();
     }
 }
@@ -102,12 +97,9 @@ TEST_F(DrawTest, FewerRowsThanFitFillTheRestAndCloseWithALine)
     const COLORREF background = GXResolveColor(field, kind);
     bool below = false, right = false, line = false;
     for (const PvGdiRecord& r : dc->Find("FillSolidRect")) {
-        if (r.rect == CRect(0, last.bottom, 600, 400) && r.color == background)
-            below = true;
-        if (r.rect.left == last.right && r.rect.right == 600 && r.color == background)
-            right = true;
-        if (r.rect.top == last.bottom && r.rect.Height() == 1 && r.rect.right >= last.right)
-            line = true;
+        if (r.rect == CRect(0, last.bottom, 600, 400) && r.color == background) below = true;
+        if (r.rect.left == last.right && r.rect.right == 600 && r.color == background) right = true;
+        if (r.rect.top == last.bottom && r.rect.Height() == 1 && r.rect.right >= last.right) line = true;
     }
     EXPECT_TRUE(below) << dc->Dump();
     EXPECT_TRUE(right) << dc->Dump();
@@ -202,7 +194,7 @@ TEST_F(DrawTest, AFontGivenToAWindowOutlivesTheDrawingCaches)
     EXPECT_EQ(GetObjectType(hFont), DWORD(OBJ_FONT));
     EXPECT_EQ(grid.LookupFont(font), pFont) << "the same font, not a second one";
 
-    LOGFONT normal {}, zoomed {};
+    LOGFONT normal{}, zoomed{};
     pFont->GetLogFont(&normal);
     grid.SetZoom(150);
     CFont* pZoomed = grid.LookupFont(font);

@@ -64,12 +64,10 @@ TEST_F(MessageTest, UnlockingRedrawInvalidatesEverything)
 struct RecordingPlugin : CGXPluginComponent {
     RecordingPlugin(std::vector<int>& log, int id, BOOL bHandle, BOOL bSkip = FALSE)
         : m_log(log), m_id(id), m_bHandle(bHandle), m_bSkip(bSkip)
-    {
-    }
+    {}
     BOOL HandlePluginMessage(UINT message, WPARAM, LPARAM, LRESULT& result, BOOL& bSkipOthers) override
     {
-        if (message != WM_USER + 7)
-            return FALSE;
+        if (message != WM_USER + 7) return FALSE;
         m_log.push_back(m_id);
         result = m_id * 100;
         bSkipOthers = m_bSkip;
@@ -89,13 +87,13 @@ TEST_F(MessageTest, PluginsSeeMessagesInOrderUntilOneHandlesIt)
     grid.AddPlugin(&second);
     grid.AddPlugin(&third);
     EXPECT_EQ(grid.SendMessage(WM_USER + 7), 200);
-    EXPECT_EQ(log, (std::vector<int> {1, 2}));
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
 
     // A plug-in that stops the walk without handling leaves the message to the window.
     log.clear();
     first.m_bSkip = TRUE;
     EXPECT_EQ(grid.SendMessage(WM_USER + 7), 0);
-    EXPECT_EQ(log, (std::vector<int> {1}));
+    EXPECT_EQ(log, (std::vector<int>{1}));
 }
 
 // Keys the core leaves go on to the default window processing (dialog navigation relies on it).
@@ -104,8 +102,7 @@ public:
     std::vector<UINT> m_defaults;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SYSCHAR || message == WM_KEYDOWN)
-            m_defaults.push_back(message);
+        if (message == WM_SYSCHAR || message == WM_KEYDOWN) m_defaults.push_back(message);
         return CTestGridWnd::DefWindowProc(message, wParam, lParam);
     }
 };
@@ -116,7 +113,7 @@ TEST_F(MessageTest, KeysTheGridLeavesReachTheDefaultProcessing)
     ASSERT_TRUE(grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), m_frame.get(), 7));
     grid.Initialize();
     grid.SendMessage(WM_SYSCHAR, 'o', 1 << 29);
-    EXPECT_EQ(grid.m_defaults, (std::vector<UINT> {WM_SYSCHAR}));
+    EXPECT_EQ(grid.m_defaults, (std::vector<UINT>{WM_SYSCHAR}));
     grid.DestroyWindow();
 }
 
@@ -126,12 +123,13 @@ const PvDialogItemTemplate kGridDialogItems[] = {
     {"CGXGridWnd", "", IDC_GRID, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 4, 4, 200, 120},
     {"BUTTON", "&OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4, 130, 50, 14},
 };
-const PvDialogTemplate kGridDialog = {WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 220, 150, "Grid", nullptr, 0,
-                                      kGridDialogItems, std::size(kGridDialogItems)};
+const PvDialogTemplate kGridDialog = {
+    WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 220, 150, "Grid", nullptr, 0, kGridDialogItems,
+    std::size(kGridDialogItems)};
 
 TEST_F(MessageTest, GridControlInADialogTemplateIsAWorkingGridDeletedWithItsWindow)
 {
-    WNDCLASS wc {};
+    WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "CGXGridWnd", &wc));
     EXPECT_EQ(wc.style, 0x4008u);
     PvRegisterDialog(IDD_GRIDDIALOG, kGridDialog);
@@ -150,8 +148,7 @@ TEST_F(MessageTest, GridControlInADialogTemplateIsAWorkingGridDeletedWithItsWind
     pGrid->UpdateWindow();
     PvSetGlobalGdiRecorder(nullptr);
     bool header = false;
-    for (const PvGdiRecord& r : records)
-        header = header || r.text == "A";
+    for (const PvGdiRecord& r : records) header = header || r.text == "A";
     EXPECT_TRUE(header) << "the grid painted its column headers";
     dialog.DestroyWindow();
     EXPECT_EQ(CGXGridWnd::GetAutoDeleteCount(), before);
@@ -170,8 +167,8 @@ TEST_F(MessageTest, GridViewOwnsItsPrintDeviceAsToldAndAnswersItsMessages)
 {
     auto* pView = new CTestGridView;  // a view deletes itself with its window
     CTestGridView& view = *pView;
-    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), m_frame.get(),
-                              AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100),
+                              m_frame.get(), AFX_IDW_PANE_FIRST));
     CGXPrintDevice shared;
     view.SetPrintDevice(new CGXPrintDevice, TRUE);
     view.SetPrintDevice(&shared, FALSE);  // the owned one goes

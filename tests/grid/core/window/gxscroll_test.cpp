@@ -48,7 +48,7 @@ TEST_F(ScrollTest, ThumbPositionsMapBackToRows)
         grid.UpdateScrollBars();
         const int scale = grid.GetScrollScale(SB_VERT);
         ASSERT_EQ(scale, 4);
-        SCROLLINFO si {};
+        SCROLLINFO si{};
         si.cbSize = sizeof si;
         ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si, SIF_ALL));
         const int lastPos = si.nPage > 1 ? si.nMax - int(si.nPage) + 1 : si.nMax;

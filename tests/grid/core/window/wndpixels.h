@@ -17,8 +17,7 @@ inline std::vector<COLORREF> WndPixels(CWnd& wnd, int nWidth, int nHeight, int n
     CClientDC dc(&wnd);
     std::vector<COLORREF> v;
     for (int y = 0; y < nHeight; ++y)
-        for (int x = 0; x < nWidth; x += nStep)
-            v.push_back(dc.GetPixel(x, y));
+        for (int x = 0; x < nWidth; x += nStep) v.push_back(dc.GetPixel(x, y));
     return v;
 }
 

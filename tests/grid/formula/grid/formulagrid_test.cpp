@@ -42,8 +42,7 @@ protected:
     void Type(ROWCOL r, ROWCOL c, const std::string& text)
     {
         ASSERT_TRUE(m_grid->PlaceCurrentCell(r, c, 0));
-        for (char ch : text)
-            m_grid->ProcessKeyMessage(WM_CHAR, WPARAM(BYTE(ch)), 1);
+        for (char ch : text) m_grid->ProcessKeyMessage(WM_CHAR, WPARAM(BYTE(ch)), 1);
         Key(VK_RETURN);
         PvPumpMessages();
     }
@@ -75,11 +74,10 @@ protected:
     {
         const char* cells[][3] = {
             {"1", "10", "=A1+B1"}, {"2", "20", "=SUM(A1:A4)"}, {"3", "30", "=A3*B3"},
-            {"4", "40", "=C1+C3"}, {"5", "50", "=A2+$A$5"},     {"6", "60", "=B6-A6"},
+            {"4", "40", "=C1+C3"}, {"5", "50", "=A2+$A$5"},    {"6", "60", "=B6-A6"},
         };
         for (ROWCOL r = 0; r < 6; ++r)
-            for (ROWCOL c = 0; c < 3; ++c)
-                m_grid->SetValueRange(CGXCellRange(r + 1, c + 1), cells[r][c]);
+            for (ROWCOL c = 0; c < 3; ++c) m_grid->SetValueRange(CGXCellRange(r + 1, c + 1), cells[r][c]);
         m_grid->SetValueRange(CGXCellRange(8, 1), "=A3+A4");
         m_grid->SetValueRange(CGXCellRange(8, 2), "=SUM(B2:B6)");
         Sheet().SetRangeName("top", CGXCellRange(1, 1, 1, 2));
@@ -180,10 +178,11 @@ TEST_F(FormulaGridTest, StructureChangesUndoToTheSameSheet)
         {"move columns", [](CGXGridCore& g) { return g.MoveCols(1, 1, 3); }},
         {"move cells", [](CGXGridCore& g) { return g.MoveCells(CGXCellRange(1, 1, 2, 2), 10, 4); }},
         {"copy cells", [](CGXGridCore& g) { return g.CopyCells(CGXCellRange(1, 1, 3, 3), 9, 3); }},
-        {"sort rows", [](CGXGridCore& g) {
+        {"sort rows",
+         [](CGXGridCore& g) {
              CGXSortInfoArray keys;
              keys.SetSize(1);
-             keys[0] = GXSortInfo {};
+             keys[0] = GXSortInfo{};
              keys[0].nRC = 2;
              keys[0].sortType = 1;
              keys[0].sortOrder = 1;  // descending
@@ -251,8 +250,7 @@ TEST_F(FormulaGridTest, RangeNameChangesAreUndoneAndRedone)
         }
     }
     // Undone all the way back, "top" names A1:B1 again.
-    while (m_grid->Undo()) {
-    }
+    while (m_grid->Undo()) {}
     EXPECT_EQ(Shown(9, 1), "11");
     EXPECT_EQ(Formula(9, 1), "=SUM(top)");
     ASSERT_TRUE(m_grid->GetData()->GetRangeName("top", r));
@@ -293,9 +291,10 @@ TEST_F(FormulaGridTest, AGridSettingsFileWithAFormulaSheetLoadsAndSeedsTheFuzzTa
     const std::vector<BYTE> written = store(&param);
     const std::string path = std::string(PV_GRID_SEEDS) + "/formula-sheet";
     if (std::getenv("PV_WRITE_GRID_SEEDS")) {
-        std::vector<BYTE> seed {0};
+        std::vector<BYTE> seed{0};
         seed.insert(seed.end(), written.begin(), written.end());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<BYTE> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

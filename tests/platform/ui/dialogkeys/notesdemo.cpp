@@ -39,7 +39,7 @@ BEGIN_MESSAGE_MAP(MainWindow, CWnd)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -60,8 +60,7 @@ int main()
     std::printf("%s\n", static_cast<LPCTSTR>(w.m_result));
     std::fflush(stdout);
     w.Invalidate();
-    while (AfxPumpMessage()) {
-    }
+    while (AfxPumpMessage()) {}
     app.m_pMainWnd = nullptr;
     return 0;
 }

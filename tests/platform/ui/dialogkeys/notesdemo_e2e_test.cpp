@@ -48,8 +48,9 @@ TEST(NotesDemo, ScriptedKeysFillTheDialog)
     EXPECT_NE(out.find("heard: grade SELENDOK\nheard: grade CLOSEUP\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("heard: ok"), out.rfind("heard: ok")) << out;
     EXPECT_NE(out.find("OK: notes \"Needs glasses\", Grade 2, remind 1\n"), std::string::npos) << out;
-    for (const char* png : {"dropped.png", "picked.png", "final.png"}) EXPECT_GT(fs::file_size(dir / png), 1000u) << png;
+    for (const char* png : {"dropped.png", "picked.png", "final.png"})
+        EXPECT_GT(fs::file_size(dir / png), 1000u) << png;
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -25,8 +25,17 @@ inline const PvDialogTemplate& NotesTemplate()
         {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 80, 102, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 137, 102, 50, 14},
     };
-    static const PvDialogTemplate t = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 20, 20, 194, 122, "Notes",
-                                       nullptr, 0, items, std::size(items)};
+    static const PvDialogTemplate t = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                       0,
+                                       20,
+                                       20,
+                                       194,
+                                       122,
+                                       "Notes",
+                                       nullptr,
+                                       0,
+                                       items,
+                                       std::size(items)};
     return t;
 }
 
@@ -52,8 +61,10 @@ public:
         DDX_Text(pDX, IDC_NOTES, m_strNotes);
         DDX_Check(pDX, IDC_REMIND, m_bRemind);
         HWND grade = ::GetDlgItem(m_hWnd, IDC_GRADE);
-        if (pDX->m_bSaveAndValidate) m_nGrade = int(::SendMessage(grade, CB_GETCURSEL, 0, 0));
-        else ::SendMessage(grade, CB_SETCURSEL, WPARAM(m_nGrade), 0);
+        if (pDX->m_bSaveAndValidate)
+            m_nGrade = int(::SendMessage(grade, CB_GETCURSEL, 0, 0));
+        else
+            ::SendMessage(grade, CB_SETCURSEL, WPARAM(m_nGrade), 0);
     }
 
 protected:
@@ -96,4 +107,4 @@ protected:
     }
 };
 
-} // namespace notesdemo
+}  // namespace notesdemo
