@@ -55,8 +55,7 @@ int storedLength(const char* p, size_t n)
             count += 2;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if ((c & 0xC0) != 0x80) ++count;
+        if (!PvIsUtf8Cont(p[i])) ++count;
         ++i;
     }
     return count;
@@ -74,7 +73,7 @@ std::string fittingStart(const std::string& text, int room)
             if (text[i] == '\r' && next < text.size() && text[next] == '\n') ++next;
             cost = 2;
         } else {
-            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+            while (next < text.size() && PvIsUtf8Cont(text[next])) ++next;
         }
         if (used + cost > room) break;
         used += cost;

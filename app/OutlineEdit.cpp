@@ -32,7 +32,7 @@ CString leftChars(const CString& s, int n)
     const char* p = s;
     int bytes = 0;
     for (int chars = 0; p[bytes] && chars < n; ++chars)
-        for (++bytes; (static_cast<unsigned char>(p[bytes]) & 0xC0) == 0x80; ++bytes) {}
+        for (++bytes; PvIsUtf8Cont(p[bytes]); ++bytes) {}
     return s.Left(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include "app/DirectoryFault.h"
 #include "app/DirectoryKey.h"
 #include "grid/core/gxparam.h"
+#include "platform/base/utf8.h"
 
 #include <string_view>
 
@@ -112,7 +113,7 @@ bool IsPlainText(const CString& text)
         const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
         if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
         for (size_t k = 1; k < n; ++k)
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
+            if (!PvIsUtf8Cont(s[i + k])) return false;
         i += n;
     }
     return true;

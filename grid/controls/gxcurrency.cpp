@@ -16,6 +16,7 @@
 #include "grid/widgets/gxbres.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
+#include "platform/base/utf8.h"
 
 const CGXControlClass CGXCurrencyEdit::classCGXCurrencyEdit = {"CGXCurrencyEdit", &CGXStatic::classCGXStatic};
 
@@ -54,7 +55,7 @@ const char* NextCharOf(const char* p)
 {
     if (!*p) return p;
     ++p;
-    while ((BYTE(*p) & 0xC0) == 0x80) ++p;
+    while (PvIsUtf8Cont(*p)) ++p;
     return p;
 }
 

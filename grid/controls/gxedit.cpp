@@ -478,7 +478,7 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
     const int nLine = (point.y - rectInner.top) / nLineHeight;
     int nChar = 0;
     for (int i = 0; i < nLine && *p; ++p) {
-        if ((BYTE(*p) & 0xC0) != 0x80) ++nChar;
+        if (!PvIsUtf8Cont(*p)) ++nChar;
         if (*p == '\n') ++i;
     }
     int nHit = -1;
@@ -494,7 +494,7 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
         // The caret goes before the character whose left half holds the point.
         for (int b = 0, prev = 0; point.x >= x && b < nBytes;) {
             int next = b + 1;
-            while (next < nBytes && (BYTE(p[next]) & 0xC0) == 0x80) ++next;
+            while (next < nBytes && PvIsUtf8Cont(p[next])) ++next;
             const int right = x + pDC->GetTextExtent(p, next).cx;
             if (point.x < right) {
                 nHit = nChar + (2 * point.x >= x + prev + right ? 1 : 0);  // nearer its right edge: after it
@@ -582,7 +582,7 @@ int CGXEditControl::ReplaceAll(CString& sText, int nFrom, const CString& sFind, 
     const int n = sText.GetLength();
     auto nextChar = [&](int i) {
         ++i;
-        while (i < n && (BYTE(p[i]) & 0xC0) == 0x80) ++i;
+        while (i < n && PvIsUtf8Cont(p[i])) ++i;
         return i;
     };
     CString sResult = sText.Left(nFrom);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 IMPLEMENT_DYNCREATE(CGXMaskData, CObject)
 
@@ -13,7 +14,7 @@ int CharLen(const char* p)
     const BYTE c = BYTE(*p);
     const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     for (int i = 1; i < n; ++i)
-        if ((BYTE(p[i]) & 0xC0) != 0x80) return 1;
+        if (!PvIsUtf8Cont(p[i])) return 1;
     return n;
 }
 

@@ -1,6 +1,7 @@
 #include "grid/controls/gxpassword.h"
 
 #include "platform/win/win.h"
+#include "platform/base/utf8.h"
 
 const CGXControlClass CGXPasswordControl::classCGXPasswordControl = {"CGXPasswordControl",
                                                                      &CGXEditControl::classCGXEditControl};
@@ -13,9 +14,7 @@ BOOL CGXPasswordControl::GetDisplayText(CString& sResult, ROWCOL nRow, ROWCOL nC
     const BOOL b = CGXControl::GetDisplayText(sResult, nRow, nCol, pszValue, style);
     if (m_bMasking) {
         // One mask character per character, not per byte.
-        int nChars = 0;
-        for (const char* p = sResult; *p; ++p) nChars += (BYTE(*p) & 0xC0) != 0x80;
-        sResult = CString(kPasswordChar, nChars);
+        sResult = CString(kPasswordChar, PvUtf8CharCount(sResult, size_t(sResult.GetLength())));
     }
     return b;
 }

@@ -53,14 +53,7 @@ private:
 };
 
 // The first nChars characters of a UTF-8 text, never splitting one.
-CString LeftChars(const CString& s, int nChars)
-{
-    const char* p = s;
-    int i = 0;
-    for (int n = 0; p[i]; ++i)
-        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars) break;
-    return CString(p, i);
-}
+CString LeftChars(const CString& s, int nChars) { return CString(s, PvUtf8ByteOffset(s, nChars)); }
 
 // What distinguishes the formats a window was given beneath a value.
 CString FormatKey(const CGXStyle* pStyle)
@@ -258,7 +251,7 @@ int CGXRichEditCtrl::TextCharCount()
     CString s;
     m_pWnd->GetWindowText(s);
     int n = 0;
-    for (const char* p = s; *p; ++p) n += (BYTE(*p) & 0xC0) != 0x80 && *p != '\r';  // a CR LF is one break
+    for (const char* p = s; *p; ++p) n += !PvIsUtf8Cont(*p) && *p != '\r';  // a CR LF is one break
     return n;
 }
 

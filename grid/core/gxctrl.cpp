@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
+#include "platform/base/utf8.h"
 
 const CGXControlClass CGXControl::classCGXControl = {"CGXControl", nullptr};
 
@@ -52,22 +53,9 @@ BOOL DispatchKey(T& target, CString& strPending, UINT message, WPARAM wParam, LP
 }
 
 // Characters, not bytes, of a UTF-8 text.
-int PvTextCharCount(const CString& s)
-{
-    int n = 0;
-    for (const char* p = s; *p; ++p) n += (BYTE(*p) & 0xC0) != 0x80;
-    return n;
-}
+int PvTextCharCount(const CString& s) { return PvUtf8CharCount(s, size_t(s.GetLength())); }
 
-CString PvTextLeftChars(const CString& s, int nChars)
-{
-    const char* p = s;
-    int i = 0;
-    for (int n = 0; p[i]; ++i) {
-        if ((BYTE(p[i]) & 0xC0) != 0x80 && n++ == nChars) break;
-    }
-    return CString(p, i);
-}
+CString PvTextLeftChars(const CString& s, int nChars) { return CString(s, PvUtf8ByteOffset(s, nChars)); }
 
 }  // namespace
 

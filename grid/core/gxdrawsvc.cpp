@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/globalmem.h"
 #include "platform/sys/system.h"
+#include "platform/base/utf8.h"
 
 namespace {
 
@@ -736,7 +737,7 @@ int ComposeDbcsChar(BYTE ch, CString& strText)
     static char pending[4];
     static int nPending = 0, nNeeded = 0;
     strText.Empty();
-    if (nPending > 0 && (ch & 0xC0) == 0x80) {
+    if (nPending > 0 && PvIsUtf8Cont(ch)) {
         pending[nPending++] = char(ch);
         if (nPending == nNeeded) {
             strText = CString(pending, nPending);

@@ -9,6 +9,7 @@
 #include "grid/core/gxcolor.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/utf8.h"
 
 // ---- helpers ----
 
@@ -40,7 +41,7 @@ static size_t CopyName(char* dst, size_t nMax, const char* src)
     size_t n = std::strlen(src);
     if (n > nMax - 1) {
         n = nMax - 1;
-        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) n--;
+        while (n > 0 && PvIsUtf8Cont(src[n])) n--;
     }
     std::memcpy(dst, src, n);
     dst[n] = 0;

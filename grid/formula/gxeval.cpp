@@ -8,6 +8,7 @@
 #include "grid/formula/gxerror.h"
 #include "grid/formula/gxname.h"
 #include "grid/formula/gxref.h"
+#include "platform/base/utf8.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ const GXNode& NodeAt(const GXFormula& f, int node)
 
 int Handle() { return gx_eval_state()->s.handle; }
 
-size_t CharCount(const std::string& s)
-{
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
+size_t CharCount(const std::string& s) { return size_t(PvUtf8CharCount(s.data(), s.size())); }
 
 GXValue CellValue(int handle, const GXCell* c, bool inEval)
 {

@@ -1,5 +1,6 @@
 #include "grid/formula/gxparse.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "grid/formula/gxname.h"
 #include "grid/formula/gxref.h"
+#include "platform/base/utf8.h"
 
 // The scanner's process-wide record: the text being scanned and where it stands.
 class GX_PARSE_STATE : public CGXEngineStateBase {
@@ -299,13 +301,7 @@ private:
     int Kind() const { return toks_[p_].kind; }
     int KindAt(size_t k) const { return p_ + k < toks_.size() ? toks_[p_ + k].kind : tEnd; }
 
-    int CharPos(size_t offset) const
-    {
-        int n = 0;
-        for (size_t i = 0; i < offset && i < text_.size(); ++i)
-            n += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-        return n;
-    }
+    int CharPos(size_t offset) const { return PvUtf8CharCount(text_.data(), std::min(offset, text_.size())); }
 
     bool Fail(int c, int pos)
     {

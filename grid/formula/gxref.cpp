@@ -1,4 +1,5 @@
 #include "grid/formula/gxref.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,7 +225,7 @@ void gx_unescape_text(std::string& out, std::string_view t)
     int chars = 0;
     auto put = [&](char c) {
         // A character is counted at its first byte; continuation bytes follow it.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        if (!PvIsUtf8Cont(c)) {
             if (chars == kMaxChars) return false;
             ++chars;
         }

@@ -25,7 +25,7 @@ bool isUtf8(const uint8_t* p, size_t n)
         if (len == 0 || i + len > n) return false;
         uint32_t cp = len == 1 ? c : c & (0x7F >> len);
         for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
+            if (!PvIsUtf8Cont(p[i + k])) return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         static const uint32_t minFor[] = {0, 0, 0x80, 0x800, 0x10000};

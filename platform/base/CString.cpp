@@ -2,6 +2,7 @@
 
 #include "platform/base/stringtable.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +95,7 @@ CString& CString::MakeReverse()
         size_t len = 1;
         unsigned char c = (unsigned char)m_str[i];
         if (c >= 0xC0) {
-            while (i + len < m_str.size() && ((unsigned char)m_str[i + len] & 0xC0) == 0x80) ++len;
+            while (i + len < m_str.size() && PvIsUtf8Cont(m_str[i + len])) ++len;
         }
         chars.emplace_back(m_str.data() + i, len);
         i += len;

@@ -1,4 +1,5 @@
 #include "platform/base/stringtable.h"
+#include "platform/base/utf8.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -45,7 +46,7 @@ int LoadString(HINSTANCE, UINT uID, LPTSTR lpBuffer, int cchBufferMax)
     if (n > size_t(cchBufferMax - 1)) {
         n = size_t(cchBufferMax - 1);
         // Back up over continuation bytes so no character is cut in half.
-        while (n > 0 && (BYTE(it->second[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && PvIsUtf8Cont(it->second[n])) --n;
     }
     std::memcpy(lpBuffer, it->second, n);
     lpBuffer[n] = '\0';

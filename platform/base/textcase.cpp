@@ -1,4 +1,5 @@
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace {
 // Code point of a two-byte UTF-8 sequence, or -1.
 int decode2(unsigned char b0, unsigned char b1)
 {
-    if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80) return -1;
+    if ((b0 & 0xE0) != 0xC0 || !PvIsUtf8Cont(b1)) return -1;
     return ((b0 & 0x1F) << 6) | (b1 & 0x3F);
 }
 
@@ -305,7 +306,7 @@ char32_t nextCodePoint(std::string_view s, size_t& i)
     char32_t cp = c & (0x7F >> len);
     for (int k = 1; k < len; ++k) {
         unsigned char t = (unsigned char)s[i + k];
-        if ((t & 0xC0) != 0x80) {
+        if (!PvIsUtf8Cont(t)) {
             ++i;
             return 0xDC00 + c;
         }

@@ -37,7 +37,7 @@ bool PvAppendUtf8(std::string& s, uint32_t cp)
 int PvUtf8CharCount(const char* p, size_t n)
 {
     int k = 0;
-    for (size_t i = 0; i < n; ++i) k += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    for (size_t i = 0; i < n; ++i) k += !PvIsUtf8Cont(p[i]);
     return k;
 }
 
@@ -45,7 +45,7 @@ int PvUtf8ByteOffset(const char* p, int nChar)
 {
     int i = 0;
     for (int n = 0; p[i]; ++i) {
-        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) {
+        if (!PvIsUtf8Cont(p[i])) {
             if (n == nChar) return i;
             ++n;
         }

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+// A continuation byte (10xxxxxx) carries bits of the character before it and never starts one.
+constexpr bool PvIsUtf8Cont(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 // Writes cp as 1 to 4 bytes; answers their count, or 0 (nothing written) for a surrogate or a
 // value past U+10FFFF, which no UTF-8 text may hold.
 int PvEncodeUtf8(uint32_t cp, char out[4]);

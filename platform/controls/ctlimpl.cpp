@@ -197,7 +197,7 @@ int NextChar(const std::string& s, int i)
     int n = int(s.size());
     if (i >= n) return n;
     ++i;
-    while (i < n && (static_cast<unsigned char>(s[size_t(i)]) & 0xC0) == 0x80) ++i;
+    while (i < n && PvIsUtf8Cont(s[size_t(i)])) ++i;
     return i;
 }
 
@@ -205,7 +205,7 @@ int PrevChar(const std::string& s, int i)
 {
     if (i <= 0) return 0;
     --i;
-    while (i > 0 && (static_cast<unsigned char>(s[size_t(i)]) & 0xC0) == 0x80) --i;
+    while (i > 0 && PvIsUtf8Cont(s[size_t(i)])) --i;
     return i;
 }
 

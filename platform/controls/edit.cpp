@@ -4,6 +4,7 @@
 
 #include "platform/controls/ctlimpl.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,7 +111,7 @@ struct EditCtl : Control {
     int snap(int i) const
     {
         i = std::clamp(i, 0, int(text.size()));
-        while (i > 0 && i < int(text.size()) && (static_cast<unsigned char>(text[size_t(i)]) & 0xC0) == 0x80) --i;
+        while (i > 0 && i < int(text.size()) && PvIsUtf8Cont(text[size_t(i)])) --i;
         if (i > 0 && i < int(text.size()) && text[size_t(i)] == '\n' && text[size_t(i) - 1] == '\r') --i;
         return i;
     }
@@ -221,7 +222,7 @@ struct EditCtl : Control {
     int snapForward(int i) const
     {
         int n = int(text.size());
-        while (i < n && (static_cast<unsigned char>(text[size_t(i)]) & 0xC0) == 0x80) ++i;
+        while (i < n && PvIsUtf8Cont(text[size_t(i)])) ++i;
         return i;
     }
 
@@ -764,8 +765,7 @@ struct EditCtl : Control {
             int n = int(wp);
             if (!buf || n <= 0) return 0;
             int len = std::min<int>(int(text.size()), n - 1);
-            while (len > 0 && len < int(text.size()) && (static_cast<unsigned char>(text[size_t(len)]) & 0xC0) == 0x80)
-                --len;
+            while (len > 0 && len < int(text.size()) && PvIsUtf8Cont(text[size_t(len)])) --len;
             memcpy(buf, text.data(), size_t(len));
             buf[len] = 0;
             return len;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/ctlimpl.h"
 #include "platform/controls/rtf.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -770,7 +771,7 @@ struct RichCtl : Control {
             char* buf = reinterpret_cast<char*>(lp);
             if (!buf || int(wp) <= 0) return 0;
             size_t n = std::min(t.size(), size_t(wp) - 1);
-            while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+            while (n > 0 && n < t.size() && PvIsUtf8Cont(t[n])) --n;
             memcpy(buf, t.data(), n);
             buf[n] = 0;
             return LRESULT(n);

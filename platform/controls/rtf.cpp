@@ -458,8 +458,7 @@ struct Reader {
                 unsigned char b = static_cast<unsigned char>(chunk[k]);
                 int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
                 bool ok = len > 0 && k + size_t(len) <= chunk.size();
-                for (int m = 1; ok && m < len; ++m)
-                    ok = (static_cast<unsigned char>(chunk[k + size_t(m)]) & 0xC0) == 0x80;
+                for (int m = 1; ok && m < len; ++m) ok = PvIsUtf8Cont(chunk[k + size_t(m)]);
                 if (ok) {
                     out.append(chunk, k, size_t(len));
                     k += size_t(len);

@@ -4,6 +4,7 @@
 #include "platform/controls/ctlimpl.h"
 #include "platform/controls/imagelist.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -579,7 +580,7 @@ struct TreeCtl : Control {
                 std::string t = textOf(it);
                 size_t n = std::min(t.size(), size_t(tv->cchTextMax) - 1);
                 // Never cut a character in two.
-                while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+                while (n > 0 && n < t.size() && PvIsUtf8Cont(t[n])) --n;
                 memcpy(tv->pszText, t.data(), n);
                 tv->pszText[n] = 0;
             }

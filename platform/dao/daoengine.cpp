@@ -4,6 +4,7 @@
 #include "platform/dao/daoexcept.h"
 #include "platform/dao/jetsql.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -367,13 +368,7 @@ DaoType DaoTypeFromDecl(const char* decl, int storage)
     return DaoTypeFromDecl(nullptr, storage);
 }
 
-size_t CharCount(std::string_view s)
-{
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
+size_t CharCount(std::string_view s) { return size_t(PvUtf8CharCount(s.data(), s.size())); }
 
 std::string ToSqlitePath(const char* path)
 {

@@ -395,7 +395,7 @@ int DecodeUtf8(const char* s, int n, int i, uint32_t& cp)
         return 1;
     }
     for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) {
+        if (!PvIsUtf8Cont(b(i + k))) {
             cp = '?';
             return 1;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/sys/fileio.h"
 #include "platform/sys/ini.h"
+#include "platform/base/utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -60,7 +61,7 @@ bool load(const std::string& path, pvini::IniDocument& doc, int* error = nullptr
 size_t utf8Boundary(const char* s, size_t n)
 {
     size_t k = n;
-    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k;
+    while (k > 0 && PvIsUtf8Cont(s[k])) --k;
     return k;
 }
 

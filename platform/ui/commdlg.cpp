@@ -4,6 +4,7 @@
 
 #include "platform/ui/winapp.h"
 #include "platform/sys/globalmem.h"
+#include "platform/base/utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -301,7 +302,7 @@ static void copyBounded(char* dst, size_t cap, LPCTSTR src)
     size_t n = src ? std::strlen(src) : 0;
     if (n >= cap) {
         n = cap - 1;
-        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && PvIsUtf8Cont(src[n])) --n;
     }
     if (n) std::memcpy(dst, src, n);
     dst[n] = 0;

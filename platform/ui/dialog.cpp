@@ -170,7 +170,7 @@ std::string mnemonicOf(HWND c)
             continue;
         }
         size_t len = 1;
-        while (i + 1 + len < text.size() && (static_cast<unsigned char>(text[i + 1 + len]) & 0xC0) == 0x80) ++len;
+        while (i + 1 + len < text.size() && PvIsUtf8Cont(text[i + 1 + len])) ++len;
         return text.substr(i + 1, len);
     }
     return {};

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
+#include "platform/base/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -230,7 +231,7 @@ int GetMenuString(HMENU h, UINT id, LPTSTR buf, int cch, UINT flags)
     if (!buf || cch <= 0) return int(s.size());
     size_t n = std::min(s.size(), size_t(cch - 1));
     // Never cut a UTF-8 character in half.
-    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < s.size() && PvIsUtf8Cont(s[n])) --n;
     std::memcpy(buf, s.data(), n);
     buf[n] = 0;
     return int(n);

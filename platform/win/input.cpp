@@ -5,6 +5,7 @@
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
 #include "platform/sys/system.h"
+#include "platform/base/utf8.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -432,7 +433,7 @@ void PvInputText(const char* s)
         }  // a stray continuation byte carries no character
         int i = 1;
         for (; i < n; ++i) {
-            if ((p[i] & 0xC0) != 0x80) break;
+            if (!PvIsUtf8Cont(p[i])) break;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (i < n) {

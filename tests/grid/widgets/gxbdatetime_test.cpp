@@ -18,6 +18,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/afxres.h"
 #include "platform/win/pvwin.h"
+#include "platform/base/utf8.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void Type(const std::string& in)
             i = end + 1;
         } else {
             size_t n = 1;
-            while (i + n < in.size() && (static_cast<unsigned char>(in[i + n]) & 0xC0) == 0x80) ++n;
+            while (i + n < in.size() && PvIsUtf8Cont(in[i + n])) ++n;
             PvInputText(in.substr(i, n).c_str());
             i += n;
         }

@@ -4,6 +4,7 @@
 #include "gdi_fixture.h"
 
 #include "platform/gdi/fonts.h"
+#include "platform/base/utf8.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Utf8, EachBadByteIsOneReplacement)
             i += len;
         }
         int shownChars = 0;
-        for (const char* p = c.shown; *p; ++p) shownChars += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+        for (const char* p = c.shown; *p; ++p) shownChars += !PvIsUtf8Cont(*p);
         EXPECT_EQ(chars, shownChars);
     }
 }
