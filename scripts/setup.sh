@@ -8,7 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher libssl-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev liblitehtml-dev libstb-dev
   xvfb xauth x11-apps xclip fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev
-  clang libclang-rt-14-dev locales poppler-utils libicu-dev
+  clang clang-format libclang-rt-14-dev locales poppler-utils libicu-dev
 )
 
 missing=()

@@ -6,6 +6,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 fuzz_failed=0
 
+# The tree keeps one format (.clang-format); our copies of outside code (third_party/) keep theirs.
+echo "== format"
+format_failed=0
+if ! git ls-files -- '*.cpp' '*.h' '*.c' ':!third_party/*' | xargs -r clang-format --dry-run --Werror; then
+  echo "format: run clang-format -i on the files above"
+  format_failed=1
+fi
+
 echo "== normal build"
 bash scripts/build.sh build -DPV_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)") | tee build/ctest.log
@@ -33,7 +41,8 @@ if [ -f fuzz/CMakeLists.txt ]; then
     # Crash files stay in the build tree; one input running past the time limit fails the run.
     artifacts="build-fuzz/$(basename "$f").artifacts/"
     mkdir -p "$artifacts"
-    if ! "$f" -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" "${extra[@]}" \
+    # A fixed seed: the same inputs on every run, so a finding is one that a change brought in.
+    if ! "$f" -seed=1 -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" "${extra[@]}" \
         >"build-fuzz/$(basename "$f").log" 2>&1; then
       echo "fuzz target $(basename "$f") failed:"; tail -n 30 "build-fuzz/$(basename "$f").log"
       fuzz_failed=$((fuzz_failed + 1))
@@ -45,5 +54,6 @@ fi
 total() { grep -Eo "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | awk '{f=$3; n=$NF} END {print n-f, f}'; }
 read -r p1 f1 < <(total build/ctest.log)
 read -r p2 f2 < <(total build-asan/ctest.log)
-echo "suite: $((p1 + p2)) passed, $((f1 + f2 + fuzz_failed)) failed"
-[ $((f1 + f2 + fuzz_failed)) -eq 0 ]
+failed=$((f1 + f2 + fuzz_failed + format_failed))
+echo "suite: $((p1 + p2)) passed, $failed failed"
+[ "$failed" -eq 0 ]

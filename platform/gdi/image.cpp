@@ -1,6 +1,6 @@
 // Image files into bitmaps (stb_image) and bitmaps out as PNG (Cairo); window surfaces.
 
-#include <stb/stb_image.h>
+#include "third_party/stb/stb_image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,24 @@ TEST_F(Images, BadInputFailsCleanly)
     // ... and one whose second table's lengths run past the end of the file (read as zeros).
     const std::string pastEnd = std::string("\xFF\xD8\xFF\xC4\x01\xA2\x00", 7) + std::string(16, '\0') + "\x00\xB7\xFE";
     EXPECT_FALSE(PvImageFileSize(pastEnd.data(), pastEnd.size(), &w, &h));
+    // Damaged files the decoder once failed on: a scan whose code has no symbol in its table (an
+    // assertion), and a PNM width of a hundred digits (an integer overflow). Each loads as some
+    // picture or fails; the sanitizer build stops on either fault.
+    for (const char* name : {"huffman-code-without-symbol.jpg", "pnm-width-overflow.pgm"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << "missing seed";
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CBitmap damaged;
+        if (damaged.PvLoadImageMemory(bytes.data(), bytes.size())) {
+            BITMAP info{};
+            ASSERT_TRUE(damaged.GetBitmap(&info));
+            EXPECT_GT(info.bmWidth, 0);
+            EXPECT_GT(info.bmHeight, 0);
+        }
+    }
+    const std::string longPnm = "P5 " + std::string(100, '5') + " 1 255\n";
+    EXPECT_FALSE(bm.PvLoadImageMemory(longPnm.data(), longPnm.size()));
     EXPECT_FALSE(bm.PvLoadImageMemory("not an image", 12));
     EXPECT_FALSE(bm.PvLoadImageMemory(nullptr, 10));
     // A truncated PNG header claiming a huge image.
