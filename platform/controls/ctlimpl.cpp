@@ -6,6 +6,7 @@
 #include "platform/base/utf8.h"
 #include "platform/sys/globalmem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +127,67 @@ void RegisterControlClass(LPCTSTR name, WNDPROC proc, UINT classStyle, LPCTSTR c
 }
 
 HFONT Control::currentFont() const { return font ? font : DefaultFont(); }
+
+void Control::setStyleBits(DWORD mask, DWORD bits)
+{
+    SetWindowLong(h, GWL_STYLE, LONG_PTR((style() & ~mask) | (bits & mask)));
+}
+
+void Control::stopTracking()
+{
+    if (!tracking) return;
+    tracking = false;
+    ReleaseCapture();
+}
+
+LRESULT Control::byDefault(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (LRESULT r; PaintMessage(*this, msg, wp, &r, hidesCaretToPaint())) return r;
+    if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(font);
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+LRESULT Control::onSetIBeam(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (LOWORD(lp) != HTCLIENT) return DefWindowProc(h, msg, wp, lp);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    return TRUE;
+}
+
+int ScrollTarget(WPARAM wp, int first, int page, int last)
+{
+    switch (LOWORD(wp)) {
+    case SB_LINEUP: return first - 1;
+    case SB_LINEDOWN: return first + 1;
+    case SB_PAGEUP: return first - page;
+    case SB_PAGEDOWN: return first + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return HIWORD(wp);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+    default: return first;
+    }
+}
+
+LRESULT CopyText(const std::string& text, WPARAM wp, LPARAM lp)
+{
+    char* buf = reinterpret_cast<char*>(lp);
+    if (!buf || int(wp) <= 0) return 0;
+    size_t n = std::min(text.size(), size_t(wp) - 1);
+    while (n > 0 && n < text.size() && PvIsUtf8Cont(text[n])) --n;
+    memcpy(buf, text.data(), n);
+    buf[n] = 0;
+    return LRESULT(n);
+}
+
+LRESULT AnswerSel(int a, int b, WPARAM wp, LPARAM lp)
+{
+    if (wp) *reinterpret_cast<DWORD*>(wp) = DWORD(a);
+    if (lp) *reinterpret_cast<DWORD*>(lp) = DWORD(b);
+    // The packed answer holds 16-bit positions: -1 tells the caller to use the pointers.
+    if (a > 0xFFFF || b > 0xFFFF) return -1;
+    return MAKELONG(a, b);
+}
 
 HFONT DefaultFont() { return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 

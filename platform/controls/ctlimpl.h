@@ -24,12 +24,55 @@ struct Control {
     HFONT font = nullptr;
     int depth = 0;
     bool dead = false;
+    bool tracking = false;  // the mouse is captured while a button is held
 
     DWORD style() const { return DWORD(GetWindowLong(h, GWL_STYLE)); }
     UINT id() const { return UINT(GetWindowLong(h, GWL_ID)); }
     HFONT currentFont() const;
+    // Writes the style bits under mask, the others kept, in one change.
+    void setStyleBits(DWORD mask, DWORD bits);
+    void stopTracking();
     // Group boxes: kept below their siblings (see Dispatch).
     virtual bool staysAtBottom() const { return false; }
+
+    // The one default of the message tables: painting through paint() (with the caret hidden
+    // meanwhile when hidesCaretToPaint()), the font, then the window system's answer.
+    virtual LRESULT byDefault(UINT msg, WPARAM wp, LPARAM lp);
+    virtual void paint(HDC) {}
+    virtual bool hidesCaretToPaint() const { return false; }
+    // Handlers several controls share.
+    void onCaptureChanged(UINT, WPARAM, LPARAM) { tracking = false; }
+    LRESULT onSetIBeam(UINT msg, WPARAM wp, LPARAM lp);
+};
+
+// One row of a control's message table: the message and the method that answers it. A method
+// that returns nothing answers 0.
+template <class T> struct On {
+    using Answer = LRESULT (T::*)(UINT, WPARAM, LPARAM);
+    using Act = void (T::*)(UINT, WPARAM, LPARAM);
+    constexpr On(UINT m, Answer f) : msg(m), answer(f) {}
+    constexpr On(UINT m, Act f) : msg(m), act(f) {}
+    UINT msg;
+    Answer answer = nullptr;
+    Act act = nullptr;
+};
+
+// A control whose messages are answered by the rows of T::kMessages, and the rest by byDefault.
+template <class T> struct TableControl : Control {
+    using Control::Control;
+    using Self = T;
+    using Row = On<T>;
+    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) final
+    {
+        T& self = static_cast<T&>(*this);
+        for (const On<T>& row : T::kMessages) {
+            if (row.msg != msg) continue;
+            if (row.answer) return (self.*row.answer)(msg, wp, lp);
+            (self.*row.act)(msg, wp, lp);
+            return 0;
+        }
+        return byDefault(msg, wp, lp);
+    }
 };
 
 Control* Lookup(HWND h);
@@ -67,6 +110,13 @@ template <class T> bool PaintMessage(T& c, UINT msg, WPARAM wp, LRESULT* result,
     default: return false;
     }
 }
+
+// The first line (or item) that a WM_VSCROLL code asks for, before the caller clamps it.
+int ScrollTarget(WPARAM wp, int first, int page, int last);
+// WM_GETTEXT's answer from text: as many whole characters as the buffer holds, and a zero.
+LRESULT CopyText(const std::string& text, WPARAM wp, LPARAM lp);
+// EM_GETSEL's answer: the range through the pointers given, and packed when it fits 16 bits.
+LRESULT AnswerSel(int a, int b, WPARAM wp, LPARAM lp);
 
 // WM_COMMAND to the parent (or, for a pop-up list, to its owner given).
 void NotifyParent(HWND h, int code);

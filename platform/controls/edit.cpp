@@ -14,10 +14,9 @@ namespace pvctl {
 
 static const int kDefaultLimit = 32767;  // characters a user may type before EM_LIMITTEXT
 static const int kMaxLimit = 0x7FFFFFFE;
-static const int kTabChars = 8;               // default tab stops: every eight average characters
-static const int kSelectionWordMax = 0xFFFF;  // EM_GETSEL's packed answer holds 16-bit positions
+static const int kTabChars = 8;  // default tab stops: every eight average characters
 
-struct EditCtl : Control {
+struct EditCtl : TableControl<EditCtl> {
     struct Line {
         int start;
         int len;  // without the line break
@@ -45,11 +44,10 @@ struct EditCtl : Control {
     int lineH = 16;
     int tabW = 8 * kTabChars;
     bool focused = false;
-    bool tracking = false;
     int goalX = -1;      // column kept while moving up and down
     bool wantV = false;  // WS_VSCROLL asked for: the bar shows whenever the text needs it
 
-    EditCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
+    EditCtl(HWND hw, const CREATESTRUCT* cs) : TableControl(hw)
     {
         if (cs && cs->lpszName) text = cs->lpszName;
         if (cs && (cs->style & ES_PASSWORD) && !(cs->style & ES_MULTILINE)) pwChar = '*';
@@ -508,7 +506,7 @@ struct EditCtl : Control {
     }
 
     // ---- Painting ----
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         layout();
         CDC* dc = CDC::FromHandle(hdc);
@@ -716,297 +714,315 @@ struct EditCtl : Control {
         return true;
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The messages, one method each; kMessages says which answers which.
+
+    bool hidesCaretToPaint() const override { return focused; }
+    void onSize(UINT, WPARAM, LPARAM)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused)) return r;
-        switch (msg) {
-        case WM_NCCREATE: return DefWindowProc(h, msg, wp, lp);
-        case WM_SIZE:
-            dirty = true;
-            layout();
-            scrollCaret();
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_SETFONT:
-            font = reinterpret_cast<HFONT>(wp);
-            measureFont();
-            dirty = true;
-            if (focused) {
-                DestroyCaret();
-                CreateCaret(h, nullptr, 1, lineH);
-                ShowCaret(h);
-            }
-            placeCaret();
-            if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_SETTEXT: {
-            std::string s = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
-            text.swap(s);
-            anchor = caret = 0;
-            firstLine = 0;
-            xOff = 0;
-            canUndo = false;
-            typing = false;
-            modified = false;
-            dirty = true;
-            layout();
-            placeCaret();
-            InvalidateRect(h, nullptr, TRUE);
-            // Multi-line edits stay quiet when the program sets their text.
-            if (!multi()) {
-                NotifyParent(h, EN_UPDATE);
-                NotifyParent(h, EN_CHANGE);
-            }
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            char* buf = reinterpret_cast<char*>(lp);
-            int n = int(wp);
-            if (!buf || n <= 0) return 0;
-            int len = std::min<int>(int(text.size()), n - 1);
-            while (len > 0 && len < int(text.size()) && PvIsUtf8Cont(text[size_t(len)])) --len;
-            memcpy(buf, text.data(), size_t(len));
-            buf[len] = 0;
-            return len;
-        }
-        case WM_GETTEXTLENGTH: return LRESULT(text.size());
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (multi()) code |= DLGC_WANTALLKEYS;
-            // In a dialog, Tab and Esc stay the dialog's, and so does Enter without ES_WANTRETURN.
-            if (const MSG* m = reinterpret_cast<const MSG*>(lp);
-                multi() && m && m->message == WM_KEYDOWN &&
-                (m->wParam == VK_TAB || m->wParam == VK_ESCAPE ||
-                 (m->wParam == VK_RETURN && !(style() & ES_WANTRETURN))))
-                code &= ~LRESULT(DLGC_WANTALLKEYS);
-            return code;
-        }
-        case WM_SETFOCUS:
-            focused = true;
-            CreateCaret(h, nullptr, 1, lineH);
-            placeCaret();
-            ShowCaret(h);
-            if (!(style() & ES_NOHIDESEL)) InvalidateRect(h, nullptr, TRUE);
-            NotifyParent(h, EN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            focused = false;
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            DestroyCaret();
-            if (!(style() & ES_NOHIDESEL)) InvalidateRect(h, nullptr, TRUE);
-            NotifyParent(h, EN_KILLFOCUS);
-            return 0;
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_KEYDOWN: keyDown(UINT(wp)); return 0;
-        case WM_CHAR: charIn(UINT(wp)); return 0;
-        case WM_LBUTTONDOWN: {
-            if (GetFocus() != h) SetFocus(h);
-            if (!IsWindow(h)) return 0;
-            int pos = pointToPos(lpPoint(lp));
-            bool shift = (wp & MK_SHIFT) != 0;
-            goalX = -1;
-            setSel(shift ? anchor : pos, pos, true);
-            SetCapture(h);
-            tracking = true;
-            return 0;
-        }
-        case WM_LBUTTONDBLCLK: {
-            int pos = pointToPos(lpPoint(lp));
-            int a = pos, b = pos;
-            while (a > 0 && !isspace(static_cast<unsigned char>(text[size_t(a) - 1]))) a = prev(a);
-            while (b < int(text.size()) && !isspace(static_cast<unsigned char>(text[size_t(b)]))) b = next(b);
-            while (b < int(text.size()) && text[size_t(b)] == ' ') ++b;  // the word and its trailing blanks
-            setSel(a, b, true);
-            return 0;
-        }
-        case WM_MOUSEMOVE:
-            if (tracking) setSel(anchor, pointToPos(lpPoint(lp)), true);
-            return 0;
-        case WM_LBUTTONUP:
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            return 0;
-        case WM_CAPTURECHANGED: tracking = false; return 0;
-        case WM_SETCURSOR:
-            if (LOWORD(lp) == HTCLIENT) {
-                SetCursor(LoadCursor(nullptr, IDC_IBEAM));
-                return TRUE;
-            }
-            return DefWindowProc(h, msg, wp, lp);
-        case WM_VSCROLL: {
-            int fl = firstLine;
-            switch (LOWORD(wp)) {
-            case SB_LINEUP: --fl; break;
-            case SB_LINEDOWN: ++fl; break;
-            case SB_PAGEUP: fl -= visibleLines(); break;
-            case SB_PAGEDOWN: fl += visibleLines(); break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION: fl = HIWORD(wp); break;
-            case SB_TOP: fl = 0; break;
-            case SB_BOTTOM: fl = int(lines.size()); break;
-            default: break;
-            }
-            setFirstLine(std::min(fl, std::max(0, int(lines.size()) - visibleLines())));
-            return 0;
-        }
-        case WM_MOUSEWHEEL:
-            if (multi())
-                setFirstLine(std::min(firstLine - 3 * short(HIWORD(wp)) / WHEEL_DELTA,
-                                      std::max(0, int(lines.size()) - visibleLines())));
-            return 0;
-        case WM_COPY: copy(); return 0;
-        case WM_CUT:
-            if (!readOnly() && !pwChar) {
-                copy();
-                replaceSel("", true);
-            }
-            return 0;
-        case WM_PASTE: paste(); return 0;
-        case WM_CLEAR:
-            if (!readOnly()) replaceSel("", true);
-            return 0;
-        case WM_UNDO:
-        case EM_UNDO: return undo();
-        case EM_CANUNDO: return canUndo;
-        case EM_EMPTYUNDOBUFFER:
-            canUndo = false;
-            typing = false;
-            return 0;
-        case EM_GETSEL: {
-            int a = charIndex(selMin()), b = charIndex(selMax());
-            if (wp) *reinterpret_cast<DWORD*>(wp) = DWORD(a);
-            if (lp) *reinterpret_cast<DWORD*>(lp) = DWORD(b);
-            // The packed answer cannot hold larger positions: -1 tells the caller to use the pointers.
-            if (a > kSelectionWordMax || b > kSelectionWordMax) return -1;
-            return MAKELONG(a, b);
-        }
-        case EM_SETSEL: {
-            int a = int(wp), b = int(lp);
-            if (a == -1) {
-                setSel(caret, caret, false);
-                return 0;
-            }
-            int n = charCount();
-            if (b < 0 || b > n) b = n;
-            if (a < 0 || a > n) a = n;
-            goalX = -1;
-            setSel(bytePos(a), bytePos(b), false);
-            return 0;
-        }
-        case EM_REPLACESEL: {
-            replaceSel(lp ? reinterpret_cast<LPCTSTR>(lp) : "", wp != 0);
-            return 0;
-        }
-        case EM_GETMODIFY: return modified;
-        case EM_SETMODIFY: modified = wp != 0; return 0;
-        case EM_LIMITTEXT:
-            limit = (wp == 0 || wp > WPARAM(kMaxLimit)) ? kMaxLimit : int(wp);  // characters
-            return 0;
-        case EM_GETLIMITTEXT: return limit;
-        case EM_SETREADONLY: {
-            DWORD st = style();
-            SetWindowLong(h, GWL_STYLE, LONG_PTR(wp ? (st | ES_READONLY) : (st & ~DWORD(ES_READONLY))));
-            InvalidateRect(h, nullptr, TRUE);
-            return TRUE;
-        }
-        case EM_SETPASSWORDCHAR:
-            if (multi()) return 0;
-            pwChar = UINT(wp);
-            {
-                DWORD st = style();
-                SetWindowLong(h, GWL_STYLE, LONG_PTR(pwChar ? (st | ES_PASSWORD) : (st & ~DWORD(ES_PASSWORD))));
-            }
-            dirty = true;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case EM_GETPASSWORDCHAR: return pwChar;
-        case EM_SETRECT:
-        case EM_SETRECTNP: {
-            const RECT* r = reinterpret_cast<const RECT*>(lp);
-            if (r) {
-                fmt = *r;
-                fmtSet = true;
-            } else
-                fmtSet = false;
-            dirty = true;
-            layout();
-            if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
-            placeCaret();
-            return 0;
-        }
-        case EM_GETRECT:
-            if (lp) *reinterpret_cast<RECT*>(lp) = fmtRect();
-            return 0;
-        case EM_SETMARGINS: {
-            int avg = MeasureDC(currentFont()).GetTextExtent("x", 1).cx / 2 + 1;
-            if (wp & EC_LEFTMARGIN) marginL = LOWORD(lp) == EC_USEFONTINFO ? avg : LOWORD(lp);
-            if (wp & EC_RIGHTMARGIN) marginR = HIWORD(lp) == EC_USEFONTINFO ? avg : HIWORD(lp);
-            dirty = true;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case EM_GETMARGINS: return MAKELONG(marginL, marginR);
-        case EM_GETLINECOUNT: layout(); return LRESULT(lines.size());
-        case EM_GETFIRSTVISIBLELINE: return multi() ? firstLine : 0;
-        case EM_LINEFROMCHAR: return lineOf(int(wp) < 0 ? selMin() : bytePos(int(wp)));
-        case EM_LINEINDEX: {
-            layout();
-            int li = int(wp) < 0 ? lineOf(caret) : int(wp);
-            if (li >= int(lines.size())) return -1;
-            return charIndex(lines[size_t(li)].start);
-        }
-        case EM_LINELENGTH: {
-            layout();
-            const Line& l = lines[size_t(lineOf(int(wp) < 0 ? caret : bytePos(int(wp))))];
-            return charsIn(l.start, l.start + l.len);
-        }
-        case EM_GETLINE: {
-            layout();
-            char* buf = reinterpret_cast<char*>(lp);
-            if (!buf || int(wp) < 0 || int(wp) >= int(lines.size())) return 0;
-            WORD room;
-            memcpy(&room, buf, sizeof room);
-            const Line& l = lines[wp];
-            int n = std::min<int>(l.len, room);
-            memcpy(buf, text.data() + l.start, size_t(n));
-            return n;
-        }
-        case EM_LINESCROLL:
-            if (multi()) setFirstLine(std::min(firstLine + int(lp), std::max(0, int(lines.size()) - visibleLines())));
-            return TRUE;
-        case EM_SCROLL: {
-            if (!multi()) return 0;
-            int before = firstLine;
-            int d = 0;
-            switch (wp) {
-            case SB_LINEUP: d = -1; break;
-            case SB_LINEDOWN: d = 1; break;
-            case SB_PAGEUP: d = -visibleLines(); break;
-            case SB_PAGEDOWN: d = visibleLines(); break;
-            default: return 0;
-            }
-            setFirstLine(std::min(firstLine + d, std::max(0, int(lines.size()) - visibleLines())));
-            return MAKELONG(firstLine - before, TRUE);
-        }
-        case EM_SCROLLCARET: scrollCaret(); return TRUE;
-        case EM_POSFROMCHAR: {
-            POINT p = posToPoint(bytePos(std::max(0, int(wp))));
-            return MAKELONG(p.x, p.y);
-        }
-        case EM_CHARFROMPOS: {
-            POINT p = lpPoint(lp);
-            int pos = pointToPos(p);
-            return MAKELONG(charIndex(pos), lineOf(pos));
-        }
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        dirty = true;
+        layout();
+        scrollCaret();
+        InvalidateRect(h, nullptr, TRUE);
     }
+    void onSetFont(UINT, WPARAM wp, LPARAM lp)
+    {
+        font = reinterpret_cast<HFONT>(wp);
+        measureFont();
+        dirty = true;
+        if (focused) {
+            DestroyCaret();
+            CreateCaret(h, nullptr, 1, lineH);
+            ShowCaret(h);
+        }
+        placeCaret();
+        if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onSetText(UINT, WPARAM, LPARAM lp)
+    {
+        std::string s = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
+        text.swap(s);
+        anchor = caret = 0;
+        firstLine = 0;
+        xOff = 0;
+        canUndo = false;
+        typing = false;
+        modified = false;
+        dirty = true;
+        layout();
+        placeCaret();
+        InvalidateRect(h, nullptr, TRUE);
+        // Multi-line edits stay quiet when the program sets their text.
+        if (!multi()) {
+            NotifyParent(h, EN_UPDATE);
+            NotifyParent(h, EN_CHANGE);
+        }
+        return TRUE;
+    }
+    LRESULT onGetText(UINT, WPARAM wp, LPARAM lp) { return CopyText(text, wp, lp); }
+    LRESULT onGetTextLength(UINT, WPARAM, LPARAM) { return LRESULT(text.size()); }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM lp)
+    {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (multi()) code |= DLGC_WANTALLKEYS;
+        // In a dialog, Tab and Esc stay the dialog's, and so does Enter without ES_WANTRETURN.
+        if (const MSG* m = reinterpret_cast<const MSG*>(lp);
+            multi() && m && m->message == WM_KEYDOWN &&
+            (m->wParam == VK_TAB || m->wParam == VK_ESCAPE || (m->wParam == VK_RETURN && !(style() & ES_WANTRETURN))))
+            code &= ~LRESULT(DLGC_WANTALLKEYS);
+        return code;
+    }
+    void onSetFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = true;
+        CreateCaret(h, nullptr, 1, lineH);
+        placeCaret();
+        ShowCaret(h);
+        if (!(style() & ES_NOHIDESEL)) InvalidateRect(h, nullptr, TRUE);
+        NotifyParent(h, EN_SETFOCUS);
+    }
+    void onKillFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = false;
+        stopTracking();
+        DestroyCaret();
+        if (!(style() & ES_NOHIDESEL)) InvalidateRect(h, nullptr, TRUE);
+        NotifyParent(h, EN_KILLFOCUS);
+    }
+    void onEnable(UINT, WPARAM, LPARAM) { InvalidateRect(h, nullptr, TRUE); }
+    void onKeyDown(UINT, WPARAM wp, LPARAM) { keyDown(UINT(wp)); }
+    void onChar(UINT, WPARAM wp, LPARAM) { charIn(UINT(wp)); }
+    void onLButtonDown(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (GetFocus() != h) SetFocus(h);
+        if (!IsWindow(h)) return;
+        int pos = pointToPos(lpPoint(lp));
+        bool shift = (wp & MK_SHIFT) != 0;
+        goalX = -1;
+        setSel(shift ? anchor : pos, pos, true);
+        SetCapture(h);
+        tracking = true;
+    }
+    void onLButtonDblClk(UINT, WPARAM, LPARAM lp)
+    {
+        int pos = pointToPos(lpPoint(lp));
+        int a = pos, b = pos;
+        while (a > 0 && !isspace(static_cast<unsigned char>(text[size_t(a) - 1]))) a = prev(a);
+        while (b < int(text.size()) && !isspace(static_cast<unsigned char>(text[size_t(b)]))) b = next(b);
+        while (b < int(text.size()) && text[size_t(b)] == ' ') ++b;  // the word and its trailing blanks
+        setSel(a, b, true);
+    }
+    void onMouseMove(UINT, WPARAM, LPARAM lp)
+    {
+        if (tracking) setSel(anchor, pointToPos(lpPoint(lp)), true);
+    }
+    void onLButtonUp(UINT, WPARAM, LPARAM) { stopTracking(); }
+    // Scrolling keeps the last line at the bottom at most.
+    void scrollTo(int fl) { setFirstLine(std::min(fl, std::max(0, int(lines.size()) - visibleLines()))); }
+    void onVScroll(UINT, WPARAM wp, LPARAM)
+    {
+        scrollTo(ScrollTarget(wp, firstLine, visibleLines(), int(lines.size())));
+    }
+    void onMouseWheel(UINT, WPARAM wp, LPARAM)
+    {
+        if (multi()) scrollTo(firstLine - 3 * short(HIWORD(wp)) / WHEEL_DELTA);
+    }
+    void onCopy(UINT, WPARAM, LPARAM) { copy(); }
+    void onCut(UINT, WPARAM, LPARAM)
+    {
+        if (readOnly() || pwChar) return;
+        copy();
+        replaceSel("", true);
+    }
+    void onPaste(UINT, WPARAM, LPARAM) { paste(); }
+    void onClear(UINT, WPARAM, LPARAM)
+    {
+        if (!readOnly()) replaceSel("", true);
+    }
+    LRESULT onUndo(UINT, WPARAM, LPARAM) { return undo(); }
+    LRESULT onCanUndo(UINT, WPARAM, LPARAM) { return canUndo; }
+    void onEmptyUndoBuffer(UINT, WPARAM, LPARAM)
+    {
+        canUndo = false;
+        typing = false;
+    }
+    LRESULT onGetSel(UINT, WPARAM wp, LPARAM lp) { return AnswerSel(charIndex(selMin()), charIndex(selMax()), wp, lp); }
+    void onSetSel(UINT, WPARAM wp, LPARAM lp)
+    {
+        int a = int(wp), b = int(lp);
+        if (a == -1) return setSel(caret, caret, false);
+        int n = charCount();
+        if (b < 0 || b > n) b = n;
+        if (a < 0 || a > n) a = n;
+        goalX = -1;
+        setSel(bytePos(a), bytePos(b), false);
+    }
+    void onReplaceSel(UINT, WPARAM wp, LPARAM lp) { replaceSel(lp ? reinterpret_cast<LPCTSTR>(lp) : "", wp != 0); }
+    LRESULT onGetModify(UINT, WPARAM, LPARAM) { return modified; }
+    void onSetModify(UINT, WPARAM wp, LPARAM) { modified = wp != 0; }
+    void onLimitText(UINT, WPARAM wp, LPARAM)
+    {
+        limit = (wp == 0 || wp > WPARAM(kMaxLimit)) ? kMaxLimit : int(wp);  // characters
+    }
+    LRESULT onGetLimitText(UINT, WPARAM, LPARAM) { return limit; }
+    LRESULT onSetReadOnly(UINT, WPARAM wp, LPARAM)
+    {
+        setStyleBits(ES_READONLY, wp ? ES_READONLY : 0);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    void onSetPasswordChar(UINT, WPARAM wp, LPARAM)
+    {
+        if (multi()) return;
+        pwChar = UINT(wp);
+        setStyleBits(ES_PASSWORD, pwChar ? ES_PASSWORD : 0);
+        dirty = true;
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onGetPasswordChar(UINT, WPARAM, LPARAM) { return pwChar; }
+    void onSetRect(UINT msg, WPARAM, LPARAM lp)
+    {
+        const RECT* r = reinterpret_cast<const RECT*>(lp);
+        if (r) fmt = *r;
+        fmtSet = r != nullptr;
+        dirty = true;
+        layout();
+        if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
+        placeCaret();
+    }
+    void onGetRect(UINT, WPARAM, LPARAM lp)
+    {
+        if (lp) *reinterpret_cast<RECT*>(lp) = fmtRect();
+    }
+    void onSetMargins(UINT, WPARAM wp, LPARAM lp)
+    {
+        int avg = MeasureDC(currentFont()).GetTextExtent("x", 1).cx / 2 + 1;
+        if (wp & EC_LEFTMARGIN) marginL = LOWORD(lp) == EC_USEFONTINFO ? avg : LOWORD(lp);
+        if (wp & EC_RIGHTMARGIN) marginR = HIWORD(lp) == EC_USEFONTINFO ? avg : HIWORD(lp);
+        dirty = true;
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onGetMargins(UINT, WPARAM, LPARAM) { return MAKELONG(marginL, marginR); }
+    LRESULT onGetLineCount(UINT, WPARAM, LPARAM)
+    {
+        layout();
+        return LRESULT(lines.size());
+    }
+    LRESULT onFirstVisible(UINT, WPARAM, LPARAM) { return multi() ? firstLine : 0; }
+    LRESULT onLineFromChar(UINT, WPARAM wp, LPARAM) { return lineOf(int(wp) < 0 ? selMin() : bytePos(int(wp))); }
+    LRESULT onLineIndex(UINT, WPARAM wp, LPARAM)
+    {
+        layout();
+        int li = int(wp) < 0 ? lineOf(caret) : int(wp);
+        if (li >= int(lines.size())) return -1;
+        return charIndex(lines[size_t(li)].start);
+    }
+    LRESULT onLineLength(UINT, WPARAM wp, LPARAM)
+    {
+        layout();
+        const Line& l = lines[size_t(lineOf(int(wp) < 0 ? caret : bytePos(int(wp))))];
+        return charsIn(l.start, l.start + l.len);
+    }
+    LRESULT onGetLine(UINT, WPARAM wp, LPARAM lp)
+    {
+        layout();
+        char* buf = reinterpret_cast<char*>(lp);
+        if (!buf || int(wp) < 0 || int(wp) >= int(lines.size())) return 0;
+        WORD room;
+        memcpy(&room, buf, sizeof room);
+        const Line& l = lines[wp];
+        int n = std::min<int>(l.len, room);
+        memcpy(buf, text.data() + l.start, size_t(n));
+        return n;
+    }
+    LRESULT onLineScroll(UINT, WPARAM, LPARAM lp)
+    {
+        if (multi()) scrollTo(firstLine + int(lp));
+        return TRUE;
+    }
+    LRESULT onScroll(UINT, WPARAM wp, LPARAM)
+    {
+        if (!multi()) return 0;
+        int before = firstLine;
+        int d = 0;
+        switch (wp) {
+        case SB_LINEUP: d = -1; break;
+        case SB_LINEDOWN: d = 1; break;
+        case SB_PAGEUP: d = -visibleLines(); break;
+        case SB_PAGEDOWN: d = visibleLines(); break;
+        default: return 0;
+        }
+        scrollTo(firstLine + d);
+        return MAKELONG(firstLine - before, TRUE);
+    }
+    LRESULT onScrollCaret(UINT, WPARAM, LPARAM)
+    {
+        scrollCaret();
+        return TRUE;
+    }
+    LRESULT onPosFromChar(UINT, WPARAM wp, LPARAM)
+    {
+        POINT p = posToPoint(bytePos(std::max(0, int(wp))));
+        return MAKELONG(p.x, p.y);
+    }
+    LRESULT onCharFromPos(UINT, WPARAM, LPARAM lp)
+    {
+        int pos = pointToPos(lpPoint(lp));
+        return MAKELONG(charIndex(pos), lineOf(pos));
+    }
+
+    static constexpr Row kMessages[] = {Row(WM_SIZE, &Self::onSize),
+                                        Row(WM_SETFONT, &Self::onSetFont),
+                                        Row(WM_SETTEXT, &Self::onSetText),
+                                        Row(WM_GETTEXT, &Self::onGetText),
+                                        Row(WM_GETTEXTLENGTH, &Self::onGetTextLength),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(WM_SETFOCUS, &Self::onSetFocus),
+                                        Row(WM_KILLFOCUS, &Self::onKillFocus),
+                                        Row(WM_ENABLE, &Self::onEnable),
+                                        Row(WM_KEYDOWN, &Self::onKeyDown),
+                                        Row(WM_CHAR, &Self::onChar),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONDBLCLK, &Self::onLButtonDblClk),
+                                        Row(WM_MOUSEMOVE, &Self::onMouseMove),
+                                        Row(WM_LBUTTONUP, &Self::onLButtonUp),
+                                        Row(WM_CAPTURECHANGED, &Self::onCaptureChanged),
+                                        Row(WM_SETCURSOR, &Self::onSetIBeam),
+                                        Row(WM_VSCROLL, &Self::onVScroll),
+                                        Row(WM_MOUSEWHEEL, &Self::onMouseWheel),
+                                        Row(WM_COPY, &Self::onCopy),
+                                        Row(WM_CUT, &Self::onCut),
+                                        Row(WM_PASTE, &Self::onPaste),
+                                        Row(WM_CLEAR, &Self::onClear),
+                                        Row(WM_UNDO, &Self::onUndo),
+                                        Row(EM_UNDO, &Self::onUndo),
+                                        Row(EM_CANUNDO, &Self::onCanUndo),
+                                        Row(EM_EMPTYUNDOBUFFER, &Self::onEmptyUndoBuffer),
+                                        Row(EM_GETSEL, &Self::onGetSel),
+                                        Row(EM_SETSEL, &Self::onSetSel),
+                                        Row(EM_REPLACESEL, &Self::onReplaceSel),
+                                        Row(EM_GETMODIFY, &Self::onGetModify),
+                                        Row(EM_SETMODIFY, &Self::onSetModify),
+                                        Row(EM_LIMITTEXT, &Self::onLimitText),
+                                        Row(EM_GETLIMITTEXT, &Self::onGetLimitText),
+                                        Row(EM_SETREADONLY, &Self::onSetReadOnly),
+                                        Row(EM_SETPASSWORDCHAR, &Self::onSetPasswordChar),
+                                        Row(EM_GETPASSWORDCHAR, &Self::onGetPasswordChar),
+                                        Row(EM_SETRECT, &Self::onSetRect),
+                                        Row(EM_SETRECTNP, &Self::onSetRect),
+                                        Row(EM_GETRECT, &Self::onGetRect),
+                                        Row(EM_SETMARGINS, &Self::onSetMargins),
+                                        Row(EM_GETMARGINS, &Self::onGetMargins),
+                                        Row(EM_GETLINECOUNT, &Self::onGetLineCount),
+                                        Row(EM_GETFIRSTVISIBLELINE, &Self::onFirstVisible),
+                                        Row(EM_LINEFROMCHAR, &Self::onLineFromChar),
+                                        Row(EM_LINEINDEX, &Self::onLineIndex),
+                                        Row(EM_LINELENGTH, &Self::onLineLength),
+                                        Row(EM_GETLINE, &Self::onGetLine),
+                                        Row(EM_LINESCROLL, &Self::onLineScroll),
+                                        Row(EM_SCROLL, &Self::onScroll),
+                                        Row(EM_SCROLLCARET, &Self::onScrollCaret),
+                                        Row(EM_POSFROMCHAR, &Self::onPosFromChar),
+                                        Row(EM_CHARFROMPOS, &Self::onCharFromPos)};
 };
 
 void RegisterEdit() { RegisterControlClass(WC_EDIT, CtlProc<EditCtl>, CS_DBLCLKS | CS_GLOBALCLASS, IDC_IBEAM); }

@@ -114,7 +114,7 @@ constexpr DWORD kTypeAheadPause = 1000;
 
 }  // namespace
 
-struct ListBoxCtl : Control {
+struct ListBoxCtl : TableControl<ListBoxCtl> {
     ItemStore items;
     int anchorSel = -1;  // where an extended selection's range starts
     std::string typed;   // letters of the type-ahead search so far
@@ -123,11 +123,10 @@ struct ListBoxCtl : Control {
     int cur = -1;  // the selection (single) or the focus item (multiple)
     int itemH = 16;
     bool focused = false;
-    bool tracking = false;
     HWND combo = nullptr;  // set for the pop-up list of a combo box
     bool wantV = false;    // the bar comes and goes with the items; the wish stays
 
-    ListBoxCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
+    ListBoxCtl(HWND hw, const CREATESTRUCT* cs) : TableControl(hw)
     {
         if (cs && cs->lpCreateParams && cs->lpszClass && strcasecmp(cs->lpszClass, WC_COMBOLBOX) == 0)
             combo = reinterpret_cast<HWND>(cs->lpCreateParams);
@@ -394,7 +393,7 @@ struct ListBoxCtl : Control {
         return reinterpret_cast<HBRUSH>(r);
     }
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         CDC* dc = CDC::FromHandle(hdc);
         RECT rc;
@@ -516,234 +515,271 @@ struct ListBoxCtl : Control {
         select(i, true);
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The messages, one method each; kMessages says which answers which.
+
+    void onCreate(UINT, WPARAM, LPARAM)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
-        switch (msg) {
-        case WM_CREATE:
-            if (ownerDraw() && !(lstyle() & LBS_OWNERDRAWVARIABLE)) measure(0);
-            updateScroll();
-            return 0;
-        case WM_SIZE: updateScroll(); return 0;
-        case WM_SETFONT: {
-            font = reinterpret_cast<HFONT>(wp);
-            if (!ownerDraw()) {
-                TEXTMETRIC tm{};
-                MeasureDC(currentFont()).GetTextMetrics(&tm);
-                itemH = std::max<int>(1, tm.tmHeight + 1);
-            }
-            updateScroll();
-            if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS:
-            focused = true;
-            invalidateItem(cur);
-            notify(LBN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            focused = false;
-            invalidateItem(cur);
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            notify(LBN_KILLFOCUS);
-            return 0;
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (combo) {
-                POINT sp = lpPoint(lp);
-                ClientToScreen(h, &sp);
-                SendMessage(combo, PVM_LISTDOWN, 0, MAKELPARAM(sp.x, sp.y));
-                return 0;
-            }
-            if (GetFocus() != h) SetFocus(h);
-            if (!IsWindow(h)) return 0;
-            click(lpPoint(lp), UINT(wp), msg == WM_LBUTTONDBLCLK);
-            SetCapture(h);
-            tracking = true;
-            return 0;
-        case WM_MOUSEMOVE: {
-            bool outside = false;
-            int i = itemAt(lpPoint(lp), &outside);
-            if ((combo && !outside) || (tracking && !multi()))
-                select(i, !combo);
-            else if (tracking && (lstyle() & LBS_EXTENDEDSEL))
-                dragTo(lpPoint(lp));
-            return 0;
-        }
-        case WM_LBUTTONUP: {
-            if (combo) {
-                bool outside = false;
-                int i = itemAt(lpPoint(lp), &outside);
-                POINT sp = lpPoint(lp);
-                ClientToScreen(h, &sp);
-                SendMessage(combo, PVM_LISTPICK, outside ? WPARAM(-1) : WPARAM(i), MAKELPARAM(sp.x, sp.y));
-                return 0;
-            }
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            return 0;
-        }
-        case WM_CAPTURECHANGED: tracking = false; return 0;
-        case WM_KEYDOWN: keyDown(UINT(wp)); return 0;
-        case WM_CHAR: {
-            if (wp < 32 || !hasStrings()) return 0;
-            int i = typeAhead(UINT(wp));
-            if (i < 0) return 0;
-            if (!multi()) {
-                select(i, true);
-                return 0;
-            }
-            cur = i;
-            ensureVisible(i);
-            if (lstyle() & LBS_EXTENDEDSEL) {
-                anchorSel = i;
-                selectRange(i, i, true);
-                notify(LBN_SELCHANGE);
-            }
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case WM_VSCROLL: {
-            int t = top;
-            switch (LOWORD(wp)) {
-            case SB_LINEUP: --t; break;
-            case SB_LINEDOWN: ++t; break;
-            case SB_PAGEUP: t -= visibleCount(); break;
-            case SB_PAGEDOWN: t += visibleCount(); break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION: t = HIWORD(wp); break;
-            case SB_TOP: t = 0; break;
-            case SB_BOTTOM: t = count(); break;
-            default: break;
-            }
-            setTop(t);
-            return 0;
-        }
-        case WM_MOUSEWHEEL: setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
-        case LB_ADDSTRING: return insert((lstyle() & LBS_SORT) ? sortedPos(lp) : count(), lp);
-        case LB_INSERTSTRING: return insert(int(wp), lp);
-        case LB_DELETESTRING:
-            if (!valid(int(wp))) return LB_ERR;
-            remove(int(wp));
-            updateScroll();
-            InvalidateRect(h, nullptr, TRUE);
-            return count();
-        case LB_RESETCONTENT:
-            while (count()) remove(count() - 1);
-            top = 0;
-            cur = -1;
-            updateScroll();
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case LB_GETCOUNT: return count();
-        case LB_GETCURSEL: return multi() ? cur : (cur < 0 ? LB_ERR : cur);
-        case LB_SETCURSEL:
-            if (multi()) return LB_ERR;
-            select(int(wp), false);
-            return valid(int(wp)) ? int(wp) : LB_ERR;
-        case LB_GETTEXT: {
-            if (!valid(int(wp)) || !lp) return LB_ERR;
-            const Item& it = items[int(wp)];
-            if (!hasStrings()) {
-                memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
-                return sizeof it.data;
-            }
-            memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
-            return LRESULT(it.text.size());
-        }
-        case LB_GETTEXTLEN:
-            if (!valid(int(wp))) return LB_ERR;
-            return hasStrings() ? LRESULT(items[int(wp)].text.size()) : LRESULT(sizeof(ULONG_PTR));
-        case LB_GETITEMDATA:
-            if (!valid(int(wp))) return LB_ERR;
-            return LRESULT(items[int(wp)].data);
-        case LB_SETITEMDATA:
-            if (!valid(int(wp))) return LB_ERR;
-            items[int(wp)].data = ULONG_PTR(lp);
-            return 0;
-        case LB_FINDSTRING: return find(int(wp), reinterpret_cast<LPCTSTR>(lp), false);
-        case LB_FINDSTRINGEXACT: return find(int(wp), reinterpret_cast<LPCTSTR>(lp), true);
-        case LB_SELECTSTRING: {
-            int i = find(int(wp), reinterpret_cast<LPCTSTR>(lp), false);
-            if (i >= 0) select(i, false);
-            return i;
-        }
-        case LB_GETTOPINDEX: return top;
-        case LB_SETTOPINDEX:
-            if (!valid(int(wp))) return LB_ERR;
-            setTop(int(wp));
-            return 0;
-        case LB_GETITEMRECT: {
-            RECT r;
-            if (!lp || !itemRect(int(wp), &r)) return LB_ERR;
-            *reinterpret_cast<RECT*>(lp) = r;
-            return 0;
-        }
-        case LB_GETITEMHEIGHT: return heightOf(int(wp));
-        case LB_SETITEMHEIGHT: {
-            int hh = LOWORD(lp);
-            if (hh <= 0 || hh > 255) return LB_ERR;
-            if ((lstyle() & LBS_OWNERDRAWVARIABLE) && valid(int(wp)))
-                items[int(wp)].height = hh;
-            else
-                itemH = hh;
-            updateScroll();
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case LB_SETSEL: {
-            if (!multi()) return LB_ERR;
-            int i = int(lp);
-            if (i == -1)
-                items.forEach([on = wp != 0](Item& it) { it.sel = on; });
-            else if (valid(i))
-                items[i].sel = wp != 0;
-            else
-                return LB_ERR;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case LB_GETSEL:
-            if (!valid(int(wp))) return LB_ERR;
-            return multi() ? items[int(wp)].sel : int(wp) == cur;
-        case LB_GETSELCOUNT: {
-            if (!multi()) return LB_ERR;
-            return items.countIf([](const Item& it) { return it.sel; });
-        }
-        case LB_GETSELITEMS: {
-            if (!multi() || !lp) return LB_ERR;
-            int* out = reinterpret_cast<int*>(lp);
-            int n = 0;
-            for (int i = 0; i < count() && n < int(wp); ++i)
-                if (items[i].sel) out[n++] = i;
-            return n;
-        }
-        case LB_GETCARETINDEX: return cur;
-        case LB_SETCARETINDEX:
-            if (!valid(int(wp))) return LB_ERR;
-            cur = int(wp);
-            ensureVisible(cur);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case LB_SETHORIZONTALEXTENT: return 0;
-        case LB_ITEMFROMPOINT: {
-            bool outside = false;
-            int i = itemAt(lpPoint(lp), &outside);
-            return MAKELONG(i, outside ? 1 : 0);
-        }
-        case PVM_LISTSELECT: select(int(wp), false); return 0;
-        case PVM_LISTTYPEAHEAD: return wp < 32 || !hasStrings() ? -1 : typeAhead(UINT(wp));
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        if (ownerDraw() && !(lstyle() & LBS_OWNERDRAWVARIABLE)) measure(0);
+        updateScroll();
     }
+    void onSize(UINT, WPARAM, LPARAM) { updateScroll(); }
+    void onSetFont(UINT, WPARAM wp, LPARAM lp)
+    {
+        font = reinterpret_cast<HFONT>(wp);
+        if (!ownerDraw()) {
+            TEXTMETRIC tm{};
+            MeasureDC(currentFont()).GetTextMetrics(&tm);
+            itemH = std::max<int>(1, tm.tmHeight + 1);
+        }
+        updateScroll();
+        if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void onSetFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = true;
+        invalidateItem(cur);
+        notify(LBN_SETFOCUS);
+    }
+    void onKillFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = false;
+        invalidateItem(cur);
+        stopTracking();
+        notify(LBN_KILLFOCUS);
+    }
+    void onEnable(UINT, WPARAM, LPARAM) { InvalidateRect(h, nullptr, TRUE); }
+    void onLButtonDown(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (combo) {
+            POINT sp = lpPoint(lp);
+            ClientToScreen(h, &sp);
+            SendMessage(combo, PVM_LISTDOWN, 0, MAKELPARAM(sp.x, sp.y));
+            return;
+        }
+        if (GetFocus() != h) SetFocus(h);
+        if (!IsWindow(h)) return;
+        click(lpPoint(lp), UINT(wp), msg == WM_LBUTTONDBLCLK);
+        SetCapture(h);
+        tracking = true;
+    }
+    void onMouseMove(UINT, WPARAM, LPARAM lp)
+    {
+        bool outside = false;
+        int i = itemAt(lpPoint(lp), &outside);
+        if ((combo && !outside) || (tracking && !multi()))
+            select(i, !combo);
+        else if (tracking && (lstyle() & LBS_EXTENDEDSEL))
+            dragTo(lpPoint(lp));
+    }
+    void onLButtonUp(UINT, WPARAM, LPARAM lp)
+    {
+        if (!combo) return stopTracking();
+        bool outside = false;
+        int i = itemAt(lpPoint(lp), &outside);
+        POINT sp = lpPoint(lp);
+        ClientToScreen(h, &sp);
+        SendMessage(combo, PVM_LISTPICK, outside ? WPARAM(-1) : WPARAM(i), MAKELPARAM(sp.x, sp.y));
+    }
+    void onKeyDown(UINT, WPARAM wp, LPARAM) { keyDown(UINT(wp)); }
+    void onChar(UINT, WPARAM wp, LPARAM)
+    {
+        if (wp < 32 || !hasStrings()) return;
+        int i = typeAhead(UINT(wp));
+        if (i < 0) return;
+        if (!multi()) return select(i, true);
+        cur = i;
+        ensureVisible(i);
+        if (lstyle() & LBS_EXTENDEDSEL) {
+            anchorSel = i;
+            selectRange(i, i, true);
+            notify(LBN_SELCHANGE);
+        }
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    void onVScroll(UINT, WPARAM wp, LPARAM) { setTop(ScrollTarget(wp, top, visibleCount(), count())); }
+    void onMouseWheel(UINT, WPARAM wp, LPARAM) { setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); }
+    LRESULT onAddString(UINT, WPARAM, LPARAM lp) { return insert((lstyle() & LBS_SORT) ? sortedPos(lp) : count(), lp); }
+    LRESULT onInsertString(UINT, WPARAM wp, LPARAM lp) { return insert(int(wp), lp); }
+    LRESULT onDeleteString(UINT, WPARAM wp, LPARAM)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        remove(int(wp));
+        updateScroll();
+        InvalidateRect(h, nullptr, TRUE);
+        return count();
+    }
+    void onResetContent(UINT, WPARAM, LPARAM)
+    {
+        while (count()) remove(count() - 1);
+        top = 0;
+        cur = -1;
+        updateScroll();
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onGetCount(UINT, WPARAM, LPARAM) { return count(); }
+    LRESULT onGetCurSel(UINT, WPARAM, LPARAM) { return multi() ? cur : (cur < 0 ? LB_ERR : cur); }
+    LRESULT onSetCurSel(UINT, WPARAM wp, LPARAM)
+    {
+        if (multi()) return LB_ERR;
+        select(int(wp), false);
+        return valid(int(wp)) ? int(wp) : LB_ERR;
+    }
+    LRESULT onGetText(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (!valid(int(wp)) || !lp) return LB_ERR;
+        const Item& it = items[int(wp)];
+        if (!hasStrings()) {
+            memcpy(reinterpret_cast<void*>(lp), &it.data, sizeof it.data);
+            return sizeof it.data;
+        }
+        memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
+        return LRESULT(it.text.size());
+    }
+    LRESULT onGetTextLen(UINT, WPARAM wp, LPARAM)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        return hasStrings() ? LRESULT(items[int(wp)].text.size()) : LRESULT(sizeof(ULONG_PTR));
+    }
+    LRESULT onGetItemData(UINT, WPARAM wp, LPARAM) { return valid(int(wp)) ? LRESULT(items[int(wp)].data) : LB_ERR; }
+    LRESULT onSetItemData(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        items[int(wp)].data = ULONG_PTR(lp);
+        return 0;
+    }
+    LRESULT onFindString(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        return find(int(wp), reinterpret_cast<LPCTSTR>(lp), msg == LB_FINDSTRINGEXACT);
+    }
+    LRESULT onSelectString(UINT, WPARAM wp, LPARAM lp)
+    {
+        int i = find(int(wp), reinterpret_cast<LPCTSTR>(lp), false);
+        if (i >= 0) select(i, false);
+        return i;
+    }
+    LRESULT onGetTopIndex(UINT, WPARAM, LPARAM) { return top; }
+    LRESULT onSetTopIndex(UINT, WPARAM wp, LPARAM)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        setTop(int(wp));
+        return 0;
+    }
+    LRESULT onGetItemRect(UINT, WPARAM wp, LPARAM lp)
+    {
+        RECT r;
+        if (!lp || !itemRect(int(wp), &r)) return LB_ERR;
+        *reinterpret_cast<RECT*>(lp) = r;
+        return 0;
+    }
+    LRESULT onGetItemHeight(UINT, WPARAM wp, LPARAM) { return heightOf(int(wp)); }
+    LRESULT onSetItemHeight(UINT, WPARAM wp, LPARAM lp)
+    {
+        int hh = LOWORD(lp);
+        if (hh <= 0 || hh > 255) return LB_ERR;
+        if ((lstyle() & LBS_OWNERDRAWVARIABLE) && valid(int(wp)))
+            items[int(wp)].height = hh;
+        else
+            itemH = hh;
+        updateScroll();
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
+    LRESULT onSetSel(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (!multi()) return LB_ERR;
+        int i = int(lp);
+        if (i == -1)
+            items.forEach([on = wp != 0](Item& it) { it.sel = on; });
+        else if (valid(i))
+            items[i].sel = wp != 0;
+        else
+            return LB_ERR;
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
+    LRESULT onGetSel(UINT, WPARAM wp, LPARAM)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        return multi() ? items[int(wp)].sel : int(wp) == cur;
+    }
+    LRESULT onGetSelCount(UINT, WPARAM, LPARAM)
+    {
+        return multi() ? items.countIf([](const Item& it) { return it.sel; }) : LB_ERR;
+    }
+    LRESULT onGetSelItems(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (!multi() || !lp) return LB_ERR;
+        int* out = reinterpret_cast<int*>(lp);
+        int n = 0;
+        for (int i = 0; i < count() && n < int(wp); ++i)
+            if (items[i].sel) out[n++] = i;
+        return n;
+    }
+    LRESULT onGetCaretIndex(UINT, WPARAM, LPARAM) { return cur; }
+    LRESULT onSetCaretIndex(UINT, WPARAM wp, LPARAM)
+    {
+        if (!valid(int(wp))) return LB_ERR;
+        cur = int(wp);
+        ensureVisible(cur);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
+    void onHExtent(UINT, WPARAM, LPARAM) {}
+    LRESULT onItemFromPoint(UINT, WPARAM, LPARAM lp)
+    {
+        bool outside = false;
+        int i = itemAt(lpPoint(lp), &outside);
+        return MAKELONG(i, outside ? 1 : 0);
+    }
+    void onListSelect(UINT, WPARAM wp, LPARAM) { select(int(wp), false); }
+    LRESULT onListTypeAhead(UINT, WPARAM wp, LPARAM) { return wp < 32 || !hasStrings() ? -1 : typeAhead(UINT(wp)); }
+
+    static constexpr Row kMessages[] = {Row(WM_CREATE, &Self::onCreate),
+                                        Row(WM_SIZE, &Self::onSize),
+                                        Row(WM_SETFONT, &Self::onSetFont),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(WM_SETFOCUS, &Self::onSetFocus),
+                                        Row(WM_KILLFOCUS, &Self::onKillFocus),
+                                        Row(WM_ENABLE, &Self::onEnable),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONDBLCLK, &Self::onLButtonDown),
+                                        Row(WM_MOUSEMOVE, &Self::onMouseMove),
+                                        Row(WM_LBUTTONUP, &Self::onLButtonUp),
+                                        Row(WM_CAPTURECHANGED, &Self::onCaptureChanged),
+                                        Row(WM_KEYDOWN, &Self::onKeyDown),
+                                        Row(WM_CHAR, &Self::onChar),
+                                        Row(WM_VSCROLL, &Self::onVScroll),
+                                        Row(WM_MOUSEWHEEL, &Self::onMouseWheel),
+                                        Row(LB_ADDSTRING, &Self::onAddString),
+                                        Row(LB_INSERTSTRING, &Self::onInsertString),
+                                        Row(LB_DELETESTRING, &Self::onDeleteString),
+                                        Row(LB_RESETCONTENT, &Self::onResetContent),
+                                        Row(LB_GETCOUNT, &Self::onGetCount),
+                                        Row(LB_GETCURSEL, &Self::onGetCurSel),
+                                        Row(LB_SETCURSEL, &Self::onSetCurSel),
+                                        Row(LB_GETTEXT, &Self::onGetText),
+                                        Row(LB_GETTEXTLEN, &Self::onGetTextLen),
+                                        Row(LB_GETITEMDATA, &Self::onGetItemData),
+                                        Row(LB_SETITEMDATA, &Self::onSetItemData),
+                                        Row(LB_FINDSTRING, &Self::onFindString),
+                                        Row(LB_FINDSTRINGEXACT, &Self::onFindString),
+                                        Row(LB_SELECTSTRING, &Self::onSelectString),
+                                        Row(LB_GETTOPINDEX, &Self::onGetTopIndex),
+                                        Row(LB_SETTOPINDEX, &Self::onSetTopIndex),
+                                        Row(LB_GETITEMRECT, &Self::onGetItemRect),
+                                        Row(LB_GETITEMHEIGHT, &Self::onGetItemHeight),
+                                        Row(LB_SETITEMHEIGHT, &Self::onSetItemHeight),
+                                        Row(LB_SETSEL, &Self::onSetSel),
+                                        Row(LB_GETSEL, &Self::onGetSel),
+                                        Row(LB_GETSELCOUNT, &Self::onGetSelCount),
+                                        Row(LB_GETSELITEMS, &Self::onGetSelItems),
+                                        Row(LB_GETCARETINDEX, &Self::onGetCaretIndex),
+                                        Row(LB_SETCARETINDEX, &Self::onSetCaretIndex),
+                                        Row(LB_SETHORIZONTALEXTENT, &Self::onHExtent),
+                                        Row(LB_ITEMFROMPOINT, &Self::onItemFromPoint),
+                                        Row(PVM_LISTSELECT, &Self::onListSelect),
+                                        Row(PVM_LISTTYPEAHEAD, &Self::onListTypeAhead)};
 };
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return CtlProc<ListBoxCtl>(h, msg, wp, lp); }

@@ -27,7 +27,7 @@ static const int kLimitForZero = 65536;  // what EM_EXLIMITTEXT(0) sets
 static int fitBytes(const std::string& s, int room) { return ByteOfChar(s, std::max(0, room)); }
 static int chars(const std::string& s) { return CountChars(s.data(), s.size()); }
 
-struct RichCtl : Control {
+struct RichCtl : TableControl<RichCtl> {
     struct Seg {
         int start;
         int len;
@@ -53,7 +53,7 @@ struct RichCtl : Control {
     DWORD eventMask = 0;
     DWORD options = 0;
     COLORREF bk = CLR_NONE;
-    bool focused = false, tracking = false;
+    bool focused = false;
     int scrollY = 0;
     int targetWidth = 0;  // twips; 0 wraps to the window
     Doc undoDoc;
@@ -65,7 +65,7 @@ struct RichCtl : Control {
     std::map<unsigned short, HFONT> fonts;
     bool wantV = false;  // WS_VSCROLL asked for: the bar comes and goes with the text
 
-    RichCtl(HWND hw, const CREATESTRUCT* cs) : Control(hw)
+    RichCtl(HWND hw, const CREATESTRUCT* cs) : TableControl(hw)
     {
         doc.clear(base);
         wantV = cs && (cs->style & WS_VSCROLL);
@@ -376,11 +376,11 @@ struct RichCtl : Control {
         updateScroll();
         placeCaret();
     }
-    void onVScroll(UINT code)
+    void onVScroll(UINT, WPARAM wp, LPARAM)
     {
         SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(h, SB_VERT, &si);
-        switch (code) {
+        switch (LOWORD(wp)) {
         case SB_LINEUP: setScrollY(scrollY - lineStep()); break;
         case SB_LINEDOWN: setScrollY(scrollY + lineStep()); break;
         case SB_PAGEUP: setScrollY(scrollY - pageH()); break;
@@ -567,7 +567,7 @@ struct RichCtl : Control {
         }
     }
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         layout();
         CDC* dc = CDC::FromHandle(hdc);
@@ -733,367 +733,419 @@ struct RichCtl : Control {
         scrollCaret();
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The messages, one method each; kMessages says which answers which.
+
+    bool hidesCaretToPaint() const override { return focused; }
+    void onSize(UINT, WPARAM, LPARAM)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r, focused)) return r;
-        switch (msg) {
-        case WM_SIZE:
-            dirty = true;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_SETFONT: {
-            HFONT hf = reinterpret_cast<HFONT>(wp);
-            LOGFONT lf{};
-            if (hf && GetObject(hf, sizeof lf, &lf)) {
-                base.face = lf.lfFaceName;
-                base.twips = std::max(20, std::abs(int(lf.lfHeight)) * 1440 / 96);
-                for (CharFmt& f : doc.formats) {
-                    f.face = base.face;
-                    f.twips = base.twips;
-                }
-                dropFonts();
-                dirty = true;
-                InvalidateRect(h, nullptr, TRUE);
-            }
-            font = hf;
-            return 0;
-        }
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_SETTEXT: {
-            std::string s = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
-            setDoc(plain ? pvrtf::ReadPlain(s, base) : pvrtf::ReadRtf(s, base));
-            modified = false;
-            notifyChange();
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            std::string t = pvrtf::PlainText(doc);
-            char* buf = reinterpret_cast<char*>(lp);
-            if (!buf || int(wp) <= 0) return 0;
-            size_t n = std::min(t.size(), size_t(wp) - 1);
-            while (n > 0 && n < t.size() && PvIsUtf8Cont(t[n])) --n;
-            memcpy(buf, t.data(), n);
-            buf[n] = 0;
-            return LRESULT(n);
-        }
-        case WM_GETTEXTLENGTH: return LRESULT(pvrtf::PlainText(doc).size());
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL |
-                   ((style() & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
-        case WM_SETFOCUS:
-            focused = true;
-            CreateCaret(h, nullptr, 1, lines.empty() ? 16 : lines[size_t(lineOf(caret))].h);
-            placeCaret();
-            ShowCaret(h);
-            InvalidateRect(h, nullptr, TRUE);
-            NotifyParent(h, EN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            focused = false;
-            DestroyCaret();
-            InvalidateRect(h, nullptr, TRUE);
-            NotifyParent(h, EN_KILLFOCUS);
-            return 0;
-        case WM_KEYDOWN: keyDown(UINT(wp)); return 0;
-        case WM_CHAR: {
-            UINT ch = UINT(wp);
-            if (ch == 3) {
-                copy();
-                return 0;
-            }
-            if (ch == 22) {
-                SendMessage(h, WM_PASTE, 0, 0);
-                return 0;
-            }
-            if (ch == 24) {
-                if (!readOnly()) {
-                    copy();
-                    replaceSel("", true);
-                }
-                return 0;
-            }
-            if (ch == 26) {
-                SendMessage(h, EM_UNDO, 0, 0);
-                return 0;
-            }
-            if (ch == 1) {
-                setSel(0, len());
-                return 0;
-            }
-            if (readOnly()) return 0;
-            if (ch == 8) {
-                if (anchor == caret) {
-                    if (!caret) return 0;
-                    anchor = PrevChar(doc.text, caret);
-                }
-                replaceSel("", true);
-                return 0;
-            }
-            if (ch == '\r' || ch == '\n') {
-                if (style() & ES_MULTILINE) replaceSel("\n", true);
-                return 0;
-            }
-            if (ch < 32 && ch != '\t') return 0;
-            std::string s;
-            PvAppendUtf8(s, ch);
-            replaceSel(s, true);
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-            if (GetFocus() != h) SetFocus(h);
-            if (!IsWindow(h)) return 0;
-            setSel((wp & MK_SHIFT) ? anchor : posAt(lpPoint(lp)), posAt(lpPoint(lp)));
-            SetCapture(h);
-            tracking = true;
-            return 0;
-        case WM_MOUSEMOVE:
-            if (tracking) setSel(anchor, posAt(lpPoint(lp)));
-            return 0;
-        case WM_LBUTTONUP:
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            return 0;
-        case WM_CAPTURECHANGED: tracking = false; return 0;
-        case WM_SETCURSOR:
-            if (LOWORD(lp) == HTCLIENT) {
-                SetCursor(LoadCursor(nullptr, IDC_IBEAM));
-                return TRUE;
-            }
-            return DefWindowProc(h, msg, wp, lp);
-        case WM_MOUSEWHEEL: setScrollY(scrollY - 3 * lineStep() * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
-        case WM_VSCROLL: onVScroll(LOWORD(wp)); return 0;
-        case WM_COPY: copy(); return 0;
-        case WM_CUT:
-            if (!readOnly()) {
-                copy();
-                replaceSel("", true);
-            }
-            return 0;
-        case WM_PASTE: paste(); return 0;
-        case WM_CLEAR:
-            if (!readOnly()) replaceSel("", true);
-            return 0;
-        case WM_UNDO:
-        case EM_UNDO: {
-            if (!canUndo) return FALSE;
-            std::swap(doc, undoDoc);
-            std::swap(caret, undoCaret);
-            caret = std::clamp(caret, 0, len());
-            anchor = caret;
-            dropFonts();
-            notifyChange();
-            return TRUE;
-        }
-        case EM_CANUNDO: return canUndo;
-        case EM_EMPTYUNDOBUFFER: canUndo = false; return 0;
-        case EM_GETSEL: {
-            const int a = toChars(selMin()), b = toChars(selMax());
-            if (wp) *reinterpret_cast<DWORD*>(wp) = DWORD(a);
-            if (lp) *reinterpret_cast<DWORD*>(lp) = DWORD(b);
-            // The packed answer cannot hold larger positions: -1 tells the caller to use the pointers.
-            if (a > 0xFFFF || b > 0xFFFF) return -1;
-            return MAKELONG(a, b);
-        }
-        case EM_SETSEL: {
-            long a = long(int(wp)), b = long(int(lp));
-            if (a == -1) {
-                setSel(caret, caret);
-                return 0;
-            }
-            setSel(toBytes(a), toBytes(b));
-            return 0;
-        }
-        case EM_EXGETSEL:
-            if (lp) *reinterpret_cast<CHARRANGE*>(lp) = CHARRANGE{toChars(selMin()), toChars(selMax())};
-            return 0;
-        case EM_EXSETSEL: {
-            auto* cr = reinterpret_cast<CHARRANGE*>(lp);
-            if (!cr) return toChars(selMax());
-            if (cr->cpMin == -1)
-                setSel(caret, caret);
-            else
-                setSel(toBytes(cr->cpMin), toBytes(cr->cpMax));
-            return toChars(selMax());
-        }
-        case EM_REPLACESEL: replaceSel(lp ? reinterpret_cast<LPCTSTR>(lp) : "", wp != 0); return 0;
-        case EM_GETSELTEXT: {
-            if (!lp) return 0;
-            std::string t = pvrtf::PlainText(doc.slice(selMin(), selMax()));
-            memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
-            return LRESULT(t.size());
-        }
-        case EM_GETTEXTRANGE: {
-            auto* tr = reinterpret_cast<TEXTRANGE*>(lp);
-            if (!tr || !tr->lpstrText) return 0;
-            int a = toBytes(std::max<LONG>(0, tr->chrg.cpMin));
-            int b = std::max(a, toBytes(tr->chrg.cpMax));
-            std::string t = doc.text.substr(size_t(a), size_t(b - a));
-            memcpy(tr->lpstrText, t.c_str(), t.size() + 1);
-            return LRESULT(t.size());
-        }
-        case EM_GETMODIFY: return modified;
-        case EM_SETMODIFY: modified = wp != 0; return 0;
-        case EM_SETREADONLY: {
-            DWORD st = style();
-            SetWindowLong(h, GWL_STYLE, LONG_PTR(wp ? (st | ES_READONLY) : (st & ~DWORD(ES_READONLY))));
-            if (wp)
-                options |= ECO_READONLY;
-            else
-                options &= ~DWORD(ECO_READONLY);
-            return TRUE;
-        }
-        case EM_LIMITTEXT:
-        case EM_EXLIMITTEXT: {
-            long v = msg == EM_LIMITTEXT ? long(wp) : long(lp);
-            limit = v <= 0 ? kLimitForZero : int(std::min<long>(v, 0x7FFFFFFE));
-            return 0;
-        }
-        case EM_GETLIMITTEXT: return limit;
-        case EM_SETEVENTMASK: {
-            DWORD old = eventMask;
-            eventMask = DWORD(lp);
-            return LRESULT(old);
-        }
-        case EM_GETEVENTMASK: return LRESULT(eventMask);
-        case EM_SETOPTIONS: {
-            DWORD v = DWORD(lp);
-            switch (wp) {
-            case ECOOP_SET: options = v; break;
-            case ECOOP_OR: options |= v; break;
-            case ECOOP_AND: options &= v; break;
-            case ECOOP_XOR: options ^= v; break;
-            default: break;
-            }
-            DWORD st = style();
-            st = (options & ECO_READONLY) ? (st | ES_READONLY) : (st & ~DWORD(ES_READONLY));
-            st = (options & ECO_WANTRETURN) ? (st | ES_WANTRETURN) : (st & ~DWORD(ES_WANTRETURN));
-            SetWindowLong(h, GWL_STYLE, LONG_PTR(st));
-            return LRESULT(options);
-        }
-        case EM_GETOPTIONS: return LRESULT(options);
-        case EM_SETBKGNDCOLOR: {
-            COLORREF old = bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk;
-            bk = wp ? CLR_NONE : COLORREF(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return LRESULT(old);
-        }
-        case EM_SETTARGETDEVICE:
-            targetWidth = int(lp) > 0 ? int(lp) : 0;
-            dirty = true;
-            InvalidateRect(h, nullptr, TRUE);
-            return TRUE;
-        case EM_SETTEXTMODE:
-            if (len()) return 1;  // only an empty control changes mode
-            plain = (wp & TM_PLAINTEXT) != 0;
-            return 0;
-        case EM_GETTEXTMODE: return plain ? TM_PLAINTEXT : TM_RICHTEXT;
-        case EM_SETCHARFORMAT: {
-            auto* cf = reinterpret_cast<const CHARFORMAT*>(lp);
-            if (!cf) return FALSE;
-            if (wp & SCF_ALL)
-                applyChar(cf, 0, len());
-            else if (wp & SCF_SELECTION)
-                applyChar(cf, selMin(), selMax());
-            else {
-                // The default format: everything that has no other.
-                CHARFORMAT c = *cf;
-                applyChar(&c, 0, 0);
-                if (len()) applyChar(cf, 0, len());
-            }
-            notifyChange();
-            return TRUE;
-        }
-        case EM_GETCHARFORMAT: {
-            auto* cf = reinterpret_cast<CHARFORMAT*>(lp);
-            if (!cf) return 0;
-            const CharFmt& f =
-                (wp & SCF_SELECTION) && len() ? doc.formats[doc.fmt[size_t(std::min(selMin(), len() - 1))]] : base;
-            fillChar(cf, f);
-            return LRESULT(cf->dwMask);
-        }
-        case EM_SETPARAFORMAT: {
-            auto* pf = reinterpret_cast<const PARAFORMAT*>(lp);
-            if (!pf) return FALSE;
-            if (pf->dwMask & PFM_ALIGNMENT) {
-                unsigned char a = pf->wAlignment == PFA_CENTER  ? pvrtf::AlignCenter
-                                  : pf->wAlignment == PFA_RIGHT ? pvrtf::AlignRight
-                                                                : pvrtf::AlignLeft;
-                for (int p = doc.paraOf(selMin()); p <= doc.paraOf(selMax()); ++p) doc.paras[size_t(p)] = a;
-                notifyChange();
-            }
-            return TRUE;
-        }
-        case EM_GETPARAFORMAT: {
-            auto* pf = reinterpret_cast<PARAFORMAT*>(lp);
-            if (!pf) return 0;
-            unsigned char a = doc.paras[size_t(doc.paraOf(selMin()))];
-            pf->dwMask = PFM_ALIGNMENT;
-            pf->wAlignment = a == pvrtf::AlignCenter ? PFA_CENTER : a == pvrtf::AlignRight ? PFA_RIGHT : PFA_LEFT;
-            return LRESULT(pf->dwMask);
-        }
-        case EM_STREAMIN: return streamIn(wp, reinterpret_cast<EDITSTREAM*>(lp));
-        case EM_STREAMOUT: return streamOut(wp, reinterpret_cast<EDITSTREAM*>(lp));
-        case EM_FORMATRANGE: return formatRange(wp, reinterpret_cast<FORMATRANGE*>(lp));
-        case EM_REQUESTRESIZE: requestResize(); return 0;
-        case EM_CANPASTE:
-            return IsClipboardFormatAvailable(RtfClipboardFormat()) || IsClipboardFormatAvailable(CF_TEXT);
-        case EM_HIDESELECTION:
-            options = wp ? (options & ~DWORD(ECO_NOHIDESEL)) : (options | ECO_NOHIDESEL);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case EM_GETLINECOUNT: layout(); return std::max<LRESULT>(1, LRESULT(lines.size()));
-        case EM_LINEFROMCHAR:
-        case EM_EXLINEFROMCHAR: {
-            long pos = msg == EM_EXLINEFROMCHAR ? long(lp) : long(int(wp));
-            return lineOf(pos < 0 ? selMin() : toBytes(pos));
-        }
-        case EM_LINEINDEX: {
-            layout();
-            int li = int(wp) < 0 ? lineOf(caret) : int(wp);
-            return li < int(lines.size()) ? toChars(lines[size_t(li)].start) : -1;
-        }
-        case EM_GETFIRSTVISIBLELINE: {
-            layout();
-            int i = 0;
-            while (i + 1 < int(lines.size()) && lines[size_t(i)].y + lines[size_t(i)].h <= scrollY) ++i;
-            return i;
-        }
-        case EM_LINESCROLL:
-        case EM_SCROLL: {
-            int lh = lineStep();
-            int d = msg == EM_LINESCROLL ? int(lp) * lh
-                    : wp == SB_PAGEUP    ? -pageH()
-                    : wp == SB_PAGEDOWN  ? pageH()
-                    : wp == SB_LINEUP    ? -lh
-                    : wp == SB_LINEDOWN  ? lh
-                                         : 0;
-            setScrollY(scrollY + d);
-            return msg == EM_SCROLL ? MAKELONG(d / std::max(1, lh), TRUE) : TRUE;
-        }
-        case EM_SCROLLCARET: scrollCaret(); return 0;
-        case EM_SETRECT:
-        case EM_SETRECTNP:
-            dirty = true;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case EM_POSFROMCHAR: {
-            // The rich edit form: wParam points to the answer.
-            layout();
-            int pos = toBytes(std::max<long>(0, long(lp)));
-            auto* pt = reinterpret_cast<POINT*>(wp);
-            const Line& l = lines[size_t(lineOf(pos))];
-            if (pt) *pt = POINT{2 + xOf(l, pos), l.y - scrollY};
-            return 0;
-        }
-        case EM_CHARFROMPOS: {
-            auto* pt = reinterpret_cast<POINT*>(lp);
-            return pt ? toChars(posAt(*pt)) : 0;
-        }
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        dirty = true;
+        InvalidateRect(h, nullptr, TRUE);
     }
+    void onSetFont(UINT, WPARAM wp, LPARAM)
+    {
+        HFONT hf = reinterpret_cast<HFONT>(wp);
+        LOGFONT lf{};
+        if (hf && GetObject(hf, sizeof lf, &lf)) {
+            base.face = lf.lfFaceName;
+            base.twips = std::max(20, std::abs(int(lf.lfHeight)) * 1440 / 96);
+            for (CharFmt& f : doc.formats) {
+                f.face = base.face;
+                f.twips = base.twips;
+            }
+            dropFonts();
+            dirty = true;
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        font = hf;
+    }
+    LRESULT onSetText(UINT, WPARAM, LPARAM lp)
+    {
+        std::string s = lp ? reinterpret_cast<LPCTSTR>(lp) : "";
+        setDoc(plain ? pvrtf::ReadPlain(s, base) : pvrtf::ReadRtf(s, base));
+        modified = false;
+        notifyChange();
+        return TRUE;
+    }
+    LRESULT onGetText(UINT, WPARAM wp, LPARAM lp) { return CopyText(pvrtf::PlainText(doc), wp, lp); }
+    LRESULT onGetTextLength(UINT, WPARAM, LPARAM) { return LRESULT(pvrtf::PlainText(doc).size()); }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM)
+    {
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | ((style() & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
+    }
+    void onSetFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = true;
+        CreateCaret(h, nullptr, 1, lines.empty() ? 16 : lines[size_t(lineOf(caret))].h);
+        placeCaret();
+        ShowCaret(h);
+        InvalidateRect(h, nullptr, TRUE);
+        NotifyParent(h, EN_SETFOCUS);
+    }
+    void onKillFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = false;
+        DestroyCaret();
+        InvalidateRect(h, nullptr, TRUE);
+        NotifyParent(h, EN_KILLFOCUS);
+    }
+    void onKeyDown(UINT, WPARAM wp, LPARAM) { keyDown(UINT(wp)); }
+    void onChar(UINT, WPARAM wp, LPARAM)
+    {
+        UINT ch = UINT(wp);
+        if (ch == 3) return copy();
+        if (ch == 22) {
+            SendMessage(h, WM_PASTE, 0, 0);
+            return;
+        }
+        if (ch == 24) return onCut(WM_CUT, 0, 0);
+        if (ch == 26) {
+            SendMessage(h, EM_UNDO, 0, 0);
+            return;
+        }
+        if (ch == 1) return setSel(0, len());
+        if (readOnly()) return;
+        if (ch == 8) {
+            if (anchor == caret) {
+                if (!caret) return;
+                anchor = PrevChar(doc.text, caret);
+            }
+            return replaceSel("", true);
+        }
+        if (ch == '\r' || ch == '\n') {
+            if (style() & ES_MULTILINE) replaceSel("\n", true);
+            return;
+        }
+        if (ch < 32 && ch != '\t') return;
+        std::string s;
+        PvAppendUtf8(s, ch);
+        replaceSel(s, true);
+    }
+    void onLButtonDown(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (GetFocus() != h) SetFocus(h);
+        if (!IsWindow(h)) return;
+        setSel((wp & MK_SHIFT) ? anchor : posAt(lpPoint(lp)), posAt(lpPoint(lp)));
+        SetCapture(h);
+        tracking = true;
+    }
+    void onMouseMove(UINT, WPARAM, LPARAM lp)
+    {
+        if (tracking) setSel(anchor, posAt(lpPoint(lp)));
+    }
+    void onLButtonUp(UINT, WPARAM, LPARAM) { stopTracking(); }
+    void onMouseWheel(UINT, WPARAM wp, LPARAM)
+    {
+        setScrollY(scrollY - 3 * lineStep() * short(HIWORD(wp)) / WHEEL_DELTA);
+    }
+    void onCopy(UINT, WPARAM, LPARAM) { copy(); }
+    void onCut(UINT, WPARAM, LPARAM)
+    {
+        if (readOnly()) return;
+        copy();
+        replaceSel("", true);
+    }
+    void onPaste(UINT, WPARAM, LPARAM) { paste(); }
+    void onClear(UINT, WPARAM, LPARAM)
+    {
+        if (!readOnly()) replaceSel("", true);
+    }
+    LRESULT onUndo(UINT, WPARAM, LPARAM)
+    {
+        if (!canUndo) return FALSE;
+        std::swap(doc, undoDoc);
+        std::swap(caret, undoCaret);
+        caret = std::clamp(caret, 0, len());
+        anchor = caret;
+        dropFonts();
+        notifyChange();
+        return TRUE;
+    }
+    LRESULT onCanUndo(UINT, WPARAM, LPARAM) { return canUndo; }
+    void onEmptyUndoBuffer(UINT, WPARAM, LPARAM) { canUndo = false; }
+    LRESULT onGetSel(UINT, WPARAM wp, LPARAM lp) { return AnswerSel(toChars(selMin()), toChars(selMax()), wp, lp); }
+    void onSetSel(UINT, WPARAM wp, LPARAM lp)
+    {
+        long a = long(int(wp)), b = long(int(lp));
+        if (a == -1) return setSel(caret, caret);
+        setSel(toBytes(a), toBytes(b));
+    }
+    void onExGetSel(UINT, WPARAM, LPARAM lp)
+    {
+        if (lp) *reinterpret_cast<CHARRANGE*>(lp) = CHARRANGE{toChars(selMin()), toChars(selMax())};
+    }
+    LRESULT onExSetSel(UINT, WPARAM, LPARAM lp)
+    {
+        auto* cr = reinterpret_cast<CHARRANGE*>(lp);
+        if (!cr) return toChars(selMax());
+        if (cr->cpMin == -1)
+            setSel(caret, caret);
+        else
+            setSel(toBytes(cr->cpMin), toBytes(cr->cpMax));
+        return toChars(selMax());
+    }
+    void onReplaceSel(UINT, WPARAM wp, LPARAM lp) { replaceSel(lp ? reinterpret_cast<LPCTSTR>(lp) : "", wp != 0); }
+    LRESULT onGetSelText(UINT, WPARAM, LPARAM lp)
+    {
+        if (!lp) return 0;
+        std::string t = pvrtf::PlainText(doc.slice(selMin(), selMax()));
+        memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
+        return LRESULT(t.size());
+    }
+    LRESULT onGetTextRange(UINT, WPARAM, LPARAM lp)
+    {
+        auto* tr = reinterpret_cast<TEXTRANGE*>(lp);
+        if (!tr || !tr->lpstrText) return 0;
+        int a = toBytes(std::max<LONG>(0, tr->chrg.cpMin));
+        int b = std::max(a, toBytes(tr->chrg.cpMax));
+        std::string t = doc.text.substr(size_t(a), size_t(b - a));
+        memcpy(tr->lpstrText, t.c_str(), t.size() + 1);
+        return LRESULT(t.size());
+    }
+    LRESULT onGetModify(UINT, WPARAM, LPARAM) { return modified; }
+    void onSetModify(UINT, WPARAM wp, LPARAM) { modified = wp != 0; }
+    LRESULT onSetReadOnly(UINT, WPARAM wp, LPARAM)
+    {
+        setStyleBits(ES_READONLY, wp ? ES_READONLY : 0);
+        if (wp)
+            options |= ECO_READONLY;
+        else
+            options &= ~DWORD(ECO_READONLY);
+        return TRUE;
+    }
+    void onLimitText(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        long v = msg == EM_LIMITTEXT ? long(wp) : long(lp);
+        limit = v <= 0 ? kLimitForZero : int(std::min<long>(v, 0x7FFFFFFE));
+    }
+    LRESULT onGetLimitText(UINT, WPARAM, LPARAM) { return limit; }
+    LRESULT onSetEventMask(UINT, WPARAM, LPARAM lp)
+    {
+        DWORD old = eventMask;
+        eventMask = DWORD(lp);
+        return LRESULT(old);
+    }
+    LRESULT onGetEventMask(UINT, WPARAM, LPARAM) { return LRESULT(eventMask); }
+    LRESULT onSetOptions(UINT, WPARAM wp, LPARAM lp)
+    {
+        DWORD v = DWORD(lp);
+        switch (wp) {
+        case ECOOP_SET: options = v; break;
+        case ECOOP_OR: options |= v; break;
+        case ECOOP_AND: options &= v; break;
+        case ECOOP_XOR: options ^= v; break;
+        default: break;
+        }
+        setStyleBits(ES_READONLY | ES_WANTRETURN,
+                     ((options & ECO_READONLY) ? ES_READONLY : 0) | ((options & ECO_WANTRETURN) ? ES_WANTRETURN : 0));
+        return LRESULT(options);
+    }
+    LRESULT onGetOptions(UINT, WPARAM, LPARAM) { return LRESULT(options); }
+    LRESULT onSetBkgndColor(UINT, WPARAM wp, LPARAM lp)
+    {
+        COLORREF old = bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk;
+        bk = wp ? CLR_NONE : COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return LRESULT(old);
+    }
+    LRESULT onSetTargetDevice(UINT, WPARAM, LPARAM lp)
+    {
+        targetWidth = int(lp) > 0 ? int(lp) : 0;
+        dirty = true;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    LRESULT onSetTextMode(UINT, WPARAM wp, LPARAM)
+    {
+        if (len()) return 1;  // only an empty control changes mode
+        plain = (wp & TM_PLAINTEXT) != 0;
+        return 0;
+    }
+    LRESULT onGetTextMode(UINT, WPARAM, LPARAM) { return plain ? TM_PLAINTEXT : TM_RICHTEXT; }
+    LRESULT onSetCharFormat(UINT, WPARAM wp, LPARAM lp)
+    {
+        auto* cf = reinterpret_cast<const CHARFORMAT*>(lp);
+        if (!cf) return FALSE;
+        if (wp & SCF_ALL)
+            applyChar(cf, 0, len());
+        else if (wp & SCF_SELECTION)
+            applyChar(cf, selMin(), selMax());
+        else {
+            // The default format: everything that has no other.
+            CHARFORMAT c = *cf;
+            applyChar(&c, 0, 0);
+            if (len()) applyChar(cf, 0, len());
+        }
+        notifyChange();
+        return TRUE;
+    }
+    LRESULT onGetCharFormat(UINT, WPARAM wp, LPARAM lp)
+    {
+        auto* cf = reinterpret_cast<CHARFORMAT*>(lp);
+        if (!cf) return 0;
+        const CharFmt& f =
+            (wp & SCF_SELECTION) && len() ? doc.formats[doc.fmt[size_t(std::min(selMin(), len() - 1))]] : base;
+        fillChar(cf, f);
+        return LRESULT(cf->dwMask);
+    }
+    LRESULT onSetParaFormat(UINT, WPARAM, LPARAM lp)
+    {
+        auto* pf = reinterpret_cast<const PARAFORMAT*>(lp);
+        if (!pf) return FALSE;
+        if (pf->dwMask & PFM_ALIGNMENT) {
+            unsigned char a = pf->wAlignment == PFA_CENTER  ? pvrtf::AlignCenter
+                              : pf->wAlignment == PFA_RIGHT ? pvrtf::AlignRight
+                                                            : pvrtf::AlignLeft;
+            for (int p = doc.paraOf(selMin()); p <= doc.paraOf(selMax()); ++p) doc.paras[size_t(p)] = a;
+            notifyChange();
+        }
+        return TRUE;
+    }
+    LRESULT onGetParaFormat(UINT, WPARAM, LPARAM lp)
+    {
+        auto* pf = reinterpret_cast<PARAFORMAT*>(lp);
+        if (!pf) return 0;
+        unsigned char a = doc.paras[size_t(doc.paraOf(selMin()))];
+        pf->dwMask = PFM_ALIGNMENT;
+        pf->wAlignment = a == pvrtf::AlignCenter ? PFA_CENTER : a == pvrtf::AlignRight ? PFA_RIGHT : PFA_LEFT;
+        return LRESULT(pf->dwMask);
+    }
+    LRESULT onStreamIn(UINT, WPARAM wp, LPARAM lp) { return streamIn(wp, reinterpret_cast<EDITSTREAM*>(lp)); }
+    LRESULT onStreamOut(UINT, WPARAM wp, LPARAM lp) { return streamOut(wp, reinterpret_cast<EDITSTREAM*>(lp)); }
+    LRESULT onFormatRange(UINT, WPARAM wp, LPARAM lp) { return formatRange(wp, reinterpret_cast<FORMATRANGE*>(lp)); }
+    void onRequestResize(UINT, WPARAM, LPARAM) { requestResize(); }
+    LRESULT onCanPaste(UINT, WPARAM, LPARAM)
+    {
+        return IsClipboardFormatAvailable(RtfClipboardFormat()) || IsClipboardFormatAvailable(CF_TEXT);
+    }
+    void onHideSelection(UINT, WPARAM wp, LPARAM)
+    {
+        options = wp ? (options & ~DWORD(ECO_NOHIDESEL)) : (options | ECO_NOHIDESEL);
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    LRESULT onGetLineCount(UINT, WPARAM, LPARAM)
+    {
+        layout();
+        return std::max<LRESULT>(1, LRESULT(lines.size()));
+    }
+    LRESULT onLineFromChar(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        long pos = msg == EM_EXLINEFROMCHAR ? long(lp) : long(int(wp));
+        return lineOf(pos < 0 ? selMin() : toBytes(pos));
+    }
+    LRESULT onLineIndex(UINT, WPARAM wp, LPARAM)
+    {
+        layout();
+        int li = int(wp) < 0 ? lineOf(caret) : int(wp);
+        return li < int(lines.size()) ? toChars(lines[size_t(li)].start) : -1;
+    }
+    LRESULT onFirstVisible(UINT, WPARAM, LPARAM)
+    {
+        layout();
+        int i = 0;
+        while (i + 1 < int(lines.size()) && lines[size_t(i)].y + lines[size_t(i)].h <= scrollY) ++i;
+        return i;
+    }
+    LRESULT onScroll(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        int lh = lineStep();
+        int d = msg == EM_LINESCROLL ? int(lp) * lh
+                : wp == SB_PAGEUP    ? -pageH()
+                : wp == SB_PAGEDOWN  ? pageH()
+                : wp == SB_LINEUP    ? -lh
+                : wp == SB_LINEDOWN  ? lh
+                                     : 0;
+        setScrollY(scrollY + d);
+        return msg == EM_SCROLL ? MAKELONG(d / std::max(1, lh), TRUE) : TRUE;
+    }
+    void onScrollCaret(UINT, WPARAM, LPARAM) { scrollCaret(); }
+    void onSetRect(UINT, WPARAM, LPARAM)
+    {
+        dirty = true;
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    // The rich edit form: wParam points to the answer.
+    void onPosFromChar(UINT, WPARAM wp, LPARAM lp)
+    {
+        layout();
+        int pos = toBytes(std::max<long>(0, long(lp)));
+        auto* pt = reinterpret_cast<POINT*>(wp);
+        const Line& l = lines[size_t(lineOf(pos))];
+        if (pt) *pt = POINT{2 + xOf(l, pos), l.y - scrollY};
+    }
+    LRESULT onCharFromPos(UINT, WPARAM, LPARAM lp)
+    {
+        auto* pt = reinterpret_cast<POINT*>(lp);
+        return pt ? toChars(posAt(*pt)) : 0;
+    }
+
+    static constexpr Row kMessages[] = {Row(WM_SIZE, &Self::onSize),
+                                        Row(WM_SETFONT, &Self::onSetFont),
+                                        Row(WM_SETTEXT, &Self::onSetText),
+                                        Row(WM_GETTEXT, &Self::onGetText),
+                                        Row(WM_GETTEXTLENGTH, &Self::onGetTextLength),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(WM_SETFOCUS, &Self::onSetFocus),
+                                        Row(WM_KILLFOCUS, &Self::onKillFocus),
+                                        Row(WM_KEYDOWN, &Self::onKeyDown),
+                                        Row(WM_CHAR, &Self::onChar),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_MOUSEMOVE, &Self::onMouseMove),
+                                        Row(WM_LBUTTONUP, &Self::onLButtonUp),
+                                        Row(WM_CAPTURECHANGED, &Self::onCaptureChanged),
+                                        Row(WM_SETCURSOR, &Self::onSetIBeam),
+                                        Row(WM_MOUSEWHEEL, &Self::onMouseWheel),
+                                        Row(WM_VSCROLL, &Self::onVScroll),
+                                        Row(WM_COPY, &Self::onCopy),
+                                        Row(WM_CUT, &Self::onCut),
+                                        Row(WM_PASTE, &Self::onPaste),
+                                        Row(WM_CLEAR, &Self::onClear),
+                                        Row(WM_UNDO, &Self::onUndo),
+                                        Row(EM_UNDO, &Self::onUndo),
+                                        Row(EM_CANUNDO, &Self::onCanUndo),
+                                        Row(EM_EMPTYUNDOBUFFER, &Self::onEmptyUndoBuffer),
+                                        Row(EM_GETSEL, &Self::onGetSel),
+                                        Row(EM_SETSEL, &Self::onSetSel),
+                                        Row(EM_EXGETSEL, &Self::onExGetSel),
+                                        Row(EM_EXSETSEL, &Self::onExSetSel),
+                                        Row(EM_REPLACESEL, &Self::onReplaceSel),
+                                        Row(EM_GETSELTEXT, &Self::onGetSelText),
+                                        Row(EM_GETTEXTRANGE, &Self::onGetTextRange),
+                                        Row(EM_GETMODIFY, &Self::onGetModify),
+                                        Row(EM_SETMODIFY, &Self::onSetModify),
+                                        Row(EM_SETREADONLY, &Self::onSetReadOnly),
+                                        Row(EM_LIMITTEXT, &Self::onLimitText),
+                                        Row(EM_EXLIMITTEXT, &Self::onLimitText),
+                                        Row(EM_GETLIMITTEXT, &Self::onGetLimitText),
+                                        Row(EM_SETEVENTMASK, &Self::onSetEventMask),
+                                        Row(EM_GETEVENTMASK, &Self::onGetEventMask),
+                                        Row(EM_SETOPTIONS, &Self::onSetOptions),
+                                        Row(EM_GETOPTIONS, &Self::onGetOptions),
+                                        Row(EM_SETBKGNDCOLOR, &Self::onSetBkgndColor),
+                                        Row(EM_SETTARGETDEVICE, &Self::onSetTargetDevice),
+                                        Row(EM_SETTEXTMODE, &Self::onSetTextMode),
+                                        Row(EM_GETTEXTMODE, &Self::onGetTextMode),
+                                        Row(EM_SETCHARFORMAT, &Self::onSetCharFormat),
+                                        Row(EM_GETCHARFORMAT, &Self::onGetCharFormat),
+                                        Row(EM_SETPARAFORMAT, &Self::onSetParaFormat),
+                                        Row(EM_GETPARAFORMAT, &Self::onGetParaFormat),
+                                        Row(EM_STREAMIN, &Self::onStreamIn),
+                                        Row(EM_STREAMOUT, &Self::onStreamOut),
+                                        Row(EM_FORMATRANGE, &Self::onFormatRange),
+                                        Row(EM_REQUESTRESIZE, &Self::onRequestResize),
+                                        Row(EM_CANPASTE, &Self::onCanPaste),
+                                        Row(EM_HIDESELECTION, &Self::onHideSelection),
+                                        Row(EM_GETLINECOUNT, &Self::onGetLineCount),
+                                        Row(EM_LINEFROMCHAR, &Self::onLineFromChar),
+                                        Row(EM_EXLINEFROMCHAR, &Self::onLineFromChar),
+                                        Row(EM_LINEINDEX, &Self::onLineIndex),
+                                        Row(EM_GETFIRSTVISIBLELINE, &Self::onFirstVisible),
+                                        Row(EM_LINESCROLL, &Self::onScroll),
+                                        Row(EM_SCROLL, &Self::onScroll),
+                                        Row(EM_SCROLLCARET, &Self::onScrollCaret),
+                                        Row(EM_SETRECT, &Self::onSetRect),
+                                        Row(EM_SETRECTNP, &Self::onSetRect),
+                                        Row(EM_POSFROMCHAR, &Self::onPosFromChar),
+                                        Row(EM_CHARFROMPOS, &Self::onCharFromPos)};
 };
 
 void RegisterRichEdit()

@@ -29,7 +29,7 @@ namespace pvctl {
 
 static const int kDispTextMax = 1024;  // what TVN_GETDISPINFO may answer, in bytes
 
-struct TreeCtl : Control {
+struct TreeCtl : TableControl<TreeCtl> {
     _TREEITEM root;
     std::unordered_set<_TREEITEM*> live;
     _TREEITEM* sel = nullptr;
@@ -49,7 +49,7 @@ struct TreeCtl : Control {
     bool refreshPosted = false;
     static constexpr UINT kRefreshRows = WM_USER + 0x1F00;  // the control's own, clear of TVM_*
 
-    TreeCtl(HWND hw, const CREATESTRUCT*) : Control(hw) { measure(); }
+    TreeCtl(HWND hw, const CREATESTRUCT*) : TableControl(hw) { measure(); }
     ~TreeCtl() override
     {
         for (_TREEITEM* it : live) delete it;
@@ -449,7 +449,7 @@ struct TreeCtl : Control {
         for (int y = y0 + ((x + y0) & 1); y < y1; y += 2) dc->SetPixelV(x, y, c);
     }
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         buildRows();
         CDC* dc = CDC::FromHandle(hdc);
@@ -620,217 +620,248 @@ struct TreeCtl : Control {
         return TRUE;
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The messages, one method each; kMessages says which answers which.
+
+    void onSize(UINT, WPARAM, LPARAM)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
-        switch (msg) {
-        case WM_SIZE:
-            updateScroll();
-            setTop(top);
-            return 0;
-        case WM_SETFONT:
-            font = reinterpret_cast<HFONT>(wp);
-            measure();
-            changed();
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_SETFOCUS:
-            focused = true;
-            InvalidateRect(h, nullptr, TRUE);
-            notifySimple(NM_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            focused = false;
-            InvalidateRect(h, nullptr, TRUE);
-            notifySimple(NM_KILLFOCUS);
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            if (GetFocus() != h) SetFocus(h);
-            if (!IsWindow(h)) return 0;
-            UINT f = 0;
-            _TREEITEM* it = hitTest(lpPoint(lp), &f);
-            if (!it) return 0;
-            if (f & TVHT_ONITEMBUTTON) {
-                expand(it, TVE_TOGGLE, TVC_BYMOUSE);
-                return 0;
+        updateScroll();
+        setTop(top);
+    }
+    void onSetFont(UINT, WPARAM wp, LPARAM)
+    {
+        font = reinterpret_cast<HFONT>(wp);
+        measure();
+        changed();
+    }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void onSetFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = true;
+        InvalidateRect(h, nullptr, TRUE);
+        notifySimple(NM_SETFOCUS);
+    }
+    void onKillFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = false;
+        InvalidateRect(h, nullptr, TRUE);
+        notifySimple(NM_KILLFOCUS);
+    }
+    void onLButtonDown(UINT msg, WPARAM, LPARAM lp)
+    {
+        if (GetFocus() != h) SetFocus(h);
+        if (!IsWindow(h)) return;
+        UINT f = 0;
+        _TREEITEM* it = hitTest(lpPoint(lp), &f);
+        if (!it) return;
+        if (f & TVHT_ONITEMBUTTON) {
+            expand(it, TVE_TOGGLE, TVC_BYMOUSE);
+            return;
+        }
+        if (!(f & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) return;
+        if (msg == WM_LBUTTONDBLCLK) {
+            if (!notifySimple(NM_DBLCLK) && IsWindow(h) && live.count(it)) expand(it, TVE_TOGGLE, TVC_BYMOUSE);
+            return;
+        }
+        if (f & TVHT_ONITEM) select(it, TVC_BYMOUSE);
+    }
+    void onLButtonUp(UINT, WPARAM, LPARAM) { notifySimple(NM_CLICK); }
+    void onRButtonDown(UINT, WPARAM, LPARAM) {}
+    void onRButtonUp(UINT, WPARAM, LPARAM lp)
+    {
+        if (notifySimple(NM_RCLICK) || !IsWindow(h)) return;
+        POINT p = lpPoint(lp);
+        ClientToScreen(h, &p);
+        SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(p.x, p.y));
+    }
+    void onKeyDown(UINT, WPARAM wp, LPARAM) { keyDown(UINT(wp)); }
+    // Typing a letter moves to the next visible item that begins with it.
+    void onChar(UINT, WPARAM wp, LPARAM)
+    {
+        if (wp < 32) return;
+        std::string typed;
+        PvAppendUtf8(typed, UINT(wp));
+        buildRows();
+        int n = int(rows.size());
+        int start = sel ? rowOf(sel) : -1;
+        for (int k = 1; k <= n; ++k) {
+            _TREEITEM* it = rows[size_t((start + k + n) % n)];
+            if (BeginsWithNoCase(textOf(it), typed)) {
+                select(it, TVC_BYKEYBOARD);
+                break;
             }
-            if (f & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) {
-                if (msg == WM_LBUTTONDBLCLK) {
-                    if (!notifySimple(NM_DBLCLK) && IsWindow(h) && live.count(it)) expand(it, TVE_TOGGLE, TVC_BYMOUSE);
-                    return 0;
-                }
-                if (f & TVHT_ONITEM) select(it, TVC_BYMOUSE);
-            }
-            return 0;
-        }
-        case WM_LBUTTONUP: notifySimple(NM_CLICK); return 0;
-        case WM_RBUTTONDOWN: return 0;
-        case WM_RBUTTONUP: {
-            if (notifySimple(NM_RCLICK) || !IsWindow(h)) return 0;
-            POINT p = lpPoint(lp);
-            ClientToScreen(h, &p);
-            SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(p.x, p.y));
-            return 0;
-        }
-        case WM_KEYDOWN: keyDown(UINT(wp)); return 0;
-        case WM_CHAR: {
-            // Typing a letter moves to the next visible item that begins with it.
-            if (wp < 32) return 0;
-            std::string typed;
-            PvAppendUtf8(typed, UINT(wp));
-            buildRows();
-            int n = int(rows.size());
-            int start = sel ? rowOf(sel) : -1;
-            for (int k = 1; k <= n; ++k) {
-                _TREEITEM* it = rows[size_t((start + k + n) % n)];
-                if (BeginsWithNoCase(textOf(it), typed)) {
-                    select(it, TVC_BYKEYBOARD);
-                    break;
-                }
-            }
-            return 0;
-        }
-        case WM_VSCROLL: {
-            int t = top;
-            switch (LOWORD(wp)) {
-            case SB_LINEUP: --t; break;
-            case SB_LINEDOWN: ++t; break;
-            case SB_PAGEUP: t -= visibleCount(); break;
-            case SB_PAGEDOWN: t += visibleCount(); break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION: t = HIWORD(wp); break;
-            case SB_TOP: t = 0; break;
-            case SB_BOTTOM: t = int(rows.size()); break;
-            default: break;
-            }
-            setTop(t);
-            return 0;
-        }
-        case WM_MOUSEWHEEL: setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); return 0;
-        case TVM_INSERTITEM:
-            return reinterpret_cast<LRESULT>(handle(insert(reinterpret_cast<const TVINSERTSTRUCT*>(lp))));
-        case TVM_DELETEITEM: {
-            HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
-            if (!hi || hi == TVI_ROOT) return remove(&root);
-            _TREEITEM* it = item(hi);
-            return it ? remove(it) : FALSE;
-        }
-        case TVM_EXPAND: return expand(item(reinterpret_cast<HTREEITEM>(lp)), UINT(wp), TVC_UNKNOWN);
-        case TVM_GETITEMRECT: {
-            auto* r = reinterpret_cast<RECT*>(lp);
-            if (!r) return FALSE;
-            _TREEITEM* it = item(*reinterpret_cast<HTREEITEM*>(lp));
-            int row = it ? rowOf(it) : -1;
-            if (row < 0) return FALSE;
-            RECT out = labelRect(it, row);
-            if (!wp) {
-                RECT rc;
-                GetClientRect(h, &rc);
-                out.left = 0;
-                out.right = rc.right;
-            }
-            *r = out;
-            return TRUE;
-        }
-        case TVM_GETCOUNT: return LRESULT(live.size());
-        case TVM_GETINDENT: return indent;
-        case TVM_SETINDENT:
-            indent = std::max(int(wp), 8);
-            changed();
-            return 0;
-        case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == TVSIL_STATE ? stateImages : images);
-        case TVM_SETIMAGELIST: {
-            HIMAGELIST& slot = wp == TVSIL_STATE ? stateImages : images;
-            HIMAGELIST old = slot;
-            slot = reinterpret_cast<HIMAGELIST>(lp);
-            measure();
-            changed();
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case TVM_GETNEXTITEM: {
-            HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
-            _TREEITEM* it = hi == TVI_ROOT ? &root : item(hi);
-            if (wp == TVGN_CHILD && (!hi || hi == TVI_ROOT)) it = &root;
-            return reinterpret_cast<LRESULT>(handle(next(it, UINT(wp))));
-        }
-        case TVM_SELECTITEM: {
-            HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
-            _TREEITEM* it = hi ? item(hi) : nullptr;
-            if (hi && !it) return FALSE;
-            switch (wp & 0xFF) {
-            case TVGN_CARET: return select(it, TVC_UNKNOWN);
-            case TVGN_DROPHILITE:
-                hilite = it;
-                InvalidateRect(h, nullptr, TRUE);
-                return TRUE;
-            case TVGN_FIRSTVISIBLE:
-                if (it) {
-                    ensureVisible(it);
-                    setTop(rowOf(it));
-                }
-                return TRUE;
-            default: return FALSE;
-            }
-        }
-        case TVM_GETITEM: return getItem(reinterpret_cast<TVITEM*>(lp));
-        case TVM_SETITEM: return setItem(reinterpret_cast<const TVITEM*>(lp));
-        case TVM_GETVISIBLECOUNT: return visibleCount();
-        case TVM_HITTEST: {
-            auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
-            if (!ht) return 0;
-            ht->hItem = handle(hitTest(ht->pt, &ht->flags));
-            return reinterpret_cast<LRESULT>(ht->hItem);
-        }
-        case TVM_SORTCHILDREN: {
-            HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
-            _TREEITEM* it = (!hi || hi == TVI_ROOT) ? &root : item(hi);
-            if (!it) return FALSE;
-            std::stable_sort(it->kids.begin(), it->kids.end(),
-                             [this](_TREEITEM* a, _TREEITEM* b) { return before(a, b); });
-            changed();
-            return TRUE;
-        }
-        case TVM_ENSUREVISIBLE: {
-            _TREEITEM* it = item(reinterpret_cast<HTREEITEM>(lp));
-            ensureVisible(it);
-            return it != nullptr;
-        }
-        case TVM_SETITEMHEIGHT: {
-            int old = itemH;
-            if (int(wp) == -1) {
-                customH = false;
-                measure();
-            } else if (int(wp) > 0) {
-                customH = true;
-                itemH = int(wp);
-            }
-            changed();
-            return old;
-        }
-        case TVM_GETITEMHEIGHT: return itemH;
-        case TVM_SETBKCOLOR: {
-            COLORREF o = bk;
-            bk = COLORREF(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return LRESULT(o);
-        }
-        case TVM_GETBKCOLOR: return LRESULT(bk);
-        case TVM_SETTEXTCOLOR: {
-            COLORREF o = fg;
-            fg = COLORREF(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return LRESULT(o);
-        }
-        case TVM_GETTEXTCOLOR: return LRESULT(fg);
-        case WM_DESTROY:
-            // The owner frees what it hung on the items while the window is still there.
-            remove(&root);
-            return 0;
-        default: return DefWindowProc(h, msg, wp, lp);
         }
     }
+    void onVScroll(UINT, WPARAM wp, LPARAM) { setTop(ScrollTarget(wp, top, visibleCount(), int(rows.size()))); }
+    void onMouseWheel(UINT, WPARAM wp, LPARAM) { setTop(top - 3 * short(HIWORD(wp)) / WHEEL_DELTA); }
+    LRESULT onInsertItem(UINT, WPARAM, LPARAM lp)
+    {
+        return reinterpret_cast<LRESULT>(handle(insert(reinterpret_cast<const TVINSERTSTRUCT*>(lp))));
+    }
+    LRESULT onDeleteItem(UINT, WPARAM, LPARAM lp)
+    {
+        HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
+        if (!hi || hi == TVI_ROOT) return remove(&root);
+        _TREEITEM* it = item(hi);
+        return it ? remove(it) : FALSE;
+    }
+    LRESULT onExpand(UINT, WPARAM wp, LPARAM lp)
+    {
+        return expand(item(reinterpret_cast<HTREEITEM>(lp)), UINT(wp), TVC_UNKNOWN);
+    }
+    LRESULT onGetItemRect(UINT, WPARAM wp, LPARAM lp)
+    {
+        auto* r = reinterpret_cast<RECT*>(lp);
+        if (!r) return FALSE;
+        _TREEITEM* it = item(*reinterpret_cast<HTREEITEM*>(lp));
+        int row = it ? rowOf(it) : -1;
+        if (row < 0) return FALSE;
+        RECT out = labelRect(it, row);
+        if (!wp) {
+            RECT rc;
+            GetClientRect(h, &rc);
+            out.left = 0;
+            out.right = rc.right;
+        }
+        *r = out;
+        return TRUE;
+    }
+    LRESULT onGetCount(UINT, WPARAM, LPARAM) { return LRESULT(live.size()); }
+    LRESULT onGetIndent(UINT, WPARAM, LPARAM) { return indent; }
+    void onSetIndent(UINT, WPARAM wp, LPARAM)
+    {
+        indent = std::max(int(wp), 8);
+        changed();
+    }
+    LRESULT onGetImageList(UINT, WPARAM wp, LPARAM)
+    {
+        return reinterpret_cast<LRESULT>(wp == TVSIL_STATE ? stateImages : images);
+    }
+    LRESULT onSetImageList(UINT, WPARAM wp, LPARAM lp)
+    {
+        HIMAGELIST& slot = wp == TVSIL_STATE ? stateImages : images;
+        HIMAGELIST old = slot;
+        slot = reinterpret_cast<HIMAGELIST>(lp);
+        measure();
+        changed();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    LRESULT onGetNextItem(UINT, WPARAM wp, LPARAM lp)
+    {
+        HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
+        _TREEITEM* it = hi == TVI_ROOT ? &root : item(hi);
+        if (wp == TVGN_CHILD && (!hi || hi == TVI_ROOT)) it = &root;
+        return reinterpret_cast<LRESULT>(handle(next(it, UINT(wp))));
+    }
+    LRESULT onSelectItem(UINT, WPARAM wp, LPARAM lp)
+    {
+        HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
+        _TREEITEM* it = hi ? item(hi) : nullptr;
+        if (hi && !it) return FALSE;
+        switch (wp & 0xFF) {
+        case TVGN_CARET: return select(it, TVC_UNKNOWN);
+        case TVGN_DROPHILITE:
+            hilite = it;
+            InvalidateRect(h, nullptr, TRUE);
+            return TRUE;
+        case TVGN_FIRSTVISIBLE:
+            if (it) {
+                ensureVisible(it);
+                setTop(rowOf(it));
+            }
+            return TRUE;
+        default: return FALSE;
+        }
+    }
+    LRESULT onGetItem(UINT, WPARAM, LPARAM lp) { return getItem(reinterpret_cast<TVITEM*>(lp)); }
+    LRESULT onSetItem(UINT, WPARAM, LPARAM lp) { return setItem(reinterpret_cast<const TVITEM*>(lp)); }
+    LRESULT onGetVisibleCount(UINT, WPARAM, LPARAM) { return visibleCount(); }
+    LRESULT onHitTest(UINT, WPARAM, LPARAM lp)
+    {
+        auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
+        if (!ht) return 0;
+        ht->hItem = handle(hitTest(ht->pt, &ht->flags));
+        return reinterpret_cast<LRESULT>(ht->hItem);
+    }
+    LRESULT onSortChildren(UINT, WPARAM, LPARAM lp)
+    {
+        HTREEITEM hi = reinterpret_cast<HTREEITEM>(lp);
+        _TREEITEM* it = (!hi || hi == TVI_ROOT) ? &root : item(hi);
+        if (!it) return FALSE;
+        std::stable_sort(it->kids.begin(), it->kids.end(), [this](_TREEITEM* a, _TREEITEM* b) { return before(a, b); });
+        changed();
+        return TRUE;
+    }
+    LRESULT onEnsureVisible(UINT, WPARAM, LPARAM lp)
+    {
+        _TREEITEM* it = item(reinterpret_cast<HTREEITEM>(lp));
+        ensureVisible(it);
+        return it != nullptr;
+    }
+    LRESULT onSetItemHeight(UINT, WPARAM wp, LPARAM)
+    {
+        int old = itemH;
+        if (int(wp) == -1) {
+            customH = false;
+            measure();
+        } else if (int(wp) > 0) {
+            customH = true;
+            itemH = int(wp);
+        }
+        changed();
+        return old;
+    }
+    LRESULT onGetItemHeight(UINT, WPARAM, LPARAM) { return itemH; }
+    // The background and text colours: the old one is the answer.
+    LRESULT onSetColor(UINT msg, WPARAM, LPARAM lp)
+    {
+        COLORREF& slot = msg == TVM_SETBKCOLOR ? bk : fg;
+        COLORREF o = slot;
+        slot = COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return LRESULT(o);
+    }
+    LRESULT onGetColor(UINT msg, WPARAM, LPARAM) { return LRESULT(msg == TVM_GETBKCOLOR ? bk : fg); }
+    // The owner frees what it hung on the items while the window is still there.
+    void onDestroy(UINT, WPARAM, LPARAM) { remove(&root); }
+
+    static constexpr Row kMessages[] = {Row(WM_SIZE, &Self::onSize),
+                                        Row(WM_SETFONT, &Self::onSetFont),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(WM_SETFOCUS, &Self::onSetFocus),
+                                        Row(WM_KILLFOCUS, &Self::onKillFocus),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONDBLCLK, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONUP, &Self::onLButtonUp),
+                                        Row(WM_RBUTTONDOWN, &Self::onRButtonDown),
+                                        Row(WM_RBUTTONUP, &Self::onRButtonUp),
+                                        Row(WM_KEYDOWN, &Self::onKeyDown),
+                                        Row(WM_CHAR, &Self::onChar),
+                                        Row(WM_VSCROLL, &Self::onVScroll),
+                                        Row(WM_MOUSEWHEEL, &Self::onMouseWheel),
+                                        Row(TVM_INSERTITEM, &Self::onInsertItem),
+                                        Row(TVM_DELETEITEM, &Self::onDeleteItem),
+                                        Row(TVM_EXPAND, &Self::onExpand),
+                                        Row(TVM_GETITEMRECT, &Self::onGetItemRect),
+                                        Row(TVM_GETCOUNT, &Self::onGetCount),
+                                        Row(TVM_GETINDENT, &Self::onGetIndent),
+                                        Row(TVM_SETINDENT, &Self::onSetIndent),
+                                        Row(TVM_GETIMAGELIST, &Self::onGetImageList),
+                                        Row(TVM_SETIMAGELIST, &Self::onSetImageList),
+                                        Row(TVM_GETNEXTITEM, &Self::onGetNextItem),
+                                        Row(TVM_SELECTITEM, &Self::onSelectItem),
+                                        Row(TVM_GETITEM, &Self::onGetItem),
+                                        Row(TVM_SETITEM, &Self::onSetItem),
+                                        Row(TVM_GETVISIBLECOUNT, &Self::onGetVisibleCount),
+                                        Row(TVM_HITTEST, &Self::onHitTest),
+                                        Row(TVM_SORTCHILDREN, &Self::onSortChildren),
+                                        Row(TVM_ENSUREVISIBLE, &Self::onEnsureVisible),
+                                        Row(TVM_SETITEMHEIGHT, &Self::onSetItemHeight),
+                                        Row(TVM_GETITEMHEIGHT, &Self::onGetItemHeight),
+                                        Row(TVM_SETBKCOLOR, &Self::onSetColor),
+                                        Row(TVM_GETBKCOLOR, &Self::onGetColor),
+                                        Row(TVM_SETTEXTCOLOR, &Self::onSetColor),
+                                        Row(TVM_GETTEXTCOLOR, &Self::onGetColor),
+                                        Row(WM_DESTROY, &Self::onDestroy)};
 };
 
 void RegisterTreeView() { RegisterControlClass(WC_TREEVIEW, CtlProc<TreeCtl>, CS_DBLCLKS | CS_GLOBALCLASS); }
