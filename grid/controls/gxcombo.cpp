@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXComboBox::classCGXComboBox = {"CGXComboBox", &CGXEditControl::classCGXEditControl};
 
@@ -138,17 +139,6 @@ BOOL CGXComboBox::PostToEditWnd(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // ---- Focus and pop-up guards ----
-
-void CGXComboBox::WithFocusChangesIgnored(const std::function<void()>& fn)
-{
-    const BOOL bOldTaking = m_pGrid->m_bTakingFocus;
-    const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-    m_pGrid->m_bTakingFocus = TRUE;
-    m_pGrid->m_bLockCurrentCell = TRUE;
-    fn();
-    m_pGrid->m_bTakingFocus = bOldTaking;
-    m_pGrid->m_bLockCurrentCell = bOldLock;
-}
 
 void CGXComboBox::WithPopupActive(const std::function<void()>& fn)
 {
@@ -538,10 +528,8 @@ void CGXComboBox::TakeListSelection(CListBox* pList)
 void CGXComboBox::SetEditWindowText(const CString& sText)
 {
     if (!HasWindow()) return;
-    const BOOL bOld = m_bReplacing;
-    m_bReplacing = TRUE;
+    PvScopedValue replacing(m_bReplacing, TRUE);
     m_pWnd->SetWindowText(sText);
-    m_bReplacing = bOld;
 }
 
 void CGXComboBox::PutChoiceText(const CString& sText)

@@ -120,9 +120,6 @@ public:
     int m_nButtonMargin = 1;
 
 protected:
-    // Runs fn with the grid's focus handlers standing by, so that the control's own focus
-    // moves are not taken for the user leaving the cell.
-    void WithFocusChangesIgnored(const std::function<void()>& fn);
     // Runs fn with the library's pop-up flag set, so that no frame takes the pop-up's
     // showing or hiding for its own deactivation.
     void WithPopupActive(const std::function<void()>& fn);

@@ -18,6 +18,7 @@
 #include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXComboBoxWnd::classCGXComboBoxWnd = {"CGXComboBoxWnd", &CGXStatic::classCGXStatic};
 
@@ -336,10 +337,7 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     m_pButton->SetRect(CRect(0, 0, 0, 0));
     const BOOL bOpen = IsListOpen();
     if (!bOpen) {
-        const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-        m_pGrid->m_bLockCurrentCell = TRUE;
-        m_pWnd->ShowWindow(SW_HIDE);
-        m_pGrid->m_bLockCurrentCell = bOldLock;
+        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { m_pWnd->ShowWindow(SW_HIDE); });
     }
 
     // 2. The window font and the background colour of the cell.

@@ -17,6 +17,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
 #include "platform/base/utf8.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXCurrencyEdit::classCGXCurrencyEdit = {"CGXCurrencyEdit", &CGXStatic::classCGXStatic};
 
@@ -234,10 +235,8 @@ BOOL CGXCurrencyEdit::GetDisplayText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR p
         // A value for the cell's own window.
         if (!HasWindow()) return FALSE;
         const CString s = ReplacePoint(pszValue, m_pWnd->GetFormatRef().GetDecimalSeparator());
-        const BOOL bOld = m_bInitializing;
-        m_bInitializing = TRUE;
+        PvScopedValue initializing(m_bInitializing, TRUE);
         const BOOL bOk = m_pWnd->SendMessage(WM_SETTEXT, 0, LPARAM(LPCTSTR(s))) != 0;
-        m_bInitializing = bOld;
         if (bOk) sResult = s;
         return bOk;
     }
@@ -345,11 +344,9 @@ void CGXCurrencyEdit::Hide()
 void CGXCurrencyEdit::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                            const CGXStyle* pStandardStyle)
 {
-    const BOOL bOld = m_bInitializing;
-    m_bInitializing = TRUE;
+    PvScopedValue initializing(m_bInitializing, TRUE);
     if (!IsInitializedFor(nRow, nCol) || !m_bActive || m_pGrid->IsPrinting() || !HasWindow()) {
         CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
-        m_bInitializing = bOld;
         return;
     }
     Hide();
@@ -398,19 +395,12 @@ void CGXCurrencyEdit::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
 
     m_pWnd->MoveWindow(rectInner, FALSE);
     m_pWnd->SetReadOnly(IsCellReadOnly());
-    CWnd* pGridWnd = GetGridWnd();
-    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-        const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-        m_pGrid->m_bLockCurrentCell = TRUE;
-        m_pWnd->SetFocus();
-        m_pGrid->m_bLockCurrentCell = bOldLock;
-    }
+    FocusCellWindow(m_pWnd.get());
     m_pWnd->ShowWindow(SW_SHOW);
     m_pWnd->Invalidate(FALSE);
     m_pWnd->UpdateWindow();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     AddInvalidRect(rectInner);
-    m_bInitializing = bOld;
 }
 
 // ---- Keys and mouse the grid passes ----
@@ -434,10 +424,8 @@ BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT, UINT)
             !fmt.ParseValue(ReplacePoint(m_pGrid->CellValueText(m_nRow, m_nCol), fmt.GetDecimalSeparator()), d,
                             bNegative))
             return TRUE;
-        const BOOL bOld = m_bInitializing;
-        m_bInitializing = TRUE;
+        PvScopedValue initializing(m_bInitializing, TRUE);
         m_pWnd->SetValue(bNegative ? d : -d);
-        m_bInitializing = bOld;
         return TRUE;
     }
     case VK_END:

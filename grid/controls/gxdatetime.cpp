@@ -15,6 +15,7 @@
 #include "grid/core/gxuattr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXDateTimeCtrl::classCGXDateTimeCtrl = {"CGXDateTimeCtrl", &CGXStatic::classCGXStatic};
 
@@ -456,12 +457,10 @@ CSize CGXDateTimeCtrl::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, con
 void CGXDateTimeCtrl::Hide()
 {
     if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
-    const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-    m_pGrid->m_bLockCurrentCell = TRUE;
+    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
     ::HideCaret(m_pWnd->GetSafeHwnd());
     m_pWnd->MoveWindow(10000, 10000, 0, 0, FALSE);
     m_pWnd->ShowWindow(SW_HIDE);
-    m_pGrid->m_bLockCurrentCell = bOldLock;
 }
 
 // ---- Drawing ----
@@ -487,13 +486,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
         m_pWnd->ShowWindow(SW_SHOW);
         m_pWnd->Invalidate(FALSE);
         m_pWnd->UpdateWindow();
-        CWnd* pGridWnd = GetGridWnd();
-        if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-            const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-            m_pGrid->m_bLockCurrentCell = TRUE;
-            m_pWnd->SetFocus();
-            m_pGrid->m_bLockCurrentCell = bOldLock;
-        }
+        FocusCellWindow(m_pWnd.get());
         CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
         AddInvalidRect(rectInner);
         return;
@@ -646,10 +639,7 @@ BOOL CGXDateTimeCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoin
     if (!HasWindow() || m_pWnd->GetGadgets().empty() || !ComputeInnerRect(nRow, nCol).PtInRect(point)) return FALSE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-    const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-    m_pGrid->m_bLockCurrentCell = TRUE;
-    if (w & 0x07) OnFieldClick(flags, point, FALSE);
-    m_pGrid->m_bLockCurrentCell = bOldLock;
+    if (w & 0x07) PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { OnFieldClick(flags, point, FALSE); });
     CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     return TRUE;
 }
@@ -815,10 +805,7 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (m_bModified) NotifyModified();
         return TRUE;
     case WM_LBUTTONUP: {
-        const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-        m_pGrid->m_bLockCurrentCell = TRUE;
-        result = m_pWnd->DefaultProc(message, wParam, lParam);
-        m_pGrid->m_bLockCurrentCell = bOldLock;
+        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { result = m_pWnd->DefaultProc(message, wParam, lParam); });
         if (m_bModified) NotifyModified();
         return TRUE;
     }

@@ -12,6 +12,7 @@
 #include "platform/base/utf8.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXEditControl::classCGXEditControl = {"CGXEditControl", &CGXStatic::classCGXStatic};
 BOOL CGXEditControl::s_bImeComposition = FALSE;
@@ -130,10 +131,7 @@ void CGXEditControl::SetCellValue(LPCTSTR pszText)
         sText = pszText ? CString(pszText) : m_pGrid->StoredCellValueText(m_nRow, m_nCol);
     else
         GetDisplayText(sText, m_nRow, m_nCol, pszText, GetCellStyle());
-    const BOOL bOldReplacing = m_bReplacing;
-    m_bReplacing = TRUE;
-    m_pWnd->SetWindowText(sText);
-    m_bReplacing = bOldReplacing;
+    PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(sText); });
     if (m_bActive) {
         Refloat();
         m_pGrid->RedrawCells(m_nRow, m_nCol, m_nRow, m_nCol, GX_INVALIDATE);
@@ -163,10 +161,7 @@ void CGXEditControl::SetEditText(LPCTSTR pszText)
     if (!m_bActive) SetActive(TRUE);
     const CString sText = pszText ? pszText : "";
     if (ValidateText(sText)) {
-        const BOOL bOldReplacing = m_bReplacing;
-        m_bReplacing = TRUE;
-        m_pWnd->SetWindowText(sText);
-        m_bReplacing = bOldReplacing;
+        PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(sText); });
         SetModified(TRUE);
         NotifyModified();
     }
@@ -251,13 +246,7 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     m_pWnd->MoveWindow(rectInner, FALSE);
 
     SetActive(TRUE);
-    CWnd* pGridWnd = GetGridWnd();
-    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-        const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-        m_pGrid->m_bLockCurrentCell = TRUE;
-        m_pWnd->SetFocus();
-        m_pGrid->m_bLockCurrentCell = bOldLock;
-    }
+    FocusCellWindow(m_pWnd.get());
     m_pWnd->LimitText(m_nMaxLength);
     m_pWnd->ShowWindow(SW_SHOW);
     UpdateEditStyle();
@@ -311,17 +300,13 @@ void CGXEditControl::UpdateEditStyle()
         GetGridWnd()->ScreenToClient(&rect);
         const BOOL bFocus = ::GetFocus() == m_pWnd->GetSafeHwnd();
         const BOOL bVisible = m_pWnd->IsWindowVisible();
-        const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-        m_pGrid->m_bLockCurrentCell = TRUE;
+        PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
         m_pWnd->DestroyWindow();
         CreateEditWindow(bVisible ? dwStyle : (dwStyle & ~WS_VISIBLE), rect);
         if (HasWindow()) {
             m_pWnd->SetRect(rectFormat);
             if (m_pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(m_pFont->GetSafeHandle()), FALSE);
-            const BOOL bOldReplacing = m_bReplacing;
-            m_bReplacing = TRUE;
-            m_pWnd->SetWindowText(sText);
-            m_bReplacing = bOldReplacing;
+            PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(sText); });
             m_pWnd->SetSel(nStart, nEnd);
             m_pWnd->SetModify(bModified);
             m_pWnd->SetReadOnly(bReadOnly);
@@ -329,7 +314,6 @@ void CGXEditControl::UpdateEditStyle()
             m_pWnd->Invalidate();
             if (bFocus) m_pWnd->SetFocus();
         }
-        m_pGrid->m_bLockCurrentCell = bOldLock;
         m_bRecreating = FALSE;
     } else {
         m_pWnd->SetRectNP(rectFormat);
@@ -405,10 +389,8 @@ BOOL CGXEditControl::OnCharText(LPCTSTR pszText, UINT, UINT)
     }
     const CString sResult = TextWithSelectionReplaced(sText);
     if ((m_nMaxLength && CharCount(sResult) > m_nMaxLength) || !ValidateText(sResult)) return TRUE;
-    const BOOL bOld = m_bReplacing;
-    m_bReplacing = TRUE;
+    PvScopedValue replacing(m_bReplacing, TRUE);
     ReplaceSelection(sText);
-    m_bReplacing = bOld;
     return TRUE;
 }
 
@@ -632,10 +614,7 @@ BOOL CGXEditControl::ReplaceInCell(const void* pFindParams, ROWCOL nRow, ROWCOL 
     }
     if (!ReplaceAll(sText, nFrom, p->strFind, p->strReplace, p->bMatchCase)) return FALSE;
     if (bBoundActive) {
-        const BOOL bOld = m_bReplacing;
-        m_bReplacing = TRUE;
-        m_pWnd->SetWindowText(sText);
-        m_bReplacing = bOld;
+        PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(sText); });
         SetModified(TRUE);
         return TRUE;
     }
@@ -762,10 +741,7 @@ BOOL CGXEditControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
         m_strPendingText.Empty();
         return TRUE;
     }
-    const BOOL bOld = m_bReplacing;
-    m_bReplacing = TRUE;
-    ReplaceSelection(m_strPendingText);
-    m_bReplacing = bOld;
+    PvWithValue(m_bReplacing, TRUE, [&] { ReplaceSelection(m_strPendingText); });
     m_strPendingText.Empty();
     return TRUE;
 }

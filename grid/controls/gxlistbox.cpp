@@ -215,13 +215,7 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
         if (!IsModified()) FillListBox();
         m_pWnd->MoveWindow(inner, FALSE);
         m_pWnd->ShowWindow(SW_SHOW);
-        CWnd* pGridWnd = GetGridWnd();
-        if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-            const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-            m_pGrid->m_bLockCurrentCell = TRUE;
-            m_pWnd->SetFocus();
-            m_pGrid->m_bLockCurrentCell = bOldLock;
-        }
+        FocusCellWindow(m_pWnd.get());
         m_pWnd->UpdateWindow();
         CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
         AddInvalidRect(inner);

@@ -10,6 +10,7 @@
 #include "grid/core/gxuattr.h"
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXMaskControl::classCGXMaskControl = {"CGXMaskControl", &CGXStatic::classCGXStatic};
 
@@ -127,10 +128,7 @@ void CGXMaskControl::UpdateWindowText()
     if (!HasWindow()) return;
     CString s;
     m_pData->GetMaskedText(s, 0, -1);
-    const BOOL bOld = m_bReplacing;
-    m_bReplacing = TRUE;
-    m_pWnd->SetWindowText(s);
-    m_bReplacing = bOld;
+    PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(s); });
     SetModified(TRUE);
 }
 
@@ -201,10 +199,8 @@ void CGXMaskControl::SetCellValue(LPCTSTR pszText)
     m_pData->SetValueText(pszText ? pszText : "", -1, FALSE);
     CString s;
     m_pData->GetMaskedText(s, 0, -1);
-    const BOOL bOld = m_bReplacing;
-    m_bReplacing = TRUE;
+    PvScopedValue replacing(m_bReplacing, TRUE);
     m_pWnd->SetWindowText(s);
-    m_bReplacing = bOld;
 }
 
 BOOL CGXMaskControl::GetCellValueText(CString& sText)

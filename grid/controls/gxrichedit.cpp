@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXRichEditCtrl::classCGXRichEditCtrl = {"CGXRichEditCtrl", &CGXControl::classCGXControl};
 BOOL CGXRichEditCtrl::s_bLockResize = FALSE;
@@ -38,19 +39,6 @@ constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerInch = 1440;
 
 BOOL IsKeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-
-// Raises a flag for a scope and puts back what it was.
-class FlagScope {
-public:
-    FlagScope(BOOL& flag, BOOL value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    BOOL& m_flag;
-    BOOL m_old;
-};
 
 // The first nChars characters of a UTF-8 text, never splitting one.
 CString LeftChars(const CString& s, int nChars) { return CString(s, PvUtf8ByteOffset(s, nChars)); }
@@ -449,7 +437,7 @@ BOOL CGXRichEditCtrl::GetCurrentText(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 void CGXRichEditCtrl::Hide()
 {
     if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
-    FlagScope lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
     m_pWnd->ShowWindow(SW_HIDE);
 }
 
@@ -486,7 +474,7 @@ CSize CGXRichEditCtrl::ComputeContentSize(CDC*, ROWCOL nRow, ROWCOL nCol, const 
     LoadValue(aux, style.GetIncludeValue() ? style.GetValue() : CString(), &style);
     m_rectRequested = CRect(0, 0, inner.Width(), inner.Height());
     {
-        FlagScope measuring(m_bMeasuring, TRUE);
+        PvScopedValue measuring(m_bMeasuring, TRUE);
         aux.wnd.RequestResize();
     }
     return AddBorderToSize(CSize(m_rectRequested.Width(), m_rectRequested.Height() + 1), nRow, nCol, style);
@@ -559,7 +547,7 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
     SetActive(TRUE);
     CWnd* pGridWnd = GetGridWnd();
     if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-        FlagScope lock(m_pGrid->m_bLockCurrentCell, TRUE);
+        PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
         m_pWnd->SetFocus();
     }
     m_pWnd->MoveWindow(inner, FALSE);
@@ -577,7 +565,7 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
 void CGXRichEditCtrl::OnRequestResize(const REQRESIZE& request)
 {
     if (s_bLockResize || !m_bInit || !m_bActive || !m_bAutoSize || !m_pGrid->IsCurrentCellAt(m_nRow, m_nCol)) return;
-    FlagScope lock(s_bLockResize, TRUE);
+    PvScopedValue lock(s_bLockResize, TRUE);
     CGXCellRange range(m_nRow, m_nCol);
     if (!m_pGrid->GetCoveredCellsRowCol(m_nRow, m_nCol, range)) range = CGXCellRange(m_nRow, m_nCol);
     const CGXStyle& style = GetCellStyle();
@@ -761,7 +749,7 @@ BOOL CGXRichEditCtrl::PasteText()
         m_pWnd->SetSel(0, -1);
     }
     {
-        FlagScope lock(s_bLockResize, TRUE);
+        PvScopedValue lock(s_bLockResize, TRUE);
         m_pWnd->SendMessage(WM_PASTE);
     }
     NotifyModified();

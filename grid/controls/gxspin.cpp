@@ -8,6 +8,7 @@
 #include "grid/core/gxstyle.h"
 #include "grid/core/gxstymap.h"
 #include "grid/core/gxuattr.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXSpinEdit::classCGXSpinEdit = {"CGXSpinEdit", &CGXEditControl::classCGXEditControl};
 
@@ -131,10 +132,7 @@ void CGXSpinEdit::OnChildButtonClicked(CGXChild* pChild)
         GetWindowTextOf(sText);
         CString sValue;
         sValue.Format("%ld", long(StepValue(sText, pChild == m_pUp)));
-        const BOOL bOld = m_bReplacing;
-        m_bReplacing = TRUE;
-        m_pWnd->SetWindowText(sValue);
-        m_bReplacing = bOld;
+        PvWithValue(m_bReplacing, TRUE, [&] { m_pWnd->SetWindowText(sValue); });
         SetModified(TRUE);
         NotifyModified();
         m_pWnd->SetSel(0, -1);

@@ -14,6 +14,7 @@
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
 #include "platform/base/utf8.h"
+#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXControl::classCGXControl = {"CGXControl", nullptr};
 
@@ -841,11 +842,23 @@ void CGXControl::HideCellWindow(CWnd* pWnd)
 {
     if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) return;
     ::HideCaret(pWnd->GetSafeHwnd());
-    const BOOL bOldLock = m_pGrid->m_bLockCurrentCell;
-    m_pGrid->m_bLockCurrentCell = TRUE;
+    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
     pWnd->MoveWindow(0, 0, 0, 0, FALSE);
     pWnd->ShowWindow(SW_HIDE);
-    m_pGrid->m_bLockCurrentCell = bOldLock;
+}
+
+void CGXControl::FocusCellWindow(CWnd* pWnd)
+{
+    CWnd* pGridWnd = GetGridWnd();
+    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd())
+        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { pWnd->SetFocus(); });
+}
+
+void CGXControl::WithFocusChangesIgnored(const std::function<void()>& fn)
+{
+    PvScopedValue taking(m_pGrid->m_bTakingFocus, TRUE);
+    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    fn();
 }
 
 BOOL CGXControl::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle&)

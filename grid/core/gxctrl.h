@@ -4,6 +4,7 @@
 // its kind and is bound to at most one cell at a time, the grid's current cell. The defaults here
 // are a windowless, read-only display control; subclasses override single operations.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -290,6 +291,11 @@ public:
 protected:
     // Hides a control's window over the current cell without the grid taking it for a leave.
     void HideCellWindow(CWnd* pWnd);
+    // Moves the focus from the grid to a control's window without the grid taking it for a leave.
+    void FocusCellWindow(CWnd* pWnd);
+    // Runs fn with the grid's focus handlers standing by, so that the control's own focus
+    // moves are not taken for the user leaving the cell.
+    void WithFocusChangesIgnored(const std::function<void()>& fn);
     // Offers a mouse event to the first child under the point.
     template <class Fn> BOOL RouteToChildUnder(CPoint point, BOOL bCapture, Fn fn);
     void LayoutChildrenForCell(ROWCOL nRow, ROWCOL nCol);
