@@ -5,6 +5,7 @@
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 IMPLEMENT_DYNAMIC(CGXGridHint, CObject)
 
@@ -35,18 +36,6 @@ void CGXGridUpdateHintImp::SendHintObject(CGXGridCore* pGrid, CObject* pHint)
 
 namespace {
 
-class ReceivingGuard {
-public:
-    explicit ReceivingGuard(BOOL& b) : m_b(b), m_bOld(b) { b = TRUE; }
-    ~ReceivingGuard() { m_b = m_bOld; }
-    ReceivingGuard(const ReceivingGuard&) = delete;
-    ReceivingGuard& operator=(const ReceivingGuard&) = delete;
-
-private:
-    BOOL& m_b;
-    BOOL m_bOld;
-};
-
 // Scrolling and zoom follow only between panes of one splitter window.
 bool SameSplitter(const CGXGridCore& grid, const CGXGridHint& hint)
 {
@@ -60,7 +49,7 @@ BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
     auto* pHint = dynamic_cast<CGXGridHint*>(pObject);
     if (!pGrid->GetParam() || !pHint || (pHint->m_nGridId != -1 && pHint->m_nGridId != pGrid->m_nGridId)) return FALSE;
     CGXGridHint& h = *pHint;
-    ReceivingGuard receiving(m_bReceiving);
+    PvScopedValue receiving(m_bReceiving, TRUE);
     const auto* pRange = static_cast<const CGXCellRange*>(h.m_pRange);
     const int* anOld = static_cast<const int*>(h.m_pRange);
     const ROWCOL n1 = h.m_nValue1, n2 = h.m_nValue2;
