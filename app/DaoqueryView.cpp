@@ -20,6 +20,7 @@
 
 #include "platform/base/textcase.h"
 #include "platform/ui/winapp.h"
+#include "grid/core/gxredrawlock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,8 +286,6 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
     if (!GetRecordset()) SetRecordset(&pDoc->m_recordset);
     CDaoRecordset* pSet = GetRecordset();
     if (!m_pDatabase) m_pDatabase = &pDoc->m_database;
-    BOOL bOldLock = FALSE;
-    BOOL bLocked = FALSE;
     try {
         if (pSet->IsOpen()) {
             PlaceCurrentCell(HeaderRows() + 1, HeaderCols() + 1);
@@ -303,16 +302,14 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         OpenAndCount(*pSet, statement);
         wait.Close();
 
-        bOldLock = ExchangeUpdateLock(TRUE);
-        bLocked = TRUE;
+        CGXRedrawLock lock(*this);
         ReloadFromRecordset();
         if (m_bSettingsPending) {
             LoadGridSettings();
             m_bSettingsPending = FALSE;
         }
         ApplyFixedColumnWidths();
-        ExchangeUpdateLock(bOldLock);
-        bLocked = FALSE;
+        lock.Unlock();
         Redraw(GX_INVALIDATE);
 
         if (pSet->IsOpen()) {
@@ -330,7 +327,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         pDoc->m_strSort = pSet->m_strSort;
         return pSet->IsOpen();
     } catch (const CDaoException&) {
-        if (!bLocked) bOldLock = ExchangeUpdateLock(TRUE);
+        CGXRedrawLock lock(*this);
         // Without the Blank table the grid lets go of the closed recordset, which it would
         // otherwise try to open again on its own and report in the engine's words.
         if (!OpenBlank()) SetRecordset(nullptr);
@@ -342,7 +339,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
             StoreHideCol(nCol, IsRankColumnName(FieldNameOfCol(nCol)));
         ResetSizeCaches();
         ResetSortState();
-        ExchangeUpdateLock(bOldLock);
+        lock.Unlock();
         Redraw(GX_INVALIDATE);
         SetPaneText(2, kNoRecordsFound);
         // A damaged directory is no search that found nothing.
@@ -395,10 +392,10 @@ BOOL CDaoqueryView::RequeryAllEntries(BOOL bKeepWidths)
 
 void CDaoqueryView::RefreshGrid()
 {
-    const BOOL bOldLock = ExchangeUpdateLock(TRUE);
+    CGXRedrawLock lock(*this);
     ResetSizeCaches();
     UpdateScrollBars();
-    ExchangeUpdateLock(bOldLock);
+    lock.Unlock();
     Redraw(GX_INVALIDATE);
 }
 
@@ -468,7 +465,7 @@ void CDaoqueryView::ToggleColumn(const CString& strField)
     const int nCol = GetColumnIndex(strField);
     if (nCol < 0) return;
     const CString name = FieldOfMenuText(strField);
-    const BOOL bOldLock = ExchangeUpdateLock(TRUE);
+    CGXRedrawLock lock(*this);
     if (IsColHidden(ROWCOL(nCol))) {
         HideCols(ROWCOL(nCol), ROWCOL(nCol), FALSE, nullptr, GX_NOREDRAW);
         for (INT_PTR i = m_hiddenNames.GetSize() - 1; i >= 0; --i)
@@ -477,7 +474,7 @@ void CDaoqueryView::ToggleColumn(const CString& strField)
         HideCols(ROWCOL(nCol), ROWCOL(nCol), TRUE, nullptr, GX_NOREDRAW);
         if (!IsHiddenName(name)) m_hiddenNames.Add(name);
     }
-    ExchangeUpdateLock(bOldLock);
+    lock.Unlock();
     Redraw(GX_INVALIDATE);
 }
 
@@ -878,9 +875,9 @@ void CDaoqueryView::HeaderButtonSort(ROWCOL nCol)
     keys[0].sortType = 3;  // the values decide; the view orders by rank in any case
     const BOOL bReverse = GetSortedColumn() == long(nCol) && IsSortAscending();
     keys[0].sortOrder = bReverse ? gxSortDescending : gxSortAscending;
-    const BOOL bOldLock = ExchangeUpdateLock(TRUE);
+    CGXRedrawLock lock(*this);
     SortByColumns(keys, GX_UPDATENOW);
-    ExchangeUpdateLock(bOldLock);
+    lock.Unlock();
     Redraw(GX_INVALIDATE);
 }
 
@@ -893,7 +890,7 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
 {
     CDaoRecordset* pSet = GetRecordset();
     if (!pSet || !pSet->IsOpen() || keys.GetSize() == 0) return FALSE;
-    const BOOL bOldLock = ExchangeUpdateLock(TRUE);
+    CGXRedrawLock lock(*this);
     MoveCurrentCell(kMoveFirstRow);
     StoreCurrentCellEdit(TRUE);
     if (CGXGridParam* pParam = GetParam()) {
@@ -920,7 +917,6 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
                 text.Format(kNoRankText, static_cast<LPCTSTR>(name));
                 AfxMessageBox(text, MB_ICONEXCLAMATION);
             }
-            ExchangeUpdateLock(bOldLock);
             return FALSE;
         }
         const CString term = RankSortTerm(rank, keys[i].sortOrder == gxSortDescending);
@@ -939,7 +935,6 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
     Redraw(GX_INVALIDATE);
     PlaceCurrentCell(HeaderRows() + 1, nCol);
     ScrollToCell(HeaderRows() + 1, nCol);
-    ExchangeUpdateLock(bOldLock);
     return TRUE;
 }
 
@@ -1015,7 +1010,7 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
 {
     if (m_bSettingsPending) RunQuery(kDirectoryQuery);
     CWaitCursor wait;
-    const BOOL bOldLock = ExchangeUpdateLock(TRUE);
+    CGXRedrawLock lock(*this);
     const ROWCOL nCol = JumpColumn();
     const BOOL bDescending = !IsSortAscending();
     const std::string typed = strText.str();
@@ -1044,7 +1039,7 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     RedrawCells(nRow, HeaderCols() + 1, nRow, ColCount(), GX_INVALIDATE);
     PlaceCurrentCell(nRow, nCol);
     ScrollToCell(nRow, nCol);
-    ExchangeUpdateLock(bOldLock);
+    lock.Unlock();
     Redraw(GX_INVALIDATE);
 }
 

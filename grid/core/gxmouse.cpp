@@ -9,6 +9,7 @@
 #include "platform/win/win.h"
 
 #include "grid/core/gxctrl.h"
+#include "platform/base/scopedvalue.h"
 
 namespace {
 
@@ -446,10 +447,8 @@ int CGXGridCore::OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mess
         CWnd* pFocus = CWnd::GetFocus();
         const BOOL bOtherFrame = pFocus && pFocus->GetParentFrame() != pGrid->GetParentFrame();
         if (!bOwns || bOtherFrame) {
-            const BOOL bOld = m_bTakingFocus;
-            m_bTakingFocus = TRUE;
+            PvScopedValue taking(m_bTakingFocus, TRUE);
             pGrid->SetFocus();
-            m_bTakingFocus = bOld;
             return MA_ACTIVATEANDEAT;
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/exceptions.h"
 #include "platform/win/win.h"
+#include "grid/core/gxredrawlock.h"
 
 namespace {
 
@@ -273,8 +274,7 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     CGXLongOperation::SetRollbackPossible(TRUE);
     pGrid->StoreCurrentCellEdit(TRUE);
     pGrid->BeginTransaction(lib.m_astrTexts[gxTextPaste]);
-    const DWORD bOldLock = pParam->m_bLockRedraw;
-    pParam->m_bLockRedraw = TRUE;
+    CGXRedrawLock lock(*pGrid);
 
     const DWORD nOpt = pGrid->m_nClipboardFlags;
     const BOOL bEscapes = (nOpt & kEscapes) != 0;
@@ -354,7 +354,7 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
         pGrid->Rollback();
     else
         pGrid->CommitTransaction();
-    pParam->m_bLockRedraw = bOldLock;
+    lock.Unlock();
     if (bRollBack)
         pGrid->Redraw(GX_INVALIDATE);
     else {

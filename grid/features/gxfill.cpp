@@ -8,6 +8,7 @@
 #include "grid/features/gxselect.h"
 #include "platform/gdi/dc.h"
 #include "platform/win/win.h"
+#include "grid/core/gxredrawlock.h"
 
 namespace {
 
@@ -404,8 +405,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
             list.AddRange(CGXCellRange(T.top, T.right + 1, S.bottom, S.right));
         bResult = pGrid->ClearCells(list, bStyles);
     } else {
-        const DWORD bOldLock = pParam->m_bLockRedraw;
-        pParam->m_bLockRedraw = TRUE;
+        CGXRedrawLock lock(*pGrid);
         ++pGrid->m_nNoFeedback;
         const BOOL bVertical = T.left == S.left && T.right == S.right;
         auto fillCell = [&](ROWCOL r, ROWCOL c, ROWCOL sr, ROWCOL sc) {
@@ -436,7 +436,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
             }
         }
         --pGrid->m_nNoFeedback;
-        pParam->m_bLockRedraw = bOldLock;
+        lock.Unlock();
         pGrid->FreeGdiCache();
         pGrid->ResetCurrentCellStyle();
         pGrid->Redraw(GX_INVALIDATE);

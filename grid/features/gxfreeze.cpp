@@ -8,6 +8,7 @@
 #include "grid/core/gxprop.h"
 #include "grid/core/gxstate.h"
 #include "platform/ui/winapp.h"
+#include "grid/core/gxredrawlock.h"
 
 // One table for the two directions.
 struct CGXGridFreezeMenuHelperImp::Axis {
@@ -49,22 +50,6 @@ const CGXGridFreezeMenuHelperImp::Axis kCols = {FALSE,
                                                 &CGXGridParam::m_nFreezeColsFrom,
                                                 gxTextFreezeCols};
 
-// Sets the redraw lock for its life and gives the former value back.
-class RedrawLock {
-public:
-    explicit RedrawLock(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockRedraw)
-    {
-        param.m_bLockRedraw = TRUE;
-    }
-    ~RedrawLock() { m_param.m_bLockRedraw = m_bOld; }
-    RedrawLock(const RedrawLock&) = delete;
-    RedrawLock& operator=(const RedrawLock&) = delete;
-
-private:
-    CGXGridParam& m_param;
-    DWORD m_bOld;
-};
-
 }  // namespace
 
 // ---- Freezing ----
@@ -88,7 +73,7 @@ void CGXGridFreezeMenuHelperImp::Freeze(CGXGridCore* pGrid, const Axis& a)
     CWaitCursor wait;
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
     {
-        RedrawLock lock(*pParam);
+        CGXRedrawLock lock(*pGrid);
         pGrid->SetSelection(nullptr, GX_NOREDRAW);
         const ROWCOL nStart = nHeaders + 1;
         if (nFirst > nStart) (pGrid->*a.move)(nFirst, nLast, nStart, GX_NOREDRAW, gxDo);
@@ -109,7 +94,7 @@ void CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* pGrid, const Axis& a)
     const ROWCOL nHeaders = (pGrid->*a.headers)();
     pGrid->BeginTransaction(GXGetLibraryState().m_astrTexts[a.nText]);
     {
-        RedrawLock lock(*pParam);
+        CGXRedrawLock lock(*pGrid);
         // Only a block this grid froze goes back (a reloaded layout remembers none); lines
         // removed meanwhile can leave its old place beyond the grid: it goes to the last place
         // it fits.

@@ -8,6 +8,7 @@
 #include "grid/core/gxlongop.h"
 #include "grid/core/gxstate.h"
 #include "platform/gdi/dc.h"
+#include "grid/core/gxredrawlock.h"
 
 namespace {
 
@@ -63,25 +64,6 @@ int MostSize(CGXGridCore& grid, const FitAxis& axis, ROWCOL n, int nArea)
     return std::max(nArea - nBefore - 1, 0);
 }
 
-// Redraws once, at the end, however many lines change.
-class RedrawLock {
-public:
-    explicit RedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
-    {
-        if (m_p) m_p->m_bLockRedraw = TRUE;
-    }
-    ~RedrawLock()
-    {
-        if (m_p) m_p->m_bLockRedraw = m_bOld;
-    }
-    RedrawLock(const RedrawLock&) = delete;
-    RedrawLock& operator=(const RedrawLock&) = delete;
-
-private:
-    CGXGridParam* m_p;
-    BOOL m_bOld;
-};
-
 BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& range, UINT flags)
 {
     CGXGridParam* pParam = grid.GetParam();
@@ -111,7 +93,7 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
     const BOOL bHints = grid.IsUpdateHintsEnabled();
     grid.EnableUpdateHints(FALSE);
     {
-        RedrawLock lock(pParam);
+        CGXRedrawLock lock(grid);  // redraws once, at the end, however many lines change
         for (ROWCOL n = nFirst; n <= nLast && !bCanceled; ++n) {
             int nNeeded = 0;
             for (ROWCOL m = nOtherFirst; m <= nOtherLast && !bCanceled; ++m) {

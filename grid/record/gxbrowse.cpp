@@ -18,6 +18,7 @@
 #include "platform/sys/globalmem.h"
 #include "platform/ui/cmdui.h"
 #include "platform/win/win.h"
+#include "grid/core/gxredrawlock.h"
 
 namespace {
 
@@ -38,25 +39,6 @@ enum : int {
 constexpr UINT kIdsBinary = 20133;
 // The row header column is as wide as a marker and its frame.
 constexpr int kRowHeaderWidth = 22;
-
-// Locks drawing for a block; the caller redraws what changed once.
-class CBrowseRedrawLock {
-public:
-    explicit CBrowseRedrawLock(CGXGridParam* p) : m_p(p), m_bOld(p ? p->m_bLockRedraw : FALSE)
-    {
-        if (m_p) m_p->m_bLockRedraw = TRUE;
-    }
-    ~CBrowseRedrawLock()
-    {
-        if (m_p) m_p->m_bLockRedraw = m_bOld;
-    }
-    CBrowseRedrawLock(const CBrowseRedrawLock&) = delete;
-    CBrowseRedrawLock& operator=(const CBrowseRedrawLock&) = delete;
-
-private:
-    CGXGridParam* m_p;
-    DWORD m_bOld;
-};
 
 }  // namespace
 
@@ -539,7 +521,7 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
     }
     BOOL bReplaced = FALSE;
     {
-        CBrowseRedrawLock lock(m_pParam);
+        CGXRedrawLock lock(*this);
         BeginTransaction(GXGetLibraryState().m_astrTexts[gxTextReplaceAll]);
         try {
             bReplaced = m_pFindReplaceImp->ReplaceAll(this, pszFind, pszReplace, bMatchCase);
@@ -662,7 +644,7 @@ BOOL CGXBrowserGrid::ClearCells(const CGXRangeList& list, BOOL bStylesOnly)
     if (bStylesOnly && !p->m_bStoreCellFormatting) return FALSE;
     BOOL bOk;
     {
-        CBrowseRedrawLock lock(m_pParam);
+        CGXRedrawLock lock(*this);
         bOk = CGXGridCore::ClearCells(list, bStylesOnly);
     }
     if (list.GetCount() == 1) {
@@ -695,7 +677,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
     if (!CanAppend()) m_nClipboardFlags |= kClipNoNewRows;
     BOOL bOk;
     {
-        CBrowseRedrawLock lock(m_pParam);
+        CGXRedrawLock lock(*this);
         bOk = CGXGridCore::PasteTextFromBuffer(psz, nSize, target);
     }
     m_nClipboardFlags = nOldFlags;
@@ -722,10 +704,9 @@ BOOL CGXBrowserGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray&
 {
     StoreCurrentCellEdit(TRUE);
     BeginTransaction(GXGetLibraryState().m_astrTexts[gxTextRemovingRows]);
-    const DWORD bOldLock = m_pParam->m_bLockRedraw;
-    m_pParam->m_bLockRedraw = TRUE;
+    CGXRedrawLock lock(*this);
     for (INT_PTR i = firsts.GetSize(); i-- > 0;) RemoveRows(firsts[i], lasts[i], GX_NOREDRAW, gxRollback);
-    m_pParam->m_bLockRedraw = bOldLock;
+    lock.Unlock();
     CommitTransaction();
     Redraw(GX_INVALIDATE);
     return TRUE;

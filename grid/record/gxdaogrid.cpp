@@ -20,6 +20,7 @@
 #include "platform/base/textcase.h"
 #include "platform/ui/winapp.h"
 #include "platform/win/win.h"
+#include "grid/core/gxredrawlock.h"
 
 namespace {
 
@@ -311,8 +312,7 @@ void CGXDaoGrid::ReloadFromRecordset()
 
     const BOOL bOldUndo = p->IsEnableUndo();
     p->EnableUndo(FALSE);
-    const DWORD bOldLock = p->m_bLockRedraw;
-    p->m_bLockRedraw = TRUE;
+    CGXRedrawLock lock(*this);
     PrepareRows(HeaderRows() + 1);
     CGXData* pData = GetData();
     short nFields = 0;
@@ -363,7 +363,7 @@ void CGXDaoGrid::ReloadFromRecordset()
     // Placed while drawing is locked: the redraw below paints the grid once, with the cell. A
     // grid without a data cell refuses the move itself.
     MoveCurrentCell(kFirstRow, 1);
-    p->m_bLockRedraw = bOldLock;
+    lock.Unlock();
     p->EnableUndo(bOldUndo);
     p->m_nEditMode = gxNoEdit;
     FreeGdiCache();
@@ -881,8 +881,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         else if (!UpdateRecord())
             return FALSE;
     }
-    const DWORD bOldLock = p->m_bLockRedraw;
-    p->m_bLockRedraw = TRUE;
+    CGXRedrawLock lock(*this);
     const BOOL bOldUndo = p->IsEnableUndo();
     p->EnableUndo(FALSE);
     CDaoDatabase* pDb = m_pRecordset->m_pDatabase;
@@ -946,7 +945,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
     const ROWCOL nRow = nFirstDeleted == GX_INVALID ? HeaderRows() + 1 : nFirstDeleted;
     PrepareRows(nRow);
     p->EnableUndo(bOldUndo);
-    p->m_bLockRedraw = bOldLock;
+    lock.Unlock();
     FreeGdiCache();
     if (RowCount() > HeaderRows()) {
         ForgetCurrentCell();

@@ -9,6 +9,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/afxres.h"
 #include "platform/ui/menu.h"
+#include "platform/base/scopedvalue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,10 +213,8 @@ void CGXBCurrencyEdit::SetFormat(const Format& fmt)
 
 void CGXBCurrencyEdit::SetWindowTextRaw(LPCTSTR lpszText)
 {
-    const int bOld = m_bFormatOnSetText;
-    m_bFormatOnSetText = 0;
+    PvScopedValue raw(m_bFormatOnSetText, 0);
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszText ? lpszText : ""));
-    m_bFormatOnSetText = bOld;
 }
 
 LRESULT CGXBCurrencyEdit::OnSetText(WPARAM, LPARAM lParam)
