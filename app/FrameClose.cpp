@@ -7,6 +7,7 @@
 #include "platform/win/win.h"
 
 #include <memory>
+#include <optional>
 
 HTREEITEM CTreeCtrlVisibleOutline::GetFirstVisibleItem() { return m_tree.GetFirstVisibleItem(); }
 
@@ -40,19 +41,12 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
     HTREEITEM hItem = outline.GetFirstVisibleItem();
     // One transaction: one write to the disk for the whole outline, and a failure leaves the
     // state of the last close as it was.
-    CDaoWorkspace* workspace = db.m_pWorkspace;
-    bool inTransaction = false;
-    auto rollback = [&] {
-        try {
-            if (inTransaction) workspace->Rollback();
-        } catch (const CDaoException&) {}
-    };
+    std::optional<PvDaoTransaction> trans;
     try {
-        workspace->BeginTrans();
-        inTransaction = true;
+        trans.emplace(db.m_pWorkspace);
         db.Execute("Update Tree set Expanded = 0", dbFailOnError);
     } catch (const CDaoException& e) {
-        rollback();
+        trans.reset();
         AfxMessageBox("Error editing in the Tree table! This program was unable to Open Tree table in the custom "
                       "database " +
                           strCustomPath + kReinstall + PvJetErrorTail(e),
@@ -77,9 +71,9 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
             if (++count == kTextsPerStatement) flush();
         }
         flush();
-        workspace->CommitTrans();
+        trans->Commit();
     } catch (const CDaoException& e) {
-        rollback();
+        trans.reset();
         AfxMessageBox("Error editing in the Tree table! This program was unable to edit the Tree table in the "
                       "custom database " +
                           strCustomPath + kReinstall + PvJetErrorTail(e),

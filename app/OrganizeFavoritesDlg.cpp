@@ -48,29 +48,6 @@ CString messageD(const CDaoException& e)
            GetCustomPath() + kReinstall + PvJetErrorTail(e);
 }
 
-// Rolls a transaction back unless it was committed.
-class TransGuard {
-public:
-    explicit TransGuard(CDaoWorkspace* pWorkspace) : m_pWorkspace(pWorkspace) { m_pWorkspace->BeginTrans(); }
-    ~TransGuard()
-    {
-        if (!m_pWorkspace) return;
-        try {
-            m_pWorkspace->Rollback();
-        } catch (const CDaoException&) {}
-    }
-    void Commit()
-    {
-        m_pWorkspace->CommitTrans();
-        m_pWorkspace = nullptr;
-    }
-    TransGuard(const TransGuard&) = delete;
-    TransGuard& operator=(const TransGuard&) = delete;
-
-private:
-    CDaoWorkspace* m_pWorkspace;
-};
-
 // Deletes every row the statement finds, one current row at a time.
 void deleteAll(CDaoRecordset& rs, const CString& sql)
 {
@@ -381,7 +358,7 @@ void COrganizeFavoritesDlg::OnDelete()
     if (frame)
         for (long person : notedPeople) frame->m_lists.CloseNotesWindowOf(person);
     try {
-        TransGuard trans(pDatabase->m_pWorkspace);
+        PvDaoTransaction trans(pDatabase->m_pWorkspace);
         for (long person : notedPeople) {
             CString link;
             link.Format("%ld", person);
@@ -439,7 +416,7 @@ void COrganizeFavoritesDlg::OnRename()
     CDaoDatabase* pDatabase = GetDatabase();
     if (!pDatabase) return;
     try {
-        TransGuard trans(pDatabase->m_pWorkspace);
+        PvDaoTransaction trans(pDatabase->m_pWorkspace);
         CTreeRecordset row(pDatabase);
         try {
             row.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(oldKey) + "'");

@@ -14,6 +14,7 @@
 #include "platform/base/utf8.h"
 #include "platform/win/win.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -171,7 +172,7 @@ void CNavigateView::OnDeleteFavorite()
     if (!hItem) return;
     const CString key = GetItemKey(hItem);
     CMainFrame* frame = GetMainFrame();
-    CDaoWorkspace* workspace = nullptr;
+    std::optional<PvDaoTransaction> trans;
     std::vector<CString> repictured;  // keys of the person's other favorites, once committed
     try {
         if (SeekKey(key)) {
@@ -191,8 +192,7 @@ void CNavigateView::OnDeleteFavorite()
             if (bHasNote) question += "\nNote : This Item contains Notes, they will also be deleted";
             if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
             // The note, the pictures and the row go together or not at all.
-            workspace = m_treeSet.m_pDatabase->m_pWorkspace;
-            workspace->BeginTrans();
+            trans.emplace(m_treeSet.m_pDatabase->m_pWorkspace);
             if (bHasNote) {
                 if (frame) frame->m_lists.CloseNotesWindowOf(recordKey);
                 CTreeRecordset others(m_treeSet.m_pDatabase);
@@ -208,13 +208,10 @@ void CNavigateView::OnDeleteFavorite()
                 notes.Delete();
             }
             if (SeekKey(key)) m_treeSet.Delete();
-            workspace->CommitTrans();
-            workspace = nullptr;
+            trans->Commit();
         }
     } catch (const CDaoException& e) {
-        try {
-            if (workspace) workspace->Rollback();
-        } catch (const CDaoException&) {}
+        trans.reset();
         AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
         return;
     }

@@ -4,6 +4,8 @@
 #include "app/Config.h"
 #include "platform/win/win.h"
 
+#include <optional>
+
 IMPLEMENT_DYNAMIC(CTreeRecordset, CDaoRecordset)
 
 CString PvJetErrorTail(const CDaoException& e)
@@ -38,15 +40,14 @@ void CTreeRecordset::DoFieldExchange(CDaoFieldExchange* pFX)
 BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long Image, long SelectedImage, CString Link,
                                CString Type, long Expanded)
 {
-    bool inTransaction = false;
+    std::optional<PvDaoTransaction> trans;
     try {
         long lastOrder = 0;
         if (!(IsBOF() && IsEOF())) {
             MoveLast();
             lastOrder = m_Order;
         }
-        m_pDatabase->m_pWorkspace->BeginTrans();
-        inTransaction = true;
+        trans.emplace(m_pDatabase->m_pWorkspace);
         AddNew();
         m_Key = Key;
         m_Parent = Parent;
@@ -58,14 +59,14 @@ BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long I
         m_Order = lastOrder + 1;
         m_Expanded = Expanded;
         Update();
-        m_pDatabase->m_pWorkspace->CommitTrans();
+        trans->Commit();
         return TRUE;
     } catch (const CDaoException& e) {
         // A transaction left open would swallow every later change to the custom database.
         try {
             if (GetEditMode() != dbEditNone) CancelUpdate();
-            if (inTransaction) m_pDatabase->m_pWorkspace->Rollback();
         } catch (const CDaoException&) {}
+        trans.reset();
         AfxMessageBox("Error writing data to the table named Tree in the custom database." + PvJetErrorTail(e),
                       MB_ICONEXCLAMATION);
     }

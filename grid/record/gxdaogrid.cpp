@@ -885,8 +885,8 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
     const BOOL bOldUndo = p->IsEnableUndo();
     p->EnableUndo(FALSE);
     CDaoDatabase* pDb = m_pRecordset->m_pDatabase;
-    const BOOL bTrans = pDb && pDb->CanTransact();
-    if (bTrans) pDb->m_pWorkspace->BeginTrans();
+    std::optional<PvDaoTransaction> trans;
+    if (pDb && pDb->CanTransact()) trans.emplace(pDb->m_pWorkspace);
     ROWCOL nFirstDeleted = GX_INVALID;
     BOOL bDeleted = FALSE, bRolledBack = FALSE;
     // A rolled-back delete leaves every record where it was: the rows show them as before.
@@ -919,19 +919,19 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
             if (nFrom < order.GetSize())
                 order.RemoveAt(nFrom, std::min<INT_PTR>(INT_PTR(lasts[i]), order.GetSize() - 1) - nFrom + 1);
         }
-        if (bTrans) pDb->m_pWorkspace->CommitTrans();
+        if (trans) trans->Commit();
         ClearRangeSelection(GX_NOREDRAW);
         bDeleted = TRUE;
     } catch (const CDaoException& e) {
-        if (bTrans) {
-            pDb->m_pWorkspace->Rollback();
+        if (trans) {
+            trans->Rollback();
             p->m_RowOrder.Copy(oldOrder);
             bRolledBack = TRUE;
         }
         ShowDaoError(e);
     } catch (const CException&) {
-        if (bTrans) {
-            pDb->m_pWorkspace->Rollback();
+        if (trans) {
+            trans->Rollback();
             p->m_RowOrder.Copy(oldOrder);
             bRolledBack = TRUE;
         }

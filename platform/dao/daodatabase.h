@@ -60,6 +60,35 @@ private:
     std::vector<CDaoDatabase*> m_databases;
 };
 
+// A workspace transaction for one block: begun on construction, rolled back on every way out
+// that did not commit, so that no error path leaves it open to swallow every later change. A
+// rollback that fails is not reported: the block is failing already.
+class PvDaoTransaction {
+public:
+    explicit PvDaoTransaction(CDaoWorkspace* pWorkspace) : m_pWorkspace(pWorkspace) { m_pWorkspace->BeginTrans(); }
+    ~PvDaoTransaction() { Rollback(); }
+    PvDaoTransaction(const PvDaoTransaction&) = delete;
+    PvDaoTransaction& operator=(const PvDaoTransaction&) = delete;
+
+    void Commit()
+    {
+        m_pWorkspace->CommitTrans();
+        m_pWorkspace = nullptr;
+    }
+    // Rolls back before the block ends, where what follows must see the old data.
+    void Rollback() noexcept
+    {
+        if (!m_pWorkspace) return;
+        try {
+            m_pWorkspace->Rollback();
+        } catch (const CDaoException&) {}
+        m_pWorkspace = nullptr;
+    }
+
+private:
+    CDaoWorkspace* m_pWorkspace;
+};
+
 class CDaoDatabase {
 public:
     explicit CDaoDatabase(CDaoWorkspace* pWorkspace = nullptr);

@@ -230,6 +230,48 @@ TEST_F(TransactionTest, CommitReportsATransactionTheEngineEnded)
     EXPECT_EQ(Count(other, "x = 1"), 0);
 }
 
+// A block's transaction stays only when committed; every other way out rolls it back, and a
+// rollback the workspace refuses (the level ended by hand) is no error out of a destructor.
+TEST_F(TransactionTest, BlockTransactionKeepsOnlyWhatItCommits)
+{
+    enum class End { Commit, Leave, Throw, EarlyRollback, EndedByHand };
+    const struct Case {
+        const char* name;
+        End end;
+        long kept;
+    } cases[] = {
+        {"committed", End::Commit, 1},
+        {"left without a commit", End::Leave, 0},
+        {"left by a failing statement", End::Throw, 0},
+        {"rolled back early, then left", End::EarlyRollback, 0},
+        {"ended by hand inside the block", End::EndedByHand, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            MakeDb(("block" + std::to_string(++n) + ".mdb").c_str(), {"CREATE TABLE T (x LONG)"}, kPlain);
+        CDaoWorkspace ws;
+        CDaoDatabase db(&ws);
+        db.Open(path.c_str(), FALSE, FALSE, kPlain);
+        const long error = DaoErrorOf([&] {
+            PvDaoTransaction trans(&ws);
+            db.Execute("INSERT INTO T VALUES (1)");
+            if (c.end == End::Commit) trans.Commit();
+            if (c.end == End::Throw) db.Execute("INSERT INTO Missing VALUES (1)");
+            if (c.end == End::EarlyRollback) trans.Rollback();
+            if (c.end == End::EndedByHand) ws.Rollback();
+            if (c.end == End::EarlyRollback || c.end == End::EndedByHand) {
+                EXPECT_EQ(ws.PvTransactionDepth(), 0);
+            }
+        });
+        EXPECT_EQ(error != 0, c.end == End::Throw);
+        EXPECT_EQ(ws.PvTransactionDepth(), 0);
+        db.Close();
+        EXPECT_EQ(Count(path, "x = 1"), c.kept);
+    }
+}
+
 TEST_F(TransactionTest, CloseInsideATransactionEndsIt)
 {
     const std::string path = MakeDb("a.mdb", {"CREATE TABLE T (x LONG)"}, kPlain);
