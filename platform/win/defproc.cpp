@@ -166,7 +166,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
         case SC_CLOSE: Send(h, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
+        case SC_MINIMIZE:
+            if (CanMinimize(w)) ShowWindow(h, SW_MINIMIZE);
+            break;
         case SC_MAXIMIZE: ShowWindow(h, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
         default: break;

@@ -203,6 +203,13 @@ static bool sizeButtonRects(const Wnd* w, const CRect& cap, CRect* pMin, CRect* 
     return true;
 }
 
+bool CanMinimize(const Wnd* w)
+{
+    // Without a window manager a minimised window is out of sight with nothing to click to bring
+    // it back: only an owned window, which its program restores, may go.
+    return w && (w->owner || CurrentBackend().keepsMinimized());
+}
+
 static void drawSizeButtons(CDC& dc, const Wnd* w, const CRect& rcMin, const CRect& rcMax)
 {
     COLORREF ink = GetSysColor(COLOR_BTNTEXT);
@@ -211,8 +218,9 @@ static void drawSizeButtons(CDC& dc, const Wnd* w, const CRect& rcMin, const CRe
         dc.FillSolidRect(&b, GetSysColor(COLOR_BTNFACE));
         dc.DrawEdge(&b, EDGE_RAISED, BF_RECT);
     }
-    if (w->style & WS_MINIMIZEBOX)  // a bar at the bottom
-        dc.FillSolidRect(rcMin.left + 4, rcMin.bottom - 6, rcMin.Width() - 9, 2, ink);
+    if (w->style & WS_MINIMIZEBOX)  // a bar at the bottom, grey when it can't be used
+        dc.FillSolidRect(rcMin.left + 4, rcMin.bottom - 6, rcMin.Width() - 9, 2,
+                         CanMinimize(w) ? ink : GetSysColor(COLOR_GRAYTEXT));
     if (w->style & WS_MAXIMIZEBOX) {
         CRect box(rcMax.left + 3, rcMax.top + 3, rcMax.right - 4, rcMax.bottom - 4);
         if (w->maximized) {  // restore: two overlapping windows

@@ -122,8 +122,10 @@ public:
     {
         Wnd* w = W(h);
         auto it = m_windows.find(h);
-        if (w && w->minimized && it != m_windows.end() && (w->style & WS_VISIBLE)) {
-            // The desktop keeps the minimised window (its panel gives it back).
+        if (w && w->minimized && it != m_windows.end() && (w->style & WS_VISIBLE) && x11::WindowManagerRunning()) {
+            // The window manager keeps the minimised window (its panel gives it back). Without
+            // one nothing would change on screen: the window goes out of sight until the program
+            // restores it.
             SDL_MinimizeWindow(it->second);
             return;
         }
@@ -150,7 +152,11 @@ public:
             }
             m_windows[h] = sw;
             m_byId[SDL_GetWindowID(sw)] = h;
+            bool first = !x11::Attached();
             if (unsigned long xw = x11::Attach(sw)) m_byXid[xw] = h;
+            // Captions drawn before the display was known may offer a minimise that can't be undone.
+            if (first && !keepsMinimized())
+                for (HWND t : Desktop()->children) MarkFrameDirty(t);
             SDL_ShowWindow(sw);
             if (Input().active == h) giveInputFocus(h, sw);
             m_dirty[h].all = true;
@@ -257,6 +263,8 @@ public:
     }
 
     void presentNow() override { flush(); }
+
+    bool keepsMinimized() override { return x11::WindowManagerRunning(); }
 
     // A native box of SDL's own held the desktop's focus: the active window takes it back.
     void focusTakenAway() { m_focusGiven = nullptr; }
@@ -471,12 +479,13 @@ private:
         case SDL_MOUSEBUTTONUP: {
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 HWND h = hwndOf(e.button.windowID);
-                Wnd* w = W(h);
-                if (w && w->minimized) {
-                    // Without a window manager a minimised window stays in sight: a click brings it back.
+                // A window manager that left a minimised window in sight: the click is the user's
+                // way back to it, and goes on to where it was aimed.
+                if (Wnd* m = W(h); m && m->minimized) {
                     ShowWindow(h, SW_RESTORE);
-                    break;
+                    if (!IsWindow(h)) break;
                 }
+                Wnd* w = W(h);
                 auto it = m_windows.find(h);
                 if (w && !isPopupMenu(w) && IsWindowEnabled(h) && it != m_windows.end()) giveInputFocus(h, it->second);
             }

@@ -209,9 +209,15 @@ struct Backend {
     virtual void setCursor(HCURSOR) {}
     virtual bool clipboardText(std::string*) { return false; }
     virtual void setClipboardText(const std::string&) {}
+    // Whether the desktop keeps a minimised window where the user can bring it back from (a
+    // window manager's panel); without that only the program itself can restore it.
+    virtual bool keepsMinimized() { return true; }
 };
 Backend& CurrentBackend();
 bool HeadlessMode();
+// Whether the window, once minimised, can be brought back: by the desktop, or by the program
+// through the window's owner. Minimising one that can't is refused.
+bool CanMinimize(const Wnd* w);
 
 // The time a script's `wait` (or PvAdvanceTime) still allows; false when none is running.
 bool TimeBudget(DWORD* remaining);

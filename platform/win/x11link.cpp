@@ -5,6 +5,7 @@
 
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -17,17 +18,35 @@ namespace pvwin::x11 {
 namespace {
 Display* g_display = nullptr;
 int g_errors = 0;
+bool g_probing = false;  // an error is an answer, not a fault
 
 // An X protocol error (a request naming a window that has just gone, most often) is no reason to
 // end a desktop program: Xlib's default handler would exit.
 int logError(Display* d, XErrorEvent* e)
 {
+    if (g_probing) return 0;
     ++g_errors;
     char text[128] = {};
     XGetErrorText(d, e->error_code, text, sizeof text);
     std::fprintf(stderr, "X error ignored: %s (request %d.%d, resource 0x%lx)\n", text, int(e->request_code),
                  int(e->minor_code), e->resourceid);
     return 0;
+}
+// The window a check property on w names; 0 when it names none or w has gone.
+Window checkWindowOf(Window w, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    g_probing = true;
+    int rc = XGetWindowProperty(g_display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data);
+    g_probing = false;
+    Window found = 0;
+    if (rc == Success && type == XA_WINDOW && format == 32 && n == 1 && data)
+        found = Window(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return found;
 }
 }  // namespace
 
@@ -80,6 +99,15 @@ bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y,
     *cx = e.xexpose.width;
     *cy = e.xexpose.height;
     return true;
+}
+
+bool WindowManagerRunning()
+{
+    if (!g_display) return true;
+    Atom check = XInternAtom(g_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Window wm = checkWindowOf(DefaultRootWindow(g_display), check);
+    return wm && checkWindowOf(wm, check) == wm;
 }
 
 int ErrorCount() { return g_errors; }

@@ -21,6 +21,11 @@ void WaitReadable(int timeoutMs);
 // The area an Expose event names: its X window and rectangle. False for any other event.
 bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y, int* cx, int* cy);
 
+// Whether a window manager runs: the root window names its check window, and that window names
+// itself (a property left by one that has gone names a window that is gone, or another one).
+// True when SDL is not on X11 or has made no window yet.
+bool WindowManagerRunning();
+
 // How many X protocol errors were logged and survived.
 int ErrorCount();
 

@@ -2,6 +2,7 @@
 // end, driven by XTEST keys only (no clicks), and a stress run of dialogs opening and closing.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -207,6 +209,142 @@ long changedPixels(Display* d, Window w, XImage* before)
     return n;
 }
 
+// A press and release of the left button at a screen point, from the server's own mouse.
+void click(Display* d, int x, int y)
+{
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+// A window that has gone between two requests is an answer, not a reason to end the test.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The viewable top-level windows other than `except`.
+std::vector<Window> shownWindows(Display* d, Window except)
+{
+    Window rootW, parent, *kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootW, &parent, &kids, &n)) return found;
+    for (unsigned i = 0; i < n; ++i)
+        if (kids[i] != except && viewable(d, kids[i])) found.push_back(kids[i]);
+    if (kids) XFree(kids);
+    return found;
+}
+
+// A picture of the window once two looks in a row agree (null when it never settles).
+XImage* settledImage(Display* d, Window w, int ms)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return nullptr;
+    XImage* last = nullptr;
+    bool settled = waitUntil(
+        [&] {
+            XImage* now = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+            bool same = now && last && changedPixels(d, w, last) == 0;
+            if (last) XDestroyImage(last);
+            last = now;
+            return same;
+        },
+        ms);
+    if (!settled && last) {
+        XDestroyImage(last);
+        last = nullptr;
+    }
+    return last;
+}
+
+// What the screen shows, as a PNG to look at (kept with PV_KEEP_E2E).
+void saveScreen(Display* d, const fs::path& png)
+{
+    const int cx = DisplayWidth(d, DefaultScreen(d)), cy = DisplayHeight(d, DefaultScreen(d));
+    XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap);
+    if (!img) return;
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    unsigned char* data = cairo_image_surface_get_data(out);
+    const int stride = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x)
+            reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] = uint32_t(XGetPixel(img, x, y));
+    cairo_surface_mark_dirty(out);
+    cairo_surface_write_to_png(out, png.c_str());
+    cairo_surface_destroy(out);
+    XDestroyImage(img);
+}
+
+// The caption's minimise button of a sizable window (screen point of its middle), and the colour
+// of the bar drawn on it: 15-pixel buttons in a 19-pixel caption inside a 4-pixel frame, the
+// maximise and close buttons to its right.
+struct MinimiseButton {
+    int x = 0, y = 0;
+    unsigned long bar = 0;
+};
+MinimiseButton minimiseButton(Display* d, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return {};
+    XImage* img = XGetImage(d, w, a.width - 47, 15, 1, 1, AllPlanes, ZPixmap);
+    unsigned long bar = img ? XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
+    if (img) XDestroyImage(img);
+    return MinimiseButton{a.x + a.width - 46, a.y + 13, bar};
+}
+
+const unsigned long kButtonText = 0x000000, kGreyText = 0x808080;
+
+// A window manager's word on the root window, as one gives it: a check window that names itself.
+// Not alive: the word left behind by one that has ended, naming a window that is gone.
+void announceWindowManager(Display* d, bool alive)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
+    auto name = [&](Window on) {
+        XChangeProperty(d, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&w), 1);
+    };
+    name(DefaultRootWindow(d));
+    if (alive)
+        name(w);
+    else
+        XDestroyWindow(d, w);
+    XSync(d, False);
+}
+
+// The window manager's request to close a window, as one sends it.
+void askToClose(Display* d, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+// The process under `top` (itself or a descendant) whose name is `comm`; -1 when none.
+pid_t processNamed(pid_t top, const std::string& comm)
+{
+    auto parentOf = [](pid_t pid, std::string* name) -> pid_t {
+        const std::string stat = readAll(fs::path("/proc") / std::to_string(pid) / "stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) return -1;
+        if (name) *name = stat.substr(open + 1, close - open - 1);
+        return pid_t(std::atoi(stat.c_str() + close + 4));
+    };
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const pid_t pid = pid_t(std::atoi(e.path().filename().c_str()));
+        std::string name;
+        if (pid <= 0 || parentOf(pid, &name) < 0 || name != comm) continue;
+        for (pid_t p = pid; p > 1; p = parentOf(p, nullptr))
+            if (p == top) return pid;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // Without a window manager the active window holds the X input focus: after start, after the
@@ -229,16 +367,8 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
     // The home page as it settles: the picture to tell the directory from.
-    XImage* empty = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            XImage* now = XGetImage(d, frame, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-            bool settled = now && empty && changedPixels(d, frame, empty) == 0;
-            if (empty) XDestroyImage(empty);
-            empty = now;
-            return settled;
-        },
-        20000));
+    XImage* empty = settledImage(d, frame, 20000);
+    ASSERT_NE(empty, nullptr);
 
     struct Step {
         const char* name;
@@ -353,3 +483,157 @@ INSTANTIATE_TEST_SUITE_P(Presentations, X11Stress, ::testing::Values("0", "1"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              return std::string(p.param[0] == '0' ? "SharedMemory" : "OpenGL");
                          });
+
+// Without a window manager nothing could bring a minimised main window back: its minimise button
+// is greyed and a click on it changes nothing, and the next click does what it is aimed at. A
+// details pop-up minimised by its button goes out of sight, and F2 brings it back.
+TEST_F(X11E2E, MinimiseWithoutAWindowManager)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(&ignoreXError);
+    start(env(x.display()));
+    Window frame = 0;
+    ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+        << readAll(root / "out.txt");
+    key(d, XK_F5);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame; }, 20000));
+    key(d, XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+    XImage* before = settledImage(d, frame, 20000);
+    ASSERT_NE(before, nullptr);
+    saveScreen(d, root / "directory.png");
+
+    const MinimiseButton frameMin = minimiseButton(d, frame);
+    EXPECT_EQ(frameMin.bar, kGreyText);
+    click(d, frameMin.x, frameMin.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // time for the click to have done harm
+    EXPECT_TRUE(viewable(d, frame));
+    EXPECT_EQ(inputFocus(d), frame);
+    EXPECT_EQ(changedPixels(d, frame, before), 0);
+    // A directory row: its selection shows at once.
+    click(d, 355, 182);
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > 0; }, 20000));
+    XDestroyImage(before);
+
+    key(d, XK_F2);
+    Window popup = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::vector<Window> others = shownWindows(d, frame);
+            popup = others.size() == 1 ? others[0] : 0;
+            return popup != 0;
+        },
+        20000));
+    XImage* page = settledImage(d, popup, 20000);
+    ASSERT_NE(page, nullptr);
+    XDestroyImage(page);
+    saveScreen(d, root / "popup.png");
+    const MinimiseButton popupMin = minimiseButton(d, popup);
+    EXPECT_EQ(popupMin.bar, kButtonText);
+    click(d, popupMin.x, popupMin.y);
+    EXPECT_TRUE(waitUntil([&] { return shownWindows(d, frame).empty() && inputFocus(d) == frame; }, 20000));
+    saveScreen(d, root / "minimised.png");
+    key(d, XK_F2);
+    EXPECT_TRUE(waitUntil([&] { return shownWindows(d, frame).size() == 1; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    saveScreen(d, root / "restored.png");
+
+    key(d, XK_F4, XK_Alt_L);
+    if (inputFocus(d) != frame) {
+        // The pop-up took the keys: Alt+F4 closed it; once more for the frame.
+        EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+        key(d, XK_F4, XK_Alt_L);
+    }
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
+    EXPECT_EQ(readAll(root / "boxes.log"), "");
+    XCloseDisplay(d);
+}
+
+// Closing the program from outside while Search Directory runs, as a window manager does (a
+// WM_DELETE_WINDOW message to the main window) and by SIGTERM: the dialog ends, then the program,
+// having saved what Exit saves.
+TEST_F(X11E2E, CloseFromOutsideUnderADialog)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(&ignoreXError);
+    const fs::path settings = root / "sample" / "Data" / "GridSettings.dat";
+    struct Case {
+        const char* name;
+        std::function<void(Window frame)> close;
+    };
+    const Case cases[] = {
+        {"window manager close", [&](Window frame) { askToClose(d, frame); }},
+        {"SIGTERM",
+         [&](Window) {
+             const pid_t viewer = processNamed(m_pid, "paravel");
+             ASSERT_GT(viewer, 0);
+             ::kill(viewer, SIGTERM);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(settings);
+        start(env(x.display()));
+        Window frame = 0;
+        ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+            << readAll(root / "out.txt");
+        key(d, XK_F3);
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame && shownWindows(d, frame).size() == 1; }, 20000));
+        c.close(frame);
+        EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+        EXPECT_TRUE(fs::exists(settings)) << "the close saved what Exit saves";
+        EXPECT_EQ(xErrors(), "");
+        EXPECT_EQ(readAll(root / "boxes.log"), "");
+    }
+    XCloseDisplay(d);
+}
+
+// A window manager is known by its check window. One that has ended leaves its word naming a
+// window that is gone: the main window's minimise stays greyed. A running one keeps minimised
+// windows: the button is offered; this one leaves the window in sight, and a click on it then
+// does what it is aimed at (the press as well as the release).
+TEST_F(X11E2E, WindowManagerIsKnownByItsCheckWindow)
+{
+    const struct {
+        const char* name;
+        bool alive;
+        unsigned long bar;
+    } cases[] = {{"ended", false, kGreyText}, {"running", true, kButtonText}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xvfb x;
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        Display* d = XOpenDisplay(x.display().c_str());
+        ASSERT_NE(d, nullptr);
+        XSetErrorHandler(&ignoreXError);
+        announceWindowManager(d, c.alive);
+        start(env(x.display()));
+        Window frame = 0;
+        ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+            << readAll(root / "out.txt");
+        XImage* before = settledImage(d, frame, 20000);
+        ASSERT_NE(before, nullptr);
+        const MinimiseButton min = minimiseButton(d, frame);
+        EXPECT_EQ(min.bar, c.bar);
+        if (c.alive) {
+            click(d, min.x, min.y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // The Scroll To box's arrow: its list drops down as the button goes down.
+            click(d, 254, 61);
+            EXPECT_TRUE(waitUntil([&] { return shownWindows(d, frame).size() == 1; }, 20000));
+            saveScreen(d, root / "dropped.png");
+        }
+        XDestroyImage(before);
+        askToClose(d, frame);
+        EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+        EXPECT_EQ(xErrors(), "");
+        XCloseDisplay(d);
+    }
+}
