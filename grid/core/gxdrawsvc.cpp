@@ -16,6 +16,7 @@
 #include "platform/sys/globalmem.h"
 #include "platform/sys/system.h"
 #include "platform/base/utf8.h"
+#include "platform/gdi/dcguard.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ int FirstLineY(const CRect& rect, UINT nFormat, int nLines, int nStep)
 
 void TextOutClipped(CDC* pDC, int x, int y, const char* p, int n, const CRect& clip)
 {
-    int nSaved = pDC->SaveDC();
+    CDCClipGuard saved(pDC);
     pDC->IntersectClipRect(&clip);
     pDC->TextOut(x, y, p, n);
-    pDC->RestoreDC(nSaved);
 }
 
 int ResolveLength(LPCTSTR pszText, int nLength)
@@ -371,7 +371,6 @@ void CGXDrawingAndFormatting::Draw3dFrame(CDC* pDC, int left, int top, int right
                                           COLORREF rgbTopLeft, COLORREF rgbBottomRight)
 {
     if (!pDC) return;
-    COLORREF old = pDC->GetBkColor();
     for (int i = 0; i < nWidth && right - left > 0 && bottom - top > 0; ++i) {
         ::FillSolidRectXY(pDC, left, top, right - left, 1, rgbTopLeft);
         ::FillSolidRectXY(pDC, left, top, 1, bottom - top, rgbTopLeft);
@@ -382,7 +381,6 @@ void CGXDrawingAndFormatting::Draw3dFrame(CDC* pDC, int left, int top, int right
         --right;
         --bottom;
     }
-    pDC->SetBkColor(old);
 }
 
 void CGXDrawingAndFormatting::DrawEdgeFrame(CDC* pDC, const CRect& rect, BOOL bRaised, BOOL bSunken)
@@ -401,7 +399,8 @@ void CGXDrawingAndFormatting::DrawEdgeFrame(CDC* pDC, const CRect& rect, BOOL bR
 void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTSTR pszText, UINT nFormat, BOOL bFocus)
 {
     if (!pDC) return;
-    int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CDCStateGuard state(pDC);
+    state.SetBkMode(TRANSPARENT);
     bool bHasText = pszText && *pszText;
     CRect box(0, 0, std::max<int>(0, rect.Width() - 6), rect.Height());
     pDC->DrawText(bHasText ? pszText : "--", -1, &box, nFormat | DT_CALCRECT);
@@ -420,7 +419,6 @@ void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTS
         ::FillSolidRectXY(pDC, f.left, f.top + 2, 1, f.Height() - 3, c);
         ::FillSolidRectXY(pDC, f.right - 1, f.top + 2, 1, f.Height() - 3, c);
     }
-    pDC->SetBkMode(oldMode);
 }
 
 void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInner, LPCTSTR pszText,
@@ -429,11 +427,11 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
     if (!pDC || !pszText || !*pszText || rectInner.Width() < 2 || rectInner.Height() < 2) return;
     const CGXFont& font = style.GetFont();
     CFont cf;
-    CFont* pOldFont = nullptr;
-    if (!bFontSelected && cf.CreateFontIndirect(&font.GetLogFont())) pOldFont = pDC->SelectObject(&cf);
-    COLORREF oldText = pDC->SetTextColor(bBlackWhite ? RGB(0, 0, 0) : style.ResolveTextColor());
-    COLORREF oldBk = pDC->SetBkColor(bBlackWhite ? RGB(255, 255, 255) : style.GetInterior().GetBackColor() & 0xFFFFFF);
-    int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CDCStateGuard state(pDC);
+    if (!bFontSelected && cf.CreateFontIndirect(&font.GetLogFont())) state.SelectFont(&cf);
+    state.SetTextColor(bBlackWhite ? RGB(0, 0, 0) : style.ResolveTextColor());
+    state.SetBkColor(bBlackWhite ? RGB(255, 255, 255) : style.GetInterior().GetBackColor() & 0xFFFFFF);
+    state.SetBkMode(TRANSPARENT);
 
     UINT nFormat = style.GetWrapText() ? (DT_WORDBREAK | DT_NOPREFIX) : (DT_SINGLELINE | DT_NOPREFIX);
     DWORD horz = style.GetHorizontalAlignment();
@@ -447,10 +445,9 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
     else if (vert == 8)
         nFormat |= DT_BOTTOM;
 
-    UINT oldAlign = pDC->GetTextAlign();
     bool bRtl =
         style.HasUserAttribute(GX_IDS_UA_RTLREADING) && style.GetUserAttribute(GX_IDS_UA_RTLREADING).GetLong() != 0;
-    if (bRtl) pDC->SetTextAlign(TA_RTLREADING);
+    if (bRtl) state.SetTextAlign(TA_RTLREADING);
 
     if (font.GetIncludeOrientation() && font.GetOrientation() != 0)
         DrawRotatedText(pDC, pszText, -1, rectInner, int(font.GetOrientation()), nFormat, &rectInner);
@@ -459,12 +456,6 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
                              int(style.GetUserAttribute(GX_IDS_UA_ELLIPSES).GetLong()), &rectInner);
     else
         DrawTextLines(pDC, pszText, -1, rectInner, nFormat, &rectInner);
-
-    if (bRtl) pDC->SetTextAlign(oldAlign);
-    pDC->SetBkMode(oldMode);
-    pDC->SetBkColor(oldBk);
-    pDC->SetTextColor(oldText);
-    if (pOldFont) pDC->SelectObject(pOldFont);
 }
 
 // ---- Free functions ----
@@ -534,37 +525,39 @@ void DrawTransparentBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, COLORREF cr
     bmMask.CreateBitmap(w, h, 1, 1, nullptr);
     CDC dcSource;
     dcSource.CreateCompatibleDC(pDC);
-    CBitmap* pOldSource = dcSource.SelectObject(pBitmap);
-    CBitmap* pOldImage = dcImage.SelectObject(&bmImage);
-    CBitmap* pOldMask = dcMask.SelectObject(&bmMask);
+    CDCStateGuard source(&dcSource), image(&dcImage), mask(&dcMask);
+    source.SelectBitmap(pBitmap);
+    image.SelectBitmap(&bmImage);
+    mask.SelectBitmap(&bmMask);
     dcImage.BitBlt(0, 0, w, h, &dcSource, 0, 0, SRCCOPY);
-    // Mask: white where the transparent colour is, black elsewhere.
-    COLORREF oldBk = dcImage.SetBkColor(crTransparent);
-    dcMask.BitBlt(0, 0, w, h, &dcImage, 0, 0, SRCCOPY);
-    dcImage.SetBkColor(oldBk);
+    {
+        // Mask: white where the transparent colour is, black elsewhere.
+        CDCStateGuard colours(&dcImage);
+        colours.SetBkColor(crTransparent);
+        dcMask.BitBlt(0, 0, w, h, &dcImage, 0, 0, SRCCOPY);
+    }
     // Image with the transparent parts black: AND with the inverted mask.
     CDC dcInv;
     dcInv.CreateCompatibleDC(pDC);
     CBitmap bmInv;
     bmInv.CreateBitmap(w, h, 1, 1, nullptr);
-    CBitmap* pOldInv = dcInv.SelectObject(&bmInv);
+    CDCStateGuard inv(&dcInv);
+    inv.SelectBitmap(&bmInv);
     dcInv.BitBlt(0, 0, w, h, &dcMask, 0, 0, NOTSRCCOPY);
-    COLORREF oldText = dcImage.SetTextColor(RGB(0, 0, 0));
-    oldBk = dcImage.SetBkColor(RGB(255, 255, 255));
-    dcImage.BitBlt(0, 0, w, h, &dcInv, 0, 0, SRCAND);
-    dcImage.SetTextColor(oldText);
-    dcImage.SetBkColor(oldBk);
-    // Destination: clear the opaque parts, then paint the image into them.
-    COLORREF oldDestText = pDC->SetTextColor(RGB(0, 0, 0));
-    COLORREF oldDestBk = pDC->SetBkColor(RGB(255, 255, 255));
-    pDC->BitBlt(x, y, w, h, &dcMask, 0, 0, SRCAND);
-    pDC->SetTextColor(oldDestText);
-    pDC->SetBkColor(oldDestBk);
+    {
+        CDCStateGuard colours(&dcImage);
+        colours.SetTextColor(RGB(0, 0, 0));
+        colours.SetBkColor(RGB(255, 255, 255));
+        dcImage.BitBlt(0, 0, w, h, &dcInv, 0, 0, SRCAND);
+    }
+    {
+        // Destination: clear the opaque parts, then paint the image into them.
+        CDCStateGuard colours(pDC);
+        colours.SetTextColor(RGB(0, 0, 0));
+        colours.SetBkColor(RGB(255, 255, 255));
+        pDC->BitBlt(x, y, w, h, &dcMask, 0, 0, SRCAND);
+    }
     pDC->BitBlt(x, y, w, h, &dcImage, 0, 0, SRCPAINT);
-    dcInv.SelectObject(pOldInv);
-    dcMask.SelectObject(pOldMask);
-    dcImage.SelectObject(pOldImage);
-    dcSource.SelectObject(pOldSource);
 }
 
 BOOL LoadSysColorMappedBitmap(CBitmap& bitmap, UINT nIDResource)
@@ -598,9 +591,9 @@ void FillSolidRect(CDC* pDC, const CRect& rect, COLORREF packed)
     BYTE top = BYTE(packed >> 24);
     COLORREF color = packed;
     if (top >= 0x41 && top <= 0xFE) color = GXGetAppData()->m_sysColors.LookupColor(DWORD(254 - top));
-    COLORREF old = pDC->SetBkColor(color & 0xFFFFFF);
+    CDCStateGuard state(pDC);
+    state.SetBkColor(color & 0xFFFFFF);
     pDC->ExtTextOut(rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
-    pDC->SetBkColor(old);
 }
 
 void DrawEdgeRect(CDC* pDC, const CRect& rect, UINT nEdge, BOOL bAdjust)

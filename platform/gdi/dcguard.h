@@ -9,17 +9,7 @@
 class CDCStateGuard {
 public:
     explicit CDCStateGuard(CDC* pDC) : m_pDC(pDC) {}
-    ~CDCStateGuard()
-    {
-        if (!m_pDC) return;
-        if (m_bFont) m_pDC->SelectObject(m_pOldFont);
-        if (m_bPen) m_pDC->SelectObject(m_pOldPen);
-        if (m_bBrush) m_pDC->SelectObject(m_pOldBrush);
-        if (m_bTextColor) m_pDC->SetTextColor(m_oldTextColor);
-        if (m_bBkColor) m_pDC->SetBkColor(m_oldBkColor);
-        if (m_bBkMode) m_pDC->SetBkMode(m_nOldBkMode);
-        if (m_bTextAlign) m_pDC->SetTextAlign(m_nOldTextAlign);
-    }
+    ~CDCStateGuard() { Restore(); }
     CDCStateGuard(const CDCStateGuard&) = delete;
     CDCStateGuard& operator=(const CDCStateGuard&) = delete;
 
@@ -39,6 +29,15 @@ public:
         if (pOld && !m_bFont) {
             m_pOldFont = pOld;
             m_bFont = true;
+        }
+    }
+    void SelectBitmap(CBitmap* pBitmap)
+    {
+        if (!pBitmap || !m_pDC) return;
+        CBitmap* pOld = m_pDC->SelectObject(pBitmap);
+        if (!m_bBitmap) {
+            m_pOldBitmap = pOld;
+            m_bBitmap = pOld != nullptr;
         }
     }
     void SelectPen(CPen* pPen)
@@ -92,16 +91,33 @@ public:
         }
     }
 
+    // Puts back now what was saved, for a step that must see the DC as it was before the scope ends.
+    void Restore()
+    {
+        if (!m_pDC) return;
+        if (m_bFont) m_pDC->SelectObject(m_pOldFont);
+        if (m_bPen) m_pDC->SelectObject(m_pOldPen);
+        if (m_bBrush) m_pDC->SelectObject(m_pOldBrush);
+        if (m_bBitmap) m_pDC->SelectObject(m_pOldBitmap);
+        if (m_bTextColor) m_pDC->SetTextColor(m_oldTextColor);
+        if (m_bBkColor) m_pDC->SetBkColor(m_oldBkColor);
+        if (m_bBkMode) m_pDC->SetBkMode(m_nOldBkMode);
+        if (m_bTextAlign) m_pDC->SetTextAlign(m_nOldTextAlign);
+        m_bFont = m_bPen = m_bBrush = m_bBitmap = false;
+        m_bTextColor = m_bBkColor = m_bBkMode = m_bTextAlign = false;
+    }
+
 private:
     CDC* m_pDC;
     CFont* m_pOldFont = nullptr;
+    CBitmap* m_pOldBitmap = nullptr;
     CPen* m_pOldPen = nullptr;
     CBrush* m_pOldBrush = nullptr;
     COLORREF m_oldTextColor = 0;
     COLORREF m_oldBkColor = 0;
     int m_nOldBkMode = 0;
     UINT m_nOldTextAlign = 0;
-    bool m_bFont = false, m_bPen = false, m_bBrush = false;
+    bool m_bFont = false, m_bPen = false, m_bBrush = false, m_bBitmap = false;
     bool m_bTextColor = false, m_bBkColor = false, m_bBkMode = false, m_bTextAlign = false;
 };
 

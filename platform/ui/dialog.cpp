@@ -6,6 +6,7 @@
 
 #include "platform/base/stringtable.h"
 #include "platform/base/textcase.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 #include "platform/ui/winapp.h"
@@ -54,18 +55,13 @@ CSize PvDialogBaseUnits(LPCTSTR face, WORD points)
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CFont font;
-    HGDIOBJ old;
-    if (face || points) {
-        font.CreatePointFont((points ? points : 8) * 10, face ? face : "MS Shell Dlg");
-        old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(font.m_hObject));
-    } else {
-        old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(defaultFont()));
-    }
+    if (face || points) font.CreatePointFont((points ? points : 8) * 10, face ? face : "MS Shell Dlg");
+    CDCStateGuard state(&dc);
+    state.SelectFont(face || points ? &font : CFont::FromHandle(defaultFont()));
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     CSize ext = dc.GetTextExtent(sample, 52);
-    dc.SelectObject(old);
     int cx = std::max<int>(1, (int(ext.cx) / 26 + 1) / 2);
     int cy = std::max<int>(1, int(tm.tmHeight));
     return CSize(cx, cy);
@@ -533,11 +529,9 @@ BOOL CDialog::CreateFromTemplate(const PvDialogTemplate* t, HWND hParent, BOOL b
                   nullptr))
         return FALSE;
     if (t->lpszFontFace || t->wPointSize) {
-        CFont* f = new CFont;
-        f->CreatePointFont((t->wPointSize ? t->wPointSize : 8) * 10,
-                           t->lpszFontFace ? t->lpszFontFace : "MS Shell Dlg");
-        m_hFont = reinterpret_cast<HFONT>(f->Detach());
-        delete f;
+        CFont f;
+        f.CreatePointFont((t->wPointSize ? t->wPointSize : 8) * 10, t->lpszFontFace ? t->lpszFontFace : "MS Shell Dlg");
+        m_hFont = reinterpret_cast<HFONT>(f.Detach());
     }
     HFONT font = m_hFont ? m_hFont : defaultFont();
     HWND firstDefault = nullptr;
