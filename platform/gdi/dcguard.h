@@ -14,82 +14,19 @@ public:
     CDCStateGuard& operator=(const CDCStateGuard&) = delete;
 
     // The first selection of each kind remembers what it replaced; later ones only select.
-    void SelectFont(CFont* pFont)
-    {
-        if (!pFont || !m_pDC) return;
-        CFont* pOld = m_pDC->SelectObject(pFont);
-        if (!m_bFont) {
-            m_pOldFont = pOld;
-            m_bFont = pOld != nullptr;
-        }
-    }
+    void SelectFont(CFont* pFont) { Select(pFont, m_pOldFont, m_bFont); }
     // Takes over a font the caller already selected (the one it replaced is restored).
     void AdoptOldFont(CFont* pOld)
     {
-        if (pOld && !m_bFont) {
-            m_pOldFont = pOld;
-            m_bFont = true;
-        }
+        if (pOld) Keep(pOld, m_pOldFont, m_bFont);
     }
-    void SelectBitmap(CBitmap* pBitmap)
-    {
-        if (!pBitmap || !m_pDC) return;
-        CBitmap* pOld = m_pDC->SelectObject(pBitmap);
-        if (!m_bBitmap) {
-            m_pOldBitmap = pOld;
-            m_bBitmap = pOld != nullptr;
-        }
-    }
-    void SelectPen(CPen* pPen)
-    {
-        if (!pPen || !m_pDC) return;
-        CPen* pOld = m_pDC->SelectObject(pPen);
-        if (!m_bPen) {
-            m_pOldPen = pOld;
-            m_bPen = pOld != nullptr;
-        }
-    }
-    void SelectBrush(CBrush* pBrush)
-    {
-        if (!pBrush || !m_pDC) return;
-        CBrush* pOld = m_pDC->SelectObject(pBrush);
-        if (!m_bBrush) {
-            m_pOldBrush = pOld;
-            m_bBrush = pOld != nullptr;
-        }
-    }
-    void SetTextColor(COLORREF c)
-    {
-        const COLORREF old = m_pDC->SetTextColor(c);
-        if (!m_bTextColor) {
-            m_oldTextColor = old;
-            m_bTextColor = true;
-        }
-    }
-    void SetBkColor(COLORREF c)
-    {
-        const COLORREF old = m_pDC->SetBkColor(c);
-        if (!m_bBkColor) {
-            m_oldBkColor = old;
-            m_bBkColor = true;
-        }
-    }
-    void SetBkMode(int n)
-    {
-        const int old = m_pDC->SetBkMode(n);
-        if (!m_bBkMode) {
-            m_nOldBkMode = old;
-            m_bBkMode = true;
-        }
-    }
-    void SetTextAlign(UINT n)
-    {
-        const UINT old = m_pDC->SetTextAlign(n);
-        if (!m_bTextAlign) {
-            m_nOldTextAlign = old;
-            m_bTextAlign = true;
-        }
-    }
+    void SelectBitmap(CBitmap* pBitmap) { Select(pBitmap, m_pOldBitmap, m_bBitmap); }
+    void SelectPen(CPen* pPen) { Select(pPen, m_pOldPen, m_bPen); }
+    void SelectBrush(CBrush* pBrush) { Select(pBrush, m_pOldBrush, m_bBrush); }
+    void SetTextColor(COLORREF c) { Keep(m_pDC->SetTextColor(c), m_oldTextColor, m_bTextColor); }
+    void SetBkColor(COLORREF c) { Keep(m_pDC->SetBkColor(c), m_oldBkColor, m_bBkColor); }
+    void SetBkMode(int n) { Keep(m_pDC->SetBkMode(n), m_nOldBkMode, m_bBkMode); }
+    void SetTextAlign(UINT n) { Keep(m_pDC->SetTextAlign(n), m_nOldTextAlign, m_bTextAlign); }
 
     // Puts back now what was saved, for a step that must see the DC as it was before the scope ends.
     void Restore()
@@ -108,6 +45,24 @@ public:
     }
 
 private:
+    template <class T> void Select(T* pNew, T*& pOld, bool& bSaved)
+    {
+        if (!pNew || !m_pDC) return;
+        T* pPrev = m_pDC->SelectObject(pNew);
+        if (!bSaved) {
+            pOld = pPrev;
+            bSaved = pPrev != nullptr;
+        }
+    }
+
+    template <class T> static void Keep(T old, T& saved, bool& bSaved)
+    {
+        if (!bSaved) {
+            saved = old;
+            bSaved = true;
+        }
+    }
+
     CDC* m_pDC;
     CFont* m_pOldFont = nullptr;
     CBitmap* m_pOldBitmap = nullptr;
@@ -134,6 +89,16 @@ public:
     CDCClipGuard& operator=(const CDCClipGuard&) = delete;
 
 private:
+    template <class T> void Select(T* pNew, T*& pOld, bool& bSaved)
+    {
+        if (!pNew || !m_pDC) return;
+        T* pPrev = m_pDC->SelectObject(pNew);
+        if (!bSaved) {
+            pOld = pPrev;
+            bSaved = pPrev != nullptr;
+        }
+    }
+
     CDC* m_pDC;
     int m_nSaved;
 };
