@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
@@ -237,6 +238,23 @@ COleVariant NullVariant()
     return v;
 }
 
+// A stored amount in ten-thousandths of a unit; one past the currency's range (only a damaged or
+// foreign file holds such) stops at the nearer bound instead of overflowing.
+int64_t CurrencyUnits(const DbValue& v)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    if (v.kind == SQLITE_INTEGER) {
+        int64_t units = 0;
+        if (__builtin_mul_overflow(v.i, int64_t(10000), &units)) return v.i < 0 ? kMin : kMax;
+        return units;
+    }
+    const double x = AsReal(v) * 10000.0;
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775807.0) return kMax;
+    if (x <= -9223372036854775808.0) return kMin;
+    return std::llround(x);
+}
+
 COleVariant ToVariant(const DbValue& v, short type)
 {
     if (v.IsNull()) return NullVariant();
@@ -247,7 +265,7 @@ COleVariant ToVariant(const DbValue& v, short type)
     case dbLong: return COleVariant(long(int32_t(AsInt(v))), VT_I4);
     case dbCurrency: {
         CY cy;
-        cy.int64 = v.kind == SQLITE_INTEGER ? v.i * 10000 : (int64_t)std::llround(AsReal(v) * 10000.0);
+        cy.int64 = CurrencyUnits(v);
         return COleVariant(COleCurrency(cy));
     }
     case dbSingle: return COleVariant(float(AsReal(v)));

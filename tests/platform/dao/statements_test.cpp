@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <limits>
+
 namespace {
 
 // Every row's values of one field, joined by "|".
@@ -151,6 +153,29 @@ TEST_F(StatementsTest, TableDefinitionsDescribeFieldsAndIndexes)
 }
 
 class TypesTest : public DaoTest {};
+
+// Amounts past the currency's range, as only a damaged or foreign file holds, stop at the nearer
+// bound; they used to overflow while being scaled to ten-thousandths.
+TEST_F(TypesTest, CurrencyPastItsRangeStopsAtTheBound)
+{
+    const std::string path =
+        MakeDb("cy.mdb",
+               {"CREATE TABLE T (n LONG, c CURRENCY)", "INSERT INTO T VALUES (1, 9223372036854775807)",
+                "INSERT INTO T VALUES (2, -9223372036854775807)", "INSERT INTO T VALUES (3, 1E300)",
+                "INSERT INTO T VALUES (4, -1E300)", "INSERT INTO T VALUES (5, 12.5)", "INSERT INTO T VALUES (6, 7)"});
+    CDaoDatabase db;
+    db.Open(path.c_str(), FALSE, FALSE, kTestKey);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT c FROM T ORDER BY n");
+    const int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    for (const int64_t expected : {kMax, kMin, kMax, kMin, int64_t(125000), int64_t(70000)}) {
+        ASSERT_FALSE(rs.IsEOF());
+        const COleVariant v = rs.GetFieldValue("c");
+        ASSERT_EQ(v.vt, VT_CY);
+        EXPECT_EQ(v.cyVal.int64, expected);
+        rs.MoveNext();
+    }
+}
 
 TEST_F(TypesTest, EveryFieldTypeToAndFromVariants)
 {
