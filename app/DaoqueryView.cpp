@@ -37,6 +37,9 @@ constexpr int kMoveFirstRow = 7;
 constexpr UINT kCellDown = 0x04, kCellUp = 0x10;
 // Page Up and Page Down move this many entries while a details page is shown.
 constexpr long kPageEntries = 7;
+// Records counted before the first paint, and in each idle step after it.
+constexpr long kCountFirstStep = 1000;
+constexpr long kCountIdleStep = 5000;
 // The view's cell tips wait this long (ms) once the cell-tip plug-in exists.
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".
@@ -207,6 +210,7 @@ BOOL CDaoqueryView::OpenQuery()
         CString base = statement, sort;
         const BOOL bHasOrder = SplitOrderBy(base, sort);
         if (pSet->IsOpen() && statement.Find(pSet->GetSQL()) == 0 && !pSet->GetSQL().IsEmpty()) {
+            m_counter.Abandon();
             m_nTotalRecords = CountStatementRecords(m_pDatabase, base);
         } else {
             if (pSet->IsOpen()) pSet->Close();
@@ -227,7 +231,7 @@ BOOL CDaoqueryView::OpenQuery()
             if (!OpenAndCount(*pSet, base)) return FALSE;
             pDoc->m_strSort = pSet->m_strSort;
         }
-        SetPaneText(2, TotalRecordsText(m_nTotalRecords));
+        ShowTotalRecords();
         return TRUE;
     } catch (const CDaoException&) {
         m_bEmptyNotice = TRUE;
@@ -244,24 +248,85 @@ BOOL CDaoqueryView::OpenQuery()
 
 BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement)
 {
+    m_counter.Abandon();
     set.Open(AFX_DAO_USE_DEFAULT_TYPE, strStatement);
     set.SetLockingMode(FALSE);
     if (!set.IsOpen()) return FALSE;
-    // The count of the same statement is what moving to the last record learns, without
-    // reading a sorted keyset to its end; a result without records is a failure.
-    m_nTotalRecords = CountStatementRecords(m_pDatabase, strStatement);
-    if (m_nTotalRecords < 0) {
-        set.MoveLast();
-        m_nTotalRecords = set.GetRecordCount();
+    // A result without records is a failure.
+    if (set.IsEOF()) PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
+    // Counting a result most people share walks most of an index: a first screen's worth is
+    // counted now, the rest after the first paint, in idle time.
+    m_nTotalRecords = -1;
+    BOOL bComplete = FALSE;
+    try {
+        m_counter.Start(m_pDatabase, strStatement);
+        bComplete = m_counter.Step(kCountFirstStep);
+    } catch (const CDaoException&) {
+        m_counter.Abandon();
+        bComplete = FALSE;
     }
-    if (m_nTotalRecords == 0) PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
+    if (bComplete || !m_counter.IsRunning()) TakeCount(bComplete);
     return TRUE;
+}
+
+void CDaoqueryView::TakeCount(BOOL bComplete)
+{
+    if (bComplete) {
+        m_nTotalRecords = m_counter.GetCount();
+    } else {
+        // The count could not be read on its own: moving to the last record learns it.
+        m_nTotalRecords = 0;
+        if (CDaoRecordset* pSet = GetRecordset(); pSet && pSet->IsOpen()) {
+            pSet->MoveLast();
+            m_nTotalRecords = pSet->GetRecordCount();
+        }
+    }
+    m_counter.Abandon();
+}
+
+long CDaoqueryView::GetTotalRecords()
+{
+    if (m_nTotalRecords < 0) {
+        BOOL bComplete = FALSE;
+        try {
+            bComplete = m_counter.Finish();
+        } catch (const CDaoException&) {
+            bComplete = FALSE;
+        }
+        try {
+            TakeCount(bComplete);
+        } catch (const CDaoException&) {
+            m_nTotalRecords = 0;
+        }
+        ShowTotalRecords();
+    }
+    return m_nTotalRecords;
+}
+
+BOOL CDaoqueryView::StepRecordCount()
+{
+    if (m_nTotalRecords >= 0) return FALSE;
+    BOOL bComplete = FALSE;
+    try {
+        bComplete = m_counter.Step(kCountIdleStep);
+    } catch (const CDaoException&) {
+        m_counter.Abandon();
+    }
+    if (!bComplete && m_counter.IsRunning()) return TRUE;
+    GetTotalRecords();
+    return FALSE;
+}
+
+void CDaoqueryView::ShowTotalRecords()
+{
+    SetPaneText(2, m_nTotalRecords >= 0 ? TotalRecordsText(m_nTotalRecords) : CString());
 }
 
 BOOL CDaoqueryView::OpenBlank()
 {
     CDaoRecordset* pSet = GetRecordset();
     if (!pSet) return FALSE;
+    m_counter.Abandon();
     m_nTotalRecords = 0;
     try {
         if (pSet->IsOpen()) pSet->Close();
@@ -320,7 +385,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
                 }
         }
         ResetSortState();
-        SetPaneText(2, TotalRecordsText(m_nTotalRecords));
+        ShowTotalRecords();
         pDoc->GetFootnote();
         ShowFootnoteOrReady();
         pDoc->m_strQuery = strStatement;
@@ -607,7 +672,7 @@ void CDaoqueryView::StepEntries(long nDelta)
 }
 
 void CDaoqueryView::OnFirstEntry() { GoToEntry(HeaderRows() + 1); }
-void CDaoqueryView::OnLastEntry() { GoToEntry(HeaderRows() + ROWCOL(std::max(0L, m_nTotalRecords))); }
+void CDaoqueryView::OnLastEntry() { GoToEntry(HeaderRows() + ROWCOL(std::max(0L, GetTotalRecords()))); }
 void CDaoqueryView::OnNextEntry() { StepEntries(1); }
 void CDaoqueryView::OnPrevEntry() { StepEntries(-1); }
 
@@ -926,7 +991,9 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
         CWaitCursor wait;
         pSet->m_strSort = sort;
         Requery();
-        SetPaneText(2, TotalRecordsText(m_nTotalRecords));
+        // The sorted read costs more than what remains of the count: it is finished here.
+        GetTotalRecords();
+        ShowTotalRecords();
         ShowFootnoteOrReady();
     }
     if (CViewerDoc* pDoc = GetViewerDoc()) pDoc->m_strSort = sort;
@@ -1015,7 +1082,7 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     const BOOL bDescending = !IsSortAscending();
     const std::string typed = strText.str();
     const PvTextOrder order = m_pDatabase ? m_pDatabase->GetTextOrder() : PvTextOrder::Collated;
-    const long nRows = m_nTotalRecords;
+    const long nRows = GetTotalRecords();
     ROWCOL nCurRow = 0, nCurCol = 0;
     long low = 1, high = nRows;
     long probe = QueryCurrentCell(nCurRow, nCurCol) && nCurRow > HeaderRows() ? long(nCurRow - HeaderRows()) : 1;

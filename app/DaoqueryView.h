@@ -35,8 +35,12 @@ public:
     int GetColumnIndex(const CString& strField);
     // The current data row's "_IKEY"; -1 without a current data row or without the column.
     long GetCurrentRecordKey();
-    // The exact number of records the last query gave.
-    long GetTotalRecords() const { return m_nTotalRecords; }
+    // The exact number of records the last query gave; a count still running is finished first.
+    long GetTotalRecords();
+    // Whether the last query's count is known yet (it is taken in idle time after the first paint).
+    BOOL IsTotalRecordsKnown() const { return m_nTotalRecords >= 0; }
+    // One bounded step of a count still running, for idle time; TRUE while more remains.
+    BOOL StepRecordCount();
     BOOL IsSettingsPending() const { return m_bSettingsPending; }
     BOOL IsPlaceholderShown() const { return m_bPlaceholder; }
     const CStringArray& GetHiddenNames() const { return m_hiddenNames; }
@@ -108,6 +112,10 @@ protected:
     // Opens the recordset on a statement (without ORDER BY) and learns its exact count; throws the
     // engine's no-current-record error for a result without records.
     BOOL OpenAndCount(CDaoRecordset& set, const CString& strStatement);
+    // The count once known; the pane stays blank until then.
+    void ShowTotalRecords();
+    // Takes the counter's result, or falls back on reading the recordset to its end.
+    void TakeCount(BOOL bComplete);
     // Opens the Blank table in place of a query that failed; FALSE when that fails too.
     BOOL OpenBlank();
     // Header clicks sort; a query sets its own order, so no column counts as sorted after one.
@@ -145,7 +153,9 @@ protected:
     std::unique_ptr<CPleaseWaitDlg> m_pPleaseWait;
     CDaoDatabase* m_pDatabase = nullptr;  // the document's
     std::vector<int> m_savedWidths;
+    // -1 while m_counter is still counting the last query's records.
     long m_nTotalRecords = 0;
+    CDaoRecordCounter m_counter;
     // Filled while a reload describes its columns: the field names by field index, and which
     // of them are rank or key columns (never deciphered).
     std::vector<CString> m_fieldNames;

@@ -3,6 +3,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/Config.h"
+#include "app/DaoqueryView.h"
 #include "app/DirectoryDialogs.h"
 #include "app/History.h"
 #include "app/PaneViews.h"
@@ -78,6 +79,17 @@ BOOL CViewerApp::InitInstance()
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     if (PvStartupAbandoned()) return FALSE;
     return TRUE;
+}
+
+BOOL CViewerApp::OnIdle(LONG lCount)
+{
+    BOOL bMore = CWinApp::OnIdle(lCount);
+    CWnd* pMain = m_pMainWnd;
+    if (pMain && pMain->m_hWnd && pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) {
+        CMainFrame* pFrame = static_cast<CMainFrame*>(pMain);
+        if (pFrame->m_pQueryView && pFrame->m_pQueryView->StepRecordCount()) bMore = TRUE;
+    }
+    return bMore;
 }
 
 BOOL CViewerApp::PreTranslateMessage(MSG* pMsg)

@@ -11,6 +11,8 @@ public:
     BOOL InitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     int ExitInstance() override;
+    // Idle time also counts the directory pane's search result.
+    BOOL OnIdle(LONG lCount) override;
 
     afx_msg void OnAppAbout();
     afx_msg void OnWebLink();

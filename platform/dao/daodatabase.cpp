@@ -417,6 +417,11 @@ void CDaoDatabase::PvDetach(CDaoRecordset* rs)
     m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
 }
 
+void CDaoDatabase::PvDetach(CDaoRecordCounter* rc)
+{
+    m_counters.erase(std::remove(m_counters.begin(), m_counters.end(), rc), m_counters.end());
+}
+
 void CDaoDatabase::PvDetach(CDaoTableDef* td)
 {
     m_tabledefs.erase(std::remove(m_tabledefs.begin(), m_tabledefs.end(), td), m_tabledefs.end());
@@ -582,6 +587,8 @@ void CDaoDatabase::Close()
     if (!m_pConn) return;
     for (CDaoRecordset* rs : std::vector<CDaoRecordset*>(m_recordsets)) rs->Close();
     for (CDaoTableDef* td : std::vector<CDaoTableDef*>(m_tabledefs)) td->Close();
+    for (CDaoRecordCounter* rc : std::vector<CDaoRecordCounter*>(m_counters)) rc->Abandon();
+    m_counters.clear();
     m_recordsets.clear();
     m_tabledefs.clear();
     // The last user of a connection takes its uncommitted changes with it; the workspace's

@@ -14,6 +14,7 @@ struct LockHold;
 }  // namespace pvdao
 class CDaoDatabase;
 class CDaoRecordset;
+class CDaoRecordCounter;
 class CDaoTableDef;
 
 // Transactions span every database of the workspace. Nested BeginTrans calls nest.
@@ -131,6 +132,8 @@ public:
     void PvDetach(CDaoRecordset* rs);
     void PvAttach(CDaoTableDef* td) { m_tabledefs.push_back(td); }
     void PvDetach(CDaoTableDef* td);
+    void PvAttach(CDaoRecordCounter* rc) { m_counters.push_back(rc); }
+    void PvDetach(CDaoRecordCounter* rc);
 
 private:
     void OpenFile(const char* path, BOOL bExclusive, BOOL bReadOnly, const std::string& key, bool create);
@@ -146,4 +149,5 @@ private:
     long m_lRecordsAffected = 0;
     std::vector<CDaoRecordset*> m_recordsets;
     std::vector<CDaoTableDef*> m_tabledefs;
+    std::vector<CDaoRecordCounter*> m_counters;
 };

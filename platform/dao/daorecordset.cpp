@@ -1942,3 +1942,96 @@ void DFX_Binary(CDaoFieldExchange* pFX, LPCTSTR lpszName, CByteArray& value, int
 {
     pFX->m_prs->PvExchange(pFX, lpszName, kBinary, &value);
 }
+
+// ---- CDaoRecordCounter ----
+
+struct CDaoRecordCounter::Impl : pvdao::LiveCursor {
+    CDaoRecordCounter* owner = nullptr;
+    pvdao::Connection* conn = nullptr;
+    pvdao::Stmt st;
+    std::string jetText;
+
+    ~Impl() override
+    {
+        if (conn) conn->Unregister(this);
+    }
+    // A change is about to be made: the count is of the records as they were.
+    void DrainLive() override
+    {
+        // Finishing ends this object: nothing of it is touched after.
+        CDaoRecordCounter* counter = owner;
+        try {
+            counter->Finish();
+        } catch (const CDaoException&) {
+            counter->Abandon();
+        }
+    }
+};
+
+CDaoRecordCounter::CDaoRecordCounter() = default;
+
+CDaoRecordCounter::~CDaoRecordCounter() { Abandon(); }
+
+void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStatement)
+{
+    Abandon();
+    if (!pDatabase)
+        PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the database is not open.");
+    pvdao::Connection& c = pDatabase->PvRequireOpen();
+    const std::string jet = strStatement.str();
+    // Only whether a record is there matters: the engine can then walk an index alone.
+    const pvjet::Translation tr = pvjet::Translate("SELECT 1 FROM (" + jet + ")");
+    if (!tr.error.empty())
+        PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + jet + "'.");
+    auto impl = std::make_unique<Impl>();
+    impl->owner = this;
+    impl->jetText = jet;
+    impl->st.reset(c.Prepare(tr.sql, jet));
+    impl->conn = &c;
+    c.Register(impl.get());
+    m_pImpl = std::move(impl);
+    m_pDatabase = pDatabase;
+    pDatabase->PvAttach(this);
+}
+
+BOOL CDaoRecordCounter::Step(long nRecords)
+{
+    if (m_bComplete) return TRUE;
+    if (!m_pImpl) return FALSE;
+    for (long n = 0; n < nRecords; ++n) {
+        const int rc = sqlite3_step(m_pImpl->st);
+        if (rc == SQLITE_ROW) {
+            ++m_nCount;
+            continue;
+        }
+        if (rc == SQLITE_DONE) {
+            const long nCount = m_nCount;
+            Abandon();
+            m_nCount = nCount;
+            m_bComplete = TRUE;
+            return TRUE;
+        }
+        pvdao::Connection* conn = m_pImpl->conn;
+        const std::string jet = m_pImpl->jetText;
+        Abandon();
+        conn->Fail(rc, jet);
+    }
+    return FALSE;
+}
+
+BOOL CDaoRecordCounter::Finish()
+{
+    while (m_pImpl && !m_bComplete) Step(4096);
+    return m_bComplete;
+}
+
+void CDaoRecordCounter::Abandon()
+{
+    if (m_pDatabase) m_pDatabase->PvDetach(this);
+    m_pDatabase = nullptr;
+    m_pImpl.reset();
+    m_nCount = 0;
+    m_bComplete = FALSE;
+}
+
+BOOL CDaoRecordCounter::IsRunning() const { return m_pImpl != nullptr; }

@@ -173,3 +173,35 @@ private:
     BOOL FindWith(LPCTSTR lpszFilter, int which);
     BOOL SeekKeys(LPCTSTR lpszComparison, const COleVariant* const* keys, int nKeys);
 };
+
+// Counts the records of a query a bounded number at a time, so that a window can count in idle
+// time, give the count up when the query is replaced, or finish it at once when it must know.
+// The database's Close gives a running count up.
+class CDaoRecordCounter {
+public:
+    CDaoRecordCounter();
+    ~CDaoRecordCounter();
+    CDaoRecordCounter(const CDaoRecordCounter&) = delete;
+    CDaoRecordCounter& operator=(const CDaoRecordCounter&) = delete;
+
+    // Gives up any count running and starts on a SELECT statement; throws the engine's error
+    // for a statement it cannot read.
+    void Start(CDaoDatabase* pDatabase, const CString& strStatement);
+    // Reads up to nRecords more; TRUE once the count is complete. Throws on a read failure
+    // (the count is then given up).
+    BOOL Step(long nRecords);
+    // Reads to the end; TRUE when a count is complete.
+    BOOL Finish();
+    void Abandon();
+    BOOL IsRunning() const;
+    BOOL IsComplete() const { return m_bComplete; }
+    // The exact count once complete; the records read so far before.
+    long GetCount() const { return m_nCount; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+    CDaoDatabase* m_pDatabase = nullptr;
+    long m_nCount = 0;
+    BOOL m_bComplete = FALSE;
+};

@@ -248,3 +248,63 @@ TEST_F(DirectorySortTest, FrameJumpsShowThePerson)
     }
     EXPECT_TRUE(boxes.entries().empty());
 }
+
+// A result larger than a first screen is counted after the first paint, in idle steps; the pane
+// shows the count only once it is exact, and a new query gives up the old count.
+TEST_F(DirectorySortTest, ALargeResultIsCountedInIdleStepsAndANewQueryAbandonsTheOldCount)
+{
+    const auto stepToEnd = [this] {
+        int steps = 0;
+        while (view->StepRecordCount()) ASSERT_LT(++steps, 100);
+    };
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    EXPECT_FALSE(view->IsTotalRecordsKnown());
+    EXPECT_STREQ(pane(2), "");
+    // The first screen is there before the count.
+    EXPECT_FALSE(view->CellValueText(1, lastCol).IsEmpty());
+    stepToEnd();
+    EXPECT_TRUE(view->IsTotalRecordsKnown());
+    EXPECT_STREQ(pane(2), "2000 Total Records");
+    EXPECT_EQ(view->GetTotalRecords(), 2000);
+    EXPECT_FALSE(view->StepRecordCount());
+
+    // One count running, another query: only the new one's count is ever shown.
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    ASSERT_FALSE(view->IsTotalRecordsKnown());
+    ASSERT_TRUE(view->RunQuery("SELECT * FROM Data WHERE _IKEY <= 1500"));
+    EXPECT_STREQ(pane(2), "");
+    stepToEnd();
+    EXPECT_STREQ(pane(2), "1500 Total Records");
+    EXPECT_EQ(view->GetTotalRecords(), 1500);
+
+    // A small result is counted before its first paint.
+    ASSERT_TRUE(view->RunQuery("SELECT * FROM Data WHERE _IKEY <= 12"));
+    EXPECT_TRUE(view->IsTotalRecordsKnown());
+    EXPECT_STREQ(pane(2), "12 Total Records");
+    EXPECT_FALSE(view->StepRecordCount());
+}
+
+// What needs the count before idle time has taken it finishes it there, exactly.
+TEST_F(DirectorySortTest, CommandsThatNeedTheCountFinishItAtOnce)
+{
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    ASSERT_FALSE(view->IsTotalRecordsKnown());
+    EXPECT_EQ(view->GetTotalRecords(), 2000);
+    EXPECT_STREQ(pane(2), "2000 Total Records");
+
+    // A jump past every name lands on the last row.
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    ASSERT_FALSE(view->IsTotalRecordsKnown());
+    view->ScrollToEntry("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_TRUE(view->IsTotalRecordsKnown());
+    EXPECT_STREQ(pane(2), "2000 Total Records");
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(view->QueryCurrentCell(row, col));
+    EXPECT_EQ(row, 2000u);
+
+    // Closing the database gives up a count still running.
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    ASSERT_FALSE(view->IsTotalRecordsKnown());
+    doc->m_database.Close();
+    EXPECT_FALSE(view->StepRecordCount());
+}

@@ -453,3 +453,43 @@ TEST_F(RecordsetTest, UnorderedDynasetRunsInRowidOrderAndPlacesRecordsWhenRead)
     EXPECT_EQ(big.GetRecordCount(), 3000);
     EXPECT_EQ(Num(big.GetFieldValue("n")), 3000);
 }
+
+// A count taken in bounded steps: exact at its end, given up on a new start or a closed
+// database, finished before a change so that it counts the records as they were.
+TEST_F(RecordsetTest, RecordCounterStepsStopsAndFinishes)
+{
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, "SELECT * FROM Numbers WHERE n > 200");
+    EXPECT_FALSE(counter.Step(600));
+    EXPECT_EQ(counter.GetCount(), 600);
+    EXPECT_FALSE(counter.IsComplete());
+    EXPECT_TRUE(counter.Step(600));
+    EXPECT_TRUE(counter.IsComplete());
+    EXPECT_EQ(counter.GetCount(), 1000);
+    EXPECT_FALSE(counter.IsRunning());
+
+    // A new start gives the old count up.
+    counter.Start(&m_db, "SELECT * FROM Numbers");
+    EXPECT_FALSE(counter.Step(10));
+    counter.Start(&m_db, "SELECT * FROM Numbers WHERE n <= 3");
+    EXPECT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), 3);
+
+    // A change made meanwhile finishes the count first.
+    counter.Start(&m_db, "SELECT * FROM Numbers");
+    EXPECT_FALSE(counter.Step(5));
+    m_db.Execute("DELETE FROM Numbers WHERE n > 1000", dbFailOnError);
+    EXPECT_TRUE(counter.IsComplete());
+    EXPECT_EQ(counter.GetCount(), 1200);
+
+    // Closing the database gives a running count up; an unreadable statement throws.
+    counter.Start(&m_db, "SELECT * FROM Numbers");
+    EXPECT_FALSE(counter.Step(5));
+    m_db.Close();
+    EXPECT_FALSE(counter.IsRunning());
+    EXPECT_FALSE(counter.Finish());
+    EXPECT_EQ(DaoErrorOf([&] { counter.Start(&m_db, "SELECT * FROM Numbers"); }), 3420);
+    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    EXPECT_NE(DaoErrorOf([&] { counter.Start(&m_db, "SELECT * FROM Nowhere"); }), 0);
+    EXPECT_FALSE(counter.IsRunning());
+}
