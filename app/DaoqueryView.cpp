@@ -23,6 +23,7 @@
 #include "grid/core/gxredrawlock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CDaoqueryView, CGXDaoRecordView)
@@ -37,9 +38,14 @@ constexpr int kMoveFirstRow = 7;
 constexpr UINT kCellDown = 0x04, kCellUp = 0x10;
 // Page Up and Page Down move this many entries while a details page is shown.
 constexpr long kPageEntries = 7;
-// Records counted before the first paint, and in each idle step after it.
+// At most this many records are counted before the first paint, and in each idle step after
+// it, for at most this long: a statement that joins tables reads many rows for each it gives.
 constexpr long kCountFirstStep = 1000;
 constexpr long kCountIdleStep = 5000;
+constexpr std::chrono::milliseconds kCountFirstTime{5};
+constexpr std::chrono::milliseconds kCountIdleTime{15};
+// Records counted between two looks at the clock.
+constexpr long kCountSlice = 100;
 // The view's cell tips wait this long (ms) once the cell-tip plug-in exists.
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".
@@ -260,13 +266,24 @@ BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement
     BOOL bComplete = FALSE;
     try {
         m_counter.Start(m_pDatabase, strStatement);
-        bComplete = m_counter.Step(kCountFirstStep);
+        bComplete = CountFor(kCountFirstStep, kCountFirstTime);
     } catch (const CDaoException&) {
         m_counter.Abandon();
         bComplete = FALSE;
     }
     if (bComplete || !m_counter.IsRunning()) TakeCount(bComplete);
     return TRUE;
+}
+
+BOOL CDaoqueryView::CountFor(long nMost, std::chrono::milliseconds budget)
+{
+    // Wall time, not the tick count: the headless back end's clock stands still while we work.
+    const auto start = std::chrono::steady_clock::now();
+    for (long n = 0; n < nMost; n += kCountSlice) {
+        if (m_counter.Step(std::min(kCountSlice, nMost - n))) return TRUE;
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
+    return m_counter.IsComplete();
 }
 
 void CDaoqueryView::TakeCount(BOOL bComplete)
@@ -308,7 +325,7 @@ BOOL CDaoqueryView::StepRecordCount()
     if (m_nTotalRecords >= 0) return FALSE;
     BOOL bComplete = FALSE;
     try {
-        bComplete = m_counter.Step(kCountIdleStep);
+        bComplete = CountFor(kCountIdleStep, kCountIdleTime);
     } catch (const CDaoException&) {
         m_counter.Abandon();
     }
@@ -640,7 +657,7 @@ void CDaoqueryView::ShowDetailsOfCurrentRow()
     const long nKey = GetCurrentRecordKey();
     CMainFrame* pFrame = GetMainFrame();
     if (nKey <= 0) {
-        if (pFrame && (m_bPlaceholder || m_nTotalRecords <= 0)) pFrame->ForgetRecordDetails();
+        if (pFrame && (m_bPlaceholder || m_nTotalRecords == 0)) pFrame->ForgetRecordDetails();
         return;
     }
     if (pFrame) pFrame->ShowRecordDetails(nKey, TRUE);

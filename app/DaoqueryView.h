@@ -4,6 +4,7 @@
 // keeps the status bar, hides and shows columns from its column menu, hands the clicked row's
 // record to the main frame, and keeps its layout in "GridSettings.dat".
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ protected:
     BOOL OpenAndCount(CDaoRecordset& set, const CString& strStatement);
     // The count once known; the pane stays blank until then.
     void ShowTotalRecords();
+    // Counts up to nMost more records, or fewer once the time given has passed; TRUE once the
+    // count is complete.
+    BOOL CountFor(long nMost, std::chrono::milliseconds budget);
     // Takes the counter's result, or falls back on reading the recordset to its end.
     void TakeCount(BOOL bComplete);
     // Opens the Blank table in place of a query that failed; FALSE when that fails too.

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -149,7 +150,7 @@ void BM_FindNowSection(benchmark::State& state)
     Criterion("Section", "Data", "Section", school.sections.front().c_str());
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
-    double probes = 0, run = 0;
+    double probes = 0, run = 0, count = 0, longestStep = 0;
     long found = 0;
     for (auto _ : state) {
         CString select, from, where;
@@ -166,12 +167,22 @@ void BM_FindNowSection(benchmark::State& state)
         view->Invalidate();
         view->UpdateWindow();
         run += Ms(Clock::now() - t0);
+        // What idle time does after the paint, in steps that let input through.
+        for (bool more = true; more;) {
+            t0 = Clock::now();
+            more = view->StepRecordCount();
+            const double step = Ms(Clock::now() - t0);
+            count += step;
+            longestStep = std::max(longestStep, step);
+        }
         found = view->GetTotalRecords();
     }
     const double n = double(state.iterations());
     state.counters["probes_ms"] = probes / n;
     state.counters["find_now_ms"] = run / n;
     state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
+    state.counters["count_after_paint_ms"] = count / n;
+    state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["found"] = double(found);
     CSearchFieldArray::Instance().RemoveAll();
     frame->SendMessage(WM_CLOSE);

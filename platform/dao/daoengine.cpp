@@ -96,7 +96,7 @@ void Connection::Unregister(LiveCursor* c)
 
 void Connection::DrainAll()
 {
-    // A copy: draining never registers or unregisters, but stay safe against it.
+    // A copy: a count finished by draining unregisters itself.
     std::vector<LiveCursor*> list = cursors;
     for (LiveCursor* c : list) c->DrainLive();
 }
