@@ -89,16 +89,6 @@ public:
     CDCClipGuard& operator=(const CDCClipGuard&) = delete;
 
 private:
-    template <class T> void Select(T* pNew, T*& pOld, bool& bSaved)
-    {
-        if (!pNew || !m_pDC) return;
-        T* pPrev = m_pDC->SelectObject(pNew);
-        if (!bSaved) {
-            pOld = pPrev;
-            bSaved = pPrev != nullptr;
-        }
-    }
-
     CDC* m_pDC;
     int m_nSaved;
 };
