@@ -921,10 +921,10 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                           : pvjet::Translation{};
             const bool byRowid = unordered && ordered.error.empty();
             // The statement that reads rows has the whole statement's fields: it describes them.
-            sqlite3_stmt *ks = nullptr, *fs = nullptr;
+            pvdao::Stmt ks, fs;
             if (keys.error.empty() && one.error.empty() && all.error.empty() &&
-                sqlite3_prepare_v2(c.db, keys.sql.c_str(), -1, &ks, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(c.db, (byRowid ? ordered.sql : one.sql).c_str(), -1, &fs, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(c.db, keys.sql.c_str(), -1, &ks.st, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(c.db, (byRowid ? ordered.sql : one.sql).c_str(), -1, &fs.st, nullptr) == SQLITE_OK &&
                 ks && fs) {
                 const int first = byRowid ? 1 : 0;
                 const int n = sqlite3_column_count(fs) - first;
@@ -935,36 +935,30 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
                 if (impl->table.empty()) impl->table = pvdao::FindTable(c, sh.table);
                 impl->keyset = impl->hasRowid = true;
-                impl->live.reset(ks);
+                impl->live = std::move(ks);
                 impl->ReadFields(fs, n, first);
                 impl->rowSql = one.sql;
                 impl->refreshable = !impl->table.empty();
                 impl->updatable = impl->refreshable && !c.readOnly;
                 impl->rowidOrder = byRowid && impl->refreshable;
                 if (impl->rowidOrder)
-                    impl->ordered.reset(fs);
+                    impl->ordered = std::move(fs);
                 else if (!byRowid)
-                    impl->rowStmt.reset(fs);
-                else
-                    sqlite3_finalize(fs);
-            } else {
-                for (sqlite3_stmt* x : {ks, fs})
-                    if (x) sqlite3_finalize(x);
+                    impl->rowStmt = std::move(fs);
             }
         }
-        sqlite3_stmt* st = nullptr;
+        pvdao::Stmt st;
         // A query over one table carries the rowid along: it is what bookmarks, Edit and
         // Delete find the row by.
         if (!impl->keyset && oneTable) {
             std::string withRowid = impl->jetText;
             withRowid.insert(toks[sh.fromTok].pos, ", " + pvjet::QuoteName(sh.qualifier) + "._ROWID_ ");
             const pvjet::Translation tr = pvjet::Translate(withRowid);
-            if (tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
+            if (tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st) {
                 impl->hasRowid = true;
                 impl->table = pvdao::FindTable(c, sh.table);
-            } else if (st) {
-                sqlite3_finalize(st);
-                st = nullptr;
+            } else {
+                st.reset(nullptr);
             }
         }
         if (!st && !impl->keyset) {
@@ -975,12 +969,12 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             if (!sh.isSelect && !tr.verb.empty() && tr.verb != "TRANSFORM" && tr.verb != "PARAMETERS")
                 PvThrowDaoError(
                     3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
-            st = c.Prepare(tr.sql, impl->jetText);
+            st.reset(c.Prepare(tr.sql, impl->jetText));
         }
         if (!impl->keyset) {
-            impl->live.reset(st);
-            const int n = sqlite3_column_count(st) - (impl->hasRowid ? 1 : 0);
-            impl->ReadFields(st, n);
+            impl->live = std::move(st);
+            const int n = sqlite3_column_count(impl->live) - (impl->hasRowid ? 1 : 0);
+            impl->ReadFields(impl->live, n);
             impl->refreshable = nOpenType == dbOpenDynaset && impl->hasRowid && !impl->table.empty();
             impl->updatable = impl->refreshable && !c.readOnly;
         }
@@ -992,11 +986,8 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
             if (impl->fields.empty()) sql += "NULL";
             sql += " FROM " + pvjet::QuoteName(impl->table) + " WHERE _ROWID_ = ?";
-            sqlite3_stmt* rs = nullptr;
-            if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &rs, nullptr) == SQLITE_OK)
-                impl->rowStmt.reset(rs);
-            else if (rs)
-                sqlite3_finalize(rs);
+            pvdao::Stmt rs;
+            if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &rs.st, nullptr) == SQLITE_OK) impl->rowStmt = std::move(rs);
             if (!impl->rowStmt.st) impl->refreshable = impl->updatable = false;
         }
     }
