@@ -38,4 +38,18 @@ TEST(Utf8, EncodesEachLengthAndRefusesWhatCannotBeHeld)
     }
 }
 
+TEST(Utf8, ContinuationBytesAreTheTenPrefixOnly)
+{
+    const struct Case {
+        unsigned char b;
+        bool cont;
+    } cases[] = {{0x00, false}, {0x41, false}, {0x7F, false}, {0x80, true},  {0xA9, true},
+                 {0xBF, true},  {0xC0, false}, {0xC3, false}, {0xF4, false}, {0xFF, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.b));
+        EXPECT_EQ(PvIsUtf8Cont(c.b), c.cont);
+    }
+    EXPECT_EQ(PvUtf8CharCount("\xC3\xA9t\xC3\xA9", 5), 3);
+}
+
 }  // namespace
