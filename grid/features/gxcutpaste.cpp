@@ -19,6 +19,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/sys/sharedfile.h"
 #include "platform/win/win.h"
+#include "platform/base/scopedvalue.h"
 
 namespace {
 
@@ -543,8 +544,7 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
             const CGXCellRange block(rowFirsts[i], colFirsts[j], rowLasts[i], colLasts[j]);
             if (block.top > block.bottom || block.left > block.right) continue;
             if (!pGrid->m_bNoAnnounce) pGrid->AnnounceRangeToData(block);
-            const BOOL bOldNoAnnounce = pGrid->m_bNoAnnounce;
-            pGrid->m_bNoAnnounce = TRUE;
+            PvScopedValue noAnnounce(pGrid->m_bNoAnnounce, TRUE);
             if (bRemoveStyles) {
                 pGrid->ApplyStyleToRange(block, nullptr, gxRemove, 0, nullptr, GX_INVALIDATE, gxDo);
                 queryCancel();
@@ -565,7 +565,6 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
                             queryCancel();
                     }
             }
-            pGrid->m_bNoAnnounce = bOldNoAnnounce;
         }
     --pGrid->m_nNoFeedback;
     if (bFailed || bCanceled) {
