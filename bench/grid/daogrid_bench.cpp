@@ -1,5 +1,5 @@
 // The DAO grid's first screen against raw SQLite on a keyed table shaped like Data (twelve
-// text columns, each with a rank column), at 1,000 and 100,000 records. "Ours" opens a dynaset,
+// text columns, each with a rank column), at 1,000, 10,000 and 100,000 records. "Ours" opens a dynaset,
 // initialises the grid (columns, the first block of 500 records) and reads the texts of 60 rows
 // x 12 fields as the paint would; "raw" steps the same 60 rows of the same query reading the
 // same 12 columns. Both open a fresh keyed connection per iteration; the open is not timed.
@@ -167,6 +167,7 @@ void BM_DaoGridFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_DaoGridFirstScreen)
     ->Args({1000, 0})
+    ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({1000, 1})
     ->Args({100000, 1})
@@ -224,6 +225,7 @@ void BM_DaoGridFirstScreenReread(benchmark::State& state)
 }
 BENCHMARK(BM_DaoGridFirstScreenReread)
     ->Args({1000, 0})
+    ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->UseManualTime()
