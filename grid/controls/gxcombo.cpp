@@ -426,7 +426,7 @@ void CGXComboBox::DropDown(BOOL bShow)
         return;
     }
     if (m_pDropDown || !m_bInit || !HasWindow()) return;
-    m_pGrid->m_bDropDownOpen = TRUE;
+    m_pGrid->SetDropDownOpen(TRUE);
     const CGXStyle& style = GetCellStyle();
     const CRect rectCell = CellScreenRect();
 
@@ -444,7 +444,7 @@ void CGXComboBox::DropDown(BOOL bShow)
             m_pDropDown = nullptr;
             DestroyDropDown(p);
         }
-        m_pGrid->m_bDropDownOpen = FALSE;
+        m_pGrid->SetDropDownOpen(FALSE);
         return;
     }
 
@@ -556,7 +556,7 @@ void CGXComboBox::DestroyDropDown(CGXGridCombo* pDropDown)
 
 BOOL CGXComboBox::CloseWithChoice(BOOL& bFocusInside, BOOL& bFocusOnGrid)
 {
-    m_pGrid->m_bDropDownOpen = FALSE;
+    m_pGrid->SetDropDownOpen(FALSE);
     CGXGridCombo* p = m_pDropDown;
     if (!p) return FALSE;
     if (!IsCellReadOnly()) TakeListSelection(p->GetListBox());
@@ -579,7 +579,7 @@ void CGXComboBox::OnChoiceMade()
 
 void CGXComboBox::OnCloseList(BOOL bKeepFocus)
 {
-    m_pGrid->m_bDropDownOpen = FALSE;
+    m_pGrid->SetDropDownOpen(FALSE);
     CGXGridCombo* p = m_pDropDown;
     if (!p) return;
     const HWND hFocus = ::GetFocus();

@@ -800,12 +800,12 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
         m_bDropPending = FALSE;
         return TRUE;
     case CBN_DROPDOWN:
-        m_pGrid->m_bDropDownOpen = TRUE;
+        m_pGrid->SetDropDownOpen(TRUE);
         m_nSavedSel = m_pWnd->GetCurSel();
         m_strSavedText = GetWindowTextOf();
         return TRUE;
     case CBN_CLOSEUP:
-        m_pGrid->m_bDropDownOpen = FALSE;
+        m_pGrid->SetDropDownOpen(FALSE);
         if (m_bActive && !IsCellReadOnly() && IsModified()) NotifyModified();
         return TRUE;
     default: return TRUE;

@@ -282,7 +282,7 @@ void CGXCurrencyEdit::SetEditText(LPCTSTR pszText)
     }
 }
 
-BOOL CGXCurrencyEdit::CommitValue() { return StoreEditTextAsValue(m_pGrid->m_nStyleStoreType); }
+BOOL CGXCurrencyEdit::CommitValue() { return StoreEditTextAsValue(m_pGrid->GetStyleStoreType()); }
 
 BOOL CGXCurrencyEdit::Validate()
 {

@@ -332,8 +332,8 @@ BOOL CGXRichEditCtrl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText
     CString sText = pszText ? pszText : "";
     if (!(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
         ConvertDisplayText(sText, nRow, nCol, *pStyle))
-        bResult =
-            m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
+        bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->GetStyleStoreType(),
+                                             flags);
     m_pGrid->RecycleStyle(pScratch);
     return bResult;
 }

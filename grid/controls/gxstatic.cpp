@@ -72,13 +72,13 @@ CSize CGXStatic::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, const CGX
 
 CSize CGXStatic::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bVert)
 {
-    CGXAbstractCalcSizeImp* p = m_pGrid->m_pCalcSizeImp;
+    CGXAbstractCalcSizeImp* p = m_pGrid->GetCalcSizeImp();
     return p ? p->CalcCellSize(this, pDC, nRow, nCol, style, bVert) : CSize(0, 0);
 }
 
 BOOL CGXStatic::CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFlood)
 {
-    CGXGridFloatCellsImp* p = m_pGrid->m_pFloatCellsImp;
+    CGXGridFloatCellsImp* p = m_pGrid->GetFloatCellsImp();
     return p ? p->CanSpanCell(this, nRow, nCol, style, bFlood) : FALSE;
 }
 

@@ -768,6 +768,7 @@ public:
     void InvertCurrentCellOnce() { m_bInvertCurrentCellOnce = TRUE; }
     // A print pass happened (the print feature draws the page itself).
     BOOL m_bPrintPassPending = FALSE;
+    void ClearPrintPassPending() { m_bPrintPassPending = FALSE; }
 
     // ---- Window messages --------------------------------------------------------------------------
     // Each answers whether it handled the message; the host falls back to default processing.
@@ -838,6 +839,11 @@ public:
     CGXGridClearCellsImp* m_pClearCellsImp = nullptr;
     CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
     CGXAbstractCalcSizeImp* m_pCalcSizeImp = nullptr;
+    CGXAbstractCommandFactory* GetUndoImp() const { return m_pUndoImp; }
+    CGXAbstractGridUpdateHintImp* GetUpdateHintImp() const { return m_pUpdateHintImp; }
+    CGXGridFloatCellsImp* GetFloatCellsImp() const { return m_pFloatCellsImp; }
+    CGXGridMergeCellsImp* GetMergeCellsImp() const { return m_pMergeCellsImp; }
+    CGXAbstractCalcSizeImp* GetCalcSizeImp() const { return m_pCalcSizeImp; }
     // Installers of grid/features (each creates its object once and deletes it with the grid).
     void InstallCommandFactory();
     void InstallFindReplaceImp();
@@ -894,6 +900,13 @@ public:
     int m_nSplitterCol = 0;
     BOOL m_bFirstSplitterRow = TRUE;
     BOOL m_bFirstSplitterCol = TRUE;
+    int GetGridId() const { return m_nGridId; }
+    CWnd* GetSplitterWnd() const { return m_pSplitterWnd; }
+    int GetSplitterRow() const { return m_nSplitterRow; }
+    int GetSplitterCol() const { return m_nSplitterCol; }
+    // A pane below (right of) the first in its splitter: the panes share their header rows (columns).
+    BOOL IsLaterSplitterRow() const { return m_pSplitterWnd && !m_bFirstSplitterRow; }
+    BOOL IsLaterSplitterCol() const { return m_pSplitterWnd && !m_bFirstSplitterCol; }
 
     // Current cell.
     ROWCOL m_nCurrentRow = 0;
@@ -930,6 +943,37 @@ public:
     BOOL m_bDragEnded = FALSE;
     // State word: 0x0002 mouse selecting, 0x0080 click on the anchor cell, 0x0200 fill drag.
     WORD m_wStateFlags = 0;
+    BOOL TestStateFlags(WORD wFlags) const { return (m_wStateFlags & wFlags) != 0; }
+    void SetStateFlags(WORD wFlags, BOOL bSet)
+    {
+        m_wStateFlags = bSet ? WORD(m_wStateFlags | wFlags) : WORD(m_wStateFlags & ~wFlags);
+    }
+    // A drag of a row or column border: the user-resize feature starts and ends it.
+    BOOL IsUserResizing() const { return m_bUserResizing; }
+    void BeginUserResize(int nMode, ROWCOL nRow, ROWCOL nCol)
+    {
+        m_bUserResizing = m_bTracking = TRUE;
+        m_nTrackingMode = nMode;
+        m_nTrackRow = nRow;
+        m_nTrackCol = nCol;
+    }
+    void EndUserResize()
+    {
+        m_bUserResizing = m_bTracking = FALSE;
+        m_nTrackingMode = 0;
+    }
+    int GetTrackingMode() const { return m_nTrackingMode; }
+    ROWCOL GetTrackRow() const { return m_nTrackRow; }
+    ROWCOL GetTrackCol() const { return m_nTrackCol; }
+    // What auto-scrolling follows, and whether the drag that started it has ended.
+    BOOL IsAutoScroll() const { return m_bAutoScroll; }
+    BOOL IsAutoScrollVert() const { return m_bAutoScrollVert; }
+    BOOL IsAutoScrollHorz() const { return m_bAutoScrollHorz; }
+    int GetAutoScrollDirection() const { return m_nAutoScrollDirection; }
+    UINT GetAutoScrollKey() const { return m_nAutoScrollKey; }
+    BOOL IsKeyAutoScrollHeld() const { return m_bKeyAutoScrollHeld; }
+    BOOL IsDragEnded() const { return m_bDragEnded; }
+    void SetDragEnded() { m_bDragEnded = TRUE; }
 
     // Undo, transactions and their texts.
     BOOL m_bExecutingBlock = FALSE;
@@ -949,6 +993,16 @@ public:
     ROWCOL m_nCopiedRows = 0;
     ROWCOL m_nCopiedCols = 0;
     int m_nStyleStoreType = 0;
+    DWORD GetClipboardFlags() const { return m_nClipboardFlags; }
+    // The separators in force: a TAB where none is set.
+    CString GetCopySeparator() const { return m_sCopySeparator.IsEmpty() ? CString("\t") : m_sCopySeparator; }
+    CString GetPasteSeparator() const { return m_sPasteSeparator.IsEmpty() ? CString("\t") : m_sPasteSeparator; }
+    void SetCopiedSize(ROWCOL nRows, ROWCOL nCols)
+    {
+        m_nCopiedRows = nRows;
+        m_nCopiedCols = nCols;
+    }
+    int GetStyleStoreType() const { return m_nStyleStoreType; }
 
     // Options read by the core; the parameter object holds the archived ones.
     BOOL m_bDragDropOption = FALSE;
@@ -967,6 +1021,15 @@ public:
     // Printing.
     BOOL m_bPrinting = FALSE;
     CRect m_rectPage;
+    const CRect& GetPrintPageRect() const { return m_rectPage; }
+    // The page being printed: its first row and column, and the rectangle its cells fill.
+    void SetPrintPage(ROWCOL nTopRow, ROWCOL nLeftCol, const CRect& rect)
+    {
+        m_nPrintTopRow = nTopRow;
+        m_nPrintLeftCol = nLeftCol;
+        m_rectPage = rect;
+    }
+    void SetPrintPageRect(const CRect& rect) { m_rectPage = rect; }
     int m_nPrintVertUnit = 0;
     int m_nPrintHorzUnit = 0;
 
@@ -1002,6 +1065,7 @@ public:
     BOOL m_bLastActivateResult = FALSE;
     HWND m_hLastFocusWnd = nullptr;
     BOOL m_bDropDownOpen = FALSE;  // a cell's drop-down list is open
+    void SetDropDownOpen(BOOL bOpen) { m_bDropDownOpen = bOpen; }
 
 protected:
     // Current cell and keys.

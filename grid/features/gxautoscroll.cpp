@@ -48,17 +48,17 @@ void CGXAutoScrollPlugin::Stop()
 {
     if (m_hWnd) KillTimer(GX_AUTOSCROLL_TIMER);
     m_bRunning = FALSE;
-    if (m_pGrid) m_pGrid->m_bDragEnded = TRUE;
+    if (m_pGrid) m_pGrid->SetDragEnded();
 }
 
 void CGXAutoScrollPlugin::Begin()
 {
     m_bRunning = TRUE;
-    m_bVert = m_pGrid->m_bAutoScrollVert;
-    m_bHorz = m_pGrid->m_bAutoScrollHorz;
-    m_nDirection = m_pGrid->m_nAutoScrollDirection;
-    m_bKeyboard = m_pGrid->m_bKeyAutoScrollHeld && m_pGrid->m_nAutoScrollKey != 0;
-    m_nKey = m_pGrid->m_nAutoScrollKey;
+    m_bVert = m_pGrid->IsAutoScrollVert();
+    m_bHorz = m_pGrid->IsAutoScrollHorz();
+    m_nDirection = m_pGrid->GetAutoScrollDirection();
+    m_bKeyboard = m_pGrid->IsKeyAutoScrollHeld() && m_pGrid->GetAutoScrollKey() != 0;
+    m_nKey = m_pGrid->GetAutoScrollKey();
     GetClientRect(&m_rectInner);
     m_rectInner.top += m_pGrid->SumRowHeights(0, m_pGrid->HeaderRows());
     m_rectInner.left += m_pGrid->SumColWidths(0, m_pGrid->HeaderCols());
@@ -150,7 +150,7 @@ void CGXAutoScrollPlugin::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != GX_AUTOSCROLL_TIMER || !m_pGrid) return;
     m_bHandled = TRUE;
-    if (m_pGrid->m_bDragEnded) {
+    if (m_pGrid->IsDragEnded()) {
         Stop();
         return;
     }
@@ -185,27 +185,27 @@ void CGXAutoScrollPlugin::OnTimer(UINT_PTR nIDEvent)
 // While a drag runs (or its first tick is due), any of these ends it.
 void CGXAutoScrollPlugin::OnButtonUp(UINT, CPoint)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
+    if (m_bRunning || !m_pGrid->IsDragEnded()) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    if ((m_bRunning || !m_pGrid->m_bDragEnded) && (nChar == VK_ESCAPE || nChar != m_pGrid->m_nAutoScrollKey)) Stop();
+    if ((m_bRunning || !m_pGrid->IsDragEnded()) && (nChar == VK_ESCAPE || nChar != m_pGrid->GetAutoScrollKey())) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKeyUp(UINT, UINT, UINT)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
+    if (m_bRunning || !m_pGrid->IsDragEnded()) Stop();
 }
 
 void CGXAutoScrollPlugin::OnCancelMode()
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
+    if (m_bRunning || !m_pGrid->IsDragEnded()) Stop();
 }
 
 void CGXAutoScrollPlugin::OnKillFocus(CWnd*)
 {
-    if (m_bRunning || !m_pGrid->m_bDragEnded) Stop();
+    if (m_bRunning || !m_pGrid->IsDragEnded()) Stop();
 }
 
 // ---- Installer ----

@@ -179,8 +179,8 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nT
             redraw.UnionOf(CGXCellRange(redraw), span);
     UpdateCoveredCellsRowCol(pGrid, redraw.top, redraw.left, redraw.bottom, redraw.right, flags, TRUE);
     CGXGridParam* pParam = pGrid->GetParam();
-    if (ctCmd != gxRollback && pGrid->m_pUndoImp && pParam && pParam->IsEnableUndo())
-        if (CGXCommand* pCmd = pGrid->m_pUndoImp->CreateSetCoveredCellsCmd(old.top, old.left, old.bottom, old.right))
+    if (ctCmd != gxRollback && pGrid->GetUndoImp() && pParam && pParam->IsEnableUndo())
+        if (CGXCommand* pCmd = pGrid->GetUndoImp()->CreateSetCoveredCellsCmd(old.top, old.left, old.bottom, old.right))
             pGrid->AddCommand(pCmd, ctCmd);
     return TRUE;
 }

@@ -66,7 +66,7 @@ BOOL PutOnClipboard(CGXGridCore* pGrid, UINT nFormat, HGLOBAL h)
 // with the header options) and end at the counts.
 void ExpandList(CGXGridCore* pGrid, const CGXRangeList& in, CGXRangeList& out, BOOL bClear)
 {
-    const DWORD nOpt = pGrid->m_nClipboardFlags;
+    const DWORD nOpt = pGrid->GetClipboardFlags();
     const ROWCOL nTop = (!bClear && (nOpt & kHeaderRowsToo)) ? 0 : pGrid->HeaderRows() + 1;
     const ROWCOL nLeft = (!bClear && (nOpt & kHeaderColsToo)) ? 0 : pGrid->HeaderCols() + 1;
     out.DeleteAll();
@@ -164,7 +164,7 @@ BOOL CGXGridCutPasteImpl::CopyRanges(CGXGridCore* pGrid, const CGXRangeList& lis
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || !EmptyForGrid(pGrid)) return FALSE;
-    const DWORD nOpt = pGrid->m_nClipboardFlags;
+    const DWORD nOpt = pGrid->GetClipboardFlags();
     BOOL bResult = FALSE;
     if (nOpt & kText) bResult = pGrid->CopyRangesAsText(list);
     if (nOpt & kStyles) bResult |= pGrid->CopyRangesAsStyles(list);
@@ -253,7 +253,7 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
     CopyList(sel, pParam->m_CutRanges);
     ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
     if (expanded.IsEmpty()) return FALSE;
-    return pGrid->CutRange(expanded, (pGrid->m_nClipboardFlags & kStyles) != 0);
+    return pGrid->CutRange(expanded, (pGrid->GetClipboardFlags() & kStyles) != 0);
 }
 
 BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bRemoveStyles)
@@ -342,7 +342,7 @@ BOOL CGXGridCutPasteImpl::Paste(CGXGridCore* pGrid)
 
 BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRange& targetIn)
 {
-    const DWORD nOpt = pGrid->m_nClipboardFlags;
+    const DWORD nOpt = pGrid->GetClipboardFlags();
     CGXCellRange target = targetIn;
     target.top = std::max(target.top, (nOpt & kHeaderRowsToo) ? ROWCOL(0) : pGrid->HeaderRows() + 1);
     target.left = std::max(target.left, (nOpt & kHeaderColsToo) ? ROWCOL(0) : pGrid->HeaderCols() + 1);
@@ -425,7 +425,7 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
                        : pGrid->CopyCells(b.src, b.nDestRow, b.nDestCol, GX_NOREDRAW);
         } else {
             // Every source block is taken before any destination is written.
-            const int nType = pGrid->m_nStyleStoreType;
+            const int nType = pGrid->GetStyleStoreType();
             std::vector<std::unique_ptr<CObArray>> taken;
             struct Dropper {
                 std::vector<std::unique_ptr<CObArray>>& v;

@@ -159,8 +159,8 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
     const unsigned long long nTotal = rows.nCount * cols.nCount;
     CGXLongOperation theOp;
     theOp.SetStatusText(GXGetLibraryState().m_astrTexts[gxTextCopyingText]);
-    const CString sSep = pGrid->m_sCopySeparator.IsEmpty() ? CString("\t") : pGrid->m_sCopySeparator;
-    const BOOL bEscapes = (pGrid->m_nClipboardFlags & kEscapes) != 0;
+    const CString sSep = pGrid->GetCopySeparator();
+    const BOOL bEscapes = (pGrid->GetClipboardFlags() & kEscapes) != 0;
 
     std::string buf;
     buf.reserve(1 << 16);
@@ -193,8 +193,7 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
     });
     if (bGoOn && (rows.nCount > 1 || cols.nCount > 1)) buf += "\r\n";
     flush();
-    pGrid->m_nCopiedRows = nRowsWritten;
-    pGrid->m_nCopiedCols = nColsLast;
+    pGrid->SetCopiedSize(nRowsWritten, nColsLast);
     return bAny && bGoOn;
 }
 
@@ -224,7 +223,7 @@ BOOL CGXGridTextDataExchangeImpl::CalcBufferDimension(CGXGridCore* pGrid, LPCTST
     nRows = 0;
     nCols = 1;
     if (!psz || nSize == 0) return TRUE;
-    const CString sSep = pGrid->m_sPasteSeparator.IsEmpty() ? CString("\t") : pGrid->m_sPasteSeparator;
+    const CString sSep = pGrid->GetPasteSeparator();
     ROWCOL nFields = 1;       // of the line being read
     bool bFieldText = false;  // the line's last field has characters
     for (DWORD i = 0;; ++i) {
@@ -276,9 +275,9 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     pGrid->BeginTransaction(lib.m_astrTexts[gxTextPaste]);
     CGXRedrawLock lock(*pGrid);
 
-    const DWORD nOpt = pGrid->m_nClipboardFlags;
+    const DWORD nOpt = pGrid->GetClipboardFlags();
     const BOOL bEscapes = (nOpt & kEscapes) != 0;
-    const CString sSep = pGrid->m_sPasteSeparator.IsEmpty() ? CString("\t") : pGrid->m_sPasteSeparator;
+    const CString sSep = pGrid->GetPasteSeparator();
     const ROWCOL nTop = target.top, nLeft = target.left;
 
     // The grid grows once, to the block the text holds.
@@ -374,7 +373,7 @@ BOOL CGXGridStyleDataExchangeImpl::GetCopyStyleRowCol(CGXGridCore* pGrid, ROWCOL
         pGrid->ComposeCellStyle(nRow, nCol, style, TRUE);
         return TRUE;
     }
-    const int nType = (pGrid->m_nClipboardFlags & kStyleSelector) ? pGrid->m_nStyleStoreType : 0;
+    const int nType = (pGrid->GetClipboardFlags() & kStyleSelector) ? pGrid->GetStyleStoreType() : 0;
     return pGrid->FetchStoredStyle(nRow, nCol, style, gxCopy, nType);
 }
 
@@ -409,8 +408,7 @@ BOOL CGXGridStyleDataExchangeImpl::CopyStylesToArchive(CGXGridCore* pGrid, CArch
             });
         });
         if (bGoOn) array.p->Serialize(ar);
-        pGrid->m_nCopiedRows = ROWCOL(rows.nCount);
-        pGrid->m_nCopiedCols = ROWCOL(cols.nCount);
+        pGrid->SetCopiedSize(ROWCOL(rows.nCount), ROWCOL(cols.nCount));
     } catch (const CMemoryException&) {
         GXRegisterLibraryStrings();
         AfxMessageBox(GX_IDS_RANGE_TOO_BIG, MB_OK);
@@ -468,7 +466,7 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
     pGrid->StoreCurrentCellEdit(TRUE);
 
     BOOL bOk = TRUE;
-    const DWORD nOpt = pGrid->m_nClipboardFlags;
+    const DWORD nOpt = pGrid->GetClipboardFlags();
     if (block.bottom > pGrid->RowCount()) {
         if (!(nOpt & kNoNewRows)) pGrid->SetRowCount(block.bottom, GX_NOREDRAW);
         block.bottom = std::min(block.bottom, pGrid->RowCount());
@@ -495,7 +493,7 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
     }
     if (block.top <= pGrid->RowCount() && block.left <= pGrid->ColCount() && block.bottom >= block.top &&
         block.right >= block.left)
-        bOk = pGrid->ApplyStyleToRange(block, nullptr, gxCopy, pGrid->m_nStyleStoreType, array.p.get(), GX_INVALIDATE,
+        bOk = pGrid->ApplyStyleToRange(block, nullptr, gxCopy, pGrid->GetStyleStoreType(), array.p.get(), GX_INVALIDATE,
                                        gxDo);
     else
         bOk = FALSE;

@@ -54,8 +54,8 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
     theOp.SetStatusText(lib.m_astrTexts[gxTextCopy]);
     CGXLongOperation::SetRollbackPossible(TRUE);
 
-    auto* pFactory = dynamic_cast<CGXCommandFactory*>(pGrid->m_pUndoImp);
-    const BOOL bUndo = pParam->IsEnableUndo() && pGrid->m_pUndoImp;
+    auto* pFactory = dynamic_cast<CGXCommandFactory*>(pGrid->GetUndoImp());
+    const BOOL bUndo = pParam->IsEnableUndo() && pGrid->GetUndoImp();
     CObArray* pSaved = nullptr;
     if (bUndo) {
         const unsigned long long nCells = (unsigned long long)dest.GetHeight() * dest.GetWidth();
@@ -68,7 +68,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
             }
         } else {
             try {
-                pSaved = pGrid->CollectRangeStyles(dest, pGrid->m_nStyleStoreType, &theOp);
+                pSaved = pGrid->CollectRangeStyles(dest, pGrid->GetStyleStoreType(), &theOp);
             } catch (const CUserException&) {
                 pGrid->Rollback();
                 return FALSE;
@@ -92,7 +92,8 @@ BOOL CGXGridDirectCopyMoveCellsImpl::CopyCells(CGXGridCore* pGrid, const CGXCell
         if (pSaved) {
             if (CObject* pExtra = pFactory ? pFactory->TakeEngineUndoRecord(pGrid) : nullptr) pSaved->Add(pExtra);
             // Recorded inside the transaction, so that the step is named "Copy".
-            pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetStyleRangeCmd(dest, pGrid->m_nStyleStoreType, pSaved), gxDo);
+            pGrid->AddCommand(pGrid->GetUndoImp()->CreateSetStyleRangeCmd(dest, pGrid->GetStyleStoreType(), pSaved),
+                              gxDo);
             pSaved = nullptr;
         }
         pGrid->CommitTransaction();
@@ -130,7 +131,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCell
         pGrid->AnnounceRangeToData(dest);
         pGrid->AnnounceRangeToData(src);
     }
-    const BOOL bRecord = pGrid->m_pUndoImp && pParam->IsEnableUndo() && ctCmd != gxRollback;
+    const BOOL bRecord = pGrid->GetUndoImp() && pParam->IsEnableUndo() && ctCmd != gxRollback;
     CObject* pInfo = pUndoInfo;
     const BOOL bOk = pGrid->StoreMoveCells(src, nDestRow, nDestCol, pInfo, bRecord, ctCmd);
     if (bOk) {
@@ -140,7 +141,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCell
         pGrid->QueueMergeCellsRange(src, -1);
         pGrid->SetDocumentModified(TRUE);
         if (bRecord) {
-            pGrid->AddCommand(pGrid->m_pUndoImp->CreateMoveCellsCmd(src, nDestRow, nDestCol, pInfo), ctCmd);
+            pGrid->AddCommand(pGrid->GetUndoImp()->CreateMoveCellsCmd(src, nDestRow, nDestCol, pInfo), ctCmd);
             pInfo = nullptr;
             if (ctCmd == gxUndo || ctCmd == gxRedo) pGrid->SetCurrentCellAfterCommand(src.top, src.left, FALSE);
         }

@@ -80,7 +80,7 @@ BOOL CGXGridUserDragSelectRangeImp::OnDragMouseDown(CGXGridCore* pGrid, UINT, CP
         m_nMode = kNone;
         return FALSE;
     }
-    if (pGrid->m_bAutoScroll)
+    if (pGrid->IsAutoScroll())
         pGrid->StartAutoScroll(m_nMode == kRows && pGrid->FrozenRows() < m_nFirst,
                                m_nMode == kCols && pGrid->FrozenCols() < m_nFirst);
     pGrid->CaptureMouse();

@@ -248,7 +248,7 @@ BOOL CGXGridExcelLikeFillImpl::StartFill(CGXGridCore* pGrid, UINT, CPoint, ROWCO
     }
     if (!range.IsCells() || !pGrid->CanStartFill(range)) return FALSE;
     pGrid->StoreCurrentCellEdit(TRUE);
-    pGrid->m_wStateFlags |= kGXFillDragging;
+    pGrid->SetStateFlags(kGXFillDragging, TRUE);
     m_source = Normalized(range);
     m_rectFrame.SetRectEmpty();
     m_target = CGXCellRange();
@@ -313,7 +313,7 @@ CGXCellRange CGXGridExcelLikeFillImpl::TargetFor(CGXGridCore* pGrid, CPoint pt, 
 
 BOOL CGXGridExcelLikeFillImpl::MoveFill(CGXGridCore* pGrid, CPoint point, ROWCOL nRow, ROWCOL nCol)
 {
-    if (!(pGrid->m_wStateFlags & kGXFillDragging)) return FALSE;
+    if (!pGrid->TestStateFlags(kGXFillDragging)) return FALSE;
     DrawFillTarget(pGrid, TargetFor(pGrid, point, nRow, nCol), TRUE, TRUE);
     return TRUE;
 }
@@ -363,10 +363,10 @@ void CGXGridExcelLikeFillImpl::DrawFillTarget(CGXGridCore* pGrid, const CGXCellR
 
 BOOL CGXGridExcelLikeFillImpl::EndFill(CGXGridCore* pGrid)
 {
-    if (!(pGrid->m_wStateFlags & kGXFillDragging)) return FALSE;
+    if (!pGrid->TestStateFlags(kGXFillDragging)) return FALSE;
     const CGXCellRange target = m_target;
     DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
-    pGrid->m_wStateFlags &= WORD(~kGXFillDragging);
+    pGrid->SetStateFlags(kGXFillDragging, FALSE);
     if (target.IsValid()) {
         pGrid->SetSelection(nullptr, GX_INVALIDATE);
         pGrid->FillRange(target, m_source);
@@ -378,12 +378,12 @@ BOOL CGXGridExcelLikeFillImpl::EndFill(CGXGridCore* pGrid)
 void CGXGridExcelLikeFillImpl::CancelFill(CGXGridCore* pGrid, CDC*)
 {
     DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
-    pGrid->m_wStateFlags &= WORD(~kGXFillDragging);
+    pGrid->SetStateFlags(kGXFillDragging, FALSE);
 }
 
 void CGXGridExcelLikeFillImpl::HideFillHandle(CGXGridCore* pGrid)
 {
-    if (pGrid->m_wStateFlags & kGXFillDragging) DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
+    if (pGrid->TestStateFlags(kGXFillDragging)) DrawFillTarget(pGrid, CGXCellRange(), TRUE, FALSE);
 }
 
 BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& sourceIn, const CGXCellRange& targetIn)
@@ -393,7 +393,7 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
     const CGXCellRange S = Normalized(sourceIn), T = Normalized(targetIn);
     const BOOL bValues = (pParam->m_nFillFlags & 0x1) != 0, bStyles = (pParam->m_nFillFlags & 0x2) != 0;
     if (T == S || (!bValues && !bStyles) || pGrid->IsReadOnly()) return FALSE;
-    const BOOL bUndo = pGrid->m_pUndoImp && pParam->IsEnableUndo();
+    const BOOL bUndo = pGrid->GetUndoImp() && pParam->IsEnableUndo();
     if (bUndo) pGrid->BeginTransaction("Fill");
     BOOL bResult = TRUE;
     const ROWCOL nSrcRows = S.bottom - S.top + 1, nSrcCols = S.right - S.left + 1;

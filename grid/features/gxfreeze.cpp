@@ -169,12 +169,12 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, ROWCOL nRow, R
     }
     // The header under a resize drag.
     enum { kTrackRows = 1, kTrackCols = 2, kNoMark = 0x10 };
-    if (pGrid->m_bUserResizing) {
-        if (pGrid->m_nTrackingMode == kTrackCols && !pParam->TestColResizeFlags(kNoMark) &&
-            nRow <= pGrid->HeaderRows() && pGrid->m_nTrackCol >= span.left && pGrid->m_nTrackCol <= span.right)
+    if (pGrid->IsUserResizing()) {
+        if (pGrid->GetTrackingMode() == kTrackCols && !pParam->TestColResizeFlags(kNoMark) &&
+            nRow <= pGrid->HeaderRows() && pGrid->GetTrackCol() >= span.left && pGrid->GetTrackCol() <= span.right)
             return TRUE;
-        if (pGrid->m_nTrackingMode == kTrackRows && !pParam->TestRowResizeFlags(kNoMark) &&
-            nCol <= pGrid->HeaderCols() && pGrid->m_nTrackRow >= span.top && pGrid->m_nTrackRow <= span.bottom)
+        if (pGrid->GetTrackingMode() == kTrackRows && !pParam->TestRowResizeFlags(kNoMark) &&
+            nCol <= pGrid->HeaderCols() && pGrid->GetTrackRow() >= span.top && pGrid->GetTrackRow() <= span.bottom)
             return TRUE;
     }
     return FALSE;

@@ -175,8 +175,7 @@ BOOL CGXGridHideCellsImp::HideCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLa
 // when they exclude row headers: a record grid drops its record marks but keeps its titles.
 BOOL CGXGridHideCellsImp::IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow)
 {
-    if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterRow && !pGrid->IsPrinting() && nRow <= pGrid->HeaderRows())
-        return TRUE;
+    if (pGrid->IsLaterSplitterRow() && !pGrid->IsPrinting() && nRow <= pGrid->HeaderRows()) return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
     if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
@@ -184,8 +183,7 @@ BOOL CGXGridHideCellsImp::IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow)
 }
 BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
 {
-    if (pGrid->m_pSplitterWnd && !pGrid->m_bFirstSplitterCol && !pGrid->IsPrinting() && nCol <= pGrid->HeaderCols())
-        return TRUE;
+    if (pGrid->IsLaterSplitterCol() && !pGrid->IsPrinting() && nCol <= pGrid->HeaderCols()) return TRUE;
     const CGXProperties* pProps = pGrid->GetProperties();
     if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();

@@ -15,15 +15,15 @@ BOOL CGXGridUpdateHintImp::SendHint(CGXGridCore* pGrid, int nKind, const void* p
                                     UINT flags)
 {
     if (m_bReceiving || !pGrid->IsUpdateHintsEnabled()) return nKind == gxHintStoreEdit;
-    CGXGridHint hint(nKind, pGrid->m_nGridId);
+    CGXGridHint hint(nKind, pGrid->GetGridId());
     hint.m_pRange = p1;
     hint.m_pStyle = p2;
     hint.m_nValue1 = d1;
     hint.m_nValue2 = d2;
     hint.m_nFlags = flags;
-    hint.m_pSplitterWnd = pGrid->m_pSplitterWnd;
-    hint.m_nSplitterRow = pGrid->m_nSplitterRow;
-    hint.m_nSplitterCol = pGrid->m_nSplitterCol;
+    hint.m_pSplitterWnd = pGrid->GetSplitterWnd();
+    hint.m_nSplitterRow = pGrid->GetSplitterRow();
+    hint.m_nSplitterCol = pGrid->GetSplitterCol();
     hint.m_bResult = TRUE;
     pGrid->UpdateAllViewsOfDocument(pGrid->GetGridWnd(), 0, &hint);
     return nKind == gxHintStoreEdit ? hint.m_bResult : TRUE;
@@ -39,7 +39,7 @@ namespace {
 // Scrolling and zoom follow only between panes of one splitter window.
 bool SameSplitter(const CGXGridCore& grid, const CGXGridHint& hint)
 {
-    return hint.m_pSplitterWnd && hint.m_pSplitterWnd == grid.m_pSplitterWnd;
+    return hint.m_pSplitterWnd && hint.m_pSplitterWnd == grid.GetSplitterWnd();
 }
 
 }  // namespace
@@ -47,7 +47,8 @@ bool SameSplitter(const CGXGridCore& grid, const CGXGridHint& hint)
 BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
 {
     auto* pHint = dynamic_cast<CGXGridHint*>(pObject);
-    if (!pGrid->GetParam() || !pHint || (pHint->m_nGridId != -1 && pHint->m_nGridId != pGrid->m_nGridId)) return FALSE;
+    if (!pGrid->GetParam() || !pHint || (pHint->m_nGridId != -1 && pHint->m_nGridId != pGrid->GetGridId()))
+        return FALSE;
     CGXGridHint& h = *pHint;
     PvScopedValue receiving(m_bReceiving, TRUE);
     const auto* pRange = static_cast<const CGXCellRange*>(h.m_pRange);
@@ -67,13 +68,13 @@ BOOL CGXGridUpdateHintImp::ProcessHint(CGXGridCore* pGrid, CObject* pObject)
         break;
     case gxHintRedraw: pGrid->Redraw(n1, FALSE); break;
     case gxHintTopRow:
-        if (SameSplitter(*pGrid, h) && h.m_nSplitterRow == pGrid->m_nSplitterRow &&
-            h.m_nSplitterCol != pGrid->m_nSplitterCol)
+        if (SameSplitter(*pGrid, h) && h.m_nSplitterRow == pGrid->GetSplitterRow() &&
+            h.m_nSplitterCol != pGrid->GetSplitterCol())
             pGrid->SetTopRow(n1, n2, FALSE);
         break;
     case gxHintLeftCol:
-        if (SameSplitter(*pGrid, h) && h.m_nSplitterCol == pGrid->m_nSplitterCol &&
-            h.m_nSplitterRow != pGrid->m_nSplitterRow)
+        if (SameSplitter(*pGrid, h) && h.m_nSplitterCol == pGrid->GetSplitterCol() &&
+            h.m_nSplitterRow != pGrid->GetSplitterRow())
             pGrid->SetLeftCol(n1, n2, FALSE);
         break;
     case gxHintFrozenRows:

@@ -57,7 +57,7 @@ BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst,
     TouchedLines(nFirst, nLast, nDest, nFrom, nTo);
     if (AnyCoveredTouched(pParam, bRows, nFrom, nTo)) flags |= GX_INVALIDATE;
 
-    const BOOL bUndo = pGrid->m_pUndoImp && ctCmd != gxRollback && pParam->IsEnableUndo();
+    const BOOL bUndo = pGrid->GetUndoImp() && ctCmd != gxRollback && pParam->IsEnableUndo();
     CGXData* pData = pGrid->GetData();
     const BOOL bOldDataUndo = pData ? pData->EnableUndoInfo(pParam->IsEnableUndo() && ctCmd != gxRollback) : FALSE;
     const BOOL bStored =
@@ -73,15 +73,15 @@ BOOL CGXGridMoveRowsColsImp::Move(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst,
           : pGrid->UpdateMoveCols(nFirst, nLast, nDest, flags, TRUE);
     if (bUndo) {
         const ROWCOL nBack = nDest + (nLast - nFirst);
-        pGrid->AddCommand(bRows ? pGrid->m_pUndoImp->CreateMoveRowsCmd(nDest, nBack, nFirst)
-                                : pGrid->m_pUndoImp->CreateMoveColsCmd(nDest, nBack, nFirst),
+        pGrid->AddCommand(bRows ? pGrid->GetUndoImp()->CreateMoveRowsCmd(nDest, nBack, nFirst)
+                                : pGrid->GetUndoImp()->CreateMoveColsCmd(nDest, nBack, nFirst),
                           ctCmd);
     } else if (pData) {
         pData->DiscardUndoInfo();
     }
-    if ((ctCmd == gxUndo || ctCmd == gxRedo) && pGrid->m_pUndoImp)
-        pGrid->m_pUndoImp->SetCurrentCellAfterCommand(pGrid, bRows ? nDest : pGrid->GetTopRow(),
-                                                      bRows ? pGrid->GetLeftCol() : nDest, FALSE);
+    if ((ctCmd == gxUndo || ctCmd == gxRedo) && pGrid->GetUndoImp())
+        pGrid->GetUndoImp()->SetCurrentCellAfterCommand(pGrid, bRows ? nDest : pGrid->GetTopRow(),
+                                                        bRows ? pGrid->GetLeftCol() : nDest, FALSE);
     if (ctCmd == gxDo) pGrid->CommitTransaction();
     return TRUE;
 }
@@ -181,9 +181,9 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
             if (flags & GX_UPDATENOW) pWnd->UpdateWindow();
         }
     }
-    if (bCreateHint && pGrid->m_pUpdateHintImp && pGrid->IsUpdateHintsEnabled())
-        pGrid->m_pUpdateHintImp->SendHint(pGrid, bRows ? gxHintMoveRows : gxHintMoveCols, &nDest, nullptr, nFirst,
-                                          nLast, flags);
+    if (bCreateHint && pGrid->GetUpdateHintImp() && pGrid->IsUpdateHintsEnabled())
+        pGrid->GetUpdateHintImp()->SendHint(pGrid, bRows ? gxHintMoveRows : gxHintMoveCols, &nDest, nullptr, nFirst,
+                                            nLast, flags);
 }
 
 void CGXGridMoveRowsColsImp::UpdateAfterMoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest,

@@ -283,12 +283,12 @@ void CGXGridPrintImp::BeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pI
     pGrid->ComputeFontUnits();
     pInfo->m_rectDraw = GXPrintPageRect(pDC);
     pGrid->SubtractMargins(pDC, pInfo);
-    pGrid->m_rectPage = pInfo->m_rectDraw;
+    pGrid->SetPrintPageRect(pInfo->m_rectDraw);
 
     m_bPrintSelection = pInfo->m_pPD && pInfo->m_pPD->PrintSelection();
     // A record grid knows only the records fetched so far: every page's total must be the last one.
     if (!m_bPrintSelection) pGrid->EnsureCountComplete();
-    Paginate(pGrid, pGrid->m_rectPage);
+    Paginate(pGrid, pGrid->GetPrintPageRect());
     const UINT nCount = GetPageCount();
     pInfo->SetMaxPage(std::max<UINT>(1, nCount));
     CString sCount;
@@ -341,9 +341,7 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     if (pProps && pProps->m_bCenterVertical) rect.top += std::max(0, (page.Height() - cy) / 2);
     rect.right = rect.left + cx;
     rect.bottom = rect.top + cy;
-    pGrid->m_nPrintTopRow = block.top;
-    pGrid->m_nPrintLeftCol = block.left;
-    pGrid->m_rectPage = rect;
+    pGrid->SetPrintPage(block.top, block.left, rect);
 
     pGrid->PrintHeaderFooter(pDC, pInfo);
     if (pProps && pProps->m_bPrintFrame)
@@ -368,7 +366,7 @@ void CGXGridPrintImp::EndPrinting(CGXGridCore* pGrid, CDC*, CPrintInfo*)
     }
     m_bMadePrintPools = FALSE;
     // What changed while printing was not drawn on the screen.
-    pGrid->m_bPrintPassPending = FALSE;
+    pGrid->ClearPrintPassPending();
     if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->Invalidate();
 }
 

@@ -182,19 +182,19 @@ BOOL CGXGridUserResizeCellsImp::OnResizeMouseDown(CGXGridCore* pGrid, UINT, CPoi
 
 BOOL CGXGridUserResizeCellsImp::OnResizeMouseMove(CGXGridCore* pGrid, CPoint point)
 {
-    if (!pGrid->m_bUserResizing) return FALSE;
+    if (!pGrid->IsUserResizing()) return FALSE;
     const int nSize = (Current().bRows ? point.y : point.x) - m_nCellStart;
-    pGrid->OnMoveTracking(pGrid->m_nTrackRow, pGrid->m_nTrackCol, m_nMode,
+    pGrid->OnMoveTracking(pGrid->GetTrackRow(), pGrid->GetTrackCol(), m_nMode,
                           Current().bRows ? CPoint(0, nSize) : CPoint(nSize, 0));
     return TRUE;
 }
 
 BOOL CGXGridUserResizeCellsImp::OnResizeMouseUp(CGXGridCore* pGrid, CPoint point)
 {
-    if (!pGrid->m_bUserResizing) return FALSE;
+    if (!pGrid->IsUserResizing()) return FALSE;
     if (pGrid->HasMouseCapture()) ::ReleaseCapture();
     const int nSize = (Current().bRows ? point.y : point.x) - m_nCellStart;
-    pGrid->OnEndTracking(pGrid->m_nTrackRow, pGrid->m_nTrackCol, m_nMode,
+    pGrid->OnEndTracking(pGrid->GetTrackRow(), pGrid->GetTrackCol(), m_nMode,
                          Current().bRows ? CPoint(0, nSize) : CPoint(nSize, 0));
     return TRUE;
 }
@@ -246,7 +246,7 @@ BOOL CGXGridUserResizeCellsImp::OnResizeDoubleClick(CGXGridCore* pGrid, UINT, CP
 BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nMode)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pGrid->m_bUserResizing || (nMode != kRows && nMode != kCols)) return FALSE;
+    if (!pParam || pGrid->IsUserResizing() || (nMode != kRows && nMode != kCols)) return FALSE;
     const Axis& a = AxisOf(nMode);
     const ROWCOL nIndex = a.bRows ? nRow : nCol;
     if (((pParam->*a.testFlags)(kNoHeader) && nIndex <= (pGrid->*a.headers)()) || !(pGrid->*a.canResize)(nIndex))
@@ -290,18 +290,14 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
         if (m_pLineWnd->CreateOver(pGrid->GetGridWnd(), RGB(0, 0, 0))) m_pLineWnd->ShowAt(LineRect(m_nLine));
     }
     m_bMoved = FALSE;
-    pGrid->m_bUserResizing = TRUE;
-    pGrid->m_bTracking = TRUE;
-    pGrid->m_nTrackingMode = nMode;
-    pGrid->m_nTrackRow = nRow;
-    pGrid->m_nTrackCol = nCol;
+    pGrid->BeginUserResize(nMode, nRow, nCol);
     RedrawHeader(pGrid);
     return TRUE;
 }
 
 void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CPoint sizePoint)
 {
-    if (!pGrid->m_bUserResizing) return;
+    if (!pGrid->IsUserResizing()) return;
     const Axis& a = Current();
     m_bMoved = TRUE;
     const int nMin = int(std::min<DWORD>(pGrid->GetParam()->*a.minSize, 0x7FFF));
@@ -335,7 +331,7 @@ void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, C
 
 void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CPoint)
 {
-    if (!pGrid->m_bUserResizing) return;
+    if (!pGrid->IsUserResizing()) return;
     const Axis& a = Current();
     CGXGridParam* pParam = pGrid->GetParam();
     RemoveLines(pGrid);
@@ -387,7 +383,7 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
 
 void CGXGridUserResizeCellsImp::CancelResize(CGXGridCore* pGrid)
 {
-    if (!pGrid->m_bUserResizing) return;
+    if (!pGrid->IsUserResizing()) return;
     RemoveLines(pGrid);
     const BOOL bRestore = m_bLive || m_bPreview;
     const BOOL bMark = m_bMarkHeader;
@@ -501,9 +497,7 @@ void CGXGridUserResizeCellsImp::RedrawHeader(CGXGridCore* pGrid)
 
 void CGXGridUserResizeCellsImp::Finish(CGXGridCore* pGrid)
 {
-    pGrid->m_bUserResizing = FALSE;
-    pGrid->m_bTracking = FALSE;
-    pGrid->m_nTrackingMode = 0;
+    pGrid->EndUserResize();
     m_bMoved = FALSE;
 }
 

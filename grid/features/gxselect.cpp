@@ -229,7 +229,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
         m_nAnchorCol = nCol;
         m_bHasAnchor = TRUE;
     }
-    pGrid->m_wStateFlags |= kMouseSelecting;
+    pGrid->SetStateFlags(kMouseSelecting, TRUE);
     return TRUE;
 }
 
@@ -249,7 +249,7 @@ CGXCellRange CGXGridUserSelectRangeImp::RangeFromAnchor(CGXGridCore* pGrid, ROWC
 BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!(pGrid->m_wStateFlags & kMouseSelecting) || !pParam->TestSelectionFlags(0xFF) || !m_bHasAnchor || !m_posEdit)
+    if (!pGrid->TestStateFlags(kMouseSelecting) || !pParam->TestSelectionFlags(0xFF) || !m_bHasAnchor || !m_posEdit)
         return FALSE;
     const CGXCellRange range = RangeFromAnchor(pGrid, nRow, nCol);
     if (*pParam->m_SelRects.GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range)) return TRUE;
@@ -260,11 +260,11 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, RO
 BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!(pGrid->m_wStateFlags & kMouseSelecting)) return FALSE;
-    pGrid->m_wStateFlags &= WORD(~kMouseSelecting);
+    if (!pGrid->TestStateFlags(kMouseSelecting)) return FALSE;
+    pGrid->SetStateFlags(kMouseSelecting, FALSE);
     const BOOL bOnAnchor = m_bHasAnchor && nRow == m_nAnchorRow && nCol == m_nAnchorCol;
     if (!pParam->TestActivateCellFlags(kActRows | kActAlways) && bOnAnchor && m_bPlainClick) {
-        if (pGrid->m_wStateFlags & kClickOnAnchor) {
+        if (pGrid->TestStateFlags(kClickOnAnchor)) {
             if (m_posEdit && pGrid->CanSelectRange(CGXCellRange(nRow, nCol)))
                 SetSelectionRange(pGrid, m_posEdit, CGXCellRange(nRow, nCol));
         } else if (!pParam->m_bKeepClickSelection) {

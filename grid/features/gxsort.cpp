@@ -265,12 +265,12 @@ BOOL CGXGridSortImp::MoveData(CGXGridCore* pGrid, bool bRows, const CGXCellRange
     bRows ? pGrid->UpdateMoveDataRows(range, flags, TRUE) : pGrid->UpdateMoveDataCols(range, flags, TRUE);
 
     CGXGridParam* pParam = pGrid->GetParam();
-    if (pGrid->m_pUndoImp && ctCmd != gxRollback && pParam && pParam->IsEnableUndo()) {
+    if (pGrid->GetUndoImp() && ctCmd != gxRollback && pParam && pParam->IsEnableUndo()) {
         auto pInverse = std::make_unique<CDWordArray>();
         pInverse->SetSize(order.GetSize());
         for (INT_PTR i = 0; i < order.GetSize(); ++i) (*pInverse)[INT_PTR(order[i])] = DWORD(i);
-        CGXCommand* pCmd = bRows ? pGrid->m_pUndoImp->CreateMoveDataRowsCmd(range, pInverse.release())
-                                 : pGrid->m_pUndoImp->CreateMoveDataColsCmd(range, pInverse.release());
+        CGXCommand* pCmd = bRows ? pGrid->GetUndoImp()->CreateMoveDataRowsCmd(range, pInverse.release())
+                                 : pGrid->GetUndoImp()->CreateMoveDataColsCmd(range, pInverse.release());
         pGrid->AddCommand(pCmd, ctCmd);
     }
     return TRUE;
@@ -296,8 +296,8 @@ void MovedData(CGXGridCore* pGrid, int nHint, const CGXCellRange& range, UINT fl
     pGrid->StoreCurrentCellEdit(FALSE, 0, TRUE);
     const CGXGridParam* pParam = pGrid->GetParam();
     if (!(pParam && pParam->m_bLockRedraw)) pGrid->Redraw(flags);
-    if (bHint && pGrid->m_pUpdateHintImp && pGrid->IsUpdateHintsEnabled())
-        pGrid->m_pUpdateHintImp->SendHint(pGrid, nHint, &range, nullptr, 0, 0, flags);
+    if (bHint && pGrid->GetUpdateHintImp() && pGrid->IsUpdateHintsEnabled())
+        pGrid->GetUpdateHintImp()->SendHint(pGrid, nHint, &range, nullptr, 0, 0, flags);
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ CGXSpanCellPool* MergePool(CGXGridCore* pGrid, BOOL bHorz)
 WORD MergeMode(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    return pParam && pGrid->m_pMergeCellsImp ? pParam->m_wMergeCellsMode : WORD(0);
+    return pParam && pGrid->GetMergeCellsImp() ? pParam->m_wMergeCellsMode : WORD(0);
 }
 
 // Start and end of a cell's span along the direction (the cell itself without one).
@@ -630,10 +630,10 @@ void GXInstallOldDrawingImp(CGXGridCore* pGrid)
 
 void GXSetFloatCellsMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
-    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pFloatCellsImp)) p->SetMode(pGrid, nMode, flags);
+    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->GetFloatCellsImp())) p->SetMode(pGrid, nMode, flags);
 }
 
 void GXSetMergeCellsMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
-    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->m_pMergeCellsImp)) p->SetMode(pGrid, nMode, flags);
+    if (auto* p = dynamic_cast<CGXGridSpanCellsHooks*>(pGrid->GetMergeCellsImp())) p->SetMode(pGrid, nMode, flags);
 }
