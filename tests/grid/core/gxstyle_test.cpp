@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/core/gxcolor.h"
 #include "grid/core/gxserial.h"
 #include "grid/core/gxstate.h"
@@ -243,6 +245,172 @@ TEST(GXStyle, ArchiveEveryAttributeBytes)
     LoadBytes(
         bytes, [&](CArchive& ar) { viaDoc.Serialize(ar); }, static_cast<CObject*>(&map));
     EXPECT_EQ(viaDoc.GetBaseStyle(), mine);
+}
+
+// Every option field of a style, each through its setter and getter, a merge in each mode and
+// the archive; set together, no field disturbs another.
+TEST(GXStyle, OptionFieldsSetGetMergeArchive)
+{
+    GXInstallStyleSerializeImp();
+    struct Case {
+        const char* name;
+        DWORD inc;  // include bit, stored form
+        std::function<void(CGXStyle&, DWORD)> set;
+        std::function<DWORD(const CGXStyle&)> get;
+        DWORD a, b;    // two values the field holds
+        Bytes before;  // a's bytes in the archive ahead of the borders word
+        Bytes after;   // a's bytes after the user attributes
+    };
+    const auto flag = [](CGXStyle& (CGXStyle::*set)(BOOL), BOOL (CGXStyle::*get)() const) {
+        return std::pair{std::function<void(CGXStyle&, DWORD)>([set](CGXStyle& s, DWORD v) { (s.*set)(BOOL(v)); }),
+                         std::function<DWORD(const CGXStyle&)>([get](const CGXStyle& s) { return DWORD((s.*get)()); })};
+    };
+    const auto [setReadOnly, getReadOnly] = flag(&S::SetReadOnly, &S::GetReadOnly);
+    const auto [setWrap, getWrap] = flag(&S::SetWrapText, &S::GetWrapText);
+    const auto [setEnter, getEnter] = flag(&S::SetAllowEnter, &S::GetAllowEnter);
+    const auto [setScroll, getScroll] = flag(&S::SetVerticalScrollBar, &S::GetVerticalScrollBar);
+    const auto [setEnabled, getEnabled] = flag(&S::SetEnabled, &S::GetEnabled);
+    const auto [setTri, getTri] = flag(&S::SetTriState, &S::GetTriState);
+    const auto [setAuto, getAuto] = flag(&S::SetAutoSize, &S::GetAutoSize);
+    const auto [setFloat, getFloat] = flag(&S::SetFloatCell, &S::GetFloatCell);
+    const auto [setFlood, getFlood] = flag(&S::SetFloodCell, &S::GetFloodCell);
+    const Case cases[] = {
+        {"horizontal alignment",
+         S::incHorzAlign,
+         [](S& s, DWORD v) { s.SetHorizontalAlignment(v); },
+         [](const S& s) { return s.GetHorizontalAlignment(); },
+         2,
+         1,
+         ByteBuilder().dword(2).b,
+         {}},
+        {"vertical alignment",
+         S::incVertAlign,
+         [](S& s, DWORD v) { s.SetVerticalAlignment(v); },
+         [](const S& s) { return s.GetVerticalAlignment(); },
+         8,
+         4,
+         ByteBuilder().dword(8).b,
+         {}},
+        {"read-only", S::incReadOnly, setReadOnly, getReadOnly, 1, 0, {1}, {}},
+        {"wrap text", S::incWrapText, setWrap, getWrap, 1, 0, {1}, {}},
+        {"allow enter", S::incAllowEnter, setEnter, getEnter, 1, 0, {1}, {}},
+        {"vertical scroll bar", S::incVertScroll, setScroll, getScroll, 1, 0, {1}, {}},
+        {"enabled", S::incEnabled, setEnabled, getEnabled, 0, 1, {0}, {}},
+        {"tri-state", S::incTriState, setTri, getTri, 1, 0, {1}, {}},
+        {"3d frame",
+         S::incDraw3dFrame,
+         [](S& s, DWORD v) { s.SetDraw3dFrame(v); },
+         [](const S& s) { return s.GetDraw3dFrame(); },
+         3,
+         1,
+         {3},
+         {}},
+        {"auto size", S::incAutoSize, setAuto, getAuto, 1, 0, {1}, {}},
+        {"float cell", S::incFloatCell, setFloat, getFloat, 1, 0, {}, {1}},
+        {"flood cell", S::incFloodCell, setFlood, getFlood, 0, 1, {}, {0}},
+        {"merge cell",
+         S::incMergeCell,
+         [](S& s, DWORD v) { s.SetMergeCell(v); },
+         [](const S& s) { return s.GetMergeCell(); },
+         7,
+         2,
+         {},
+         {7}},
+        {"text colour kind",
+         S::incTextColor,
+         [](S& s, DWORD v) { s.SetTextColor((v << 24) | 5); },
+         [](const S& s) { return s.GetTextColorKind(); },
+         gxColorPaletteIndex,
+         gxColorPaletteRGB,
+         ByteBuilder().dword(0x01000005).b,
+         {}},
+        {"value type",
+         S::incValue,
+         [](S& s, DWORD v) { v ? s.SetValueNumber(7) : s.SetValue("7"); },
+         [](const S& s) { return s.GetValueType(); },
+         1,
+         0,
+         ByteBuilder().text("7").b,
+         {1}},
+    };
+    CGXStyle all, allB;
+    for (const Case& c : cases) {
+        c.set(all, c.a);
+        c.set(allB, c.b);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle s;
+        c.set(s, c.a);
+        EXPECT_EQ(c.get(s), c.a);
+        EXPECT_EQ(s.GetStoredIncludeBits(), c.inc);
+        EXPECT_EQ(c.get(all), c.a);
+        CGXStyle flipped(all);
+        c.set(flipped, c.b);
+        for (const Case& other : cases) EXPECT_EQ(other.get(flipped), &other == &c ? c.b : other.a) << other.name;
+
+        CGXStyle t;
+        c.set(t, c.b);
+        EXPECT_EQ(c.get(CGXStyle(t).ChangeStyle(s, gxOverride)), c.a);
+        EXPECT_EQ(c.get(CGXStyle(t).ChangeStyle(s, gxApplyNew)), c.b);
+        EXPECT_EQ(c.get(CGXStyle(t).ChangeStyle(s, gxCopy)), c.a);
+        EXPECT_EQ(c.get(CGXStyle(allB).ChangeStyle(s, gxOverride)), c.a);
+        EXPECT_EQ(CGXStyle(t).ChangeStyle(s, gxExclude).GetStoredIncludeBits(), 0u);
+        CGXStyle merged;
+        merged.SetControl(1).ChangeStyle(s, gxApplyNew);
+        EXPECT_EQ(c.get(merged), c.a);
+        EXPECT_EQ(merged.GetStoredIncludeBits(), c.inc | S::incControl);
+
+        ByteBuilder w;
+        w.word(6).dword(s.GetIncludeMask()).bytes(c.before).word(0).word(0).bytes(c.after);
+        const Bytes bytes = StoreBytes([&](CArchive& ar) { s.Serialize(ar); });
+        EXPECT_EQ(bytes, w.b);
+        CGXStyle back;
+        LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_EQ(c.get(back), c.a);
+        EXPECT_EQ(back.GetStoredIncludeBits(), c.inc);
+    }
+}
+
+// A style with every field set, the options at other values than the test above uses.
+TEST(GXStyle, ArchiveStandardStyleBytes)
+{
+    GXInstallStyleSerializeImp();
+    PvResetSysColors();
+    GXGetAppData()->m_sysColors.Refresh();
+    CGXStyle s;
+    s.MakeStandardStyle();
+    s.SetHorizontalAlignment(1).SetVerticalAlignment(4).SetMergeCell(5).SetDraw3dFrame(1).SetValueNumber(3);
+    s.SetTextColor(0x02000102)
+        .SetReadOnly(TRUE)
+        .SetTriState(TRUE)
+        .SetFloodCell(FALSE)
+        .SetBorders(gxBorderAll, CGXPackedPen(1, 2, RGB(9, 8, 7)));
+    s.SetUserAttribute(7, "u");
+
+    ByteBuilder w;
+    w.word(6).dword(0x03FFBFFF).dword(1).dword(4).byte(1).dword(52512);
+    const COLORREF window = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+    w.dword(1).dword(window | DWORD(0xFE - COLOR_WINDOW) << 24).dword(0).dword(63).dword(0xFFFFFF);
+    w.dword(0x02000102).byte(1).byte(0);
+    const Bytes font = StoreBytes([&](CArchive& ar) { ar.WriteObject(s.GetFontPtr()); });
+    w.bytes(font).text("3").text("").byte(0).word(0).byte(1).byte(1).byte(1).byte(0);
+    w.word(1);
+    for (int i = 0; i < 4; i++) w.word(1).text("1 2 9 8 7 0");
+    // The font took object numbers 1 and 2 in its own archive; here the attribute map follows it.
+    Bytes tail = StoreBytes([&](CArchive& ar) {
+        ar.WriteObject(s.GetFontPtr());
+        ar.WriteObject(s.GetUserAttributeMap());
+    });
+    tail.erase(tail.begin(), tail.begin() + std::ptrdiff_t(font.size()));
+    w.bytes(tail).byte(1).byte(0).byte(5).dword(0).byte(0).byte(13).byte(1);
+
+    const Bytes bytes = StoreBytes([&](CArchive& ar) { s.Serialize(ar); });
+    EXPECT_EQ(bytes, w.b);
+    CGXStyle back;
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    EXPECT_EQ(back.GetIncludeMask(), s.GetIncludeMask());
+    for (int i = 0; i < 4; i++) EXPECT_EQ(back.GetBorders(i).ToString(), s.GetBorders(i).ToString());
 }
 
 TEST(GXStyle, ArchiveSystemColoursAndOldVersions)
