@@ -162,31 +162,44 @@ void CGXStyleSerializeImp::SerializePen(CArchive& ar, CGXPackedPen& pen)
 
 // ---- style (version 6; versions 1-5 still read) ----
 
+namespace {
+// Stores or loads the option fields first to last, those whose include bit inc holds; the
+// archive writes them in runs between the other parts.
+void ArchiveOptions(CArchive& ar, CGXStyle& s, DWORD inc, GXStyleOption first, GXStyleOption last)
+{
+    for (int o = first; o <= last; ++o) {
+        const GXStyleOptionField& f = CGXStyle::kOptions[size_t(o)];
+        if (!(inc & f.nInclude) || f.nArchived == 0) continue;
+        if (!ar.IsStoring())
+            s.SetOptionField(GXStyleOption(o), f.nArchived == 4 ? ReadDWord(ar) : ReadByte(ar));
+        else if (f.nArchived == 4)
+            ar << s.GetOptionField(GXStyleOption(o));
+        else
+            ar << BYTE(s.GetOptionField(GXStyleOption(o)));
+    }
+}
+}  // namespace
+
 void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pMap)
 {
     if (!pMap) pMap = GXStylesMapOfArchive(ar);
     using S = CGXStyle;
     if (ar.IsStoring()) {
         const DWORD mask = s.GetIncludeMask();
+        const DWORD inc = S::ExchangeIncludeBits(mask);
         ar << WORD(6) << mask;
-        if (mask & S::incHorzAlign) ar << DWORD(s.GetHorizontalAlignment());
-        if (mask & S::incVertAlign) ar << DWORD(s.GetVerticalAlignment());
-        if (mask & S::incReadOnly) ar << BYTE(s.GetReadOnly());
+        ArchiveOptions(ar, s, inc, gxOptHorzAlign, gxOptReadOnly);
         if (mask & S::incControl) ar << DWORD(s.GetControl());
         if (mask & S::incInterior) SerializeBrush(ar, const_cast<CGXPackedBrush&>(s.GetInterior()));
         if (mask & S::incTextColor)
             ar << DWORD(s.GetTextColorKind() == gxColorSystem ? s.ResolveTextColor() & 0xFFFFFF : s.GetTextColor());
-        if (mask & S::incWrapText) ar << BYTE(s.GetWrapText());
-        if (mask & S::incAllowEnter) ar << BYTE(s.GetAllowEnter());
+        ArchiveOptions(ar, s, inc, gxOptWrapText, gxOptAllowEnter);
         if (mask & S::incFont) ar.WriteObject(s.GetFontPtr());
         if (mask & S::incValue) ar << s.GetValue();
         if (mask & S::incChoiceList) ar << s.GetChoiceList();
-        if (mask & S::incVertScroll) ar << BYTE(s.GetVerticalScrollBar());
+        ArchiveOptions(ar, s, inc, gxOptVertScroll, gxOptVertScroll);
         if (mask & S::incMaxLength) ar << WORD(s.GetMaxLength());
-        if (mask & S::incEnabled) ar << BYTE(s.GetEnabled());
-        if (mask & S::incTriState) ar << BYTE(s.GetTriState());
-        if (mask & S::incDraw3dFrame) ar << BYTE(s.GetDraw3dFrame());
-        if (mask & S::incAutoSize) ar << BYTE(s.GetAutoSize());
+        ArchiveOptions(ar, s, inc, gxOptEnabled, gxOptAutoSize);
         if (mask & S::incBorders) {
             ar << WORD(1);
             for (int i = 0; i < 4; i++) {
@@ -207,13 +220,11 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
         }
         const CGXUserAttributeMap* ua = s.GetUserAttributeMap();
         ar.WriteObject(ua && !ua->IsEmpty() ? ua : nullptr);
-        if (s.IsIncluded(S::incFloatCell)) ar << BYTE(s.GetFloatCell());
-        if (s.IsIncluded(S::incFloodCell)) ar << BYTE(s.GetFloodCell());
-        if (s.IsIncluded(S::incMergeCell)) ar << BYTE(s.GetMergeCell());
+        ArchiveOptions(ar, s, inc, gxOptFloatCell, gxOptMergeCell);
         if (s.IsIncluded(S::incItemData)) ar << DWORD(s.GetItemDataPtr());
         if (s.IsIncluded(S::incFormat)) ar << BYTE(s.GetFormat());
         if (s.IsIncluded(S::incPlaces)) ar << BYTE(s.GetPlaces());
-        if (s.IsIncluded(S::incValue)) ar << BYTE(s.GetValueType());
+        ArchiveOptions(ar, s, inc, gxOptValueType, gxOptValueType);
         return;
     }
 
@@ -221,10 +232,9 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
     const WORD version = ReadWord(ar);
     if (version == 0 || version > 6) BadSchema();
     const DWORD mask = ReadDWord(ar);
+    const DWORD inc = S::ExchangeIncludeBits(mask);
     CGXStyle& t = s;
-    if (mask & S::incHorzAlign) t.SetHorizontalAlignment(ReadDWord(ar));
-    if (mask & S::incVertAlign) t.SetVerticalAlignment(ReadDWord(ar));
-    if (mask & S::incReadOnly) t.SetReadOnly(ReadByte(ar) != 0);
+    ArchiveOptions(ar, t, inc, gxOptHorzAlign, gxOptReadOnly);
     if (mask & S::incControl) t.SetControl(WORD(ReadDWord(ar)));
     if (mask & S::incInterior) {
         CGXPackedBrush b;
@@ -232,19 +242,15 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
         t.SetInterior(b);
     }
     if (mask & S::incTextColor) t.SetTextColor(ReadDWord(ar));
-    if (mask & S::incWrapText) t.SetWrapText(ReadByte(ar) != 0);
-    if (mask & S::incAllowEnter) t.SetAllowEnter(ReadByte(ar) != 0);
+    ArchiveOptions(ar, t, inc, gxOptWrapText, gxOptAllowEnter);
     if (mask & S::incFont) {
         if (CGXFont* f = GXAdoptObject(CGXFont, ar)) t.AdoptFont(f);
     }
     if (mask & S::incValue) t.SetValue(ReadText(ar));
     if (mask & S::incChoiceList) t.SetChoiceList(ReadText(ar));
-    if (mask & S::incVertScroll) t.SetVerticalScrollBar(ReadByte(ar) != 0);
+    ArchiveOptions(ar, t, inc, gxOptVertScroll, gxOptVertScroll);
     if (mask & S::incMaxLength) t.SetMaxLength(ReadWord(ar));
-    if (mask & S::incEnabled) t.SetEnabled(ReadByte(ar) != 0);
-    if (mask & S::incTriState) t.SetTriState(ReadByte(ar) != 0);
-    if (mask & S::incDraw3dFrame) t.SetDraw3dFrame(ReadByte(ar));
-    if (mask & S::incAutoSize) t.SetAutoSize(ReadByte(ar) != 0);
+    ArchiveOptions(ar, t, inc, gxOptEnabled, gxOptAutoSize);
     if (ReadWord(ar) == 1) {
         CGXPackedPen pens[4];
         for (auto& pen : pens)
@@ -276,23 +282,16 @@ void CGXStyleSerializeImp::SerializeStyle(CGXStyle& s, CArchive& ar, const CGXSt
         if (!compat) BadSchema();
         compat->ReadUserAttributes(t, ar);
     }
-    if (version >= 2) {
-        if (mask & CGXStyle::exFloatCell) t.SetFloatCell(ReadByte(ar) != 0);
-        if (mask & CGXStyle::exFloodCell) t.SetFloodCell(ReadByte(ar) != 0);
-        if (mask & S::incMergeCell) t.SetMergeCell(ReadByte(ar));
-    }
+    if (version >= 2) ArchiveOptions(ar, t, inc, gxOptFloatCell, gxOptMergeCell);
     if (version >= 3 && (mask & S::incItemData)) t.SetItemDataPtr(ReadDWord(ar));
     if (version >= 6) {
         if (mask & S::incFormat) t.SetFormat(ReadByte(ar));
         if (mask & S::incPlaces) t.SetPlaces(ReadByte(ar));
-        if (mask & S::incValue) t.SetValueType(ReadByte(ar) & 7);
-    } else if (version >= 4) {
-        if (mask & S::incFormat) {
-            t.SetFormat(ReadByte(ar));
-            t.SetPlaces(ReadByte(ar));
-        }
-        if (mask & S::incValue) t.SetValueType(ReadByte(ar) & 7);
+    } else if (version >= 4 && (mask & S::incFormat)) {
+        t.SetFormat(ReadByte(ar));
+        t.SetPlaces(ReadByte(ar));
     }
+    if (version >= 4) ArchiveOptions(ar, t, inc, gxOptValueType, gxOptValueType);
 }
 
 void GXInstallStyleSerializeImp()

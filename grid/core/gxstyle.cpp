@@ -91,44 +91,11 @@ CGXStyle& CGXStyle::SetIncluded(DWORD bit, BOOL b)
     return *this;
 }
 
-DWORD CGXStyle::GetIncludeMask() const
-{
-    DWORD m = m_dwInclude & incAll & ~(incFloodCell | incFloatCell);
-    if (m_dwInclude & incFloatCell) m |= exFloatCell;
-    if (m_dwInclude & incFloodCell) m |= exFloodCell;
-    return m;
-}
+DWORD CGXStyle::GetIncludeMask() const { return ExchangeIncludeBits(m_dwInclude & incAll); }
 
 void CGXStyle::SetIncludeMask(DWORD mask)
 {
-    if (mask == 0) {
-        m_dwInclude = 0;
-        return;
-    }
-    DWORD m = mask & incAll & ~(exFloatCell | exFloodCell);
-    if (mask & exFloatCell) m |= incFloatCell;
-    if (mask & exFloodCell) m |= incFloodCell;
-    m_dwInclude = (m_dwInclude & ~incAll) | m;
-}
-
-CGXStyle& CGXStyle::SetHorizontalAlignment(DWORD align)
-{
-    SetOption(14, 2, align == 1 ? 1 : align == 2 ? 2 : 0);
-    m_dwInclude |= incHorzAlign;
-    return *this;
-}
-
-CGXStyle& CGXStyle::SetVerticalAlignment(DWORD align)
-{
-    SetOption(16, 2, align == 4 ? 1 : align == 8 ? 2 : 0);
-    m_dwInclude |= incVertAlign;
-    return *this;
-}
-
-DWORD CGXStyle::GetVerticalAlignment() const
-{
-    const DWORD v = (m_dwOptions >> 16) & 3;
-    return v == 1 ? 4 : v == 2 ? 8 : 0;
+    m_dwInclude = mask == 0 ? 0 : (m_dwInclude & ~incAll) | ExchangeIncludeBits(mask & incAll);
 }
 
 CGXStyle& CGXStyle::SetTextColor(COLORREF color)
@@ -136,9 +103,7 @@ CGXStyle& CGXStyle::SetTextColor(COLORREF color)
     DWORD field, kind;
     GXPackColor(color, field, kind);
     m_dwColor = (m_dwColor & 0xFF000000) | field;
-    SetOption(18, 2, kind);
-    m_dwInclude |= incTextColor;
-    return *this;
+    return SetOptionField(gxOptTextColorKind, kind);
 }
 
 COLORREF CGXStyle::GetTextColor() const { return GXPackedColorValue(GetTextColorField(), GetTextColorKind()); }
@@ -248,17 +213,13 @@ CGXStyle& CGXStyle::SetIncludeFont(BOOL b)
 CGXStyle& CGXStyle::SetValue(LPCTSTR pszValue)
 {
     m_strValue = pszValue;
-    SetOption(20, 3, 0);
-    m_dwInclude |= incValue;
-    return *this;
+    return SetOptionField(gxOptValueType, 0);
 }
 
 CGXStyle& CGXStyle::SetValueNumber(DWORD dw)
 {
     m_strValue.Format("%lu", (unsigned long)dw);
-    SetOption(20, 3, 1);
-    m_dwInclude |= incValue;
-    return *this;
+    return SetOptionField(gxOptValueType, 1);
 }
 
 CGXStyle& CGXStyle::SetIncludeValue(BOOL b)
@@ -355,32 +316,17 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
     if (src.m_dwInclude == 0) return *this;
 
     const bool over = mode == gxOverride;
-    auto take = [&](DWORD bit) { return src.IsIncluded(bit) && (over || !IsIncluded(bit)); };
-    auto takeOption = [&](DWORD bit, int shift, int width) {
-        if (take(bit)) {
-            SetOption(shift, width, (src.m_dwOptions >> shift) & ((1u << width) - 1));
-            m_dwInclude |= bit;
-        }
-    };
-    takeOption(incHorzAlign, 14, 2);
-    takeOption(incVertAlign, 16, 2);
-    takeOption(incReadOnly, 2, 1);
-    takeOption(incFloatCell, 10, 1);
-    takeOption(incFloodCell, 9, 1);
-    takeOption(incMergeCell, 11, 3);
-    takeOption(incDraw3dFrame, 0, 2);
-    if (take(incMaxLength)) SetMaxLength(src.m_nMaxLength);
-    takeOption(incVertScroll, 3, 1);
-    if (take(incTextColor)) {
-        m_dwColor = (m_dwColor & 0xFF000000) | (src.m_dwColor & 0xFFFFFF);
-        SetOption(18, 2, src.GetTextColorKind());
-        m_dwInclude |= incTextColor;
+    // Each step below sets only its own include bit, so what is taken is known up front.
+    const DWORD taken = src.m_dwInclude & (over ? ~0u : ~m_dwInclude);
+    auto take = [&](DWORD bit) { return (taken & bit) != 0; };
+    // The option fields of the text colour and the value come with their parts.
+    for (const GXStyleOptionField& f : kOptions) {
+        if (!take(f.nInclude)) continue;
+        m_dwOptions = (m_dwOptions & ~f.Mask()) | (src.m_dwOptions & f.Mask());
+        m_dwInclude |= f.nInclude;
     }
-    takeOption(incWrapText, 4, 1);
-    takeOption(incAutoSize, 8, 1);
-    takeOption(incAllowEnter, 5, 1);
-    takeOption(incEnabled, 6, 1);
-    takeOption(incTriState, 7, 1);
+    if (take(incMaxLength)) SetMaxLength(src.m_nMaxLength);
+    if (take(incTextColor)) m_dwColor = (m_dwColor & 0xFF000000) | (src.m_dwColor & 0xFFFFFF);
     if (take(incControl)) SetControl(src.m_nControl);
     if (take(incInterior)) SetInterior(src.m_brushInterior);
     if (src.IsIncluded(incBorders) && src.m_pBorders) {
@@ -396,11 +342,7 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& src, int mode)
         else
             ChangeFont(*src.m_pFont, gxCopy);
     }
-    if (take(incValue)) {
-        m_strValue = src.m_strValue;
-        SetOption(20, 3, src.GetValueType());
-        m_dwInclude |= incValue;
-    }
+    if (take(incValue)) m_strValue = src.m_strValue;
     if (take(incFormat)) SetFormat(src.GetFormat());
     if (take(incPlaces)) SetPlaces(src.GetPlaces());
     if (take(incBaseStyle)) SetBaseStyle(src.GetBaseStyle());

@@ -25,6 +25,48 @@ enum GXModifyType : int {
 // Border indexes.
 enum GXBorders : int { gxBorderTop = 0, gxBorderLeft = 1, gxBorderBottom = 2, gxBorderRight = 3, gxBorderAll = -1 };
 
+// The option fields a style packs into one word, in the order the archive writes them.
+enum GXStyleOption : int {
+    gxOptHorzAlign,
+    gxOptVertAlign,
+    gxOptReadOnly,
+    gxOptWrapText,
+    gxOptAllowEnter,
+    gxOptVertScroll,
+    gxOptEnabled,
+    gxOptTriState,
+    gxOptDraw3dFrame,
+    gxOptAutoSize,
+    gxOptFloatCell,
+    gxOptFloodCell,
+    gxOptMergeCell,
+    gxOptValueType,
+    gxOptTextColorKind,  // archived inside the text colour
+    gxOptCount
+};
+
+// Where one option field lives and how its value is held there.
+struct GXStyleOptionField {
+    enum Code : BYTE {
+        kFlag,       // any non-zero value is 1
+        kNumber,     // the value's low bits
+        kAlignment,  // 0, nScale and 2 * nScale are held as 0, 1 and 2; anything else as 0
+    };
+    DWORD nInclude = 0;  // the include bit it is stored under
+    BYTE nShift = 0;
+    BYTE nWidth = 1;
+    Code code = kFlag;
+    BYTE nScale = 0;     // kAlignment: the value held as 1
+    BYTE nArchived = 1;  // bytes in the archive: 4, 1, or 0 when its part writes it
+
+    constexpr DWORD Mask() const { return ((1u << nWidth) - 1) << nShift; }
+    constexpr DWORD Encode(DWORD v) const
+    {
+        return code == kFlag ? v != 0 : code == kNumber ? v : v == nScale ? 1 : v == 2u * nScale ? 2 : 0;
+    }
+    constexpr DWORD Decode(DWORD bits) const { return code == kAlignment ? bits * nScale : bits; }
+};
+
 class CGXStyle : public CObject, public GXArchiveAdoptable {
     DECLARE_SERIAL(CGXStyle)
 public:
@@ -60,6 +102,37 @@ public:
     };
     // Exchanged-form bits of GetIncludeMask / SetIncludeMask (and the archive).
     enum : DWORD { exFloatCell = 0x200000, exFloodCell = 0x400000 };
+    // The same swap turns either form of the include bits into the other.
+    static constexpr DWORD ExchangeIncludeBits(DWORD m)
+    {
+        return (m & ~DWORD(incFloodCell | incFloatCell)) | (m & incFloodCell ? DWORD(exFloodCell) : 0) |
+               (m & incFloatCell ? DWORD(exFloatCell) : 0);
+    }
+
+    static constexpr std::array<GXStyleOptionField, gxOptCount> kOptions = [] {
+        using F = GXStyleOptionField;
+        std::array<F, gxOptCount> t{};
+        t[gxOptHorzAlign] = {
+            .nInclude = incHorzAlign, .nShift = 14, .nWidth = 2, .code = F::kAlignment, .nScale = 1, .nArchived = 4};
+        // 0 top, 4 centre, 8 bottom.
+        t[gxOptVertAlign] = {
+            .nInclude = incVertAlign, .nShift = 16, .nWidth = 2, .code = F::kAlignment, .nScale = 4, .nArchived = 4};
+        t[gxOptReadOnly] = {.nInclude = incReadOnly, .nShift = 2};
+        t[gxOptWrapText] = {.nInclude = incWrapText, .nShift = 4};
+        t[gxOptAllowEnter] = {.nInclude = incAllowEnter, .nShift = 5};
+        t[gxOptVertScroll] = {.nInclude = incVertScroll, .nShift = 3};
+        t[gxOptEnabled] = {.nInclude = incEnabled, .nShift = 6};
+        t[gxOptTriState] = {.nInclude = incTriState, .nShift = 7};
+        t[gxOptDraw3dFrame] = {.nInclude = incDraw3dFrame, .nShift = 0, .nWidth = 2, .code = F::kNumber};
+        t[gxOptAutoSize] = {.nInclude = incAutoSize, .nShift = 8};
+        t[gxOptFloatCell] = {.nInclude = incFloatCell, .nShift = 10};
+        t[gxOptFloodCell] = {.nInclude = incFloodCell, .nShift = 9};
+        t[gxOptMergeCell] = {.nInclude = incMergeCell, .nShift = 11, .nWidth = 3, .code = F::kNumber};
+        t[gxOptValueType] = {.nInclude = incValue, .nShift = 20, .nWidth = 3, .code = F::kNumber};
+        t[gxOptTextColorKind] = {
+            .nInclude = incTextColor, .nShift = 18, .nWidth = 2, .code = F::kNumber, .nArchived = 0};
+        return t;
+    }();
 
     CGXStyle() = default;
     CGXStyle(const CGXStyle& other) : CObject(), GXArchiveAdoptable() { CopyConstruct(other); }
@@ -94,56 +167,29 @@ public:
     DWORD GetStoredIncludeBits() const { return m_dwInclude; }
     BOOL IsEmpty() const { return m_dwInclude == 0; }
 
-    // ---- alignment and options ----
-    CGXStyle& SetHorizontalAlignment(DWORD align);
-    DWORD GetHorizontalAlignment() const { return (m_dwOptions >> 14) & 3; }
-    BOOL GetIncludeHorizontalAlignment() const { return IsIncluded(incHorzAlign); }
-    CGXStyle& SetIncludeHorizontalAlignment(BOOL b) { return SetIncluded(incHorzAlign, b); }
-    CGXStyle& SetVerticalAlignment(DWORD align);
-    // 0 top, 4 centre, 8 bottom.
-    DWORD GetVerticalAlignment() const;
-    BOOL GetIncludeVerticalAlignment() const { return IsIncluded(incVertAlign); }
-    CGXStyle& SetIncludeVerticalAlignment(BOOL b) { return SetIncluded(incVertAlign, b); }
-
-#define GX_STYLE_FLAG(Name, bit, inc)                                                                                  \
-    CGXStyle& Set##Name(BOOL b)                                                                                        \
-    {                                                                                                                  \
-        SetOption(bit, 1, b ? 1 : 0);                                                                                  \
-        m_dwInclude |= inc;                                                                                            \
-        return *this;                                                                                                  \
-    }                                                                                                                  \
-    BOOL Get##Name() const { return (m_dwOptions >> bit) & 1; }                                                        \
-    BOOL GetInclude##Name() const { return IsIncluded(inc); }                                                          \
-    CGXStyle& SetInclude##Name(BOOL b) { return SetIncluded(inc, b); }
-    GX_STYLE_FLAG(ReadOnly, 2, incReadOnly)
-    GX_STYLE_FLAG(VerticalScrollBar, 3, incVertScroll)
-    GX_STYLE_FLAG(WrapText, 4, incWrapText)
-    GX_STYLE_FLAG(AllowEnter, 5, incAllowEnter)
-    GX_STYLE_FLAG(Enabled, 6, incEnabled)
-    GX_STYLE_FLAG(TriState, 7, incTriState)
-    GX_STYLE_FLAG(AutoSize, 8, incAutoSize)
-    GX_STYLE_FLAG(FloodCell, 9, incFloodCell)
-    GX_STYLE_FLAG(FloatCell, 10, incFloatCell)
-#undef GX_STYLE_FLAG
-
-    CGXStyle& SetDraw3dFrame(DWORD n)
+    // ---- option fields: alignment, layout, behaviour, spans ----
+    DWORD GetOptionField(GXStyleOption o) const
     {
-        SetOption(0, 2, n);
-        m_dwInclude |= incDraw3dFrame;
+        return kOptions[o].Decode((m_dwOptions & kOptions[o].Mask()) >> kOptions[o].nShift);
+    }
+    // Sets the field and its include bit.
+    CGXStyle& SetOptionField(GXStyleOption o, DWORD value)
+    {
+        SetOptionBits(o, kOptions[o].Encode(value));
+        m_dwInclude |= kOptions[o].nInclude;
         return *this;
     }
-    DWORD GetDraw3dFrame() const { return m_dwOptions & 3; }
-    BOOL GetIncludeDraw3dFrame() const { return IsIncluded(incDraw3dFrame); }
-    CGXStyle& SetIncludeDraw3dFrame(BOOL b) { return SetIncluded(incDraw3dFrame, b); }
-    CGXStyle& SetMergeCell(DWORD n)
-    {
-        SetOption(11, 3, n);
-        m_dwInclude |= incMergeCell;
-        return *this;
-    }
-    DWORD GetMergeCell() const { return (m_dwOptions >> 11) & 7; }
-    BOOL GetIncludeMergeCell() const { return IsIncluded(incMergeCell); }
-    CGXStyle& SetIncludeMergeCell(BOOL b) { return SetIncluded(incMergeCell, b); }
+
+#define GX_STYLE_OPTION(Name, Type, o)                                                                                 \
+    CGXStyle& Set##Name(Type v) { return SetOptionField(o, DWORD(v)); }                                                \
+    Type Get##Name() const { return Type(GetOptionField(o)); }                                                         \
+    BOOL GetInclude##Name() const { return IsIncluded(kOptions[o].nInclude); }                                         \
+    CGXStyle& SetInclude##Name(BOOL b) { return SetIncluded(kOptions[o].nInclude, b); }
+    GX_STYLE_OPTION(HorizontalAlignment, DWORD, gxOptHorzAlign)
+    GX_STYLE_OPTION(VerticalAlignment, DWORD, gxOptVertAlign)
+    GX_STYLE_OPTION(WrapText, BOOL, gxOptWrapText)
+    GX_STYLE_OPTION(AutoSize, BOOL, gxOptAutoSize)
+    GX_STYLE_OPTION(Draw3dFrame, DWORD, gxOptDraw3dFrame)
 
     CGXStyle& SetControl(WORD nControl)
     {
@@ -154,6 +200,11 @@ public:
     WORD GetControl() const { return m_nControl; }
     BOOL GetIncludeControl() const { return IsIncluded(incControl); }
     CGXStyle& SetIncludeControl(BOOL b) { return SetIncluded(incControl, b); }
+    GX_STYLE_OPTION(ReadOnly, BOOL, gxOptReadOnly)
+    GX_STYLE_OPTION(Enabled, BOOL, gxOptEnabled)
+    GX_STYLE_OPTION(AllowEnter, BOOL, gxOptAllowEnter)
+    GX_STYLE_OPTION(TriState, BOOL, gxOptTriState)
+    GX_STYLE_OPTION(VerticalScrollBar, BOOL, gxOptVertScroll)
     CGXStyle& SetMaxLength(WORD n)
     {
         m_nMaxLength = n;
@@ -199,6 +250,10 @@ public:
     DWORD_PTR GetItemDataPtr() const { return m_dwItemData; }
     BOOL GetIncludeItemDataPtr() const { return IsIncluded(incItemData); }
     CGXStyle& SetIncludeItemDataPtr(BOOL b) { return SetIncluded(incItemData, b); }
+    GX_STYLE_OPTION(FloodCell, BOOL, gxOptFloodCell)
+    GX_STYLE_OPTION(FloatCell, BOOL, gxOptFloatCell)
+    GX_STYLE_OPTION(MergeCell, DWORD, gxOptMergeCell)
+#undef GX_STYLE_OPTION
 
     // ---- colours and interior ----
     CGXStyle& SetTextColor(COLORREF color);
@@ -206,7 +261,7 @@ public:
     COLORREF GetTextColor() const;
     // The colour for drawing.
     COLORREF ResolveTextColor() const;
-    DWORD GetTextColorKind() const { return (m_dwOptions >> 18) & 3; }
+    DWORD GetTextColorKind() const { return GetOptionField(gxOptTextColorKind); }
     DWORD GetTextColorField() const { return m_dwColor & 0xFFFFFF; }
     BOOL GetIncludeTextColor() const { return IsIncluded(incTextColor); }
     CGXStyle& SetIncludeTextColor(BOOL b) { return SetIncluded(incTextColor, b); }
@@ -250,10 +305,10 @@ public:
     const CString& GetValue() const { return m_strValue; }
     const CString& GetValueRef() const { return m_strValue; }
     // 0 text, 1 number.
-    DWORD GetValueType() const { return (m_dwOptions >> 20) & 7; }
+    DWORD GetValueType() const { return GetOptionField(gxOptValueType); }
     CGXStyle& SetValueType(DWORD n)
     {
-        SetOption(20, 3, n);
+        SetOptionBits(gxOptValueType, n);
         return *this;
     }
     BOOL GetIncludeValue() const { return IsIncluded(incValue); }
@@ -293,10 +348,9 @@ public:
     void WriteProfile(LPCTSTR pszSection, LPCTSTR pszEntry, LPCTSTR pszValue) const;
 
 private:
-    void SetOption(int shift, int width, DWORD value)
+    void SetOptionBits(GXStyleOption o, DWORD bits)
     {
-        const DWORD mask = ((1u << width) - 1) << shift;
-        m_dwOptions = (m_dwOptions & ~mask) | ((value << shift) & mask);
+        m_dwOptions = (m_dwOptions & ~kOptions[o].Mask()) | ((bits << kOptions[o].nShift) & kOptions[o].Mask());
     }
     std::array<CGXPackedPen, 4>& Borders();
     void TakeBordersFrom(const CGXStyle& src);
@@ -315,6 +369,16 @@ private:
     std::unique_ptr<CGXUserAttributeMap> m_pUserAttributes;
     DWORD_PTR m_dwItemData = 0;
 };
+
+// No two option fields share a bit.
+static_assert([] {
+    DWORD used = 0;
+    for (const GXStyleOptionField& f : CGXStyle::kOptions) {
+        if (used & f.Mask()) return false;
+        used |= f.Mask();
+    }
+    return true;
+}());
 
 // Reads one archived style pointer (null allowed); throws bad class for any other object.
 void ArchiveExtractStyle(CArchive& ar, CGXStyle*& pStyle);

@@ -333,6 +333,7 @@ TEST(GXStyle, OptionFieldsSetGetMergeArchive)
          ByteBuilder().text("7").b,
          {1}},
     };
+    ASSERT_EQ(std::size(cases), size_t(gxOptCount));
     CGXStyle all, allB;
     for (const Case& c : cases) {
         c.set(all, c.a);
