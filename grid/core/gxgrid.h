@@ -1205,6 +1205,9 @@ protected:
     BOOL m_bDeferredUpdatePending = FALSE;
     UINT_PTR m_nAutoScrollTimer = 0;
 
+    // The steps of ApplyStyleToRange and what they share.
+    struct RangeStore;
+
     // Sizes: the window limit of one row (column), and the sums behind SumRowHeights and
     // SumColWidths. Stretches longer than this are summed from their defaults.
     static constexpr ROWCOL kLongStretch = 256;

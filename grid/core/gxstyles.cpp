@@ -33,6 +33,27 @@ constexpr WORD GX_IDS_UA_NEGATIVE_COLOR = 52797;
 // "Operation is too large for the undo buffer. Do you want to continue?"
 constexpr UINT GX_IDS_TOO_LARGE_FOR_UNDO = 20082;
 
+// The cells a rows, columns or table range addresses are its row and column base styles.
+CGXCellRange BaseStyleCells(CGXCellRange range)
+{
+    if (range.IsRows())
+        range.SetCells(range.top, 0, range.bottom, 0);
+    else if (range.IsCols())
+        range.SetCells(0, range.left, 0, range.right);
+    else if (range.IsTable())
+        range.SetCells(0, 0, 0, 0);
+    return range;
+}
+
+// Shows how far a walk over nTotal cells has come; TRUE when the user chose to cancel.
+BOOL ShowProgressQueryAbort(CGXLongOperation& op, unsigned long long nDone, unsigned long long nTotal)
+{
+    CGXLongOperation::SetPercentDone(int(std::min<unsigned long long>(nDone * 100 / nTotal, 100)));
+    BOOL bAbort = FALSE;
+    op.ProcessMessagesQueryAbort(bAbort);
+    return bAbort;
+}
+
 // Bijective base 26: 1 "A", 26 "Z", 27 "AA".
 CString ColumnLetters(ROWCOL nCol)
 {
@@ -310,12 +331,7 @@ CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, 
                     pArray->SetAt(i, pStyle);
                 else
                     RecycleStyle(pStyle);
-                if (pOp) {
-                    CGXLongOperation::SetPercentDone(int((unsigned long long)(i + 1) * 100 / nCells));
-                    BOOL bAbort = FALSE;
-                    pOp->ProcessMessagesQueryAbort(bAbort);
-                    if (bAbort) AfxThrowUserException();
-                }
+                if (pOp && ShowProgressQueryAbort(*pOp, ULONGLONG(i + 1), nCells)) AfxThrowUserException();
                 if (nCol == range.right) {
                     ++i;
                     break;  // the last column may be the largest number
@@ -330,122 +346,130 @@ CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, 
     return pArray;
 }
 
+// One run of ApplyStyleToRange: its steps and what they share.
+struct CGXGridCore::RangeStore {
+    CGXGridCore& grid;
+    const CGXCellRange range;  // for rows, columns or the table: their base-style cells
+    const CGXStyle* const pStyle;
+    const int mt;
+    const int nType;  // the selector in effect; negative stores base styles as they are
+    CObArray* const pCellsArray;
+    const UINT flags;
+    const int ctCmd;
+    const ROWCOL nWidth = range.right - range.left + 1;
+    const ROWCOL nHeight = range.bottom - range.top + 1;
+    const unsigned long long nCells = (unsigned long long)nWidth * nHeight;
+    CGXLongOperation op{};
+    const BOOL bFeedback = grid.m_nNoFeedback == 0;
+    CObArray* pUndoArray = nullptr;
+    CGXData* pData = nullptr;
+    BOOL bOldDataUndo = FALSE;
+    BOOL bChanged = FALSE;
+    BOOL bCanceled = FALSE;
+    ROWCOL nDoneRow = range.top;
+
+    BOOL CollectUndo();
+    void BeginDataUndo();
+    void StoreCells();
+    BOOL StoreCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pCellStyle, int mtCell);
+    void Finish(const CGXCellRange& rangeIn);
+    void EndCanceled(BOOL bOldInRangeStore);
+    void AddUndoCommand();
+};
+
 BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
                                     CObArray* pCellsArray, UINT flags, int ctCmd)
 {
     if (!rangeIn.IsValid() && !rangeIn.IsRows() && !rangeIn.IsCols() && !rangeIn.IsTable()) return FALSE;
-    CGXCellRange range = rangeIn;
-    if (!range.IsCells() && nType == 0) nType = -1;
-    const int nEffType = nType != 0 ? nType : DefaultValueType();
-    // The cells a rows, columns or table range addresses are its row and column base styles.
-    if (range.IsRows())
-        range.SetCells(range.top, 0, range.bottom, 0);
-    else if (range.IsCols())
-        range.SetCells(0, range.left, 0, range.right);
-    else if (range.IsTable())
-        range.SetCells(0, 0, 0, 0);
-
-    CGXLongOperation theOp;
-    const BOOL bFeedback = m_nNoFeedback == 0;
-    CGXLongOperation* pOp = bFeedback ? &theOp : nullptr;
-    theOp.SetStatusText(GXGetLibraryState().m_astrTexts[gxTextGenUndo]);
-    CGXLongOperation::SetCanCancel(ctCmd == gxDo);
-
-    const ROWCOL nWidth = range.right - range.left + 1;
-    const ROWCOL nHeight = range.bottom - range.top + 1;
-    const unsigned long long nCells = (unsigned long long)nWidth * nHeight;
-
-    CObArray* pUndoArray = nullptr;
-    if (m_pUndoImp && ctCmd != gxRollback && m_pParam && m_pParam->IsEnableUndo()) {
-        BOOL bCollected = FALSE;
-        if (nCells < kMaxUndoCells && nHeight < kMaxUndoRowsOrCols && nWidth < kMaxUndoRowsOrCols) {
-            try {
-                pUndoArray = CollectRangeStyles(range, nEffType, pOp);
-                bCollected = TRUE;
-            } catch (const CException&) {
-                pUndoArray = nullptr;
-            } catch (const std::bad_alloc&) {
-                pUndoArray = nullptr;
-            }
-        }
-        if (!bCollected) {
-            GXRegisterLibraryStrings();
-            if (AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) == IDCANCEL) return FALSE;
-        }
-    }
-
+    if (!rangeIn.IsCells() && nType == 0) nType = -1;
+    RangeStore s{.grid = *this,
+                 .range = BaseStyleCells(rangeIn),
+                 .pStyle = pStyle,
+                 .mt = mt,
+                 .nType = nType != 0 ? nType : DefaultValueType(),
+                 .pCellsArray = pCellsArray,
+                 .flags = flags,
+                 .ctCmd = ctCmd};
     const CGXGridLibraryState& lib = GXGetLibraryState();
-    theOp.SetStatusText(ctCmd == gxDo ? lib.m_astrTexts[gxTextStoringCells] : lib.m_astrTexts[gxTextRestoringCells]);
-    CGXLongOperation::SetCanCancel(ctCmd == gxDo && pUndoArray != nullptr);
+    s.op.SetStatusText(lib.m_astrTexts[gxTextGenUndo]);
+    CGXLongOperation::SetCanCancel(ctCmd == gxDo);
+    if (!s.CollectUndo()) return FALSE;
+    s.op.SetStatusText(ctCmd == gxDo ? lib.m_astrTexts[gxTextStoringCells] : lib.m_astrTexts[gxTextRestoringCells]);
+    CGXLongOperation::SetCanCancel(ctCmd == gxDo && s.pUndoArray != nullptr);
 
     FreeGdiCache();
-    if (!m_bInRangeStore) AnnounceRangeToData(range);
+    if (!m_bInRangeStore) AnnounceRangeToData(s.range);
     const BOOL bOldInRangeStore = m_bInRangeStore;
     m_bInRangeStore = TRUE;
+    s.BeginDataUndo();
+    s.StoreCells();
+    if (s.bCanceled)
+        s.EndCanceled(bOldInRangeStore);
+    else
+        s.Finish(rangeIn);
+    if (s.pData) s.pData->EnableUndoInfo(s.bOldDataUndo);
+    m_bInRangeStore = bOldInRangeStore;
+    DeleteStyleArray(s.pUndoArray);
+    return s.bChanged;
+}
 
-    CGXData* pData = GetData();
-    const BOOL bRecordDataUndo = m_pParam && m_pParam->IsEnableUndo() && ctCmd != gxRollback;
-    const BOOL bOldDataUndo = pData ? pData->EnableUndoInfo(bRecordDataUndo) : FALSE;
+// Keeps what the cells hold for undo; FALSE when the range is too large for that and the user
+// does not go on without it.
+BOOL CGXGridCore::RangeStore::CollectUndo()
+{
+    if (!grid.m_pUndoImp || ctCmd == gxRollback || !grid.m_pParam || !grid.m_pParam->IsEnableUndo()) return TRUE;
+    if (nCells < kMaxUndoCells && nHeight < kMaxUndoRowsOrCols && nWidth < kMaxUndoRowsOrCols) {
+        try {
+            pUndoArray = grid.CollectRangeStyles(range, nType, bFeedback ? &op : nullptr);
+            return TRUE;
+        } catch (const CException&) {
+        } catch (const std::bad_alloc&) {}
+    }
+    GXRegisterLibraryStrings();
+    return AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) != IDCANCEL;
+}
+
+// The data store keeps undo of its own beside the styles; a restore brings that record back
+// after its styles, and it is applied first.
+void CGXGridCore::RangeStore::BeginDataUndo()
+{
+    pData = grid.GetData();
+    const BOOL bRecordDataUndo = grid.m_pParam && grid.m_pParam->IsEnableUndo() && ctCmd != gxRollback;
+    bOldDataUndo = pData ? pData->EnableUndoInfo(bRecordDataUndo) : FALSE;
     if (pCellsArray && ULONGLONG(pCellsArray->GetSize()) > nCells) {
         if (pData && pData->ApplyUndoInfo(pCellsArray->GetAt(INT_PTR(nCells)), TRUE, TRUE))
-            RecalcAndRefresh(TRUE, nullptr, TRUE);
+            grid.RecalcAndRefresh(TRUE, nullptr, TRUE);
     }
+}
 
+// Cell by cell, row by row, until the end of the range or of the styles to restore, or until
+// the user cancels.
+void CGXGridCore::RangeStore::StoreCells()
+{
     ROWCOL nCurRow = 0, nCurCol = 0;
-    const BOOL bHasCurrent = QueryCurrentCell(nCurRow, nCurCol);
-
-    BOOL bChanged = FALSE;
-    BOOL bCanceled = FALSE;
-    ROWCOL nDoneRow = range.top, nDoneCol = range.left;
+    const BOOL bHasCurrent = grid.QueryCurrentCell(nCurRow, nCurCol);
     unsigned long long nIndex = 0;
     for (ROWCOL nRow = range.top;; ++nRow) {
         for (ROWCOL nCol = range.left;; ++nCol, ++nIndex) {
             const CGXStyle* pCellStyle = pStyle;
             int mtCell = mt;
             if (pCellsArray) {
-                if (nIndex >= ULONGLONG(pCellsArray->GetSize()) || nIndex >= nCells) goto walkEnd;
+                if (nIndex >= ULONGLONG(pCellsArray->GetSize()) || nIndex >= nCells) return;
                 pCellStyle = dynamic_cast<const CGXStyle*>(pCellsArray->GetAt(INT_PTR(nIndex)));
                 if (!pCellStyle) mtCell = gxRemove;
             }
-            BOOL bResult;
-            if (nEffType < 0) {
-                bResult = StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nEffType);
-            } else {
-                CGXStyle* pOld = nullptr;
-                const CGXStyle* pOldStyle = m_pOldStyleOverride;
-                if (!pOldStyle) {
-                    pOld = NewScratchStyle();
-                    ComposeCellStyle(nRow, nCol, *pOld, TRUE);
-                    pOldStyle = pOld;
-                }
-                WORD nControl = 0;
-                if (pCellStyle && pCellStyle->GetIncludeControl())
-                    nControl = pCellStyle->GetControl();
-                else if (pOldStyle->GetIncludeControl())
-                    nControl = pOldStyle->GetControl();
-                CGXControl* pControl = GetRegisteredControl(nControl);
-                bResult = pControl ? pControl->StoreStyleRange(nRow, nCol, pCellStyle, mtCell, nEffType, pOldStyle)
-                                   : StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nEffType);
-                RecycleStyle(pOld);
-            }
-            if (nEffType < 0) {
+            bChanged |= StoreCell(nRow, nCol, pCellStyle, mtCell);
+            // A base style reaches every cell of its row or column.
+            if (nType < 0) {
                 if ((nRow == 0 && nCol == 0) || (bHasCurrent && (nRow == nCurRow || nCol == nCurCol)))
-                    ResetCurrentCellStyle();
+                    grid.ResetCurrentCellStyle();
             } else if (bHasCurrent && nRow == nCurRow && nCol == nCurCol) {
-                ResetCurrentCellStyle();
+                grid.ResetCurrentCellStyle();
             }
-            bChanged |= bResult;
             nDoneRow = nRow;
-            nDoneCol = nCol;
-            if (bFeedback) {
-                CGXLongOperation::SetPercentDone(int(std::min<unsigned long long>((nIndex + 1) * 100 / nCells, 100)));
-                BOOL bAbort = FALSE;
-                theOp.ProcessMessagesQueryAbort(bAbort);
-                if (bAbort) {
-                    bCanceled = TRUE;
-                    ++nIndex;
-                    goto walkEnd;
-                }
+            if (bFeedback && ShowProgressQueryAbort(op, nIndex + 1, nCells)) {
+                bCanceled = TRUE;
+                return;
             }
             if (nCol == range.right) {
                 ++nIndex;
@@ -454,65 +478,86 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
         }
         if (nRow == range.bottom) break;
     }
-walkEnd:
+}
 
-    if (!bCanceled) {
-        if (!bChanged) {
-            DeleteStyleArray(pUndoArray);
-            pUndoArray = nullptr;
-            if (pData) pData->DiscardUndoInfo();
-        } else {
-            if (pData) pData->EnableUndoInfo(bOldDataUndo);
-            QueueFloatCellsRange(range, -1);
-            QueueMergeCellsRange(range, -1);
-            RedrawRange(rangeIn, pStyle, mt, nEffType, flags, TRUE);
-            SetDocumentModified(TRUE);
-            if (pUndoArray) {
-                if (pData) pUndoArray->Add(pData->GetUndoInfo());
-                CGXCommand* pCmd = m_pUndoImp->CreateSetStyleRangeCmd(range, nEffType, pUndoArray);
-                pUndoArray = nullptr;  // the command holds it now (or the factory dropped it)
-                AddCommand(pCmd, ctCmd);
-                if (ctCmd == gxUndo || ctCmd == gxRedo)
-                    m_pUndoImp->SetCurrentCellAfterCommand(this, range.top, range.left, TRUE);
-            }
-        }
-    } else {
-        // What was done is whole rows from the top plus the current row up to the last cell
-        // stored: restore or redraw rows top to the current row across the full width.
-        const CGXCellRange done(range.top, range.left, nDoneRow, range.right);
-        if (pUndoArray && CGXLongOperation::GetRollbackConfirmed()) {
-            const ULONGLONG nDone = ULONGLONG(nDoneRow - range.top + 1) * nWidth;
-            auto* pRestore = new CObArray;
-            pRestore->SetSize(INT_PTR(nDone));
-            for (ULONGLONG i = 0; i < nDone && i < ULONGLONG(pUndoArray->GetSize()); ++i) {
-                pRestore->SetAt(INT_PTR(i), pUndoArray->GetAt(INT_PTR(i)));
-                pUndoArray->SetAt(INT_PTR(i), nullptr);
-            }
-            const CObject* pDataUndo = nullptr;
-            (void)pDataUndo;
-            m_bInRangeStore = bOldInRangeStore;
-            ApplyStyleToRange(done, nullptr, gxCopy, nEffType, pRestore, flags, gxRollback);
-            m_bInRangeStore = TRUE;
-            DeleteStyleArray(pRestore);
-            DeleteStyleArray(pUndoArray);
-            pUndoArray = nullptr;
-        } else if (pUndoArray) {
-            if (pData) pUndoArray->Add(pData->GetUndoInfo());
-            CGXCommand* pCmd = m_pUndoImp->CreateSetStyleRangeCmd(range, nEffType, pUndoArray);
-            pUndoArray = nullptr;
-            AddCommand(pCmd, ctCmd);
-            RedrawRange(done, pStyle, mt, nEffType, flags, TRUE);
-        } else {
-            RedrawRange(done, pStyle, mt, nEffType, flags, TRUE);
-        }
-        bChanged = FALSE;
-        (void)nDoneCol;
+// A cell's control stores its style, composed with what the cell shows now, so that it can keep
+// data of its own; base styles are stored as they are.
+BOOL CGXGridCore::RangeStore::StoreCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pCellStyle, int mtCell)
+{
+    if (nType < 0) return grid.StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nType);
+    CGXStyle* pOld = nullptr;
+    const CGXStyle* pOldStyle = grid.m_pOldStyleOverride;
+    if (!pOldStyle) {
+        pOld = grid.NewScratchStyle();
+        grid.ComposeCellStyle(nRow, nCol, *pOld, TRUE);
+        pOldStyle = pOld;
     }
+    WORD nControl = 0;
+    if (pCellStyle && pCellStyle->GetIncludeControl())
+        nControl = pCellStyle->GetControl();
+    else if (pOldStyle->GetIncludeControl())
+        nControl = pOldStyle->GetControl();
+    CGXControl* pControl = grid.GetRegisteredControl(nControl);
+    const BOOL bResult = pControl ? pControl->StoreStyleRange(nRow, nCol, pCellStyle, mtCell, nType, pOldStyle)
+                                  : grid.StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nType);
+    grid.RecycleStyle(pOld);
+    return bResult;
+}
 
+// A whole walk that changed nothing leaves no undo; one that changed cells is redrawn and
+// recorded.
+void CGXGridCore::RangeStore::Finish(const CGXCellRange& rangeIn)
+{
+    if (!bChanged) {
+        DeleteStyleArray(pUndoArray);
+        pUndoArray = nullptr;
+        if (pData) pData->DiscardUndoInfo();
+        return;
+    }
     if (pData) pData->EnableUndoInfo(bOldDataUndo);
-    m_bInRangeStore = bOldInRangeStore;
-    DeleteStyleArray(pUndoArray);
-    return bChanged;
+    grid.QueueFloatCellsRange(range, -1);
+    grid.QueueMergeCellsRange(range, -1);
+    grid.RedrawRange(rangeIn, pStyle, mt, nType, flags, TRUE);
+    grid.SetDocumentModified(TRUE);
+    if (!pUndoArray) return;
+    AddUndoCommand();
+    if (ctCmd == gxUndo || ctCmd == gxRedo)
+        grid.m_pUndoImp->SetCurrentCellAfterCommand(&grid, range.top, range.left, TRUE);
+}
+
+// What a canceled walk did is whole rows from the top plus the current row up to the last cell
+// stored: rows top to the current row across the full width are restored when the user asked
+// for it, or else recorded and redrawn.
+void CGXGridCore::RangeStore::EndCanceled(BOOL bOldInRangeStore)
+{
+    const CGXCellRange done(range.top, range.left, nDoneRow, range.right);
+    if (pUndoArray && CGXLongOperation::GetRollbackConfirmed()) {
+        const ULONGLONG nDone = ULONGLONG(nDoneRow - range.top + 1) * nWidth;
+        auto* pRestore = new CObArray;
+        pRestore->SetSize(INT_PTR(nDone));
+        for (ULONGLONG i = 0; i < nDone && i < ULONGLONG(pUndoArray->GetSize()); ++i) {
+            pRestore->SetAt(INT_PTR(i), pUndoArray->GetAt(INT_PTR(i)));
+            pUndoArray->SetAt(INT_PTR(i), nullptr);
+        }
+        grid.m_bInRangeStore = bOldInRangeStore;
+        grid.ApplyStyleToRange(done, nullptr, gxCopy, nType, pRestore, flags, gxRollback);
+        grid.m_bInRangeStore = TRUE;
+        DeleteStyleArray(pRestore);
+        DeleteStyleArray(pUndoArray);
+        pUndoArray = nullptr;
+    } else {
+        if (pUndoArray) AddUndoCommand();
+        grid.RedrawRange(done, pStyle, mt, nType, flags, TRUE);
+    }
+    bChanged = FALSE;
+}
+
+void CGXGridCore::RangeStore::AddUndoCommand()
+{
+    if (pData) pUndoArray->Add(pData->GetUndoInfo());
+    CGXCommand* pCmd = grid.m_pUndoImp->CreateSetStyleRangeCmd(range, nType, pUndoArray);
+    pUndoArray = nullptr;  // the command holds it now (or the factory dropped it)
+    grid.AddCommand(pCmd, ctCmd);
 }
 
 BOOL CGXGridCore::SetValueRange(const CGXCellRange& range, LPCTSTR pszValue, int mt, int nType, UINT flags, int ctCmd)
