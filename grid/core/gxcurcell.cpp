@@ -2,6 +2,7 @@
 // notifications and key processing.
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/base/utf8.h"
 #include "grid/core/gxgrid.h"
@@ -66,6 +67,7 @@ BOOL CGXGridCore::ValidateCellChange(ROWCOL nRow, ROWCOL nCol, int nMode, ROWCOL
 
 void CGXGridCore::StoreCurrentCellPosition(ROWCOL nRow, ROWCOL nCol)
 {
+    assert(nRow <= RowCount() && nCol <= ColCount());  // the current cell lies inside the counts
     m_nCurrentRow = nRow;
     m_nCurrentCol = nCol;
     m_bHasCurrentCell = TRUE;

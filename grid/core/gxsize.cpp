@@ -28,6 +28,8 @@ constexpr int kFallbackVertUnit = 15;
 constexpr int kFallbackHorzUnit = 10;
 // Stored sizes are thousandths of a unit.
 constexpr LONG kThousandths = 1000;
+// The longest stretch whose arithmetic sum the asserts redo line by line.
+constexpr ROWCOL kCheckedStretch = 4096;
 
 // 1000 div unit, at least 1: a unit above 1000 (a large printer font) or of 0 would otherwise
 // make reading divide by zero.
@@ -215,6 +217,14 @@ int CGXGridCore::SumColWidths(ROWCOL nFrom, ROWCOL nTo, int nLimit) { return Sum
 int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
 {
     auto size = [&](ROWCOL n) { return bRows ? RowHeight(n) : ColWidth(n); };
+    auto sumOneByOne = [&] {
+        int nSum = 0;
+        for (ROWCOL n = nFrom; n <= nTo; ++n) {
+            nSum += size(n);
+            if ((nLimit && nSum > nLimit) || n == nTo) break;
+        }
+        return nSum;
+    };
     // A stretch beyond the frozen ones with no limit to stop at is summed as its default sizes,
     // corrected by the sizes stored and the bits hidden inside it: a span of 100,000 rows drawn
     // at row 50,000 costs what the stretch holds, not a lookup per row. The frozen part goes
@@ -245,14 +255,12 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
                 if (n >= nFast && n <= nTo && GXGetHiddenBit(hidden, n)) nSum += nDefault;
             }
         }
+        // The stretch's arithmetic must agree with the stored sizes line by line; checked where
+        // that stays cheap.
+        assert(nTo - nFrom > kCheckedStretch || nSum == sumOneByOne());
         return int(std::min<int64_t>(nSum, INT_MAX));
     }
-    int nSum = 0;
-    for (ROWCOL n = nFrom; n <= nTo; ++n) {
-        nSum += size(n);
-        if ((nLimit && nSum > nLimit) || n == nTo) break;
-    }
-    return nSum;
+    return sumOneByOne();
 }
 
 int CGXGridCore::ViewRowsHeightSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
