@@ -70,7 +70,7 @@ BOOL ReadApplicationValues(CDaoDatabase& db, const CString& databasePath, const 
 
     try {
         rs.MoveFirst();
-        if (rs.IsEOF()) throw CDaoException(3021, "No current record.");
+        if (rs.IsEOF()) throw CDaoException(JET_ERR_NO_CURRENT_RECORD, "No current record.");
     } catch (const CDaoException& e) {
         report(texts.noData + JetErrorSuffix(e.m_pErrorInfo->m_lErrorCode));
         return FALSE;

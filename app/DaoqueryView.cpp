@@ -30,10 +30,6 @@ IMPLEMENT_DYNCREATE(CDaoqueryView, CGXDaoRecordView)
 
 namespace {
 
-// MoveCurrentCell's directions.
-constexpr int kMoveLeft = 2, kMoveRight = 4;
-// MoveCurrentCell's direction to the first data row.
-constexpr int kMoveFirstRow = 7;
 // The cell-mouse flags of a press and a release.
 constexpr UINT kCellDown = 0x04, kCellUp = 0x10;
 // Page Up and Page Down move this many entries while a details page is shown.
@@ -717,9 +713,9 @@ void CDaoqueryView::OnKeyEntry(UINT nID)
 void CDaoqueryView::OnKeyLeftRight(UINT nID)
 {
     if (nID == ID_KEY_LEFT)
-        MoveCurrentCell(kMoveLeft);
+        MoveCurrentCell(GX_LEFT);
     else if (nID == ID_KEY_RIGHT)
-        MoveCurrentCell(kMoveRight);
+        MoveCurrentCell(GX_RIGHT);
 }
 
 // ---- Zoom and the empty-directory message ----
@@ -973,7 +969,7 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
     CDaoRecordset* pSet = GetRecordset();
     if (!pSet || !pSet->IsOpen() || keys.GetSize() == 0) return FALSE;
     CGXRedrawLock lock(*this);
-    MoveCurrentCell(kMoveFirstRow);
+    MoveCurrentCell(GX_FIRSTROW);
     StoreCurrentCellEdit(TRUE);
     if (CGXGridParam* pParam = GetParam()) {
         pParam->ClearUndoList();

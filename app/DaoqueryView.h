@@ -73,7 +73,7 @@ public:
     // ---- Grid -----------------------------------------------------------------------------------
     BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) override;
     BOOL CanSelectRange(const CGXCellRange& range, UINT flags = 0) override;
-    BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A) override;
+    BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = GX_PLACE_DEFAULT) override;
     BOOL OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags) override;
     BOOL OnLeftCellDoubleClick(ROWCOL nRow, ROWCOL nCol, UINT flags) override;
     BOOL OnLeftCellMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point) override;

@@ -100,7 +100,7 @@ void CMainFrame::OpenFavoriteByKey(const CString& strText)
     OnShowAll();
     ShowRecordDetails(key, FALSE);
     const long row = GoToRecordRow(key);
-    if (row != -1 && m_pQueryView) m_pQueryView->PlaceCurrentCell(ROWCOL(row), 1, 10);
+    if (row != -1 && m_pQueryView) m_pQueryView->PlaceCurrentCell(ROWCOL(row), 1, GX_PLACE_DEFAULT);
 }
 
 void CMainFrame::RenameFavoritesMenuEntry(const CString& strOldKey, const CString& strFolder, BOOL bRemove,

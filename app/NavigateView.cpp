@@ -362,8 +362,8 @@ void CNavigateView::OpenRecordDetails(const CString& strLink)
         }
         frame->ShowRecordDetails(key, FALSE);
         if (grid) {
-            grid->PlaceCurrentCell(ROWCOL(found), 1, 10);
-            grid->PlaceCurrentCell(ROWCOL(found), col, 10);
+            grid->PlaceCurrentCell(ROWCOL(found), 1, GX_PLACE_DEFAULT);
+            grid->PlaceCurrentCell(ROWCOL(found), col, GX_PLACE_DEFAULT);
         }
     }
     m_bDetailsHistory = TRUE;

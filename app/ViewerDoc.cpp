@@ -64,7 +64,7 @@ BOOL CViewerDoc::OpenDirectoryDatabase()
             if (m_database.IsOpen()) m_database.Close();
             const long code = e.m_pErrorInfo->m_lErrorCode;
             CString text;
-            if (code == 3356) {
+            if (code == JET_ERR_EXCLUSIVE) {
                 text = "Another program is currently using the directory database.  Please close all programs and try "
                        "again.";
             } else {

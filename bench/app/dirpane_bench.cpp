@@ -175,11 +175,11 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
         view->UpdateWindow();
         const double before = ResidentMb();
         auto t0 = Clock::now();
-        view->MoveCurrentCellBy(12, 1);
+        view->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
         view->UpdateWindow();
         end += Ms(Clock::now() - t0);
         t0 = Clock::now();
-        view->MoveCurrentCellBy(11, 1);
+        view->MoveCurrentCellBy(GX_TOPLEFT, 1);
         view->UpdateWindow();
         home += Ms(Clock::now() - t0);
         growth += ResidentMb() - before;

@@ -19,8 +19,8 @@ void BM_ArrowDownAndUp(benchmark::State& state)
 {
     BigGrid g(ROWCOL(state.range(0)));
     for (auto _ : state) {
-        g.grid->MoveCurrentCell(3, 1, TRUE);
-        g.grid->MoveCurrentCell(1, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_DOWN, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_UP, 1, TRUE);
     }
 }
 BENCHMARK(BM_ArrowDownAndUp)->Arg(1000)->Arg(100000);
@@ -29,8 +29,8 @@ void BM_CtrlEndCtrlHome(benchmark::State& state)
 {
     BigGrid g(ROWCOL(state.range(0)));
     for (auto _ : state) {
-        g.grid->MoveCurrentCell(12, 1, TRUE);
-        g.grid->MoveCurrentCell(11, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_BOTTOMRIGHT, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_TOPLEFT, 1, TRUE);
     }
 }
 BENCHMARK(BM_CtrlEndCtrlHome)->Arg(1000)->Arg(100000);
@@ -42,8 +42,8 @@ void BM_CtrlEndCtrlHomeHiddenEdgeColumns(benchmark::State& state)
     g.grid->HideCols(1, 1);
     g.grid->HideCols(12, 12);
     for (auto _ : state) {
-        g.grid->MoveCurrentCell(12, 1, TRUE);
-        g.grid->MoveCurrentCell(11, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_BOTTOMRIGHT, 1, TRUE);
+        g.grid->MoveCurrentCell(GX_TOPLEFT, 1, TRUE);
     }
 }
 BENCHMARK(BM_CtrlEndCtrlHomeHiddenEdgeColumns)->Arg(1000)->Arg(100000);
@@ -56,12 +56,12 @@ void BM_ShiftCtrlEndSelects(benchmark::State& state)
     for (auto _ : state) {
         PvInputKey(VK_SHIFT, true);
         PvPumpMessages();
-        g.grid->MoveCurrentCellBy(12, 1);
+        g.grid->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
         PvInputKey(VK_SHIFT, false);
         PvPumpMessages();
         state.PauseTiming();
         g.grid->ClearRangeSelection();
-        g.grid->MoveCurrentCellBy(11, 1);
+        g.grid->MoveCurrentCellBy(GX_TOPLEFT, 1);
         state.ResumeTiming();
     }
 }

@@ -216,9 +216,9 @@ DWORD CGXCheckBox::AlignmentOf(const CGXStyle& style)
 {
     DWORD dw = 0;
     if (style.GetIncludeHorizontalAlignment())
-        dw |= style.GetHorizontalAlignment() == 1   ? DWORD(kAlignCenter)
-              : style.GetHorizontalAlignment() == 2 ? DWORD(kAlignRight)
-                                                    : 0;
+        dw |= style.GetHorizontalAlignment() == GX_ALIGN_CENTER  ? DWORD(kAlignCenter)
+              : style.GetHorizontalAlignment() == GX_ALIGN_RIGHT ? DWORD(kAlignRight)
+                                                                 : 0;
     if (style.GetIncludeVerticalAlignment()) dw |= style.GetVerticalAlignment() & (kAlignVCenter | kAlignBottom);
     return dw;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/controls/gxheldvalue.h"
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxstyle.h"
 #include "platform/gdi/gdidefs.h"
@@ -63,8 +64,9 @@ public:
     static BOOL IsTriState(const CGXStyle& style) { return style.GetIncludeTriState() && style.GetTriState(); }
 
     enum : int { kBoxSize = 13 };
-    // Alignment bits of DrawCheckBox and ComputeBoxRect.
-    enum : DWORD { kAlignCenter = 1, kAlignRight = 2, kAlignVCenter = 4, kAlignBottom = 8 };
+    // Alignment bits of DrawCheckBox and ComputeBoxRect: the style's values, combined.
+    static constexpr DWORD kAlignCenter = GX_ALIGN_CENTER, kAlignRight = GX_ALIGN_RIGHT;
+    static constexpr DWORD kAlignVCenter = GX_ALIGN_VCENTER, kAlignBottom = GX_ALIGN_BOTTOM;
 
 protected:
     // Where the box lies in the bound cell, measured with the cell's font and label.

@@ -326,7 +326,7 @@ BOOL CGXComboBox::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
     if (nChar != VK_DOWN || !HasWindow() || !m_bInit) return CGXEditControl::OnSysKeyDown(nChar, nRepCnt, flags);
     if (!m_bActive && !StartEditing()) return TRUE;
     SetActive(TRUE);
-    m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     Refresh();
     if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
     DropDown(TRUE);

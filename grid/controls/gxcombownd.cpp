@@ -199,8 +199,7 @@ void CGXComboBoxWnd::InitForCell(ROWCOL nRow, ROWCOL nCol)
         m_strSavedText = GetWindowTextOf();
         m_nSavedSel = m_pWnd->GetCurSel();
     }
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
+    if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
     SetModified(FALSE);
     if (!m_bActive) m_pButton->Refresh();
 }
@@ -575,9 +574,7 @@ void CGXComboBoxWnd::OpenListOnClick()
 
 BOOL CGXComboBoxWnd::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-    if (HasWindow() && (w & 0x07) && !IsKeyDown(VK_RBUTTON)) {
+    if (HasWindow() && (ActivateFlags() & GX_ACTIVATE_ANYCLICK) && !IsKeyDown(VK_RBUTTON)) {
         OpenListOnClick();
         CGXStatic::OnLeftButtonUp(nRow, nCol, flags, point);
         return TRUE;
@@ -587,8 +584,7 @@ BOOL CGXComboBoxWnd::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 
 BOOL CGXComboBoxWnd::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (HasWindow() && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08)) {
+    if (HasWindow() && !m_bActive && (ActivateFlags() & GX_ACTIVATE_ONDBLCLICK)) {
         OpenListOnClick();
         CGXStatic::OnLeftButtonDblClk(nRow, nCol, flags, point);
         return TRUE;
@@ -622,7 +618,7 @@ void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild)
 
 void CGXComboBoxWnd::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
 }
 
 BOOL CGXComboBoxWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
@@ -702,7 +698,7 @@ BOOL CGXComboBoxWnd::FindInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCo
         const int j = sText.Find(p->strFind, ByteOffsetOfChar(sText, nFromChar));
         if (j < 0) return FALSE;
         if (bSelect) {
-            m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
+            m_pGrid->ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE);
             const int a = CharCount(sText.Left(j));
             SetSel(a, a + CharCount(p->strFind));
         }
@@ -816,7 +812,7 @@ BOOL CGXComboBoxWnd::FilterKeyDown(UINT nChar, LPARAM lParam)
 {
     if (!m_bInit || !m_bActive || nChar == VK_SHIFT || nChar == VK_CONTROL || nChar == VK_MENU) return FALSE;
     CGXGridCore* pGrid = m_pGrid;
-    pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     auto toGrid = [&] {
         pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
         return TRUE;

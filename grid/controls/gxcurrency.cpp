@@ -215,8 +215,7 @@ void CGXCurrencyEdit::InitForCell(ROWCOL nRow, ROWCOL nCol)
         if (style.GetIncludeHorizontalAlignment())
             m_pWnd->SetAlignment(std::min<int>(int(style.GetHorizontalAlignment()), 2));
         m_pWnd->SetSel(0, 0);
-        CGXGridParam* pParam = m_pGrid->GetParam();
-        if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
+        if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
     }
     m_bInitializing = FALSE;
     SetModified(FALSE);
@@ -407,7 +406,7 @@ void CGXCurrencyEdit::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
 
 void CGXCurrencyEdit::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
 }
 
 BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT, UINT)
@@ -467,9 +466,7 @@ BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT, UINT)
 BOOL CGXCurrencyEdit::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     if (HasWindow()) {
-        CGXGridParam* pParam = m_pGrid->GetParam();
-        const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-        if (w & 0x07) {
+        if (ActivateFlags() & GX_ACTIVATE_ANYCLICK) {
             if (m_bActive || (StartEditing() && (SetActive(TRUE), true))) m_pWnd->SetSel(0, -1);
         }
         if (m_bActive && ::GetFocus() != m_pWnd->GetSafeHwnd()) Refresh();
@@ -479,8 +476,7 @@ BOOL CGXCurrencyEdit::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoin
 
 BOOL CGXCurrencyEdit::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (HasWindow() && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08) && StartEditing()) {
+    if (HasWindow() && !m_bActive && (ActivateFlags() & GX_ACTIVATE_ONDBLCLICK) && StartEditing()) {
         SetActive(TRUE);
         Refresh();
     }
@@ -530,7 +526,7 @@ BOOL CGXCurrencyEdit::OnWndKeyDown(UINT nChar, LPARAM lParam, LRESULT& result)
 {
     result = 0;
     if (!m_bInit) return FALSE;
-    m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     if (IsKeyDown(VK_CONTROL)) return FALSE;
     auto toGrid = [&] {
         m_pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
@@ -581,7 +577,7 @@ BOOL CGXCurrencyEdit::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: return OnWndKeyDown(UINT(wParam), lParam, result);
     case WM_CHAR:
         if (!m_bInit || !m_bActive || IsCellReadOnly() || wParam == 8) return TRUE;
-        m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+        m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
         if (IsKeyDown(VK_CONTROL) || wParam == 13 || wParam == 10) return TRUE;
         if (wParam == ' ') return TRUE;  // the key flipped the sign
         result = m_pWnd->DefaultProc(message, wParam, lParam);

@@ -236,8 +236,7 @@ void CGXDateTimeCtrl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
     m_pWnd->SetFastInput(style.HasUserAttribute(GX_IDS_UA_FASTINPUT) ? AttributeInt(style, GX_IDS_UA_FASTINPUT, 1)
                                                                      : TRUE);
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
+    if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
     SetModified(FALSE);
 }
 
@@ -637,9 +636,8 @@ BOOL CGXDateTimeCtrl::OnFieldClick(UINT flags, CPoint point, BOOL bForced)
 BOOL CGXDateTimeCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     if (!HasWindow() || m_pWnd->GetGadgets().empty() || !ComputeInnerRect(nRow, nCol).PtInRect(point)) return FALSE;
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-    if (w & 0x07) PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { OnFieldClick(flags, point, FALSE); });
+    if (ActivateFlags() & GX_ACTIVATE_ANYCLICK)
+        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { OnFieldClick(flags, point, FALSE); });
     CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     return TRUE;
 }
@@ -706,7 +704,7 @@ BOOL CGXDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT, UINT)
     if (!HasWindow() || m_pWnd->GetGadgets().empty() || nChar != VK_DOWN) return FALSE;
     if (!StartEditing()) return FALSE;
     SetActive(TRUE);
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
     if (CWnd* pGridWnd = GetGridWnd()) pGridWnd->UpdateWindow();
     if (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN) m_pWnd->DropCalendar();
     return TRUE;
@@ -767,7 +765,7 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (m_bInit) m_pGrid->ProcessKeyMessage(message, wParam, lParam, GX_KEY_FROMCONTROL);
             return TRUE;
         }
-        m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE);
+        m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE);
         const BOOL bCalendarKey = nChar == VK_F4 && (m_pWnd->GetCtrlStyle() & GXBDT_DROPDOWN);
         if (nChar == VK_TAB || nChar == VK_RETURN || nChar == VK_ESCAPE || nChar == VK_PRIOR || nChar == VK_NEXT ||
             (nChar >= VK_F1 && nChar <= VK_F24 && !bCalendarKey)) {
@@ -782,14 +780,14 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_CHAR:
         if (!m_bInit || !m_bActive || IsCellReadOnly() || wParam == 8) return TRUE;
-        m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE);
+        m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE);
         if (IsKeyDown(VK_CONTROL)) {
             // The clipboard is emptied only where something is put on it.
-            if (wParam == 3)
+            if (wParam == GX_CHAR_COPY)
                 CopyText();
-            else if (wParam == 22)
+            else if (wParam == GX_CHAR_PASTE)
                 PasteText();
-            else if (wParam == 24)
+            else if (wParam == GX_CHAR_CUT)
                 CutText();
             return TRUE;
         }

@@ -324,7 +324,7 @@ void CGXEditControl::UpdateEditStyle()
 
 void CGXEditControl::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
 }
 
 BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
@@ -495,10 +495,9 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
 BOOL CGXEditControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     if (HasWindow()) {
-        CGXGridParam* pParam = m_pGrid->GetParam();
-        const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-        const int nHit = (w & 0x01) ? CharUnderPoint(nRow, nCol, point) : -1;
-        if ((nHit >= 0 && (w & 0x01)) || (w & 0x02) || (w & 0x04)) {
+        const WORD w = ActivateFlags();
+        const int nHit = (w & GX_ACTIVATE_ONTEXTCLICK) ? CharUnderPoint(nRow, nCol, point) : -1;
+        if ((nHit >= 0 && (w & GX_ACTIVATE_ONTEXTCLICK)) || (w & GX_ACTIVATE_ONCLICK) || (w & GX_ACTIVATE_ONINIT)) {
             if (m_bActive || (StartEditing() && (SetActive(TRUE), true))) {
                 if (nHit >= 0)
                     m_pWnd->SetSel(nHit, nHit);
@@ -515,8 +514,7 @@ BOOL CGXEditControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 
 BOOL CGXEditControl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (HasWindow() && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08) && StartEditing()) {
+    if (HasWindow() && !m_bActive && (ActivateFlags() & GX_ACTIVATE_ONDBLCLICK) && StartEditing()) {
         SetActive(TRUE);
         CString sText;
         GetWindowTextOf(sText);
@@ -636,7 +634,7 @@ BOOL CGXEditControl::FindInCell(const void* pFindParams, ROWCOL nRow, ROWCOL nCo
         const int j = sText.Find(p->strFind, ByteOffsetOfChar(sText, nFromChar));
         if (j < 0) return FALSE;
         if (bSelect) {
-            m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
+            m_pGrid->ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE);
             const int a = CharCount(sText.Left(j));
             m_pWnd->SetSel(a, a + CharCount(p->strFind));
         }
@@ -654,7 +652,7 @@ BOOL CGXEditControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     const MSG* pMsg = CWnd::GetCurrentMessage();
     const LPARAM lParam = pMsg && pMsg->message == WM_KEYDOWN ? pMsg->lParam : 1;
     if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive) return FALSE;
-    if (m_bInit) pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    if (m_bInit) pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     auto toGrid = [&] { return pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL); };
     if (IsKeyDown(VK_CONTROL)) return toGrid();
 
@@ -707,9 +705,9 @@ BOOL CGXEditControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
 
     if (IsKeyDown(VK_CONTROL)) {
         switch (nChar) {
-        case 3: CopyText(); return TRUE;
-        case 22: PasteText(); return TRUE;
-        case 24: CutText(); return TRUE;
+        case GX_CHAR_COPY: CopyText(); return TRUE;
+        case GX_CHAR_PASTE: PasteText(); return TRUE;
+        case GX_CHAR_CUT: CutText(); return TRUE;
         case 13:
             if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;
             m_strPendingText = "\r\n";

@@ -158,9 +158,8 @@ BOOL CGXListBox::ActivateAndClick(ROWCOL nRow, ROWCOL nCol, CPoint point)
 
 BOOL CGXListBox::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const WORD w = pParam ? pParam->m_wActivateFlags : 0;
-    if (HasWindow() && IsInitializedFor(nRow, nCol) && (w & 0x07) && GetKeyState(VK_RBUTTON) >= 0) {
+    if (HasWindow() && IsInitializedFor(nRow, nCol) && (ActivateFlags() & GX_ACTIVATE_ANYCLICK) &&
+        GetKeyState(VK_RBUTTON) >= 0) {
         if (!ActivateAndClick(nRow, nCol, point)) return FALSE;
         CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
         return TRUE;
@@ -170,8 +169,7 @@ BOOL CGXListBox::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint poi
 
 BOOL CGXListBox::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (HasWindow() && IsInitializedFor(nRow, nCol) && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08)) {
+    if (HasWindow() && IsInitializedFor(nRow, nCol) && !m_bActive && (ActivateFlags() & GX_ACTIVATE_ONDBLCLICK)) {
         if (!ActivateAndClick(nRow, nCol, point)) return FALSE;
         CGXControl::OnLeftButtonDblClk(nRow, nCol, flags, point);
         return TRUE;
@@ -189,7 +187,7 @@ BOOL CGXListBox::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UI
     }
     // The list box takes the key as if it had the focus (it sends the grid's keys on).
     m_pWnd->SendMessage(WM_KEYDOWN, wParam, lParam);
-    if (m_bInit && !m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (m_bInit && !m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
     return TRUE;
 }
 
@@ -207,7 +205,7 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
         // A visit alone stores nothing: only a change of the selection marks the cell modified.
         Hide();
         Draw3dBackground(pDC, rect, style, TRUE);
-        if (style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == 2) inner.right += 1;
+        if (style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == GX_ALIGN_RIGHT) inner.right += 1;
         m_pWnd->MoveWindow(inner, FALSE);
         if (pFont) m_pWnd->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
         SetActive(TRUE);
@@ -244,7 +242,9 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
     const int nVisible = std::max(1, inner.Height() / nLine);
     UINT nFormat = DT_SINGLELINE | DT_NOPREFIX;
     if (style.GetIncludeHorizontalAlignment())
-        nFormat |= style.GetHorizontalAlignment() == 1 ? DT_CENTER : style.GetHorizontalAlignment() == 2 ? DT_RIGHT : 0;
+        nFormat |= style.GetHorizontalAlignment() == GX_ALIGN_CENTER  ? DT_CENTER
+                   : style.GetHorizontalAlignment() == GX_ALIGN_RIGHT ? DT_RIGHT
+                                                                      : 0;
     CGXDrawingAndFormatting* pDraw = GetDrawingAndFormatting();
     int y = inner.top;
     for (int i = GXListBoxFirstDrawnLine(nMarked, nVisible); i < int(lines.size()); ++i) {

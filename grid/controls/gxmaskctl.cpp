@@ -186,8 +186,7 @@ void CGXMaskControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
     if (HasWindow()) {
         SetSelPos(0, -1);
-        CGXGridParam* pParam = m_pGrid->GetParam();
-        if (pParam && (pParam->m_wActivateFlags & 0x04) && StartEditing()) SetActive(TRUE);
+        if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
     }
     SetModified(FALSE);
 }
@@ -516,10 +515,9 @@ int CGXMaskControl::CaretForHit(int p, BOOL bLimit)
 BOOL CGXMaskControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     if (!HasWindow()) return CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const WORD w = pParam ? pParam->m_wActivateFlags : 0;
+    const WORD w = ActivateFlags();
     const int nHit = CharUnderPoint(nRow, nCol, point);
-    if ((nHit >= 0 && (w & 0x01)) || (w & 0x02) || (w & 0x04)) {
+    if ((nHit >= 0 && (w & GX_ACTIVATE_ONTEXTCLICK)) || (w & GX_ACTIVATE_ONCLICK) || (w & GX_ACTIVATE_ONINIT)) {
         if (m_bActive || (StartEditing() && (SetActive(TRUE), Refresh(), true))) {
             if (nHit >= 0) {
                 const int n = CaretForHit(nHit, TRUE);
@@ -535,8 +533,7 @@ BOOL CGXMaskControl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint
 
 BOOL CGXMaskControl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (HasWindow() && !m_bActive && pParam && (pParam->m_wActivateFlags & 0x08) && StartEditing()) {
+    if (HasWindow() && !m_bActive && (ActivateFlags() & GX_ACTIVATE_ONDBLCLICK) && StartEditing()) {
         SetActive(TRUE);
         const int nHit = CharUnderPoint(nRow, nCol, point);
         const int n = nHit >= 0 ? CaretForHit(nHit, FALSE) : 0;
@@ -554,7 +551,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit) return FALSE;
     const MSG* pMsg = CWnd::GetCurrentMessage();
     const LPARAM lParam = pMsg && pMsg->message == WM_KEYDOWN ? pMsg->lParam : 1;
-    m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     auto toGrid = [&] {
         m_pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
@@ -679,13 +676,13 @@ BOOL CGXMaskControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
     const BOOL bReadOnlyWnd = HasWindow() && (m_pWnd->GetStyle() & ES_READONLY);
     if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd || nChar == 8 || nRepCnt == 0)
         return TRUE;  // swallowed
-    m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     if (IsKeyDown(VK_CONTROL)) {
         // The clipboard is emptied only where something is put on it.
         switch (nChar) {
-        case 3: CopyText(); return TRUE;
-        case 22: PasteText(); return TRUE;
-        case 24: CutText(); return TRUE;
+        case GX_CHAR_COPY: CopyText(); return TRUE;
+        case GX_CHAR_PASTE: PasteText(); return TRUE;
+        case GX_CHAR_CUT: CutText(); return TRUE;
         default: return FALSE;  // passes
         }
     }

@@ -32,8 +32,6 @@ constexpr long kAuxLimit = 16L << 20;
 // A position past any text: the caret goes to the end. It travels as a 32-bit LONG, in which
 // LONG_MAX would arrive as -1, "leave the caret where it is".
 constexpr long kTextEnd = INT32_MAX;
-// Style alignment values.
-constexpr DWORD kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2;
 constexpr LONG kBoldWeight = 700, kNormalWeight = 400;
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerInch = 1440;
@@ -128,7 +126,7 @@ BOOL CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, CHARFORMAT& cf, PARA
     if (style.GetIncludeHorizontalAlignment()) {
         const DWORD a = style.GetHorizontalAlignment();
         pf.dwMask |= PFM_ALIGNMENT;
-        pf.wAlignment = a == kAlignCenter ? PFA_CENTER : a == kAlignRight ? PFA_RIGHT : PFA_LEFT;
+        pf.wAlignment = a == GX_ALIGN_CENTER ? PFA_CENTER : a == GX_ALIGN_RIGHT ? PFA_RIGHT : PFA_LEFT;
     }
     if (style.GetIncludeFont()) {
         const CGXFont& font = style.GetFont();
@@ -163,9 +161,9 @@ BOOL CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, CHARFORMAT& cf, PARA
 BOOL CGXRichEditCtrl::FormatsToStyle(const CHARFORMAT& cf, const PARAFORMAT& pf, CGXStyle& style)
 {
     if (pf.dwMask & PFM_ALIGNMENT)
-        style.SetHorizontalAlignment(pf.wAlignment == PFA_RIGHT    ? kAlignRight
-                                     : pf.wAlignment == PFA_CENTER ? kAlignCenter
-                                                                   : kAlignLeft);
+        style.SetHorizontalAlignment(pf.wAlignment == PFA_RIGHT    ? GX_ALIGN_RIGHT
+                                     : pf.wAlignment == PFA_CENTER ? GX_ALIGN_CENTER
+                                                                   : GX_ALIGN_LEFT);
     const DWORD fontMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE;
     if (cf.dwMask & fontMask) {
         CGXFont font;
@@ -582,7 +580,7 @@ void CGXRichEditCtrl::OnRequestResize(const REQRESIZE& request)
         const int nLimit = area.bottom - nTop;
         if (nHeight < nLimit) {
             m_pGrid->SetRowHeights(m_nRow, m_nRow, std::min(nNeeded, nLimit));
-            m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+            m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
         }
     } else if (m_bAutoGrowRows) {
         const int nTarget = std::max(m_nEntryRowHeight, nNeeded);
@@ -614,29 +612,26 @@ BOOL CGXRichEditCtrl::ActivateFromMouse(ROWCOL nRow, ROWCOL nCol, UINT flags, CP
 
 BOOL CGXRichEditCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    // Activation bits 0x1, 0x2 and 0x4 start editing on a click.
-    if (ActivatesOn(0x07, flags)) return ActivateFromMouse(nRow, nCol, flags, point, FALSE);
+    if (ActivatesOn(GX_ACTIVATE_ANYCLICK, flags)) return ActivateFromMouse(nRow, nCol, flags, point, FALSE);
     return CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
 }
 
 BOOL CGXRichEditCtrl::OnLeftButtonDblClk(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
-    // Activation bit 0x8 starts editing on a double click.
-    if (ActivatesOn(0x08, flags)) return ActivateFromMouse(nRow, nCol, flags, point, TRUE);
+    if (ActivatesOn(GX_ACTIVATE_ONDBLCLICK, flags)) return ActivateFromMouse(nRow, nCol, flags, point, TRUE);
     return CGXControl::OnLeftButtonDblClk(nRow, nCol, flags, point);
 }
 
 BOOL CGXRichEditCtrl::ActivatesOn(WORD wBits, UINT flags)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    return HasWindow() && !(flags & MK_RBUTTON) && pParam && (pParam->m_wActivateFlags & wBits);
+    return HasWindow() && !(flags & MK_RBUTTON) && (ActivateFlags() & wBits);
 }
 
 // ---- Keys the grid passes before the window is active ----
 
 void CGXRichEditCtrl::ScrollIntoViewOrRefresh()
 {
-    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, FALSE)) Refresh();
 }
 
 BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
@@ -804,7 +799,7 @@ BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
     s_bLockResize = FALSE;
     if (nChar == VK_SHIFT || nChar == VK_CONTROL || !m_bActive || !m_bInit) return FALSE;
     CGXGridCore* pGrid = m_pGrid;
-    pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     auto toGrid = [&] {
         pGrid->ProcessKeyMessage(WM_KEYDOWN, nChar, lParam, GX_KEY_FROMCONTROL);
         return TRUE;
@@ -868,9 +863,9 @@ BOOL CGXRichEditCtrl::OnWndChar(UINT nChar, WPARAM wParam, LPARAM lParam, LRESUL
     const BOOL bReadOnlyWnd = (m_pWnd->GetStyle() & ES_READONLY) != 0;
     if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd) return TRUE;  // swallowed
     switch (nChar) {
-    case 3: CopyText(); return TRUE;
-    case 22: PasteText(); return TRUE;
-    case 24: CutText(); return TRUE;
+    case GX_CHAR_COPY: CopyText(); return TRUE;
+    case GX_CHAR_PASTE: PasteText(); return TRUE;
+    case GX_CHAR_CUT: CutText(); return TRUE;
     case 13:
         // Enter moves on unless the cell takes it; Ctrl+Enter (a line feed) always breaks.
         if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;

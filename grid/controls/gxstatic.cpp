@@ -18,9 +18,6 @@ const CGXControlClass CGXHeader::classCGXHeader = {"CGXHeader", &CGXStatic::clas
 
 namespace {
 
-// Horizontal alignment 2 is right-aligned text, which keeps one pixel more from the edge.
-constexpr DWORD kAlignRight = 2;
-constexpr DWORD kAlignCenter = 1;
 constexpr int kMinTextMargin = 2;
 
 // Header shadows: black, grey in the alternate look.
@@ -42,8 +39,8 @@ UINT TextFormat(const CGXStyle& style)
     default: break;
     }
     switch (style.GetHorizontalAlignment()) {
-    case kAlignCenter: n |= DT_CENTER; break;
-    case kAlignRight: n |= DT_RIGHT; break;
+    case GX_ALIGN_CENTER: n |= DT_CENTER; break;
+    case GX_ALIGN_RIGHT: n |= DT_RIGHT; break;
     default: break;
     }
     return n;
@@ -59,7 +56,7 @@ CRect CGXStatic::ComputeInnerRect(ROWCOL nRow, ROWCOL nCol, const CRect* pRect, 
     CRect rect = CGXControl::ComputeInnerRect(nRow, nCol, pRect, pStyle);
     const int m = TextMargin();
     rect.left += m;
-    const bool bRight = pStyle->GetIncludeHorizontalAlignment() && pStyle->GetHorizontalAlignment() == kAlignRight;
+    const bool bRight = pStyle->GetIncludeHorizontalAlignment() && pStyle->GetHorizontalAlignment() == GX_ALIGN_RIGHT;
     rect.right -= bRight ? m + 1 : m / 2;
     return rect;
 }
@@ -224,8 +221,8 @@ CRect PlaceContent(const CRect& inner, CSize size, const CGXStyle& style)
 {
     int x = inner.left, y = inner.top;
     switch (style.GetHorizontalAlignment()) {
-    case kAlignCenter: x = inner.left + (inner.Width() - size.cx) / 2; break;
-    case kAlignRight: x = inner.right - size.cx; break;
+    case GX_ALIGN_CENTER: x = inner.left + (inner.Width() - size.cx) / 2; break;
+    case GX_ALIGN_RIGHT: x = inner.right - size.cx; break;
     default: break;
     }
     switch (style.GetVerticalAlignment()) {
@@ -313,7 +310,7 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
     // Centred and right-aligned text drawn with dots fills the cell from its start: placed at
     // the width shown, it is still cut off.
     const DWORD nAlign = style.GetHorizontalAlignment();
-    const BOOL bDots = !style.GetWrapText() && (nAlign == kAlignCenter || nAlign == kAlignRight) &&
+    const BOOL bDots = !style.GetWrapText() && (nAlign == GX_ALIGN_CENTER || nAlign == GX_ALIGN_RIGHT) &&
                        style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR) &&
                        style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR).GetLong() == kDotEllipsis;
     const BOOL bShortened = bDots && shown.cx > layout.rectInner.Width();

@@ -144,8 +144,13 @@ void CGXControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
     m_pCapturedChild = nullptr;
     LayoutChildrenForCell(nRow, nCol);
     m_pGrid->OnControlInitialized(nRow, nCol);
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && pParam->m_wActivateFlags == 4 && StartEditing()) SetActive(TRUE);
+    if (ActivateFlags() == GX_ACTIVATE_ONINIT && StartEditing()) SetActive(TRUE);
+}
+
+WORD CGXControl::ActivateFlags() const
+{
+    const CGXGridParam* pParam = m_pGrid ? m_pGrid->GetParam() : nullptr;
+    return pParam ? pParam->m_wActivateFlags : 0;
 }
 
 void CGXControl::ReleaseCell()
@@ -190,7 +195,7 @@ BOOL CGXControl::Validate()
 BOOL CGXControl::StartEditing()
 {
     if (!m_bInit || !m_pGrid->OnStartEditing(m_nRow, m_nCol)) return FALSE;
-    m_pGrid->ScrollToCell(m_nRow, m_nCol, 2, TRUE);
+    m_pGrid->ScrollToCell(m_nRow, m_nCol, GX_UPDATENOW, TRUE);
     return TRUE;
 }
 
@@ -269,7 +274,7 @@ void CGXControl::DrawSelectionMarks(CDC* pDC, const CRect& rect)
     CGXGridParam* pParam = m_pGrid->GetParam();
     CGXProperties* pProps = m_pGrid->GetProperties();
     if (!pDC || !pParam || !pProps) return;
-    if (pParam->m_wActivateFlags == 4 && GetWindow()) return;
+    if (pParam->m_wActivateFlags == GX_ACTIVATE_ONINIT && GetWindow()) return;
     const CString sMode = pProps->GetUserPropertyStyle(GX_IDS_UP_CURRENTCELL).GetValue();
     CString sText;
     auto is = [&](UINT nId) { return sText.LoadString(nId) && sMode == sText; };
@@ -625,8 +630,9 @@ BOOL CGXControl::FindInDisplayText(const void* pFindParams, ROWCOL nRow, ROWCOL 
     if (!p->bMatchCase) sText = CString(PvUpperCase(std::string_view(sText, size_t(sText.GetLength()))).c_str());
     if (sText.Find(p->strFind) < 0) return FALSE;
     if (bSelect) {
-        m_pGrid->ScrollToCell(nRow, nCol, 2, TRUE);
-        if (m_pGrid->PlaceCurrentCell(nRow, nCol, 0x24) || m_pGrid->IsCurrentCellAt(nRow, nCol)) {
+        m_pGrid->ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE);
+        if (m_pGrid->PlaceCurrentCell(nRow, nCol, GX_PLACE_NOFOCUS | GX_PLACE_UPDATE) ||
+            m_pGrid->IsCurrentCellAt(nRow, nCol)) {
             SetActive(TRUE);
             FindInCell(pFindParams, nRow, nCol, TRUE, TRUE);
             Refresh();

@@ -261,6 +261,8 @@ public:
     BOOL IsControlKindOf(const CGXControlClass* pClass) const;
     BOOL IsWindowKindOf(CRuntimeClass* pClass);
     CGXGridCore* GetGrid() const { return m_pGrid; }
+    // The parameter object's activation options (GX_ACTIVATE_*); 0 without a parameter object.
+    WORD ActivateFlags() const;
     CWnd* GetGridWnd() const;
     // The bound cell's style from the grid's cache, cloned and kept until the next binding.
     const CGXStyle& GetCellStyle();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/base/scopedvalue.h"
 #include "platform/base/utf8.h"
 #include "grid/core/gxgrid.h"
 #include "platform/gdi/gdiobj.h"
@@ -31,11 +32,26 @@ void RemovePendingKeys(HWND hWnd)
     while (::PeekMessage(&msg, hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
 }
 
-// Directions of ScrollWithHint.
-enum { kScrollUp = 1, kScrollLeft = 2, kScrollDown = 3 };
-
 // Repeat count of a key message (at least 1).
 UINT RepeatCount(LPARAM lParam) { return std::max<UINT>(1, LOWORD(DWORD(lParam))); }
+
+// The move of a key (0: the key moves nothing); End and Home move only with Ctrl.
+int KeyMoveDirection(UINT nChar, BOOL bCtrl)
+{
+    struct KeyMove {
+        UINT nChar;
+        int nPlain, nCtrl;
+    };
+    static constexpr KeyMove kMoves[] = {
+        {VK_NEXT, GX_PAGEDOWN, GX_PAGEDOWN}, {VK_PRIOR, GX_PAGEUP, GX_PAGEUP},
+        {VK_END, 0, GX_BOTTOMRIGHT},         {VK_HOME, 0, GX_TOPLEFT},
+        {VK_LEFT, GX_LEFT, GX_FIRSTCOL},     {VK_UP, GX_UP, GX_FIRSTROW},
+        {VK_RIGHT, GX_RIGHT, GX_LASTCOL},    {VK_DOWN, GX_DOWN, GX_LASTROW},
+    };
+    for (const KeyMove& m : kMoves)
+        if (m.nChar == nChar) return bCtrl ? m.nCtrl : m.nPlain;
+    return 0;
+}
 
 }  // namespace
 
@@ -102,6 +118,25 @@ void CGXGridCore::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UINT f
                                                   flags & GX_UPDATENOW ? GX_UPDATENOW : GX_INVALIDATE);
 }
 
+// What the old current cell held when the move began: a refused leave gives it back.
+struct CGXGridCore::LeavingCell {
+    CGXControl* pControl;
+    ROWCOL nRow, nCol;
+    BOOL bModified;
+    CString sText;  // the initialised control's text
+    HWND hFocus;
+    BOOL bWasActive;
+};
+
+// How the current cell changes, for the moved-cell redraw: 1 only the column, 2 only the row,
+// 0 both (or there is no old data cell), -1 not at all.
+int CGXGridCore::CurrentCellMoveKind(ROWCOL nRow, ROWCOL nCol)
+{
+    if (!m_bHasCurrentCell || m_nCurrentRow <= HeaderRows() || m_nCurrentCol <= HeaderCols()) return 0;
+    if (nRow == m_nCurrentRow) return nCol == m_nCurrentCol ? -1 : 1;
+    return nCol == m_nCurrentCol ? 2 : 0;
+}
+
 BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
     if (!m_pParam) return FALSE;
@@ -117,121 +152,19 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
         }
     }
 
-    // How the cell changes, for the moved-cell redraw.
-    const BOOL bOld = m_bHasCurrentCell && m_nCurrentRow > HeaderRows() && m_nCurrentCol > HeaderCols();
+    const int nKind = CurrentCellMoveKind(nRow, nCol);
     const ROWCOL nOldRow = m_nCurrentRow, nOldCol = m_nCurrentCol;
-    int nKind = 0;
-    if (bOld) {
-        if (nRow == nOldRow && nCol == nOldCol)
-            nKind = -1;
-        else if (nRow == nOldRow)
-            nKind = 1;
-        else if (nCol == nOldCol)
-            nKind = 2;
-    }
-
     const BOOL bHadCell = m_bHasCurrentCell;
-    CGXControl* pOld = bHadCell ? CurrentCellControl() : nullptr;
-    if (pOld) {
-        const BOOL bModified = pOld->IsModified();
-        CString sSavedText;
-        if (pOld->IsInitialized()) pOld->GetCellValueText(sSavedText);
-        HWND hFocus = ::GetFocus();
-        const BOOL bWasActive = pOld->IsActive();
-        const BOOL bOldLock = m_bLockCurrentCell;
-        m_bLockCurrentCell = TRUE;
-        if (bWasActive && FocusInGrid(m_pGridWnd)) RemovePendingKeys(hFocus);
-
-        if (!ValidateCellChange(nRow, nCol, GX_VALIDATE_LEAVE, nOldRow, nOldCol)) {
-            if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(hFocus, bWasActive);
-            ShowWarningText(nOldRow, nOldCol);
-            pOld->Refresh();
-            m_bLockCurrentCell = bOldLock;
-            return FALSE;
-        }
-
-        // The data's error text belongs to this commit only; a formula store keeps a parse
-        // message until it is fetched below.
-        ResetDataError();
-        BOOL bCommitted = TRUE;
-        BOOL bChanged = FALSE;
-        if (bModified) {
-            bCommitted = (pOld->CommitValue() & 1) != 0;
-            bChanged = bCommitted;
-        }
-        if (bCommitted && pOld->IsInitialized()) bCommitted = pOld->EndEditing();
-        if (bCommitted && bModified && pOld->IsInitialized()) RecalcAndRefresh(FALSE, nullptr, TRUE);
-        if (m_sWarningText.IsEmpty()) {
-            CString sError;
-            if (GetDataErrorText(sError)) m_sWarningText = sError;
-            ResetDataError();
-        }
-
-        BOOL bLeft = FALSE;
-        if (bCommitted) {
-            ForgetCurrentCell();
-            if (pOld->IsInitialized()) pOld->Hide();
-            pOld->SetActive(FALSE);
-            bLeft = pOld->LeaveCell(bEnd ? GX_INVALID : nRow, bEnd ? GX_INVALID : nCol);
-            ShowWarningText(nOldRow, nOldCol);
-            if (bLeft) {
-                OnMovedCurrentCell(nOldRow, nOldCol, nKind, flags);
-                if (bChanged)
-                    RedrawCells(nOldRow, nOldCol, nOldRow, nOldCol, GX_INVALIDATE);
-                else
-                    pOld->Refresh();
-                pOld->ReleaseCell();
-                if ((flags & 0x06) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
-            }
-        }
-        if (!bLeft) {
-            // A refused commit or leave keeps the old cell current with the text it had.
-            RestoreFocusAfterRefusal(hFocus, bWasActive);
-            ShowWarningText(nOldRow, nOldCol);
-            StoreCurrentCellPosition(nOldRow, nOldCol);
-            pOld->Hide();
-            if (!pOld->IsInitializedFor(nOldRow, nOldCol)) pOld->InitForCell(nOldRow, nOldCol);
-            if (bModified) {
-                pOld->SetActive(TRUE);
-                pOld->SetEditText(sSavedText);
-                pOld->SetModified(TRUE);
-            } else if (bWasActive) {
-                pOld->SetActive(TRUE);
-            }
-            pOld->Refresh();
-            m_bLockCurrentCell = bOldLock;
-            return FALSE;
-        }
-        m_bLockCurrentCell = bOldLock;
+    if (CGXControl* pOld = bHadCell ? CurrentCellControl() : nullptr) {
+        if (!LeaveCurrentCell(pOld, nRow, nCol, nKind, flags)) return FALSE;
     } else if (bHadCell) {
         ForgetCurrentCell();
     }
-
     if (bEnd) return FALSE;
 
-    BOOL bPlaced = FALSE;
-    if (ValidateCellChange(nRow, nCol, GX_VALIDATE_TARGET, nOldRow, nOldCol)) {
-        bPlaced = TRUE;
-        CGXControl* pNew = nullptr;
-        if (m_pParam->m_bLockRedraw) {
-            StoreCurrentCellPosition(nRow, nCol);
-            if ((pNew = CurrentCellControl()) != nullptr) pNew->InitForCell(nRow, nCol);
-        } else {
-            if (!(flags & 0x20) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
-                const BOOL bOldTaking = m_bTakingFocus;
-                m_bTakingFocus = TRUE;
-                m_pGridWnd->SetFocus();
-                m_bTakingFocus = bOldTaking;
-            }
-            StoreCurrentCellPosition(nRow, nCol);
-            pNew = CurrentCellControl();
-            if (pNew) {
-                pNew->InitForCell(nRow, nCol);
-                if (flags & 0x10) pNew->SetActive(TRUE);
-                pNew->Refresh();
-            }
-        }
-        if (flags & 0x08) ScrollToCell(nRow, nCol, 2, TRUE);
+    const BOOL bPlaced = ValidateCellChange(nRow, nCol, GX_VALIDATE_TARGET, nOldRow, nOldCol);
+    if (bPlaced) {
+        EnterCurrentCell(nRow, nCol, flags);
     } else if (bHadCell) {
         StoreCurrentCellPosition(nOldRow, nOldCol);
         if (CGXControl* pBack = CurrentCellControl()) {
@@ -241,18 +174,118 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     }
 
     // A locked grid draws nothing: forcing its paint now would only repeat the one after the unlock.
-    if ((flags & 0x06) && !m_pParam->m_bLockRedraw && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+    if ((flags & GX_PLACE_UPDATEWINDOW) && !m_pParam->m_bLockRedraw && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->UpdateWindow();
-    if (bPlaced && nKind != -1) OnMovedCurrentCell(nRow, nCol, nKind, flags);
-
-    if (bPlaced && !(flags & 0x80) && m_bSelectCurrentCell && !m_pParam->m_SelRects.IsCellInList(nRow, nCol)) {
+    if (!bPlaced) return FALSE;
+    if (nKind != -1) OnMovedCurrentCell(nRow, nCol, nKind, flags);
+    if (!(flags & GX_PLACE_KEEPSELECTION) && m_bSelectCurrentCell && !m_pParam->m_SelRects.IsCellInList(nRow, nCol)) {
         ClearRangeSelection(GX_INVALIDATE);
         if (nRow > HeaderRows() && nCol > HeaderCols()) {
             const CGXCellRange cell(nRow, nCol);
             SetSelection(&cell, GX_INVALIDATE);
         }
     }
-    return bPlaced;
+    return TRUE;
+}
+
+// Validates, commits and leaves the old cell for (nRow, nCol). A refusal on the way keeps the
+// old cell current, and the move fails. Leaving is not re-entrant: the current cell is locked.
+BOOL CGXGridCore::LeaveCurrentCell(CGXControl* pOld, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags)
+{
+    LeavingCell old{pOld, m_nCurrentRow, m_nCurrentCol, pOld->IsModified(), CString(), ::GetFocus(), pOld->IsActive()};
+    if (pOld->IsInitialized()) pOld->GetCellValueText(old.sText);
+    const PvScopedValue lock(m_bLockCurrentCell, TRUE);
+    if (old.bWasActive && FocusInGrid(m_pGridWnd)) RemovePendingKeys(old.hFocus);
+
+    if (!ValidateCellChange(nRow, nCol, GX_VALIDATE_LEAVE, old.nRow, old.nCol)) {
+        if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(old.hFocus, old.bWasActive);
+        ShowWarningText(old.nRow, old.nCol);
+        pOld->Refresh();
+        return FALSE;
+    }
+
+    BOOL bChanged = FALSE;
+    if (!CommitLeavingCell(old, bChanged)) return RestoreRefusedCell(old);
+    ForgetCurrentCell();
+    if (pOld->IsInitialized()) pOld->Hide();
+    pOld->SetActive(FALSE);
+    const BOOL bLeft = pOld->LeaveCell(nRow, nCol);
+    ShowWarningText(old.nRow, old.nCol);
+    if (!bLeft) return RestoreRefusedCell(old);
+
+    OnMovedCurrentCell(old.nRow, old.nCol, nKind, flags);
+    if (bChanged)
+        RedrawCells(old.nRow, old.nCol, old.nRow, old.nCol, GX_INVALIDATE);
+    else
+        pOld->Refresh();
+    pOld->ReleaseCell();
+    if ((flags & GX_PLACE_UPDATEWINDOW) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+    return TRUE;
+}
+
+// Commits the leaving cell's edit: whether the commit went through; bChanged, whether it
+// stored a changed value.
+BOOL CGXGridCore::CommitLeavingCell(const LeavingCell& old, BOOL& bChanged)
+{
+    CGXControl* pOld = old.pControl;
+    // The data's error text belongs to this commit only; a formula store keeps a parse
+    // message until it is fetched below.
+    ResetDataError();
+    BOOL bCommitted = TRUE;
+    if (old.bModified) {
+        bCommitted = (pOld->CommitValue() & 1) != 0;
+        bChanged = bCommitted;
+    }
+    if (bCommitted && pOld->IsInitialized()) bCommitted = pOld->EndEditing();
+    if (bCommitted && old.bModified && pOld->IsInitialized()) RecalcAndRefresh(FALSE, nullptr, TRUE);
+    if (m_sWarningText.IsEmpty()) {
+        CString sError;
+        if (GetDataErrorText(sError)) m_sWarningText = sError;
+        ResetDataError();
+    }
+    return bCommitted;
+}
+
+// A refused commit or leave keeps the old cell current with the text it had. Always FALSE: the
+// move failed.
+BOOL CGXGridCore::RestoreRefusedCell(const LeavingCell& old)
+{
+    CGXControl* pOld = old.pControl;
+    RestoreFocusAfterRefusal(old.hFocus, old.bWasActive);
+    ShowWarningText(old.nRow, old.nCol);
+    StoreCurrentCellPosition(old.nRow, old.nCol);
+    pOld->Hide();
+    if (!pOld->IsInitializedFor(old.nRow, old.nCol)) pOld->InitForCell(old.nRow, old.nCol);
+    if (old.bModified) {
+        pOld->SetActive(TRUE);
+        pOld->SetEditText(old.sText);
+        pOld->SetModified(TRUE);
+    } else if (old.bWasActive) {
+        pOld->SetActive(TRUE);
+    }
+    pOld->Refresh();
+    return FALSE;
+}
+
+// Makes (nRow, nCol), which may become current, the current cell and binds its control.
+void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
+{
+    if (m_pParam->m_bLockRedraw) {
+        StoreCurrentCellPosition(nRow, nCol);
+        if (CGXControl* pNew = CurrentCellControl()) pNew->InitForCell(nRow, nCol);
+    } else {
+        if (!(flags & GX_PLACE_NOFOCUS) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
+            const PvScopedValue taking(m_bTakingFocus, TRUE);
+            m_pGridWnd->SetFocus();
+        }
+        StoreCurrentCellPosition(nRow, nCol);
+        if (CGXControl* pNew = CurrentCellControl()) {
+            pNew->InitForCell(nRow, nCol);
+            if (flags & GX_PLACE_ACTIVATE) pNew->SetActive(TRUE);
+            pNew->Refresh();
+        }
+    }
+    if (flags & GX_PLACE_SCROLL) ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE);
 }
 
 BOOL CGXGridCore::StoreCurrentCellEdit(BOOL bSave, UINT flags, BOOL bCreateHint)
@@ -300,7 +333,7 @@ void CGXGridCore::ShowWarningText(ROWCOL nRow, ROWCOL nCol)
     if (m_sWarningText.IsEmpty()) return;
     HWND hFocus = ::GetFocus();
     RemovePendingKeys(hFocus);
-    ScrollToCell(nRow, nCol, 2, TRUE);
+    ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE);
     const CString sText = m_sWarningText;
     m_sWarningText.Empty();
     AfxMessageBox(sText, MB_OK);
@@ -338,11 +371,12 @@ BOOL CGXGridCore::FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection
     const ROWCOL nFirstRow = HeaderRows() + 1, nFirstCol = HeaderCols() + 1;
     ROWCOL r = nRow, c = nCol;
     if (r < nFirstRow || c < nFirstCol || r > nRows || c > nCols) return FALSE;
+    const BOOL bValid = nDirection >= GX_UP && nDirection <= GX_RIGHT;
+    const BOOL bRows = nDirection == GX_UP || nDirection == GX_DOWN;
+    const BOOL bBack = nDirection == GX_UP || nDirection == GX_LEFT;
     // A walk along a hidden column or row can land nowhere: end it before it reads every cell
     // (in a record grid, every record) on the way.
-    if (((nDirection == 1 || nDirection == 3) && ColWidth(c) <= 0) ||
-        ((nDirection == 2 || nDirection == 4) && RowHeight(r) <= 0))
-        return FALSE;
+    if (bValid && (bRows ? ColWidth(c) : RowHeight(r)) <= 0) return FALSE;
     for (;;) {
         CGXCellRange covered;
         const BOOL bCovered = GetCoveredCellsRowCol(r, c, covered) && (covered.top != r || covered.left != c);
@@ -356,29 +390,11 @@ BOOL CGXGridCore::FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection
             }
         }
         // Step on, jumping over a covering range to its edge.
-        switch (nDirection) {
-        case 1:
-            if (bCovered) r = covered.top;
-            if (r <= nFirstRow) return FALSE;
-            --r;
-            break;
-        case 2:
-            if (bCovered) c = covered.left;
-            if (c <= nFirstCol) return FALSE;
-            --c;
-            break;
-        case 3:
-            if (bCovered) r = covered.bottom;
-            if (r >= nRows) return FALSE;
-            ++r;
-            break;
-        case 4:
-            if (bCovered) c = covered.right;
-            if (c >= nCols) return FALSE;
-            ++c;
-            break;
-        default: return FALSE;
-        }
+        if (!bValid) return FALSE;
+        ROWCOL& n = bRows ? r : c;
+        if (bCovered) n = bRows ? (bBack ? covered.top : covered.bottom) : (bBack ? covered.left : covered.right);
+        if (bBack ? n <= (bRows ? nFirstRow : nFirstCol) : n >= (bRows ? nRows : nCols)) return FALSE;
+        n = bBack ? n - 1 : n + 1;
     }
 }
 
@@ -407,7 +423,7 @@ BOOL CGXGridCore::StepCurrentCell(BOOL bRows, BOOL bBack, ROWCOL& nRow, ROWCOL& 
     }
     if (next < nFirst) return FALSE;
     ROWCOL r = bRows ? next : nRow, c = bRows ? nCol : next;
-    if (!FindNextEnabledCell(r, c, bRows ? (bBack ? 1 : 3) : (bBack ? 2 : 4))) return FALSE;
+    if (!FindNextEnabledCell(r, c, bRows ? (bBack ? GX_UP : GX_DOWN) : (bBack ? GX_LEFT : GX_RIGHT))) return FALSE;
     nRow = r;
     nCol = c;
     return TRUE;
@@ -416,7 +432,6 @@ BOOL CGXGridCore::StepCurrentCell(BOOL bRows, BOOL bBack, ROWCOL& nRow, ROWCOL& 
 BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 {
     if (!m_pParam || !m_bInitDone) return FALSE;
-    if (nCount < 2) nCount = 1;
     const ROWCOL nRows = RowCount(), nCols = ColCount();
     const ROWCOL nFirstRow = HeaderRows() + 1, nFirstCol = HeaderCols() + 1;
     if (nRows < nFirstRow || nCols < nFirstCol) return FALSE;
@@ -429,98 +444,97 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
     const ROWCOL nStartRow = nRow, nStartCol = nCol;
 
     CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
-    const BOOL bOldMoving = m_bMovingCurrentCell;
-    if (m_bFastMoveCurrentCell && !(pControl && pControl->IsModified())) m_bMovingCurrentCell = TRUE;
+    const BOOL bFast = m_bFastMoveCurrentCell && !(pControl && pControl->IsModified());
+    const PvScopedValue moving(m_bMovingCurrentCell, bFast ? TRUE : m_bMovingCurrentCell);
 
     ROWCOL nPassedRows = 0, nPassedCols = 0;
     BOOL bFound = FALSE;
-    switch (nDirection) {
-    case 1:
-    case 3:
-        for (UINT i = 0; i < nCount && StepCurrentCell(TRUE, nDirection == 1, nRow, nCol, nPassedRows); ++i)
+    if (nDirection >= GX_UP && nDirection <= GX_RIGHT) {
+        const BOOL bRows = nDirection == GX_UP || nDirection == GX_DOWN;
+        const BOOL bBack = nDirection == GX_UP || nDirection == GX_LEFT;
+        ROWCOL& nPassed = bRows ? nPassedRows : nPassedCols;
+        for (UINT i = 0; i < std::max(nCount, 1u) && StepCurrentCell(bRows, bBack, nRow, nCol, nPassed); ++i)
             bFound = TRUE;
-        break;
-    case 2:
-    case 4:
-        for (UINT i = 0; i < nCount && StepCurrentCell(FALSE, nDirection == 2, nRow, nCol, nPassedCols); ++i)
-            bFound = TRUE;
-        break;
-    case 5: {  // page down
-        const CRect rect = GetDrawingArea();
-        ROWCOL nLastVisible = std::max(m_nTopRow, LastVisibleRow());
-        const ROWCOL nDist = std::max<ROWCOL>(1, nLastVisible - m_nTopRow);
-        ScrollWithHint(kScrollDown, nDist, GX_SMART, TRUE);
-        (void)rect;
-        nRow = std::min<ROWCOL>(nRows, nRow + nDist);
-        bFound = FindNextEnabledCell(nRow, nCol, 3) || FindNextEnabledCell(nRow, nCol, 1);
-        break;
-    }
-    case 6: {  // page up
-        const CRect rect = GetDrawingArea();
-        const ROWCOL nFrozen = FrozenRows();
-        int nHeight = rect.Height() - SumRowHeights(0, nFrozen);
-        ROWCOL nUp = 0;
-        for (ROWCOL r = m_nTopRow; r > nFrozen + 1 && nHeight > 0; --r) {
-            nHeight -= RowHeight(r - 1);
-            if (nHeight >= 0) ++nUp;
-        }
-        nUp = std::max<ROWCOL>(1, nUp);
-        ScrollWithHint(kScrollUp, nUp, GX_SMART, TRUE);
-        nRow = nRow > nFirstRow + nUp ? nRow - nUp : nFirstRow;
-        bFound = FindNextEnabledCell(nRow, nCol, 1) || FindNextEnabledCell(nRow, nCol, 3);
-        break;
-    }
-    case 7:
-        nRow = std::max(nFirstRow, FrozenRows() + 1);
-        nRow = std::min(nRow, nRows);
-        bFound = FindNextEnabledCell(nRow, nCol, 3);
-        break;
-    case 8:
-        EnsureCountComplete();
-        nRow = RowCount();
-        bFound = FindNextEnabledCell(nRow, nCol, 1);
-        break;
-    case 9:
-        SetLeftCol(std::max(FrozenCols() + 1, nFirstCol), GX_SMART, TRUE);
-        nCol = std::min(std::max(nFirstCol, FrozenCols() + 1), nCols);
-        bFound = FindNextEnabledCell(nRow, nCol, 4);
-        break;
-    case 10:
-        EnsureCountComplete();
-        nCol = ColCount();
-        bFound = FindNextEnabledCell(nRow, nCol, 2);
-        break;
-    case 11:
-        SetLeftCol(std::max(FrozenCols() + 1, nFirstCol), GX_SMART, TRUE);
-        nRow = std::min(std::max(nFirstRow, FrozenRows() + 1), nRows);
-        nCol = std::min(std::max(nFirstCol, FrozenCols() + 1), nCols);
-        bFound = FindNextEnabledCell(nRow, nCol, 3) || FindNextEnabledCell(nRow, nCol, 4);
-        break;
-    case 12:
-        EnsureCountComplete();
-        nRow = RowCount();
-        nCol = ColCount();
-        bFound = FindNextEnabledCell(nRow, nCol, 1) || FindNextEnabledCell(nRow, nCol, 2);
-        break;
-    default: break;
+    } else if (nDirection == GX_PAGEDOWN || nDirection == GX_PAGEUP) {
+        bFound = PageCurrentCell(nDirection == GX_PAGEDOWN, nRow, nCol);
+    } else {
+        bFound = JumpCurrentCell(nDirection, nRow, nCol);
     }
 
     BOOL bPlaced = FALSE;
     if (bFound && (nRow != nStartRow || nCol != nStartCol || !m_bHasCurrentCell)) {
-        UINT flags = 0x0A;
+        UINT flags = GX_PLACE_DEFAULT;
         if (bSelect && m_bSelectCurrentCell) {
             if (!m_pParam->m_SelRects.IsCellInList(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
         } else {
-            flags |= 0x80;
+            flags |= GX_PLACE_KEEPSELECTION;
         }
         bPlaced = PlaceCurrentCell(nRow, nCol, flags);
     }
     // A move that stayed in the frozen part scrolls back over what it passed.
-    if (nPassedRows && IsInFrozenRows(nRow)) ScrollWithHint(kScrollUp, nPassedRows, GX_SMART, TRUE);
-    if (nPassedCols && IsInFrozenCols(nCol)) ScrollWithHint(kScrollLeft, nPassedCols, GX_SMART, TRUE);
-
-    m_bMovingCurrentCell = bOldMoving;
+    if (nPassedRows && IsInFrozenRows(nRow)) ScrollWithHint(GX_UP, nPassedRows, GX_SMART, TRUE);
+    if (nPassedCols && IsInFrozenCols(nCol)) ScrollWithHint(GX_LEFT, nPassedCols, GX_SMART, TRUE);
     return bPlaced;
+}
+
+// Page Down scrolls by the rows shown below the top row, Page Up by the rows above it that fit
+// the scrolled part; the row moves as far, to the nearest enabled cell (the way of the page
+// first).
+BOOL CGXGridCore::PageCurrentCell(BOOL bDown, ROWCOL& nRow, ROWCOL nCol)
+{
+    const ROWCOL nFirstRow = HeaderRows() + 1, nRows = RowCount();
+    if (bDown) {
+        const ROWCOL nDist = std::max<ROWCOL>(1, std::max(m_nTopRow, LastVisibleRow()) - m_nTopRow);
+        ScrollWithHint(GX_DOWN, nDist, GX_SMART, TRUE);
+        nRow = std::min<ROWCOL>(nRows, nRow + nDist);
+        return FindNextEnabledCell(nRow, nCol, GX_DOWN) || FindNextEnabledCell(nRow, nCol, GX_UP);
+    }
+    const ROWCOL nFrozen = FrozenRows();
+    int nHeight = GetDrawingArea().Height() - SumRowHeights(0, nFrozen);
+    ROWCOL nUp = 0;
+    for (ROWCOL r = m_nTopRow; r > nFrozen + 1 && nHeight > 0; --r) {
+        nHeight -= RowHeight(r - 1);
+        if (nHeight >= 0) ++nUp;
+    }
+    nUp = std::max<ROWCOL>(1, nUp);
+    ScrollWithHint(GX_UP, nUp, GX_SMART, TRUE);
+    nRow = nRow > nFirstRow + nUp ? nRow - nUp : nFirstRow;
+    return FindNextEnabledCell(nRow, nCol, GX_UP) || FindNextEnabledCell(nRow, nCol, GX_DOWN);
+}
+
+// The moves to the grid's edges: the first or last row or column, the top-left or bottom-right
+// cell, each to the nearest enabled cell inward. The last row or column waits for the count.
+BOOL CGXGridCore::JumpCurrentCell(int nDirection, ROWCOL& nRow, ROWCOL& nCol)
+{
+    const ROWCOL nRows = RowCount(), nCols = ColCount();
+    const ROWCOL nFirstRow = std::max(HeaderRows() + 1, FrozenRows() + 1);
+    const ROWCOL nFirstCol = std::max(HeaderCols() + 1, FrozenCols() + 1);
+    switch (nDirection) {
+    case GX_FIRSTROW: nRow = std::min(nFirstRow, nRows); return FindNextEnabledCell(nRow, nCol, GX_DOWN);
+    case GX_LASTROW:
+        EnsureCountComplete();
+        nRow = RowCount();
+        return FindNextEnabledCell(nRow, nCol, GX_UP);
+    case GX_FIRSTCOL:
+        SetLeftCol(nFirstCol, GX_SMART, TRUE);
+        nCol = std::min(nFirstCol, nCols);
+        return FindNextEnabledCell(nRow, nCol, GX_RIGHT);
+    case GX_LASTCOL:
+        EnsureCountComplete();
+        nCol = ColCount();
+        return FindNextEnabledCell(nRow, nCol, GX_LEFT);
+    case GX_TOPLEFT:
+        SetLeftCol(nFirstCol, GX_SMART, TRUE);
+        nRow = std::min(nFirstRow, nRows);
+        nCol = std::min(nFirstCol, nCols);
+        return FindNextEnabledCell(nRow, nCol, GX_DOWN) || FindNextEnabledCell(nRow, nCol, GX_RIGHT);
+    case GX_BOTTOMRIGHT:
+        EnsureCountComplete();
+        nRow = RowCount();
+        nCol = ColCount();
+        return FindNextEnabledCell(nRow, nCol, GX_UP) || FindNextEnabledCell(nRow, nCol, GX_LEFT);
+    default: return FALSE;
+    }
 }
 
 BOOL CGXGridCore::MoveCurrentCellBy(int nDirection, int nCount, UINT)
@@ -545,7 +559,7 @@ BOOL CGXGridCore::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             if (!pControl->IsInitializedFor(m_nCurrentRow, m_nCurrentCol))
                 pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
             if (pControl->HandleKeyMessage(message, wParam, lParam, flags)) {
-                if (m_bHasCurrentCell) ScrollToCell(m_nCurrentRow, m_nCurrentCol, 2, TRUE);
+                if (m_bHasCurrentCell) ScrollToCell(m_nCurrentRow, m_nCurrentCol, GX_UPDATENOW, TRUE);
                 if (hGrid) m_pGridWnd->UpdateWindow();
                 return TRUE;
             }
@@ -577,114 +591,110 @@ BOOL CGXGridCore::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
-// The key-down table.
+// The key-down table: the moves, then the keys that act on the current cell or the clipboard.
 BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
 {
-    const BOOL bCtrl = IsKeyDown(VK_CONTROL), bShift = IsKeyDown(VK_SHIFT), bAlt = IsKeyDown(VK_MENU);
-    const int nCount = int(std::max<UINT>(1, nRepCnt));
-    BOOL bHandled = FALSE;
+    const BOOL bCtrl = IsKeyDown(VK_CONTROL);
     BOOL bMoved = FALSE;
-    auto move = [&](int nDirection) {
-        bMoved = MoveCurrentCellBy(nDirection, nCount);
+    BOOL bHandled = FALSE;
+    if (const int nDirection = KeyMoveDirection(nChar, bCtrl)) {
+        bMoved = MoveCurrentCellBy(nDirection, int(std::max<UINT>(1, nRepCnt)));
         bHandled = TRUE;
-    };
+    } else {
+        bHandled = OnGridCommandKey(nChar, bCtrl, bMoved);
+    }
+    if (bMoved && m_bKeyboardAutoScroll && !m_bKeyAutoScrollHeld) {
+        m_bKeyAutoScrollHeld = TRUE;
+        m_nAutoScrollKey = nChar;
+        StartAutoScroll(nChar == VK_UP || nChar == VK_DOWN || nChar == VK_PRIOR || nChar == VK_NEXT,
+                        nChar == VK_LEFT || nChar == VK_RIGHT, -1);
+    }
+    if (bHandled && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+    return bHandled;
+}
 
+// The keys that store, cancel or start the edit, or use the clipboard; bMoved tells whether Tab
+// or Enter moved the current cell.
+BOOL CGXGridCore::OnGridCommandKey(UINT nChar, BOOL bCtrl, BOOL& bMoved)
+{
+    const BOOL bShift = IsKeyDown(VK_SHIFT), bAlt = IsKeyDown(VK_MENU);
     switch (nChar) {
     case VK_BACK:
-        if (bCtrl) {
-            Redo();
-            bHandled = TRUE;
-        }
-        break;
+        if (bCtrl) Redo();
+        return bCtrl;
     case VK_TAB:
-        if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) bMoved = MoveCurrentCell(bShift ? 2 : 4, 1, TRUE);
-        bHandled = TRUE;
-        break;
-    case VK_ESCAPE:
-        ClearCutPending();
-        if (m_bHasCurrentCell) {
-            if (CGXControl* pControl = CurrentCellControl()) {
-                if (pControl->CancelEditing()) {
-                    pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
-                    pControl->Refresh();
-                    pControl->AfterCancelEditing();
-                } else {
-                    pControl->Refresh();
-                }
-            }
-            ScrollToCell(m_nCurrentRow, m_nCurrentCol, 2, TRUE);
-        }
-        if (m_pParam && !m_pParam->m_bKeepClickSelection) ClearRangeSelection(GX_INVALIDATE);
-        bHandled = TRUE;
-        break;
-    case VK_NEXT: move(5); break;
-    case VK_PRIOR: move(6); break;
-    case VK_END:
-        if (bCtrl) move(12);
-        break;
-    case VK_HOME:
-        if (bCtrl) move(11);
-        break;
-    case VK_LEFT: move(bCtrl ? 9 : 2); break;
-    case VK_UP: move(bCtrl ? 7 : 1); break;
-    case VK_RIGHT: move(bCtrl ? 10 : 4); break;
-    case VK_DOWN: move(bCtrl ? 8 : 3); break;
+        if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE))
+            bMoved = MoveCurrentCell(bShift ? GX_LEFT : GX_RIGHT, 1, TRUE);
+        return TRUE;
+    case VK_ESCAPE: OnGridEscapeKey(); return TRUE;
     case VK_INSERT:
         if (bCtrl && CanCopy())
             Copy();
         else if (bShift && CanPaste())
             Paste();
-        bHandled = bCtrl || bShift;
-        break;
-    case VK_DELETE:
-        if (bShift) {
-            if (CanCut()) Cut();
-            bHandled = TRUE;
-        } else if (m_bHasCurrentCell) {
-            CGXControl* pControl = CurrentCellControl();
-            if (pControl && !pControl->IsActive() && m_pClearCellsImp && pControl->CanDeleteCell()) {
-                Clear(bCtrl);
-                bHandled = TRUE;
-            }
-        }
-        break;
+        return bCtrl || bShift;
+    case VK_DELETE: return OnGridDeleteKey(bCtrl, bShift);
     case VK_F2:
-        if (CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr) {
-            if (!pControl->IsActive()) {
-                StoreCurrentCellEdit(FALSE, GX_INVALIDATE, TRUE);
-                if (!pControl->IsCellReadOnly() && pControl->StartEditing()) {
-                    pControl->SetActive(TRUE);
-                    pControl->Refresh();
-                }
-            } else {
-                StoreCurrentCellEdit(TRUE, GX_INVALIDATE, TRUE);
-            }
-            bHandled = TRUE;
-            break;
-        }
-        [[fallthrough]];
+        if (OnGridF2Key()) return TRUE;
+        [[fallthrough]];  // without a control F2 is Enter
     case VK_RETURN:
-        if (!bAlt && !bCtrl && !bShift) {
-            if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) {
-                if (const int nDir = EnterKeyDirection()) bMoved = MoveCurrentCell(nDir, 1, TRUE);
-            }
-            bHandled = TRUE;
+        if (bAlt || bCtrl || bShift) return FALSE;
+        if (StoreCurrentCellEdit(TRUE, GX_UPDATENOW, TRUE)) {
+            if (const int nDir = EnterKeyDirection()) bMoved = MoveCurrentCell(nDir, 1, TRUE);
         }
-        break;
-    default: break;
+        return TRUE;
+    default: return FALSE;
     }
+}
 
-    if (bMoved) {
-        bHandled = TRUE;
-        if (m_bKeyboardAutoScroll && !m_bKeyAutoScrollHeld) {
-            m_bKeyAutoScrollHeld = TRUE;
-            m_nAutoScrollKey = nChar;
-            StartAutoScroll(nChar == VK_UP || nChar == VK_DOWN || nChar == VK_PRIOR || nChar == VK_NEXT,
-                            nChar == VK_LEFT || nChar == VK_RIGHT, -1);
+// Esc drops the pending cut, cancels the edit and, unless the parameter object keeps it, the
+// selection.
+void CGXGridCore::OnGridEscapeKey()
+{
+    ClearCutPending();
+    if (m_bHasCurrentCell) {
+        if (CGXControl* pControl = CurrentCellControl()) {
+            if (pControl->CancelEditing()) {
+                pControl->InitForCell(m_nCurrentRow, m_nCurrentCol);
+                pControl->Refresh();
+                pControl->AfterCancelEditing();
+            } else {
+                pControl->Refresh();
+            }
+        }
+        ScrollToCell(m_nCurrentRow, m_nCurrentCol, GX_UPDATENOW, TRUE);
+    }
+    if (m_pParam && !m_pParam->m_bKeepClickSelection) ClearRangeSelection(GX_INVALIDATE);
+}
+
+// Shift+Delete cuts; Delete (Ctrl+Delete) clears the cells when the cell is not being edited.
+BOOL CGXGridCore::OnGridDeleteKey(BOOL bCtrl, BOOL bShift)
+{
+    if (bShift) {
+        if (CanCut()) Cut();
+        return TRUE;
+    }
+    CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
+    if (!pControl || pControl->IsActive() || !m_pClearCellsImp || !pControl->CanDeleteCell()) return FALSE;
+    Clear(bCtrl);
+    return TRUE;
+}
+
+// F2 starts editing the current cell, or stores the edit under way. FALSE without a control.
+BOOL CGXGridCore::OnGridF2Key()
+{
+    CGXControl* pControl = m_bHasCurrentCell ? CurrentCellControl() : nullptr;
+    if (!pControl) return FALSE;
+    if (pControl->IsActive()) {
+        StoreCurrentCellEdit(TRUE, GX_INVALIDATE, TRUE);
+    } else {
+        StoreCurrentCellEdit(FALSE, GX_INVALIDATE, TRUE);
+        if (!pControl->IsCellReadOnly() && pControl->StartEditing()) {
+            pControl->SetActive(TRUE);
+            pControl->Refresh();
         }
     }
-    if (bHandled && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
-    return bHandled;
+    return TRUE;
 }
 
 BOOL CGXGridCore::OnGridKeyUp(UINT nChar, UINT, UINT)
@@ -697,17 +707,17 @@ BOOL CGXGridCore::OnGridKeyUp(UINT nChar, UINT, UINT)
 BOOL CGXGridCore::OnGridChar(UINT nChar, UINT, UINT)
 {
     switch (nChar) {
-    case 3:
+    case GX_CHAR_COPY:
         if (CanCopy()) Copy();
         return TRUE;
-    case 22:
+    case GX_CHAR_PASTE:
         if (CanPaste()) Paste();
         return TRUE;
-    case 24:
+    case GX_CHAR_CUT:
         if (CanCut()) Cut();
         return TRUE;
-    case 26: Undo(); return TRUE;
-    case 18: Redo(); return TRUE;
+    case GX_CHAR_UNDO: Undo(); return TRUE;
+    case GX_CHAR_REDO: Redo(); return TRUE;
     case 9:
     case 13:
     case 127: return TRUE;  // their key-down already acted

@@ -67,10 +67,13 @@ int LineHeight(CDC* pDC)
     return std::max<LONG>(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
+// Above this line height lines step one pixel closer: row heights sized for wrapped text count on it.
+constexpr int kTightLineHeight = 19;
+
 int LineStep(CDC* pDC)
 {
-    int h = LineHeight(pDC);
-    return h > 19 ? h - 1 : h;
+    const int h = LineHeight(pDC);
+    return h > kTightLineHeight ? h - 1 : h;
 }
 
 int LineX(CDC* pDC, const CRect& rect, UINT nFormat, const char* p, int n)
@@ -389,11 +392,11 @@ void CGXDrawingAndFormatting::DrawEdgeFrame(CDC* pDC, const CRect& rect, BOOL bR
     CRect r = rect;
     if (bRaised) {
         if (bSunken)
-            pDC->DrawEdge(&r, 12, 0x600F);
+            pDC->DrawEdge(&r, BDR_INNER, BF_RECT | BF_ADJUST | BF_FLAT);
         else
-            pDC->DrawEdge(&r, 3, 0xA00F);
+            pDC->DrawEdge(&r, BDR_OUTER, BF_RECT | BF_ADJUST | BF_MONO);
     }
-    if (bSunken) pDC->DrawEdge(&r, EDGE_SUNKEN, 0x200F);
+    if (bSunken) pDC->DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
 }
 
 void CGXDrawingAndFormatting::DrawCaptionText(CDC* pDC, const CRect& rect, LPCTSTR pszText, UINT nFormat, BOOL bFocus)

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxdrawgrid.h"
 #include "grid/core/gxfeature.h"
 #include "grid/core/gxparam.h"
@@ -41,11 +42,6 @@ class CGXOleViewer;
 struct CGXLibraryData;
 struct CPrintInfo;
 struct MSG;
-
-// Redraw flags of grid changes: 0 no redraw, any other value invalidates, 2 also updates the
-// window at once. Scroll position changes may scroll the window contents instead (GX_SMART).
-// Sizing to fit with GX_NOSHRINKSIZE only ever grows a row or column.
-enum : UINT { GX_NOREDRAW = 0, GX_INVALIDATE = 1, GX_UPDATENOW = 2, GX_SMART = 4, GX_NOSHRINKSIZE = 8 };
 
 // Command mode of an undoable change: an ordinary change, an internal one that records nothing,
 // or the replay of an undo or a redo.
@@ -80,13 +76,6 @@ enum : UINT {
     WM_GX_RECORDNAV = 0x7A3,
     WM_GX_LOCKREDRAW = 0x7CB,
 };
-
-// ValidateCellChange: may the old cell be left (its control validates), or may the target
-// become current.
-enum : int { GX_VALIDATE_LEAVE = 0, GX_VALIDATE_TARGET = 1 };
-
-// ProcessKeyMessage: the key comes from the current cell's control, which has seen it.
-enum : UINT { GX_KEY_FROMCONTROL = 0x01 };
 
 // Cursor resources of the grid (the system's sizing cursors stand in for missing ones).
 enum : UINT {
@@ -475,12 +464,15 @@ public:
                                        UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
     virtual BOOL StoreCoveredCellsRowCol(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, BOOL bSet);
     virtual void QueueFloatCellsRange(const CGXCellRange& range, int nDirection = -1);
-    virtual BOOL ResolveFloatCells(const CGXCellRange& range, BOOL b1 = TRUE, BOOL b2 = FALSE, BOOL b3 = FALSE);
+    // The three reserved flags of the two resolve operations go to the feature object unread.
+    virtual BOOL ResolveFloatCells(const CGXCellRange& range, BOOL bReserved1 = TRUE, BOOL bReserved2 = FALSE,
+                                   BOOL bReserved3 = FALSE);
     virtual BOOL FloatSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
     virtual void RefloatAfterStore(ROWCOL nRow, ROWCOL nCol);
     virtual void RedrawFloatSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint);
     virtual void QueueMergeCellsRange(const CGXCellRange& range, int nDirection = -1);
-    virtual BOOL ResolveMergeCells(const CGXCellRange& range, BOOL b1 = TRUE, BOOL b2 = FALSE, BOOL b3 = FALSE);
+    virtual BOOL ResolveMergeCells(const CGXCellRange& range, BOOL bReserved1 = TRUE, BOOL bReserved2 = FALSE,
+                                   BOOL bReserved3 = FALSE);
     virtual BOOL MergeSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range);
     virtual void RemergeAfterStore(ROWCOL nRow, ROWCOL nCol);
     virtual void RedrawMergeSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCreateHint);
@@ -522,7 +514,7 @@ public:
     virtual void CleanAdvancedUndo();
 
     // ---- Scrolling ----------------------------------------------------------------------------
-    virtual BOOL ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode = 2, BOOL bUpdate = TRUE);
+    virtual BOOL ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode = GX_UPDATENOW, BOOL bUpdate = TRUE);
     virtual BOOL ScrollCells(int nDirection, ROWCOL nCount, UINT flags = GX_SMART);
     virtual void UpdateScrollBars(BOOL bRedraw = TRUE, BOOL bOnlyIfDimChanged = FALSE);
     virtual void SetScrollBarMode(int nBar, int nMode, BOOL bRedraw = TRUE);
@@ -554,7 +546,7 @@ public:
     BOOL m_bForceScrollBarUpdate = FALSE;
 
     // ---- Current cell and keys -------------------------------------------------------------------
-    virtual BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A);
+    virtual BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = GX_PLACE_DEFAULT);
     virtual BOOL StoreCurrentCellEdit(BOOL bSave = TRUE, UINT flags = GX_UPDATENOW, BOOL bCreateHint = TRUE);
     virtual BOOL FindNextEnabledCell(ROWCOL& nRow, ROWCOL& nCol, int nDirection);
     virtual BOOL ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags = 0);
@@ -627,7 +619,7 @@ public:
     BOOL IsCurrentCellControlActive();
     CGXControl* CurrentCellControl();
     BOOL CurrentCellText(CString& sText);
-    BOOL DeactivateCurrentCell(BOOL bStore = TRUE, BOOL bUnused = FALSE);
+    BOOL DeactivateCurrentCell(BOOL bStore = TRUE, BOOL /*ignored*/ = FALSE);
     BOOL IsChangingCurrentCell() const { return m_bLockCurrentCell; }
     // Drops the cached style of the current cell (and with bControl its remembered control).
     void ResetCurrentCellStyle(BOOL bControl = TRUE);
@@ -1068,7 +1060,19 @@ public:
     void SetDropDownOpen(BOOL bOpen) { m_bDropDownOpen = bOpen; }
 
 protected:
-    // Current cell and keys.
+    // Current cell and keys: the steps of placing, moving and the key-down table.
+    struct LeavingCell;
+    int CurrentCellMoveKind(ROWCOL nRow, ROWCOL nCol);
+    BOOL LeaveCurrentCell(CGXControl* pOld, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags);
+    BOOL CommitLeavingCell(const LeavingCell& old, BOOL& bChanged);
+    BOOL RestoreRefusedCell(const LeavingCell& old);
+    void EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags);
+    BOOL PageCurrentCell(BOOL bDown, ROWCOL& nRow, ROWCOL nCol);
+    BOOL JumpCurrentCell(int nDirection, ROWCOL& nRow, ROWCOL& nCol);
+    BOOL OnGridCommandKey(UINT nChar, BOOL bCtrl, BOOL& bMoved);
+    void OnGridEscapeKey();
+    BOOL OnGridDeleteKey(BOOL bCtrl, BOOL bShift);
+    BOOL OnGridF2Key();
     void RestoreFocusAfterRefusal(HWND hFocus, BOOL bWasActive);
     BOOL StepCurrentCell(BOOL bRows, BOOL bBack, ROWCOL& nRow, ROWCOL& nCol, ROWCOL& nPassed);
     int EnterKeyDirection() const;

@@ -111,7 +111,8 @@ BOOL CGXGridCore::OnCellMouse(int nButton, ROWCOL nRow, ROWCOL nCol, UINT flags,
 
     if (flags & kCellDown) {
         m_bWarningShown = FALSE;
-        const BOOL bPlaced = PlaceCurrentCell(nRow, nCol, 0x04 | ((flags & kCtrlAtStart) ? 0x80 : 0));
+        const BOOL bPlaced =
+            PlaceCurrentCell(nRow, nCol, GX_PLACE_UPDATE | ((flags & kCtrlAtStart) ? GX_PLACE_KEEPSELECTION : 0));
         if (m_bWarningShown || nRow > RowCount() || nCol > ColCount()) return FALSE;
         if (!bPlaced && !IsCurrentCellAt(nRow, nCol))
             return FALSE;  // a disabled cell: the old one stays, nothing is tracked
@@ -140,10 +141,10 @@ BOOL CGXGridCore::OnCellMouse(int nButton, ROWCOL nRow, ROWCOL nCol, UINT flags,
             }
         }
         if (!m_bTrackMoved && IsCurrentCellAt(nRow, nCol)) {
-            if (ScrollToCell(nRow, nCol, 2, TRUE))
+            if (ScrollToCell(nRow, nCol, GX_UPDATENOW, TRUE))
                 if (CGXControl* p = CurrentCellControl()) p->Refresh();
-        } else if (m_pParam && m_pParam->TestActivateCellFlags(0x01 | 0x02)) {
-            if (!PlaceCurrentCell(m_nTrackStartRow, m_nTrackStartCol, 0x04)) return FALSE;
+        } else if (m_pParam && m_pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS)) {
+            if (!PlaceCurrentCell(m_nTrackStartRow, m_nTrackStartCol, GX_PLACE_UPDATE)) return FALSE;
         }
         return TRUE;
     }
@@ -384,7 +385,7 @@ BOOL CGXGridCore::OnButtonDblClk(int nButton, UINT nFlags, CPoint point)
         if (nHit == GX_CELLHIT || nHit == GX_HEADERHIT) {
             TopLeftOfCovered(nRow, nCol);
             CGXControl* pControl = IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
-            if (nButton != kLeft || !(pControl && pControl->IsInitialized())) PlaceCurrentCell(nRow, nCol, 0x0A);
+            if (nButton != kLeft || !(pControl && pControl->IsInitialized())) PlaceCurrentCell(nRow, nCol);
             pControl = IsCurrentCellAt(nRow, nCol) ? CurrentCellControl() : nullptr;
             BOOL bHandled;
             if (pControl && pControl->IsInitialized()) {
@@ -426,7 +427,8 @@ void CGXGridCore::OnGridCancelMode()
     } else if (m_nMouseTracking) {
         if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->CancelFill(this, nullptr);
         SetSelection(nullptr, GX_INVALIDATE);
-        if (m_pParam && m_pParam->TestActivateCellFlags(0x01 | 0x02)) PlaceCurrentCell(GX_INVALID, GX_INVALID, 0x0A);
+        if (m_pParam && m_pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS))
+            PlaceCurrentCell(GX_INVALID, GX_INVALID, GX_PLACE_DEFAULT);
         m_nMouseTracking = 0;
     } else if (m_pUserDragSelectRangeImp) {
         m_pUserDragSelectRangeImp->CancelDragSelect(this);
@@ -538,7 +540,7 @@ void CGXGridCore::Activate(BOOL bActivate)
         CGXControl* pControl = CurrentCellControl();
         if (bActivate) {
             if (pControl) {
-                if (m_pParam->m_wActivateFlags & 0x04) pControl->SetActive(TRUE);
+                if (m_pParam->m_wActivateFlags & GX_ACTIVATE_ONINIT) pControl->SetActive(TRUE);
                 pControl->Refresh();
             }
         } else if (pControl && pControl->IsInitialized()) {

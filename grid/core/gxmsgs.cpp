@@ -15,8 +15,7 @@ namespace {
 
 // Record navigation kinds of WM_GX_RECORDNAV and the moves they make.
 constexpr WPARAM kNavSelectRecord = 4;
-constexpr int kNavDirections[] = {7, 1, 3, 8};  // first, previous, next, last row
-constexpr UINT kNavPlaceFlags = 0x0A;
+constexpr int kNavDirections[] = {GX_FIRSTROW, GX_UP, GX_DOWN, GX_LASTROW};
 // Keys the grid wants from a dialog.
 constexpr UINT kGridDlgCode = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
@@ -37,7 +36,7 @@ LRESULT CGXGridCore::OnGridRecordNav(WPARAM wParam, LPARAM lParam)
     const ROWCOL nRecord = ROWCOL(lParam);
     const ROWCOL nRow = std::min<ROWCOL>(nRecord + HeaderRows(), RowCount());
     const ROWCOL nCol = std::min<ROWCOL>(HeaderCols() + 1, ColCount());
-    PlaceCurrentCell(nRow, nCol, kNavPlaceFlags);
+    PlaceCurrentCell(nRow, nCol, GX_PLACE_DEFAULT);
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SetFocus();
     return 0;
 }

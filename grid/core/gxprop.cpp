@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "grid/core/gxcolor.h"
+#include "grid/core/gxfactory.h"
 #include "grid/core/gxserial.h"
 #include "grid/core/gxstate.h"
 #include "platform/gdi/devblocks.h"
@@ -270,6 +271,6 @@ void CGXProperties::AddDefaultUserProperties()
         choices += m_sBorderTexts[i];
     }
     CGXStyle s;
-    s.SetControl(52529).SetChoiceList(choices).SetValue(m_sBorderTexts[0]);
+    s.SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetChoiceList(choices).SetValue(m_sBorderTexts[0]);
     AddUserProperty(GX_IDS_UP_CURRENTCELL, s);
 }

@@ -20,8 +20,6 @@ constexpr int kModeAlways = 1;
 constexpr int kModeWhenNeeded = 2;
 constexpr int kModeRangeOnly = 4;
 constexpr int kModeLastPageAtEdge = 8;
-// Scroll directions of ScrollCells.
-constexpr int kUp = 1, kLeft = 2, kDown = 3, kRight = 4;
 // Counts beyond this jump straight to the target instead of stepping over hidden rows one by one.
 constexpr ROWCOL kMaxSteppedCount = 4096;
 // Auto-scroll timer.
@@ -130,10 +128,10 @@ BOOL CGXGridCore::SetScrollPosition(BOOL bRows, ROWCOL n, UINT flags, BOOL bCrea
 
 BOOL CGXGridCore::ScrollCells(int nDirection, ROWCOL nCount, UINT flags)
 {
-    if (nCount == 0 || nDirection < kUp || nDirection > kRight) return FALSE;
+    if (nCount == 0 || nDirection < GX_UP || nDirection > GX_RIGHT) return FALSE;
     ResetSizeCaches();
-    const BOOL bRows = nDirection == kUp || nDirection == kDown;
-    const BOOL bBack = nDirection == kUp || nDirection == kLeft;
+    const BOOL bRows = nDirection == GX_UP || nDirection == GX_DOWN;
+    const BOOL bBack = nDirection == GX_UP || nDirection == GX_LEFT;
     const ROWCOL nCur = bRows ? m_nTopRow : m_nLeftCol;
     const ROWCOL nFirst = (bRows ? FrozenRows() : FrozenCols()) + 1;
     const ROWCOL nLast = std::max(nFirst, bRows ? LastPageTopRow() : LastPageLeftCol());
@@ -487,7 +485,7 @@ BOOL CGXGridCore::OnGridScroll(BOOL bRows, UINT nSBCode, UINT nPos)
     const ROWCOL nFirst = (bRows ? FrozenRows() : FrozenCols()) + 1;
     if (nCount == 0 || nCount <= nFirst) return FALSE;
     const ROWCOL nPosNow = bRows ? m_nTopRow : m_nLeftCol;
-    const int nBack = bRows ? kUp : kLeft, nForward = bRows ? kDown : kRight;
+    const int nBack = bRows ? GX_UP : GX_LEFT, nForward = bRows ? GX_DOWN : GX_RIGHT;
     auto size = [&](ROWCOL n) { return bRows ? RowHeight(n) : ColWidth(n); };
     const CRect area = GetDrawingArea();
     const int nAvail =

@@ -659,9 +659,9 @@ void CGXGridCore::QueueFloatCellsRange(const CGXCellRange& range, int nDirection
 {
     if (m_pFloatCellsImp) m_pFloatCellsImp->QueueRange(this, range, nDirection);
 }
-BOOL CGXGridCore::ResolveFloatCells(const CGXCellRange& range, BOOL b1, BOOL b2, BOOL b3)
+BOOL CGXGridCore::ResolveFloatCells(const CGXCellRange& range, BOOL bReserved1, BOOL bReserved2, BOOL bReserved3)
 {
-    return m_pFloatCellsImp ? m_pFloatCellsImp->Resolve(this, range, b1, b2, b3) : FALSE;
+    return m_pFloatCellsImp ? m_pFloatCellsImp->Resolve(this, range, bReserved1, bReserved2, bReserved3) : FALSE;
 }
 BOOL CGXGridCore::FloatSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
@@ -679,9 +679,9 @@ void CGXGridCore::QueueMergeCellsRange(const CGXCellRange& range, int nDirection
 {
     if (m_pMergeCellsImp) m_pMergeCellsImp->QueueRange(this, range, nDirection);
 }
-BOOL CGXGridCore::ResolveMergeCells(const CGXCellRange& range, BOOL b1, BOOL b2, BOOL b3)
+BOOL CGXGridCore::ResolveMergeCells(const CGXCellRange& range, BOOL bReserved1, BOOL bReserved2, BOOL bReserved3)
 {
-    return m_pMergeCellsImp ? m_pMergeCellsImp->Resolve(this, range, b1, b2, b3) : FALSE;
+    return m_pMergeCellsImp ? m_pMergeCellsImp->Resolve(this, range, bReserved1, bReserved2, bReserved3) : FALSE;
 }
 BOOL CGXGridCore::MergeSpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {

@@ -1,6 +1,7 @@
 #include "grid/core/gxstyle.h"
 
 #include "grid/core/gxcolor.h"
+#include "grid/core/gxfactory.h"
 #include "grid/core/gxstate.h"
 #include "grid/core/gxstymap.h"
 #include "platform/base/CArchive.h"
@@ -380,7 +381,7 @@ CGXStyle& CGXStyle::MakeStandardStyle()
     SetHorizontalAlignment(0);
     SetVerticalAlignment(0);
     SetReadOnly(FALSE);
-    SetControl(52512);
+    SetControl(GX_IDS_CTRL_EDIT);
     SetInterior(CGXPackedBrush(GX_BS_SOLID, GXSYSCOLOR(COLOR_WINDOW)));
     SetDraw3dFrame(0);
     SetVerticalScrollBar(FALSE);

@@ -1,6 +1,8 @@
 #include "grid/core/gxstymap.h"
 
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxcolor.h"
+#include "grid/core/gxfactory.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/CArchive.h"
 #include "platform/sys/system.h"
@@ -262,13 +264,13 @@ void CGXStylesMap::CreateStandardStyles()
     auto headerBase = [&] {
         style->FreeParts();
         if (look[0] && look[2]) style->SetBorders(gxBorderAll, CGXPackedPen());
-        style->SetControl(52520);
+        style->SetControl(GX_IDS_CTRL_HEADER);
         style->SetInteriorColor(GXSYSCOLOR(COLOR_BTNFACE));
     };
     headerBase();
     style->ChangeFont(CGXFont().SetWeight(700), gxCopy);
-    style->SetHorizontalAlignment(1);
-    style->SetVerticalAlignment(4);
+    style->SetHorizontalAlignment(GX_ALIGN_CENTER);
+    style->SetVerticalAlignment(GX_ALIGN_VCENTER);
     m_wStyleColHeader = RegisterStyleByResource(GX_IDS_STYLE_COLHEADER, *style, 1);
     headerBase();
     m_wStyleRowHeader = RegisterStyleByResource(GX_IDS_STYLE_ROWHEADER, *style, 1);

@@ -23,8 +23,6 @@ constexpr int kHorzDivisor = 10;
 constexpr int kSpeedPerRow = 10;
 // Repeat count of a keyboard step: the speed over this, at least 1.
 constexpr int kSpeedPerKey = 5;
-// Scroll directions of the grid's scroll operation.
-constexpr int kUp = 1, kLeft = 2, kDown = 3, kRight = 4;
 
 }  // namespace
 
@@ -108,20 +106,20 @@ int CGXAutoScrollPlugin::Step(int& nDivisor)
         nDivisor = kVertDivisor;
         if (pt.y < m_rectInner.top) {
             nDistance = m_rectInner.top - pt.y;
-            if (ScrollGrid(kUp)) return nDistance;
+            if (ScrollGrid(GX_UP)) return nDistance;
         } else if (pt.y > m_rectInner.bottom) {
             nDistance = pt.y - m_rectInner.bottom;
-            if (ScrollGrid(kDown)) return nDistance;
+            if (ScrollGrid(GX_DOWN)) return nDistance;
         }
     }
     if (m_bHorz) {
         nDivisor = kHorzDivisor;
         if (pt.x < m_rectInner.left) {
             nDistance = m_rectInner.left - pt.x;
-            if (ScrollGrid(kLeft)) return nDistance;
+            if (ScrollGrid(GX_LEFT)) return nDistance;
         } else if (pt.x > m_rectInner.right) {
             nDistance = pt.x - m_rectInner.right;
-            if (ScrollGrid(kRight)) return nDistance;
+            if (ScrollGrid(GX_RIGHT)) return nDistance;
         }
     }
     // Nothing scrolled: the pointer is back inside, or the grid is at its end.

@@ -12,17 +12,14 @@ namespace {
 
 // Line breaking sees a rectangle this high, so the inner width alone decides the lines.
 constexpr int kUnboundedHeight = 32767;
-// Style alignments as the style stores them.
-constexpr DWORD kAlignCenter = 1, kAlignRight = 2;
-constexpr DWORD kAlignVCenter = 4, kAlignBottom = 8;
 
 UINT MeasureFormat(const CGXStyle& style)
 {
     UINT n = DT_WORDBREAK | DT_NOPREFIX;
     const DWORD v = style.GetIncludeVerticalAlignment() ? style.GetVerticalAlignment() : 0;
     const DWORD h = style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : 0;
-    n |= v == kAlignVCenter ? DT_VCENTER : v == kAlignBottom ? DT_BOTTOM : 0;
-    n |= h == kAlignCenter ? DT_CENTER : h == kAlignRight ? DT_RIGHT : 0;
+    n |= v == GX_ALIGN_VCENTER ? DT_VCENTER : v == GX_ALIGN_BOTTOM ? DT_BOTTOM : 0;
+    n |= h == GX_ALIGN_CENTER ? DT_CENTER : h == GX_ALIGN_RIGHT ? DT_RIGHT : 0;
     return n;
 }
 

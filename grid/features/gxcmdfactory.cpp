@@ -19,8 +19,6 @@ constexpr UINT GX_IDS_TOO_LARGE_FOR_UNDO = 20082;
 // Undo information is kept for at most this many lines, and fewer cells than this.
 constexpr ROWCOL kMaxUndoLines = 32767;
 constexpr unsigned long long kMaxUndoCells = 2147483647ULL;
-// Placement flags of the current cell after Redo: select it and scroll it into view.
-constexpr UINT kPlaceAfterCommand = 0x0A;
 // The menu text is read with at most this many characters.
 constexpr int kMaxMenuText = 255;
 
@@ -291,7 +289,7 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
     auto* pCmd = static_cast<CGXCommand*>(list.RemoveHead());
     const BOOL bResult = ExecuteCommand(pGrid, pCmd, gxRedo);
     if (bResult) {
-        if (pCmd->m_bCCell) pGrid->PlaceCurrentCell(pCmd->m_nRow, pCmd->m_nCol, kPlaceAfterCommand);
+        if (pCmd->m_bCCell) pGrid->PlaceCurrentCell(pCmd->m_nRow, pCmd->m_nCol, GX_PLACE_DEFAULT);
         delete pCmd;
     } else {
         list.AddHead(pCmd);
@@ -360,9 +358,9 @@ void CGXCommandFactory::SetCurrentCellAfterCommand(CGXGridCore* pGrid, ROWCOL nR
         return;
     }
     if (bSetCurrent && !pGrid->IsCurrentCellAt(nRow, nCol))
-        pGrid->PlaceCurrentCell(nRow, nCol, kPlaceAfterCommand);
+        pGrid->PlaceCurrentCell(nRow, nCol, GX_PLACE_DEFAULT);
     else
-        pGrid->ScrollToCell(nRow, nCol, 2);
+        pGrid->ScrollToCell(nRow, nCol, GX_UPDATENOW);
     if (CWnd* pWnd = pGrid->GetGridWnd(); pWnd && pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
 }
 

@@ -17,9 +17,9 @@
 namespace {
 
 // Where the current cell goes when the dialog opens on a grid without one.
-constexpr UINT kPlaceOnOpen = 42;
+constexpr UINT kPlaceOnOpen = GX_PLACE_DEFAULT | GX_PLACE_NOFOCUS;
 // How a found cell becomes current.
-constexpr UINT kPlaceFound = 10;
+constexpr UINT kPlaceFound = GX_PLACE_DEFAULT;
 
 GridFindReplaceState& State() { return GridFindReplaceState::Get(); }
 const CString& LibraryText(int nText) { return GXGetLibraryState().m_astrTexts[nText]; }

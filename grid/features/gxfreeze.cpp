@@ -162,8 +162,8 @@ BOOL CGXGridMarkEditHeaderImp::IsHeaderMarked(CGXGridCore* pGrid, ROWCOL nRow, R
     if (pGrid->SpanOfCell(nRow, nCol, spanned)) span = spanned;
     ROWCOL nCurRow = 0, nCurCol = 0;
     if (pGrid->QueryCurrentCell(nCurRow, nCurCol) && nCurRow > pGrid->HeaderRows() && nCurCol > pGrid->HeaderCols()) {
-        if (nRow != 0 && !pParam->TestActivateCellFlags(0x01 | 0x02) && pProps->GetMarkRowHeader() &&
-            nCurRow >= span.top && nCurRow <= span.bottom)
+        if (nRow != 0 && !pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS) &&
+            pProps->GetMarkRowHeader() && nCurRow >= span.top && nCurRow <= span.bottom)
             return TRUE;
         if (nCol != 0 && pProps->GetMarkColumnHeader() && nCurCol >= span.left && nCurCol <= span.right) return TRUE;
     }

@@ -23,10 +23,8 @@ constexpr UINT kPanningPeriod = 10;
 constexpr int kCursorOffset = 15;
 constexpr int kDeadZone = 7;
 constexpr int kSpeedBase = 10;
-// Scroll directions of the panning step: up, left, down, right.
-enum : int { kDirNone = 0, kDirUp = 1, kDirLeft = 2, kDirDown = 3, kDirRight = 4 };
-// Scroll directions of the grid's scroll operation.
-constexpr int kGridUp = 1, kGridLeft = 2, kGridDown = 3, kGridRight = 4;
+// The panning step's direction while it takes none (the others are the grid's scroll directions).
+constexpr int kDirNone = 0;
 
 // Where the wheel driver's own setting is asked: its registered message and window.
 enum class DriverMsg { NotTried, Registered, NotAvailable };
@@ -396,7 +394,7 @@ void CGXIntelliMousePlugin::OnTimer(UINT_PTR nIDEvent)
     ScreenToClient(&pt);
     const int dx = pt.x - m_ptOrigin.x, dy = pt.y - m_ptOrigin.y;
     const BOOL bHorz = (std::abs(dy) < std::abs(dx) && m_bHorzPanning) || !m_bVertPanning;
-    int nDirection = bHorz ? (dx < 0 ? kDirLeft : kDirRight) : (dy < 0 ? kDirUp : kDirDown);
+    int nDirection = bHorz ? (dx < 0 ? GX_LEFT : GX_RIGHT) : (dy < 0 ? GX_UP : GX_DOWN);
     const int d = bHorz ? std::abs(dx) : std::abs(dy);
     int nSteps = 0;
     if (d > kDeadZone)
@@ -412,7 +410,7 @@ void CGXIntelliMousePlugin::OnTimer(UINT_PTR nIDEvent)
     m_nMinInterval = pState->nPacingBase / DWORD(nDivisor);
     m_nLastScrollTick = now;
     HideOrigin();
-    const BOOL bBack = nDirection == kDirUp || nDirection == kDirLeft;
+    const BOOL bBack = nDirection == GX_UP || nDirection == GX_LEFT;
     if (bHorz)
         HScroll(bBack ? kLineBack : kLineForward, nSteps);
     else
@@ -437,8 +435,8 @@ void CGXGridIntelliMousePlugin::Scroll(BOOL bRows, int nCode, int nCount)
 {
     if (!m_pGrid || !m_pGrid->IsInitialized()) return;
     switch (nCode) {
-    case kLineBack: m_pGrid->ScrollCells(bRows ? kGridUp : kGridLeft, ROWCOL(nCount)); break;
-    case kLineForward: m_pGrid->ScrollCells(bRows ? kGridDown : kGridRight, ROWCOL(nCount)); break;
+    case kLineBack: m_pGrid->ScrollCells(bRows ? GX_UP : GX_LEFT, ROWCOL(nCount)); break;
+    case kLineForward: m_pGrid->ScrollCells(bRows ? GX_DOWN : GX_RIGHT, ROWCOL(nCount)); break;
     case kPageBack:
     case kPageForward: {
         // The grid's own page step: what fits in front of the top row, or the last row shown.

@@ -18,7 +18,6 @@ enum : WORD {
     kSelShift = 0x20,
     kSelKeys = 0x40,
 };
-enum : WORD { kActRows = 0x01, kActAlways = 0x02 };
 enum : WORD { kMouseSelecting = 0x0002, kClickOnAnchor = 0x0080 };
 
 CGXCellRange Ordered(ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2)
@@ -54,7 +53,7 @@ void CGXGridUserSelectRangeImp::SetSelectionRange(CGXGridCore* pGrid, POSITION p
         m_posEdit = nullptr;
     } else {
         CGXCellRange r = range;
-        if (pParam->TestActivateCellFlags(kActRows | kActAlways) && r.IsValid() && !r.IsTable())
+        if (pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS) && r.IsValid() && !r.IsTable())
             r = CGXCellRange().SetRows(r.top, r.bottom);
         *pParam->m_SelRects.GetRange(pos) = r;
     }
@@ -183,8 +182,8 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
     CGXGridParam* pParam = pGrid->GetParam();
     m_bPlainClick = FALSE;
     if (!pParam || !pParam->TestSelectionFlags(0xFF)) return FALSE;
-    const BOOL bActRows = pParam->TestActivateCellFlags(kActRows);
-    const BOOL bActAlways = pParam->TestActivateCellFlags(kActAlways);
+    const BOOL bActRows = pParam->TestActivateCellFlags(GX_ACTCELL_ROWS);
+    const BOOL bActAlways = pParam->TestActivateCellFlags(GX_ACTCELL_ALWAYS);
     const BOOL bCtrl = (flags & MK_CONTROL) && !bActRows && (bActAlways || pParam->TestSelectionFlags(kSelCtrl));
     const BOOL bShift = (flags & MK_SHIFT) && !bActRows && (bActAlways || pParam->TestSelectionFlags(kSelShift));
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
@@ -237,7 +236,7 @@ CGXCellRange CGXGridUserSelectRangeImp::RangeFromAnchor(CGXGridCore* pGrid, ROWC
 {
     CGXGridParam* pParam = pGrid->GetParam();
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
-    if (pParam->TestActivateCellFlags(kActRows)) return CGXCellRange().SetRows(nRow);
+    if (pParam->TestActivateCellFlags(GX_ACTCELL_ROWS)) return CGXCellRange().SetRows(nRow);
     if (m_nAnchorRow <= nHdrRows && m_nAnchorCol > nHdrCols)
         return ColsRange(m_nAnchorCol, std::max(nCol, nHdrCols + 1));
     if (m_nAnchorCol <= nHdrCols && m_nAnchorRow > nHdrRows)
@@ -263,7 +262,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow,
     if (!pGrid->TestStateFlags(kMouseSelecting)) return FALSE;
     pGrid->SetStateFlags(kMouseSelecting, FALSE);
     const BOOL bOnAnchor = m_bHasAnchor && nRow == m_nAnchorRow && nCol == m_nAnchorCol;
-    if (!pParam->TestActivateCellFlags(kActRows | kActAlways) && bOnAnchor && m_bPlainClick) {
+    if (!pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS) && bOnAnchor && m_bPlainClick) {
         if (pGrid->TestStateFlags(kClickOnAnchor)) {
             if (m_posEdit && pGrid->CanSelectRange(CGXCellRange(nRow, nCol)))
                 SetSelectionRange(pGrid, m_posEdit, CGXCellRange(nRow, nCol));
@@ -283,8 +282,8 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
     CGXGridParam* pParam = pGrid->GetParam();
     const BOOL bExtend = KeyDown(VK_SHIFT) && pParam->TestSelectionFlags(kSelKeys);
     ROWCOL nRow = 0, nCol = 0;
-    const BOOL bActRows = pParam->TestActivateCellFlags(kActRows);
-    const BOOL bActAlways = pParam->TestActivateCellFlags(kActAlways);
+    const BOOL bActRows = pParam->TestActivateCellFlags(GX_ACTCELL_ROWS);
+    const BOOL bActAlways = pParam->TestActivateCellFlags(GX_ACTCELL_ALWAYS);
     if (!bActRows && !bActAlways) {
         if (!bExtend) {
             m_posEdit = nullptr;

@@ -25,9 +25,6 @@ namespace {
 enum : DWORD { kNumberKey = 0, kTextKey = 1, kDateKey = 2, kDecideKey = 3 };
 // Largest block a sort takes: positions must fit a signed 32-bit count.
 constexpr ROWCOL kMaxSortedLines = 2147483646;
-// Where the current cell goes before a sort: the first row; before a column sort, one right.
-constexpr int kMoveFirstRow = 7;
-constexpr int kMoveRight = 2;
 // Flags a header click sorts with: redraw and update at once.
 constexpr UINT kHeaderSortFlags = GX_UPDATENOW;
 
@@ -174,7 +171,7 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
     const size_t nRecords = size_t(nLast - nFirst) + 1;
     const CGXCellRange lines = bRows ? CGXCellRange().SetRows(nFirst, nLast) : CGXCellRange().SetCols(nFirst, nLast);
 
-    pGrid->MoveCurrentCell(bRows ? kMoveFirstRow : kMoveRight);
+    pGrid->MoveCurrentCell(bRows ? GX_FIRSTROW : GX_LEFT);
     pGrid->StoreCurrentCellEdit();
 
     CGXLongOperation theOp;
@@ -332,10 +329,10 @@ BOOL CGXGridSortImp::SortOnHeaderClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL n
     const CGXCellRange table = CGXCellRange().SetTable();
     if (bRows) {
         pGrid->SortRows(table, keys, kHeaderSortFlags);
-        pGrid->MoveCurrentCell(kMoveFirstRow);
+        pGrid->MoveCurrentCell(GX_FIRSTROW);
     } else {
         pGrid->SortCols(table, keys, kHeaderSortFlags);
-        pGrid->MoveCurrentCell(kMoveRight);
+        pGrid->MoveCurrentCell(GX_LEFT);
     }
     return TRUE;
 }

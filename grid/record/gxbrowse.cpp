@@ -22,19 +22,6 @@
 
 namespace {
 
-// Directions of MoveCurrentCell.
-enum : int {
-    kUp = 1,
-    kLeft = 2,
-    kDown = 3,
-    kRight = 4,
-    kFirstRow = 7,
-    kLastRow = 8,
-    kRowStart = 9,
-    kRowEnd = 10,
-    kGridStart = 11,
-    kGridEnd = 12
-};
 // String id of the text shown for a pending binary value.
 constexpr UINT kIdsBinary = 20133;
 // The row header column is as wide as a marker and its frame.
@@ -350,7 +337,7 @@ ROWCOL CGXBrowserGrid::BeginNewRecord()
     ResetSizeCaches();
     UpdateScrollBars();
     RedrawCells(nRow, 0, nRow + 1, ColCount(), GX_INVALIDATE);
-    if (bWasLastShown && LastFullyVisibleRow() < nRow + 1) ScrollCells(kDown, 1);
+    if (bWasLastShown && LastFullyVisibleRow() < nRow + 1) ScrollCells(GX_DOWN, 1);
     return nRow;
 }
 
@@ -607,7 +594,7 @@ BOOL CGXBrowserGrid::Paste()
                 return FALSE;
             }
         }
-        if (m_bHasCurrentCell) PlaceCurrentCell(m_nCurrentRow, m_nCurrentCol, 10);
+        if (m_bHasCurrentCell) PlaceCurrentCell(m_nCurrentRow, m_nCurrentCol, GX_PLACE_DEFAULT);
         return bOk;
     }
     if (!CanPaste()) return FALSE;
@@ -1035,13 +1022,13 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
         case VK_TAB:
             if (!m_bHasCurrentCell) break;
             if (!bShift) {
-                if (m_nCurrentCol < ColCount()) return MoveCurrentCell(kRight, 1);
-                if (m_nCurrentRow < RowCount()) return MoveCurrentCell(kRowStart, 1) && MoveCurrentCell(kDown, 1);
-                return MoveCurrentCell(kGridStart, 1);
+                if (m_nCurrentCol < ColCount()) return MoveCurrentCell(GX_RIGHT, 1);
+                if (m_nCurrentRow < RowCount()) return MoveCurrentCell(GX_FIRSTCOL, 1) && MoveCurrentCell(GX_DOWN, 1);
+                return MoveCurrentCell(GX_TOPLEFT, 1);
             }
-            if (m_nCurrentCol > HeaderCols() + 1) return MoveCurrentCell(kLeft, 1);
-            if (m_nCurrentRow > HeaderRows() + 1) return MoveCurrentCell(kRowEnd, 1) && MoveCurrentCell(kUp, 1);
-            return MoveCurrentCell(kGridEnd, 1);
+            if (m_nCurrentCol > HeaderCols() + 1) return MoveCurrentCell(GX_LEFT, 1);
+            if (m_nCurrentRow > HeaderRows() + 1) return MoveCurrentCell(GX_LASTCOL, 1) && MoveCurrentCell(GX_UP, 1);
+            return MoveCurrentCell(GX_BOTTOMRIGHT, 1);
         default: break;
         }
     }
@@ -1060,10 +1047,10 @@ BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 void CGXBrowserGrid::OnRecordCommand(UINT nID)
 {
     switch (nID) {
-    case ID_RECORD_FIRST: MoveCurrentCell(kFirstRow, 1); break;
-    case ID_RECORD_LAST: MoveCurrentCell(kLastRow, 1); break;
-    case ID_RECORD_NEXT: MoveCurrentCell(kDown, 1); break;
-    case ID_RECORD_PREV: MoveCurrentCell(kUp, 1); break;
+    case ID_RECORD_FIRST: MoveCurrentCell(GX_FIRSTROW, 1); break;
+    case ID_RECORD_LAST: MoveCurrentCell(GX_LASTROW, 1); break;
+    case ID_RECORD_NEXT: MoveCurrentCell(GX_DOWN, 1); break;
+    case ID_RECORD_PREV: MoveCurrentCell(GX_UP, 1); break;
     default: break;
     }
 }

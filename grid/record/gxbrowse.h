@@ -112,7 +112,7 @@ public:
     virtual BOOL ApplySortedRowOrder(const CGXCellRange& range, const CDWordArray& order);
     virtual BOOL ApplySortedColOrder(const CGXCellRange& range, const CDWordArray& order);
     BOOL CanSelectRange(const CGXCellRange& range, UINT flags = 0) override;
-    BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 0x0A) override;
+    BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = GX_PLACE_DEFAULT) override;
     BOOL ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, UINT flags = 0) override;
     BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol) override;

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Directions of MoveCurrentCell that go down, and the one to the top-left cell.
-enum : int { kUp = 1, kDown = 3, kPageDown = 5, kFirstRow = 7 };
 constexpr UINT kIdsBinary = 20133;
 // Texts of a store the field refuses.
 constexpr LPCTSTR kUnboundField = "You have tried to modify the value of an unbound field!";
@@ -362,12 +360,12 @@ void CGXDaoGrid::ReloadFromRecordset()
     PrepareRows(HeaderRows() + 2);
     // Placed while drawing is locked: the redraw below paints the grid once, with the cell. A
     // grid without a data cell refuses the move itself.
-    MoveCurrentCell(kFirstRow, 1);
+    MoveCurrentCell(GX_FIRSTROW, 1);
     lock.Unlock();
     p->EnableUndo(bOldUndo);
     p->m_nEditMode = gxNoEdit;
     FreeGdiCache();
-    MoveCurrentCell(kFirstRow, 1);
+    MoveCurrentCell(GX_FIRSTROW, 1);
     Redraw(GX_INVALIDATE);
 }
 
@@ -540,9 +538,9 @@ BOOL CGXDaoGrid::OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
             PrepareRows(nTarget + nPage + 1);
             if (nSBCode == SB_THUMBTRACK && !m_pParam->m_bThumbTrack) return TRUE;
             if (nTarget > m_nTopRow)
-                ScrollCells(kDown, nTarget - m_nTopRow);
+                ScrollCells(GX_DOWN, nTarget - m_nTopRow);
             else if (nTarget < m_nTopRow)
-                ScrollCells(kUp, m_nTopRow - nTarget);
+                ScrollCells(GX_UP, m_nTopRow - nTarget);
             return TRUE;
         }
         default: break;
@@ -555,10 +553,10 @@ BOOL CGXDaoGrid::OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 BOOL CGXDaoGrid::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 {
     const CGXDaoParam* p = DaoParamObject();
-    if (p && !p->m_bLastRecordSeen && m_bInitDone && (nDirection == kDown || nDirection == kPageDown)) {
+    if (p && !p->m_bLastRecordSeen && m_bInitDone && (nDirection == GX_DOWN || nDirection == GX_PAGEDOWN)) {
         const ROWCOL nFrom = m_bHasCurrentCell ? m_nCurrentRow : m_nTopRow;
         const ROWCOL nPage = LastVisibleRow() >= m_nTopRow ? LastVisibleRow() - m_nTopRow + 1 : 1;
-        PrepareRows(nFrom + std::max<ROWCOL>(nCount, 1) * (nDirection == kPageDown ? nPage : 1) + nPage);
+        PrepareRows(nFrom + std::max<ROWCOL>(nCount, 1) * (nDirection == GX_PAGEDOWN ? nPage : 1) + nPage);
     }
     return CGXBrowserGrid::MoveCurrentCell(nDirection, nCount, bSelect);
 }
@@ -971,7 +969,7 @@ BOOL CGXDaoGrid::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortInfo,
         sSort += "[" + info.m_strName + "]";
         if (sortInfo[i].sortOrder == gxSortDescending) sSort += " DESC";
     }
-    MoveCurrentCell(kFirstRow, 1);
+    MoveCurrentCell(GX_FIRSTROW, 1);
     StoreCurrentCellEdit(TRUE);
     if (p->m_nEditMode != gxNoEdit && !UpdateRecord()) return FALSE;
     m_pRecordset->m_strSort = sSort;
@@ -980,6 +978,6 @@ BOOL CGXDaoGrid::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortInfo,
     p->m_nLastSortedCol = LONG(sortInfo[0].nRC);
     p->m_nLastSortDirection = sortInfo[0].sortOrder;
     Redraw(GX_INVALIDATE);
-    MoveCurrentCell(kFirstRow, 1);
+    MoveCurrentCell(GX_FIRSTROW, 1);
     return TRUE;
 }

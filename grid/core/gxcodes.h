@@ -1,0 +1,48 @@
+#pragma once
+// The grid's codes, named once for every caller. The numbers are fixed: stored files and callers
+// rely on them.
+
+#include "platform/base/pvdefs.h"
+
+// Redraw flags of grid changes: 0 no redraw, any other value invalidates, 2 also updates the
+// window at once. Scroll position changes may scroll the window contents instead (GX_SMART).
+// Sizing to fit with GX_NOSHRINKSIZE only ever grows a row or column. ScrollToCell takes them
+// as its mode.
+enum : UINT { GX_NOREDRAW = 0, GX_INVALIDATE = 1, GX_UPDATENOW = 2, GX_SMART = 4, GX_NOSHRINKSIZE = 8 };
+
+// Directions of MoveCurrentCell. The first four are also those of FindNextEnabledCell and of the
+// scroll operations (ScrollWithHint, ScrollCells).
+constexpr int GX_UP = 1, GX_LEFT = 2, GX_DOWN = 3, GX_RIGHT = 4, GX_PAGEDOWN = 5, GX_PAGEUP = 6;
+constexpr int GX_FIRSTROW = 7, GX_LASTROW = 8, GX_FIRSTCOL = 9, GX_LASTCOL = 10, GX_TOPLEFT = 11, GX_BOTTOMRIGHT = 12;
+
+// PlaceCurrentCell flags: update the window at the end (either bit; GX_PLACE_UPDATENOW is
+// GX_UPDATENOW, so the flags also redraw the headers the cell moved between), scroll the cell into
+// view, activate its control at once, leave the focus where it is, keep the selection.
+constexpr UINT GX_PLACE_UPDATENOW = 0x02, GX_PLACE_UPDATE = 0x04, GX_PLACE_UPDATEWINDOW = 0x06;
+constexpr UINT GX_PLACE_SCROLL = 0x08, GX_PLACE_ACTIVATE = 0x10, GX_PLACE_NOFOCUS = 0x20, GX_PLACE_KEEPSELECTION = 0x80;
+constexpr UINT GX_PLACE_DEFAULT = GX_PLACE_SCROLL | GX_PLACE_UPDATENOW;
+
+// ValidateCellChange: may the old cell be left (its control validates), or may the target
+// become current.
+enum : int { GX_VALIDATE_LEAVE = 0, GX_VALIDATE_TARGET = 1 };
+
+// ProcessKeyMessage: the key comes from the current cell's control, which has seen it.
+enum : UINT { GX_KEY_FROMCONTROL = 0x01 };
+
+// Control characters of WM_CHAR the grid and its edit cells act on: Ctrl+C, R, V, X and Z.
+enum : UINT { GX_CHAR_COPY = 3, GX_CHAR_REDO = 18, GX_CHAR_PASTE = 22, GX_CHAR_CUT = 24, GX_CHAR_UNDO = 26 };
+
+// The parameter object's activation options, read by the windowed cells: a click activates the
+// cell's window under any of the first three bits (the first only where it hits a character), a
+// double click under the fourth; the third also starts editing once the cell becomes current.
+constexpr WORD GX_ACTIVATE_ONTEXTCLICK = 0x01, GX_ACTIVATE_ONCLICK = 0x02, GX_ACTIVATE_ONINIT = 0x04;
+constexpr WORD GX_ACTIVATE_ONDBLCLICK = 0x08, GX_ACTIVATE_ANYCLICK = 0x07;
+
+// The parameter object's activate-cell mask (TestActivateCellFlags): whole-row selections that a
+// click never adds to or extends, and Ctrl or Shift adding or extending whatever the selection
+// mask says.
+enum : WORD { GX_ACTCELL_ROWS = 0x01, GX_ACTCELL_ALWAYS = 0x02 };
+
+// A style's alignment values as its getters return them (the same bits as the DT_ text flags).
+enum : DWORD { GX_ALIGN_LEFT = 0, GX_ALIGN_CENTER = 1, GX_ALIGN_RIGHT = 2 };
+enum : DWORD { GX_ALIGN_TOP = 0, GX_ALIGN_VCENTER = 4, GX_ALIGN_BOTTOM = 8 };
