@@ -38,17 +38,16 @@ UINT RepeatCount(LPARAM lParam) { return std::max<UINT>(1, LOWORD(DWORD(lParam))
 // The move of a key (0: the key moves nothing); End and Home move only with Ctrl.
 int KeyMoveDirection(UINT nChar, BOOL bCtrl)
 {
-    struct KeyMove {
+    static constexpr struct {
         UINT nChar;
         int nPlain, nCtrl;
-    };
-    static constexpr KeyMove kMoves[] = {
+    } kMoves[] = {
         {VK_NEXT, GX_PAGEDOWN, GX_PAGEDOWN}, {VK_PRIOR, GX_PAGEUP, GX_PAGEUP},
         {VK_END, 0, GX_BOTTOMRIGHT},         {VK_HOME, 0, GX_TOPLEFT},
         {VK_LEFT, GX_LEFT, GX_FIRSTCOL},     {VK_UP, GX_UP, GX_FIRSTROW},
         {VK_RIGHT, GX_RIGHT, GX_LASTCOL},    {VK_DOWN, GX_DOWN, GX_LASTROW},
     };
-    for (const KeyMove& m : kMoves)
+    for (const auto& m : kMoves)
         if (m.nChar == nChar) return bCtrl ? m.nCtrl : m.nPlain;
     return 0;
 }
@@ -188,8 +187,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     return TRUE;
 }
 
-// Validates, commits and leaves the old cell for (nRow, nCol). A refusal on the way keeps the
-// old cell current, and the move fails. Leaving is not re-entrant: the current cell is locked.
+// Validates, commits and leaves the old cell; a refusal keeps it current. Not re-entrant: the lock.
 BOOL CGXGridCore::LeaveCurrentCell(CGXControl* pOld, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags)
 {
     LeavingCell old{pOld, m_nCurrentRow, m_nCurrentCol, pOld->IsModified(), CString(), ::GetFocus(), pOld->IsActive()};
@@ -223,8 +221,7 @@ BOOL CGXGridCore::LeaveCurrentCell(CGXControl* pOld, ROWCOL nRow, ROWCOL nCol, i
     return TRUE;
 }
 
-// Commits the leaving cell's edit: whether the commit went through; bChanged, whether it
-// stored a changed value.
+// Commits the leaving cell's edit: whether it went through; bChanged, whether it stored a change.
 BOOL CGXGridCore::CommitLeavingCell(const LeavingCell& old, BOOL& bChanged)
 {
     CGXControl* pOld = old.pControl;
@@ -246,8 +243,7 @@ BOOL CGXGridCore::CommitLeavingCell(const LeavingCell& old, BOOL& bChanged)
     return bCommitted;
 }
 
-// A refused commit or leave keeps the old cell current with the text it had. Always FALSE: the
-// move failed.
+// A refused commit or leave keeps the old cell current with the text it had; the move fails.
 BOOL CGXGridCore::RestoreRefusedCell(const LeavingCell& old)
 {
     CGXControl* pOld = old.pControl;
@@ -477,9 +473,8 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
     return bPlaced;
 }
 
-// Page Down scrolls by the rows shown below the top row, Page Up by the rows above it that fit
-// the scrolled part; the row moves as far, to the nearest enabled cell (the way of the page
-// first).
+// Page Down scrolls by the rows shown below the top row, Page Up by the rows above it that fit the
+// scrolled part; the row moves as far, to the nearest enabled cell (the way of the page first).
 BOOL CGXGridCore::PageCurrentCell(BOOL bDown, ROWCOL& nRow, ROWCOL nCol)
 {
     const ROWCOL nFirstRow = HeaderRows() + 1, nRows = RowCount();
@@ -613,8 +608,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT)
     return bHandled;
 }
 
-// The keys that store, cancel or start the edit, or use the clipboard; bMoved tells whether Tab
-// or Enter moved the current cell.
+// The keys that store, cancel or start the edit, or use the clipboard; bMoved: Tab or Enter moved.
 BOOL CGXGridCore::OnGridCommandKey(UINT nChar, BOOL bCtrl, BOOL& bMoved)
 {
     const BOOL bShift = IsKeyDown(VK_SHIFT), bAlt = IsKeyDown(VK_MENU);
@@ -647,8 +641,7 @@ BOOL CGXGridCore::OnGridCommandKey(UINT nChar, BOOL bCtrl, BOOL& bMoved)
     }
 }
 
-// Esc drops the pending cut, cancels the edit and, unless the parameter object keeps it, the
-// selection.
+// Esc drops the pending cut, cancels the edit and, unless the parameter object keeps it, the selection.
 void CGXGridCore::OnGridEscapeKey()
 {
     ClearCutPending();
