@@ -16,6 +16,7 @@
 #include <litehtml/el_td.h>
 
 #include <algorithm>
+#include <exception>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -519,8 +520,14 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_doc.reset();
     // The layout engine recurses once per level: a page too deep for it is flattened first.
     const std::string limited = LimitNesting(html);
-    m_container->m_doc =
-        litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+    // The engine throws on some damaged style sheets (a media query cut short): such a page shows
+    // nothing rather than ending the program.
+    try {
+        m_container->m_doc =
+            litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+    } catch (const std::exception&) {
+        m_container->m_doc.reset();
+    }
 }
 
 int Page::Layout(int width, int height)
@@ -528,8 +535,13 @@ int Page::Layout(int width, int height)
     m_container->m_viewWidth = std::max(1, width);
     m_container->m_viewHeight = std::max(1, height);
     if (!m_container->m_doc) return 0;
-    m_container->m_doc->media_changed();
-    m_container->m_doc->render(m_container->m_viewWidth);
+    try {
+        m_container->m_doc->media_changed();
+        m_container->m_doc->render(m_container->m_viewWidth);
+    } catch (const std::exception&) {
+        m_container->m_doc.reset();
+        return 0;
+    }
     return m_container->m_doc->height();
 }
 
@@ -541,7 +553,11 @@ void Page::Draw(CDC* pDC, int x, int y, const CRect& clip)
     if (!m_container->m_doc || !pDC) return;
     m_container->m_pDrawDC = pDC;
     litehtml::position c(clip.left, clip.top, clip.Width(), clip.Height());
-    m_container->m_doc->draw(reinterpret_cast<litehtml::uint_ptr>(pDC), x, y, &c);
+    try {
+        m_container->m_doc->draw(reinterpret_cast<litehtml::uint_ptr>(pDC), x, y, &c);
+    } catch (const std::exception&) {
+        m_container->m_doc.reset();
+    }
     while (!m_container->m_clipSaves.empty()) m_container->del_clip();
     m_container->m_pDrawDC = nullptr;
 }

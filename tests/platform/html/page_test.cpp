@@ -86,6 +86,26 @@ TEST_F(PageTest, TitleTextAndLinks)
     EXPECT_EQ(page.LinkAt(390, 290), "");
 }
 
+// Style sheets the engine throws on (a media query cut short, found by fuzzing) give an empty
+// page; they used to end the program.
+TEST_F(PageTest, DamagedStyleSheetShowsAnEmptyPage)
+{
+    for (const char* html : {"<style>@media screen ({k } }</style><p>x</p>", "<p>x</p><style>@media ({</style>"}) {
+        SCOPED_TRACE(html);
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        page.Layout(400, 300);
+        Canvas canvas(400, 300);
+        canvas.draw(html);
+        EXPECT_EQ(page.LinkAt(10, 10), "");
+    }
+    pvhtml::Page page;  // and the same page object shows the next page as usual
+    page.Load("<style>@media screen ({k } }</style>", "/data/a.htm");
+    page.Load("<p>after</p>", "/data/b.htm");
+    page.Layout(400, 300);
+    EXPECT_NE(page.Text().find("after"), std::string::npos);
+}
+
 TEST(Addresses, ResolveAndFilePaths)
 {
     struct Case {
