@@ -75,6 +75,30 @@ template <class T> struct TableControl : Control {
     }
 };
 
+// The rows the edit and the rich edit share: the same messages, answered by methods of the same
+// names.
+#define PV_TEXT_EDIT_ROWS                                                                                              \
+    Row(WM_SIZE, &Self::onSize), Row(WM_SETFONT, &Self::onSetFont), Row(WM_SETTEXT, &Self::onSetText),                 \
+        Row(WM_GETTEXT, &Self::onGetText), Row(WM_GETTEXTLENGTH, &Self::onGetTextLength),                              \
+        Row(WM_GETDLGCODE, &Self::onGetDlgCode), Row(WM_SETFOCUS, &Self::onSetFocus),                                  \
+        Row(WM_KILLFOCUS, &Self::onKillFocus), Row(WM_KEYDOWN, &Self::onKeyDown), Row(WM_CHAR, &Self::onChar),         \
+        Row(WM_LBUTTONDOWN, &Self::onLButtonDown), Row(WM_MOUSEMOVE, &Self::onMouseMove),                              \
+        Row(WM_LBUTTONUP, &Self::onLButtonUp), Row(WM_CAPTURECHANGED, &Self::onCaptureChanged),                        \
+        Row(WM_SETCURSOR, &Self::onSetIBeam), Row(WM_VSCROLL, &Self::onVScroll),                                       \
+        Row(WM_MOUSEWHEEL, &Self::onMouseWheel), Row(WM_COPY, &Self::onCopy), Row(WM_CUT, &Self::onCut),               \
+        Row(WM_PASTE, &Self::onPaste), Row(WM_CLEAR, &Self::onClear), Row(WM_UNDO, &Self::onUndo),                     \
+        Row(EM_UNDO, &Self::onUndo), Row(EM_CANUNDO, &Self::onCanUndo),                                                \
+        Row(EM_EMPTYUNDOBUFFER, &Self::onEmptyUndoBuffer), Row(EM_GETSEL, &Self::onGetSel),                            \
+        Row(EM_SETSEL, &Self::onSetSel), Row(EM_REPLACESEL, &Self::onReplaceSel),                                      \
+        Row(EM_GETMODIFY, &Self::onGetModify), Row(EM_SETMODIFY, &Self::onSetModify),                                  \
+        Row(EM_LIMITTEXT, &Self::onLimitText), Row(EM_GETLIMITTEXT, &Self::onGetLimitText),                            \
+        Row(EM_SETREADONLY, &Self::onSetReadOnly), Row(EM_SETRECT, &Self::onSetRect),                                  \
+        Row(EM_SETRECTNP, &Self::onSetRect), Row(EM_GETLINECOUNT, &Self::onGetLineCount),                              \
+        Row(EM_GETFIRSTVISIBLELINE, &Self::onFirstVisible), Row(EM_LINEFROMCHAR, &Self::onLineFromChar),               \
+        Row(EM_LINEINDEX, &Self::onLineIndex), Row(EM_SCROLL, &Self::onScroll),                                        \
+        Row(EM_SCROLLCARET, &Self::onScrollCaret), Row(EM_POSFROMCHAR, &Self::onPosFromChar),                          \
+        Row(EM_CHARFROMPOS, &Self::onCharFromPos)
+
 Control* Lookup(HWND h);
 void Attach(HWND h, Control* c);
 LRESULT Dispatch(HWND h, UINT msg, WPARAM wp, LPARAM lp, Control* (*make)(HWND, const CREATESTRUCT*));
