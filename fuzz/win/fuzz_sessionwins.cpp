@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A changed title makes this process rewrite the file, keeping the other live processes' lines.
     SetWindowText(g_window, (g_round++ % 2) ? "Notes for someone" : "Notes for someone else");
     pvwin::PublishSessionWindows();
+    // This process's own line names no title: it holds a digest. (Lines of other live processes are
+    // kept as the input gave them, and may spell anything.)
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    // The rewritten file names no title: this process's own line holds a digest.
-    if (text.find("someone") != std::string::npos &&
-        std::string(reinterpret_cast<const char*>(data), size).find("someone") == std::string::npos)
-        std::abort();
+    const std::string own = std::to_string(getpid()) + "\t";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, own.size(), own) == 0 && line.find("someone") != std::string::npos) std::abort();
     return 0;
 }
