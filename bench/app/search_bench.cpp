@@ -16,6 +16,7 @@
 #include "bench/support/sampledir.h"
 #include "bench/support/viewerframe.h"
 #include "grid/controls/gxctlfactory.h"
+#include "grid/core/gxcodes.h"
 #include "platform/ui/ui.h"
 #include "platform/win/pvwin.h"
 #include "resources/frame_ids.h"
@@ -28,7 +29,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -194,6 +198,97 @@ BENCHMARK(BM_FindNowSection)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Resident memory's high-water mark, in MB.
+double PeakMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Starts the high-water mark again from what is resident now, so that a session's peak is its
+// own and not the sample writer's.
+void ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A user's session on a fresh start: Show All and its count, Ctrl+End, Find Now on a Section
+// most people share and its count, Ctrl+End again. Each step's time, and the session's peak
+// resident memory (run one size per process: the peak of an earlier size stays).
+void BM_DirectorySession(benchmark::State& state)
+{
+    const int people = int(state.range(0));
+    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+    UseInstallation(paths);
+    PrepareBenchWindows();
+    ResetPeak();
+    const double startMb = PeakMb();
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
+    if (!view) {
+        state.SkipWithError("no directory view");
+        return;
+    }
+    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CSearchFieldArray::Instance().RemoveAll();
+    const pvsample::School school = pvsample::MakeSchool(100, 1);
+    Criterion("Section", "Data", "Section", school.sections.front().c_str());
+    CViewerDoc* doc = view->GetViewerDoc();
+    CString sort;
+    doc->GetDefaultSort(sort);
+    double showAll = 0, endAll = 0, findNow = 0, endFound = 0, counting = 0;
+    auto timed = [](double& total, auto&& step) {
+        const auto t0 = Clock::now();
+        step();
+        total += Ms(Clock::now() - t0);
+    };
+    auto run = [&](const CString& statement) {
+        view->RunQuery(statement);
+        view->Invalidate();
+        view->UpdateWindow();
+    };
+    auto countInIdle = [&] {
+        while (view->StepRecordCount()) {}
+    };
+    auto ctrlEnd = [&] {
+        view->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
+        view->UpdateWindow();
+    };
+    for (auto _ : state) {
+        timed(showAll, [&] { run(ShowAllQuery(sort)); });
+        timed(counting, countInIdle);
+        timed(endAll, ctrlEnd);
+        CString select, from, where;
+        timed(findNow, [&] {
+            CKeyRangeSearch search;
+            search.m_pDatabase = &doc->m_database;
+            search.m_pCipher = doc->GetCipher();
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+            run(select + from + where);
+        });
+        timed(counting, countInIdle);
+        timed(endFound, ctrlEnd);
+    }
+    const double n = double(state.iterations());
+    state.counters["show_all_ms"] = showAll / n;
+    state.counters["ctrl_end_all_ms"] = endAll / n;
+    state.counters["find_now_ms"] = findNow / n;
+    state.counters["ctrl_end_found_ms"] = endFound / n;
+    state.counters["idle_counts_ms"] = counting / n;
+    state.counters["start_mb"] = startMb;
+    state.counters["peak_mb"] = PeakMb();
+    CSearchFieldArray::Instance().RemoveAll();
+    frame->SendMessage(WM_CLOSE);
+    PumpBenchMessages();
+    tmpl.reset();
+    ::unsetenv("PV_REGISTRY_DIR");
+}
+BENCHMARK(BM_DirectorySession)->Arg(2000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A letter jump right after Show All (the rows read up to the jump), and a second one.
 void BM_LetterJump(benchmark::State& state)

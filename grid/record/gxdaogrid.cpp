@@ -456,6 +456,7 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
                                : std::max<long>(p->m_nLastFetchedRecord + 1, nCurrent);
         std::optional<CWaitCursor> wait;
         if (nTarget - 1 - nIndex > p->m_nWaitCursorThreshold) wait.emplace();
+        if (bAll) rs->PvPrepareFullPass();
         if (bCounted) {
             if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = SyncCurrentRecord();
             while (nIndex < nTarget - 1 && !rs->IsEOF()) {

@@ -573,10 +573,13 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
                         access(path.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) != 0;
     }
 
-    // A page cache that holds the whole file (up to 256 MiB): every page is decrypted once.
+    // A page cache that holds a small file whole, and 8 MiB of a large one: a screen, a search
+    // and a details page read a few hundred pages, and a whole pass (a count, the last record)
+    // reads the table once in its own order rather than through the cache (see ScanTheRest).
     if (haveStat) {
+        constexpr long long kMaxCacheKib = 8192;
         long long kib = (long long)(sb.st_size / 1024);
-        kib = std::min(kib + kib / 8 + 2048, 262144LL);
+        kib = std::min(kib + kib / 8 + 2048, kMaxCacheKib);
         conn.Exec("PRAGMA cache_size = -" + std::to_string(kib), "PRAGMA cache_size");
     }
     sqlite3_create_function(conn.db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLikeFunction, nullptr,

@@ -362,6 +362,50 @@ bool IsSelectText(const std::string& sql)
 
 // ---------------------------------------------------------------------------------------
 
+// The two statements that give a keyset's rowids in the order of a SELECT over one table.
+// The rowid ends the order, so that ties come in the same order from both; it follows the last
+// column's direction, which keeps an index that gives the order usable. `scan` sorts by the
+// same terms, each behind a unary +, which keeps its collation but no index: the engine reads
+// the table in its own order and sorts it whole. It is empty where the SELECT has no order.
+struct KeysetOrder {
+    std::string keys, scan;
+};
+
+KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
+                        const std::string& rowid)
+{
+    const size_t fromPos = toks[sh.fromTok].pos;
+    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}};
+    if (sh.orderTok == pvjet::SelectShape::npos) return order;
+    // The terms of ORDER BY at depth 0; a closing semicolon is left out.
+    size_t last = toks.size();
+    while (last > sh.orderTok && (toks[last - 1].kind == pvjet::TokKind::Space ||
+                                  (toks[last - 1].kind == pvjet::TokKind::Punct && toks[last - 1].text == ";")))
+        --last;
+    size_t k = sh.orderTok + 1;
+    while (k < last && (toks[k].kind == pvjet::TokKind::Space || pvjet::IsWord(toks[k], "BY"))) ++k;
+    std::vector<std::string> terms;
+    int depth = 0;
+    size_t start = k;
+    for (; k <= last; ++k) {
+        if (k == last || (depth == 0 && toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ",")) {
+            if (start < k) terms.push_back(jet.substr(toks[start].pos, toks[k - 1].end - toks[start].pos));
+            start = k + 1;
+            while (start < last && toks[start].kind == pvjet::TokKind::Space) ++start;
+            continue;
+        }
+        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == "(") ++depth;
+        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
+    }
+    if (terms.empty()) return order;
+    const std::string tie = ", " + rowid + (pvjet::IsWord(toks[last - 1], "DESC") ? " DESC" : "");
+    order.keys = "SELECT " + rowid + " " + jet.substr(fromPos, toks[last - 1].end - fromPos) + tie;
+    order.scan = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos) + "ORDER BY ";
+    for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
+    order.scan += tie;
+    return order;
+}
+
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
     enum State { BOF, ON, AT_EOF };
 
@@ -392,6 +436,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         uint64_t serial = 0;
         size_t index = 0, offset = 0;
     } fieldCursor;
+    std::string scanSql;  // the keys, sorted whole rather than through an index (ScanTheRest)
     pvdao::Stmt rowStmt;  // one row by rowid
     std::string rowSql;   // its text, where it is made when first needed
 
@@ -445,7 +490,25 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
+        ScanTheRest();
         while (FetchOne()) {}
+    }
+
+    // Read through the index of the first sort column, the keys of a sort by more columns
+    // come at the price of every record's page, fetched in no order: once the cache holds
+    // less than the table, pages are read and deciphered again and again. For the whole rest
+    // of the keys, a scan sorted whole reads each page once; the keys read so far are passed
+    // over, and a scan that does not give them in the same order is not used.
+    void ScanTheRest()
+    {
+        if (endSeen || scanSql.empty() || !live) return;
+        const std::string sql = std::move(scanSql);
+        scanSql.clear();
+        pvdao::Stmt scan;
+        if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
+        for (const Row& r : rows)
+            if (sqlite3_step(scan) != SQLITE_ROW || sqlite3_column_int64(scan, 0) != r.rowid) return;
+        live = std::move(scan);
     }
 
     // Reads one more row (or rowid) from the live statement; false at the end.
@@ -909,7 +972,10 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                     break;
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
-            const pvjet::Translation keys = pvjet::Translate("SELECT " + rowid + " " + jet.substr(fromPos));
+            const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
+            const pvjet::Translation keys = pvjet::Translate(order.keys);
+            const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : pvjet::Translate(order.scan);
+            if (scan.error.empty()) impl->scanSql = scan.sql;
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
                                  jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
@@ -1129,6 +1195,11 @@ void CDaoRecordset::Move(long lRows)
     if (m.curDeleted && lRows > 0) --target;
     m.GoTo(target < 0 ? -1 : target);
     AfterMove();
+}
+
+void CDaoRecordset::PvPrepareFullPass()
+{
+    if (m_pImpl) m_pImpl->ScanTheRest();
 }
 
 long CDaoRecordset::GetRecordCount()
@@ -1970,14 +2041,35 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
         PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the database is not open.");
     pvdao::Connection& c = pDatabase->PvRequireOpen();
     const std::string jet = strStatement.str();
-    // Only whether a record is there matters: the engine can then walk an index alone.
-    const pvjet::Translation tr = pvjet::Translate("SELECT 1 FROM (" + jet + ")");
+    // Only whether a record is there matters: asked for no column, the engine walks the
+    // narrowest index instead of the table. The order cannot change the count, and sorting by
+    // a column no index holds would read (and cache) every row for nothing.
+    std::string wrapped = "SELECT 1 FROM (" + jet + ")", flat;
+    std::vector<pvjet::Token> toks;
+    if (pvjet::Tokenize(jet, toks)) {
+        const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+        const size_t end = sh.orderTok != pvjet::SelectShape::npos ? toks[sh.orderTok].pos : jet.size();
+        if (sh.isSelect && sh.fromTok != pvjet::SelectShape::npos && !sh.limited) {
+            wrapped = "SELECT 1 FROM (" + jet.substr(0, end) + ")";
+            // A row per record of the FROM and WHERE clauses, unless the select list merges them.
+            if (!sh.distinct && !sh.compound && !sh.aggregate && sh.groupTok == pvjet::SelectShape::npos &&
+                sh.havingTok == pvjet::SelectShape::npos)
+                flat = "SELECT 1 " + jet.substr(toks[sh.fromTok].pos, end - toks[sh.fromTok].pos);
+        }
+    }
+    const pvjet::Translation tr = pvjet::Translate(wrapped);
     if (!tr.error.empty())
         PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + jet + "'.");
     auto impl = std::make_unique<Impl>();
     impl->owner = this;
     impl->jetText = jet;
-    impl->st.reset(c.Prepare(tr.sql, jet));
+    // The flat form may not prepare where the whole statement does (a WHERE that names a
+    // column of the select list): the wrapped one then counts.
+    const pvjet::Translation flatTr = flat.empty() ? pvjet::Translation{} : pvjet::Translate(flat);
+    if (!flat.empty() && flatTr.error.empty() &&
+        sqlite3_prepare_v2(c.db, flatTr.sql.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
+        impl->st.reset(nullptr);
+    if (!impl->st) impl->st.reset(c.Prepare(tr.sql, jet));
     impl->conn = &c;
     c.Register(impl.get());
     m_pImpl = std::move(impl);

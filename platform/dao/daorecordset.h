@@ -89,6 +89,10 @@ public:
     void MoveLast();
     virtual void Move(long lRows);
     long GetRecordCount();
+    // Says that every record is about to be visited in turn (a count, a move to the last):
+    // the records still to come are then found the way that is cheapest for a whole pass.
+    // Positions and the order do not change.
+    void PvPrepareFullPass();
     long GetAbsolutePosition();
     void SetAbsolutePosition(long lPosition);
 

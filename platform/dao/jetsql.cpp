@@ -431,6 +431,7 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks)
             u == "GROUP_CONCAT" || u == "FIRST" || u == "LAST" || u == "STDEV" || u == "VAR")
             if (sh.fromTok == SelectShape::npos) sh.aggregate = true;
         if (depth != 0) continue;
+        if (u == "TOP" || u == "LIMIT" || u == "OFFSET") sh.limited = true;
         if (u == "DISTINCT" || u == "DISTINCTROW")
             sh.distinct = true;
         else if (u == "FROM" && sh.fromTok == SelectShape::npos)

@@ -55,6 +55,7 @@ struct SelectShape {
     bool isSelect = false;
     size_t fromTok = npos, whereTok = npos, groupTok = npos, havingTok = npos, orderTok = npos;
     bool distinct = false, compound = false, aggregate = false;
+    bool limited = false;      // TOP, LIMIT or OFFSET: which rows come depends on the order
     bool singleTable = false;  // FROM names one table, no join, no subquery
     std::string table;         // that table
     std::string qualifier;     // its alias, or the table name

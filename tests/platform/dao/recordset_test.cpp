@@ -1,4 +1,7 @@
 #include "dao_fixture.h"
+#include "platform/dao/daoengine.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -468,6 +471,25 @@ TEST_F(RecordsetTest, RecordCounterStepsStopsAndFinishes)
     EXPECT_EQ(counter.GetCount(), 1000);
     EXPECT_FALSE(counter.IsRunning());
 
+    // The order cannot change a count and is left out of it; with a limit it picks the rows.
+    counter.Start(&m_db, "SELECT * FROM Numbers WHERE n > 200 ORDER BY label DESC, n");
+    EXPECT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), 1000);
+    const struct {
+        const char* statement;
+        long count;
+    } shapes[] = {{"SELECT * FROM Numbers ORDER BY n LIMIT 7", 7},
+                  {"SELECT DISTINCT label FROM Numbers WHERE n < 6 ORDER BY 1", 5},
+                  {"SELECT Count(*) FROM Numbers ORDER BY 1", 1},
+                  {"SELECT n FROM Numbers WHERE n < 3 UNION SELECT n FROM Numbers WHERE n < 5 ORDER BY n", 4},
+                  {"SELECT label AS l FROM Numbers WHERE l = 'row 5'", 1}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.statement);
+        counter.Start(&m_db, shape.statement);
+        EXPECT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), shape.count);
+    }
+
     // A new start gives the old count up.
     counter.Start(&m_db, "SELECT * FROM Numbers");
     EXPECT_FALSE(counter.Step(10));
@@ -492,4 +514,81 @@ TEST_F(RecordsetTest, RecordCounterStepsStopsAndFinishes)
     m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
     EXPECT_NE(DaoErrorOf([&] { counter.Start(&m_db, "SELECT * FROM Nowhere"); }), 0);
     EXPECT_FALSE(counter.IsRunning());
+}
+
+// Counting walks an index alone where the statement allows it: reading the fields, or sorting
+// by a column no index holds, would read (and decipher) every page of the table.
+TEST_F(RecordsetTest, RecordCounterReadsNoMorePagesForASortedStatement)
+{
+    m_db.Execute("CREATE INDEX ByN ON Numbers (n)", dbFailOnError);
+    sqlite3* conn = m_db.PvConnection()->db;
+    auto pagesToCount = [&](const char* pszStatement) {
+        sqlite3_db_release_memory(conn);
+        int before = 0, after = 0, hi = 0;
+        sqlite3_db_status(conn, SQLITE_DBSTATUS_CACHE_MISS, &before, &hi, 0);
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, pszStatement);
+        EXPECT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), 1200);
+        sqlite3_db_status(conn, SQLITE_DBSTATUS_CACHE_MISS, &after, &hi, 0);
+        return after - before;
+    };
+    const int indexOnly = pagesToCount("SELECT n FROM Numbers WHERE n > 0");
+    EXPECT_EQ(pagesToCount("SELECT * FROM Numbers WHERE n > 0 ORDER BY label, n"), indexOnly);
+    EXPECT_LE(pagesToCount("SELECT * FROM Numbers ORDER BY label"), indexOnly);
+}
+
+// A whole pass read by a sorted scan once it is announced gives the records in the order the
+// index walk gives: ties in the order's columns, text compared without regard to case, a
+// descending column and a filter included. Positions read before it keep their records.
+TEST_F(RecordsetTest, AFullPassKeepsTheOrderOfTheRecords)
+{
+    m_db.Execute("CREATE TABLE People (Name TEXT(20), Born LONG, Tag LONG)", dbFailOnError);
+    m_db.Execute("CREATE INDEX ByName ON People (Name)", dbFailOnError);
+    const char* names[] = {"b", "A", "a", "B", "c", "C"};
+    m_db.Execute("INSERT INTO People (Name, Born, Tag) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                 "FROM c WHERE x < 600) SELECT 'x', x % 7, x FROM c",
+                 dbFailOnError);
+    for (int i = 0; i < 6; ++i)
+        m_db.Execute(CString("UPDATE People SET Name = '") + names[i] +
+                         "' WHERE Tag % 6 = " + std::to_string(i).c_str(),
+                     dbFailOnError);
+    for (const char* statement : {"SELECT * FROM People ORDER BY Name, Born DESC",
+                                  "SELECT * FROM People WHERE Tag > 50 ORDER BY Born DESC, Name DESC;",
+                                  "SELECT Tag FROM People ORDER BY Name"}) {
+        SCOPED_TRACE(statement);
+        auto walk = [&](int nBeforePass) {
+            CDaoRecordset rs(&m_db);
+            rs.Open(dbOpenDynaset, statement);
+            std::vector<long> tags;
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                if (int(tags.size()) == nBeforePass) rs.PvPrepareFullPass();
+                tags.push_back(Num(rs.GetFieldValue("Tag")));
+            }
+            return tags;
+        };
+        const std::vector<long> walked = walk(-1);
+        EXPECT_EQ(walk(0), walked);
+        EXPECT_EQ(walk(37), walked);
+        EXPECT_GT(walked.size(), 500u);
+    }
+    // The order itself: names without regard to case, then the year of birth downward.
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name, Born DESC");
+    rs.Move(10);
+    rs.PvPrepareFullPass();
+    CString lastName = "";
+    long lastBorn = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const CString name = Str(rs.GetFieldValue("Name"));
+        const long born = Num(rs.GetFieldValue("Born"));
+        const int cmp = PvCompareNoCase(lastName.GetString(), name.GetString());
+        EXPECT_LE(cmp, 0) << name.GetString();
+        if (cmp == 0) {
+            EXPECT_GE(lastBorn, born);
+        }
+        lastName = name;
+        lastBorn = born;
+    }
+    EXPECT_EQ(rs.GetRecordCount(), 600);
 }
