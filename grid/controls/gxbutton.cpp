@@ -1,4 +1,5 @@
 #include "grid/controls/gxbutton.h"
+#include "grid/core/gxcodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -299,9 +300,9 @@ void CGXComboBoxButton::FitToText(CRect& button, const CRect& cell, int nTextHei
 {
     const int h = std::max(0, std::min(nTextHeight + 2, cell.Height() - 2 * nMargin));
     if (style.GetIncludeVerticalAlignment()) {
-        if (style.GetVerticalAlignment() == 1)
+        if (style.GetVerticalAlignment() == GX_ALIGN_VCENTER)
             button.top += (cell.Height() - h) / 2 - nMargin;
-        else if (style.GetVerticalAlignment() == 2)
+        else if (style.GetVerticalAlignment() == GX_ALIGN_BOTTOM)
             button.top = cell.bottom - 2 * nMargin - h;
     }
     button.bottom = button.top + 2 * nMargin + h - 1;

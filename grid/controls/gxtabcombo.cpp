@@ -1,4 +1,5 @@
 #include "grid/controls/gxtabcombo.h"
+#include "grid/core/gxcodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -390,7 +391,9 @@ void CGXTabbedComboBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nC
                 if (style.GetIncludeHorizontalAlignment())
                     nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
                 if (style.GetIncludeVerticalAlignment())
-                    nFlags |= style.GetVerticalAlignment() == 1 ? 4 : style.GetVerticalAlignment() == 2 ? 8 : 0;
+                    nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
+                              : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM
+                                                                                : 0;
                 DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nFlags);
                 CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
                 return;

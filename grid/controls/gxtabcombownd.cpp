@@ -1,4 +1,5 @@
 #include "grid/controls/gxtabcombownd.h"
+#include "grid/core/gxcodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -339,7 +340,9 @@ void CGXTabbedComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL
             if (style.GetIncludeHorizontalAlignment())
                 nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
             if (style.GetIncludeVerticalAlignment())
-                nFlags |= style.GetVerticalAlignment() == 1 ? 4 : style.GetVerticalAlignment() == 2 ? 8 : 0;
+                nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
+                          : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM
+                                                                            : 0;
             DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nFlags);
             CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
             return;

@@ -134,3 +134,21 @@ TEST_F(ButtonTest, ArrowFacesDrawRowsTheHeightAllows)
 }
 
 }  // namespace
+
+// A combo button fitted to the text height sits where the cell's vertical alignment puts the
+// text: at the top, in the middle or at the bottom of the cell.
+TEST_F(ButtonTest, AFittedComboButtonFollowsTheVerticalAlignment)
+{
+    const CRect cell(0, 0, 100, 40);
+    struct Case {
+        DWORD nAlign;
+        int nTop;
+    };
+    // Text 10 high: the button is 12 high inside a margin of 2 on each side.
+    for (const Case& c : {Case{GX_ALIGN_TOP, 0}, Case{GX_ALIGN_VCENTER, 12}, Case{GX_ALIGN_BOTTOM, 24}}) {
+        CRect button = cell;
+        CGXComboBoxButton::FitToText(button, cell, 10, 2, CGXStyle().SetVerticalAlignment(c.nAlign));
+        EXPECT_EQ(button.top, c.nTop) << "alignment " << c.nAlign;
+        EXPECT_EQ(button.Height(), 15) << "alignment " << c.nAlign;
+    }
+}

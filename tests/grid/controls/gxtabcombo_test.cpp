@@ -5,6 +5,7 @@
 #include "tests/grid/gxbmpfile.h"
 
 #include "grid/controls/gxtabcombo.h"
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxparam.h"
 #include "platform/gdi/recording.h"
 #include "platform/win/pvwin.h"
@@ -219,6 +220,18 @@ TEST_F(TabbedComboTest, AnInactiveCellWhoseTextNamesABitmapDrawsIt)
     pControl->Draw(&dc, CRect(0, 0, 120, 20), 6, 3, style, nullptr);
     EXPECT_EQ(dc.Count("StretchDIBits"), 1) << dc.Dump();
     for (const PvGdiRecord& r : dc.Find("DrawText")) EXPECT_EQ(CString(r.text).Find("#BMP"), -1);
+    // The bitmap goes where the cell's vertical alignment puts it.
+    std::vector<int> tops;
+    for (DWORD nAlign : {GX_ALIGN_TOP, GX_ALIGN_VCENTER, GX_ALIGN_BOTTOM}) {
+        CRecordingDC aligned(200, 40);
+        style.SetVerticalAlignment(nAlign);
+        pControl->Draw(&aligned, CRect(0, 0, 120, 20), 6, 3, style, nullptr);
+        const auto bitmaps = aligned.Find("StretchDIBits");
+        ASSERT_EQ(bitmaps.size(), 1u) << aligned.Dump();
+        tops.push_back(bitmaps.front().rect.top);
+    }
+    EXPECT_LT(tops[0], tops[1]);
+    EXPECT_LT(tops[1], tops[2]);
     PvSetBitmapResourceLoader(nullptr);
 }
 
