@@ -509,6 +509,42 @@ private:
     std::map<std::string, std::unique_ptr<Image>> m_images;
 };
 
+namespace {
+
+// Boxes whose width comes from their content: the engine lays out what they hold once to
+// measure it and again to place it, so each of them nested in another multiplies the time a
+// layout takes. A handful of nested tables costs nothing; a few dozen take hours.
+bool SizedByContent(const litehtml::element& el)
+{
+    switch (el.get_display()) {
+    case litehtml::display_inline_block:
+    case litehtml::display_inline_table:
+    case litehtml::display_table:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_caption: return true;
+    default: return el.get_float() != litehtml::float_none;
+    }
+}
+
+// The most boxes sized by their content on one path from the root, walked without recursion.
+size_t ContentSizedNestingOf(const litehtml::element::ptr& root)
+{
+    size_t most = 0;
+    std::vector<std::pair<litehtml::element::ptr, size_t>> stack;
+    if (root) stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+        auto [el, above] = std::move(stack.back());
+        stack.pop_back();
+        const size_t here = above + (SizedByContent(*el) ? 1 : 0);
+        most = std::max(most, here);
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            if (litehtml::element::ptr child = el->get_child(int(i))) stack.emplace_back(std::move(child), here);
+    }
+    return most;
+}
+
+}  // namespace
+
 Page::Page() : m_container(std::make_unique<Container>()) {}
 Page::~Page() = default;
 
@@ -518,13 +554,21 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_base = address;
     m_container->m_title.Empty();
     m_container->m_doc.reset();
-    // The layout engine recurses once per level: a page too deep for it is flattened first.
-    const std::string limited = LimitNesting(html);
+    // The layout engine recurses once per level: a page too deep for it is flattened first, and
+    // flattened further while it nests more boxes sized by their content than a layout can
+    // afford (each such level multiplies the work).
     // The engine throws on some damaged style sheets (a media query cut short): such a page shows
     // nothing rather than ending the program.
     try {
-        m_container->m_doc =
-            litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+        for (size_t depth = kMaxNesting;; depth /= 2) {
+            const std::string limited = LimitNesting(html, depth);
+            m_container->m_doc =
+                litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+            if (!m_container->m_doc || depth <= 4 ||
+                ContentSizedNestingOf(m_container->m_doc->root()) <= kMaxContentSizedNesting)
+                break;
+            m_container->m_doc.reset();
+        }
     } catch (const std::exception&) {
         m_container->m_doc.reset();
     }
@@ -574,6 +618,11 @@ std::string Page::LinkAt(int x, int y) const
 }
 
 CString Page::Title() const { return m_container->m_title; }
+
+size_t Page::ContentSizedNesting() const
+{
+    return m_container->m_doc ? ContentSizedNestingOf(m_container->m_doc->root()) : 0;
+}
 
 std::string Page::Text() const
 {

@@ -47,6 +47,9 @@ public:
     const std::string& Address() const { return m_address; }
     // The page's visible text, in document order (tests and printing checks).
     std::string Text() const;
+    // The most boxes sized by their content (tables, cells, inline blocks, floats) nested on one
+    // path of the page as loaded; a page that nests more is flattened when it loads.
+    size_t ContentSizedNesting() const;
 
 private:
     class Container;

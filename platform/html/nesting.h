@@ -16,6 +16,11 @@ namespace pvhtml {
 // small multiple of this deep (tables add their implied rows and bodies).
 constexpr size_t kMaxNesting = 256;
 
+// Boxes sized by their content (tables and their cells, inline blocks, floats) a page may nest
+// on one path: the layout of each measures what it holds before placing it, so the time grows
+// with a power of their nesting. Four tables nested in one another take eight.
+constexpr size_t kMaxContentSizedNesting = 8;
+
 // The page with the tags that would open elements deeper than maxDepth removed, and the end
 // tags that belonged to them. A page that stays within the limit comes back unchanged. Time
 // and memory are proportional to the page's size.

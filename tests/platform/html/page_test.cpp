@@ -3,6 +3,8 @@
 
 #include "htmltest.h"
 
+#include "platform/html/nesting.h"
+
 using namespace htmltest;
 
 class PageTest : public ::testing::Test {
@@ -104,6 +106,43 @@ TEST_F(PageTest, DamagedStyleSheetShowsAnEmptyPage)
     page.Load("<p>after</p>", "/data/b.htm");
     page.Layout(400, 300);
     EXPECT_NE(page.Text().find("after"), std::string::npos);
+}
+
+// Each box sized by its content is laid out twice or more, so nesting them multiplies the work:
+// a page that nests many is flattened until a layout can afford it, and keeps its text; a page
+// of a few nested tables is left as written.
+TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
+{
+    auto nest = [](const char* open, const char* close, int n) {
+        std::string html;
+        for (int i = 0; i < n; ++i) html += open;
+        html += "deep text";
+        for (int i = 0; i < n; ++i) html += close;
+        return html;
+    };
+    const struct {
+        std::string html;
+        size_t nesting;  // as loaded; 0: flattened to within the limit
+    } cases[] = {
+        {nest("<table><tr><td>", "</td></tr></table>", 4), 8},
+        {nest("<table><tr><td>", "</td></tr></table>", 5), 0},
+        {nest("<table><tr><td>", "</td></tr></table>", 40), 0},
+        {nest("<div style=\"display:inline-block\">", "</div>", 60), 0},
+        {nest("<div style=\"float:left\">", "</div>", 60), 0},
+        // Cells in SVG content nest in one another without end tags.
+        {"<svg>" + nest("<td ali>", "", 40), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        pvhtml::Page page;
+        page.Load(c.html, "/data/home.htm");
+        page.Layout(400, 300);
+        if (c.nesting)
+            EXPECT_EQ(page.ContentSizedNesting(), c.nesting);
+        else
+            EXPECT_LE(page.ContentSizedNesting(), pvhtml::kMaxContentSizedNesting);
+        EXPECT_NE(page.Text().find("deep text"), std::string::npos);
+    }
 }
 
 TEST(Addresses, ResolveAndFilePaths)
