@@ -359,8 +359,8 @@ TEST_F(RecordsetTest, TextComparesWithoutCaseForEveryLetterAlike)
     const char* queries[] = {
         "SELECT * FROM People ORDER BY id",
         "SELECT id, name FROM People WHERE id > 0 ORDER BY id",
-        "SELECT People.id, People.name, Numbers.label FROM People INNER JOIN Numbers ON People.id = Numbers.n ORDER BY "
-        "People.id",
+        ("SELECT People.id, People.name, Numbers.label FROM People INNER JOIN Numbers ON People.id = Numbers.n "
+         "ORDER BY People.id"),
     };
     for (const char* q : queries) {
         for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
