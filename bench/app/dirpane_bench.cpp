@@ -152,12 +152,8 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
     PrepareBenchWindows();
     std::unique_ptr<CSingleDocTemplate> tmpl;
     CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
-    if (!view) {
-        state.SkipWithError("no directory view");
-        return;
-    }
-    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    if (!view) return;
     CString sort;
     view->GetViewerDoc()->GetDefaultSort(sort);
     double hiddenEnd = 0, hiddenHome = 0, shownEnd = 0, shownHome = 0, hiddenGrowth = 0, shownGrowth = 0;

@@ -71,6 +71,14 @@ void Criterion(const char* display, const char* table, const char* field, const 
     CSearchFieldArray::Instance().Add(std::move(f));
 }
 
+// The search's one field: the sample school's first Section, which most people share.
+void SearchFirstSection()
+{
+    CSearchFieldArray::Instance().RemoveAll();
+    const pvsample::School school = pvsample::MakeSchool(100, 1);
+    Criterion("Section", "Data", "Section", school.sections.front().c_str());
+}
+
 void BM_SearchStatement(benchmark::State& state)
 {
     const int people = int(state.range(0));
@@ -143,15 +151,9 @@ void BM_FindNowSection(benchmark::State& state)
     PrepareBenchWindows();
     std::unique_ptr<CSingleDocTemplate> tmpl;
     CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
-    if (!view) {
-        state.SkipWithError("no directory view");
-        return;
-    }
-    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
-    CSearchFieldArray::Instance().RemoveAll();
-    const pvsample::School school = pvsample::MakeSchool(100, 1);
-    Criterion("Section", "Data", "Section", school.sections.front().c_str());
+    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    if (!view) return;
+    SearchFirstSection();
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
     double probes = 0, run = 0, count = 0, longestStep = 0;
@@ -229,15 +231,9 @@ void BM_DirectorySession(benchmark::State& state)
     const double startMb = PeakMb();
     std::unique_ptr<CSingleDocTemplate> tmpl;
     CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenBenchView(tmpl, paths, &frame);
-    if (!view) {
-        state.SkipWithError("no directory view");
-        return;
-    }
-    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
-    CSearchFieldArray::Instance().RemoveAll();
-    const pvsample::School school = pvsample::MakeSchool(100, 1);
-    Criterion("Section", "Data", "Section", school.sections.front().c_str());
+    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    if (!view) return;
+    SearchFirstSection();
     CViewerDoc* doc = view->GetViewerDoc();
     CString sort;
     doc->GetDefaultSort(sort);

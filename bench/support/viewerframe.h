@@ -14,6 +14,8 @@
 #include "resources/frame_ids.h"
 #include "tools/pvsample/SampleWriter.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -67,4 +69,18 @@ inline CDaoqueryView* OpenBenchView(std::unique_ptr<CSingleDocTemplate>& tmpl, c
     CMainFrame* frame = OpenBenchFrame(tmpl);
     if (ppFrame) *ppFrame = frame;
     return frame ? frame->m_pQueryView : nullptr;
+}
+
+// The directory view at the size the measurements take (1600 x 600); null once the benchmark is
+// told why it has none.
+inline CDaoqueryView* OpenMeasuredView(benchmark::State& state, std::unique_ptr<CSingleDocTemplate>& tmpl,
+                                       const pvsample::SamplePaths& paths, CMainFrame** ppFrame)
+{
+    CDaoqueryView* view = OpenBenchView(tmpl, paths, ppFrame);
+    if (!view) {
+        state.SkipWithError("no directory view");
+        return nullptr;
+    }
+    view->SetWindowPos(nullptr, 0, 0, 1600, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    return view;
 }
