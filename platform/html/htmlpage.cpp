@@ -564,7 +564,8 @@ void Page::Load(const std::string& html, const std::string& address)
             const std::string limited = LimitNesting(html, depth);
             m_container->m_doc =
                 litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
-            if (!m_container->m_doc || depth <= 4 ||
+            // At depth 0 no element is left but the page's own html and body: its text shows.
+            if (!m_container->m_doc || depth == 0 ||
                 ContentSizedNestingOf(m_container->m_doc->root()) <= kMaxContentSizedNesting)
                 break;
             m_container->m_doc.reset();

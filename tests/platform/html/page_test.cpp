@@ -5,6 +5,9 @@
 
 #include "platform/html/nesting.h"
 
+#include <fstream>
+#include <iterator>
+
 using namespace htmltest;
 
 class PageTest : public ::testing::Test {
@@ -142,6 +145,23 @@ TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
         else
             EXPECT_LE(page.ContentSizedNesting(), pvhtml::kMaxContentSizedNesting);
         EXPECT_NE(page.Text().find("deep text"), std::string::npos);
+    }
+    // Pages found by fuzzing. Breaking out of MathML and SVG over and over builds a tree deeper
+    // than four levels of tags: such a page is left with its text alone.
+    for (const char* seed :
+         {"svg-cells-nested-in-one-another", "math-cells-nested-in-one-another", "cells-nested-past-four-levels"}) {
+        SCOPED_TRACE(seed);
+        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + seed, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        // As the fuzz target reads it: the page up to a NUL byte, its style sheet after it.
+        const size_t nul = bytes.find('\0');
+        std::string html = bytes.substr(0, nul);
+        if (nul != std::string::npos) html = "<style>" + bytes.substr(nul + 1) + "</style>" + html;
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        page.Layout(320, 200);
+        EXPECT_LE(page.ContentSizedNesting(), pvhtml::kMaxContentSizedNesting);
     }
 }
 
