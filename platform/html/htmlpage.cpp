@@ -564,11 +564,12 @@ void Page::Load(const std::string& html, const std::string& address)
             const std::string limited = LimitNesting(html, depth);
             m_container->m_doc =
                 litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
-            // At depth 0 no element is left but the page's own html and body: its text shows.
-            if (!m_container->m_doc || depth == 0 ||
-                ContentSizedNestingOf(m_container->m_doc->root()) <= kMaxContentSizedNesting)
+            if (!m_container->m_doc || ContentSizedNestingOf(m_container->m_doc->root()) <= kMaxContentSizedNesting)
                 break;
             m_container->m_doc.reset();
+            // Still too nested with no element left: the reading of the tags and the parser's
+            // differ, and the page shows nothing rather than taking hours.
+            if (depth == 0) break;
         }
     } catch (const std::exception&) {
         m_container->m_doc.reset();

@@ -313,8 +313,15 @@ private:
             } else if (m_in[i] != '<') {
                 continue;
             } else if (state == Data && m_in.compare(i, 4, "<!--") == 0) {
+                // "<!-->" and "<!--->" open and close at once: their dashes end them too.
+                size_t j = i + 4;
+                while (j < m_in.size() && m_in[j] == '-') ++j;
+                if (j < m_in.size() && m_in[j] == '>') {
+                    i = j;
+                    continue;
+                }
                 state = Escaped;
-                i += 3;
+                i = j - 1;
             } else if (state != DoubleEscaped && tagAt(i, "</script")) {
                 return i;
             } else if (state == Escaped && tagAt(i, "<script")) {

@@ -85,6 +85,8 @@ TEST(Nesting, DeepPagesBuildShallowTrees)
         {"a quote inside an unquoted value", "<div a=b='>" + repeat("<div>", n)},
         {"a spaced quoted value", "<div a= \"x>\">" + repeat("<div>", n)},
         {"comment ended by --!>", "<!-- x --!>" + repeat("<div>", n)},
+        {"script comment opened and closed at once", "<script><!--><script></script>" + repeat("<div>", n)},
+        {"script comment of three dashes", "<script><!---><script></script>" + repeat("<div>", n)},
         {"style inside svg holds elements", "<svg><style>" + repeat("<div>", n)},
         {"select holding elements", "<select>" + repeat("<div><option>", n)},
         {"headings", repeat("<h1><div>", n)},

@@ -148,8 +148,8 @@ TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
     }
     // Pages found by fuzzing. Breaking out of MathML and SVG over and over builds a tree deeper
     // than four levels of tags: such a page is left with its text alone.
-    for (const char* seed :
-         {"svg-cells-nested-in-one-another", "math-cells-nested-in-one-another", "cells-nested-past-four-levels"}) {
+    for (const char* seed : {"svg-cells-nested-in-one-another", "math-cells-nested-in-one-another",
+                             "cells-nested-past-four-levels", "script-comment-closed-at-once"}) {
         SCOPED_TRACE(seed);
         std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + seed, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
