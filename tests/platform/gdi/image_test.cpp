@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 using Images = GdiCanvas;
 
@@ -139,6 +140,44 @@ TEST_F(Images, BadInputFailsCleanly)
             EXPECT_GT(info.bmWidth, 0);
             EXPECT_GT(info.bmHeight, 0);
         }
+    }
+    // A PNG whose second data chunk claims 2 GB in a 65-byte file: refused before any room is
+    // made for it.
+    {
+        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/idat-longer-than-file.png", std::ios::binary);
+        ASSERT_TRUE(in) << "missing seed";
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bm.PvLoadImageMemory(bytes.data(), bytes.size()));
+    }
+    // A 1 x 1 PNG whose data inflates to 300 MB (a zlib bomb) is refused, not inflated.
+    {
+        std::string idat(512 << 10, '\0');
+        z_stream z{};
+        ASSERT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+        const std::string zeros(1 << 20, '\0');
+        size_t used = 0;
+        for (int mb = 0; mb < 300; ++mb) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            z.avail_in = uInt(zeros.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(&idat[used]);
+                z.avail_out = uInt(idat.size() - used);
+                ASSERT_NE(deflate(&z, mb == 299 ? Z_FINISH : Z_NO_FLUSH), Z_STREAM_ERROR);
+                used = idat.size() - z.avail_out;
+            } while (z.avail_in > 0 || (mb == 299 && z.avail_out == 0));
+        }
+        deflateEnd(&z);
+        idat.resize(used);
+        auto chunk = [](const char* type, const std::string& d) {
+            std::string c;
+            for (int i = 3; i >= 0; --i) c += char((d.size() >> (8 * i)) & 0xFF);
+            c += type + d + std::string(4, '\0');  // the decoder does not check the CRC
+            return c;
+        };
+        const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                                chunk("IHDR", std::string("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13)) +
+                                chunk("IDAT", idat) + chunk("IEND", "");
+        EXPECT_FALSE(bm.PvLoadImageMemory(png.data(), png.size()));
     }
     const std::string longPnm = "P5 " + std::string(100, '5') + " 1 255\n";
     EXPECT_FALSE(bm.PvLoadImageMemory(longPnm.data(), longPnm.size()));
