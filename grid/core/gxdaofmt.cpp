@@ -14,6 +14,7 @@ BOOL FormatFieldValue(CString& strText, CDaoRecordset* pRecordset, int nField, B
 {
     if (nType == dbLongBinary || nType == dbGUID || (nType == dbMemo && !bAllowMemo)) return FALSE;
 
+    if (pRecordset->PvGetFieldText(nField, strText)) return TRUE;
     COleVariant var;
     pRecordset->GetFieldValue(nField, var);
     switch (var.vt) {

@@ -1653,6 +1653,19 @@ COleVariant CDaoRecordset::GetFieldValue(int nIndex)
     return ToVariant(r.ValueAt(offset), type);
 }
 
+BOOL CDaoRecordset::PvGetFieldText(int nIndex, CString& strText)
+{
+    if (!m_pImpl) NotOpen();
+    Impl& m = *m_pImpl;
+    m.RequireIndex(nIndex);
+    if (m.editMode != dbEditNone || !IsTextType(m.fields[size_t(nIndex)].type)) return FALSE;
+    const Row& r = m.Current();
+    std::string_view text;
+    if (!r.TextAt(m.OffsetOf(r, size_t(nIndex)), text)) return FALSE;
+    strText.SetString(text.data(), int(text.size()));
+    return TRUE;
+}
+
 void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) { varValue = GetFieldValue(lpszName); }
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) { varValue = GetFieldValue(nIndex); }
 

@@ -122,6 +122,10 @@ public:
     virtual COleVariant GetFieldValue(int nIndex);
     virtual void GetFieldValue(LPCTSTR lpszName, COleVariant& varValue);
     virtual void GetFieldValue(int nIndex, COleVariant& varValue);
+    // A text field's value as its text, read where the record keeps it: a screen of cells asks
+    // for hundreds, and a variant costs each one a copy. FALSE where the field holds no text
+    // (a null, a number, an edit in progress); the variant then gives the value.
+    virtual BOOL PvGetFieldText(int nIndex, CString& strText);
     virtual void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
     virtual void SetFieldValue(int nIndex, const COleVariant& varValue);
     virtual void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);

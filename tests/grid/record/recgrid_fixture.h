@@ -30,6 +30,11 @@ public:
         ++m_nFieldReads;
         CDaoRecordset::GetFieldValue(nIndex, var);
     }
+    BOOL PvGetFieldText(int nIndex, CString& strText) override
+    {
+        ++m_nFieldReads;
+        return CDaoRecordset::PvGetFieldText(nIndex, strText);
+    }
     long m_nFieldReads = 0;
 };
 

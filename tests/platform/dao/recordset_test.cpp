@@ -592,3 +592,43 @@ TEST_F(RecordsetTest, AFullPassKeepsTheOrderOfTheRecords)
     }
     EXPECT_EQ(rs.GetRecordCount(), 600);
 }
+
+// The grid reads a screen of text fields without a variant: each such read gives the variant's
+// text, and every other value (a null, a number, a text column holding a number, an edit in
+// progress) is left to the variant.
+TEST_F(RecordsetTest, FieldTextReadsWhatTheVariantHolds)
+{
+    m_db.Execute("INSERT INTO Tree ([Key], [Order], Parent) VALUES ('Odd', 40, 12)");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Tree ORDER BY [Order]");
+    int texts = 0, others = 0;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        for (int f = 0; f < rs.GetFieldCount(); ++f) {
+            CString text = "unchanged";
+            const COleVariant var = rs.GetFieldValue(f);
+            if (rs.PvGetFieldText(f, text)) {
+                ++texts;
+                ASSERT_EQ(var.vt, VT_BSTR);
+                EXPECT_EQ(text, CString(var.bstrVal));
+            } else {
+                ++others;
+                EXPECT_EQ(text, "unchanged");
+                // The one number kept in a text column: the link "7", which its MEMO column took as one.
+                const CString shown = var.vt == VT_BSTR ? CString(var.bstrVal) : CString();
+                EXPECT_TRUE(var.vt != VT_BSTR || (f == 7 && shown == "7")) << f;
+            }
+        }
+    // Key, Parent, Text, Type and Link of three records but the link "7"; Key and Parent of the fourth.
+    EXPECT_EQ(texts, 3 * 5 - 1 + 2);
+    EXPECT_EQ(others, 4 * 9 - texts);
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetFieldValue("Text", "Edited");
+    CString text;
+    EXPECT_FALSE(rs.PvGetFieldText(3, text));
+    EXPECT_EQ(CString(rs.GetFieldValue(3).bstrVal), "Edited");
+    rs.CancelUpdate();
+    EXPECT_TRUE(rs.PvGetFieldText(3, text));
+    EXPECT_EQ(text, "Directory Views");
+    EXPECT_EQ(DaoErrorOf([&] { rs.PvGetFieldText(9, text); }), JET_ERR_ITEM_NOT_FOUND);
+}
