@@ -5,40 +5,15 @@
 
 #include "fuzz/support/draw_page.h"
 #include "platform/html/nesting.h"
-
-#include <gumbo.h>
+#include "tests/platform/html/treedepth.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <utility>
-#include <vector>
 
 // Fontconfig keeps the insides of its patterns as offsets rather than pointers, so the leak
 // checker cannot follow them and reports the font caches as lost.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-namespace {
-
-size_t treeDepth(const std::string& html)
-{
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-    size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, size_t>> todo{{out->root, 1}};
-    while (!todo.empty()) {
-        auto [node, depth] = todo.back();
-        todo.pop_back();
-        deepest = std::max(deepest, depth);
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            todo.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
-    return deepest;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -55,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (nul != std::string::npos) page = "<style>" + in.substr(nul + 1) + "</style>" + page;
 
     // Tables add up to two implied levels for every two counted.
-    if (treeDepth(pvhtml::LimitNesting(page)) > 2 * pvhtml::kMaxNesting + 8) std::abort();
+    if (GumboTreeDepth(pvhtml::LimitNesting(page)) > 2 * pvhtml::kMaxNesting + 8) std::abort();
 
     DrawPage(page, "/nonexistent/page.htm");
     return 0;

@@ -5,38 +5,11 @@
 #include "htmltest.h"
 
 #include "platform/html/nesting.h"
-
-#include <gumbo.h>
-
-#include <utility>
-#include <vector>
+#include "treedepth.h"
 
 using namespace htmltest;
 
 namespace {
-
-// The depth of the element tree the parser builds (walked without recursion).
-size_t treeDepth(const std::string& html)
-{
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-    size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, size_t>> todo{{out->root, 1}};
-    while (!todo.empty()) {
-        auto [node, depth] = todo.back();
-        todo.pop_back();
-        deepest = std::max(deepest, depth);
-        const GumboVector* children = node->type == GUMBO_NODE_ELEMENT    ? &node->v.element.children
-                                      : node->type == GUMBO_NODE_TEMPLATE ? &node->v.element.children
-                                                                          : nullptr;
-        for (unsigned i = 0; children && i < children->length; ++i) {
-            const auto* child = static_cast<const GumboNode*>(children->data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
-                todo.emplace_back(child, depth + 1);
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
-    return deepest;
-}
 
 std::string repeat(const std::string& piece, int n)
 {
@@ -95,7 +68,7 @@ TEST(Nesting, DeepPagesBuildShallowTrees)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string limited = pvhtml::LimitNesting(c.html);
-        EXPECT_LE(treeDepth(limited), bound);
+        EXPECT_LE(GumboTreeDepth(limited), bound);
         // Tags go, text stays.
         EXPECT_EQ(std::count(limited.begin(), limited.end(), 'x'), std::count(c.html.begin(), c.html.end(), 'x'));
     }
