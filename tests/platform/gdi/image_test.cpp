@@ -141,6 +141,42 @@ TEST_F(Images, BadInputFailsCleanly)
             EXPECT_GT(info.bmHeight, 0);
         }
     }
+    // A JPEG whose scan names Huffman tables the file never defines (its AC tables taken out)
+    // is refused; the decoder read such a table from whatever its memory held before.
+    {
+        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/gradient.jpg", std::ios::binary);
+        ASSERT_TRUE(in) << "missing seed";
+        const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CBitmap whole;
+        ASSERT_TRUE(whole.PvLoadImageMemory(jpeg.data(), jpeg.size()));
+        std::string noAcTables = jpeg.substr(0, 2);
+        for (size_t i = 2; i + 4 <= jpeg.size() && jpeg[i] == '\xFF';) {
+            const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+            if (marker == 0xDA) {
+                noAcTables += jpeg.substr(i);
+                break;
+            }
+            const size_t length =
+                (size_t(static_cast<unsigned char>(jpeg[i + 2])) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
+            if (marker != 0xC4) {
+                noAcTables += jpeg.substr(i, 2 + length);
+            } else {
+                // Only the DC tables stay: the AC tables' room then holds what it held before.
+                std::string dc;
+                for (size_t t = i + 4; t + 17 <= i + 2 + length;) {
+                    size_t codes = 0;
+                    for (size_t k = 1; k <= 16; ++k) codes += static_cast<unsigned char>(jpeg[t + k]);
+                    if ((static_cast<unsigned char>(jpeg[t]) >> 4) == 0) dc += jpeg.substr(t, 17 + codes);
+                    t += 17 + codes;
+                }
+                noAcTables +=
+                    std::string("\xFF\xC4", 2) + char((dc.size() + 2) >> 8) + char((dc.size() + 2) & 0xFF) + dc;
+            }
+            i += 2 + length;
+        }
+        ASSERT_LT(noAcTables.size(), jpeg.size());
+        EXPECT_FALSE(bm.PvLoadImageMemory(noAcTables.data(), noAcTables.size()));
+    }
     // A PNG whose second data chunk claims 2 GB in a 65-byte file: refused before any room is
     // made for it.
     {
