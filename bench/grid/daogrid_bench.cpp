@@ -250,7 +250,11 @@ void BM_DaoGridFirstScreenWarm(benchmark::State& state)
     db.Close();
     wnd.DestroyWindow();
 }
-BENCHMARK(BM_DaoGridFirstScreenWarm)->Args({1000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoGridFirstScreenWarm)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Printing begins over a grid that has fetched only its first screen: every record is counted
 // and the pages laid out, so that each page knows the total. The grid and the printer are set up
