@@ -29,7 +29,7 @@ constexpr int kFallbackHorzUnit = 10;
 // Stored sizes are thousandths of a unit.
 constexpr LONG kThousandths = 1000;
 // The longest stretch whose arithmetic sum the asserts redo line by line.
-constexpr ROWCOL kCheckedStretch = 4096;
+[[maybe_unused]] constexpr ROWCOL kCheckedStretch = 4096;
 
 // 1000 div unit, at least 1: a unit above 1000 (a large printer font) or of 0 would otherwise
 // make reading divide by zero.

@@ -24,7 +24,7 @@ struct ProgressCtl : Control {
         return old;
     }
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         CDC* dc = CDC::FromHandle(hdc);
         RECT rc;

@@ -23,7 +23,7 @@ struct StaticCtl : Control {
     StaticCtl(HWND hw, const CREATESTRUCT*) : Control(hw) {}
     HANDLE image = nullptr;
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         CDC* dc = CDC::FromHandle(hdc);
         RECT rc;
@@ -142,7 +142,7 @@ struct ButtonCtl : Control {
         return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
     }
 
-    void paint(HDC hdc)
+    void paint(HDC hdc) override
     {
         CDC* dc = CDC::FromHandle(hdc);
         RECT rc;
