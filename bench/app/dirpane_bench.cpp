@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int kScreenRows = 60;
-const char kDefaultOrder[] = "SELECT * FROM Data ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
