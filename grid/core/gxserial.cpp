@@ -601,16 +601,17 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
         const DWORD id = ReadDWord(ar);
         if (id == 0) break;
         const CString name = ReadText(ar);
-        CGXStyle* s = GXAdoptObject(CGXStyle, ar);
+        // Held until stored: a property the file names twice is refused, and this style with it.
+        std::unique_ptr<CGXStyle> s(GXAdoptObject(CGXStyle, ar));
         auto& props = p.GetUserProperties();
         auto it = props.find(WORD(id));
         if (it != props.end()) {
             // Only a style made here may go; one read from this file may still be named by it.
             if (it->second->pStyle && it->second->pStyle->m_bAdoptedFromArchive)
                 AfxThrowArchiveException(CArchiveException::badIndex);
-            it->second->pStyle.reset(s);
+            it->second->pStyle = std::move(s);
         } else {
-            p.RestoreUserProperty(WORD(id), name, s);
+            p.RestoreUserProperty(WORD(id), name, s.release());
         }
     }
     p.m_bPrintVertLines = ReadDWord(ar);

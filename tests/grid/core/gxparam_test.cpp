@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "grid/core/gxlibdata.h"
 
 #include "grid/core/gxcolor.h"
@@ -369,6 +372,22 @@ TEST(GXGridParam, DamagedArchives)
     LoadBytes(once, [](CArchive& ar) {
         CGXData d;
         EXPECT_THROW(d.Serialize(ar), CArchiveException);
+    });
+    // A user property the file names twice is refused, and the style read with the second one
+    // goes with it (found by fuzzing; the sanitizer build reported it leaked).
+    CGXProperties two;
+    two.AddUserProperty(2, CGXStyle().SetValue("a"));
+    two.AddUserProperty(3, CGXStyle().SetValue("b"));
+    Bytes twice = StoreBytes([&](CArchive& ar) { two.Serialize(ar); });
+    const std::string third = "USERPROP3";
+    auto at = std::search(twice.begin(), twice.end(), third.begin(), third.end());
+    ASSERT_NE(at, twice.end());
+    ASSERT_GE(at - twice.begin(), 5);
+    ASSERT_EQ(*(at - 5), 3);  // the id, then the name's length
+    *(at - 5) = 2;
+    LoadBytes(twice, [](CArchive& ar) {
+        CGXProperties q;
+        EXPECT_THROW(q.Serialize(ar), CArchiveException);
     });
 }
 
