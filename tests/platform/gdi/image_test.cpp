@@ -15,6 +15,13 @@ namespace {
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+// A picture kept as a fuzz seed, whole; empty when it is missing (every seed holds bytes).
+std::string readSeed(const std::string& name)
+{
+    std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // A 2 x 1 24-bit BMP: a blue pixel, then a red one.
 std::string tinyBmp()
 {
@@ -130,9 +137,8 @@ TEST_F(Images, BadInputFailsCleanly)
     // picture or fails; the sanitizer build stops on either fault.
     for (const char* name : {"huffman-code-without-symbol.jpg", "pnm-width-overflow.pgm"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/" + name, std::ios::binary);
-        ASSERT_TRUE(in) << "missing seed";
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = readSeed(name);
+        ASSERT_FALSE(bytes.empty()) << "missing seed";
         CBitmap damaged;
         if (damaged.PvLoadImageMemory(bytes.data(), bytes.size())) {
             BITMAP info{};
@@ -144,9 +150,8 @@ TEST_F(Images, BadInputFailsCleanly)
     // A JPEG whose scan names Huffman tables the file never defines (its AC tables taken out)
     // is refused; the decoder read such a table from whatever its memory held before.
     {
-        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/gradient.jpg", std::ios::binary);
-        ASSERT_TRUE(in) << "missing seed";
-        const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string jpeg = readSeed("gradient.jpg");
+        ASSERT_FALSE(jpeg.empty()) << "missing seed";
         CBitmap whole;
         ASSERT_TRUE(whole.PvLoadImageMemory(jpeg.data(), jpeg.size()));
         std::string noAcTables = jpeg.substr(0, 2);
@@ -180,9 +185,8 @@ TEST_F(Images, BadInputFailsCleanly)
     // A PNG whose second data chunk claims 2 GB in a 65-byte file: refused before any room is
     // made for it.
     {
-        std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/idat-longer-than-file.png", std::ios::binary);
-        ASSERT_TRUE(in) << "missing seed";
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = readSeed("idat-longer-than-file.png");
+        ASSERT_FALSE(bytes.empty()) << "missing seed";
         EXPECT_FALSE(bm.PvLoadImageMemory(bytes.data(), bytes.size()));
     }
     // A 1 x 1 PNG whose data inflates to 300 MB (a zlib bomb) is refused, not inflated.
