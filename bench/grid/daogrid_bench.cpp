@@ -4,7 +4,10 @@
 // x 12 fields as the paint would; "raw" steps the same 60 rows of the same query reading the
 // same 12 columns. Both open a fresh keyed connection per iteration; the open is not timed.
 // The counters split the grid's time (recordset open, grid initialisation, the rest reads the
-// texts) and give the pages each side deciphered.
+// texts) and give the pages each side deciphered. The grid also counts its first block of 500
+// records before it shows a row; "count" is what that costs raw SQLite on the same connection
+// (the first 500 keys of the same order), and ratio_counted weighs the grid against raw
+// doing that work too.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +43,9 @@ const std::string& DbPath(int nRows) { return BenchKeyedTable({nRows, 0, false})
 
 // In table order, and in the order of a rank (the viewer's sort by name).
 const char* kQueries[] = {"SELECT * FROM Data", "SELECT * FROM Data ORDER BY [_IF1]"};
+const char* kCountQueries[] = {"SELECT _ROWID_ FROM Data LIMIT 500",
+                               "SELECT _ROWID_ FROM Data ORDER BY [_IF1] LIMIT 500"};
+constexpr int kQueryCount = int(sizeof(kQueries) / sizeof(kQueries[0]));
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -55,9 +61,27 @@ int PagesRead(sqlite3* db)
 // Where the grid's first screen goes, summed over a benchmark's iterations, and the pages each
 // side read in its last one.
 struct Phases {
-    double openMs = 0, initMs = 0;
+    double openMs = 0, initMs = 0, countMs = 0;
     int rawPages = 0, gridPages = 0;
 } g_phases;
+
+// Steps the first 500 keys of a query's order, as the grid's first count does; answers the
+// milliseconds it took.
+double StepRawCount(sqlite3* db, const char* pszQuery)
+{
+    const char* pszCount = kCountQueries[0];
+    for (int q = 0; q < kQueryCount; ++q)
+        if (pszQuery == kQueries[q]) pszCount = kCountQueries[q];
+    const auto t0 = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, pszCount, -1, &st, nullptr);
+    int64_t sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    const double ms = Ms(Clock::now() - t0);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
 
 // Steps the query's first screen on an open connection, reading each text field as the grid
 // would; answers the milliseconds it took.
@@ -85,6 +109,7 @@ double RawFirstScreen(const std::string& path, const char* pszQuery)
     sqlite3_key(db, kKey, int(std::strlen(kKey)));
     sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);  // derives the key
     const double ms = StepRawScreen(db, pszQuery);
+    g_phases.countMs += StepRawCount(db, pszQuery);
     g_phases.rawPages = PagesRead(db);
     sqlite3_close_v2(db);
     return ms;
@@ -144,6 +169,8 @@ void ReportFirstScreen(benchmark::State& state, double oursMs, double rawMs, int
     state.counters["ratio"] = rawMs > 0 ? oursMs / rawMs : 0;
     state.counters["open_ms"] = g_phases.openMs / n;
     state.counters["init_ms"] = g_phases.initMs / n;
+    state.counters["count_ms"] = g_phases.countMs / n;
+    state.counters["ratio_counted"] = rawMs + g_phases.countMs > 0 ? oursMs / (rawMs + g_phases.countMs) : 0;
     state.counters["raw_pages"] = rawPages;
     state.counters["grid_pages"] = gridPages;
 }
@@ -197,6 +224,7 @@ void BM_DaoGridFirstScreenReread(benchmark::State& state)
         sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         int before = PagesRead(raw);
         rawMs += StepRawScreen(raw, pszQuery);
+        g_phases.countMs += StepRawCount(raw, pszQuery);
         rawPages = PagesRead(raw) - before;
 
         sqlite3_db_release_memory(conn);
