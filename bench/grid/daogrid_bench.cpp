@@ -43,9 +43,6 @@ const std::string& DbPath(int nRows) { return BenchKeyedTable({nRows, 0, false})
 
 // In table order, and in the order of a rank (the viewer's sort by name).
 const char* kQueries[] = {"SELECT * FROM Data", "SELECT * FROM Data ORDER BY [_IF1]"};
-const char* kCountQueries[] = {"SELECT _ROWID_ FROM Data LIMIT 500",
-                               "SELECT _ROWID_ FROM Data ORDER BY [_IF1] LIMIT 500"};
-constexpr int kQueryCount = int(sizeof(kQueries) / sizeof(kQueries[0]));
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -69,12 +66,10 @@ struct Phases {
 // milliseconds it took.
 double StepRawCount(sqlite3* db, const char* pszQuery)
 {
-    const char* pszCount = kCountQueries[0];
-    for (int q = 0; q < kQueryCount; ++q)
-        if (pszQuery == kQueries[q]) pszCount = kCountQueries[q];
+    const std::string count = "SELECT _ROWID_" + std::string(pszQuery + std::strlen("SELECT *")) + " LIMIT 500";
     const auto t0 = Clock::now();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, pszCount, -1, &st, nullptr);
+    sqlite3_prepare_v2(db, count.c_str(), -1, &st, nullptr);
     int64_t sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
