@@ -7,7 +7,8 @@
 // texts) and give the pages each side deciphered. The grid also counts its first block of 500
 // records before it shows a row; "count" is what that costs raw SQLite on the same connection
 // (the first 500 keys of the same order), and ratio_counted weighs the grid against raw
-// doing that work too.
+// doing that work too. "Records" is the recordset alone doing that work (open, count, read the
+// texts) with no grid over it: the floor under the grid's own work.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ int PagesRead(sqlite3* db)
 // Where the grid's first screen goes, summed over a benchmark's iterations, and the pages each
 // side read in its last one.
 struct Phases {
-    double openMs = 0, initMs = 0, countMs = 0;
+    double openMs = 0, initMs = 0, countMs = 0, recordsMs = 0;
     int rawPages = 0, gridPages = 0;
 } g_phases;
 
@@ -107,6 +108,36 @@ double RawFirstScreen(const std::string& path, const char* pszQuery)
     g_phases.countMs += StepRawCount(db, pszQuery);
     g_phases.rawPages = PagesRead(db);
     sqlite3_close_v2(db);
+    return ms;
+}
+
+// The recordset with no grid over it: opens, counts the first block of 500 records as the
+// grid's first fetch does, and reads the screen's texts; answers the milliseconds it took.
+double StepRecordsetScreen(CDaoDatabase& db, const char* pszQuery)
+{
+    const auto t0 = Clock::now();
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, pszQuery);
+    while (!rs.IsEOF() && rs.GetRecordCount() <= 500) rs.MoveNext();
+    rs.MoveFirst();
+    CString sText;
+    size_t bytes = 0;
+    for (int n = 0; n < kScreenRows && !rs.IsEOF(); ++n, rs.MoveNext())
+        for (int f = 1; f <= kTextFields; ++f) {
+            rs.PvGetFieldText(2 * f - 1, sText);
+            bytes += size_t(sText.GetLength());
+        }
+    const double ms = Ms(Clock::now() - t0);  // the screen is read; closing is not timed
+    benchmark::DoNotOptimize(bytes);
+    return ms;
+}
+
+double RecordsetFirstScreen(const std::string& path, const char* pszQuery)
+{
+    CDaoDatabase db;
+    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    const double ms = StepRecordsetScreen(db, pszQuery);
+    db.Close();
     return ms;
 }
 
@@ -166,6 +197,8 @@ void ReportFirstScreen(benchmark::State& state, double oursMs, double rawMs, int
     state.counters["init_ms"] = g_phases.initMs / n;
     state.counters["count_ms"] = g_phases.countMs / n;
     state.counters["ratio_counted"] = rawMs + g_phases.countMs > 0 ? oursMs / (rawMs + g_phases.countMs) : 0;
+    state.counters["records_ms"] = g_phases.recordsMs / n;
+    state.counters["ratio_records"] = rawMs > 0 ? g_phases.recordsMs / rawMs : 0;
     state.counters["raw_pages"] = rawPages;
     state.counters["grid_pages"] = gridPages;
 }
@@ -180,6 +213,7 @@ void BM_DaoGridFirstScreen(benchmark::State& state)
     double ours = 0, raw = 0;
     for (auto _ : state) {
         raw += RawFirstScreen(path, pszQuery);
+        g_phases.recordsMs += RecordsetFirstScreen(path, pszQuery);
         const double ms = GridFirstScreen(path, pszQuery, &wnd);
         ours += ms;
         state.SetIterationTime(ms / 1000.0);
@@ -221,6 +255,10 @@ void BM_DaoGridFirstScreenReread(benchmark::State& state)
         rawMs += StepRawScreen(raw, pszQuery);
         g_phases.countMs += StepRawCount(raw, pszQuery);
         rawPages = PagesRead(raw) - before;
+
+        sqlite3_db_release_memory(conn);
+        sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        g_phases.recordsMs += StepRecordsetScreen(db, pszQuery);
 
         sqlite3_db_release_memory(conn);
         sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
