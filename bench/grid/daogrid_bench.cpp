@@ -2,13 +2,13 @@
 // text columns, each with a rank column), at 1,000, 10,000 and 100,000 records. "Ours" opens a dynaset,
 // initialises the grid (columns, the first block of 500 records) and reads the texts of 60 rows
 // x 12 fields as the paint would; "raw" steps the same 60 rows of the same query reading the
-// same 12 columns. Both open a fresh keyed connection per iteration; the open is not timed.
+// same 12 columns. Each side opens a fresh keyed connection per iteration; the open is not timed.
 // The counters split the grid's time (recordset open, grid initialisation, the rest reads the
 // texts) and give the pages each side deciphered. The grid also counts its first block of 500
 // records before it shows a row; "count" is what that costs raw SQLite on the same connection
 // (the first 500 keys of the same order), and ratio_counted weighs the grid against raw
-// doing that work too. "Records" is the recordset alone doing that work (open, count, read the
-// texts) with no grid over it: the floor under the grid's own work.
+// doing that work too. "Records" is the recordset alone doing the grid's work (open, count, read
+// the texts) with no grid over it, and ratio_records weighs it against raw: the floor under the grid.
 
 #include <benchmark/benchmark.h>
 
