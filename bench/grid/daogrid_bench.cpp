@@ -39,8 +39,14 @@ namespace {
 const char* kKey = kBenchTableKey;
 constexpr int kScreenRows = 60;
 constexpr int kTextFields = kBenchTextFields;
+constexpr int kFetchBlock = 500;  // the records the grid counts before its first screen
 
 const std::string& DbPath(int nRows) { return BenchKeyedTable({nRows, 0, false}); }
+
+void OpenKeyed(CDaoDatabase& db, const std::string& path)
+{
+    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+}
 
 // In table order, and in the order of a rank (the viewer's sort by name).
 const char* kQueries[] = {"SELECT * FROM Data", "SELECT * FROM Data ORDER BY [_IF1]"};
@@ -56,6 +62,14 @@ int PagesRead(sqlite3* db)
     return cur;
 }
 
+// Drops the connection's page cache and reads the schema again, so that the next screen reads
+// and deciphers every page it needs.
+void DropPageCache(sqlite3* db)
+{
+    sqlite3_db_release_memory(db);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
 // Where the grid's first screen goes, summed over a benchmark's iterations, and the pages each
 // side read in its last one.
 struct Phases {
@@ -67,7 +81,8 @@ struct Phases {
 // milliseconds it took.
 double StepRawCount(sqlite3* db, const char* pszQuery)
 {
-    const std::string count = "SELECT _ROWID_" + std::string(pszQuery + std::strlen("SELECT *")) + " LIMIT 500";
+    const std::string count =
+        "SELECT _ROWID_" + std::string(pszQuery + std::strlen("SELECT *")) + " LIMIT " + std::to_string(kFetchBlock);
     const auto t0 = Clock::now();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, count.c_str(), -1, &st, nullptr);
@@ -118,7 +133,7 @@ double StepRecordsetScreen(CDaoDatabase& db, const char* pszQuery)
     const auto t0 = Clock::now();
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, pszQuery);
-    while (!rs.IsEOF() && rs.GetRecordCount() <= 500) rs.MoveNext();
+    while (!rs.IsEOF() && rs.GetRecordCount() <= kFetchBlock) rs.MoveNext();
     rs.MoveFirst();
     CString sText;
     size_t bytes = 0;
@@ -135,7 +150,7 @@ double StepRecordsetScreen(CDaoDatabase& db, const char* pszQuery)
 double RecordsetFirstScreen(const std::string& path, const char* pszQuery)
 {
     CDaoDatabase db;
-    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    OpenKeyed(db, path);
     const double ms = StepRecordsetScreen(db, pszQuery);
     db.Close();
     return ms;
@@ -167,7 +182,7 @@ void MakeGridWindow(CWnd& wnd)
 double GridFirstScreen(const std::string& path, const char* pszQuery, CWnd* pWnd)
 {
     CDaoDatabase db;
-    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    OpenKeyed(db, path);
     const auto t0 = Clock::now();
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, pszQuery);
@@ -243,25 +258,22 @@ void BM_DaoGridFirstScreenReread(benchmark::State& state)
     sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_key(raw, kKey, int(std::strlen(kKey)));
     CDaoDatabase db;
-    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    OpenKeyed(db, path);
     sqlite3* conn = db.PvConnection()->db;
     g_phases = Phases();
     double ours = 0, rawMs = 0;
     int rawPages = 0, gridPages = 0;
     for (auto _ : state) {
-        sqlite3_db_release_memory(raw);
-        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        DropPageCache(raw);
         int before = PagesRead(raw);
         rawMs += StepRawScreen(raw, pszQuery);
         g_phases.countMs += StepRawCount(raw, pszQuery);
         rawPages = PagesRead(raw) - before;
 
-        sqlite3_db_release_memory(conn);
-        sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        DropPageCache(conn);
         g_phases.recordsMs += StepRecordsetScreen(db, pszQuery);
 
-        sqlite3_db_release_memory(conn);
-        sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        DropPageCache(conn);
         before = PagesRead(conn);
         const auto t0 = Clock::now();
         size_t bytes = 0;
@@ -301,7 +313,7 @@ void BM_DaoGridFirstScreenWarm(benchmark::State& state)
     CWnd wnd;
     MakeGridWindow(wnd);
     CDaoDatabase db;
-    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    OpenKeyed(db, path);
     for (auto _ : state) {
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, pszQuery);
@@ -326,7 +338,7 @@ void BM_DaoGridBeginPrinting(benchmark::State& state)
     CWnd wnd;
     MakeGridWindow(wnd);
     CDaoDatabase db;
-    db.Open(path.c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    OpenKeyed(db, path);
     PvPrinterSettings settings;
     settings.outputPath = (std::filesystem::temp_directory_path() / "pv-bench-daoprint.pdf").c_str();
     CDC dc;
