@@ -837,3 +837,50 @@ TEST_F(ClipboardTest, AClickOnTextThenCtrlVPastesABlockAndAnEditTakesOneLine)
             EXPECT_EQ(V(cell.top, cell.left), value) << cell.top << "," << cell.left;
     }
 }
+
+// A paste that grows a short grid, from text or from a grid's styles: the new rows get their
+// headers and every column drawn, as a full repaint draws them, and scrolling over them
+// afterwards moves what a repaint shows.
+TEST_F(ClipboardTest, APasteThatGrowsTheGridDrawsTheNewRowsWhole)
+{
+    struct Case {
+        const char* name;
+        DWORD nFlags;      // the clipboard's form
+        ROWCOL nScrollTo;  // the top row after the paste; 0: no scrolling
+    };
+    const Case cases[] = {
+        {"text", 0x08, 0},
+        {"text, scrolled after", 0x08, 9},
+        {"styles", 0x10, 0},
+        {"styles, scrolled after", 0x10, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_wnd.m_bPaintGrid = true;
+        m_grid->m_nClipboardFlags = c.nFlags;
+        // 30 rows of two cells on the clipboard, then a grid of 20 rows.
+        m_grid->SetRowCount(30);
+        m_grid->SetColCount(8);
+        for (ROWCOL r = 1; r <= 30; ++r) {
+            Put(r, 1, ("r" + std::to_string(r)).c_str());
+            Put(r, 2, ("x" + std::to_string(r)).c_str());
+        }
+        ASSERT_TRUE(CopyList({CGXCellRange(1, 1, 30, 2)}));
+        m_grid->SetRowCount(20);
+        m_grid->SetTopRow(1);
+        Select(CGXCellRange(15, 1));
+        m_grid->PlaceCurrentCell(15, 1);
+        Param().ClearUndoList();
+        m_wnd.Invalidate();
+        m_wnd.UpdateWindow();
+        ASSERT_TRUE(m_grid->Paste());
+        ASSERT_EQ(m_grid->RowCount(), 44u);
+        EXPECT_EQ(V(44, 2), "x30");
+        if (c.nScrollTo) {
+            WindowPixels(8, 8);  // the paste's own paints first
+            m_grid->SetTopRow(c.nScrollTo, GX_UPDATENOW);
+        }
+        EXPECT_TRUE(LeftAsRepaint(m_wnd, 620, 470, 2));
+        m_grid->SetRowCount(0);
+    }
+}
