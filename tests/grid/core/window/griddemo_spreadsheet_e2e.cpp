@@ -79,6 +79,47 @@ TEST_F(GridDemoSpreadsheetE2E, AClickOnACellsTextThenCtrlVPastesTheCopiedBlock)
     EXPECT_TRUE(fs::exists(shot));
 }
 
+bool HaveTool(const char* name)
+{
+    for (const char* d : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+        if (fs::exists(std::string(d) + name)) return true;
+    return false;
+}
+
+// The same gesture under Xvfb with the SDL back end: text with tabs and line breaks that another
+// program put on the desktop's clipboard (xclip) lands as a block. Skipped without Xvfb or xclip.
+TEST_F(GridDemoSpreadsheetE2E, AClickOnTextThenCtrlVTakesTheDesktopsBlockUnderXvfb)
+{
+    if (!HaveTool("xvfb-run") || !HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveTool("xclip")) GTEST_SKIP() << "xclip is not installed";
+    auto p = Points(Run("", "quit\n"));
+    ASSERT_EQ(p.count("cell 50002,2"), 1u);
+    ASSERT_EQ(p.count("cell 50010,2"), 1u);
+    const int nWidth = p["cell 50002,3"].first - p["cell 50002,2"].first;
+    const auto [x10, y10] = p["cell 50010,2"];
+    const fs::path script = m_dir / "paste.txt", out = m_dir / "out.txt", shell = m_dir / "run.sh";
+    std::ofstream(script) << "wait 500\nclick " << At(x10 - nWidth / 2 + 6, y10)
+                          << "\nwait 600\nkey V ctrl\nwait 300\nquit\n";
+    // Every wait is bounded: the demo by timeout, xclip's serving by timeout.
+    std::ofstream(shell) << "#!/bin/sh\n"
+                         << "export PV_BACKEND=sdl ASAN_OPTIONS=detect_leaks=0\n"
+                         << "printf 'p1\\tq1\\np2\\tq2\\n' | timeout 20 xclip -i -selection clipboard &\n"
+                         << "sleep 0.3\n"
+                         << "PV_SCRIPT='" << script.string() << "' timeout 30 '" << PV_GRIDDEMO_PATH << "' > '"
+                         << out.string() << "' 2>&1\n"
+                         << "status=$?\n"
+                         << "kill %1 2>/dev/null\n"
+                         << "exit $status\n";
+    const std::string cmd = "timeout 90 xvfb-run -a -s '-screen 0 1280x800x24' sh '" + shell.string() + "' > '" +
+                            (m_dir / "run.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line :
+         {"value 50010,2: p1\n", "value 50010,3: q1\n", "value 50011,2: p2\n", "value 50011,3: q2\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+}
+
 TEST_F(GridDemoSpreadsheetE2E, UndoingAFreezeOfTheFirstRowsShowsThemAgain)
 {
     // Row headers at x 50, row 1 at y 69, row 3 at y 101 while nothing is scrolled.
