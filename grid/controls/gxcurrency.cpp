@@ -557,7 +557,7 @@ BOOL CGXCurrencyEdit::OnWndKeyDown(UINT nChar, LPARAM lParam, LRESULT& result)
     case VK_DOWN: return toGrid();
     case VK_INSERT:
         if (IsKeyDown(VK_SHIFT)) {
-            PasteText();
+            PasteFromKey();
             return TRUE;
         }
         return FALSE;

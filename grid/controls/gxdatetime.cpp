@@ -719,16 +719,6 @@ BOOL CGXDateTimeCtrl::CopyText()
     return FALSE;
 }
 
-BOOL CGXDateTimeCtrl::CanPaste()
-{
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
-        return FALSE;
-    if (!m_bInit || !m_bActive || GetCellStyle().GetReadOnly()) return FALSE;
-    return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
-}
-
 BOOL CGXDateTimeCtrl::PasteText() { return CGXStatic::PasteText(); }
 
 void CGXDateTimeCtrl::ReplaceSelection(LPCTSTR pszText)
@@ -786,7 +776,7 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (wParam == GX_CHAR_COPY)
                 CopyText();
             else if (wParam == GX_CHAR_PASTE)
-                PasteText();
+                PasteFromKey();
             else if (wParam == GX_CHAR_CUT)
                 CutText();
             return TRUE;

@@ -88,7 +88,6 @@ public:
     BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT flags) override;
     BOOL CopyText() override;
     BOOL PasteText() override;
-    BOOL CanPaste() override;
     void ReplaceSelection(LPCTSTR pszText) override;
 
     BOOL HasWindow() const { return m_pWnd && m_pWnd->GetSafeHwnd(); }

@@ -675,7 +675,7 @@ BOOL CGXEditControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     case VK_DOWN: bEdit = m_pWnd->LineFromChar(nEnd) + 1 < m_pWnd->GetLineCount(); break;
     case VK_INSERT:
         if (IsKeyDown(VK_SHIFT)) {
-            PasteText();
+            PasteFromKey();
             return TRUE;
         }
         break;
@@ -706,7 +706,7 @@ BOOL CGXEditControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
     if (IsKeyDown(VK_CONTROL)) {
         switch (nChar) {
         case GX_CHAR_COPY: CopyText(); return TRUE;
-        case GX_CHAR_PASTE: PasteText(); return TRUE;
+        case GX_CHAR_PASTE: PasteFromKey(); return TRUE;
         case GX_CHAR_CUT: CutText(); return TRUE;
         case 13:
             if (!(m_pWnd->GetStyle() & ES_WANTRETURN)) return TRUE;

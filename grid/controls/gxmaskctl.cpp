@@ -276,18 +276,9 @@ void CGXMaskControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
 
 // ---- Clipboard ----
 
-BOOL CGXMaskControl::RefusesPaste()
-{
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
-        return TRUE;
-    return !m_bInit || !m_bActive || GetCellStyle().GetReadOnly();
-}
-
 BOOL CGXMaskControl::CanPaste()
 {
-    if (RefusesPaste()) return FALSE;
+    if (RefusesInlinePaste()) return FALSE;
     return IsClipboardFormatAvailable(GetClipboardFormat());
 }
 
@@ -337,7 +328,7 @@ BOOL CGXMaskControl::CopyText()
 
 BOOL CGXMaskControl::PasteText()
 {
-    if (RefusesPaste()) return FALSE;
+    if (RefusesInlinePaste()) return FALSE;
     CWnd* pWnd = GetGridWnd();
     const BOOL bOpened = !GetOpenClipboardWindow() && ::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr);
     BOOL bFound = FALSE;
@@ -350,8 +341,9 @@ BOOL CGXMaskControl::PasteText()
     if (!h) h = GetClipboardData(CF_OEMTEXT);
     if (h) {
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
-            const CString sText(p, int(strnlen(p, GlobalSize(h))));
+            CString sText(p, int(strnlen(p, GlobalSize(h))));
             GlobalUnlock(h);
+            if (!bMask) sText = GXInlinePasteText(sText);
             bFound = TRUE;
             m_bMaskPaste = bMask;
             ReplaceSelection(sText);
@@ -640,7 +632,7 @@ BOOL CGXMaskControl::OnEditKeyDown(UINT nChar, UINT, UINT, LRESULT& result)
     case VK_INSERT:
         if (bReadOnly) return FALSE;
         if (bShift) {
-            PasteText();
+            PasteFromKey();
             return TRUE;
         }
         m_bInsert = !m_bInsert;
@@ -681,7 +673,7 @@ BOOL CGXMaskControl::OnEditChar(UINT nChar, UINT nRepCnt, UINT, LRESULT& result)
         // The clipboard is emptied only where something is put on it.
         switch (nChar) {
         case GX_CHAR_COPY: CopyText(); return TRUE;
-        case GX_CHAR_PASTE: PasteText(); return TRUE;
+        case GX_CHAR_PASTE: PasteFromKey(); return TRUE;
         case GX_CHAR_CUT: CutText(); return TRUE;
         default: return FALSE;  // passes
         }

@@ -81,7 +81,6 @@ private:
     void RestoreFromWindow();
     // The caret position for a hit at p: on an input position, not past the entered text.
     int CaretForHit(int p, BOOL bLimit);
-    BOOL RefusesPaste();
 
     CRuntimeClass* m_pDataClass = nullptr;
     std::unique_ptr<CGXMaskData> m_pData;

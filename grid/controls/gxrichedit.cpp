@@ -829,7 +829,7 @@ BOOL CGXRichEditCtrl::OnWndKeyDown(UINT nChar, LPARAM lParam)
         return FALSE;
     case VK_INSERT:
         if (bShift) {
-            PasteText();
+            PasteFromKey();
             return TRUE;
         }
         if (bCtrl && nStart != nEnd) {
@@ -864,7 +864,7 @@ BOOL CGXRichEditCtrl::OnWndChar(UINT nChar, WPARAM wParam, LPARAM lParam, LRESUL
     if (!m_bInit || !m_bActive || IsCellReadOnly() || bReadOnlyWnd) return TRUE;  // swallowed
     switch (nChar) {
     case GX_CHAR_COPY: CopyText(); return TRUE;
-    case GX_CHAR_PASTE: PasteText(); return TRUE;
+    case GX_CHAR_PASTE: PasteFromKey(); return TRUE;
     case GX_CHAR_CUT: CutText(); return TRUE;
     case 13:
         // Enter moves on unless the cell takes it; Ctrl+Enter (a line feed) always breaks.

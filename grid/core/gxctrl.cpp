@@ -1,5 +1,6 @@
 #include "grid/core/gxctrl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -664,35 +665,83 @@ BOOL CGXControl::CutText()
 
 BOOL CGXControl::CanCut() { return m_bInit && !GetCellStyle().GetReadOnly(); }
 
-BOOL CGXControl::CanPaste()
+BOOL GXIsCellBlockText(const char* p, size_t n)
 {
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
-        return FALSE;
-    if (!m_bInit || !IsActive() || GetCellStyle().GetReadOnly()) return FALSE;
-    return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
+    n = strnlen(p, n);
+    while (n > 0 && (p[n - 1] == '\r' || p[n - 1] == '\n')) --n;  // a final line break ends the one row
+    return std::find_if(p, p + n, [](char c) { return c == '\t' || c == '\r' || c == '\n'; }) != p + n;
 }
 
-BOOL CGXControl::PasteText()
+CString GXInlinePasteText(const CString& sText)
 {
-    if (!CanPaste()) return FALSE;
-    CWnd* pWnd = GetGridWnd();
+    const int nEnd = sText.FindOneOf("\r\n");
+    CString sLine = nEnd < 0 ? sText : sText.Left(nEnd);
+    sLine.Replace('\t', ' ');
+    return sLine;
+}
+
+namespace {
+
+// Runs fn with the clipboard's text (CF_TEXT, else CF_OEMTEXT) and its block size; false when
+// there is none. The clipboard is opened for the window unless one of ours holds it open.
+template <class Fn> BOOL WithClipboardText(CWnd* pWnd, Fn fn)
+{
     const BOOL bOpened = !GetOpenClipboardWindow() && ::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr);
     BOOL bFound = FALSE;
     HGLOBAL h = GetClipboardData(CF_TEXT);
     if (!h) h = GetClipboardData(CF_OEMTEXT);
     if (h) {
         if (const char* p = static_cast<const char*>(GlobalLock(h))) {
-            const size_t nMax = GlobalSize(h);
-            const CString sText(p, int(strnlen(p, nMax)));
-            GlobalUnlock(h);
             bFound = TRUE;
-            if (CanPasteText(sText)) ReplaceSelection(sText);
+            fn(p, GlobalSize(h));
+            GlobalUnlock(h);
         }
     }
     if (bOpened) CloseClipboard();
     return bFound;
+}
+
+}  // namespace
+
+BOOL CGXControl::LeavesBlockToGrid()
+{
+    // A click opens the editor; until the user types, a block is meant for the cells.
+    if (!m_bInit || !IsActive() || IsModified()) return FALSE;
+    BOOL bBlock = FALSE;
+    WithClipboardText(GetGridWnd(), [&](const char* p, size_t n) { bBlock = GXIsCellBlockText(p, n); });
+    return bBlock;
+}
+
+BOOL CGXControl::RefusesInlinePaste()
+{
+    CGXGridParam* pParam = m_pGrid->GetParam();
+    const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
+    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
+        return TRUE;
+    return !m_bInit || !IsActive() || GetCellStyle().GetReadOnly() || LeavesBlockToGrid();
+}
+
+void CGXControl::PasteFromKey()
+{
+    if (!LeavesBlockToGrid())
+        PasteText();
+    else if (m_pGrid->CanPaste())
+        m_pGrid->Paste();
+}
+
+BOOL CGXControl::CanPaste()
+{
+    if (RefusesInlinePaste()) return FALSE;
+    return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_OEMTEXT);
+}
+
+BOOL CGXControl::PasteText()
+{
+    if (!CanPaste()) return FALSE;
+    return WithClipboardText(GetGridWnd(), [&](const char* p, size_t n) {
+        const CString sText = GXInlinePasteText(CString(p, int(strnlen(p, n))));
+        if (CanPasteText(sText)) ReplaceSelection(sText);
+    });
 }
 
 BOOL CGXControl::GetStyleValueText(ROWCOL, ROWCOL, const CGXStyle& style, CString& sText)

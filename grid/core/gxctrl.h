@@ -291,6 +291,15 @@ public:
     DWORD m_dwReserved = 0;  // the password control sets 1
 
 protected:
+    // Why the control leaves the clipboard to the grid: styles while cells are selected, an
+    // unbound, inactive or read-only cell, or a block the grid takes (LeavesBlockToGrid).
+    BOOL RefusesInlinePaste();
+    // An active editor holding none of the user's typing while the clipboard holds more than
+    // one cell: a click opened it, and the block is meant for the cells.
+    BOOL LeavesBlockToGrid();
+    // Ctrl+V or Shift+Insert in the control's window: the control's own paste, or the grid's
+    // when the control leaves the clipboard's block to it.
+    void PasteFromKey();
     // Hides a control's window over the current cell without the grid taking it for a leave.
     void HideCellWindow(CWnd* pWnd);
     // Moves the focus from the grid to a control's window without the grid taking it for a leave.
@@ -312,6 +321,11 @@ protected:
     CString m_strPendingChar;
     std::unique_ptr<CGXCellTipBase> m_pTip;
 };
+
+// Whether clipboard text holds more than one cell: a tab, or a line break with more after it.
+BOOL GXIsCellBlockText(const char* p, size_t n);
+// Clipboard text as an editor takes it inline: its first line, a blank for each tab.
+CString GXInlinePasteText(const CString& sText);
 
 // User attributes of validation.
 enum : WORD {

@@ -1,6 +1,7 @@
 // Structure operations (counts, rows and columns, frozen rows) and the forwarders to the
 // feature objects; a missing feature answers 0.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,14 @@ std::vector<int> SaveSizes(CGXGridCore& grid, BOOL bRows, ROWCOL nFrom, ROWCOL n
         if (n == nTo) break;
     }
     return sizes;
+}
+
+// Lines that stop being frozen come back into the scrolled part above the view's first line: a
+// view that started right below them starts at them again, so that unfreezing hides nothing.
+ROWCOL FirstLineAfterUnfreezing(ROWCOL nFirst, ROWCOL nOldFrozen, ROWCOL nFrozen)
+{
+    if (nFrozen < nOldFrozen && nFirst == nOldFrozen + 1) nFirst = nFrozen + 1;
+    return std::max(nFirst, nFrozen + 1);
 }
 
 }  // namespace
@@ -530,7 +539,7 @@ BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 
 void CGXGridCore::OnFrozenRowsChanged(ROWCOL nOldFrozenRows, ROWCOL)
 {
-    if (m_nTopRow <= FrozenRows()) m_nTopRow = FrozenRows() + 1;
+    m_nTopRow = FirstLineAfterUnfreezing(m_nTopRow, nOldFrozenRows, FrozenRows());
     ResetSizeCaches();
     QueueMergeCellsRange(
         CGXCellRange().SetRows(std::min(nOldFrozenRows, FrozenRows()), std::max(nOldFrozenRows, FrozenRows()) + 1), -1);
@@ -540,7 +549,7 @@ void CGXGridCore::OnFrozenRowsChanged(ROWCOL nOldFrozenRows, ROWCOL)
 
 void CGXGridCore::OnFrozenColsChanged(ROWCOL nOldFrozenCols, ROWCOL)
 {
-    if (m_nLeftCol <= FrozenCols()) m_nLeftCol = FrozenCols() + 1;
+    m_nLeftCol = FirstLineAfterUnfreezing(m_nLeftCol, nOldFrozenCols, FrozenCols());
     ResetSizeCaches();
     const CGXCellRange cols =
         CGXCellRange().SetCols(std::min(nOldFrozenCols, FrozenCols()), std::max(nOldFrozenCols, FrozenCols()) + 1);

@@ -279,6 +279,7 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     const BOOL bEscapes = (nOpt & kEscapes) != 0;
     const CString sSep = pGrid->GetPasteSeparator();
     const ROWCOL nTop = target.top, nLeft = target.left;
+    const ROWCOL nOldRows = pGrid->RowCount(), nOldCols = pGrid->ColCount();
 
     // The grid grows once, to the block the text holds.
     bool bFailed = false;
@@ -358,7 +359,12 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
         pGrid->Redraw(GX_INVALIDATE);
     else {
         pGrid->UpdateScrollBars();
-        pGrid->RedrawCells(nTop, nLeft, nLastRowDone, nWidest, GX_INVALIDATE);
+        // Rows and columns added under the lock were never drawn: their headers and the cells
+        // beside the block need the whole grid painted.
+        if (pGrid->RowCount() != nOldRows || pGrid->ColCount() != nOldCols)
+            pGrid->Redraw(GX_INVALIDATE);
+        else
+            pGrid->RedrawCells(nTop, nLeft, nLastRowDone, nWidest, GX_INVALIDATE);
     }
     pGrid->RecalcAndRefresh(TRUE, nullptr, TRUE);
     return !bFailed && !bCanceled;

@@ -259,18 +259,32 @@ BOOL CGXFloatCellsImp::EvaluateCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
     CGXSpanCellPool* pSpans = GetSpanPool(pGrid);
     if (!pSpans || !pGrid->GetFloatCellsMode() || nRow <= pGrid->HeaderRows() || nCol <= pGrid->HeaderCols())
         return FALSE;
+    BOOL bChanged = RefloatTextBefore(pGrid, *pSpans, nRow, nCol, redraw);
     CGXCellRange old(nRow, nCol);
     pSpans->FindSpan(nRow, nCol, old);
     // The cells a text floats over lead back to it: within one evaluation it is measured once.
-    if (m_bEvaluating && nRow == m_nLastRow && old.left == m_nLastStart) return FALSE;
+    if (m_bEvaluating && nRow == m_nLastRow && old.left == m_nLastStart) return bChanged;
     m_nLastRow = nRow;
     m_nLastStart = old.left;
-    BOOL bChanged = FloatFrom(pGrid, *pSpans, nRow, old.left, old, redraw);
+    bChanged = FloatFrom(pGrid, *pSpans, nRow, old.left, old, redraw) || bChanged;
     // A cell that the span before it no longer reaches floats on its own.
     CGXCellRange now;
     if (old.left != nCol && !pSpans->FindSpan(nRow, nCol, now))
         bChanged = FloatFrom(pGrid, *pSpans, nRow, nCol, CGXCellRange(nRow, nCol), redraw) || bChanged;
     return bChanged;
+}
+
+BOOL CGXFloatCellsImp::RefloatTextBefore(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROWCOL nRow, ROWCOL nCol,
+                                         CGXCellRange& redraw)
+{
+    CGXCellRange own;
+    if (nCol <= pGrid->HeaderCols() + 1 || (spans.FindSpan(nRow, nCol, own) && own.left < nCol)) return FALSE;
+    CGXCellRange before(nRow, nCol - 1);
+    spans.FindSpan(nRow, nCol - 1, before);
+    if (m_bEvaluating && nRow == m_nLastRow && before.left == m_nLastStart) return FALSE;
+    m_nLastRow = nRow;
+    m_nLastStart = before.left;
+    return FloatFrom(pGrid, spans, nRow, before.left, before, redraw);
 }
 
 BOOL CGXFloatCellsImp::FloatFrom(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROWCOL nRow, ROWCOL nStart,

@@ -50,6 +50,9 @@ public:
 
 private:
     void EnsurePools(CGXGridCore* pGrid);
+    // The text that ends just left of a cell no other text floats over: the cell may be what
+    // stopped it, and a cell that was emptied lets it float on.
+    BOOL RefloatTextBefore(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw);
     BOOL FloatFrom(CGXGridCore* pGrid, CGXSpanCellPool& spans, ROWCOL nRow, ROWCOL nStart, const CGXCellRange& old,
                    CGXCellRange& redraw);
     BOOL m_bEvaluating = FALSE;

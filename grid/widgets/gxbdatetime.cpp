@@ -1274,7 +1274,12 @@ void CGXBDateTimeCtrl::ensureVisible()
     const int nArea = rc.Width() - m_nFixedWidth;
     if (g->GetRect().right - m_nXOffset > nArea) m_nXOffset = g->GetRect().right - nArea;
     if (g->GetRect().left - m_nXOffset < rc.left) m_nXOffset = g->GetRect().left - rc.left;
-    m_nXOffset = std::max(0, m_nXOffset);
+    // Never further than the fields overflow: a window laid out narrow (a cell's window parked
+    // at zero width) shows every field again once it is wide enough.
+    int nFieldsRight = rc.left;
+    for (size_t i = size_t(m_nFixed); i < m_gadgets.size(); ++i)
+        nFieldsRight = std::max(nFieldsRight, m_gadgets[i]->GetRect().right);
+    m_nXOffset = std::clamp(m_nXOffset, 0, std::max(0, nFieldsRight - nArea));
 }
 
 COLORREF CGXBDateTimeCtrl::GetTextColor() const { return m_bTextColor ? m_crText : sysColor(COLOR_WINDOWTEXT); }

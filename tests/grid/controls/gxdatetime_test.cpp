@@ -266,3 +266,47 @@ TEST_F(DateCellTest, CopyLeavesTheClipboardToWhatItPuts)
 }
 
 }  // namespace
+
+namespace {
+
+// A wide cell shows every field while the user types; no field scrolls out of view.
+TEST_F(DateCellTest, TypingInAWideCellKeepsEveryFieldInView)
+{
+    struct Case {
+        const char* name;
+        WORD nID;
+        const char* type;
+        const char* value;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"date", GX_IDS_CTRL_DATETIME, "1", "36892", "1225"},
+        {"time", GX_IDS_CTRL_DATETIMENOCAL, "0", "0.5", "1145"},
+    };
+    m_wnd.m_bPaintGrid = true;
+    m_grid->SetColWidths(2, 2, 220);
+    m_grid->SetRowHeights(3, 4, 24);
+    ROWCOL nRow = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetControl(c.nID).SetValue(c.value).SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, c.type);
+        SetStyle(nRow, 2, style);
+        CRect rect = m_grid->CellToRect(nRow, 2);
+        CPoint pt(rect.left + 20, rect.CenterPoint().y);
+        m_wnd.ClientToScreen(&pt);
+        PvInputClick(pt.x, pt.y);
+        PvPumpMessages();
+        ASSERT_TRUE(m_grid->IsCurrentCellAt(nRow, 2));
+        for (const char* p = c.typed; *p; ++p) {
+            const char s[2] = {*p, 0};
+            PvInputText(s);
+            PvPumpMessages();
+            ASSERT_NE(Date(), nullptr);
+            EXPECT_EQ(Wnd()->GetScrollOffset(), 0) << "after " << s;
+        }
+        ++nRow;
+    }
+}
+
+}  // namespace

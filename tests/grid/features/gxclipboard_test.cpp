@@ -781,3 +781,106 @@ TEST_F(ClipboardTest, TheSharedFileHandsItsBlockOver)
 }
 
 }  // namespace
+
+// A click on a cell's text opens its editor; with nothing typed yet, Ctrl+V takes a block from
+// the clipboard as a block, the same as after a click beside the text. Text the user is typing
+// takes the clipboard inline, as one line with blanks for its tabs.
+TEST_F(ClipboardTest, AClickOnTextThenCtrlVPastesABlockAndAnEditTakesOneLine)
+{
+    for (ROWCOL r = 2; r <= 3; ++r)
+        for (ROWCOL c = 2; c <= 3; ++c) Put(r, c, ("R" + std::to_string(r) + "C" + std::to_string(c)).c_str());
+    Put(11, 5, "R11C5");
+    Put(14, 5, "abc");
+    Param().ClearUndoList();
+    Select(CGXCellRange(2, 2, 3, 3));
+    ASSERT_TRUE(m_grid->Copy());
+    auto clickText = [&](ROWCOL r, ROWCOL c) {
+        CRect rect = m_grid->CellToRect(r, c);
+        CPoint pt(rect.left + 6, rect.CenterPoint().y);  // on the value's first letters
+        m_wnd.ClientToScreen(&pt);
+        PvInputClick(pt.x, pt.y);
+        PvPumpMessages();
+        ASSERT_TRUE(m_grid->IsCurrentCellAt(r, c));
+        ASSERT_TRUE(Edit() && Edit()->IsActive()) << "the click opened the editor";
+    };
+    struct Case {
+        const char* name;
+        ROWCOL row;
+        const char* typed;  // before Ctrl+V; nullptr: nothing
+        std::vector<std::pair<CGXCellRange, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"nothing typed: the block",
+         11,
+         nullptr,
+         {{CGXCellRange(11, 5), "R2C2"},
+          {CGXCellRange(11, 6), "R2C3"},
+          {CGXCellRange(12, 5), "R3C2"},
+          {CGXCellRange(12, 6), "R3C3"}}},
+        {"typed: its first line inline",
+         14,
+         "-",
+         {{CGXCellRange(14, 5), "abc-R2C2 R2C3"}, {CGXCellRange(14, 6), ""}, {CGXCellRange(15, 5), ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickText(c.row, 5);
+        if (c.typed) {
+            PvInputKeyStroke(VK_END);
+            PvInputText(c.typed);
+        }
+        PvInputKeyStroke('V', true);
+        PvPumpMessages();
+        PvInputKeyStroke(VK_RETURN);
+        PvPumpMessages();
+        for (const auto& [cell, value] : c.expected)
+            EXPECT_EQ(V(cell.top, cell.left), value) << cell.top << "," << cell.left;
+    }
+}
+
+// A paste that grows a short grid, from text or from a grid's styles: the new rows get their
+// headers and every column drawn, as a full repaint draws them, and scrolling over them
+// afterwards moves what a repaint shows.
+TEST_F(ClipboardTest, APasteThatGrowsTheGridDrawsTheNewRowsWhole)
+{
+    struct Case {
+        const char* name;
+        DWORD nFlags;      // the clipboard's form
+        ROWCOL nScrollTo;  // the top row after the paste; 0: no scrolling
+    };
+    const Case cases[] = {
+        {"text", 0x08, 0},
+        {"text, scrolled after", 0x08, 9},
+        {"styles", 0x10, 0},
+        {"styles, scrolled after", 0x10, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_wnd.m_bPaintGrid = true;
+        m_grid->m_nClipboardFlags = c.nFlags;
+        // 30 rows of two cells on the clipboard, then a grid of 20 rows.
+        m_grid->SetRowCount(30);
+        m_grid->SetColCount(8);
+        for (ROWCOL r = 1; r <= 30; ++r) {
+            Put(r, 1, ("r" + std::to_string(r)).c_str());
+            Put(r, 2, ("x" + std::to_string(r)).c_str());
+        }
+        ASSERT_TRUE(CopyList({CGXCellRange(1, 1, 30, 2)}));
+        m_grid->SetRowCount(20);
+        m_grid->SetTopRow(1);
+        Select(CGXCellRange(15, 1));
+        m_grid->PlaceCurrentCell(15, 1);
+        Param().ClearUndoList();
+        m_wnd.Invalidate();
+        m_wnd.UpdateWindow();
+        ASSERT_TRUE(m_grid->Paste());
+        ASSERT_EQ(m_grid->RowCount(), 44u);
+        EXPECT_EQ(V(44, 2), "x30");
+        if (c.nScrollTo) {
+            WindowPixels(8, 8);  // the paste's own paints first
+            m_grid->SetTopRow(c.nScrollTo, GX_UPDATENOW);
+        }
+        EXPECT_TRUE(LeftAsRepaint(m_wnd, 620, 470, 2));
+        m_grid->SetRowCount(0);
+    }
+}

@@ -317,6 +317,39 @@ TEST_F(MoveTest, FreezingColumnsAndRows)
     }
 }
 
+// Undoing a freeze, or unfreezing, of the first lines of a view at its start shows them again:
+// the view starts at the first line, not below the block that was frozen.
+TEST_F(MoveTest, UndoingAFreezeOfTheFirstLinesShowsThemAgain)
+{
+    struct Case {
+        const char* name;
+        BOOL rows;
+        bool undo;  // else unfreeze
+    };
+    const Case cases[] = {
+        {"rows 1-3, undone", TRUE, true},
+        {"rows 1-3, unfrozen", TRUE, false},
+        {"columns 1-2, undone", FALSE, true},
+        {"columns 1-2, unfrozen", FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid->GetParam()->ClearUndoList();
+        const CGXCellRange lines = c.rows ? CGXCellRange().SetRows(1, 3) : CGXCellRange().SetCols(1, 2);
+        m_grid->SetSelection(&lines, GX_INVALIDATE);
+        c.rows ? m_grid->FreezeRows() : m_grid->FreezeCols();
+        ASSERT_EQ(c.rows ? m_grid->FrozenRows() : m_grid->FrozenCols(), c.rows ? 3u : 2u);
+        EXPECT_EQ(c.rows ? m_grid->GetTopRow() : m_grid->GetLeftCol(), c.rows ? 4u : 3u);
+        if (c.undo)
+            ASSERT_TRUE(m_grid->Undo());
+        else
+            c.rows ? m_grid->UnfreezeRows() : m_grid->UnfreezeCols();
+        EXPECT_EQ(c.rows ? m_grid->FrozenRows() : m_grid->FrozenCols(), 0u);
+        EXPECT_EQ(c.rows ? m_grid->GetTopRow() : m_grid->GetLeftCol(), 1u);
+        EXPECT_TRUE(AsRepainted());
+    }
+}
+
 TEST_F(MoveTest, UnfreezingAfterRowsWereRemovedGoesToTheLastPlaceTheBlockFits)
 {
     m_grid->SetRowCount(60);

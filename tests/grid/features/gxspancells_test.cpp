@@ -168,6 +168,46 @@ TEST_F(SpanCellsTest, FloatingStopsWhereANeighbourMayNotBeFloatedOver)
     (void)nRow;
 }
 
+// A text stopped by the cell on its right floats on once that cell is emptied, whether the
+// user clears it or undoes the typing that filled it.
+TEST_F(SpanCellsTest, EmptyingTheCellThatStoppedATextLetsItFloatOn)
+{
+    struct Case {
+        const char* name;
+        WORD nMode;
+        bool bUndo;  // the blocker was typed over the floating text and is undone; else cleared
+    };
+    const Case cases[] = {
+        {"cleared, delayed", 1, false},
+        {"undone, delayed", 1, true},
+        {"cleared, on request", 2, false},
+    };
+    ROWCOL nRow = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXSetFloatCellsMode(m_grid.get(), c.nMode);
+        Set(nRow, 1, Needing(4));
+        if (!c.bUndo) Set(nRow, 3, "b");
+        Paint();
+        if (c.bUndo) {
+            EXPECT_EQ(FloatSpan(nRow, 1), CGXCellRange(nRow, 1, nRow, 4));
+            m_grid->GetParam()->ClearUndoList();
+            Set(nRow, 3, "b");
+            Paint();
+        }
+        ASSERT_EQ(FloatSpan(nRow, 1), CGXCellRange(nRow, 1, nRow, 2)) << "stopped at the blocker";
+        if (c.bUndo)
+            ASSERT_TRUE(m_grid->Undo());
+        else
+            Set(nRow, 3, "");
+        Paint();
+        EXPECT_EQ(FloatSpan(nRow, 1), CGXCellRange(nRow, 1, nRow, 4));
+        Paint();
+        EXPECT_EQ(FloatSpan(nRow, 1), CGXCellRange(nRow, 1, nRow, 4)) << "and after a repaint";
+        ++nRow;
+    }
+}
+
 TEST_F(SpanCellsTest, AMergedCellDoesNotFloat)
 {
     GXSetFloatCellsMode(m_grid.get(), 2);

@@ -15,7 +15,8 @@
 // repeats the selected values when dragged.
 // "pv_griddemo controls" shows a row per kind of cell control instead, "pv_griddemo richtext" rich
 // text cells, "pv_griddemo combos" a row per kind of combo-box cell, "pv_griddemo select" a small
-// grid for selecting, dragging and freezing rows and columns.
+// grid for selecting, dragging and freezing rows and columns, "pv_griddemo float" long texts that
+// float over their empty neighbours.
 // "pv_griddemo print FILE.pdf" prints a 200-row version (a frozen row, the grid's name in the
 // page header, "page/pages" in the footer) straight to the PDF file and says how many pages.
 
@@ -186,6 +187,8 @@ int RunCombosDemo();
 int RunMaskedDemo();
 // The formula sheet's window (griddemo_formula.cpp).
 int RunFormulaDemo();
+// The floating text window (griddemo_float.cpp).
+int RunFloatDemo();
 
 int main(int argc, char** argv)
 {
@@ -195,6 +198,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "combos") == 0) return RunCombosDemo();
     if (argc > 1 && std::strcmp(argv[1], "masked") == 0) return RunMaskedDemo();
     if (argc > 1 && std::strcmp(argv[1], "formula") == 0) return RunFormulaDemo();
+    if (argc > 1 && std::strcmp(argv[1], "float") == 0) return RunFloatDemo();
     const bool bPrint = argc == 3 && std::string(argv[1]) == "print";
     InitGridLibraryWithFactory();
     WNDCLASS wc{};
