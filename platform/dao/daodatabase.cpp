@@ -98,6 +98,28 @@ void AcquireLock(const std::string& path, bool exclusive, dev_t& dev, ino_t& ino
     ino = sb.st_ino;
 }
 
+[[noreturn]] void ThrowInvalidPath(const std::string& path)
+{
+    PvThrowDaoError(JET_ERR_INVALID_PATH, "'" + path +
+                                              "' is not a valid path.  Make sure that the path name is spelled "
+                                              "correctly and that you are connected to the server on which the file "
+                                              "resides.");
+}
+
+// A new database may hold a person's notes: it is made readable by its owner alone, whatever
+// the umask. The engine then opens the empty file as a new database, and gives its journal the
+// file's own mode.
+void CreatePrivateFile(const std::string& path)
+{
+    constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0) {
+        if (errno == EEXIST) PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
+        ThrowInvalidPath(path);
+    }
+    close(fd);
+}
+
 void ReleaseLock(dev_t dev, ino_t ino)
 {
     std::lock_guard<std::mutex> guard(LockMutex());
@@ -453,8 +475,7 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (path.empty()) PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file ''.");
     struct stat sb;
     if (create) {
-        if (stat(path.c_str(), &sb) == 0)
-            PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
+        CreatePrivateFile(path);
     } else if (stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
     } else if (sb.st_size == 0) {
@@ -516,11 +537,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         }
         int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            if (create)
-                PvThrowDaoError(JET_ERR_INVALID_PATH,
-                                "'" + path +
-                                    "' is not a valid path.  Make sure that the path name is spelled correctly "
-                                    "and that you are connected to the server on which the file resides.");
+            if (create) ThrowInvalidPath(path);
             pvdao::ThrowSqlite(conn.db, rc, path);
         }
         if (withKey && !key.empty() && (rc = sqlite3_key(conn.db, key.data(), int(key.size()))) != SQLITE_OK)

@@ -208,6 +208,8 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
     EXPECT_EQ(p.dataPath.back(), '/');
     EXPECT_EQ(p.mediaPath.back(), '/');
+    // The user's notes and favorites' names are nobody else's to read.
+    EXPECT_EQ(fs::status(p.customPath).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // The outline's image list, under both spellings the program uses, read back by the
     // platform's own reader: pictures 0 to 18, 16 pixels square.
