@@ -201,8 +201,10 @@ int CollateLegacyNoCase(void*, int na, const void* a, int nb, const void* b)
 }
 
 // PRAGMA user_version of the files this engine creates: 2 since text has been ordered by the
-// program's one rule; the files written before carry 1.
+// program's one rule, 3 since sort ranks leave apostrophes and hyphens out; the files written
+// before carry 1.
 constexpr int kRootTextOrderVersion = 2;
+constexpr int kNameRankOrderVersion = 3;
 
 int UserVersion(sqlite3* db)
 {
@@ -549,7 +551,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     openConnection(true);
     if (create) {
         // Writing the header makes the file a keyed database now, not on first use.
-        conn.Exec("PRAGMA user_version = " + std::to_string(kRootTextOrderVersion), "CREATE DATABASE");
+        conn.Exec("PRAGMA user_version = " + std::to_string(kNameRankOrderVersion), "CREATE DATABASE");
         if (!key.empty() && HasPlainHeader(path))
             PvThrowDaoError(JET_ERR_RESERVED, "The database engine could not encrypt '" + path + "'.");
     }
@@ -573,9 +575,12 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     if ((rc & 0xff) == SQLITE_NOTADB && !create && WholePages(path))
         PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
     if (rc != SQLITE_OK) pvdao::ThrowSqlite(conn.db, rc, path);
-    if (!create && UserVersion(conn.db) < kRootTextOrderVersion) {
+    const int version = create ? kNameRankOrderVersion : UserVersion(conn.db);
+    if (version < kRootTextOrderVersion) {
         conn.textOrder = PvTextOrder::UpperCaseBytes;
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateLegacyNoCase, nullptr);
+    } else if (version < kNameRankOrderVersion) {
+        conn.textOrder = PvTextOrder::CollatedWithMarks;
     }
 
     // A read-only file (no write permission for anyone, as the read-only attribute, which

@@ -42,6 +42,8 @@ protected:
         std::filesystem::remove(*s_path);
         CDaoDatabase db;
         db.Create(s_path->c_str());
+        // One transaction: every process of the suite makes the file again.
+        db.m_pWorkspace->BeginTrans();
         // Ranks as the sample writer gives them: 1 for an empty value, then dense from 2.
         rankTable(db, "Data", "Name", {{"", 1}, {"Small", 2}, {"Smith", 3}, {"smith", 3}, {"Snow", 4}, {"Small", 2}});
         rankTable(db, "Clubs", "Club", {{"Chess", 2}, {"Drama", 3}, {"Chess", 2}});
@@ -55,26 +57,40 @@ protected:
         // Ranks in the program's order: letters beside their base letters, accents ignored.
         rankTable(db, "Letters", "Name",
                   {{"Lucas", 2}, {"\xC5\x81ukasz", 3}, {"Lydia", 4}, {"M\xC3\xBCller", 5}, {"muller", 5}, {"Zoe", 6}});
+        // Apostrophes and hyphens left out: O'Neil files as ONeil.
+        rankTable(db, "Marks", "Name", {{"Oakes", 2}, {"Oneal", 3}, {"O'Neil", 4}, {"Orr", 5}, {"Smith-Jones", 6}});
+        db.m_pWorkspace->CommitTrans();
         db.Close();
-        // A file written before that order: its ranks follow the upper-cased bytes, Ł after Z.
-        s_legacyPath = new std::string(std::filesystem::temp_directory_path() /
-                                       ("pv_keyrange_old_" + std::to_string(::getpid()) + ".db"));
-        std::filesystem::remove(*s_legacyPath);
+        // Files written before that order: ranks that follow the upper-cased bytes, Ł after Z; and
+        // ranks in the program's order with apostrophes counted.
+        s_legacyPath = olderFile("old", 1, "Letters", {{"Lucas", 2}, {"Lydia", 3}, {"Zoe", 4}, {"\xC5\x81ukasz", 5}});
+        s_markedPath = olderFile("marked", 2, "Marks", {{"O'Neil", 2}, {"Oakes", 3}, {"Oneal", 4}, {"Orr", 5}});
+    }
+    static std::string* olderFile(const char* name, int version, const std::string& table,
+                                  const std::vector<std::pair<std::string, long>>& rows)
+    {
+        auto* path = new std::string(std::filesystem::temp_directory_path() /
+                                     ("pv_keyrange_" + std::string(name) + "_" + std::to_string(::getpid()) + ".db"));
+        std::filesystem::remove(*path);
         CDaoDatabase old;
-        old.Create(s_legacyPath->c_str());
-        rankTable(old, "Letters", "Name", {{"Lucas", 2}, {"Lydia", 3}, {"Zoe", 4}, {"\xC5\x81ukasz", 5}});
+        old.Create(path->c_str());
+        rankTable(old, table, "Name", rows);
         old.Close();
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(s_legacyPath->c_str(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open(path->c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(raw, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(raw);
+        return path;
     }
     static void TearDownTestSuite()
     {
-        std::filesystem::remove(*s_path);
-        std::filesystem::remove(*s_legacyPath);
-        delete s_path;
-        delete s_legacyPath;
+        for (std::string** path : {&s_path, &s_legacyPath, &s_markedPath}) {
+            std::filesystem::remove(**path);
+            delete *path;
+            *path = nullptr;
+        }
     }
     static void rankTable(CDaoDatabase& db, const std::string& table, const std::string& field,
                           const std::vector<std::pair<std::string, long>>& rows)
@@ -83,10 +99,13 @@ protected:
             ("CREATE TABLE [" + table + "] ([_IKEY] LONG, [" + field + "] TEXT(50), [_I" + field + "] LONG)").c_str());
         db.Execute(("CREATE INDEX [_I" + field + "] ON [" + table + "] ([_I" + field + "])").c_str());
         long key = 1;
-        for (const auto& [value, rank] : rows)
-            db.Execute(("INSERT INTO [" + table + "] VALUES (" + std::to_string(key++) + ", '" + value + "', " +
+        for (const auto& [value, rank] : rows) {
+            CString quoted(value.c_str());
+            quoted.Replace("'", "''");
+            db.Execute(("INSERT INTO [" + table + "] VALUES (" + std::to_string(key++) + ", '" + quoted.str() + "', " +
                         std::to_string(rank) + ")")
                            .c_str());
+        }
     }
     void SetUp() override
     {
@@ -114,12 +133,14 @@ protected:
 
     static std::string* s_path;
     static std::string* s_legacyPath;
+    static std::string* s_markedPath;
     CDaoDatabase m_db;
     CountingCipher cipher;
     CKeyRangeSearch search;
 };
 std::string* KeyRangeTest::s_path = nullptr;
 std::string* KeyRangeTest::s_legacyPath = nullptr;
+std::string* KeyRangeTest::s_markedPath = nullptr;
 
 enum Variant { kLower, kUpper, kPrefixUpper, kPrefixLower, kLastAtOrBelow, kFirstAtOrAbove };
 
@@ -239,6 +260,15 @@ TEST_F(KeyRangeTest, SearchesFollowTheOrderingRule)
     };
     for (const Case& c : cases)
         EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
+
+    ASSERT_TRUE(search.Open("Marks"));
+    const Case marks[] = {
+        {kLower, "oneil", 4},      {kLower, "O-Neil", 4},        {kPrefixLower, "On", 3},
+        {kPrefixUpper, "O'n", 4},  {kUpper, "smithjones", 6},    {kPrefixLower, "Smith-J", 6},
+        {kPrefixUpper, "O'Ne", 4}, {kFirstAtOrAbove, "Onei", 4},
+    };
+    for (const Case& c : marks)
+        EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
 }
 
 // A file whose ranks were built in the older order is searched in that order, or halving would
@@ -259,6 +289,18 @@ TEST_F(KeyRangeTest, OlderFilesAreSearchedInTheirOwnOrder)
     EXPECT_EQ(find(legacy, kLower, "Name", "Zoe"), 4);
     legacy.Close();
     old.Close();
+
+    CDaoDatabase marked;
+    marked.Open(s_markedPath->c_str());
+    EXPECT_EQ(marked.GetTextOrder(), PvTextOrder::CollatedWithMarks);
+    CKeyRangeSearch counted;
+    counted.m_pDatabase = &marked;
+    counted.m_pCipher = &cipher;
+    ASSERT_TRUE(counted.Open("Marks"));
+    EXPECT_EQ(find(counted, kLower, "Name", "O'Neil"), 2);
+    EXPECT_EQ(find(counted, kPrefixLower, "Name", "On"), 4);
+    counted.Close();
+    marked.Close();
 }
 
 TEST_F(KeyRangeTest, FailuresAreToldOnce)

@@ -88,6 +88,13 @@ TEST(SampleData, RanksFollowTheOrderingRuleAndShareEqualOnes)
     const std::vector<int32_t> ranks = RankColumn(t, 0);
     const std::vector<int32_t> expected = {3, 2, 1, 2, 3, 4, 5, 7, 5, 6, 5};
     EXPECT_EQ(ranks, expected);
+
+    // Apostrophes and hyphens are left out: O'Neil files as ONeil, after Oneal and before Orr.
+    TextTable names;
+    names.fields = {{"Last Name", true}};
+    for (const char* v : {"Orr", "O'Neil", "Oneal", "Oakes", "ONeil", "Smith-Jones", "Smithe", "Smith"})
+        names.AddRow(1, {v});
+    EXPECT_EQ(RankColumn(names, 0), (std::vector<int32_t>{5, 4, 3, 2, 4, 8, 7, 6}));
 }
 
 TEST(SampleData, SameSeedSameSchoolAndNamesThatExerciseSorting)
@@ -313,7 +320,7 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
         for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
             CString plain;
             cipher.Decrypt(CString(text(rs.GetFieldValue(c.field))), plain);
-            const std::string upper = PvCollationKeyNoCase(plain.view());
+            const std::string upper = PvRankKey(plain.view());
             const long rank = number(rs.GetFieldValue((std::string("_I") + c.field).c_str()));
             if (upper.empty()) {
                 ++empty;
