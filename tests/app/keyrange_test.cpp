@@ -374,14 +374,21 @@ TEST_F(KeyRangeTest, BoundsOfTypedValues)
         const char* bounds;
     };
     const Case cases[] = {
-        {"*", " BETWEEN 2 AND 9999999"},        {"Nguyen", " BETWEEN 0 AND 0"},  // a plain miss
-        {"Smith", " BETWEEN 3 AND 3"},          {"Sm*", " BETWEEN 2 AND 3"},
+        {"*", " BETWEEN 2 AND 9999999"},
+        {"Nguyen", " BETWEEN 0 AND 0"},  // a plain miss
+        {"Smith", " BETWEEN 3 AND 3"},
+        {"Sm*", " BETWEEN 2 AND 3"},
         {"Smo*", " BETWEEN 0 AND 0"},            // nothing starts with it: not the Snows
         {"Smith\"-\"Z", " BETWEEN 3 AND 4"},     // y above every value keeps SNOW
         {"Snow\"-\"Adams", " BETWEEN 0 AND 0"},  // y below x
-        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},     {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
+        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},
+        {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
         {"Zz\"-\"Zzz", " BETWEEN 0 AND 0"},  // x above every value
         {"Sa\"-\"Smith", " BETWEEN 2 AND 3"},
+        // Both ends one value: that value's people, in any case.
+        {"Smith\"-\"Smith", " BETWEEN 3 AND 3"},
+        {"smith\"-\"SMITH", " BETWEEN 3 AND 3"},
+        {"Snow\"-\"Snow", " BETWEEN 4 AND 4"},
     };
     for (const Case& c : cases) EXPECT_STREQ(SearchValueBounds(search, "Name", c.value), c.bounds) << c.value;
 }
