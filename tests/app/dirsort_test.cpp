@@ -136,6 +136,24 @@ TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
     for (const Move& m : moves)
         EXPECT_EQ(ColumnAfterMove(m.sorted, m.from, m.to, m.dest), m.after)
             << m.sorted << " " << m.from << ".." << m.to << "->" << m.dest;
+
+    // Every move of every block among nine columns, one place included, against the columns
+    // themselves taken out and put back.
+    const unsigned long kCols = 9;
+    for (unsigned long from = 1; from <= kCols; ++from)
+        for (unsigned long to = from; to <= kCols; ++to)
+            for (unsigned long dest = 1; dest + (to - from) <= kCols; ++dest) {
+                std::vector<long> cols;
+                for (unsigned long c = 1; c <= kCols; ++c)
+                    if (c < from || c > to) cols.push_back(long(c));
+                for (unsigned long c = from; c <= to; ++c)
+                    cols.insert(cols.begin() + long(dest - 1 + c - from), long(c));
+                for (long sorted = 1; sorted <= long(kCols); ++sorted) {
+                    const long after = long(std::find(cols.begin(), cols.end(), sorted) - cols.begin()) + 1;
+                    EXPECT_EQ(ColumnAfterMove(sorted, from, to, dest), after)
+                        << sorted << " " << from << ".." << to << "->" << dest;
+                }
+            }
 }
 
 // The jump lands on the first row at or after the typed text in the order the rows stand:
