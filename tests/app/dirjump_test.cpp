@@ -19,39 +19,22 @@ namespace {
 
 constexpr int kJumpPeople = 240;
 
+// Names with letters beyond ASCII (Ø, Ł, Đ and đ, ć, Þ and ó, ü), and typed texts with them.
+const char kOdegaard[] = "\xC3\x98\x64\x65gaard";
+const char kLuczak[] = "\xC5\x81uczak";
+const char kDordevic[] = "\xC4\x90or\xC4\x91\x65vi\xC4\x87";
+const char kThorsson[] = "\xC3\x9E\xC3\xB3rsson";
+const char kMuller[] = "M\xC3\xBCller";
+const char kO[] = "\xC3\x98", kOd[] = "\xC3\xB8\x64", kOdeg[] = "\xC3\x98\x64\x65g";
+const char kL[] = "\xC5\x81", kLucz[] = "\xC5\x81ucz", kDor[] = "\xC4\x90or";
+const char kMu[] = "M\xC3\xBC", kThorn[] = "\xC3\x9E", kThornSmall[] = "\xC3\xBE", kTwoThorns[] = "\xC3\xBE\xC3\xBE";
+
 // In rank order: D'Angelo after Dang, O'Neil after Oneal, Smith-Jones after Smithe, Đ beside D,
 // Ł beside L, Ø beside O, Þ after Z.
 const char* const kNames[] = {
-    "Zhang",
-    "O'Neil",
-    "Smith",
-    "\xC5\x81uczak",
-    "\xC3\x98"
-    "degaard",
-    "Oneal",
-    "smith",
-    "Lucas",
-    "Smith-Jones",
-    "O'Brien",
-    "\xC4\x90or\xC4\x91"
-    "evi\xC4\x87",
-    "Dorsey",
-    "Orr",
-    "SMITH",
-    "Lambert",
-    "Smithe",
-    "Oakes",
-    "\xC3\x9E\xC3\xB3rsson",
-    "M\xC3\xBCller",
-    "Muller",
-    "Mueller",
-    "Dang",
-    "D'Angelo",
-    "Lydia",
-    "Odell",
-    "Smythe",
-    "Vance",
-    "van der Berg",
+    "Zhang",   "O'Neil", "Smith",    "Lucas", kLuczak,   kOdegaard, "Oneal", "smith",        "Smith-Jones", "O'Brien",
+    kDordevic, "Dorsey", "Orr",      "SMITH", "Lambert", "Smithe",  "Oakes", kThorsson,      kMuller,       "Muller",
+    "Mueller", "Dang",   "D'Angelo", "Lydia", "Odell",   "Smythe",  "Vance", "van der Berg",
 };
 
 class DirectoryJumpTest : public DirectoryViewFixture<kJumpPeople> {
@@ -141,54 +124,40 @@ TEST_F(DirectoryJumpTest, TypedTextLandsOnTheFirstMatchingNameFromAnyRow)
         {"Onei", true, "O'Neil"},
         {"Ob", true, "O'Brien"},
         {"o'b", true, "O'Brien"},
-        {"\xC3\x98", true, "Oakes"},  // Ø is O with a mark
-        {"ode", true,
-         "\xC3\x98"
-         "degaard"},
-        {"\xC3\xB8"
-         "d",
-         true,
-         "\xC3\x98"
-         "degaard"},
+        {kO, true, "Oakes"},  // Ø is O with a mark
+        {"ode", true, kOdegaard},
+        {kOd, true, kOdegaard},
         {"Odel", true, "Odell"},
         {"smithjones", true, "Smith-Jones"},
         {"Smith-J", true, "Smith-Jones"},
         {"SMITH", true, "Smith"},
         {"smithe", true, "Smithe"},
-        {"\xC5\x81", true, "Lambert"},  // Ł is L with a mark: the L names begin with Lambert
-        {"\xC5\x81ucz", true, "\xC5\x81uczak"},
-        {"luczak", true, "\xC5\x81uczak"},
-        {"\xC4\x90or", true,
-         "\xC4\x90or\xC4\x91"
-         "evi\xC4\x87"},
-        {"dorde", true,
-         "\xC4\x90or\xC4\x91"
-         "evi\xC4\x87"},
+        {kL, true, "Lambert"},  // Ł is L with a mark: the L names begin with Lambert
+        {kLucz, true, kLuczak},
+        {"luczak", true, kLuczak},
+        {kDor, true, kDordevic},
+        {"dorde", true, kDordevic},
         {"Dors", true, "Dorsey"},
         {"dange", true, "D'Angelo"},
         {"Dan", true, "Dang"},
-        {"muller", true, "M\xC3\xBCller"},
-        {"M\xC3\xBC", true, "Mueller"},               // ü is u: "Mu" begins with Mueller
-        {"\xC3\xBE", true, "\xC3\x9E\xC3\xB3rsson"},  // þ is a letter of its own, after z
+        {"muller", true, kMuller},
+        {kMu, true, "Mueller"},          // ü is u: "Mu" begins with Mueller
+        {kThornSmall, true, kThorsson},  // þ is a letter of its own, after z
         {"van d", true, "van der Berg"},
         {"Zh", true, "Zhang"},
-        {"zzzz", true, "\xC3\x9E\xC3\xB3rsson"},
-        {"\xC3\xBE\xC3\xBE", true, ""},
+        {"zzzz", true, kThorsson},
+        {kTwoThorns, true, ""},
         // Descending: the first row whose leading letters are the typed text's or come before.
         {"Sm", false, "Smythe"},
         {"smithj", false, "Smith-Jones"},
         {"O'N", false, "O'Neil"},
         {"Ob", false, "O'Brien"},
         {"ode", false, "Odell"},
-        {"\xC3\x98"
-         "deg",
-         false,
-         "\xC3\x98"
-         "degaard"},
-        {"\xC5\x81", false, "Lydia"},
+        {kOdeg, false, kOdegaard},
+        {kL, false, "Lydia"},
         {"D'", false, "Dorsey"},  // "D" alone: the greatest D name
-        {"muller", false, "M\xC3\xBCller"},
-        {"\xC3\x9E", false, "\xC3\x9E\xC3\xB3rsson"},
+        {"muller", false, kMuller},
+        {kThorn, false, kThorsson},
     };
     for (bool ascending : {true, false}) {
         sortLastName(ascending);

@@ -275,32 +275,44 @@ TEST_F(KeyRangeTest, SearchesFollowTheOrderingRule)
 // miss its records.
 TEST_F(KeyRangeTest, OlderFilesAreSearchedInTheirOwnOrder)
 {
-    CDaoDatabase old;
-    old.Open(s_legacyPath->c_str());
-    EXPECT_EQ(old.GetTextOrder(), PvTextOrder::UpperCaseBytes);
     EXPECT_EQ(m_db.GetTextOrder(), PvTextOrder::Collated) << "files written now carry the program's order";
-    CKeyRangeSearch legacy;
-    legacy.m_pDatabase = &old;
-    legacy.m_pCipher = &cipher;
-    ASSERT_TRUE(legacy.Open("Letters"));
-    EXPECT_EQ(find(legacy, kLower, "Name", "\xC5\x81ukasz"), 5);
-    EXPECT_EQ(find(legacy, kPrefixLower, "Name", "\xC5\x81"), 5);
-    EXPECT_EQ(find(legacy, kPrefixUpper, "Name", "L"), 3);
-    EXPECT_EQ(find(legacy, kLower, "Name", "Zoe"), 4);
-    legacy.Close();
-    old.Close();
-
-    CDaoDatabase marked;
-    marked.Open(s_markedPath->c_str());
-    EXPECT_EQ(marked.GetTextOrder(), PvTextOrder::CollatedWithMarks);
-    CKeyRangeSearch counted;
-    counted.m_pDatabase = &marked;
-    counted.m_pCipher = &cipher;
-    ASSERT_TRUE(counted.Open("Marks"));
-    EXPECT_EQ(find(counted, kLower, "Name", "O'Neil"), 2);
-    EXPECT_EQ(find(counted, kPrefixLower, "Name", "On"), 4);
-    counted.Close();
-    marked.Close();
+    struct Probe {
+        Variant variant;
+        const char* text;
+        long rank;
+    };
+    struct Older {
+        const char* name;
+        const std::string* path;
+        const char* table;
+        PvTextOrder order;
+        std::vector<Probe> probes;
+    };
+    const Older files[] = {
+        {"upper-cased bytes, \xC5\x81 after Z",
+         s_legacyPath,
+         "Letters",
+         PvTextOrder::UpperCaseBytes,
+         {{kLower, "\xC5\x81ukasz", 5}, {kPrefixLower, "\xC5\x81", 5}, {kPrefixUpper, "L", 3}, {kLower, "Zoe", 4}}},
+        {"apostrophes counted",
+         s_markedPath,
+         "Marks",
+         PvTextOrder::CollatedWithMarks,
+         {{kLower, "O'Neil", 2}, {kPrefixLower, "On", 4}}},
+    };
+    for (const Older& f : files) {
+        SCOPED_TRACE(f.name);
+        CDaoDatabase db;
+        db.Open(f.path->c_str());
+        EXPECT_EQ(db.GetTextOrder(), f.order);
+        CKeyRangeSearch older;
+        older.m_pDatabase = &db;
+        older.m_pCipher = &cipher;
+        ASSERT_TRUE(older.Open(f.table));
+        for (const Probe& p : f.probes) EXPECT_EQ(find(older, p.variant, "Name", p.text), p.rank) << p.text;
+        older.Close();
+        db.Close();
+    }
 }
 
 TEST_F(KeyRangeTest, FailuresAreToldOnce)
