@@ -415,6 +415,72 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
     XCloseDisplay(d);
 }
 
+// Scroll To with a name typed on the keyboard as a secretary types it, without its apostrophe:
+// "oneil" lands on an O'Neil, whose page the Print Details Page button then prints.
+TEST_F(X11E2E, ScrollToFindsANameTypedWithoutItsApostrophe)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    // Started in the test's folder, where the printout goes.
+    start("cd '" + root.string() + "' && " + env(x.display()));
+    Window frame = 0;
+    ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+        << readAll(root / "out.txt");
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    auto dialogUp = [&] {
+        return waitUntil(
+            [&] {
+                Window f = inputFocus(d);
+                return f && f != frame && viewable(d, f);
+            },
+            20000);
+    };
+    auto frameActive = [&] { return waitUntil([&] { return inputFocus(d) == frame; }, 20000); };
+    key(d, XK_F5);  // the Hints box, then the directory
+    ASSERT_TRUE(dialogUp());
+    key(d, XK_Return);
+    ASSERT_TRUE(frameActive());
+    if (XImage* drawn = settledImage(d, frame, 20000)) XDestroyImage(drawn);  // the directory drawn
+    // The Scroll To box, the name's letters, the Scroll To button (points of the frame at 1280 x 1024);
+    // each step seen on the screen before the next.
+    click(d, a.x + 170, a.y + 61);
+    XImage* before = settledImage(d, frame, 20000);
+    ASSERT_NE(before, nullptr);
+    for (KeySym letter : {XK_o, XK_n, XK_e, XK_i, XK_l}) key(d, letter);
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > 30; }, 20000)) << "no text typed";
+    XDestroyImage(before);
+    before = settledImage(d, frame, 20000);
+    ASSERT_NE(before, nullptr);
+    saveScreen(d, root / "typed.png");
+    click(d, a.x + 46, a.y + 61);
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > long(a.width) * a.height / 20; }, 20000))
+        << "no jump";
+    XDestroyImage(before);
+    XImage* jumped = settledImage(d, frame, 20000);
+    ASSERT_NE(jumped, nullptr);
+    XDestroyImage(jumped);
+    saveScreen(d, root / "jumped.png");
+    click(d, a.x + 188, a.y + 94);  // Print Details Page
+    ASSERT_TRUE(dialogUp());
+    key(d, XK_Return);
+    ASSERT_TRUE(frameActive());
+    const fs::path pdf = root / "Paravel.pdf";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 20000));
+    key(d, XK_F4, XK_Alt_L);
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
+    EXPECT_EQ(readAll(root / "boxes.log"), "");
+    XCloseDisplay(d);
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    const fs::path text = root / "page.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
+    const std::string page = readAll(text);
+    EXPECT_NE(page.find(" O'Neil\n"), std::string::npos) << page;
+}
+
 // Only the parts that changed are sent to the X server: after paging, a wheel notch, typing in
 // the Scroll To box and a dialog come and gone, the screen shows exactly what the program drew.
 TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
