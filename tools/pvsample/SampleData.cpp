@@ -30,8 +30,8 @@ std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
 {
     const size_t n = table.rows.size();
     // Values equal under the ordering rule (differing only by case, accents, apostrophes or
-    // hyphens) share a rank,
-    // so that a range of ranks is a range of values as the search compares them.
+    // hyphens) share a rank, so that a range of ranks is a range of values as the search
+    // compares them.
     std::vector<std::string> key(n);
     for (size_t i = 0; i < n; ++i) key[i] = PvRankKey(table.rows[i][field]);
     std::vector<size_t> order(n);
