@@ -46,6 +46,8 @@ constexpr long kCountSlice = 100;
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".
 constexpr int kReadyPaneWidth = 350;
+// The fewest rows the typed-text jump halves over; fewer are decided from the first row.
+constexpr long kRowsForHalving = 3;
 
 const char kNoEntriesText[] = "The directory contains no entries that match your criteria, please try again";
 const char kNoMatchText[] = "No records were found that match your search.";
@@ -1099,9 +1101,12 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     ROWCOL nCurRow = 0, nCurCol = 0;
     long low = 1, high = nRows;
     long probe = QueryCurrentCell(nCurRow, nCurCol) && nCurRow > HeaderRows() ? long(nCurRow - HeaderRows()) : 1;
-    probe = std::clamp(probe, 1L, std::max(1L, nRows));
+    // With two rows the halving takes no step: it must start on the first, or the second row
+    // would be taken whatever the first holds.
+    probe = nRows < kRowsForHalving ? 1 : std::clamp(probe, 1L, nRows);
     // Halving over the rows, which stand in the order of the column's ranks: the rows are
-    // compared as they are ordered, apostrophes and hyphens included.
+    // compared in that order (apostrophes and hyphens left out, as the ranks leave them out),
+    // or the search would leave the region where the typed text belongs.
     while (low < high - 1) {
         if (JumpRowIsBelow(order, RowText(HeaderRows() + ROWCOL(probe), nCol), typed, bDescending)) {
             low = probe;

@@ -58,6 +58,8 @@ CString RankSortTerm(const CString& strRankField, BOOL bDescending);
 // columns shift to make room.
 long ColumnAfterMove(long nCol, unsigned long nFrom, unsigned long nTo, unsigned long nDest);
 // The typed-text jump's test: whether a row whose shown text is strRow lies before the rows the
-// typed text leads to. Rows stand in rank order, which is the order the database's ranks were
-// built in; a descending order compares the row's leading part that the typed text spans.
+// typed text leads to. Rows stand in rank order, and are compared in the order the database's
+// ranks were built in (for ranks written now: apostrophes and hyphens left out of both texts,
+// case and accents ignored); a descending order compares the row's leading part that the typed
+// text spans.
 bool JumpRowIsBelow(PvTextOrder order, const std::string& strRow, const std::string& strTyped, BOOL bDescending);

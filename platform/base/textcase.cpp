@@ -461,15 +461,29 @@ int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix)
     return sign(std::string_view(textKey).substr(0, prefixKey.size()).compare(prefixKey));
 }
 
+std::string PvWithoutNameMarks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\'' && c != '-') out.push_back(c);
+    return out;
+}
+
+std::string PvRankKey(std::string_view text) { return PvCollationKeyNoCase(PvWithoutNameMarks(text)); }
+
 int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b)
 {
-    if (order == PvTextOrder::Collated) return PvCollateNoCase(a, b);
+    if (order == PvTextOrder::Collated) return PvCollateNoCase(PvWithoutNameMarks(a), PvWithoutNameMarks(b));
+    if (order == PvTextOrder::CollatedWithMarks) return PvCollateNoCase(a, b);
     return sign(PvUpperCase(a).compare(PvUpperCase(b)));
 }
 
 int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix)
 {
-    if (order == PvTextOrder::Collated) return PvCollatePrefixNoCase(text, prefix);
+    if (order == PvTextOrder::Collated)
+        return PvCollatePrefixNoCase(PvWithoutNameMarks(text), PvWithoutNameMarks(prefix));
+    if (order == PvTextOrder::CollatedWithMarks) return PvCollatePrefixNoCase(text, prefix);
     const std::string upper = PvUpperCase(text), upperPrefix = PvUpperCase(prefix);
     return sign(std::string_view(upper).substr(0, upperPrefix.size()).compare(upperPrefix));
 }

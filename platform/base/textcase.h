@@ -33,12 +33,19 @@ std::string PvCollationKeyNoCase(std::string_view text);
 // with prefix under the rule ("Strauß" starts with "STRAUS"). Ordered like PvCollateNoCase.
 int PvCollatePrefixNoCase(std::string_view text, std::string_view prefix);
 
-// Files written before the rule above ordered text in one of two older ways, which their stored
-// indexes and sort ranks still follow; a search over them must compare the way they were built.
+// The order of the directory's sort ranks, which searches over the ranks must compare in. Names
+// are filed as a directory files them: apostrophes and hyphens left out ("O'Neil" among "Oneal"
+// and "Orr", "Smith-Jones" as "SmithJones"), then PvCollateNoCase. Files written before ordered
+// their ranks in one of two older ways, which their ranks still follow.
 enum class PvTextOrder {
-    UpperCaseBytes,  // sort ranks: byte order of PvUpperCase
-    Collated,        // PvCollateNoCase
+    UpperCaseBytes,     // byte order of PvUpperCase
+    CollatedWithMarks,  // PvCollateNoCase of the whole text
+    Collated,           // PvCollateNoCase without apostrophes and hyphens: ranks written now
 };
+// The text without its apostrophes and hyphens.
+std::string PvWithoutNameMarks(std::string_view text);
+// A key whose byte order is the order of ranks written now (PvTextOrder::Collated).
+std::string PvRankKey(std::string_view text);
 int PvCompareInOrder(PvTextOrder order, std::string_view a, std::string_view b);
 int PvComparePrefixInOrder(PvTextOrder order, std::string_view text, std::string_view prefix);
 // The order of text indexes stored under the collation name NOCASE: case-blind, base letters

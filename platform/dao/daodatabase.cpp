@@ -98,6 +98,28 @@ void AcquireLock(const std::string& path, bool exclusive, dev_t& dev, ino_t& ino
     ino = sb.st_ino;
 }
 
+[[noreturn]] void ThrowInvalidPath(const std::string& path)
+{
+    PvThrowDaoError(JET_ERR_INVALID_PATH, "'" + path +
+                                              "' is not a valid path.  Make sure that the path name is spelled "
+                                              "correctly and that you are connected to the server on which the file "
+                                              "resides.");
+}
+
+// A new database may hold a person's notes: it is made readable by its owner alone, whatever
+// the umask. The engine then opens the empty file as a new database, and gives its journal the
+// file's own mode.
+void CreatePrivateFile(const std::string& path)
+{
+    constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0) {
+        if (errno == EEXIST) PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
+        ThrowInvalidPath(path);
+    }
+    close(fd);
+}
+
 void ReleaseLock(dev_t dev, ino_t ino)
 {
     std::lock_guard<std::mutex> guard(LockMutex());
@@ -179,8 +201,10 @@ int CollateLegacyNoCase(void*, int na, const void* a, int nb, const void* b)
 }
 
 // PRAGMA user_version of the files this engine creates: 2 since text has been ordered by the
-// program's one rule; the files written before carry 1.
+// program's one rule, 3 since sort ranks leave apostrophes and hyphens out; the files written
+// before carry 1.
 constexpr int kRootTextOrderVersion = 2;
+constexpr int kNameRankOrderVersion = 3;
 
 int UserVersion(sqlite3* db)
 {
@@ -453,8 +477,7 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (path.empty()) PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file ''.");
     struct stat sb;
     if (create) {
-        if (stat(path.c_str(), &sb) == 0)
-            PvThrowDaoError(JET_ERR_DB_EXISTS, "Database already exists: '" + path + "'.");
+        CreatePrivateFile(path);
     } else if (stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
     } else if (sb.st_size == 0) {
@@ -516,11 +539,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         }
         int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            if (create)
-                PvThrowDaoError(JET_ERR_INVALID_PATH,
-                                "'" + path +
-                                    "' is not a valid path.  Make sure that the path name is spelled correctly "
-                                    "and that you are connected to the server on which the file resides.");
+            if (create) ThrowInvalidPath(path);
             pvdao::ThrowSqlite(conn.db, rc, path);
         }
         if (withKey && !key.empty() && (rc = sqlite3_key(conn.db, key.data(), int(key.size()))) != SQLITE_OK)
@@ -532,7 +551,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     openConnection(true);
     if (create) {
         // Writing the header makes the file a keyed database now, not on first use.
-        conn.Exec("PRAGMA user_version = " + std::to_string(kRootTextOrderVersion), "CREATE DATABASE");
+        conn.Exec("PRAGMA user_version = " + std::to_string(kNameRankOrderVersion), "CREATE DATABASE");
         if (!key.empty() && HasPlainHeader(path))
             PvThrowDaoError(JET_ERR_RESERVED, "The database engine could not encrypt '" + path + "'.");
     }
@@ -556,9 +575,12 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     if ((rc & 0xff) == SQLITE_NOTADB && !create && WholePages(path))
         PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
     if (rc != SQLITE_OK) pvdao::ThrowSqlite(conn.db, rc, path);
-    if (!create && UserVersion(conn.db) < kRootTextOrderVersion) {
+    const int version = create ? kNameRankOrderVersion : UserVersion(conn.db);
+    if (version < kRootTextOrderVersion) {
         conn.textOrder = PvTextOrder::UpperCaseBytes;
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateLegacyNoCase, nullptr);
+    } else if (version < kNameRankOrderVersion) {
+        conn.textOrder = PvTextOrder::CollatedWithMarks;
     }
 
     // A read-only file (no write permission for anyone, as the read-only attribute, which

@@ -24,16 +24,16 @@ protected:
         lastCol = ROWCOL(view->GetColumnIndex("Last Name"));
         ASSERT_GT(lastCol, 0u);
     }
-    // Every last name as its collation key, in rank order.
+    // Every last name as its rank key, in rank order.
     static std::vector<std::string> sortedLastNames()
     {
         const auto& d = school().data;
         std::vector<std::string> names;
-        for (const auto& row : d.rows) names.push_back(PvCollationKeyNoCase(row[d.FieldIndex("Last Name")]));
+        for (const auto& row : d.rows) names.push_back(PvRankKey(row[d.FieldIndex("Last Name")]));
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string keyAt(ROWCOL row, ROWCOL col) { return PvCollationKeyNoCase(view->CellValueText(row, col).str()); }
+    std::string keyAt(ROWCOL row, ROWCOL col) { return PvRankKey(view->CellValueText(row, col).str()); }
     ROWCOL currentRow()
     {
         ROWCOL row = 0, col = 0;
@@ -136,17 +136,35 @@ TEST_F(DirectorySortTest, SortTermsAndMovedColumns)
     for (const Move& m : moves)
         EXPECT_EQ(ColumnAfterMove(m.sorted, m.from, m.to, m.dest), m.after)
             << m.sorted << " " << m.from << ".." << m.to << "->" << m.dest;
+
+    // Every move of every block among nine columns, one place included, against the columns
+    // themselves taken out and put back.
+    const unsigned long kCols = 9;
+    for (unsigned long from = 1; from <= kCols; ++from)
+        for (unsigned long to = from; to <= kCols; ++to)
+            for (unsigned long dest = 1; dest + (to - from) <= kCols; ++dest) {
+                std::vector<long> cols;
+                for (unsigned long c = 1; c <= kCols; ++c)
+                    if (c < from || c > to) cols.push_back(long(c));
+                for (unsigned long c = from; c <= to; ++c)
+                    cols.insert(cols.begin() + long(dest - 1 + c - from), long(c));
+                for (long sorted = 1; sorted <= long(kCols); ++sorted) {
+                    const long after = long(std::find(cols.begin(), cols.end(), sorted) - cols.begin()) + 1;
+                    EXPECT_EQ(ColumnAfterMove(sorted, from, to, dest), after)
+                        << sorted << " " << from << ".." << to << "->" << dest;
+                }
+            }
 }
 
 // The jump lands on the first row at or after the typed text in the order the rows stand:
-// apostrophes and hyphens count as they do in that order.
+// apostrophes and hyphens are left out, as the ranks leave them out.
 TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
 {
     MsgBoxLog boxes;
     const std::vector<std::string> names = sortedLastNames();
     auto firstAtOrAfter = [&](const std::string& typed) {
         // Past every name: the last row.
-        const auto at = std::lower_bound(names.begin(), names.end(), PvCollationKeyNoCase(typed));
+        const auto at = std::lower_bound(names.begin(), names.end(), PvRankKey(typed));
         return ROWCOL(std::min<size_t>(size_t(at - names.begin()), names.size() - 1)) + 1;
     };
     const char* texts[] = {"O'Neil", "Smithe",        "Smith-Jones",  "O",  "S",   "Smi",
@@ -157,11 +175,10 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
         const ROWCOL want = firstAtOrAfter(text);
         EXPECT_EQ(currentRow(), want);
         if (std::string(text) != "zzzz") {
-            EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvCollationKeyNoCase(text), 0), 0u)
-                << keyAt(currentRow(), lastCol);
+            EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvRankKey(text), 0), 0u) << keyAt(currentRow(), lastCol);
         }
         if (want > 1) {
-            EXPECT_LT(keyAt(want - 1, lastCol), PvCollationKeyNoCase(text));
+            EXPECT_LT(keyAt(want - 1, lastCol), PvRankKey(text));
         }
         EXPECT_EQ(view->GetSortedColumn(), long(lastCol));
     }
@@ -180,7 +197,7 @@ TEST_F(DirectorySortTest, DescendingJumpComparesThePrefix)
     std::reverse(names.begin(), names.end());
     for (const char* text : {"Sm", "O'", "B", "Z"}) {
         SCOPED_TRACE(text);
-        const std::string typed = PvCollationKeyNoCase(text);
+        const std::string typed = PvRankKey(text);
         const auto it = std::find_if(names.begin(), names.end(),
                                      [&](const std::string& n) { return n.compare(0, typed.size(), typed) <= 0; });
         view->ScrollToEntry(text);

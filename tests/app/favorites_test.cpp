@@ -599,6 +599,43 @@ TEST_F(FavoritesFrameTest, OrganizeDisplayOpensTheSelectedFavorite)
     EXPECT_TRUE(log.entries().empty());
 }
 
+// A folder renamed with favorites in it keeps them: in the table, so at the next start too.
+TEST_F(FavoritesFrameTest, RenamedFolderKeepsItsFavoritesAtTheNextStart)
+{
+    MsgBoxLog log;
+    Open();
+    const std::string before = tableState();
+    ASSERT_NE(before.find("Teachers[Kai Larsen#3,Yuki M\xC3\xBCller#0]"), std::string::npos) << before;
+    DialogSteps steps;
+    steps
+        .then([] {
+            auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "Teachers"));
+            DialogSteps::click(dlg, IDC_ORGANIZE_RENAME);
+        })
+        .then(DialogSteps::name("Staff Room"))
+        .then([this] {
+            auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
+            ASSERT_NE(dlg, nullptr);
+            ExpectAgree("renamed", &dlg->m_tree);
+            DialogSteps::click(dlg, IDC_ORGANIZE_CLOSE);
+        });
+    outline->OrganizeFavorites();
+    Pump();
+    EXPECT_TRUE(DialogSteps::done());
+    std::string after = before;
+    after.replace(after.find("Teachers"), 8, "Staff Room");
+    EXPECT_EQ(tableState(), after);
+
+    frame->SendMessage(WM_CLOSE);
+    Pump();
+    Open();
+    EXPECT_EQ(outlineState(), after);
+    ExpectAgree("at the next start");
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(FavoritesFrameTest, DeletingAFavoriteClosesItsPersonsNotesWindow)
 {
     MsgBoxLog log;

@@ -42,6 +42,8 @@ protected:
         std::filesystem::remove(*s_path);
         CDaoDatabase db;
         db.Create(s_path->c_str());
+        // One transaction: every process of the suite makes the file again.
+        db.m_pWorkspace->BeginTrans();
         // Ranks as the sample writer gives them: 1 for an empty value, then dense from 2.
         rankTable(db, "Data", "Name", {{"", 1}, {"Small", 2}, {"Smith", 3}, {"smith", 3}, {"Snow", 4}, {"Small", 2}});
         rankTable(db, "Clubs", "Club", {{"Chess", 2}, {"Drama", 3}, {"Chess", 2}});
@@ -55,26 +57,40 @@ protected:
         // Ranks in the program's order: letters beside their base letters, accents ignored.
         rankTable(db, "Letters", "Name",
                   {{"Lucas", 2}, {"\xC5\x81ukasz", 3}, {"Lydia", 4}, {"M\xC3\xBCller", 5}, {"muller", 5}, {"Zoe", 6}});
+        // Apostrophes and hyphens left out: O'Neil files as ONeil.
+        rankTable(db, "Marks", "Name", {{"Oakes", 2}, {"Oneal", 3}, {"O'Neil", 4}, {"Orr", 5}, {"Smith-Jones", 6}});
+        db.m_pWorkspace->CommitTrans();
         db.Close();
-        // A file written before that order: its ranks follow the upper-cased bytes, Ł after Z.
-        s_legacyPath = new std::string(std::filesystem::temp_directory_path() /
-                                       ("pv_keyrange_old_" + std::to_string(::getpid()) + ".db"));
-        std::filesystem::remove(*s_legacyPath);
+        // Files written before that order: ranks that follow the upper-cased bytes, Ł after Z; and
+        // ranks in the program's order with apostrophes counted.
+        s_legacyPath = olderFile("old", 1, "Letters", {{"Lucas", 2}, {"Lydia", 3}, {"Zoe", 4}, {"\xC5\x81ukasz", 5}});
+        s_markedPath = olderFile("marked", 2, "Marks", {{"O'Neil", 2}, {"Oakes", 3}, {"Oneal", 4}, {"Orr", 5}});
+    }
+    static std::string* olderFile(const char* name, int version, const std::string& table,
+                                  const std::vector<std::pair<std::string, long>>& rows)
+    {
+        auto* path = new std::string(std::filesystem::temp_directory_path() /
+                                     ("pv_keyrange_" + std::string(name) + "_" + std::to_string(::getpid()) + ".db"));
+        std::filesystem::remove(*path);
         CDaoDatabase old;
-        old.Create(s_legacyPath->c_str());
-        rankTable(old, "Letters", "Name", {{"Lucas", 2}, {"Lydia", 3}, {"Zoe", 4}, {"\xC5\x81ukasz", 5}});
+        old.Create(path->c_str());
+        rankTable(old, table, "Name", rows);
         old.Close();
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(s_legacyPath->c_str(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open(path->c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(raw, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(raw);
+        return path;
     }
     static void TearDownTestSuite()
     {
-        std::filesystem::remove(*s_path);
-        std::filesystem::remove(*s_legacyPath);
-        delete s_path;
-        delete s_legacyPath;
+        for (std::string** path : {&s_path, &s_legacyPath, &s_markedPath}) {
+            std::filesystem::remove(**path);
+            delete *path;
+            *path = nullptr;
+        }
     }
     static void rankTable(CDaoDatabase& db, const std::string& table, const std::string& field,
                           const std::vector<std::pair<std::string, long>>& rows)
@@ -83,10 +99,13 @@ protected:
             ("CREATE TABLE [" + table + "] ([_IKEY] LONG, [" + field + "] TEXT(50), [_I" + field + "] LONG)").c_str());
         db.Execute(("CREATE INDEX [_I" + field + "] ON [" + table + "] ([_I" + field + "])").c_str());
         long key = 1;
-        for (const auto& [value, rank] : rows)
-            db.Execute(("INSERT INTO [" + table + "] VALUES (" + std::to_string(key++) + ", '" + value + "', " +
+        for (const auto& [value, rank] : rows) {
+            CString quoted(value.c_str());
+            quoted.Replace("'", "''");
+            db.Execute(("INSERT INTO [" + table + "] VALUES (" + std::to_string(key++) + ", '" + quoted.str() + "', " +
                         std::to_string(rank) + ")")
                            .c_str());
+        }
     }
     void SetUp() override
     {
@@ -114,12 +133,14 @@ protected:
 
     static std::string* s_path;
     static std::string* s_legacyPath;
+    static std::string* s_markedPath;
     CDaoDatabase m_db;
     CountingCipher cipher;
     CKeyRangeSearch search;
 };
 std::string* KeyRangeTest::s_path = nullptr;
 std::string* KeyRangeTest::s_legacyPath = nullptr;
+std::string* KeyRangeTest::s_markedPath = nullptr;
 
 enum Variant { kLower, kUpper, kPrefixUpper, kPrefixLower, kLastAtOrBelow, kFirstAtOrAbove };
 
@@ -239,26 +260,59 @@ TEST_F(KeyRangeTest, SearchesFollowTheOrderingRule)
     };
     for (const Case& c : cases)
         EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
+
+    ASSERT_TRUE(search.Open("Marks"));
+    const Case marks[] = {
+        {kLower, "oneil", 4},      {kLower, "O-Neil", 4},        {kPrefixLower, "On", 3},
+        {kPrefixUpper, "O'n", 4},  {kUpper, "smithjones", 6},    {kPrefixLower, "Smith-J", 6},
+        {kPrefixUpper, "O'Ne", 4}, {kFirstAtOrAbove, "Onei", 4},
+    };
+    for (const Case& c : marks)
+        EXPECT_EQ(find(search, c.variant, "Name", c.text), c.rank) << c.variant << " " << c.text;
 }
 
 // A file whose ranks were built in the older order is searched in that order, or halving would
 // miss its records.
 TEST_F(KeyRangeTest, OlderFilesAreSearchedInTheirOwnOrder)
 {
-    CDaoDatabase old;
-    old.Open(s_legacyPath->c_str());
-    EXPECT_EQ(old.GetTextOrder(), PvTextOrder::UpperCaseBytes);
     EXPECT_EQ(m_db.GetTextOrder(), PvTextOrder::Collated) << "files written now carry the program's order";
-    CKeyRangeSearch legacy;
-    legacy.m_pDatabase = &old;
-    legacy.m_pCipher = &cipher;
-    ASSERT_TRUE(legacy.Open("Letters"));
-    EXPECT_EQ(find(legacy, kLower, "Name", "\xC5\x81ukasz"), 5);
-    EXPECT_EQ(find(legacy, kPrefixLower, "Name", "\xC5\x81"), 5);
-    EXPECT_EQ(find(legacy, kPrefixUpper, "Name", "L"), 3);
-    EXPECT_EQ(find(legacy, kLower, "Name", "Zoe"), 4);
-    legacy.Close();
-    old.Close();
+    struct Probe {
+        Variant variant;
+        const char* text;
+        long rank;
+    };
+    struct Older {
+        const char* name;
+        const std::string* path;
+        const char* table;
+        PvTextOrder order;
+        std::vector<Probe> probes;
+    };
+    const Older files[] = {
+        {"upper-cased bytes, \xC5\x81 after Z",
+         s_legacyPath,
+         "Letters",
+         PvTextOrder::UpperCaseBytes,
+         {{kLower, "\xC5\x81ukasz", 5}, {kPrefixLower, "\xC5\x81", 5}, {kPrefixUpper, "L", 3}, {kLower, "Zoe", 4}}},
+        {"apostrophes counted",
+         s_markedPath,
+         "Marks",
+         PvTextOrder::CollatedWithMarks,
+         {{kLower, "O'Neil", 2}, {kPrefixLower, "On", 4}}},
+    };
+    for (const Older& f : files) {
+        SCOPED_TRACE(f.name);
+        CDaoDatabase db;
+        db.Open(f.path->c_str());
+        EXPECT_EQ(db.GetTextOrder(), f.order);
+        CKeyRangeSearch older;
+        older.m_pDatabase = &db;
+        older.m_pCipher = &cipher;
+        ASSERT_TRUE(older.Open(f.table));
+        for (const Probe& p : f.probes) EXPECT_EQ(find(older, p.variant, "Name", p.text), p.rank) << p.text;
+        older.Close();
+        db.Close();
+    }
 }
 
 TEST_F(KeyRangeTest, FailuresAreToldOnce)
@@ -332,14 +386,21 @@ TEST_F(KeyRangeTest, BoundsOfTypedValues)
         const char* bounds;
     };
     const Case cases[] = {
-        {"*", " BETWEEN 2 AND 9999999"},        {"Nguyen", " BETWEEN 0 AND 0"},  // a plain miss
-        {"Smith", " BETWEEN 3 AND 3"},          {"Sm*", " BETWEEN 2 AND 3"},
+        {"*", " BETWEEN 2 AND 9999999"},
+        {"Nguyen", " BETWEEN 0 AND 0"},  // a plain miss
+        {"Smith", " BETWEEN 3 AND 3"},
+        {"Sm*", " BETWEEN 2 AND 3"},
         {"Smo*", " BETWEEN 0 AND 0"},            // nothing starts with it: not the Snows
         {"Smith\"-\"Z", " BETWEEN 3 AND 4"},     // y above every value keeps SNOW
         {"Snow\"-\"Adams", " BETWEEN 0 AND 0"},  // y below x
-        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},     {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
+        {"A\"-\"Smo*", " BETWEEN 2 AND 3"},
+        {"Sm\"-\"*", " BETWEEN 2 AND 9999999"},
         {"Zz\"-\"Zzz", " BETWEEN 0 AND 0"},  // x above every value
         {"Sa\"-\"Smith", " BETWEEN 2 AND 3"},
+        // Both ends one value: that value's people, in any case.
+        {"Smith\"-\"Smith", " BETWEEN 3 AND 3"},
+        {"smith\"-\"SMITH", " BETWEEN 3 AND 3"},
+        {"Snow\"-\"Snow", " BETWEEN 4 AND 4"},
     };
     for (const Case& c : cases) EXPECT_STREQ(SearchValueBounds(search, "Name", c.value), c.bounds) << c.value;
 }

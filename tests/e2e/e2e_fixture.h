@@ -62,9 +62,9 @@ protected:
     int pvreg(const std::string& args) { return run(std::string(PVREG_BIN) + " " + args); }
 };
 
-// "First Last" of the sample's person in a row (from 0) of the directory's default order: last
-// name, then first name, by rank (upper-cased bytes), records of equal names in key order.
-inline std::string PersonInRow(size_t row)
+// "First Last" of the sample's people in the directory's default order: last name, then first
+// name, by rank, records of equal names in key order.
+inline std::vector<std::string> PeopleInDefaultOrder()
 {
     const pvsample::School school = pvsample::MakeSchool(200, 1);
     const auto& d = school.data;
@@ -72,10 +72,15 @@ inline std::string PersonInRow(size_t row)
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const size_t last = d.FieldIndex("Last Name"), first = d.FieldIndex("First Name");
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::pair(PvCollationKeyNoCase(d.rows[a][last]), PvCollationKeyNoCase(d.rows[a][first])) <
-               std::pair(PvCollationKeyNoCase(d.rows[b][last]), PvCollationKeyNoCase(d.rows[b][first]));
+        return std::pair(PvRankKey(d.rows[a][last]), PvRankKey(d.rows[a][first])) <
+               std::pair(PvRankKey(d.rows[b][last]), PvRankKey(d.rows[b][first]));
     });
-    return d.rows[order[row]][first] + " " + d.rows[order[row]][last];
+    std::vector<std::string> people;
+    for (size_t i : order) people.push_back(d.rows[i][first] + " " + d.rows[i][last]);
+    return people;
 }
+
+// The person in a row (from 0) of the default order.
+inline std::string PersonInRow(size_t row) { return PeopleInDefaultOrder().at(row); }
 
 }  // namespace e2e

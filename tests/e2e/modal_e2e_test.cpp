@@ -100,9 +100,12 @@ TEST_F(ModalE2E, SearchDialogBlocksTheFrameUntilItEnds)
         s += std::string("click ") + at + "\nwait 200\n";
     s += "key F3\nwait 300\nkey F5\nwait 300\nscreenshot " + shot("blocked.png") + "\n";
     s += std::string("click ") + kSearchCancel + "\nwait 300\nscreenshot " + shot("cancelled.png") + "\n";
+    // A program still running after the second Alt+F4 would take the last screenshot; at the end
+    // of the script it would be closed anyway.
     s += "key F3\nwait 300\nscreenshot " + shot("again.png") + "\nkey F4 alt\nwait 300\nscreenshot " +
-         shot("closed.png") + "\nkey F4 alt\nwait 300\n";
+         shot("closed.png") + "\nkey F4 alt\nwait 300\nscreenshot " + shot("still.png") + "\n";
     EXPECT_EQ(runScript(s), 0) << output();
+    EXPECT_FALSE(fs::exists(shot("still.png"))) << "the second Alt+F4 did not end the program";
     EXPECT_TRUE(samePicture(shot("open.png"), shot("blocked.png")));
     EXPECT_TRUE(samePicture(shot("before.png"), shot("cancelled.png")));
     EXPECT_TRUE(samePicture(shot("open.png"), shot("again.png")));

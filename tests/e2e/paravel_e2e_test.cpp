@@ -386,24 +386,43 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
            << "key DOWN\nkey ENTER\nchar Sm*\nkey ENTER\n";
     for (int i = 0; i < 7; ++i)  // Activity, the eighth criterion
         script << "key DOWN\n";
+    // After the "O" button, the toolbar's Print Details Page button and the print dialog's OK.
     script << "key ENTER\nwait 200\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\nkey TAB\nkey ENTER\nwait 500\n"
            << "screenshot " << found.string() << "\nkey F5\nwait 300\nclick 652 61\nwait 500\nscreenshot "
-           << letter.string() << "\nquit\n";
+           << letter.string() << "\nclick 188 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
     script.close();
-    ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    const std::string program = "sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"";
+    ASSERT_EQ(run(program, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(fs::exists(found));
     EXPECT_TRUE(fs::exists(letter));
     EXPECT_NE(panePixels(found), panePixels(letter)) << "the letter jump showed another person";
 
+    // The "O" button sorts by last name and shows the first person whose last name starts with O
+    // (of equal names, the first in key order).
+    const pvsample::School school = pvsample::MakeSchool(200, 1);
+    const size_t last = school.data.FieldIndex("Last Name"), firstName = school.data.FieldIndex("First Name");
+    std::string firstO, firstOKey;
+    for (const auto& row : school.data.rows) {
+        const std::string key = PvRankKey(row[last]);
+        if (PvComparePrefixInOrder(PvTextOrder::Collated, row[last], "O") == 0 && (firstO.empty() || key < firstOKey)) {
+            firstOKey = key;
+            firstO = row[firstName] + " " + row[last];
+        }
+    }
+    ASSERT_FALSE(firstO.empty()) << "the sample has no last name with O";
+    ASSERT_TRUE(fs::exists(root / "Paravel.pdf"));
+    const std::string printed = E2EShell("pdftotext '" + (root / "Paravel.pdf").string() + "' -");
+    if (!printed.empty()) {
+        EXPECT_NE(printed.find(firstO), std::string::npos) << firstO << "\n" << printed;
+    }
+
     // The result rows: the sample's people whose last name starts with "Sm" and who take part
     // in the first activity of the list (the value the dialog offers first). "Sm*" read as
     // "from Sm on" would add the names after them.
-    const pvsample::School school = pvsample::MakeSchool(200, 1);
     std::set<int32_t> takesPart;
     for (size_t i = 0; i < school.activities.rows.size(); ++i)
         if (school.activities.rows[i][0] == school.activityNames.at(0)) takesPart.insert(school.activities.keys[i]);
-    const size_t last = school.data.FieldIndex("Last Name");
     int startsWithSm = 0, fromSmOn = 0;
     for (size_t i = 0; i < school.data.rows.size(); ++i) {
         if (!takesPart.count(school.data.keys[i])) continue;
@@ -438,6 +457,23 @@ CPoint activeCaptionCorner(const fs::path& png)
     return CPoint(-1, -1);
 }
 
+// The top of the details pane at 1280 x 1024 (the person's name, photo and first line), and where
+// that part of the page stands in a pop-up, from its caption's corner.
+const CRect kPaneHeading(300, 560, 700, 670);
+const CPoint kPopupPageFromCaption(3, 31);
+
+::testing::AssertionResult popupShowsThePanesPerson(const fs::path& png)
+{
+    const CPoint corner = activeCaptionCorner(png);
+    CRect inPopup = kPaneHeading;
+    inPopup.OffsetRect(corner + kPopupPageFromCaption - kPaneHeading.TopLeft());
+    const std::vector<uint32_t> pane = E2EPixelsIn(png, kPaneHeading);
+    if (E2ECount(pane, E2EIsDark) < 500) return ::testing::AssertionFailure() << "no page in the pane";
+    if (pane != E2EPixelsIn(png, inPopup))
+        return ::testing::AssertionFailure() << png << ": the pop-up shows another page than the pane";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // Show Details Page on two rows: each opens a pop-up with the person's page, the second 12
@@ -457,6 +493,11 @@ TEST_F(ParavelSampleE2E, DetailsPopupsCascade)
     ASSERT_NE(first, CPoint(-1, -1));
     EXPECT_EQ(second, first + CPoint(12, 18));
     EXPECT_EQ(activeCaptionCorner(closed), CPoint(-1, -1)) << "no pop-up left";
+    // Each pop-up shows the person of the row clicked for it, whose page the pane below shows too:
+    // the heading, photo and first line are the same pixels in both.
+    EXPECT_TRUE(popupShowsThePanesPerson(one));
+    EXPECT_TRUE(popupShowsThePanesPerson(two));
+    EXPECT_NE(E2EPixelsIn(one, kPaneHeading), E2EPixelsIn(two, kPaneHeading)) << "two rows, two people";
 }
 
 // One wheel notch down over the directory moves its top row by three: the picture is the one

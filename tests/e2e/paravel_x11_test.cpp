@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -414,6 +415,72 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
     XCloseDisplay(d);
 }
 
+// Scroll To with a name typed on the keyboard as a secretary types it, without its apostrophe:
+// "oneil" lands on an O'Neil, whose page the Print Details Page button then prints.
+TEST_F(X11E2E, ScrollToFindsANameTypedWithoutItsApostrophe)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    // Started in the test's folder, where the printout goes.
+    start("cd '" + root.string() + "' && " + env(x.display()));
+    Window frame = 0;
+    ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+        << readAll(root / "out.txt");
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    auto dialogUp = [&] {
+        return waitUntil(
+            [&] {
+                Window f = inputFocus(d);
+                return f && f != frame && viewable(d, f);
+            },
+            20000);
+    };
+    auto frameActive = [&] { return waitUntil([&] { return inputFocus(d) == frame; }, 20000); };
+    key(d, XK_F5);  // the Hints box, then the directory
+    ASSERT_TRUE(dialogUp());
+    key(d, XK_Return);
+    ASSERT_TRUE(frameActive());
+    if (XImage* drawn = settledImage(d, frame, 20000)) XDestroyImage(drawn);  // the directory drawn
+    // The Scroll To box, the name's letters, the Scroll To button (points of the frame at 1280 x 1024);
+    // each step seen on the screen before the next.
+    click(d, a.x + 170, a.y + 61);
+    XImage* before = settledImage(d, frame, 20000);
+    ASSERT_NE(before, nullptr);
+    for (KeySym letter : {XK_o, XK_n, XK_e, XK_i, XK_l}) key(d, letter);
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > 30; }, 20000)) << "no text typed";
+    XDestroyImage(before);
+    before = settledImage(d, frame, 20000);
+    ASSERT_NE(before, nullptr);
+    saveScreen(d, root / "typed.png");
+    click(d, a.x + 46, a.y + 61);
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > long(a.width) * a.height / 20; }, 20000))
+        << "no jump";
+    XDestroyImage(before);
+    XImage* jumped = settledImage(d, frame, 20000);
+    ASSERT_NE(jumped, nullptr);
+    XDestroyImage(jumped);
+    saveScreen(d, root / "jumped.png");
+    click(d, a.x + 188, a.y + 94);  // Print Details Page
+    ASSERT_TRUE(dialogUp());
+    key(d, XK_Return);
+    ASSERT_TRUE(frameActive());
+    const fs::path pdf = root / "Paravel.pdf";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 20000));
+    key(d, XK_F4, XK_Alt_L);
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
+    EXPECT_EQ(readAll(root / "boxes.log"), "");
+    XCloseDisplay(d);
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    const fs::path text = root / "page.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
+    const std::string page = readAll(text);
+    EXPECT_NE(page.find(" O'Neil\n"), std::string::npos) << page;
+}
+
 // Only the parts that changed are sent to the X server: after paging, a wheel notch, typing in
 // the Scroll To box and a dialog come and gone, the screen shows exactly what the program drew.
 TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
@@ -455,6 +522,38 @@ TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
     XCloseDisplay(d);
 }
 
+namespace {
+
+// How many pixels two pictures of one size differ in; every pixel when either is missing.
+long differingPixels(const fs::path& a, const fs::path& b)
+{
+    cairo_surface_t* pa = cairo_image_surface_create_from_png(a.c_str());
+    cairo_surface_t* pb = cairo_image_surface_create_from_png(b.c_str());
+    long n = std::numeric_limits<long>::max();
+    if (cairo_surface_status(pa) == CAIRO_STATUS_SUCCESS && cairo_surface_status(pb) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(pa) == cairo_image_surface_get_width(pb) &&
+        cairo_image_surface_get_height(pa) == cairo_image_surface_get_height(pb)) {
+        const int cx = cairo_image_surface_get_width(pa), cy = cairo_image_surface_get_height(pa);
+        const int sa = cairo_image_surface_get_stride(pa), sb = cairo_image_surface_get_stride(pb);
+        const unsigned char *da = cairo_image_surface_get_data(pa), *db = cairo_image_surface_get_data(pb);
+        n = 0;
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x)
+                n += (reinterpret_cast<const uint32_t*>(da + size_t(y) * size_t(sa))[x] & 0xFFFFFF) !=
+                     (reinterpret_cast<const uint32_t*>(db + size_t(y) * size_t(sb))[x] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(pa);
+    cairo_surface_destroy(pb);
+    return n;
+}
+
+// Between rounds the frame changes a few hundred pixels (the Back button, the status bar's
+// current column); a dialog, thousands.
+const long kFrameChangePixels = 1500;
+const long kDialogPixels = 5000;
+
+}  // namespace
+
 // Dialogs opened and closed many times in a row: X windows come and go while the loop waits;
 // no request may name one that is gone, and an X error must not end the program. Both of SDL's
 // ways of presenting (X shared memory, OpenGL) are run.
@@ -465,18 +564,44 @@ TEST_P(X11Stress, HintsAndSearchOpenAndClose50Times)
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::ofstream script(root / "script.txt");
-    // The Home button leaves the directory, so that each F5 brings the Hints box back.
+    // The Home button leaves the directory, so that each F5 brings the Hints box back. The first
+    // and the last round are pictured at each step.
+    const int kRounds = 50;
+    auto shot = [&](const char* step, int round) {
+        return root / (std::string(step) + std::to_string(round) + ".png");
+    };
     script << "wait 1500\n";
-    for (int i = 0; i < 50; ++i)
-        script << "key F5\nwait 40\nkey ENTER\nwait 40\nkey F3\nwait 40\nkey ESCAPE\nwait 40\nclick 27 94\nwait 40\n";
-    script << "screenshot " << (root / "last.png").string() << "\nquit\n";
+    for (int i = 0; i < kRounds; ++i) {
+        const bool pictured = i == 0 || i == kRounds - 1;
+        auto picture = [&](const char* step) {
+            if (pictured) script << "wait 200\nscreenshot " << shot(step, i).string() << "\n";
+        };
+        script << "key F5\nwait 40\n";
+        picture("hints");
+        script << "key ENTER\nwait 40\nkey F3\nwait 40\n";
+        picture("search");
+        script << "key ESCAPE\nwait 40\nclick 27 94\nwait 40\n";
+        picture("home");
+    }
+    script << "quit\n";
     script.close();
     start(env(x.display()) + "SDL_FRAMEBUFFER_ACCELERATION=" + GetParam() + " PV_SCRIPT='" +
           (root / "script.txt").string() + "'");
     EXPECT_EQ(ended(110000), 0) << readAll(root / "out.txt");
     EXPECT_EQ(xErrors(), "");
     EXPECT_EQ(readAll(root / "boxes.log"), "");
-    EXPECT_TRUE(fs::exists(root / "last.png"));
+    // The first and the last round show the Hints box, then Search Directory, then the home page
+    // with neither; the last round as the first did, the frame's own small changes apart.
+    for (int round : {0, kRounds - 1}) {
+        SCOPED_TRACE(round);
+        EXPECT_GT(differingPixels(shot("hints", round), shot("home", round)), kDialogPixels) << "no Hints box";
+        EXPECT_GT(differingPixels(shot("search", round), shot("home", round)), kDialogPixels) << "no Search";
+        EXPECT_GT(differingPixels(shot("search", round), shot("hints", round)), kDialogPixels) << "one box twice";
+    }
+    for (const char* step : {"hints", "search", "home"}) {
+        SCOPED_TRACE(step);
+        EXPECT_LT(differingPixels(shot(step, 0), shot(step, kRounds - 1)), kFrameChangePixels);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presentations, X11Stress, ::testing::Values("0", "1"),

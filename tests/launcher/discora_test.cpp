@@ -183,6 +183,8 @@ TEST(Discora, Decisions)
     noIni.iniExists = false;
     World noRegKey = installed(1);
     noRegKey.ini.erase("Application/RegKey");
+    World noStart = installed(1);
+    noStart.ini.erase("Application/Start");
     World bothEmpty = notInstalled("setup");
     bothEmpty.ini.erase("Setup/WindowClass");
     bothEmpty.ini.erase("Setup/WindowTitle");
@@ -196,6 +198,7 @@ TEST(Discora, Decisions)
 
     const Case cases[] = {
         {"installed, Start 0: nothing, World ignored", installed(0), "-x", {}},
+        {"installed, no Start key: 0, nothing", noStart, "-x", {}},
         {"installed, Start 1 with arguments", installed(1), "--demo \"a b\"", {"/opt/paravel/paravel --demo \"a b\""}},
         {"installed, no arguments: one trailing blank", installed(1), "", {"/opt/paravel/paravel "}},
         {"setup from the file-system root",

@@ -29,10 +29,11 @@ size_t TextTable::FieldIndex(const std::string& field) const
 std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
 {
     const size_t n = table.rows.size();
-    // Values equal under the ordering rule (differing only by case or accents) share a rank,
-    // so that a range of ranks is a range of values as the search compares them.
+    // Values equal under the ordering rule (differing only by case, accents, apostrophes or
+    // hyphens) share a rank, so that a range of ranks is a range of values as the search
+    // compares them.
     std::vector<std::string> key(n);
-    for (size_t i = 0; i < n; ++i) key[i] = PvCollationKeyNoCase(table.rows[i][field]);
+    for (size_t i = 0; i < n; ++i) key[i] = PvRankKey(table.rows[i][field]);
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });

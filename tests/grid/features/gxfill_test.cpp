@@ -227,6 +227,33 @@ TEST_F(FillTest, ShrinkingByColumnsClearsOnlyTheColumnsGivenUp)
     EXPECT_EQ(V(6, 3), "");
 }
 
+// Back inside a 4 x 4 source: the side the pointer moved farther in from gives up its rows (or
+// columns); equally far from both edges, the columns go.
+TEST_F(FillTest, BackInsideTheSideMovedFartherInFromGivesUp)
+{
+    struct Case {
+        const char* name;
+        ROWCOL row, col;       // the cell under the pointer
+        ROWCOL bottom, right;  // what is kept
+    };
+    const Case cases[] = {
+        {"farther in from the bottom", 3, 3, 3, 4},
+        {"farther in from the right", 4, 2, 5, 2},
+        {"equally far from both", 4, 3, 5, 3},
+        {"equally far, on the corner cell", 5, 4, 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ROWCOL r = 2; r <= 5; ++r)
+            for (ROWCOL col = 1; col <= 4; ++col) Put(r, col, "k");
+        Select(CGXCellRange(2, 1, 5, 4));
+        DragHandle(5, 4, Mid(c.row, c.col));
+        for (ROWCOL r = 2; r <= 5; ++r)
+            for (ROWCOL col = 1; col <= 4; ++col)
+                EXPECT_EQ(V(r, col), r <= c.bottom && col <= c.right ? "k" : "") << r << "," << col;
+    }
+}
+
 TEST_F(FillTest, AWholeColumnOrFrozenStartDoesNothing)
 {
     Put(2, 2, "c");

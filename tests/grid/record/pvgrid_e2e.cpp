@@ -111,6 +111,19 @@ TEST_F(PvGridE2E, FindMakesTheFoundCellCurrentAndThePreviewShowsThePage)
     EXPECT_EQ(std::string(m[1]).rfind("Haddad, G", 0), 0u) << m[1];
     EXPECT_EQ(std::string(m[2]).find("Haddad, G"), std::string::npos) << m[2];
     EXPECT_NE(std::string(m[2]), "") << "the entry above is shown";
+
+    // The preview shows a printed page, and not the first: opened from the top of the grid, it
+    // shows another one.
+    const fs::path atTop = s_root / "preview-top.png";
+    ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'",
+                  "key F2 ctrl\nwait 100\nscreenshot " + atTop.string() + "\nkey ESCAPE\nquit\n"),
+              0)
+        << ReadAll(Out());
+    const CRect sheet(420, 240, 860, 800);  // the page's printed part in the preview at 1280 x 1024
+    const auto shown = E2EPixelsIn(preview, sheet), first = E2EPixelsIn(atTop, sheet);
+    EXPECT_GT(E2ECount(shown, E2EIsDark), 2000) << "no printed page in the preview";
+    EXPECT_GT(E2ECount(first, E2EIsDark), 2000) << "no printed page in the preview";
+    EXPECT_NE(shown, first) << "the preview did not follow the grid to the found cell's page";
 }
 
 // The words of the header row on a page rendered at screen resolution: below the frame's top

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,4 +329,35 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
     }
     write(whole);
     PvForgetDamagedDatabases();
+}
+
+// A new database may hold a person's notes: the file and its journal are its owner's alone,
+// under the common umask that would leave them readable by everyone, and writing never widens it.
+TEST_F(DaoTest, NewDatabaseAndItsJournalAreReadableByTheOwnerAlone)
+{
+    struct UmaskGuard {
+        mode_t old = ::umask(022);
+        ~UmaskGuard() { ::umask(old); }
+    } guard;
+    auto modeOf = [](const std::string& path) {
+        struct stat sb {};
+        return ::stat(path.c_str(), &sb) == 0 ? int(sb.st_mode & 07777) : -1;
+    };
+    const std::string path = MakeDb("custom.mdb", {"CREATE TABLE Annotations ([_IKEY] LONG, [MEMO] MEMO)"});
+    EXPECT_EQ(modeOf(path), 0600);
+
+    CDaoDatabase db;
+    db.Open(path.c_str(), FALSE, FALSE, kTestKey);
+    db.m_pWorkspace->BeginTrans();
+    db.Execute("INSERT INTO Annotations VALUES (1, 'private')");
+    EXPECT_EQ(modeOf(path + "-journal"), 0600) << "the journal holds the pages being changed";
+    db.m_pWorkspace->CommitTrans();
+    db.Execute("UPDATE Annotations SET [MEMO] = 'still private'");
+    db.Close();
+    EXPECT_EQ(modeOf(path), 0600);
+
+    // A database that cannot be made leaves nothing behind, and one that exists is kept.
+    EXPECT_EQ(DaoErrorOf([&] { db.Create(path.c_str()); }), JET_ERR_DB_EXISTS);
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("no/such/dir.mdb").c_str()); }), JET_ERR_INVALID_PATH);
 }

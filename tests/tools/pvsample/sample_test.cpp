@@ -88,6 +88,13 @@ TEST(SampleData, RanksFollowTheOrderingRuleAndShareEqualOnes)
     const std::vector<int32_t> ranks = RankColumn(t, 0);
     const std::vector<int32_t> expected = {3, 2, 1, 2, 3, 4, 5, 7, 5, 6, 5};
     EXPECT_EQ(ranks, expected);
+
+    // Apostrophes and hyphens are left out: O'Neil files as ONeil, after Oneal and before Orr.
+    TextTable names;
+    names.fields = {{"Last Name", true}};
+    for (const char* v : {"Orr", "O'Neil", "Oneal", "Oakes", "ONeil", "Smith-Jones", "Smithe", "Smith"})
+        names.AddRow(1, {v});
+    EXPECT_EQ(RankColumn(names, 0), (std::vector<int32_t>{5, 4, 3, 2, 4, 8, 7, 6}));
 }
 
 TEST(SampleData, SameSeedSameSchoolAndNamesThatExerciseSorting)
@@ -208,6 +215,8 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
     EXPECT_EQ(p.dataPath.back(), '/');
     EXPECT_EQ(p.mediaPath.back(), '/');
+    // The user's notes and favorites' names are nobody else's to read.
+    EXPECT_EQ(fs::status(p.customPath).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // The outline's image list, under both spellings the program uses, read back by the
     // platform's own reader: pictures 0 to 18, 16 pixels square.
@@ -311,7 +320,7 @@ TEST_F(SampleInstallation, DecipheredColumnsInRankOrderAreInUpperCasedByteOrder)
         for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
             CString plain;
             cipher.Decrypt(CString(text(rs.GetFieldValue(c.field))), plain);
-            const std::string upper = PvCollationKeyNoCase(plain.view());
+            const std::string upper = PvRankKey(plain.view());
             const long rank = number(rs.GetFieldValue((std::string("_I") + c.field).c_str()));
             if (upper.empty()) {
                 ++empty;

@@ -4,6 +4,8 @@
 // B2:D4 and xclip reads its exact bytes from the desktop's clipboard; text set with xclip (LF
 // ends, a trailing LF) pastes into the demo. Without Xvfb or xclip that test is skipped.
 
+#include "tests/grid/e2epixels.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -90,6 +92,13 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
     EXPECT_NE(out.find("undo 2 redo 0\n"), std::string::npos) << out;
     for (const fs::path& shot : {copied, pasted, deleted, undone, filled})
         EXPECT_GT(fs::file_size(shot), 1000u) << shot;
+    // As shown: Delete emptied the pasted cell, and Ctrl+Z showed it again as it was pasted.
+    int x = 0, y = 0;
+    std::istringstream(p["cell 50010,2"]) >> x >> y;
+    const CRect cell(x - 50, y - 8, x + 50, y + 8);
+    const auto shownPasted = E2EPixelsIn(pasted, cell);
+    EXPECT_LT(E2ECount(E2EPixelsIn(deleted, cell), E2EIsDark) * 2, E2ECount(shownPasted, E2EIsDark));
+    EXPECT_EQ(E2EPixelsIn(undone, cell), shownPasted);
     EXPECT_EQ(ReadFile(dir / "boxes.log"), "") << "no message box";
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }

@@ -1,6 +1,8 @@
 // The grid demo's formula sheet driven by PV_SCRIPT: a sum typed and edited, a precedent changed,
 // Undo and Redo, a bad formula's one message, and a relative reference moved by copy and paste.
 
+#include "tests/grid/e2epixels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
     fs::create_directories(dir);
     const fs::path script = dir / "script.txt", out = dir / "out.txt", boxes = dir / "boxes.log";
     const fs::path sum = dir / "1-sum.png", edit = dir / "2-formula.png", seven = dir / "3-seven.png",
-                   undone = dir / "4-undone.png", pasted = dir / "5-pasted.png";
+                   undone = dir / "4-undone.png", redone = dir / "4-redone.png", pasted = dir / "5-pasted.png";
     // Columns A to E at x 118, 198, 278, 358 and 438; rows 1 and 3 at y 69 and 101.
     auto type = [](const char* at, const char* text) {
         return std::string("click ") + at + "\nwait 600\nchar " + text + "\nkey ENTER\nwait 200\n";
@@ -39,7 +41,7 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
                           << "click 278 69\nwait 600\nkey F2\nwait 200\nscreenshot " << edit.string() << "\nkey ESC\n"
                           << type("118 69", "5") << "screenshot " << seven.string() << "\n"
                           << "key Z ctrl\nwait 200\nscreenshot " << undone.string() << "\n"
-                          << "key R ctrl\nwait 200\n"
+                          << "key R ctrl\nwait 200\nscreenshot " << redone.string() << "\n"
                           << type("358 69", "=1+") << type("438 69", "=A1*2")
                           << "click 438 69\nwait 600\nkey C ctrl\nclick 438 101\nwait 600\nkey V ctrl\nwait 200\n"
                           << "screenshot " << pasted.string() << "\nquit\n";
@@ -54,6 +56,13 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
     const std::string log = FileText(boxes);
     EXPECT_NE(log.find("Cell D1: ERROR: expected to find an operand here (Pos 3)"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one box: " << log;
-    for (const fs::path& p : {sum, edit, seven, undone, pasted}) EXPECT_TRUE(fs::exists(p)) << p;
+    for (const fs::path& p : {sum, edit, seven, undone, redone, pasted}) EXPECT_TRUE(fs::exists(p)) << p;
+    // C1 as shown: 3 for A1 = 1, 7 once A1 is 5; Undo shows 3 again and Redo 7.
+    const CRect c1(241, 65, 315, 77);
+    const auto sumC1 = E2EPixelsIn(sum, c1), sevenC1 = E2EPixelsIn(seven, c1);
+    ASSERT_GT(E2ECount(sumC1, E2EIsDark), 0) << "C1 shows its sum";
+    ASSERT_NE(sumC1, sevenC1);
+    EXPECT_EQ(E2EPixelsIn(undone, c1), sumC1) << "Undo took A1 back to 1";
+    EXPECT_EQ(E2EPixelsIn(redone, c1), sevenC1) << "Redo made it 5 again";
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
