@@ -1705,7 +1705,7 @@ void CDaoRecordset::AddNew()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.buf.assign(m.fields.size(), DbValue());
     m.dirty.assign(m.fields.size(), false);
     m.editMode = dbEditAdd;
@@ -1716,7 +1716,7 @@ void CDaoRecordset::Edit()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.editMode = dbEditNone;
     m.SyncTable();  // Update finds the record by its place
     const Row& r = m.Current();
@@ -1811,7 +1811,7 @@ void CDaoRecordset::Delete()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.SyncTable();  // the records after this one move up into its place
     const Row& r = m.Current();
     const int64_t id = r.rowid;

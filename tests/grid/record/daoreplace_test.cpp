@@ -126,4 +126,43 @@ TEST_F(DaoReplaceTest, TheFeaturesReplaceAllStopsAtTheLastRecord)
     }
 }
 
+// A grid over records that take no change says why when typing, Delete or a replace tries one;
+// keys that change nothing stay quiet, and the records stay as they were.
+TEST_F(DaoReplaceTest, AReadOnlyGridSaysWhyItRefusesAChange)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CGXDaoGrid&)> act;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"a typed letter", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, 'q', 1); }, 1},
+        {"Backspace", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, VK_BACK, 1); }, 1},
+        {"Delete", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DELETE, 1); }, 1},
+        {"Replace", [](CGXDaoGrid& g) { EXPECT_FALSE(g.Replace("x", "y", TRUE, FALSE)); }, 1},
+        {"Replace All", [](CGXDaoGrid& g) { EXPECT_FALSE(g.ReplaceAll("x", "y", FALSE)); }, 1},
+        {"Ctrl+C", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, GX_CHAR_COPY, 1); }, 0},
+        {"an arrow key", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DOWN, 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGXDaoGrid& grid = Fresh(dbOpenSnapshot);
+        ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+        s_boxes.clear();
+        c.act(grid);
+        ASSERT_EQ(s_boxes.size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(s_boxes[0], "Cannot update.  Database or object is read-only.");
+        }
+        EXPECT_EQ(Rows(), "1:ax,2:bx,3:cx");
+        EXPECT_EQ(grid.EditMode(), gxNoEdit);
+    }
+    // A grid that takes changes says nothing of the kind.
+    CGXDaoGrid& grid = Fresh(dbOpenDynaset);
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+    s_boxes.clear();
+    EXPECT_TRUE(grid.ReplaceAll("x", "y", FALSE));
+    EXPECT_TRUE(s_boxes.empty());
+}
+
 }  // namespace
