@@ -639,12 +639,14 @@ BOOL CGXDaoGrid::ReadBinaryCell(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 {
     const CGXDaoParam* p = DaoParamObject();
     if (!p || p->m_bPlainBinaryCells) return FALSE;
-    if (!IsLongBinaryType(FieldType(FieldIndexOfCol(nCol)))) return FALSE;
-    style.SetValue(BinaryText());
+    const short k = FieldIndexOfCol(nCol);
+    if (!IsLongBinaryType(FieldType(k))) return FALSE;
+    // A field that holds no object has nothing to name.
+    style.SetValue(m_pRecordset->PvIsFieldEmpty(k) ? CString() : BinaryText());
     if (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol)) return TRUE;
     // The current cell's control gets the field's bytes (or its null) as the cell's value.
     COleVariant var;
-    m_pRecordset->GetFieldValue(FieldIndexOfCol(nCol), var);
+    m_pRecordset->GetFieldValue(k, var);
     auto* pAttr = new CGXOleVarUserAttribute;
     pAttr->SetVariant(var);
     style.SetUserAttributePtr(GX_IDS_UA_DAOBITMAP, pAttr);

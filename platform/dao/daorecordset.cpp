@@ -44,6 +44,7 @@ struct Row {
     DbValue Get(size_t index) const;
     DbValue ValueAt(size_t offset) const;
     bool TextAt(size_t offset, std::string_view& out) const;
+    bool EmptyAt(size_t offset) const;
     std::vector<DbValue> All(size_t n) const;
 };
 
@@ -149,6 +150,16 @@ bool Row::TextAt(size_t p, std::string_view& out) const
     if (n > data.size() - p - 5) return false;
     out = std::string_view(data.data() + p + 5, n);
     return true;
+}
+
+bool Row::EmptyAt(size_t p) const
+{
+    if (p >= data.size()) return true;
+    const int kind = (unsigned char)data[p];
+    if (kind != SQLITE_TEXT && kind != SQLITE_BLOB) return kind != SQLITE_INTEGER && kind != SQLITE_FLOAT;
+    uint32_t n = 0;
+    if (p + 5 <= data.size()) std::memcpy(&n, data.data() + p + 1, 4);
+    return n == 0;
 }
 
 std::vector<DbValue> Row::All(size_t n) const
@@ -1664,6 +1675,16 @@ BOOL CDaoRecordset::PvGetFieldText(int nIndex, CString& strText)
     if (!r.TextAt(m.OffsetOf(r, size_t(nIndex)), text)) return FALSE;
     strText.SetString(text.data(), int(text.size()));
     return TRUE;
+}
+
+BOOL CDaoRecordset::PvIsFieldEmpty(int nIndex)
+{
+    if (!m_pImpl) NotOpen();
+    Impl& m = *m_pImpl;
+    m.RequireIndex(nIndex);
+    if (m.editMode != dbEditNone) return FALSE;
+    const Row& r = m.Current();
+    return r.EmptyAt(m.OffsetOf(r, size_t(nIndex)));
 }
 
 void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) { varValue = GetFieldValue(lpszName); }

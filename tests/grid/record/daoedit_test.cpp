@@ -280,4 +280,17 @@ TEST_F(DaoEditTest, NumbersAndWordsAreConvertedToTheFieldsType)
     EXPECT_TRUE(s_boxes.empty());
 }
 
+// Object cells name only the objects a record holds: a null or empty field shows nothing.
+TEST_F(DaoEditTest, EmptyObjectFieldsShowNoBinaryText)
+{
+    MakeDb({"CREATE TABLE O (Id LONG, Obj LONGBINARY)", "INSERT INTO O VALUES (1, x'0102'), (2, NULL), (3, x'')"});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM O ORDER BY Id"));
+    Param().m_bPlainBinaryCells = FALSE;
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 1));
+    for (const auto& [row, shown] : {std::pair<ROWCOL, const char*>{1, "Binary"}, {2, ""}, {3, ""}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Text(row, 2), shown);
+    }
+}
+
 }  // namespace
