@@ -166,7 +166,7 @@ void CDaoqueryView::OnInitialUpdate()
         pParam->SetImmediateScrollUpdate(TRUE);
         pParam->SetDrawOrder(0);
         pParam->SetGridLineStyle(1);
-        pParam->SetSelectionFlags(3);
+        pParam->SetSelectionFlags(GX_SELROW | GX_SELCOL);
         if (CGXProperties* pProps = GetProperties()) {
             pProps->SetMarkRowHeader(TRUE);
             pProps->SetMarkColumnHeader(TRUE);

@@ -43,6 +43,19 @@ constexpr WORD GX_ACTIVATE_ONDBLCLICK = 0x08, GX_ACTIVATE_ANYCLICK = 0x07;
 // mask says.
 enum : WORD { GX_ACTCELL_ROWS = 0x01, GX_ACTCELL_ALWAYS = 0x02 };
 
+// The parameter object's selection mask (TestSelectionFlags): what a header click selects, what
+// Ctrl and Shift do with the mouse, and Shift with the arrow keys. No bit at all: no mouse selection.
+enum : WORD {
+    GX_SELROW = 0x01,       // a row-header click selects whole rows
+    GX_SELCOL = 0x02,       // a column-header click selects whole columns
+    GX_SELTOPLEFT = 0x04,   // a click on the top-left header cell selects the table
+    GX_SELCORNER = 0x08,    // a click elsewhere in the header corner selects the table
+    GX_SELMULTIPLE = 0x10,  // Ctrl+click adds a range
+    GX_SELSHIFT = 0x20,     // Shift+click extends the range
+    GX_SELKEYBOARD = 0x40,  // Shift with the arrow keys extends the range
+    GX_SELANY = 0xFF,
+};
+
 // A style's alignment values as its getters return them (the same bits as the DT_ text flags).
 enum : DWORD { GX_ALIGN_LEFT = 0, GX_ALIGN_CENTER = 1, GX_ALIGN_RIGHT = 2 };
 enum : DWORD { GX_ALIGN_TOP = 0, GX_ALIGN_VCENTER = 4, GX_ALIGN_BOTTOM = 8 };

@@ -729,6 +729,7 @@ void CGXGridCore::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CGXGridCore::EnsureCountComplete() {}
 void CGXGridCore::PrepareRows(ROWCOL) {}
+void CGXGridCore::EnsureRowExists(ROWCOL nRow, ROWCOL) { PrepareRows(nRow); }
 void CGXGridCore::OnPrepareDrawing(ROWCOL, ROWCOL) {}
 void CGXGridCore::OnGridPrepareDC(CDC*, CPrintInfo*) {}
 void CGXGridCore::AdjustPrintMargins(CRect&) {}

@@ -698,6 +698,9 @@ public:
     // Rows up to nRow are about to be needed; a row above 0x7ffffffe asks for all of them.
     // Record grids fetch records here; the core holds its rows already.
     virtual void PrepareRows(ROWCOL nRow);
+    // Rows up to nRow and columns up to nCol are about to be printed: a grid that makes them as
+    // they are needed makes them here. Rows go to PrepareRows.
+    virtual void EnsureRowExists(ROWCOL nRow, ROWCOL nCol);
     // A paint pass is about to draw about nRows x nCols cells from the top row and left column.
     virtual void OnPrepareDrawing(ROWCOL nRows, ROWCOL nCols);
     virtual void OnGridDraw(CDC* pDC);

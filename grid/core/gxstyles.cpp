@@ -169,6 +169,9 @@ BOOL CGXGridCore::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, in
 
 void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bApplyStandard)
 {
+    // Callers reuse one style cell after cell; a cell with nothing stored must not keep the last
+    // one's value (a walk down a column would find it again in an empty row).
+    style.FreeParts();
     FetchStoredStyle(nRow, nCol, style, gxCopy, 0);
     if (m_bValueOnly && style.GetIncludeValue()) return;
 

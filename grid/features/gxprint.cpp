@@ -31,8 +31,10 @@ constexpr int kHeaderInset = 8;
 // The frame's lines are this thick and reach this far beyond the corners.
 constexpr int kFrameWidth = 2;
 constexpr int kFrameOverhang = 1;
-// Rows (columns) a page asks a record grid to have ready, in page heights (widths).
+// Rows and columns a page asks the grid to have ready, in page heights and page widths: a page
+// row spans every column page, so more widths than heights.
 constexpr int kRowsAhead = 2;
+constexpr int kColsAhead = 4;
 // "$D" without an argument: the locale's date and time.
 constexpr const char* kDefaultDateFormat = "%c";
 constexpr size_t kDateBuffer = 256;
@@ -318,10 +320,12 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
         return;
     }
     if (!m_bPrintSelection) {
-        // A record grid fetches the records this page and the next need; it may find more, and a
-        // grid may have grown by columns too.
+        // The grid makes sure the rows and columns this page and those after it need exist (a
+        // record grid fetches its records here); it may find more of either.
         const int nRowHeight = std::max(1, pGrid->DefaultRowHeight());
-        pGrid->PrepareRows(block.top + ROWCOL(kRowsAhead * std::max(0, page.Height()) / nRowHeight));
+        const int nColWidth = std::max(1, pGrid->DefaultColWidth());
+        pGrid->EnsureRowExists(block.top + ROWCOL(kRowsAhead * std::max(0, page.Height()) / nRowHeight),
+                               block.left + ROWCOL(kColsAhead * std::max(0, page.Width()) / nColWidth));
         if (ExtendPages(pGrid, page)) {
             pInfo->SetMaxPage(GetPageCount());
             GetPageBlock(pGrid, pInfo->m_nCurPage, block);

@@ -9,15 +9,6 @@
 
 namespace {
 
-enum : WORD {
-    kSelRows = 0x01,
-    kSelCols = 0x02,
-    kSelTopLeft = 0x04,
-    kSelCorner = 0x08,
-    kSelCtrl = 0x10,
-    kSelShift = 0x20,
-    kSelKeys = 0x40,
-};
 enum : WORD { kMouseSelecting = 0x0002, kClickOnAnchor = 0x0080 };
 
 CGXCellRange Ordered(ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2)
@@ -181,11 +172,11 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
 {
     CGXGridParam* pParam = pGrid->GetParam();
     m_bPlainClick = FALSE;
-    if (!pParam || !pParam->TestSelectionFlags(0xFF)) return FALSE;
+    if (!pParam || !pParam->TestSelectionFlags(GX_SELANY)) return FALSE;
     const BOOL bActRows = pParam->TestActivateCellFlags(GX_ACTCELL_ROWS);
     const BOOL bActAlways = pParam->TestActivateCellFlags(GX_ACTCELL_ALWAYS);
-    const BOOL bCtrl = (flags & MK_CONTROL) && !bActRows && (bActAlways || pParam->TestSelectionFlags(kSelCtrl));
-    const BOOL bShift = (flags & MK_SHIFT) && !bActRows && (bActAlways || pParam->TestSelectionFlags(kSelShift));
+    const BOOL bCtrl = (flags & MK_CONTROL) && !bActRows && (bActAlways || pParam->TestSelectionFlags(GX_SELMULTIPLE));
+    const BOOL bShift = (flags & MK_SHIFT) && !bActRows && (bActAlways || pParam->TestSelectionFlags(GX_SELSHIFT));
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
     const BOOL bColHeader = nRow <= nHdrRows && nCol > nHdrCols;
     const BOOL bRowHeader = nCol <= nHdrCols && nRow > nHdrRows;
@@ -194,14 +185,14 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseDown(CGXGridCore* pGrid, UINT flags
 
     CGXCellRange range;
     if (bRowHeader) {
-        if (!pParam->TestSelectionFlags(kSelRows)) return FALSE;
+        if (!pParam->TestSelectionFlags(GX_SELROW)) return FALSE;
         range = RowsRange(bShift ? std::max(nAnchorRow, nHdrRows + 1) : nRow, nRow);
     } else if (bColHeader) {
-        if (!pParam->TestSelectionFlags(kSelCols)) return FALSE;
+        if (!pParam->TestSelectionFlags(GX_SELCOL)) return FALSE;
         range = ColsRange(bShift ? std::max(nAnchorCol, nHdrCols + 1) : nCol, nCol);
     } else if (bCorner) {
         const BOOL bTopLeft = nRow == 0 && nCol == 0;
-        if (!pParam->TestSelectionFlags(bTopLeft ? kSelTopLeft : kSelCorner)) return FALSE;
+        if (!pParam->TestSelectionFlags(bTopLeft ? GX_SELTOPLEFT : GX_SELCORNER)) return FALSE;
         range.SetTable();
     } else {
         range = bShift ? Ordered(nAnchorRow, nAnchorCol, nRow, nCol) : CGXCellRange(nRow, nCol);
@@ -248,7 +239,8 @@ CGXCellRange CGXGridUserSelectRangeImp::RangeFromAnchor(CGXGridCore* pGrid, ROWC
 BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pGrid->TestStateFlags(kMouseSelecting) || !pParam->TestSelectionFlags(0xFF) || !m_bHasAnchor || !m_posEdit)
+    if (!pGrid->TestStateFlags(kMouseSelecting) || !pParam->TestSelectionFlags(GX_SELANY) || !m_bHasAnchor ||
+        !m_posEdit)
         return FALSE;
     const CGXCellRange range = RangeFromAnchor(pGrid, nRow, nCol);
     if (*pParam->m_SelRects.GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range)) return TRUE;
@@ -280,7 +272,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow,
 BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDirection, UINT nCount)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    const BOOL bExtend = KeyDown(VK_SHIFT) && pParam->TestSelectionFlags(kSelKeys);
+    const BOOL bExtend = KeyDown(VK_SHIFT) && pParam->TestSelectionFlags(GX_SELKEYBOARD);
     ROWCOL nRow = 0, nCol = 0;
     const BOOL bActRows = pParam->TestActivateCellFlags(GX_ACTCELL_ROWS);
     const BOOL bActAlways = pParam->TestActivateCellFlags(GX_ACTCELL_ALWAYS);

@@ -26,6 +26,8 @@ namespace {
 constexpr UINT kIdsBinary = 20133;
 // The row header column is as wide as a marker and its frame.
 constexpr int kRowHeaderWidth = 22;
+// The character Ctrl+Backspace types: no text.
+constexpr WPARAM kDeleteChar = 127;
 
 }  // namespace
 
@@ -462,7 +464,8 @@ BOOL CGXBrowserGrid::Undo()
 BOOL CGXBrowserGrid::Replace(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bDown, BOOL bMatchCase)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || !CanUpdate()) return CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
+    if (!p) return CGXGridCore::Replace(pszFind, pszReplace, bDown, bMatchCase);
+    if (RefuseReadOnlyChange()) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
     const BOOL bHadCell = QueryCurrentCell(nRow, nCol);
     p->m_bUpdateAfterStore = 1;
@@ -480,8 +483,11 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
     GridFindReplaceState& st = GridFindReplaceState::Get();
     CGXBrowseParam* p = BrowseParam();
     ROWCOL nRow = 0, nCol = 0;
-    if (!p || !m_pFindReplaceImp || !CanUpdate() || RowCount() == 0 || ColCount() == 0 ||
-        !QueryCurrentCell(nRow, nCol)) {
+    if (p && RefuseReadOnlyChange()) {
+        st.m_bTransaction = FALSE;
+        return FALSE;
+    }
+    if (!p || !m_pFindReplaceImp || RowCount() == 0 || ColCount() == 0 || !QueryCurrentCell(nRow, nCol)) {
         st.m_bTransaction = FALSE;
         return FALSE;
     }
@@ -1007,6 +1013,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
     }
+    if (IsChangingKey(message, wParam) && RefuseReadOnlyChange()) return TRUE;
     if (message == WM_KEYDOWN && m_pParam) {
         const BOOL bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         switch (wParam) {
@@ -1033,6 +1040,25 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
     }
     return CGXGridCore::ProcessKeyMessage(message, wParam, lParam, flags);
+}
+
+BOOL CGXBrowserGrid::IsChangingKey(UINT message, WPARAM wParam)
+{
+    if (!m_bHasCurrentCell || m_nCurrentRow <= HeaderRows() || m_nCurrentCol <= HeaderCols()) return FALSE;
+    const BOOL bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (message == WM_KEYDOWN) return wParam == VK_DELETE && !bCtrl;
+    // Control characters (Ctrl+C and the like) copy, undo or move; they change nothing themselves.
+    return message == WM_CHAR && (wParam == VK_BACK || wParam >= WPARAM(' ')) && wParam != kDeleteChar;
+}
+
+BOOL CGXBrowserGrid::RefuseReadOnlyChange()
+{
+    if (CanUpdate()) return FALSE;
+    ROWCOL nRow = 0, nCol = 0;
+    QueryCurrentCell(nRow, nCol);
+    SetWarningText(kJetReadOnlyText);
+    ShowWarningText(nRow, nCol);
+    return TRUE;
 }
 
 BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)

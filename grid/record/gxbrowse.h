@@ -136,6 +136,11 @@ public:
     void EnsureCountComplete() override;
 
 protected:
+    // A grid whose records take no change tells the user why when a key or a replace tries one:
+    // TRUE when it refused.
+    BOOL RefuseReadOnlyChange();
+    // Whether a key message would change the current cell: a typed character, Backspace, Delete.
+    BOOL IsChangingKey(UINT message, WPARAM wParam);
     // Writes the modified entries of the edit buffer through the stores. A store that fails
     // ends the walk: FALSE, with the store's warning text in pErrorText (without one, the
     // store's exception goes on to the caller).

@@ -15,6 +15,7 @@
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxformat.h"
 #include "grid/core/gxstymap.h"
+#include "grid/features/gxcmd.h"
 #include "grid/record/gxrowhdr.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/textcase.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr UINT kIdsBinary = 20133;
+constexpr UINT kIdsSortRows = 20181;
 // Texts of a store the field refuses.
 constexpr LPCTSTR kUnboundField = "You have tried to modify the value of an unbound field!";
 constexpr LPCTSTR kUnsupportedType = "Trying to store unsupported field type to data source";
@@ -66,32 +68,37 @@ GXDaoFieldStyle StyleOfType(short nType)
     }
 }
 
-// A whole number and nothing else (blanks around it allowed).
-bool ParseWhole(const CString& s, long long& v)
+// The number a text starts with (after blanks), as a person typing "12x" or "2.5kg" means it; a
+// text that starts with no number, or with one out of range, has none.
+bool LeadingWhole(const CString& s, long long& v)
 {
     const char* p = s;
-    while (*p == ' ') ++p;
-    if (!*p) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtoll(p, &end, 10);
-    if (errno == ERANGE || end == p) return false;
-    while (*end == ' ') ++end;
-    return *end == '\0';
+    return errno != ERANGE && end != p;
 }
 
-bool ParseReal(const CString& s, double& v)
+bool LeadingReal(const CString& s, double& v)
 {
     const char* p = s;
-    while (*p == ' ') ++p;
-    if (!*p) return false;
     char* end = nullptr;
     errno = 0;
     v = std::strtod(p, &end);
-    if (errno == ERANGE || end == p || !std::isfinite(v)) return false;
-    while (*end == ' ') ++end;
-    return *end == '\0';
+    return errno != ERANGE && end != p && std::isfinite(v);
 }
+
+// The words a yes/no field takes for yes; a number is yes unless it is 0, and any other text no.
+bool BooleanOfText(const CString& s)
+{
+    for (const char* word : {"TRUE", "YES", "ON"})
+        if (PvCompareNoCase(s.str(), word) == 0) return true;
+    double d = 0;
+    return LeadingReal(s, d) && d != 0;
+}
+
+// OLE day numbers of 1 January 100 and of the last moment of 31 December 9999.
+constexpr double kFirstDay = -657434, kLastDay = 2958466;
 
 }  // namespace
 
@@ -100,22 +107,15 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
     long long n = 0;
     double d = 0;
     switch (nType) {
-    case dbBoolean:
-        if (PvCompareNoCase(sText.str(), "TRUE") == 0)
-            var = COleVariant(short(-1), VT_BOOL);
-        else if (PvCompareNoCase(sText.str(), "FALSE") == 0)
-            var = COleVariant(short(0), VT_BOOL);
-        else
-            return GXDaoTextParse::invalid;
-        return GXDaoTextParse::ok;
+    case dbBoolean: var = COleVariant(short(BooleanOfText(sText) ? -1 : 0), VT_BOOL); return GXDaoTextParse::ok;
     case dbByte:
-        if (!ParseWhole(sText, n) || n < 0 || n > 255) return GXDaoTextParse::invalid;
+        if (!LeadingWhole(sText, n) || n < 0 || n > 255) return GXDaoTextParse::invalid;
         var = COleVariant(BYTE(n));
         return GXDaoTextParse::ok;
     case dbInteger:
     case dbLong: {
         const long long lo = nType == dbInteger ? -32768 : INT32_MIN, hi = nType == dbInteger ? 32767 : INT32_MAX;
-        if (!ParseWhole(sText, n) || n < lo || n > hi) return GXDaoTextParse::invalid;
+        if (!LeadingWhole(sText, n) || n < lo || n > hi) return GXDaoTextParse::invalid;
         var = COleVariant(long(n), VT_I4);
         return GXDaoTextParse::ok;
     }
@@ -126,11 +126,11 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
         return GXDaoTextParse::ok;
     }
     case dbSingle:
-        if (!ParseReal(sText, d) || std::fabs(d) > FLT_MAX) return GXDaoTextParse::invalid;
+        if (!LeadingReal(sText, d) || std::fabs(d) > FLT_MAX) return GXDaoTextParse::invalid;
         var = COleVariant(float(d));
         return GXDaoTextParse::ok;
     case dbDouble:
-        if (!ParseReal(sText, d)) return GXDaoTextParse::invalid;
+        if (!LeadingReal(sText, d)) return GXDaoTextParse::invalid;
         var = COleVariant(d);
         return GXDaoTextParse::ok;
     case dbDate: {
@@ -139,9 +139,9 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
             var = COleVariant(double(DATE(dt)), VT_DATE);
             return GXDaoTextParse::ok;
         }
-        // A whole number is a day count; anything else is no date.
-        if (!ParseWhole(sText, n) || n < -657434 || n > 2958465) return GXDaoTextParse::invalid;
-        var = COleVariant(double(n), VT_DATE);
+        // A number is a day count, its fraction the time of day (how date cells store a value).
+        if (!LeadingReal(sText, d) || d < kFirstDay || d >= kLastDay) return GXDaoTextParse::invalid;
+        var = COleVariant(d, VT_DATE);
         return GXDaoTextParse::ok;
     }
     case dbText:
@@ -639,12 +639,14 @@ BOOL CGXDaoGrid::ReadBinaryCell(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 {
     const CGXDaoParam* p = DaoParamObject();
     if (!p || p->m_bPlainBinaryCells) return FALSE;
-    if (!IsLongBinaryType(FieldType(FieldIndexOfCol(nCol)))) return FALSE;
-    style.SetValue(BinaryText());
+    const short k = FieldIndexOfCol(nCol);
+    if (!IsLongBinaryType(FieldType(k))) return FALSE;
+    // A field that holds no object has nothing to name.
+    style.SetValue(m_pRecordset->PvIsFieldEmpty(k) ? CString() : BinaryText());
     if (LoadBinaryForCurrentCellOnly() && !IsCurrentCellAt(nRow, nCol)) return TRUE;
     // The current cell's control gets the field's bytes (or its null) as the cell's value.
     COleVariant var;
-    m_pRecordset->GetFieldValue(FieldIndexOfCol(nCol), var);
+    m_pRecordset->GetFieldValue(k, var);
     auto* pAttr = new CGXOleVarUserAttribute;
     pAttr->SetVariant(var);
     style.SetUserAttributePtr(GX_IDS_UA_DAOBITMAP, pAttr);
@@ -970,14 +972,48 @@ BOOL CGXDaoGrid::SortRows(const CGXCellRange&, const CGXSortInfoArray& sortInfo,
         sSort += "[" + info.m_strName + "]";
         if (sortInfo[i].sortOrder == gxSortDescending) sSort += " DESC";
     }
-    MoveCurrentCell(GX_FIRSTROW, 1);
+    return ApplyRecordSort(sSort, LONG(sortInfo[0].nRC), sortInfo[0].sortOrder, gxDo);
+}
+
+namespace {
+
+// A sort of the records, taken back by the sort text, key column and direction it replaced: the
+// rows are the recordset's order, so the row numbers of every earlier command hold again.
+class CGXDaoSortCmd : public CGXCommand {
+public:
+    CGXDaoSortCmd(const CString& sSort, LONG nKeyCol, DWORD nDirection)
+        : m_sSort(sSort), m_nKeyCol(nKeyCol), m_nDirection(nDirection)
+    {}
+    BOOL Execute(CGXGridCore* pGrid, int ctCmd) override
+    {
+        auto* pDao = dynamic_cast<CGXDaoGrid*>(pGrid);
+        return pDao && pDao->ApplyRecordSort(m_sSort, m_nKeyCol, m_nDirection, ctCmd);
+    }
+    CString GetDisplayName() override { return GXCommandName(kIdsSortRows); }
+
+private:
+    CString m_sSort;
+    LONG m_nKeyCol;
+    DWORD m_nDirection;
+};
+
+}  // namespace
+
+BOOL CGXDaoGrid::ApplyRecordSort(const CString& sSort, LONG nKeyCol, DWORD nDirection, int ctCmd)
+{
+    CGXDaoParam* p = DaoParamObject();
+    if (!p || !IsOpen()) return FALSE;
     StoreCurrentCellEdit(TRUE);
     if (p->m_nEditMode != gxNoEdit && !UpdateRecord()) return FALSE;
+    if (m_pUndoImp && ctCmd != gxRollback && p->IsEnableUndo())
+        AddCommand(new CGXDaoSortCmd(m_pRecordset->m_strSort, p->m_nLastSortedCol, p->m_nLastSortDirection), ctCmd);
+    MoveCurrentCell(GX_FIRSTROW, 1);
     m_pRecordset->m_strSort = sSort;
     ClearRangeSelection(GX_NOREDRAW);
     Requery();
-    p->m_nLastSortedCol = LONG(sortInfo[0].nRC);
-    p->m_nLastSortDirection = sortInfo[0].sortOrder;
+    p->m_nLastSortedCol = nKeyCol;
+    p->m_nLastSortDirection = nDirection;
+    p->m_bLastSortAscending = nDirection != gxSortDescending;
     Redraw(GX_INVALIDATE);
     MoveCurrentCell(GX_FIRSTROW, 1);
     return TRUE;

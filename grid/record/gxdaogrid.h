@@ -67,6 +67,9 @@ public:
     void CommitTransaction() override;
     void Rollback() override;
     BOOL SortRows(const CGXCellRange& range, const CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW) override;
+    // Orders the records by a sort text (an ORDER BY list, empty for the query's own order) with
+    // the last sort's key column and direction; the order it replaces is recorded for undo.
+    BOOL ApplyRecordSort(const CString& sSort, LONG nKeyCol, DWORD nDirection, int ctCmd = 0);
     BOOL ReadCellValue(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BOOL bValueSupplied) override;
     void StoreFieldValue(ROWCOL nRow, ROWCOL nCol, const CString& sText) override;
     void StoreFieldBlob(ROWCOL nRow, ROWCOL nCol, CGXAbstractBlob* pBlob) override;

@@ -125,6 +125,8 @@ struct ListBoxCtl : TableControl<ListBoxCtl> {
     bool focused = false;
     HWND combo = nullptr;  // set for the pop-up list of a combo box
     bool wantV = false;    // the bar comes and goes with the items; the wish stays
+    bool wantH = false;    // shown only while the horizontal extent is wider than the list
+    int hExtent = 0;       // LB_SETHORIZONTALEXTENT, in pixels
 
     ListBoxCtl(HWND hw, const CREATESTRUCT* cs) : TableControl(hw)
     {
@@ -134,6 +136,7 @@ struct ListBoxCtl : TableControl<ListBoxCtl> {
         MeasureDC(currentFont()).GetTextMetrics(&tm);
         itemH = std::max<int>(1, tm.tmHeight + 1);
         wantV = cs && (cs->style & WS_VSCROLL);
+        wantH = cs && (cs->style & WS_HSCROLL);
     }
 
     DWORD lstyle() const
@@ -229,10 +232,18 @@ struct ListBoxCtl : TableControl<ListBoxCtl> {
 
     void updateScroll()
     {
-        if (!wantV) return;
-        UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
-        SCROLLINFO si{sizeof si, mask, 0, std::max(0, count() - 1), UINT(visibleCount()), top, 0};
-        SetScrollInfo(h, SB_VERT, &si, TRUE);
+        const UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+        if (wantV) {
+            SCROLLINFO si{sizeof si, mask, 0, std::max(0, count() - 1), UINT(visibleCount()), top, 0};
+            SetScrollInfo(h, SB_VERT, &si, TRUE);
+        }
+        if (wantH) {
+            RECT rc;
+            GetClientRect(h, &rc);
+            SCROLLINFO si{sizeof si, mask, 0, std::max(0, hExtent - 1), UINT(std::max<LONG>(0, rc.right - rc.left)),
+                          0,         0};
+            SetScrollInfo(h, SB_HORZ, &si, TRUE);
+        }
     }
     void setTop(int t)
     {
@@ -725,7 +736,11 @@ struct ListBoxCtl : TableControl<ListBoxCtl> {
         InvalidateRect(h, nullptr, TRUE);
         return 0;
     }
-    void onHExtent(UINT, WPARAM, LPARAM) {}
+    void onHExtent(UINT, WPARAM w, LPARAM)
+    {
+        hExtent = std::max(0, int(w));
+        updateScroll();
+    }
     LRESULT onItemFromPoint(UINT, WPARAM, LPARAM lp)
     {
         bool outside = false;

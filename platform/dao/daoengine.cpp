@@ -103,7 +103,7 @@ void Connection::DrainAll()
 
 void Connection::BeforeWrite()
 {
-    if (readOnly) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (readOnly) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     DrainAll();
     // A transaction the engine dropped earlier must not swallow this change.
     NoteEngineState(JET_ERR_RESERVED, "The transaction was rolled back by the database engine.");
@@ -211,7 +211,7 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
     switch (prim) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: PvThrowDaoError(JET_ERR_LOCKED, "Could not update; currently locked.");
-    case SQLITE_READONLY: PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    case SQLITE_READONLY: PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     // Once the first page has been read with the key, a page that does not decipher is damage,
     // not a wrong password (the open tells those apart itself).
     case SQLITE_NOTADB:

@@ -111,6 +111,9 @@ enum {
     JET_ERR_NOT_AN_INDEX = 3800,
 };
 
+// The engine's words for a change to a database or recordset that takes none.
+inline constexpr const char* kJetReadOnlyText = "Cannot update.  Database or object is read-only.";
+
 class CDaoErrorInfo {
 public:
     long m_lErrorCode = 0;

@@ -44,6 +44,7 @@ struct Row {
     DbValue Get(size_t index) const;
     DbValue ValueAt(size_t offset) const;
     bool TextAt(size_t offset, std::string_view& out) const;
+    bool EmptyAt(size_t offset) const;
     std::vector<DbValue> All(size_t n) const;
 };
 
@@ -149,6 +150,16 @@ bool Row::TextAt(size_t p, std::string_view& out) const
     if (n > data.size() - p - 5) return false;
     out = std::string_view(data.data() + p + 5, n);
     return true;
+}
+
+bool Row::EmptyAt(size_t p) const
+{
+    if (p >= data.size()) return true;
+    const int kind = (unsigned char)data[p];
+    if (kind != SQLITE_TEXT && kind != SQLITE_BLOB) return kind != SQLITE_INTEGER && kind != SQLITE_FLOAT;
+    uint32_t n = 0;
+    if (p + 5 <= data.size()) std::memcpy(&n, data.data() + p + 1, 4);
+    return n == 0;
 }
 
 std::vector<DbValue> Row::All(size_t n) const
@@ -1666,6 +1677,16 @@ BOOL CDaoRecordset::PvGetFieldText(int nIndex, CString& strText)
     return TRUE;
 }
 
+BOOL CDaoRecordset::PvIsFieldEmpty(int nIndex)
+{
+    if (!m_pImpl) NotOpen();
+    Impl& m = *m_pImpl;
+    m.RequireIndex(nIndex);
+    if (m.editMode != dbEditNone) return FALSE;
+    const Row& r = m.Current();
+    return r.EmptyAt(m.OffsetOf(r, size_t(nIndex)));
+}
+
 void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) { varValue = GetFieldValue(lpszName); }
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue) { varValue = GetFieldValue(nIndex); }
 
@@ -1705,7 +1726,7 @@ void CDaoRecordset::AddNew()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.buf.assign(m.fields.size(), DbValue());
     m.dirty.assign(m.fields.size(), false);
     m.editMode = dbEditAdd;
@@ -1716,7 +1737,7 @@ void CDaoRecordset::Edit()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.editMode = dbEditNone;
     m.SyncTable();  // Update finds the record by its place
     const Row& r = m.Current();
@@ -1811,7 +1832,7 @@ void CDaoRecordset::Delete()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
-    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, "Cannot update.  Database or object is read-only.");
+    if (!m.updatable) PvThrowDaoError(JET_ERR_READ_ONLY, kJetReadOnlyText);
     m.SyncTable();  // the records after this one move up into its place
     const Row& r = m.Current();
     const int64_t id = r.rowid;

@@ -126,6 +126,9 @@ public:
     // for hundreds, and a variant costs each one a copy. FALSE where the field holds no text
     // (a null, a number, an edit in progress); the variant then gives the value.
     virtual BOOL PvGetFieldText(int nIndex, CString& strText);
+    // Whether the field holds nothing (a null, or no bytes), read without copying the value: a
+    // screen of object cells asks for each. FALSE during an edit, where the variant tells.
+    BOOL PvIsFieldEmpty(int nIndex);
     virtual void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
     virtual void SetFieldValue(int nIndex, const COleVariant& varValue);
     virtual void SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszValue);

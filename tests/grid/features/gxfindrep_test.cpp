@@ -246,6 +246,20 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepFromTheCurrentRowDown)
     EXPECT_EQ(Value(20, 2), "abc");
 }
 
+// Empty cells between filled ones are searched as empty: the style composed for the cell above
+// leaves nothing behind in them.
+TEST_F(FindTest, ReplaceAllLeavesEmptyCellsEmpty)
+{
+    Set(1, 2, "ab");
+    Set(3, 2, "abab");
+    m_grid->PlaceCurrentCell(1, 2);
+    EXPECT_TRUE(Imp().ReplaceAll(m_grid.get(), "b", "x", FALSE));
+    EXPECT_EQ(Value(1, 2), "ax");
+    EXPECT_EQ(Value(2, 2), "");
+    EXPECT_EQ(Value(3, 2), "axax");
+    EXPECT_EQ(Value(4, 2), "");
+}
+
 // Esc pressed while row 8 is reached, answered with each choice of the cancel question.
 TEST_F(FindTest, EscapeInReplaceAll)
 {

@@ -24,6 +24,14 @@ public:
     ROWCOL m_nGrowColsTo = 0;
     ROWCOL m_nAskedUpTo = 0;
     ROWCOL m_nCountTo = 0;  // where counting all records takes the row count
+    ROWCOL m_nColsAskedUpTo = 0;
+    ROWCOL m_nMakeColsTo = 0;  // columns made only as far as they are asked for
+    void EnsureRowExists(ROWCOL nRow, ROWCOL nCol) override
+    {
+        m_nColsAskedUpTo = std::max(m_nColsAskedUpTo, nCol);
+        if (std::min(nCol, m_nMakeColsTo) > ColCount()) SetColCount(std::min(nCol, m_nMakeColsTo), GX_NOREDRAW);
+        CGXGridCore::EnsureRowExists(nRow, nCol);
+    }
     void PrepareRows(ROWCOL nRow) override
     {
         m_nAskedUpTo = std::max(m_nAskedUpTo, nRow);
@@ -242,6 +250,32 @@ TEST_F(PrintTest, AGridThatGrewByColumnsGetsItsColumnPages)
     info.m_nCurPage = 3;
     m_grid->OnPrint(&m_dc, &info);
     EXPECT_FALSE(info.m_bContinuePrinting) << "the last column page";
+    End(info);
+}
+
+// A grid that makes its columns as they are asked for is asked, page by page, for four page
+// widths of columns beyond the page's first: the printout takes every column it then has.
+TEST_F(PrintTest, ThePrintAsksForColumnsAsWellAsRows)
+{
+    m_grid->SetColWidths(1, 4, RoomX() / 4);
+    m_grid->SetDefaultColWidth(RoomX() / 4);
+    m_grid->m_nMakeColsTo = 22;
+    CPrintInfo info;
+    Begin(info);
+    ASSERT_EQ(Imp().GetColStarts(), Starts({1, 5}));
+    info.m_nCurPage = 1;
+    m_grid->OnPrint(&m_dc, &info);
+    EXPECT_GE(m_grid->m_nColsAskedUpTo, 1u + 4 * 4) << "four page widths of default columns";
+    EXPECT_GT(m_grid->m_nAskedUpTo, 10u) << "and the rows, as before";
+    EXPECT_EQ(m_grid->ColCount(), std::min<ROWCOL>(22, m_grid->m_nColsAskedUpTo));
+    EXPECT_EQ(Imp().GetColStarts().back(), m_grid->ColCount() + 1) << "every column made is paginated";
+    EXPECT_TRUE(info.m_bContinuePrinting);
+    // Each later page asks from its own first column on: the columns keep coming to the last.
+    for (info.m_nCurPage = 2; info.m_bContinuePrinting && info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage)
+        m_grid->OnPrint(&m_dc, &info);
+    EXPECT_EQ(m_grid->ColCount(), 22u);
+    EXPECT_EQ(info.GetMaxPage(), 6u);
+    EXPECT_EQ(Imp().GetColStarts(), Starts({1, 5, 9, 13, 17, 21, 23}));
     End(info);
 }
 

@@ -210,4 +210,32 @@ TEST_F(SelectTest, ClicksDragsAndKeys)
     }
 }
 
+// A header shows the select cursor exactly where a click there selects whole rows or columns.
+TEST_F(SelectTest, HeaderCursorsFollowTheMaskThatSelects)
+{
+    struct Case {
+        const char* name;
+        WORD mask;
+    };
+    const Case cases[] = {
+        {"rows only", GX_SELROW},
+        {"columns only", GX_SELCOL},
+        {"rows and columns (the directory's mask)", GX_SELROW | GX_SELCOL},
+        {"neither, the table only", GX_SELTOPLEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_grid->GetParam()->SetSelectionFlags(c.mask);
+        const UINT rowCursor = m_grid->CursorForPoint(Mid(5, 0));
+        const UINT colCursor = m_grid->CursorForPoint(Mid(0, 3));
+        EXPECT_EQ(rowCursor, (c.mask & GX_SELROW) ? UINT(GX_IDC_SELROW) : 0u);
+        EXPECT_EQ(colCursor, (c.mask & GX_SELCOL) ? UINT(GX_IDC_SELCOL) : 0u);
+        Click(5, 0);
+        EXPECT_EQ(Sel() == "R5-5", rowCursor == UINT(GX_IDC_SELROW)) << Sel();
+        Click(0, 3);
+        EXPECT_EQ(Sel() == "C3-3", colCursor == UINT(GX_IDC_SELCOL)) << Sel();
+    }
+}
+
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(DaoEditTest, TextsThatDoNotFitTheFieldAreRefused)
         {2, "abc", "The value \"abc\" is not valid for the field \"Grade\"."},
         {3, "40000", "The value \"40000\" is not valid for the field \"Small\"."},
         {8, "xyz", "The value \"xyz\" is not valid for the field \"Born\"."},
-        {1, "maybe", "The value \"maybe\" is not valid for the field \"Flag\"."},
+        {4, "x12", "The value \"x12\" is not valid for the field \"Big\"."},
         {6, "1e999", "The value \"1e999\" is not valid for the field \"Ratio\"."},
         {11, "0102", "Trying to store unsupported field type to data source"},
     };
@@ -239,6 +239,58 @@ TEST_F(DaoEditTest, EscapeEndsAnEditThatChangedNothing)
     EXPECT_EQ(grid.EditMode(), gxNoEdit);
     EXPECT_TRUE(grid.PlaceCurrentCell(4, 2));
     EXPECT_TRUE(s_boxes.empty());
+}
+
+// Texts that are no exact literal of the field's type are converted as the user means them: a
+// date's day number with its time of day, a leading number, and the words for yes and no.
+TEST_F(DaoEditTest, NumbersAndWordsAreConvertedToTheFieldsType)
+{
+    MakeDb({kTypesTable, kTypesRow});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM T"));
+    struct Case {
+        const char* field;
+        ROWCOL col;
+        const char* stored;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {.field = "Born", .col = 8, .stored = "36923.5", .readBack = "2/1/2001 12:00:00 PM"},
+        {.field = "Born", .col = 8, .stored = "36923.25", .readBack = "2/1/2001 6:00:00 AM"},
+        {.field = "Born", .col = 8, .stored = "36923", .readBack = "2/1/2001"},
+        {.field = "Flag", .col = 1, .stored = "FALSE", .readBack = "0"},
+        {.field = "Flag", .col = 1, .stored = "yes", .readBack = "-1"},
+        {.field = "Flag", .col = 1, .stored = "No", .readBack = "0"},
+        {.field = "Flag", .col = 1, .stored = "-1", .readBack = "-1"},
+        {.field = "Flag", .col = 1, .stored = "0", .readBack = "0"},
+        {.field = "Flag", .col = 1, .stored = "true", .readBack = "-1"},
+        {.field = "Flag", .col = 1, .stored = "maybe", .readBack = "0"},
+        {.field = "Big", .col = 4, .stored = "12x", .readBack = "12"},
+        {.field = "Small", .col = 3, .stored = " 7 apples", .readBack = "7"},
+        {.field = "Grade", .col = 2, .stored = "9.7", .readBack = "9"},
+        {.field = "Amount", .col = 7, .stored = "2.5kg", .readBack = "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.stored);
+        ASSERT_EQ(m_grid->StoredCellValueText(0, c.col), c.field);
+        Store(1, c.col, c.stored);
+        CString sError;
+        EXPECT_TRUE(grid.UpdateRecord(&sError)) << sError;
+        EXPECT_EQ(DbText(std::string("SELECT [") + c.field + "] FROM T"), c.readBack);
+    }
+    EXPECT_TRUE(s_boxes.empty());
+}
+
+// Object cells name only the objects a record holds: a null or empty field shows nothing.
+TEST_F(DaoEditTest, EmptyObjectFieldsShowNoBinaryText)
+{
+    MakeDb({"CREATE TABLE O (Id LONG, Obj LONGBINARY)", "INSERT INTO O VALUES (1, x'0102'), (2, NULL), (3, x'')"});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM O ORDER BY Id"));
+    Param().m_bPlainBinaryCells = FALSE;
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 1));
+    for (const auto& [row, shown] : {std::pair<ROWCOL, const char*>{1, "Binary"}, {2, ""}, {3, ""}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Text(row, 2), shown);
+    }
 }
 
 }  // namespace

@@ -141,4 +141,43 @@ TEST_F(DaoRecordsTest, SortingRowsOfABrowserGridLeavesTheAppendRowLast)
     }
 }
 
+// A sort by a header click is one undo step: Ctrl+Z brings the former order back and leaves the
+// current cell on a record, and Redo sorts again.
+TEST_F(DaoRecordsTest, UndoOfAHeaderSortRestoresTheFormerOrder)
+{
+    CGXDaoGrid& grid =
+        FreshGrid({"CREATE TABLE N (Id LONG, Name TEXT(10))", "INSERT INTO N VALUES (1, 'c'), (2, 'a'), (3, 'b')"},
+                  "SELECT * FROM N");
+    // Ctrl+Z and Ctrl+R as the keyboard sends them: the control characters.
+    auto ctrlChar = [&](UINT ch) { m_grid->ProcessKeyMessage(WM_CHAR, ch, 1); };
+    auto column = [&](ROWCOL c) {
+        CString s;
+        for (ROWCOL r = 1; r <= grid.RecordCount(); ++r) s += (r > 1 ? "," : "") + Text(r, c);
+        return s;
+    };
+    ASSERT_EQ(column(2), "c,a,b");
+    grid.GetParam()->m_bSortRowsOnDblClk = TRUE;
+    ASSERT_TRUE(grid.PlaceCurrentCell(2, 1));
+    const CPoint header = grid.CellToRect(0, 2).CenterPoint();
+    grid.OnGridLButtonDblClk(MK_LBUTTON, header);
+    ASSERT_EQ(column(2), "a,b,c");
+    EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1);
+    ctrlChar(GX_CHAR_UNDO);
+    EXPECT_EQ(column(2), "c,a,b");
+    ROWCOL nRow = 0, nCol = 0;
+    ASSERT_TRUE(grid.QueryCurrentCell(nRow, nCol));
+    EXPECT_LE(nRow, grid.RecordCount()) << "the current cell stays on a record";
+    EXPECT_EQ(grid.EditMode(), gxNoEdit);
+    EXPECT_EQ(grid.RecordCount(), 3u);
+    ctrlChar(GX_CHAR_REDO);
+    EXPECT_EQ(column(2), "a,b,c");
+    // A second click on the same header reverses the order, and is undone as well.
+    grid.OnGridLButtonDblClk(MK_LBUTTON, header);
+    EXPECT_EQ(column(2), "c,b,a");
+    ctrlChar(GX_CHAR_UNDO);
+    EXPECT_EQ(column(2), "a,b,c");
+    EXPECT_EQ(DbText("SELECT group_concat(Id || Name, ',') FROM N"), "1c,2a,3b");
+    EXPECT_TRUE(s_boxes.empty());
+}
+
 }  // namespace

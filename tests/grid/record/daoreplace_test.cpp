@@ -1,5 +1,8 @@
 // Replace and Replace All in a DAO grid write exactly the replaced records, at once.
 
+#include <functional>
+
+#include "grid/core/gxfeature.h"
 #include "grid/core/gxgrid.h"
 #include "recgrid_fixture.h"
 
@@ -74,12 +77,12 @@ TEST_F(DaoReplaceTest, AReplaceTheFieldRefusesWritesNothingAndReplaceAllGoesOnPa
 {
     CGXDaoGrid& grid = Fresh(dbOpenDynaset);
     ASSERT_TRUE(grid.PlaceCurrentCell(1, 3));
-    // "1x" is no number: the record keeps 12, and the refusal is shown.
-    grid.Replace("2", "x", TRUE, FALSE);
+    // "x2" starts with no number: the record keeps 12, and the refusal is shown.
+    grid.Replace("1", "x", TRUE, FALSE);
     EXPECT_EQ(DbText("SELECT Num FROM N WHERE Id = 1"), "12");
     EXPECT_EQ(Text(1, 3), "12");
     ASSERT_EQ(s_boxes.size(), 1u);
-    EXPECT_EQ(s_boxes[0], "The value \"1x\" is not valid for the field \"Num\".");
+    EXPECT_EQ(s_boxes[0], "The value \"x2\" is not valid for the field \"Num\".");
     EXPECT_EQ(Param().m_bUpdateAfterStore, 0u);
     // The refused text stays in the cell for the user to correct; Replace All does not start over it.
     EXPECT_FALSE(grid.ReplaceAll("x", "yy", FALSE));
@@ -95,6 +98,71 @@ TEST_F(DaoReplaceTest, AReplaceTheFieldRefusesWritesNothingAndReplaceAllGoesOnPa
     EXPECT_EQ(DbText("SELECT group_concat(Num, ',') FROM (SELECT * FROM N ORDER BY Id)"), "12,22,32");
     EXPECT_EQ(Text(2, 4), "bxx");
     EXPECT_EQ(grid.EditMode(), gxNoEdit);
+}
+
+// The find/replace feature's own Replace All, called on a record grid with an append row, walks the
+// records only: a replacement in the last record adds none below it.
+TEST_F(DaoReplaceTest, TheFeaturesReplaceAllStopsAtTheLastRecord)
+{
+    struct Case {
+        const char* what;
+        std::function<BOOL(CGXDaoGrid&)> replaceAll;
+    };
+    const Case cases[] = {
+        {"the feature object", [](CGXDaoGrid& g) { return g.m_pFindReplaceImp->ReplaceAll(&g, "x", "y", FALSE); }},
+        {"the core's operation", [](CGXDaoGrid& g) { return g.CGXGridCore::ReplaceAll("x", "y", FALSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGXDaoGrid& grid = Fresh(dbOpenDynaset);
+        ASSERT_EQ(grid.RowCount(), 4u);  // three records and the append row
+        ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+        EXPECT_TRUE(c.replaceAll(grid));
+        grid.UpdateRecord();
+        EXPECT_EQ(Rows(), "1:ay,2:by,3:cy");
+        EXPECT_EQ(DbText("SELECT COUNT(*) FROM N"), "3");
+        EXPECT_EQ(grid.RowCount(), 4u);
+        EXPECT_EQ(Text(4, 2), "");
+    }
+}
+
+// A grid over records that take no change says why when typing, Delete or a replace tries one;
+// keys that change nothing stay quiet, and the records stay as they were.
+TEST_F(DaoReplaceTest, AReadOnlyGridSaysWhyItRefusesAChange)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CGXDaoGrid&)> act;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"a typed letter", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, 'q', 1); }, 1},
+        {"Backspace", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, VK_BACK, 1); }, 1},
+        {"Delete", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DELETE, 1); }, 1},
+        {"Replace", [](CGXDaoGrid& g) { EXPECT_FALSE(g.Replace("x", "y", TRUE, FALSE)); }, 1},
+        {"Replace All", [](CGXDaoGrid& g) { EXPECT_FALSE(g.ReplaceAll("x", "y", FALSE)); }, 1},
+        {"Ctrl+C", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, GX_CHAR_COPY, 1); }, 0},
+        {"an arrow key", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DOWN, 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGXDaoGrid& grid = Fresh(dbOpenSnapshot);
+        ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+        s_boxes.clear();
+        c.act(grid);
+        ASSERT_EQ(s_boxes.size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(s_boxes[0], "Cannot update.  Database or object is read-only.");
+        }
+        EXPECT_EQ(Rows(), "1:ax,2:bx,3:cx");
+        EXPECT_EQ(grid.EditMode(), gxNoEdit);
+    }
+    // A grid that takes changes says nothing of the kind.
+    CGXDaoGrid& grid = Fresh(dbOpenDynaset);
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+    s_boxes.clear();
+    EXPECT_TRUE(grid.ReplaceAll("x", "y", FALSE));
+    EXPECT_TRUE(s_boxes.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// pvgrid FOLDER [TABLE]: a table of a sample directory's database ("Data" unless named) in a
-// single-document frame whose view is a DAO record view, opened read-only, with the text fields
-// deciphered as the viewer's document deciphers them; Edit finds and File prints and previews.
+// pvgrid FOLDER [TABLE] [--edit]: a table of a sample directory's database ("Data" unless named)
+// in a single-document frame whose view is a DAO record view, opened read-only, with the text
+// fields deciphered as the viewer's document deciphers them; Edit finds and File prints and
+// previews. With --edit the table is opened for changes, with an append row, its date fields in
+// date-time cells, and at exit the table's rows are printed as the database then holds them.
 // A test program, not shipped: run it headless with PV_SCREENSHOT or PV_SCRIPT to look at the
 // record view over real data.
 
@@ -15,6 +17,7 @@
 #include "app/CipherKey.h"
 #include "app/DirectoryKey.h"
 #include "grid/controls/gxctlfactory.h"
+#include "grid/core/gxfactory.h"
 #include "grid/core/gxlibdata.h"
 #include "grid/record/gxbrowparam.h"
 #include "grid/record/gxdaoview.h"
@@ -62,6 +65,7 @@ const char kRecordKeyField[] = "_IKEY";
 
 std::string g_folder;
 std::string g_table = "Data";
+bool g_bEdit = false;
 
 }  // namespace
 
@@ -83,7 +87,7 @@ BOOL CPvGridDoc::OnNewDocument()
     if (!CDocument::OnNewDocument()) return FALSE;
     const CString path(pvsample::SamplePathsFor(g_folder).databasePath.c_str());
     try {
-        m_database.Open(path, FALSE, TRUE, kDirectoryConnect);
+        m_database.Open(path, FALSE, !g_bEdit, kDirectoryConnect);
         CString values[2];
         if (!ReadApplicationValues(m_database, path, kCipherKeyRows, 2, values, kSortTexts)) return FALSE;
         m_cipher.SetKey(DeriveCipherKey(values[0], values[1]));
@@ -91,7 +95,7 @@ BOOL CPvGridDoc::OnNewDocument()
         // People in the directory's own order, as the viewer lists them.
         if (g_table == "Data") sql += " ORDER BY Data.[_I" + values[0].str() + "], Data.[_I" + values[1].str() + "]";
         m_pRecordset = std::make_unique<CDaoRecordset>(&m_database);
-        m_pRecordset->Open(dbOpenDynaset, sql.c_str(), dbReadOnly);
+        m_pRecordset->Open(dbOpenDynaset, sql.c_str(), g_bEdit ? 0 : dbReadOnly);
     } catch (const CDaoException& e) {
         AfxMessageBox(e.m_pErrorInfo->m_strDescription + JetErrorSuffix(e.m_pErrorInfo->m_lErrorCode),
                       MB_OK | MB_ICONEXCLAMATION);
@@ -100,8 +104,30 @@ BOOL CPvGridDoc::OnNewDocument()
     return TRUE;
 }
 
+// The table's rows as the database holds them, one line each, fields as the engine turns them to text.
+static void PrintTableRows(CDaoDatabase& db)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, ("SELECT * FROM [" + g_table + "]").c_str());
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::printf("row");
+        for (short i = 0, n = rs.GetFieldCount(); i < n; ++i) {
+            COleVariant v = rs.GetFieldValue(i);
+            if (v.vt == VT_NULL || v.vt == VT_EMPTY) {
+                std::printf(" [null]");
+                continue;
+            }
+            v.ChangeType(VT_BSTR);
+            std::printf(" [%s]", LPCTSTR(CString(v.bstrVal)));
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
 void CPvGridDoc::DeleteContents()
 {
+    if (g_bEdit && m_database.IsOpen()) PrintTableRows(m_database);
     if (m_pRecordset && m_pRecordset->IsOpen()) m_pRecordset->Close();
     m_pRecordset.reset();
     if (m_database.IsOpen()) m_database.Close();
@@ -116,7 +142,7 @@ public:
         auto* pDoc = static_cast<CPvGridDoc*>(GetDocument());
         AttachParam(new CGXDaoParam, TRUE);
         SetRecordset(pDoc->m_pRecordset.get());
-        SetAllowAppend(FALSE);
+        SetAllowAppend(g_bEdit);
         // The directory's keyed tables hold their text enciphered; Application and Blank do not.
         m_textFields.clear();
         BOOL bKeyed = FALSE;
@@ -130,6 +156,13 @@ public:
         if (!bKeyed) m_textFields.clear();
         CGXDaoRecordView::OnInitialUpdate();
         InstallIntelliMousePlugin();  // the wheel, as in the viewer
+        if (g_bEdit) {
+            // Dates are edited field by field, as a date-time cell does it.
+            ChangeBaseStyle(WORD(DaoParamObject()->m_awFieldStyleIds[gxDaoDate]),
+                            CGXStyle().SetControl(WORD(GX_IDS_CTRL_DATETIMENOCAL)), gxOverride, GX_INVALIDATE);
+            GetParam()->m_bSortRowsOnDblClk = TRUE;  // a double click on a header sorts
+            return;
+        }
         // Only now: a read-only grid would refuse its own header set-up.
         SetReadOnly(TRUE);
     }
@@ -161,6 +194,13 @@ public:
             ClientToScreen(&pt);
             std::printf("border %u at %d %d width %d\n", unsigned(nCol), int(pt.x), int(pt.y), ColWidth(nCol));
         }
+        // Where a script clicks the cells of the first two records.
+        for (ROWCOL nRow = 1, nRows = std::min<ROWCOL>(RowCount(), 2); nRow <= nRows; ++nRow)
+            for (ROWCOL nCol = 1, n = std::min<ROWCOL>(ColCount(), 4); nCol <= n; ++nCol) {
+                CPoint pt = CellToRect(nRow, nCol).CenterPoint();
+                ClientToScreen(&pt);
+                std::printf("cell %u,%u at %d %d\n", unsigned(nRow), unsigned(nCol), int(pt.x), int(pt.y));
+            }
         std::fflush(stdout);
     }
 
@@ -202,12 +242,15 @@ public:
     BOOL InitInstance() override
     {
         const std::vector<std::string>& args = GetArgs();
-        if (args.size() < 2 || args.size() > 3) {
-            std::fprintf(stderr, "usage: pvgrid FOLDER [TABLE]\n");
+        std::vector<std::string> names(args.begin() + (args.empty() ? 0 : 1), args.end());
+        g_bEdit = !names.empty() && names.back() == "--edit";
+        if (g_bEdit) names.pop_back();
+        if (names.empty() || names.size() > 2) {
+            std::fprintf(stderr, "usage: pvgrid FOLDER [TABLE] [--edit]\n");
             return FALSE;
         }
-        g_folder = args[1];
-        if (args.size() == 3) g_table = args[2];
+        g_folder = names[0];
+        if (names.size() == 2) g_table = names[1];
         PvRegisterMenu(IDR_PVGRID, kMenu);
         PvRegisterAccelerators(IDR_PVGRID, kAccel);
         InitGridLibraryWithFactory();

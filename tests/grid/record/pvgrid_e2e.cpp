@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "../e2epixels.h"
+#include "app/DirectoryKey.h"
+#include "platform/dao/dao.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +47,10 @@ protected:
             std::string("'") + PVSAMPLE_BIN + "' '" + (s_root / "sample").string() + "' --people 2000 > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    static void TearDownTestSuite() { fs::remove_all(s_root); }
+    static void TearDownTestSuite()
+    {
+        if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(s_root);
+    }
 
     // Runs pvgrid headless with the script, in the folder (where a print goes); answers its exit status.
     int Run(const std::string& args, const std::string& script, const fs::path& cwd = fs::path())
@@ -233,6 +238,83 @@ TEST_F(PvGridE2E, TheWheelScrollsTheRecords)
     const std::string out = ReadAll(Out());
     EXPECT_NE(out.find("top row 7\n"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// A copy of the sample directory whose database also holds table T: a date with its time of day,
+// a yes/no field, a number and a name, in two records.
+fs::path EditableCopy(const fs::path& root, const fs::path& sample)
+{
+    const fs::path copy = root / "editable";
+    fs::remove_all(copy);
+    fs::copy(sample, copy, fs::copy_options::recursive);
+    CDaoDatabase db;
+    db.Open((copy / "Data" / "Directory.mdb").c_str(), FALSE, FALSE, kDirectoryConnect);
+    db.Execute("CREATE TABLE T (Id LONG, Dt DATETIME, Flag BOOLEAN, Num LONG, Name TEXT(20))", dbFailOnError);
+    db.Execute("INSERT INTO T VALUES (1, 36923.25, 0, 7, 'Bea'), (2, 36924.5, -1, 8, 'Ann')", dbFailOnError);
+    db.Close();
+    return copy;
+}
+
+// Where pvgrid says a cell of the first records lies: "X Y", from its "cell R,C at X Y" line.
+std::string CellPoint(const std::string& out, int nRow, int nCol)
+{
+    std::smatch m;
+    if (!std::regex_search(
+            out, m, std::regex("cell " + std::to_string(nRow) + "," + std::to_string(nCol) + R"( at (\d+ \d+))")))
+        return "";
+    return m[1];
+}
+
+// The header centre of a column, from the "border N at X Y width W" lines.
+std::string HeaderPoint(const std::string& out, int nCol)
+{
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("border " + std::to_string(nCol) + R"( at (\d+) (\d+) width (\d+))")))
+        return "";
+    return std::to_string(std::stoi(m[1]) - std::stoi(m[3]) / 2) + " " + std::string(m[2]);
+}
+
+// pvgrid --edit: the month typed into a date-time cell keeps the stored time of day; a number
+// typed with a trailing letter stores the number; a header sort is taken back by Ctrl+Z. The
+// database is read afterwards.
+TEST_F(PvGridE2E, EditsOfARecordReachTheDatabaseAndASortIsUndone)
+{
+    const fs::path copy = EditableCopy(s_root, s_root / "sample");
+    const std::string args = "'" + copy.string() + "' T --edit";
+    ASSERT_EQ(Run(args, "quit\n"), 0) << ReadAll(Out());
+    const std::string layout = ReadAll(Out());
+    const std::string nameHeader = HeaderPoint(layout, 4);
+    ASSERT_FALSE(nameHeader.empty()) << layout;
+    const fs::path dir = s_root / "edit";
+    fs::create_directories(dir);
+    const fs::path typed = dir / "typed.png", sorted = dir / "sorted.png", undone = dir / "undone.png";
+    // Record 1: Dt (column 2, reached with the arrow key) gets month 3 typed into its first field,
+    // Num (column 4, clicked) "12x"; a click on record 2 writes the record. Then a double click on
+    // Num's header sorts by it, and Ctrl+Z takes the sort back.
+    const std::string num1 = CellPoint(layout, 1, 4), num2 = CellPoint(layout, 2, 4);
+    ASSERT_FALSE(num1.empty() || num2.empty()) << layout;
+    const std::string script = "key RIGHT\nwait 50\nchar 3\nwait 50\nclick " + num1 +
+                               "\nwait 600\nchar 12x\n"
+                               "wait 50\nscreenshot " +
+                               typed.string() + "\nclick " + num2 + "\nwait 600\nclick " + nameHeader +
+                               " double\nwait 100\nscreenshot " + sorted.string() +
+                               "\nkey Z ctrl\nwait 100\nscreenshot " + undone.string() + "\nquit\n";
+    ASSERT_EQ(Run(args, script), 0) << ReadAll(Out());
+    const std::string out = ReadAll(Out());
+    EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
+    EXPECT_NE(out.find("row [1] [3/1/2001 6:00:00 AM] [0] [12] [Bea]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("row [2] [2/2/2001 12:00:00 PM] [-1] [8] [Ann]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("current text [12]"), std::string::npos) << "Ctrl+Z left the records as they were: " << out;
+    for (const fs::path& p : {typed, sorted, undone}) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+// The read-only pvgrid says why a typed letter changes nothing.
+TEST_F(PvGridE2E, TypingIntoTheReadOnlyGridSaysWhy)
+{
+    ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'", "char q\nwait 50\nquit\n"), 0) << ReadAll(Out());
+    const std::vector<std::string> boxes = Lines(Boxes());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Cannot update.  Database or object is read-only."), std::string::npos) << boxes[0];
 }
 
 TEST_F(PvGridE2E, AMissingFolderShowsOneMessageAndFails)

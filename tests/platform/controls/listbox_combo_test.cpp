@@ -60,6 +60,25 @@ struct OwnerDrawLog {
     }
 };
 
+// A list box made with both bars shows the horizontal one only while its horizontal extent is
+// wider than the list, the vertical one only while the items do not fit.
+TEST_F(CtlTest, ListBoxBarsComeOnlyWhenNeeded)
+{
+    HWND lb = make(WC_LISTBOX, nullptr, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, 10, 10, 150, 80, 22);
+    for (const char* s : {"Red", "Green", "Blue"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    auto client = [&] {
+        RECT r;
+        GetClientRect(lb, &r);
+        return std::make_pair(int(r.right - r.left), int(r.bottom - r.top));
+    };
+    EXPECT_EQ(client(), std::make_pair(150, 80)) << "neither bar: three items fit";
+    SendMessage(lb, LB_SETHORIZONTALEXTENT, 400, 0);
+    EXPECT_EQ(client().first, 150);
+    EXPECT_LT(client().second, 80) << "the horizontal bar for an extent wider than the list";
+    SendMessage(lb, LB_SETHORIZONTALEXTENT, 0, 0);
+    EXPECT_EQ(client(), std::make_pair(150, 80));
+}
+
 TEST_F(CtlTest, OwnerDrawListBoxAndCheckList)
 {
     HWND p = makeParent("OwnerDrawParent", &OwnerDrawLog::proc, 620);

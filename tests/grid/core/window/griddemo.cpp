@@ -224,6 +224,8 @@ int main(int argc, char** argv)
         grid.DestroyWindow();
         return rc;
     }
+    // Straight into the store, before the grid has composed and kept any cell of the column.
+    StoreScores(*grid.GetData());
     grid.GetParam()->m_SelRects.AddRange(CGXCellRange(50003, 2, 50006, 4));
     grid.SetZoom(150);
     grid.SetScrollBarMode(SB_BOTH, 1, TRUE);
@@ -243,7 +245,6 @@ int main(int argc, char** argv)
                        CGXStyle().SetWrapText(TRUE).SetValue("Rows 49,998 to 50,003: the top two are scrolled out"));
     grid.SetStyleRange(CGXCellRange(50002, 4),
                        CGXStyle().SetValue("Room B-02, east wing, past the library and the music rooms"));
-    StoreScores(*grid.GetData());
     grid.GetParam()->m_bSortRowsOnDblClk = TRUE;
     // The selection frame with its fill handle, which repeats values.
     grid.GetParam()->m_bExcelLikeFrame = TRUE;

@@ -245,4 +245,24 @@ TEST(GridDemoCombosE2E, SystemComboCellsOpenPickAndCommit)
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
+// The active list box cell shows its last entry at the cell's bottom: no horizontal scroll bar,
+// which the list does not need, covers it. Right of the short entry text the list's bottom band is
+// the list's white, not a bar's face.
+TEST(GridDemoCombosE2E, TheActiveListBoxShowsItsLastEntryUncovered)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-listbox-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto spots = Spots(RunCombos(dir, "quit\n"));
+    ASSERT_EQ(spots.count("ListBox"), 1u);
+    const Spot cell = spots["ListBox"];
+    const fs::path shot = dir / "active.png";
+    RunCombos(dir, "click " + std::to_string(cell.x) + " " + std::to_string(cell.y) + "\nwait 600\nscreenshot " +
+                       shot.string() + "\nquit\n");
+    // The 60-pixel row's lowest 12 pixels, from past the entries' text to short of the vertical bar.
+    const std::vector<uint32_t> band = E2EPixelsIn(shot, CRect(cell.x - 55, cell.y + 17, cell.x + 45, cell.y + 27));
+    ASSERT_FALSE(band.empty());
+    EXPECT_LT(E2ECount(band, [](uint32_t v) { return v != 0xFFFFFF; }), 10) << "white, no bar face";
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
+}
+
 }  // namespace

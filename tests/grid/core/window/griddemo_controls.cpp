@@ -35,7 +35,10 @@ struct Kind {
     UINT nID;
     const char* value;
     const char* choices;  // null: none
+    int height = 0;       // pixels the cell needs, 0: the default row height
 };
+// A radio cell lists its entries one under another: a line each.
+constexpr int kRadioLine = 15;
 const Kind kKinds[] = {
     {"Password", GX_IDS_CTRL_PASSWORD, "secret", nullptr},
     {"Spin", GX_IDS_CTRL_SPINEDIT, "5", nullptr},
@@ -44,14 +47,14 @@ const Kind kKinds[] = {
     {"Check3D", GX_IDS_CTRL_CHECKBOX3D, "1", "labelled"},
     {"CheckEx", GX_IDS_CTRL_CHECKBOX_EX, "0", nullptr},
     {"Check3DEx", GX_IDS_CTRL_CHECKBOX3D_EX, "0", nullptr},
-    {"Radio", GX_IDS_CTRL_RADIOBTN, "0", "Red\nGreen\nBlue"},
-    {"Radio3D", GX_IDS_CTRL_RADIOBTN3D, "1", "Yes\nNo"},
+    {"Radio", GX_IDS_CTRL_RADIOBTN, "0", "Red\nGreen\nBlue", 3 * kRadioLine - 1},
+    {"Radio3D", GX_IDS_CTRL_RADIOBTN3D, "1", "Yes\nNo", 2 * kRadioLine},
     {"RadioEx", GX_IDS_CTRL_RADIOBTN_EX, "0", "Left\nRight"},
     {"Radio3DEx", GX_IDS_CTRL_RADIOBTN3D_EX, "", "One\nTwo\nThree"},
     {"Push", GX_IDS_CTRL_PUSHBTN, "", "Press me"},
     {"Progress", GX_IDS_CTRL_PROGRESS, "42", nullptr},
     {"Bitmap", GX_IDS_CTRL_DAOBITMAP, "Binary", nullptr},
-    {"ScrollEdit", GX_IDS_CTRL_SCROLLEDIT, "A scroll edit whose text wraps onto a second and third line", nullptr},
+    {"ScrollEdit", GX_IDS_CTRL_SCROLLEDIT, "A scroll edit whose text wraps onto a second and third line", nullptr, 40},
 };
 constexpr ROWCOL kKindCount = ROWCOL(sizeof(kKinds) / sizeof(kKinds[0]));
 
@@ -195,9 +198,8 @@ int RunControlsDemo()
         default: break;
         }
         grid.SetStyleRange(CGXCellRange(n, kCellCol), style);
+        if (k.height) grid.SetRowHeights(n, n, k.height);
     }
-    grid.SetRowHeights(8, 8, 44);  // three radio entries
-    grid.SetRowHeights(kKindCount, kKindCount, 40);
     grid.GetParam()->ClearUndoList();
     grid.SetFocus();
     grid.UpdateWindow();

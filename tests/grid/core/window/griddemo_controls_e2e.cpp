@@ -130,4 +130,25 @@ TEST(GridDemoControlsE2E, EveryKindTakesItsInput)
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
 
+// The two-entry 3D radio cell is tall enough for both: a click on "Yes", then a line lower on
+// "No", picks each in turn.
+TEST(GridDemoControlsE2E, BothEntriesOfTheRadio3DCellTakeAClick)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-radio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto p = Points(RunControlsDemo(dir, "quit\n"));
+    ASSERT_EQ(p.count("firstRadio3D"), 1u);
+    int x = 0, y = 0;
+    std::istringstream(p["firstRadio3D"]) >> x >> y;
+    const fs::path yes = dir / "yes.png", no = dir / "no.png";
+    const std::string out = RunControlsDemo(
+        dir, "click " + std::to_string(x) + " " + std::to_string(y) + "\nscreenshot " + yes.string() + "\nclick " +
+                 std::to_string(x) + " " + std::to_string(y + 15) + "\nscreenshot " + no.string() + "\nquit\n");
+    EXPECT_NE(out.find("cell Radio3D: \"1\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("cell RadioEx: \"0\"\n"), std::string::npos) << "the row below keeps its value: " << out;
+    EXPECT_TRUE(fs::exists(yes));
+    EXPECT_TRUE(fs::exists(no));
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
+}
+
 }  // namespace

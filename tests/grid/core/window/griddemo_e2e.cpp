@@ -199,6 +199,31 @@ TEST(GridDemoE2E, AWrappedCoveredNoteShowsWholeWords)
     fs::remove_all(dir);
 }
 
+// The stored scores show in the first picture, without a repaint.
+TEST(GridDemoE2E, TheScoreColumnShowsAtOnce)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-score-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "first.png";
+    const std::string out = RunDemo(dir, "screenshot " + shot.string() + "\nquit\n", dir / "boxes.log");
+    auto points = CellPoints(out);
+    ASSERT_EQ(points.count("header 0,7"), 1u) << out;
+    ASSERT_EQ(points.count("cell 50002,2"), 1u) << out;
+    int x = 0, y = 0, unused = 0, rowY = 0;
+    std::istringstream(points["header 0,7"]) >> x >> unused;
+    std::istringstream(points["cell 50002,2"]) >> unused >> rowY;
+    y = rowY;
+    // Row 50,002's score, 3961, in the middle of the Score cell.
+    E2EPixels px;
+    ASSERT_TRUE(px.Load(shot));
+    int dark = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -50; dx <= 50; ++dx)
+            if (px.Inside(x + dx, y + dy) && E2EIsDark(px.At(x + dx, y + dy))) ++dark;
+    EXPECT_GT(dark, 20) << "the score's digits are drawn";
+    fs::remove_all(dir);
+}
+
 // The demo's other windows take the wheel as the viewer does: two notches over the selection
 // window's grid scroll its rows.
 TEST(GridDemoE2E, TheSelectionWindowScrollsWithTheWheel)

@@ -1,5 +1,6 @@
 // "pv_griddemo formula": a grid whose data object is a formula sheet, made by its runtime class,
-// 20 rows by 8 columns. At exit it prints the formula text and the value of A1 to E3.
+// 20 rows by 8 columns. At exit it prints the formula text and the value of A1 to E3, the row
+// count and the vertical scroll bar.
 
 #include <cstdio>
 #include <string>
@@ -38,6 +39,7 @@ int RunFormulaDemo()
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(rc),
                   CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.SetScrollBarMode(SB_BOTH, kDemoScrollBarMode, TRUE);
     grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.SetRowCount(kRows);
     grid.SetColCount(kCols);
@@ -62,6 +64,7 @@ int RunFormulaDemo()
             pSheet->GetValueRowCol(r, c, v);
             std::printf("cell %c%u \"%s\" \"%s\"\n", char('A' + c - 1), unsigned(r), e.c_str(), v.c_str());
         }
+    std::printf("rows %u\n", unsigned(grid.RowCount()));
     // What the demo put on the clipboard goes with it.
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,5 +65,35 @@ TEST(GridDemoFormulaE2E, TypingEditingUndoAMessageAndAPaste)
     ASSERT_NE(sumC1, sevenC1);
     EXPECT_EQ(E2EPixelsIn(undone, c1), sumC1) << "Undo took A1 back to 1";
     EXPECT_EQ(E2EPixelsIn(redone, c1), sevenC1) << "Redo made it 5 again";
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
+}
+
+// A paste that makes the 20-row sheet longer than its window brings the vertical bar.
+TEST(GridDemoFormulaE2E, ASheetGrownByAPasteGetsAScrollBar)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-grown-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "script.txt", out = dir / "out.txt", grown = dir / "grown.png";
+    // 1 to 20 typed down column A (Enter moves down), A1:A20 selected with the keys and copied,
+    // then pasted from A15 on (a click right of its text, at y 293, leaves no selection): 34 rows.
+    std::string keys = "wait 300\nkey HOME ctrl\n";
+    for (int i = 1; i <= 20; ++i) keys += "char " + std::to_string(i) + "\nkey ENTER\n";
+    keys += "key HOME ctrl\n";
+    for (int i = 0; i < 19; ++i) keys += "key DOWN shift\n";
+    keys += "key C ctrl\nwait 100\nclick 150 293\nwait 600\nkey V ctrl\nwait 200\nkey END ctrl\nwait 100\nscreenshot " +
+            grown.string() + "\nquit\n";
+    std::ofstream(script) << keys;
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
+                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' formula > '" + out.string() +
+                            "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string text = FileText(out);
+    EXPECT_NE(text.find("rows 34\n"), std::string::npos) << text;
+    const size_t at = text.find("vbar shown thumb ");
+    ASSERT_NE(at, std::string::npos) << text;
+    int top = 0, bottom = 0, pos = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "vbar shown thumb %d-%d pos %d", &top, &bottom, &pos), 3) << text;
+    EXPECT_GT(pos, 0) << "Ctrl+End scrolled down: " << text;
+    EXPECT_TRUE(fs::exists(grown));
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }

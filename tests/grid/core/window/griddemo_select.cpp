@@ -1,7 +1,7 @@
 // "pv_griddemo select": 40 rows by 8 columns of stored values ("R<row>C<col>") for selecting
 // with the mouse, dragging selected rows and columns by their headers, and freezing them. F9
 // freezes the selected rows, F10 unfreezes them, Ctrl+Z undoes. At exit it prints the
-// selection, the frozen row count and the first column of rows 1 to 12.
+// selection, the frozen row count, the first column of rows 1 to 12 and the vertical scroll bar.
 
 #include <cstdio>
 #include <string>
@@ -26,7 +26,8 @@ public:
             FreezeRows();
             return TRUE;
         }
-        if (message == WM_KEYDOWN && wParam == VK_F10) {
+        // F10 is the menu key: it comes as a system key.
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_F10) {
             UnfreezeRows();
             return TRUE;
         }
@@ -68,6 +69,7 @@ int RunSelectDemo()
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(rc),
                   CWnd::FromHandle(frame), kGridId);
     grid.Initialize();
+    grid.SetScrollBarMode(SB_BOTH, kDemoScrollBarMode, TRUE);
     grid.InstallIntelliMousePlugin();  // the wheel, as in the viewer
     grid.SetRowCount(kRows);
     grid.SetColCount(kCols);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,4 +42,35 @@ TEST(GridDemoSelectE2E, CtrlAndShiftClicksThenFreezeRowsAndDragAColumn)
     EXPECT_TRUE(fs::exists(frozen));
     EXPECT_FALSE(fs::exists(dir / "boxes.log"));
     fs::remove_all(dir);
+}
+
+// F10, which comes as a system key, unfreezes the rows F9 froze; the vertical bar is shown and its
+// thumb follows the rows scrolled with the wheel.
+TEST(GridDemoSelectE2E, F10UnfreezesAndTheThumbFollowsTheWheel)
+{
+    const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-f10-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "script.txt", out = dir / "out.txt", frozen = dir / "frozen.png",
+                   thawed = dir / "thawed.png", scrolled = dir / "scrolled.png";
+    // Row headers at x 50; rows 3 and 5 at y 101 and 133.
+    std::ofstream(script) << "wait 300\nclick 50 101\nwait 600\nclick 50 133 shift\nwait 600\nkey F9\nwait 200\n"
+                          << "screenshot " << frozen.string() << "\nkey F10\nwait 200\nscreenshot " << thawed.string()
+                          << "\nwheel 250 300 -4\nwait 100\nscreenshot " << scrolled.string() << "\nquit\n";
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
+                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() +
+                            "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("frozen 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("rows R1C1 R2C1 R3C1 R4C1 R5C1 R6C1"), std::string::npos) << "back in place: " << text;
+    const size_t at = text.find("vbar shown thumb ");
+    ASSERT_NE(at, std::string::npos) << text;
+    int top = 0, bottom = 0, pos = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "vbar shown thumb %d-%d pos %d", &top, &bottom, &pos), 3) << text;
+    EXPECT_GT(pos, 0) << "the thumb left the top: " << text;
+    EXPECT_GT(top, 20) << "the thumb moved down from the top arrow: " << text;
+    for (const fs::path& p : {frozen, thawed, scrolled}) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::exists(dir / "boxes.log"));
+    if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
