@@ -626,7 +626,9 @@ BOOL CGXBrowserGrid::Paste()
         pControl->SetActive(TRUE);
         pControl->Refresh();
     }
-    pControl->ReplaceSelection(sText);
+    // Without range pastes one field takes the text: a copied block gives its first line, not its
+    // tabs and line breaks.
+    pControl->ReplaceSelection(GXInlinePasteText(sText));
     return TRUE;
 }
 

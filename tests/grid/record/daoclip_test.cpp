@@ -42,6 +42,19 @@ TEST_F(DaoClipTest, CutAndPlainPasteAimAtTheCurrentCellOnly)
     EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Smith");
 }
 
+TEST_F(DaoClipTest, APlainPasteOfACopiedBlockTakesItsFirstLineOnly)
+{
+    MakeDb({DataTable(), FillData(3)});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM Data"));
+    Paint();
+    ASSERT_TRUE(grid.PlaceCurrentCell(2, 2));
+    SetClipText("Ames\tAda\r\nBrook\tBea\r\n");
+    ASSERT_TRUE(grid.Paste());
+    ASSERT_TRUE(grid.PlaceCurrentCell(3, 2));
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 2"), "Ames Ada");
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Last3");
+}
+
 TEST_F(DaoClipTest, RangePasteWritesTheRecordsAndAddsNoRowWithoutAppending)
 {
     MakeDb({DataTable(), FillData(3)});
