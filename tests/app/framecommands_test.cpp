@@ -1,5 +1,6 @@
 #include "app/FrameCommands.h"
 
+#include "platform/html/helpviewer.h"
 #include "platform/sys/shell.h"
 #include "resources/frame_ids.h"
 #include "tests/app/msgbox_log.h"
@@ -135,6 +136,6 @@ TEST(FrameCommands, HelpViewerGetsThePathWithBlanksWhole)
     PvRegisterBuiltinProgram("hh.exe", [](const std::string& arguments) { g_helpStarts.push_back(arguments); });
     const std::string data = "/media/cdrom/data folder/";
     StartHelpViewer(data.c_str());
-    PvRegisterBuiltinProgram("hh.exe", nullptr);
+    PvRegisterHelpViewer();
     EXPECT_EQ(g_helpStarts, std::vector<std::string>{" " + data + "pv.chm"});
 }

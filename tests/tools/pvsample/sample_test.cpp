@@ -315,7 +315,7 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
 }
 
 // Every link of the shipped pages leads somewhere: a page or stylesheet that exists, a page of
-// "external\\", or a family the directory holds; none does nothing. Each related list shows once.
+// "external", or a family the directory holds; none does nothing. Each related list shows once.
 TEST_F(SampleInstallation, EveryShippedLinkLeadsSomewhereAndEachListShowsOnce)
 {
     const SamplePaths& p = *s_paths;
