@@ -3,6 +3,7 @@
 #include "platform/html/browser.h"
 #include "platform/sys/fileio.h"
 #include "platform/sys/shell.h"
+#include "platform/win/pvwin.h"
 
 #include <algorithm>
 #include <fstream>
@@ -22,8 +23,11 @@ public:
     {
         static LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
         const int x = std::max(0, GetSystemMetrics(SM_CXSCREEN) - kWidth - kMargin);
-        return CreateEx(0, cls, kCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, kMargin, kWidth, kHeight, nullptr,
-                        nullptr);
+        // Here the viewer runs inside the program that started it, so it ends with that program:
+        // owned by its main window, it closes when that window does.
+        const HWND main = PvGetMainWindow();
+        return CreateEx(0, cls, kCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, kMargin, kWidth, kHeight,
+                        ::IsWindow(main) ? main : nullptr, nullptr);
     }
     void Show(const CString& path)
     {

@@ -87,3 +87,18 @@ TEST_F(HelpViewerTest, SaysWhenTheFileCannotBeOpened)
     EXPECT_EQ(std::string(PvHelpFileMissingText(missing.c_str())),
               "The help file " + missing + " could not be opened.\nIt may have been moved or deleted.");
 }
+
+// Running inside the program that started it, the viewer ends with that program's main window.
+TEST_F(HelpViewerTest, ClosesWithTheProgramsMainWindow)
+{
+    const std::string help = scratch.write("pv.chm", "<html><body>Help</body></html>");
+    BrowserHost program;  // a top-level window standing for the program's frame
+    PvSetMainWindow(program.parent);
+    ASSERT_TRUE(start("hh.exe " + help));
+    PvPumpMessages();
+    ASSERT_TRUE(PvGetHelpWindow());
+    EXPECT_EQ(::GetWindow(PvGetHelpWindow()->m_hWnd, GW_OWNER), program.parent);
+    DestroyWindow(program.parent);
+    EXPECT_EQ(PvGetHelpWindow(), nullptr);
+    PvSetMainWindow(nullptr);
+}
