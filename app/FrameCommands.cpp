@@ -47,7 +47,11 @@ BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath)
     for (;;) {
         for (const char* name : {"cpyright.rtf", "cpyright.txt"}) {
             if (FileOpensForReading(dataPath + name)) {
-                ShellExecute(hOwner, "open", dataPath + name, nullptr, nullptr, SW_SHOWNORMAL);
+                const CString path = dataPath + name;
+                const auto code =
+                    reinterpret_cast<INT_PTR>(ShellExecute(hOwner, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
+                // Found but nothing to show it with: say so rather than seem to ignore the command.
+                if (code <= 32) AfxMessageBox(PvShellOpenFailureText(path, code).c_str(), MB_ICONINFORMATION);
                 return TRUE;
             }
         }
@@ -59,7 +63,13 @@ BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath)
 
 void StartHelpViewer(const CString& dataPath)
 {
-    // The desktop's handler stands in for the help viewer. It gets the path as one argument,
-    // never through a command line to split, so a data folder with blanks works unquoted.
-    ShellExecute(nullptr, "open", dataPath + "pv.chm", nullptr, nullptr, SW_SHOWNORMAL);
+    // The help viewer reports a help file it cannot open itself, so the start is not checked.
+    CString commandLine = "hh.exe " + dataPath + "pv.chm";
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcess(nullptr, commandLine.GetBuffer(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                      nullptr, &si, &pi))
+        CloseHandle(pi.hProcess);
+    commandLine.ReleaseBuffer();
 }

@@ -31,5 +31,5 @@ CString ShowAllQuery(const CString& defaultSort);
 // program, offering Retry and Cancel while neither exists. FALSE when the user cancelled.
 BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath);
 
-// Starts the desktop's help viewer on the data folder's help file; its success is not tested.
+// Starts the help viewer, "hh.exe", on the data folder's help file; its success is not tested.
 void StartHelpViewer(const CString& dataPath);

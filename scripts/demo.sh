@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
-bash scripts/build.sh build
+# Only the programs the demo runs; the test command builds everything else.
+bash scripts/build.sh build --target paravel --target pvsample
 
 sample="${PV_SAMPLE_DIR:-$root/sample}"
 export PV_REGISTRY_DIR="${PV_REGISTRY_DIR:-$root/sample-registry}"

@@ -4,6 +4,7 @@
 
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
+#include "platform/html/helpviewer.h"
 #include "platform/html/htmlpage.h"
 #include "platform/sys/fileio.h"
 #include "platform/sys/privatefiles.h"
@@ -111,6 +112,8 @@ LRESULT PvBrowserWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PvRegisterBrowserControl()
 {
+    // The help viewer shows its pages with this control: wherever the control is, so is it.
+    PvRegisterHelpViewer();
     WNDCLASS wc{};
     if (GetClassInfo(nullptr, PV_CLSID_WEBBROWSER, &wc)) return;
     wc = WNDCLASS{};
@@ -275,10 +278,19 @@ void PvBrowser::FireCommandStates(BOOL bWasBack, BOOL bWasForward)
     if (back != bWasBack) fire(CSC_NAVIGATEBACK, back);
 }
 
+BOOL PvBrowser::OpenOnDesktop(const CString& target)
+{
+    const auto code = reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", target, nullptr, nullptr, SW_SHOWNORMAL));
+    if (code > 32) return TRUE;
+    // A link that goes nowhere without a word looks broken; say what is missing.
+    AfxMessageBox(PvShellOpenFailureText(target, code).c_str(), MB_ICONINFORMATION);
+    return FALSE;
+}
+
 BOOL PvBrowser::LoadAddress(const CString& url)
 {
     if (webOrMail(url)) {
-        ShellExecute(m_hWnd, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenOnDesktop(url);
         return FALSE;
     }
     std::string source;
@@ -438,8 +450,7 @@ HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
             pvsys::removePrivateTempFile(path);
             return E_FAIL;
         }
-        ShellExecute(m_hWnd, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-        return S_OK;
+        return OpenOnDesktop(path.c_str()) ? S_OK : E_FAIL;
     }
     return E_NOTIMPL;
 }

@@ -104,6 +104,9 @@ private:
     void OnClick(int x, int y);
     void ScrollTo(int y);
     BOOL GoTo(int nIndex);
+    // Hands a web or mail address or a file to the desktop; FALSE, after telling the user why,
+    // when it could not be opened.
+    BOOL OpenOnDesktop(const CString& target);
     // Loads an address into a new page; FALSE (page kept) for web and mail addresses.
     BOOL LoadAddress(const CString& url);
     void SetPage(std::unique_ptr<pvhtml::Page> page, const std::string& source, const CString& url);

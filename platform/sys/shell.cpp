@@ -3,6 +3,7 @@
 #include "platform/base/textcase.h"
 #include "platform/sys/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -42,6 +43,9 @@ std::unordered_set<ProcessHandle*> g_handles;
 
 std::mutex g_openerMutex;
 std::string g_opener;  // empty: PV_SHELL_OPENER, else xdg-open
+
+std::mutex g_builtinMutex;
+std::vector<std::pair<std::string, PvBuiltinProgram>> g_builtins;
 
 void watch(const std::shared_ptr<ProcessState>& st)
 {
@@ -250,6 +254,59 @@ std::string opener()
 
 HINSTANCE result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
 
+bool openerMissing()
+{
+    const std::string program = opener();
+    if (program.empty()) return true;
+    return program.find('/') != std::string::npos ? ::access(program.c_str(), X_OK) != 0 : searchPath(program).empty();
+}
+
+// A process handle for a started child, for the caller to close.
+void fillProcessInformation(const std::shared_ptr<ProcessState>& st, PROCESS_INFORMATION& info)
+{
+    auto* h = new ProcessHandle{st};
+    {
+        std::lock_guard<std::mutex> lock(g_handleMutex);
+        g_handles.insert(h);
+    }
+    info.hProcess = h;
+    info.hThread = nullptr;
+    info.dwProcessId = static_cast<DWORD>(st->pid);
+    info.dwThreadId = 0;
+}
+
+PvBuiltinProgram builtinNamed(std::string_view program)
+{
+    const size_t slash = program.find_last_of("/\\");
+    const std::string name(slash == std::string_view::npos ? program : program.substr(slash + 1));
+    std::lock_guard<std::mutex> lock(g_builtinMutex);
+    for (const auto& [registered, run] : g_builtins)
+        if (PvCompareNoCase(name.c_str(), registered.c_str()) == 0) return run;
+    return nullptr;
+}
+
+// The built-in program a command line starts, and the text after the program's name; null
+// when the line names another program.
+PvBuiltinProgram builtinFor(LPCTSTR lpApplicationName, std::string_view cmd, std::string& arguments)
+{
+    size_t i = 0;
+    while (i < cmd.size() && isBlank(cmd[i])) ++i;
+    size_t end = i;
+    std::string_view first;
+    if (i < cmd.size() && cmd[i] == '"') {
+        const size_t close = cmd.find('"', i + 1);
+        end = close == std::string_view::npos ? cmd.size() : close + 1;
+        first = cmd.substr(i + 1, (close == std::string_view::npos ? cmd.size() : close) - i - 1);
+    } else {
+        while (end < cmd.size() && !isBlank(cmd[end])) ++end;
+        first = cmd.substr(i, end - i);
+    }
+    const PvBuiltinProgram run =
+        builtinNamed(lpApplicationName && *lpApplicationName ? std::string_view(lpApplicationName) : first);
+    if (run) arguments = std::string(cmd.substr(end));
+    return run;
+}
+
 // How long the desktop's handler may take to say whether it could open the file; a handler
 // still running after that has evidently started.
 constexpr DWORD kOpenerWaitMs = 5000;
@@ -305,6 +362,31 @@ std::vector<std::string> PvSplitCommandArguments(std::string_view s)
     }
     if (inArg) out.push_back(std::move(cur));
     return out;
+}
+
+void PvRegisterBuiltinProgram(LPCTSTR name, PvBuiltinProgram run)
+{
+    if (!name || !*name) return;
+    std::lock_guard<std::mutex> lock(g_builtinMutex);
+    auto it = std::find_if(g_builtins.begin(), g_builtins.end(),
+                           [&](const auto& entry) { return PvCompareNoCase(entry.first.c_str(), name) == 0; });
+    if (it != g_builtins.end()) g_builtins.erase(it);
+    if (run) g_builtins.emplace_back(name, run);
+}
+
+std::string PvShellOpenFailureText(LPCTSTR lpFile, INT_PTR code)
+{
+    const std::string file = lpFile ? lpFile : "";
+    switch (code) {
+    case SE_ERR_NOASSOC:
+        if (openerMissing())
+            return "No program can open " + file +
+                   " because this computer has no program for opening files and links (xdg-open is not installed).";
+        return "No program on this computer can open " + file + ".";
+    case SE_ERR_FNF:
+    case SE_ERR_PNF: return file + " could not be found.";
+    default: return file + " could not be opened.";
+    }
 }
 
 void PvSetShellOpener(LPCTSTR program)
@@ -390,6 +472,16 @@ BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_A
     (void)dwCreationFlags;
     (void)lpStartupInfo;
     std::string_view cmd = lpCommandLine ? lpCommandLine : "";
+    std::string builtinArguments;
+    if (const PvBuiltinProgram run = builtinFor(lpApplicationName, cmd, builtinArguments)) {
+        run(builtinArguments);
+        if (lpProcessInformation) {
+            auto ended = std::make_shared<ProcessState>();
+            ended->exited = true;
+            fillProcessInformation(ended, *lpProcessInformation);
+        }
+        return TRUE;
+    }
     SpawnRequest req;
     std::string_view rest;
     if (lpApplicationName && *lpApplicationName) {
@@ -415,17 +507,7 @@ BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_A
         SetLastError(spawnErrorToWin32(e, req.program));
         return FALSE;
     }
-    if (lpProcessInformation) {
-        auto* h = new ProcessHandle{st};
-        {
-            std::lock_guard<std::mutex> lock(g_handleMutex);
-            g_handles.insert(h);
-        }
-        lpProcessInformation->hProcess = h;
-        lpProcessInformation->hThread = nullptr;
-        lpProcessInformation->dwProcessId = static_cast<DWORD>(st->pid);
-        lpProcessInformation->dwThreadId = 0;
-    }
+    if (lpProcessInformation) fillProcessInformation(st, *lpProcessInformation);
     return TRUE;
 }
 

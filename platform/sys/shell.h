@@ -111,3 +111,13 @@ BOOL PvNamesProgram(LPCTSTR lpFile);
 // Test hook: the program that opens documents instead of xdg-open (null restores it). The
 // environment variable PV_SHELL_OPENER does the same for a whole run.
 void PvSetShellOpener(LPCTSTR program);
+// What to tell the user when ShellExecute answered `result` (32 or less) for lpFile: no program
+// to open it (naming the missing desktop opener when there is none), not found, or not opened.
+std::string PvShellOpenFailureText(LPCTSTR lpFile, INT_PTR result);
+// Programs that Windows brought along and this platform provides itself (the help viewer,
+// "hh.exe"): CreateProcess and WinExec run a command line whose program has this file name (in
+// any letter case, with or without a folder) inside this process, as a started program that
+// has already ended. The entry gets the command line's text after the program's name, blanks
+// and quotes included. Registering a name again replaces its entry; null removes it.
+using PvBuiltinProgram = void (*)(const std::string& arguments);
+void PvRegisterBuiltinProgram(LPCTSTR name, PvBuiltinProgram run);

@@ -408,18 +408,10 @@ protected:
         if (!contact.empty()) p += "<H2>Contact</H2>" + contact;
 
         std::string activities, list, rows;
-        for (const auto& row : rowsOf(s.activities, key)) {
-            list += (list.empty() ? "" : ", ") + row[0];
-            rows += "<li>" + commas({row[0], row[1]}) + "</li>";
-        }
-        if (!list.empty()) activities += "<P>In short: " + list + ".</P><ul>" + rows + "</ul>";
-        list.clear();
-        rows.clear();
-        for (const auto& row : rowsOf(s.awards, key)) {
-            list += (list.empty() ? "" : ", ") + row[0];
-            rows += "<TR><TD>" + commas({row[0], row[1]}) + "</TD></TR>";
-        }
-        if (!list.empty()) activities += "<P>Honors: " + list + "</P><TABLE CLASS=\"awards\">" + rows + "</TABLE>";
+        for (const auto& row : rowsOf(s.activities, key)) rows += "<li>" + commas({row[0], row[1]}) + "</li>";
+        if (!rows.empty()) activities += "<ul>" + rows + "</ul>";
+        for (const auto& row : rowsOf(s.awards, key)) list += (list.empty() ? "" : ", ") + row[0];
+        if (!list.empty()) activities += "<P>Honors: " + list + "</P>";
         if (!activities.empty()) p += "<H2>Activities</H2>" + activities;
 
         rows.clear();
@@ -431,7 +423,7 @@ protected:
                "<P CLASS=\"links\"><A HREF=\"ext://handbook/\">Student handbook</A> | <A HREF=\"ext://lunch/\">Lunch "
                "menu</A> | <A HREF=\"" +
                media +
-               "calendar.htm\">Calendar</A> | <A HREF=\"#OUT:BLANK\">Back to top</A></P>"
+               "calendar.htm\">Calendar</A></P>"
                "</BODY></HTML>";
     }
 

@@ -146,7 +146,7 @@ protected:
     }
 
     // ---- One form for the four places that show the favorites ----
-    // "Teachers[Kai Larsen#3,Yuki Müller#0],School Calendar#0": folders with their contents,
+    // "Teachers[Kai Gonzalez#3,Priya Wilson#0],School Calendar#0": folders with their contents,
     // favorites with their picture (when bImages) in the order shown.
     struct Row {
         std::string key, parent, text, type;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The sample's favorite with a quote in its name, D'Andre Hall, is this person.
+constexpr long kQuoted = 31;
+
 // ---- The menu's own edits ----
 
 // "Add,Organize,-,Teachers[Kai:351,Yuki:352],Solo[Only:353],Empty[(Empty):354],Top:355"
@@ -117,14 +120,14 @@ TEST_F(FavoritesFrameTest, MenuMirrorsTheSampleAndOpensByType)
     EXPECT_EQ(fixed, "&Organize Favorites...");
     EXPECT_EQ(menu->GetMenuState(2, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
     EXPECT_EQ(menuState(menu, true),
-              "Teachers[Kai Larsen:351,Yuki M\xC3\xBCller:352],Classmates[John D'Angelo:353,Yuki Brown:354],"
-              "School Calendar:355,Athletics:356,School Website:357,Mia Hern\xC3\xA1ndez:358");
+              "Teachers[Kai Gonzalez:351,Priya Wilson:352],Classmates[D'Andre Hall:353,John Moore:354],"
+              "School Calendar:355,Athletics:356,School Website:357,Nora \xC3\x98stergaard:358");
     ExpectAgree("loaded");
     EXPECT_TRUE(log.entries().empty());
 
     // An id above the routed range is shown but does nothing.
     frame->m_nCurrentKey = -1;
-    menu->AppendMenu(MF_STRING, 801, "Kai Larsen");
+    menu->AppendMenu(MF_STRING, 801, "Kai Gonzalez");
     frame->SendMessage(WM_COMMAND, 801);
     Pump();
     EXPECT_EQ(frame->m_nCurrentKey, -1);
@@ -133,11 +136,11 @@ TEST_F(FavoritesFrameTest, MenuMirrorsTheSampleAndOpensByType)
     outline->m_bDetailsHistory = FALSE;
     frame->SendMessage(WM_COMMAND, 353);
     Pump();
-    EXPECT_EQ(frame->m_nCurrentKey, 2);
+    EXPECT_EQ(frame->m_nCurrentKey, kQuoted);
     EXPECT_TRUE(outline->m_bDetailsHistory);
     ROWCOL row = 0, col = 0;
     ASSERT_TRUE(frame->m_pQueryView->QueryCurrentCell(row, col));
-    EXPECT_EQ(frame->m_pQueryView->GetCurrentRecordKey(), 2);
+    EXPECT_EQ(frame->m_pQueryView->GetCurrentRecordKey(), kQuoted);
     EXPECT_EQ(col, 1u);
 
     // A media favorite opens its page, not a person numbered 0.
@@ -145,7 +148,7 @@ TEST_F(FavoritesFrameTest, MenuMirrorsTheSampleAndOpensByType)
     Pump();
     EXPECT_EQ(frame->m_nLayout, ID_LAYOUT_HOME);
     EXPECT_FALSE(outline->m_bDetailsHistory);  // Back and Forward drive the browser again
-    EXPECT_EQ(frame->m_nCurrentKey, 2);
+    EXPECT_EQ(frame->m_nCurrentKey, kQuoted);
     const std::string location(frame->m_pMediaView->GetBrowser()->GetLocationURL());
     EXPECT_NE(location.find("calendar.htm"), std::string::npos) << location;
     EXPECT_TRUE(log.entries().empty());
@@ -200,7 +203,7 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
         CDaoDatabase db;
         db.Open(m_custom.c_str());
         CTreeRecordset rs(&db);
-        rs.Open(dbOpenDynaset, "Select * from Tree Where Key = 'Kai Larsen'");
+        rs.Open(dbOpenDynaset, "Select * from Tree Where Key = 'Kai Gonzalez'");
         kaiLink = rs.m_Link;
         rs.Close();
         db.Close();
@@ -210,7 +213,7 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
 
     // A second favorite of a person with a note, under Teachers: the notes picture.
     AddFavorite(kai, TRUE, "Kai Again", "Teachers");
-    EXPECT_NE(tableState().find("Teachers[Kai Larsen#3,Yuki M\xC3\xBCller#0,Kai Again#3]"), std::string::npos)
+    EXPECT_NE(tableState().find("Teachers[Kai Gonzalez#3,Priya Wilson#0,Kai Again#3]"), std::string::npos)
         << tableState();
     ExpectAgree("added under Teachers");
 
@@ -305,13 +308,12 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
             })
             // A favorite whose person has a note: the note goes, the other favorite turns to 0.
             .then([=] {
-                select("Kai Larsen");
+                select("Kai Gonzalez");
                 DialogSteps::click(organizer(), IDC_ORGANIZE_DELETE);
             })
             .then([this, check, kai] {
                 check("deleted a favorite with a note");
-                EXPECT_NE(tableState().find("Teachers[Yuki M\xC3\xBCller#0,Kai Again#0]"), std::string::npos)
-                    << tableState();
+                EXPECT_NE(tableState().find("Teachers[Priya Wilson#0,Kai Again#0]"), std::string::npos) << tableState();
                 EXPECT_FALSE(frame->RecordHasNotes(kai));
             })
             // A folder with its favorites.
@@ -322,7 +324,7 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
             .then([this, check] {
                 check("deleted a folder");
                 for (const Row& r : tableRows())
-                    EXPECT_TRUE(r.key != "Classmates" && r.parent != "Classmates" && r.key != "Yuki Brown") << r.key;
+                    EXPECT_TRUE(r.key != "Classmates" && r.parent != "Classmates" && r.key != "John Moore") << r.key;
             })
             .then([] { DialogSteps::click(DialogSteps::top<COrganizeFavoritesDlg>(), IDC_ORGANIZE_CLOSE); });
         log.answers("yes,yes");
@@ -364,8 +366,8 @@ TEST_F(FavoritesFrameTest, AddOrganizeAndEverythingAgrees)
     const std::string final = tableState(false);
     EXPECT_NE(final.find("Athletics"), std::string::npos) << final;
     EXPECT_EQ(final.find("A*"), std::string::npos) << final;
-    EXPECT_EQ(final, "Teachers[Yuki M\xC3\xBCller,Kai Again],School Calendar,Athletics,School Website,Mia "
-                     "Hern\xC3\xA1ndez,TENNIS TEAM'S[],Coach Park");
+    EXPECT_EQ(final, "Teachers[Priya Wilson,Kai Again],School Calendar,Athletics,School Website,Nora "
+                     "\xC3\x98stergaard,TENNIS TEAM'S[],Coach Park");
     ExpectAgree("at the end");
 
     const auto boxes = log.entries();
@@ -394,7 +396,7 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
             .then([] {
                 auto* dlg = DialogSteps::top<CAddToFavoritesDlg>();
                 ASSERT_NE(dlg, nullptr);
-                dlg->SetDlgItemText(IDC_FAVORITES_NAME, "kai larsen");
+                dlg->SetDlgItemText(IDC_FAVORITES_NAME, "kai gonzalez");
                 DialogSteps::click(dlg, IDOK);
             })
             .then([] {
@@ -426,14 +428,14 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
             .then(press(nullptr, IDC_ORGANIZE_DELETE))
             .then(press("Teachers", IDC_ORGANIZE_DISPLAY))
             .then(press("Teachers", IDC_ORGANIZE_MOVE))
-            .then(press("Yuki Brown", IDC_ORGANIZE_DELETE))  // answered No
+            .then(press("John Moore", IDC_ORGANIZE_DELETE))  // answered No
             // Rename: a key of the table and a name too long for a key, then Cancel.
-            .then(press("Yuki Brown", IDC_ORGANIZE_RENAME))
+            .then(press("John Moore", IDC_ORGANIZE_RENAME))
             .then(DialogSteps::name("Views"))
             .then(DialogSteps::name(longName.c_str()))
             .then(DialogSteps::cancel())
             // The folder picker offers "Favorites" and its folders only; Cancel moves nothing.
-            .then(press("Yuki Brown", IDC_ORGANIZE_MOVE))
+            .then(press("John Moore", IDC_ORGANIZE_MOVE))
             .then([] {
                 auto* picker = DialogSteps::top<CAddToFavoritesDlg>();
                 ASSERT_NE(picker, nullptr);
@@ -543,18 +545,18 @@ TEST_F(FavoritesFrameTest, SelectOneListsAndFollowsRenamedKeys)
             .then([] {
                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
                 ASSERT_NE(dlg, nullptr);
-                ASSERT_GE(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"), 0);
-                dlg->m_list.SetCurSel(dlg->m_list.FindStringExact(-1, "Mia Hern\xC3\xA1ndez"));
+                ASSERT_GE(dlg->m_list.FindStringExact(-1, "Nora \xC3\x98stergaard"), 0);
+                dlg->m_list.SetCurSel(dlg->m_list.FindStringExact(-1, "Nora \xC3\x98stergaard"));
                 DialogSteps::click(dlg, IDC_SELECT_RENAME);
             })
-            .then(DialogSteps::name("Mia H."))
+            .then(DialogSteps::name("Nora O."))
             .then([this] {
                 auto* dlg = DialogSteps::top<CSelectOneDlg>();
                 ASSERT_NE(dlg, nullptr);
                 const int at = dlg->m_list.GetCurSel();
                 CString text;
                 dlg->m_list.GetText(at, text);
-                EXPECT_EQ(text, "Mia H.");
+                EXPECT_EQ(text, "Nora O.");
                 // The outline's selection moves elsewhere; the entry still knows its own row.
                 outline->GetTreeCtrl().SelectItem(outline->FindItem("School Website"));
                 DialogSteps::click(dlg, IDC_SELECT_DISPLAY);
@@ -568,12 +570,12 @@ TEST_F(FavoritesFrameTest, SelectOneListsAndFollowsRenamedKeys)
         Pump();
         EXPECT_TRUE(DialogSteps::done());
     }
-    long mia = 0;
+    long renamed = 0;
     for (const Row& r : tableRows())
-        if (r.key == "Mia H.") mia = 1;
-    EXPECT_EQ(mia, 1);
+        if (r.key == "Nora O.") renamed = 1;
+    EXPECT_EQ(renamed, 1);
     EXPECT_NE(frame->m_nCurrentKey, -1);  // the person opened, not the web page
-    EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("Mia H."));
+    EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("Nora O."));
     ExpectAgree("renamed through Select One");
 }
 
@@ -587,15 +589,15 @@ TEST_F(FavoritesFrameTest, OrganizeDisplayOpensTheSelectedFavorite)
         auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
         ASSERT_NE(dlg, nullptr);
         dlg->m_tree.Expand(dlg->m_tree.GetRootItem(), TVE_EXPAND);
-        ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "John D'Angelo"));
+        ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "D'Andre Hall"));
         DialogSteps::click(dlg, IDC_ORGANIZE_DISPLAY);
     });
     outline->OrganizeFavorites();
     Pump();
     EXPECT_TRUE(DialogSteps::done());
     EXPECT_EQ(DialogSteps::top<COrganizeFavoritesDlg>(), nullptr);  // Display ends the dialog
-    EXPECT_EQ(frame->m_nCurrentKey, 2);
-    EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("John D'Angelo"));
+    EXPECT_EQ(frame->m_nCurrentKey, kQuoted);
+    EXPECT_EQ(outline->GetTreeCtrl().GetSelectedItem(), outline->FindItem("D'Andre Hall"));
     EXPECT_TRUE(log.entries().empty());
 }
 
@@ -645,12 +647,12 @@ TEST_F(FavoritesFrameTest, DeletingAFavoriteClosesItsPersonsNotesWindow)
         CDaoDatabase db;
         db.Open(m_custom.c_str());
         CTreeRecordset rs(&db);
-        rs.Open(dbOpenDynaset, "Select * from Tree Where Key = 'Kai Larsen'");
+        rs.Open(dbOpenDynaset, "Select * from Tree Where Key = 'Kai Gonzalez'");
         kai = std::atol(rs.m_Link);
         rs.Close();
         db.Close();
     }
-    frame->OpenNotesWindow(kai, "Kai Larsen", frame);
+    frame->OpenNotesWindow(kai, "Kai Gonzalez", frame);
     Pump();
     ASSERT_NE(frame->m_lists.FindWindowOf(kai, TRUE), nullptr);
     DialogSteps steps;
@@ -658,7 +660,7 @@ TEST_F(FavoritesFrameTest, DeletingAFavoriteClosesItsPersonsNotesWindow)
         .then([] {
             auto* dlg = DialogSteps::top<COrganizeFavoritesDlg>();
             ASSERT_NE(dlg, nullptr);
-            ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "Kai Larsen"));
+            ASSERT_TRUE(DialogSteps::select(dlg->m_tree, "Kai Gonzalez"));
             DialogSteps::click(dlg, IDC_ORGANIZE_DELETE);
         })
         .then([] { DialogSteps::click(DialogSteps::top<COrganizeFavoritesDlg>(), IDC_ORGANIZE_CLOSE); });

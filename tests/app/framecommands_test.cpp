@@ -1,5 +1,6 @@
 #include "app/FrameCommands.h"
 
+#include "platform/html/helpviewer.h"
 #include "platform/sys/shell.h"
 #include "resources/frame_ids.h"
 #include "tests/app/msgbox_log.h"
@@ -109,11 +110,32 @@ TEST(FrameCommands, CopyrightOpensTheFirstTextFound)
     EXPECT_EQ(opener.opened(), data + "cpyright.txt");
 }
 
-TEST(FrameCommands, HelpViewerGetsThePathWithBlanksWhole)
+// Found but with nothing on the desktop to open it: the user is told, not left waiting.
+TEST(FrameCommands, CopyrightWithoutAnOpenerSaysSo)
 {
     OpenerLog opener;
     const std::string data = (opener.dir / "data folder").string() + "/";
-    std::ofstream(data + "pv.chm") << "help";
+    std::ofstream(data + "cpyright.rtf") << "{\\rtf1 (c)}";
+    PvSetShellOpener((opener.dir / "no-opener").c_str());
+    MsgBoxLog boxes;
+    EXPECT_TRUE(OpenCopyrightText(nullptr, data.c_str()));
+    ASSERT_EQ(boxes.entries().size(), 1u);
+    EXPECT_EQ(boxes.entries()[0].text, PvShellOpenFailureText((data + "cpyright.rtf").c_str(), SE_ERR_NOASSOC));
+    EXPECT_EQ(boxes.entries()[0].icon, "information");
+}
+
+namespace {
+std::vector<std::string> g_helpStarts;
+}
+
+// The help viewer is started by its command line, "hh.exe" and the help file's path as
+// written: it takes the rest of the line as one path, so a folder with blanks works.
+TEST(FrameCommands, HelpViewerGetsThePathWithBlanksWhole)
+{
+    g_helpStarts.clear();
+    PvRegisterBuiltinProgram("hh.exe", [](const std::string& arguments) { g_helpStarts.push_back(arguments); });
+    const std::string data = "/media/cdrom/data folder/";
     StartHelpViewer(data.c_str());
-    EXPECT_EQ(opener.opened(), data + "pv.chm");
+    PvRegisterHelpViewer();
+    EXPECT_EQ(g_helpStarts, std::vector<std::string>{" " + data + "pv.chm"});
 }

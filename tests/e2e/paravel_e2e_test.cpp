@@ -376,18 +376,41 @@ TEST_F(ParavelSampleE2E, ClickedRowShowsThatPersonsDetails)
 }
 
 // F3 through the keyboard: Last Name "Sm*" (Enter adds it, no search yet), Activity with the
-// list's first item, Chess Club, then Find Now; then Show All and the "O" button. No message box
-// on the way.
+// first activity of the list whose members tell "starts with Sm" from "Sm and after" apart, then
+// Find Now; then Show All and the "O" button. No message box on the way.
 TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
 {
+    // The result rows: the sample's people whose last name starts with "Sm" and who take part
+    // in the chosen activity. "Sm*" read as "from Sm on" would add the names after them.
+    const pvsample::School school = pvsample::MakeSchool(200, 1);
+    const size_t last = school.data.FieldIndex("Last Name");
+    size_t activity = 0;
+    int startsWithSm = 0, fromSmOn = 0;
+    for (; activity < school.activityNames.size(); ++activity) {
+        std::set<int32_t> takesPart;
+        for (size_t i = 0; i < school.activities.rows.size(); ++i)
+            if (school.activities.rows[i][0] == school.activityNames[activity])
+                takesPart.insert(school.activities.keys[i]);
+        startsWithSm = fromSmOn = 0;
+        for (size_t i = 0; i < school.data.rows.size(); ++i) {
+            if (!takesPart.count(school.data.keys[i])) continue;
+            const std::string& name = school.data.rows[i][last];
+            startsWithSm += PvCollatePrefixNoCase(name, "SM") == 0;
+            fromSmOn += PvCollateNoCase(name, "SM") >= 0;
+        }
+        if (startsWithSm > 0 && fromSmOn > startsWithSm) break;
+    }
+
     const fs::path found = root / "found.png", letter = root / "letter.png";
     std::ofstream script(root / "script.txt");
     script << "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nkey F3\nwait 300\n"
            << "key DOWN\nkey ENTER\nchar Sm*\nkey ENTER\n";
     for (int i = 0; i < 7; ++i)  // Activity, the eighth criterion
         script << "key DOWN\n";
+    script << "key ENTER\nwait 200\n";
+    for (size_t i = 0; i < activity; ++i) script << "key DOWN\n";
     // After the "O" button, the toolbar's Print Details Page button and the print dialog's OK.
-    script << "key ENTER\nwait 200\nkey ENTER\nkey TAB\nkey TAB\nkey TAB\nkey TAB\nkey ENTER\nwait 500\n"
+    script << "key ENTER\nkey TAB\nkey TAB\nkey TAB\nkey TAB\nkey ENTER\nwait 500\n"
            << "screenshot " << found.string() << "\nkey F5\nwait 300\nclick 652 61\nwait 500\nscreenshot "
            << letter.string() << "\nclick 188 94\nwait 300\nkey ENTER\nwait 500\nquit\n";
     script.close();
@@ -400,8 +423,7 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
 
     // The "O" button sorts by last name and shows the first person whose last name starts with O
     // (of equal names, the first in key order).
-    const pvsample::School school = pvsample::MakeSchool(200, 1);
-    const size_t last = school.data.FieldIndex("Last Name"), firstName = school.data.FieldIndex("First Name");
+    const size_t firstName = school.data.FieldIndex("First Name");
     std::string firstO, firstOKey;
     for (const auto& row : school.data.rows) {
         const std::string key = PvRankKey(row[last]);
@@ -417,19 +439,6 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
         EXPECT_NE(printed.find(firstO), std::string::npos) << firstO << "\n" << printed;
     }
 
-    // The result rows: the sample's people whose last name starts with "Sm" and who take part
-    // in the first activity of the list (the value the dialog offers first). "Sm*" read as
-    // "from Sm on" would add the names after them.
-    std::set<int32_t> takesPart;
-    for (size_t i = 0; i < school.activities.rows.size(); ++i)
-        if (school.activities.rows[i][0] == school.activityNames.at(0)) takesPart.insert(school.activities.keys[i]);
-    int startsWithSm = 0, fromSmOn = 0;
-    for (size_t i = 0; i < school.data.rows.size(); ++i) {
-        if (!takesPart.count(school.data.keys[i])) continue;
-        const std::string& name = school.data.rows[i][last];
-        startsWithSm += PvCollatePrefixNoCase(name, "SM") == 0;
-        fromSmOn += PvCollateNoCase(name, "SM") >= 0;
-    }
     ASSERT_GT(startsWithSm, 0);
     ASSERT_GT(fromSmOn, startsWithSm) << "the sample cannot tell the two readings apart";
     // Rows of the grid at 1280 x 1024: the first row's middle at y 139, one row every 16 pixels;
@@ -691,9 +700,9 @@ uint32_t pixelAt(const fs::path& png, int x, int y)
 }
 
 const char kSampleNote[] = "Met at the open house; ask about the volunteer list.";
-// Screen points at 1280 x 1024: the sample's favorite Kai Larsen (key 1, with a note) in the
+// Screen points at 1280 x 1024: the sample's favorite Kai Gonzalez (key 1, with a note) in the
 // outline, the toolbar's Add/View Notes, the notes window's Close and its edit, and the Entry
-// cell of the directory's sixth row once the outline has shown Kai Larsen (a person with
+// cell of the directory's sixth row once the outline has shown Kai Gonzalez (a person with
 // neither a note nor a favorite).
 const char kOpenKaisNotes[] =
     "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 110 220\nwait 500\nclick 289 94\nwait 500\n"
@@ -702,7 +711,7 @@ constexpr uint32_t kNoteColour = 0xFFFFCC;  // the edit's background, as red-gre
 
 }  // namespace
 
-// Kai Larsen's note gets a second line; a first note of someone else stays when the offer to add
+// Kai Gonzalez's note gets a second line; a first note of someone else stays when the offer to add
 // a favorite (the Add to Favorites dialog) is cancelled with Esc.
 TEST_F(ParavelSampleE2E, NotesAreStoredAndAFirstNoteSurvivesTheOffersCancel)
 {
@@ -787,11 +796,11 @@ std::vector<std::string> favoritesIn(const fs::path& custom)
 // The pixels of a rectangle of a screenshot.
 std::vector<uint32_t> regionOf(const fs::path& png, const CRect& rc) { return E2EPixelsIn(png, rc); }
 
-// Screen points at 1280 x 1024: the directory's seventh row (John Adams in the 200-person
+// Screen points at 1280 x 1024: the directory's seventh row (Ruby Ali in the 200-person
 // sample), the Favorites menu's "Add to Favorites..." and "Organize Favorites...", and in the
 // dialogs (centred, so fixed): Add's New Folder and OK, Organize's tree rows and buttons, the
 // folder picker's "Favorites".
-const char kShowJohnAdams[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 355 230\nwait 500\n";
+const char kShowRubyAli[] = "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 355 230\nwait 500\n";
 const char kOpenFavoritesMenu[] = "key A alt\nwait 300\n";
 // Where the Favorites pop-up lies; its entries end above y 250 in both runs.
 const CRect kFavoritesPopup(148, 47, 300, 250);
@@ -806,12 +815,12 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
     const fs::path added = root / "added.png", organized = root / "organized.png", menu = root / "menu.png",
                    again = root / "again.png";
     std::ofstream(root / "script.txt")
-        << kShowJohnAdams << kOpenFavoritesMenu << "click 220 58\nwait 500\n"
+        << kShowRubyAli << kOpenFavoritesMenu << "click 220 58\nwait 500\n"
         << "click 813 457\nwait 300\nchar Tennis Team\nkey RETURN\nwait 300\nclick 813 388\nwait 300\n"
         << kOpenFavoritesMenu << "screenshot " << added.string() << "\nkey ESCAPE\nwait 200\n"
         << kOpenFavoritesMenu
         << "click 228 80\nwait 500\n"
-        // Expand Tennis Team, move John Adams to "Favorites" (the folder picker stands below
+        // Expand Tennis Team, move Ruby Ali to "Favorites" (the folder picker stands below
         // Organize Favorites' caption).
         << "click 446 494\nwait 200\nclick 530 511\nclick 795 441\nwait 300\nclick 476 467\nclick 813 402\nwait 300\n"
         // Rename the emptied folder, delete School Website.
@@ -831,14 +840,14 @@ TEST_F(ParavelSampleE2E, FavoritesAddedAndOrganizedSurviveTheRun)
     EXPECT_TRUE(fs::exists(organized));
 
     const std::vector<std::string> expected = {
-        "Favorites/Teachers",       "Favorites/Classmates",  "Favorites/School Calendar",
-        "Favorites/Athletics",      "Teachers/Kai Larsen",   "Teachers/Yuki M\xC3\xBCller",
-        "Classmates/John D'Angelo", "Classmates/Yuki Brown", "Favorites/Mia Hern\xC3\xA1ndez",
-        "Favorites/Racket Club's",  "Favorites/John Adams",
+        "Favorites/Teachers",      "Favorites/Classmates",  "Favorites/School Calendar",
+        "Favorites/Athletics",     "Teachers/Kai Gonzalez", "Teachers/Zo\xC3\xAB Gonzalez",
+        "Classmates/D'Andre Hall", "Classmates/John Moore", "Favorites/Nora \xC3\x98stergaard",
+        "Favorites/Racket Club's", "Favorites/Ruby Ali",
     };
     EXPECT_EQ(favoritesIn(root / "sample" / "User" / "Custom.mdb"), expected);
 
-    std::ofstream(root / "again.txt") << kShowJohnAdams << kOpenFavoritesMenu << "screenshot " << again.string()
+    std::ofstream(root / "again.txt") << kShowRubyAli << kOpenFavoritesMenu << "screenshot " << again.string()
                                       << "\nkey ESCAPE\nwait 200\nquit\n";
     ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "again.txt").string() + "'"), 0);
     const auto first = regionOf(menu, kFavoritesPopup), second = regionOf(again, kFavoritesPopup);

@@ -52,69 +52,84 @@ std::vector<int32_t> RankColumn(const TextTable& table, size_t field)
 
 namespace {
 
-// Word lists: made up, with duplicates, apostrophes, hyphens and a few non-ASCII names, so
-// that sorting, searching and escaping have something to chew on.
-const char* const kLastNames[] = {
-    "Smith",
-    "Johnson",
-    "Lee",
-    "Garcia",
-    "O'Neil",
-    "Smith-Jones",
-    "Nguyen",
-    "Brown",
-    "Martinez",
-    "D'Angelo",
-    "M\xC3\xBCller",
-    "\303\230degaard",
-    "Kowalski",
-    "van der Berg",
-    "Okafor",
-    "Patel",
-    "Hern\xC3\xA1ndez",
-    "MacDonald",
-    "Mcdonald",
-    "Small",
-    "Smithe",
-    "Snow",
-    "Zhang",
-    "Kim",
-    "Abbott",
-    "Young",
-    "Ward-Hill",
-    "O'Brien",
-    "Lefebvre",
-    "\xC5\x81uczak",
-    "Nakamura",
-    "Adams",
-    "Quinn",
-    "Rossi",
-    "Schmidt",
-    "Cohen",
-    "Dubois",
-    "Eriksen",
-    "Fitzgerald",
-    "Gonzalez",
-    "Haddad",
-    "Ito",
-    "Jensen",
-    "Kaur",
-    "Larsen",
-    "Moreau",
-    "Novak",
-    "Olsen",
-    "Park",
-    "Reyes",
-    "Silva",
-    "Tanaka",
-    "Underwood",
-    "Vega",
-    "Walsh",
-    "Xu",
-    "Yamamoto",
-    "Zeller",
-    "smith",
+// Surnames with how common each is, so that a sample reads like a school: a few names many
+// families share, many that only one or two do. Among them names with apostrophes, hyphens,
+// particles and letters beyond ASCII, and pairs that differ only by accents (Müller, Muller) or
+// by case (MacDonald, Macdonald), so that sorting, searching and escaping have something to
+// chew on; each of those is held by a few people.
+struct Surname {
+    const char* name;
+    uint32_t weight;
 };
+constexpr uint32_t kCommon = 16, kFrequent = 8, kUsual = 3, kTricky = 2, kRare = 1;
+// clang-format off
+const Surname kSurnames[] = {
+    // The most common few, then names many families share.
+    {"Smith", kCommon}, {"Johnson", kCommon}, {"Williams", kCommon}, {"Brown", kCommon}, {"Jones", kCommon},
+    {"Garcia", kCommon}, {"Miller", kFrequent}, {"Davis", kFrequent}, {"Rodriguez", kFrequent},
+    {"Martinez", kFrequent}, {"Nguyen", kFrequent}, {"Lee", kFrequent}, {"Wilson", kFrequent},
+    {"Anderson", kFrequent}, {"Taylor", kFrequent}, {"Thomas", kFrequent}, {"Moore", kFrequent},
+    {"Jackson", kFrequent}, {"Martin", kFrequent}, {"Thompson", kFrequent}, {"White", kFrequent},
+    {"Lopez", kFrequent}, {"Kim", kFrequent}, {"Patel", kFrequent}, {"Clark", kFrequent}, {"Lewis", kFrequent},
+    {"Walker", kFrequent}, {"Hall", kFrequent}, {"Young", kFrequent}, {"Allen", kFrequent}, {"King", kFrequent},
+    {"Wright", kFrequent}, {"Scott", kFrequent}, {"Green", kFrequent}, {"Baker", kFrequent}, {"Hill", kFrequent},
+    // Names a school has several families of.
+    {"Ahmed", kUsual}, {"Ali", kUsual}, {"Alvarez", kUsual}, {"Bailey", kUsual}, {"Bauer", kUsual}, {"Bell", kUsual},
+    {"Bennett", kUsual}, {"Brooks", kUsual}, {"Campbell", kUsual}, {"Carter", kUsual}, {"Castillo", kUsual},
+    {"Chen", kUsual}, {"Collins", kUsual}, {"Cook", kUsual}, {"Cooper", kUsual}, {"Cruz", kUsual}, {"Diaz", kUsual},
+    {"Edwards", kUsual}, {"Evans", kUsual}, {"Fischer", kUsual}, {"Flores", kUsual}, {"Foster", kUsual},
+    {"Gomez", kUsual}, {"Gonzalez", kUsual}, {"Gray", kUsual}, {"Gupta", kUsual}, {"Hansen", kUsual},
+    {"Harris", kUsual}, {"Hayes", kUsual}, {"Hern\xC3\xA1ndez", kUsual}, {"Howard", kUsual}, {"Hughes", kUsual},
+    {"Hussain", kUsual}, {"Ito", kUsual}, {"James", kUsual}, {"Jensen", kUsual}, {"Kelly", kUsual}, {"Khan", kUsual},
+    {"Kowalski", kUsual}, {"Larsen", kUsual}, {"Li", kUsual}, {"Long", kUsual}, {"Morgan", kUsual},
+    {"Morris", kUsual}, {"Murphy", kUsual}, {"Nakamura", kUsual}, {"Nelson", kUsual}, {"Okafor", kUsual},
+    {"Ortiz", kUsual}, {"Park", kUsual}, {"Parker", kUsual}, {"Perez", kUsual}, {"Peterson", kUsual},
+    {"Phillips", kUsual}, {"Price", kUsual}, {"Ramirez", kUsual}, {"Reed", kUsual}, {"Reyes", kUsual},
+    {"Rivera", kUsual}, {"Roberts", kUsual}, {"Robinson", kUsual}, {"Rogers", kUsual}, {"Ross", kUsual},
+    {"Russo", kUsual}, {"Sanchez", kUsual}, {"Schmidt", kUsual}, {"Shah", kUsual}, {"Silva", kUsual},
+    {"Singh", kUsual}, {"Stewart", kUsual}, {"Sullivan", kUsual}, {"Tanaka", kUsual}, {"Torres", kUsual},
+    {"Turner", kUsual}, {"Wagner", kUsual}, {"Walsh", kUsual}, {"Wang", kUsual}, {"Ward", kUsual}, {"Watson", kUsual},
+    {"Weber", kUsual}, {"Wong", kUsual}, {"Wood", kUsual}, {"Zhang", kUsual},
+    // Names that sorting, searching and escaping must handle.
+    {"O'Neil", kTricky}, {"O'Brien", kTricky}, {"O'Connor", kTricky}, {"D'Angelo", kTricky}, {"Smith-Jones", kTricky},
+    {"Ward-Hill", kTricky}, {"Van der Berg", kTricky}, {"M\xC3\xBCller", kTricky}, {"Muller", kTricky},
+    {"MacDonald", kTricky}, {"Macdonald", kTricky}, {"McDonald", kTricky}, {"\xC3\x98" "degaard", kTricky},
+    {"\xC3\x98stergaard", kTricky}, {"\xC5\x81uczak", kTricky}, {"\xC4\x90or\xC4\x91\x65vi\xC4\x87", kTricky},
+    {"\xC3\x9E\xC3\xB3rsson", kTricky}, {"Lefebvre", kTricky}, {"Lef\xC3\xA8vre", kTricky},
+    {"Novotn\xC3\xBD", kTricky}, {"Small", kTricky}, {"Smithe", kTricky}, {"Snow", kTricky},
+    // One or two families each.
+    {"Abbott", kRare}, {"Adams", kRare}, {"Abe", kRare}, {"Acosta", kRare}, {"Adeyemi", kRare}, {"Aguilar", kRare},
+    {"Andersen", kRare}, {"Arnold", kRare}, {"Asante", kRare}, {"Barker", kRare}, {"Barnes", kRare},
+    {"Becker", kRare}, {"Bianchi", kRare}, {"Blake", kRare}, {"Bose", kRare}, {"Boyle", kRare}, {"Byrne", kRare},
+    {"Chandra", kRare}, {"Choi", kRare}, {"Clarke", kRare}, {"Cohen", kRare}, {"Costa", kRare}, {"Dalton", kRare},
+    {"Das", kRare}, {"Dubois", kRare}, {"Duncan", kRare}, {"Eriksen", kRare}, {"Farah", kRare}, {"Fitzgerald", kRare},
+    {"Fontaine", kRare}, {"Fraser", kRare}, {"Gallagher", kRare}, {"Gill", kRare}, {"Greene", kRare},
+    {"Haddad", kRare}, {"Hartmann", kRare}, {"Hoffmann", kRare}, {"Holm", kRare}, {"Ibrahim", kRare}, {"Iyer", kRare},
+    {"Jovanovi\xC4\x87", kRare}, {"Kapoor", kRare}, {"Kaur", kRare}, {"Keller", kRare}, {"Kennedy", kRare},
+    {"Kowalczyk", kRare}, {"Lambert", kRare}, {"Larsson", kRare}, {"Lindqvist", kRare}, {"Lund", kRare},
+    {"Mahmoud", kRare}, {"Marsh", kRare}, {"Mendes", kRare}, {"Mensah", kRare}, {"Moreau", kRare}, {"Morales", kRare},
+    {"Nasser", kRare}, {"Nilsson", kRare}, {"Novak", kRare}, {"Nowak", kRare}, {"Obi", kRare}, {"Olsen", kRare},
+    {"Osei", kRare}, {"Pereira", kRare}, {"Petrov", kRare}, {"Popescu", kRare}, {"Quinn", kRare}, {"Rao", kRare},
+    {"Reid", kRare}, {"Richter", kRare}, {"Rossi", kRare}, {"Sato", kRare}, {"Schultz", kRare}, {"Sorensen", kRare},
+    {"Suzuki", kRare}, {"Tran", kRare}, {"Underwood", kRare}, {"Vasquez", kRare}, {"Vega", kRare}, {"Vogel", kRare},
+    {"Watanabe", kRare}, {"Whitaker", kRare}, {"Xu", kRare}, {"Yamamoto", kRare}, {"Yilmaz", kRare},
+    {"Zeller", kRare}, {"Zimmermann", kRare},
+};
+// clang-format on
+
+// A surname drawn by how common it is.
+std::string drawSurname(Rng& rng)
+{
+    static const std::vector<uint32_t> upTo = [] {
+        std::vector<uint32_t> sums;
+        uint32_t sum = 0;
+        for (const Surname& s : kSurnames) sums.push_back(sum += s.weight);
+        return sums;
+    }();
+    const uint32_t roll = rng.Below(upTo.back());
+    return kSurnames[std::upper_bound(upTo.begin(), upTo.end(), roll) - upTo.begin()].name;
+}
+
 // Family members take a first name that fits their relation: a mother or grandmother one of
 // the first list, a father or stepfather one of the second, a guardian any.
 const char* const kFemaleNames[] = {
@@ -209,20 +224,8 @@ const char* const kFirstNames[] = {
     "John",
     "\xC5\x81ucja",
 };
-// More names, drawn only for a person whose full name is taken already, so that the people of
-// a sample keep their names and repeats become rare.
-const char* const kMoreLastNames[] = {
-    "Alvarez",  "Bauer",     "Bennett",  "Bianchi",   "Carter",  "Castillo",
-    "Chen",     "Clarke",    "Costa",    "Dalton",    "Diaz",    "Edwards",
-    "Fischer",  "Fontaine",  "Foster",   "Gallagher", "Gupta",   "Hansen",
-    "Hayes",    "Hoffmann",  "Hughes",   "Ibrahim",   "Jackson", "Kapoor",
-    "Keller",   "Kowalczyk", "Lambert",  "Lindqvist", "Lopez",   "Mahmoud",
-    "Marsh",    "Mendes",    "Morgan",   "Murphy",    "Nilsson", "Novotn\xC3\xBD",
-    "O'Connor", "Ortiz",     "Pereira",  "Petrov",    "Price",   "Ramirez",
-    "Reid",     "Richter",   "Russo",    "Sato",      "Schultz", "Shah",
-    "Sorensen", "Sullivan",  "Thompson", "Torres",    "Turner",  "Vasquez",
-    "Wagner",   "Watanabe",  "Weber",    "Whitaker",  "Wong",    "\xC3\x98stergaard",
-};
+// More first names, drawn only for a person whose full name is taken already, so that the
+// people of a sample keep their names and repeats become rare.
 const char* const kMoreFirstNames[] = {
     "Adele",        "Ahmed",     "Alice",  "Amara", "Anton", "Aria",   "Arjun",      "Beatriz",    "Caleb",   "Camille",
     "Daniel",       "Diego",     "Eli",    "Elena", "Emil",  "Esther", "Felix",      "Freya",      "Gabriel", "Hana",
@@ -328,19 +331,19 @@ School MakeSchool(int people, uint64_t seed)
     // Full names given so far, and the draws that replace a repeated one.
     std::unordered_set<std::string> fullNames;
     Rng nameRng(seed ^ 0x5EED5EEDULL);
-    auto pickAny = [&](const auto& first, const auto& more) -> std::string {
-        const uint32_t n = uint32_t(std::size(first) + std::size(more)), i = nameRng.Below(n);
-        return i < std::size(first) ? first[i] : more[i - std::size(first)];
+    auto pickAnyFirst = [&]() -> std::string {
+        const uint32_t n = uint32_t(std::size(kFirstNames) + std::size(kMoreFirstNames)), i = nameRng.Below(n);
+        return i < std::size(kFirstNames) ? kFirstNames[i] : kMoreFirstNames[i - std::size(kFirstNames)];
     };
     // Addresses already given: a second person of the same name gets a number after it.
     std::unordered_set<std::string> mailUsed;
     std::unordered_map<std::string, int> mailSuffix;
     for (int32_t key = 1; key <= people; ++key) {
-        std::string last = rng.Pick(kLastNames);
+        std::string last = drawSurname(rng);
         std::string first = rng.Pick(kFirstNames);
         for (int t = 0; t < kNameTries && !fullNames.insert(last + ", " + first).second; ++t) {
-            last = pickAny(kLastNames, kMoreLastNames);
-            first = pickAny(kFirstNames, kMoreFirstNames);
+            last = drawSurname(nameRng);
+            first = pickAnyFirst();
         }
         if (key % kNamesakeEvery == 0) {
             const auto& earlier = s.data.rows[size_t(key / 3)];
@@ -386,9 +389,12 @@ School MakeSchool(int people, uint64_t seed)
             s.activities.AddRow(key, {act, student ? (rng.Chance(15) ? "" : rng.Pick(kRoles)) : "Advisor"});
         }
         if (student && rng.Chance(35)) {
+            // Each honour once: the page lists them by name.
             const uint32_t awards = 1 + rng.Below(2);
+            const uint32_t firstAward = rng.Below(uint32_t(std::size(kAwards)));
             for (uint32_t a = 0; a < awards; ++a)
-                s.awards.AddRow(key, {rng.Pick(kAwards), rng.Chance(80) ? std::to_string(2023 + rng.Below(3)) : ""});
+                s.awards.AddRow(key, {kAwards[(firstAward + a * 3) % std::size(kAwards)],
+                                      rng.Chance(80) ? std::to_string(2023 + rng.Below(3)) : ""});
         }
         if (student) {
             const uint32_t members = 1 + rng.Below(2);

@@ -14,7 +14,8 @@ namespace pvsample {
 // Section tags are upper case and HTML's own lists are written in lower case, so that a list
 // is never taken for a section. Every construct of the template language: the four sections, title bar, value lists with
 // comma and label separators, list references, related-table rows, blocks and sections that
-// vanish when empty, the placeholders, the link schemes, and text after the page's end.
+// vanish when empty, the placeholders, the link schemes, and text after the page's end. Each
+// related list appears once, and every link leads somewhere.
 const char* const kDetailsTemplate[] = {
     "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">",
     "<TITLE>Directory Details</TITLE>",
@@ -35,12 +36,9 @@ const char* const kDetailsTemplate[] = {
     "<IF><P><DATA><[Data].[Address]></DATA><BR><DATA><[Data].[City]></DATA> <DATA><[Data].[Zip]></DATA></P></IF>",
     "</UR>",
     "<LL><H2>Activities</H2>",
-    "<IF><P>In short: <DATA><,[Activities].[Activity],></DATA>.</P></IF>",
     "<IF><ul><RELTABLE><li><DATA><[Activities].[Activity]></DATA>, "
     "<DATA><[Activities].[Role]></DATA></li></RELTABLE></ul></IF>",
     "<IF><P>Honors: <DATA><,[Awards].[Award],></DATA></P></IF>",
-    "<IF><TABLE CLASS=\"awards\"><RELTABLE><TR><TD><DATA><[Awards].[Award]></DATA>, <DATA><[Awards].[Award "
-    "Year]></DATA></TD></TR></RELTABLE></TABLE></IF>",
     "</LL>",
     "<LR><H2>Family</H2>",
     "<IF><TABLE CLASS=\"family\"><RELTABLE><TR><TD><DATA><[Family].[Relation]></DATA>: <DATA><[Family].[Family "
@@ -48,7 +46,7 @@ const char* const kDetailsTemplate[] = {
     "<DATA><[Family].[Family Phone]></DATA></TD></TR></RELTABLE></TABLE></IF>",
     "</LR>",
     "<P CLASS=\"links\"><A HREF=\"ext://handbook/\">Student handbook</A> | <A HREF=\"ext://lunch/\">Lunch menu</A> | ",
-    "<A HREF=\"<MEDIA>calendar.htm\">Calendar</A> | <A HREF=\"#OUT:BLANK\">Back to top</A></P>",
+    "<A HREF=\"<MEDIA>calendar.htm\">Calendar</A></P>",
     "</BODY></HTML>",
     "<!-- Anything after the end of the page is dropped, sections too: <LL><IF><DATA><[Data].[Entry]></DATA></IF> -->",
     nullptr,
@@ -75,12 +73,14 @@ void put32(std::string& s, uint32_t v)
     put16(s, v >> 16);
 }
 
-std::string page(const std::string& title, const std::string& body)
+// A media page; `style` is the media folder's stylesheet as seen from the page's own folder.
+std::string page(const std::string& title, const std::string& body, const std::string& style = "site.css")
 {
     return "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n<TITLE>" + title +
-           "</TITLE>\n<LINK REL=\"stylesheet\" TYPE=\"text/css\" HREF=\"site.css\"></HEAD>\n<BODY>\n<H1>" + title +
+           "</TITLE>\n<LINK REL=\"stylesheet\" TYPE=\"text/css\" HREF=\"" + style + "\"></HEAD>\n<BODY>\n<H1>" + title +
            "</H1>\n" + body + "\n</BODY></HTML>\n";
 }
+const char kExternalStyle[] = "../site.css";
 
 }  // namespace
 
@@ -296,7 +296,58 @@ std::string drawOutlineStrip()
     return EncodeBmp(16 * 19, 16, strip);
 }
 
+// Links that jump the directory to a family, for the families this school has: one name
+// with an apostrophe, one with blanks.
+std::string familyLinks(const School& school)
+{
+    struct Family {
+        const char* name;
+        const char* link;
+    };
+    static const Family kFamilies[] = {{"O'Neil", "fjc://O'Neil"}, {"Van der Berg", "fjc://Van%20der%20Berg/"}};
+    const size_t last = school.data.FieldIndex("Last Name");
+    std::string links;
+    for (const Family& f : kFamilies) {
+        const bool present = std::any_of(school.data.rows.begin(), school.data.rows.end(),
+                                         [&](const auto& row) { return row[last] == f.name; });
+        if (present) links += "<LI><A HREF=\"" + std::string(f.link) + "\">Find the " + f.name + "s</A>\n";
+    }
+    return links;
+}
+
 }  // namespace
+
+std::string HelpPage(const std::string& schoolName)
+{
+    return "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n"
+           "<TITLE>Paravel Help</TITLE>\n<STYLE>body { font-family: sans-serif; font-size: 10pt; } h1 { font-size: "
+           "15pt; color: #003366; } h2 { font-size: 12pt; color: #003366; }</STYLE></HEAD>\n<BODY>\n<H1>Using the " +
+           schoolName +
+           " Directory</H1>\n"
+           "<H2>Finding people</H2>\n<UL>\n"
+           "<LI><B>Show All Entries</B> (F5) lists everyone, sorted by last name. Click a column heading to "
+           "sort by that column.\n"
+           "<LI>Click a letter (A to Z) to jump to the last names beginning with it, or type the start of a "
+           "last name in the box beside <B>Scroll To</B> and press the button.\n"
+           "<LI><B>Search Directory</B> (F3) finds people by up to two conditions, such as a class and an "
+           "activity. <B>Continue Previous Search</B> narrows the last result further.\n"
+           "<LI>Click a row to see that person's details page; <B>Back</B> and <B>Forward</B> return to the "
+           "pages you have seen.\n"
+           "<LI><B>Save Current Directory List</B> (F10) keeps the list on screen under a name in the outline, "
+           "under Directory Lists.\n</UL>\n"
+           "<H2>Favorites</H2>\n<UL>\n"
+           "<LI>With a person's page shown, choose <B>Add to Favorites</B> from the Favorites menu. The "
+           "person then appears in that menu and in the outline on the left.\n"
+           "<LI><B>Organize Favorites</B> makes folders and moves, renames or deletes favorites.\n</UL>\n"
+           "<H2>Notes</H2>\n<UL>\n"
+           "<LI><B>Add/View Notes</B> opens a notes window for the person shown. Notes are kept on this "
+           "computer only and are never shared.\n"
+           "<LI>A person with notes shows <B>Notes</B> in the status bar. <B>Close All</B> and <B>Cascade</B> "
+           "in the Window menu tidy open notes and details windows.\n</UL>\n"
+           "<H2>Printing</H2>\n"
+           "<P><B>Print Details Page</B> in the File menu prints the person shown.</P>\n"
+           "</BODY></HTML>\n";
+}
 
 void WriteSampleFiles(const SamplePaths& p, const School& school)
 {
@@ -327,20 +378,20 @@ void WriteSampleFiles(const SamplePaths& p, const School& school)
               "Copyright \\'a9 2026 " +
                   school.name + ". For the use of its families, students and staff only.\\par }\r\n");
 
+    writeFile(p.dataPath + "pv.chm", HelpPage(school.name));
+
     writeFile(p.mediaPath + "site.css", "body { font-family: sans-serif; }\nh1 { color: #003366; }\n");
     writeFile(p.mediaPath + "crest.bmp", DrawCrest(40, 48));
     writeFile(p.mediaPath + "paper.bmp", DrawBitmap(16, 16, 11, false));
     writeFile(p.mediaPath + "home.htm", page("Welcome to the " + school.name + " Directory",
-                                             "<IMG SRC=\"crest.bmp\" ALT=\"Crest\" ALIGN=\"left\">\n"
+                                             "<IMG SRC=\"crest.bmp\" ALT=\"Crest\" ALIGN=\"right\">\n"
                                              "<P>Press F5 to show the whole directory, or F3 to search it.</P>\n<UL>\n"
                                              "<LI><A HREF=\"calendar.htm\">School calendar</A>\n"
                                              "<LI><A HREF=\"athletics.htm\">Athletics</A>\n"
                                              "<LI><A HREF=\"about.htm\">About the school</A>\n"
                                              "<LI><A HREF=\"ext://handbook/\">Student handbook</A>\n"
-                                             "<LI><A HREF=\"ext://lunch\">Lunch menu</A>\n"
-                                             "<LI><A HREF=\"fjc://O'Neil\">Find the O'Neils</A>\n"
-                                             "<LI><A HREF=\"fjc://van%20der%20Berg/\">Find the van der Bergs</A>\n"
-                                             "<LI><A HREF=\"#OUT:BLANK\">(a link that does nothing)</A>\n</UL>"));
+                                             "<LI><A HREF=\"ext://lunch\">Lunch menu</A>\n" +
+                                                 familyLinks(school) + "</UL>"));
     writeFile(p.mediaPath + "calendar.htm",
               page("School Calendar", "<TABLE BORDER=\"1\"><TR><TH>Date</TH><TH>Event</TH></TR>\n"
                                       "<TR><TD>September 2</TD><TD>First day of school</TD></TR>\n"
@@ -355,11 +406,11 @@ void WriteSampleFiles(const SamplePaths& p, const School& school)
               page("About " + school.name, "<P>A made-up school for the Paravel sample directory.</P>\n"
                                            "<P><A HREF=\"home.htm\">Home</A></P>"));
     writeFile(p.mediaPath + "external/e_handbook.htm",
-              page("Student Handbook", "<P>Be kind. Be on time. Return library books.</P>"));
+              page("Student Handbook", "<P>Be kind. Be on time. Return library books.</P>", kExternalStyle));
     writeFile(p.mediaPath + "external/e_lunch.htm",
-              page("Lunch Menu", "<P>Monday: soup. Tuesday: tacos. Wednesday: pasta.</P>"));
+              page("Lunch Menu", "<P>Monday: soup. Tuesday: tacos. Wednesday: pasta.</P>", kExternalStyle));
     writeFile(p.mediaPath + "external/e_schedule.htm",
-              page("Game Schedule", "<P>Home games on Fridays at 4 o'clock.</P>"));
+              page("Game Schedule", "<P>Home games on Fridays at 4 o'clock.</P>", kExternalStyle));
 
     const TextTable& photos = school.photos;
     for (size_t r = 0; r < photos.rows.size(); ++r)

@@ -1,7 +1,7 @@
 #pragma once
 // The sample installation's files beside its databases: the details template, the home and
-// media pages, the pages behind "ext://" links, photos and pictures, the copyright text and
-// Settings.ini.
+// media pages, the pages behind "ext://" links, photos and pictures, the copyright text, the
+// help file and Settings.ini.
 
 #include "tools/pvsample/SampleData.h"
 #include "tools/pvsample/SampleWriter.h"
@@ -22,6 +22,9 @@ std::string EncodeBmp(int width, int height, const std::vector<uint32_t>& pixels
 std::string DrawBitmap(int width, int height, uint32_t seed, bool portrait);
 // The school's crest.
 std::string DrawCrest(int width, int height);
+
+// The help file, "pv.chm": one page on finding people, favorites and notes.
+std::string HelpPage(const std::string& schoolName);
 
 // The details template, in lines as stored (the builder joins them without separators).
 extern const char* const kDetailsTemplate[];

@@ -252,7 +252,6 @@ void writeCustom(const SamplePaths& p, const School& s)
     auto entry = [&](size_t key) {
         return d.rows[key - 1][d.FieldIndex("First Name")] + " " + d.rows[key - 1][d.FieldIndex("Last Name")];
     };
-    // Favorites: the first faculty members, a student, and a person with a note.
     std::vector<size_t> faculty, students;
     for (size_t r = 0; r < people; ++r)
         (d.rows[r][d.FieldIndex("Section")] == "Faculty" ? faculty : students).push_back(r + 1);
@@ -294,17 +293,32 @@ void writeCustom(const SamplePaths& p, const School& s)
         if (note) notes.push_back({int32_t(key), "Met at the open house; ask about the volunteer list."});
         return true;
     };
-    size_t added = 0;
-    for (size_t i = 0; i < faculty.size() && added < 2; ++i)
-        added += favorite("Teachers", faculty[i], added == 0, added == 0 ? 1 : 0);
-    size_t next = 0;
-    for (added = 0; next < students.size() && added < 2; ++next)
-        added += favorite("Classmates", students[next], false, 0);
-    for (added = 0; next < students.size() && added < 1; ++next)
-        added += favorite("Favorites", students[next], false, 0);
+    // Each favorite shows something the outline and its statements must carry: a teacher with
+    // a note, names beyond ASCII, a name with an apostrophe.
+    auto any = [](const std::string&) { return true; };
+    auto beyondAscii = [](const std::string& name) {
+        return std::any_of(name.begin(), name.end(), [](char c) { return (unsigned char)c >= 0x80; });
+    };
+    auto apostrophe = [](const std::string& name) { return name.find('\'') != std::string::npos; };
+    auto addFirst = [&](const std::string& parent, const std::vector<size_t>& from, auto wanted, bool note,
+                        int expanded) {
+        for (size_t key : from)
+            if (wanted(entry(key)) && favorite(parent, key, note, expanded)) return true;
+        return false;
+    };
+    addFirst("Teachers", faculty, any, true, 1);
+    if (!addFirst("Teachers", faculty, beyondAscii, false, 0)) addFirst("Teachers", faculty, any, false, 0);
+    if (!addFirst("Classmates", students, apostrophe, false, 0)) addFirst("Classmates", students, any, false, 0);
+    addFirst("Classmates", students, any, false, 0);
+    if (!addFirst("Favorites", students, beyondAscii, false, 0)) addFirst("Favorites", students, any, false, 0);
     // A note for someone who is not a favorite.
-    if (next < students.size())
-        notes.push_back({int32_t(students[next]), "Carpool on Tuesdays; call after 5 o'clock."});
+    for (size_t key : students) {
+        const std::string name = entry(key);
+        if (std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return r.key == name; })) {
+            notes.push_back({int32_t(key), "Carpool on Tuesdays; call after 5 o'clock."});
+            break;
+        }
+    }
 
     int order = 0;
     for (const Row& r : rows) {

@@ -178,6 +178,27 @@ TEST_F(BrowserTest, MissingFileShowsAnErrorPageAndWebAddressesGoToTheDesktop)
     EXPECT_NE(text.find("mailto:office@school.example"), std::string::npos);
 }
 
+// With nothing on the desktop to open them, web and mail links say so and the page stays.
+TEST_F(BrowserTest, AddressesWithoutADesktopOpenerSaySo)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    PvSetMessageBoxObserver([](LPCTSTR text, UINT) { boxes.push_back(text); });
+    PvSetShellOpener(scratch.path("no-opener").c_str());
+    BrowserHost host;
+    PvBrowser* b = host.browser();
+    b->Navigate(home.c_str());
+    for (const char* url : {"http://example.org/", "mailto:office@school.example"}) {
+        boxes.clear();
+        b->Navigate(url);
+        EXPECT_EQ(b->GetLocationName(), "Home") << url;
+        EXPECT_EQ(boxes, std::vector<std::string>{PvShellOpenFailureText(url, SE_ERR_NOASSOC)}) << url;
+        EXPECT_NE(boxes.at(0).find("xdg-open"), std::string::npos);
+    }
+    PvSetShellOpener(nullptr);
+    PvSetMessageBoxObserver(nullptr);
+}
+
 TEST_F(BrowserTest, PrintsToThePdfPrinter)
 {
     BrowserHost host;

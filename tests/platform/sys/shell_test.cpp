@@ -181,6 +181,74 @@ TEST_F(ShellTest, ShellExecuteThroughTheOpener)
     EXPECT_EQ(awaitLog(progLog), "one\ntwo three\n");
 }
 
+std::vector<std::string> g_builtinRuns;
+void recordRun(const std::string& arguments) { g_builtinRuns.push_back(arguments); }
+
+// The help viewer and its kind run inside the process: found by file name in any case and
+// folder, handed the rest of the command line as written, and seen by the caller as a
+// program that started and ended well.
+TEST_F(ShellTest, BuiltinProgramsRunInsideTheProcess)
+{
+    PvRegisterBuiltinProgram("hh.exe", &recordRun);
+    const std::string help = m_dir + "/data folder/pv.chm";
+    struct Case {
+        std::string line;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"hh.exe " + help, " " + help},     {"HH.EXE x", " x"},
+        {"C:\\Windows\\hh.exe x", " x"},    {"/usr/bin/hh.exe", ""},
+        {"\"hh.exe\" \"a b\"", " \"a b\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        g_builtinRuns.clear();
+        std::string line = c.line;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+        EXPECT_EQ(g_builtinRuns, std::vector<std::string>{c.arguments});
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0);
+        DWORD code = STILL_ACTIVE;
+        EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(CloseHandle(pi.hProcess));
+    }
+    g_builtinRuns.clear();
+    EXPECT_GT(WinExec("hh.exe y", SW_SHOW), 31u);
+    EXPECT_EQ(g_builtinRuns, std::vector<std::string>{" y"});
+
+    // Another name, or the entry removed, starts nothing of ours.
+    g_builtinRuns.clear();
+    EXPECT_EQ(WinExec("hhx.exe y", SW_SHOW), UINT(ERROR_FILE_NOT_FOUND));
+    PvRegisterBuiltinProgram("hh.exe", nullptr);
+    EXPECT_EQ(WinExec("hh.exe y", SW_SHOW), UINT(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(g_builtinRuns.empty());
+}
+
+// A failed open is explained to the user; a missing desktop opener is named as the cause.
+TEST_F(ShellTest, OpenFailureTexts)
+{
+    const std::string ok = script(m_dir + "/open-ok", m_dir + "/log", 0);
+    const std::string file = "/data/cpyright.rtf";
+    struct Case {
+        std::string opener;
+        INT_PTR result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {m_dir + "/no-opener", SE_ERR_NOASSOC,
+         "No program can open /data/cpyright.rtf because this computer has no program for opening files and links "
+         "(xdg-open is not installed)."},
+        {ok, SE_ERR_NOASSOC, "No program on this computer can open /data/cpyright.rtf."},
+        {ok, SE_ERR_FNF, "/data/cpyright.rtf could not be found."},
+        {ok, SE_ERR_ASSOCINCOMPLETE, "/data/cpyright.rtf could not be opened."},
+    };
+    for (const Case& c : cases) {
+        PvSetShellOpener(c.opener.c_str());
+        EXPECT_EQ(PvShellOpenFailureText(file.c_str(), c.result), c.text) << c.opener;
+    }
+}
+
 TEST(ModuleFileName, PathOfThisProgram)
 {
     char buf[4096];

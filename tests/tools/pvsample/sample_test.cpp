@@ -8,6 +8,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 #include "platform/controls/imagelist.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -123,6 +125,65 @@ TEST(SampleData, SameSeedSameSchoolAndNamesThatExerciseSorting)
     EXPECT_LT(perPerson.size(), 300u);
 }
 
+// A real school: many surnames, a few common ones, none on more than a few percent of the
+// people; the first screen of the sorted directory shows several families; every name begins
+// with a capital; the names that test sorting and typed jumps are there, each on a few people.
+TEST(SampleData, SurnamesAreSpreadAsInARealSchool)
+{
+    struct Case {
+        int people;
+        size_t minSurnames;
+        size_t minOnFirstScreen;  // a large school shows one family's many members first
+    };
+    const Case cases[] = {{2000, 150, 4}, {100000, 220, 1}};
+    const char* const tricky[] = {"O'Neil",
+                                  "O'Brien",
+                                  "Smith-Jones",
+                                  "\xC3\x98"
+                                  "degaard",
+                                  "\xC5\x81uczak",
+                                  "\xC4\x90or\xC4\x91"
+                                  "evi\xC4\x87",
+                                  "\xC3\x9E\xC3\xB3rsson"};
+    auto capitalised = [](const std::string& name) {
+        const size_t n = name.empty() ? 0 : size_t(PvUtf8ByteOffset(name.c_str(), 1));
+        const std::string initial = name.substr(0, n);
+        return !initial.empty() && PvUpperCase(initial) == initial && PvLowerCase(initial) != initial;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.people);
+        const School s = MakeSchool(c.people, 1);
+        const size_t last = s.data.FieldIndex("Last Name"), first = s.data.FieldIndex("First Name");
+        std::map<std::string, int> count;
+        for (const auto& row : s.data.rows) {
+            ++count[row[last]];
+            EXPECT_TRUE(capitalised(row[last])) << row[last];
+            EXPECT_TRUE(capitalised(row[first])) << row[first];
+        }
+        for (const auto& row : s.family.rows) EXPECT_TRUE(capitalised(row[1])) << row[1];
+        EXPECT_GE(count.size(), c.minSurnames);
+        const auto most = std::max_element(count.begin(), count.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LE(most->second * 100, c.people * 3) << most->first;
+        for (const char* name : tricky) {
+            EXPECT_GE(count[name], 1) << name;
+            EXPECT_LE(count[name] * 100, c.people) << name;
+        }
+
+        // The first screen of Show All: sorted as the directory sorts, by last and first name.
+        std::vector<std::string> order;
+        for (const auto& row : s.data.rows)
+            order.push_back(PvCollationKeyNoCase(row[last]) + '\x01' + PvCollationKeyNoCase(row[first]));
+        std::vector<size_t> rows(order.size());
+        std::iota(rows.begin(), rows.end(), size_t(0));
+        std::partial_sort(rows.begin(), rows.begin() + 24, rows.end(),
+                          [&](size_t a, size_t b) { return order[a] < order[b]; });
+        std::set<std::string> firstScreen;
+        for (size_t i = 0; i < 24; ++i) firstScreen.insert(s.data.rows[rows[i]][last]);
+        EXPECT_GE(firstScreen.size(), c.minOnFirstScreen);
+    }
+}
+
 TEST(SampleData, AddressesPhonesAndFamiliesLookReal)
 {
     const School s = MakeSchool(5000, 7);
@@ -209,7 +270,7 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
     const SamplePaths& p = *s_paths;
     for (const std::string& f :
          {p.databasePath, p.customPath, p.schoolSettingsPath, p.webDatabasePath, p.dataPath + "dyntemplate.det",
-          p.dataPath + "cpyright.rtf", p.dataPath + "Settings.ini", p.mediaPath + "home.htm",
+          p.dataPath + "cpyright.rtf", p.dataPath + "pv.chm", p.dataPath + "Settings.ini", p.mediaPath + "home.htm",
           p.mediaPath + "external/e_handbook.htm", p.mediaPath + "external/e_lunch.htm", p.mediaPath + "calendar.htm",
           p.mediaPath + "photos/p1.bmp"})
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
@@ -248,9 +309,8 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
     std::istringstream lines(det);
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(std::count(line.begin(), line.end(), '<'), std::count(line.begin(), line.end(), '>')) << line;
-    for (const char* tag :
-         {"<UL>", "<UR>", "<LL>", "<LR>", "<IF>", "<TITLEBAR>", "<RELTABLE>", "<DATA>", "<,[", "<MEDIA>", "<DATAPATH>",
-          "<GRAPHIC>", "<IMAGE>", "<PHOTO>", "ext://", "fjc://", "OUT:BLANK", "</HTML>"})
+    for (const char* tag : {"<UL>", "<UR>", "<LL>", "<LR>", "<IF>", "<TITLEBAR>", "<RELTABLE>", "<DATA>", "<,[",
+                            "<MEDIA>", "<DATAPATH>", "<GRAPHIC>", "<IMAGE>", "<PHOTO>", "ext://", "fjc://", "</HTML>"})
         EXPECT_NE(det.find(tag), std::string::npos) << tag;
     // Section tags are found by priority, not position: an HTML list written "<UL>" would be
     // taken for a section.
@@ -261,6 +321,62 @@ TEST_F(SampleInstallation, FilesTheReadersLookFor)
     };
     for (const char* tag : {"<UL>", "</UL>", "<UR>", "</UR>", "</LL>", "<LR>", "</LR>"})
         EXPECT_EQ(count(tag), 1u) << tag;
+}
+
+// Every link of the shipped pages leads somewhere: a page or stylesheet that exists, a page of
+// "external", or a family the directory holds; none does nothing. Each related list shows once.
+TEST_F(SampleInstallation, EveryShippedLinkLeadsSomewhereAndEachListShowsOnce)
+{
+    const SamplePaths& p = *s_paths;
+    const School school = MakeSchool(120, 42);
+    const size_t last = school.data.FieldIndex("Last Name");
+    auto hasFamily = [&](const std::string& name) {
+        return std::any_of(school.data.rows.begin(), school.data.rows.end(),
+                           [&](const auto& row) { return row[last] == name; });
+    };
+    auto target = [](std::string link, size_t from) {
+        link = link.substr(from);
+        while (!link.empty() && link.back() == '/') link.pop_back();
+        for (size_t at; (at = link.find("%20")) != std::string::npos;) link.replace(at, 3, " ");
+        return link;
+    };
+    std::vector<std::string> pages = {p.dataPath + "dyntemplate.det", p.dataPath + "pv.chm"};
+    for (const auto& entry : fs::recursive_directory_iterator(p.mediaPath))
+        if (entry.path().extension() == ".htm") pages.push_back(entry.path().string());
+    size_t links = 0;
+    for (const std::string& page : pages) {
+        const std::string html = readFile(page);
+        const std::string folder = fs::path(page).parent_path().string() + "/";
+        for (size_t at = html.find("HREF=\""); at != std::string::npos; at = html.find("HREF=\"", at + 1)) {
+            const size_t start = at + 6;
+            const std::string link = html.substr(start, html.find('"', start) - start);
+            SCOPED_TRACE(page + ": " + link);
+            ++links;
+            if (link.find("<[") != std::string::npos) continue;  // filled from the person's own record
+            if (link.rfind("ext://", 0) == 0)
+                EXPECT_TRUE(fs::is_regular_file(p.mediaPath + "external/e_" + target(link, 6) + ".htm"));
+            else if (link.rfind("fjc://", 0) == 0)
+                EXPECT_TRUE(hasFamily(target(link, 6)));
+            else if (link.rfind("<MEDIA>", 0) == 0)
+                EXPECT_TRUE(fs::is_regular_file(p.mediaPath + link.substr(7)));
+            else if (link.rfind("<DATAPATH>", 0) == 0)
+                EXPECT_TRUE(fs::is_regular_file(p.dataPath + link.substr(10)));
+            else
+                EXPECT_TRUE(link[0] != '#' && fs::is_regular_file(folder + link));
+        }
+    }
+    EXPECT_GT(links, 15u);
+
+    // The template's blocks: each related table feeds one of them.
+    const std::string det = readFile(p.dataPath + "dyntemplate.det");
+    for (const char* table : {"[Activities].", "[Awards].", "[Family]."}) {
+        int blocks = 0;
+        for (size_t at = det.find("<IF>"); at != std::string::npos; at = det.find("<IF>", at + 1)) {
+            const std::string block = det.substr(at, det.find("</IF>", at) - at);
+            blocks += block.find(table) != std::string::npos;
+        }
+        EXPECT_EQ(blocks, 1) << table;
+    }
 }
 
 TEST_F(SampleInstallation, DirectoryOpensOnlyWithItsPassword)
