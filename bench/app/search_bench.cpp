@@ -12,7 +12,9 @@
 #include "app/KeyRangeSearch.h"
 #include "app/SearchDirectoryDlg.h"
 #include "app/ViewerDoc.h"
+#include "app/DirectoryKey.h"
 #include "bench/support/headless_main.h"
+#include "bench/support/rawreplay.h"
 #include "bench/support/sampledir.h"
 #include "bench/support/viewerframe.h"
 #include "grid/controls/gxctlfactory.h"
@@ -149,6 +151,9 @@ void BM_FindNowSection(benchmark::State& state)
     const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
     UseInstallation(paths);
     PrepareBenchWindows();
+    std::vector<PvStatementRun> log;
+    StatementLogScope logging(log);
+    RawReplay raw(paths.databasePath, kDirectoryPassword);
     std::unique_ptr<CSingleDocTemplate> tmpl;
     CMainFrame* frame = nullptr;
     CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
@@ -156,7 +161,9 @@ void BM_FindNowSection(benchmark::State& state)
     SearchFirstSection();
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
-    double probes = 0, run = 0, count = 0, longestStep = 0;
+    CString sort;  // the viewer's own: the document's default sort
+    doc->GetDefaultSort(sort);
+    double probes = 0, run = 0, count = 0, longestStep = 0, rawRun = 0;
     long found = 0;
     for (auto _ : state) {
         CString select, from, where;
@@ -165,14 +172,17 @@ void BM_FindNowSection(benchmark::State& state)
             CKeyRangeSearch search;
             search.m_pDatabase = &doc->m_database;
             search.m_pCipher = doc->GetCipher();
-            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
         }
         probes += Ms(Clock::now() - t0);
+        log.clear();
         t0 = Clock::now();
         view->RunQuery(select + from + where);
         view->Invalidate();
         view->UpdateWindow();
         run += Ms(Clock::now() - t0);
+        rawRun += raw.Run(log);
+            for (auto& r : log) fprintf(stderr, "%ld | %s\n", r.rows, r.sql.c_str());
         // What idle time does after the paint, in steps that let input through.
         for (bool more = true; more;) {
             t0 = Clock::now();
@@ -187,6 +197,8 @@ void BM_FindNowSection(benchmark::State& state)
     state.counters["probes_ms"] = probes / n;
     state.counters["find_now_ms"] = run / n;
     state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
+    state.counters["raw_ms"] = rawRun / n;
+    state.counters["ratio_to_raw"] = rawRun > 0 ? run / rawRun : 0;
     state.counters["count_after_paint_ms"] = count / n;
     state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["found"] = double(found);
@@ -264,7 +276,7 @@ void BM_DirectorySession(benchmark::State& state)
             CKeyRangeSearch search;
             search.m_pDatabase = &doc->m_database;
             search.m_pCipher = doc->GetCipher();
-            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
             run(select + from + where);
         });
         timed(counting, countInIdle);

@@ -367,15 +367,29 @@ bool IsSelectText(const std::string& sql)
 // column's direction, which keeps an index that gives the order usable. `scan` sorts by the
 // same terms, each behind a unary +, which keeps its collation but no index: the engine reads
 // the table in its own order and sorts it whole. It is empty where the SELECT has no order.
+// `reverse` gives the same rowids last first (each term's direction turned), so that the end of a
+// large result is reached without reading what comes before it.
 struct KeysetOrder {
-    std::string keys, scan;
+    std::string keys, scan, reverse;
 };
+
+// A term of an ORDER BY list with its direction turned.
+std::string Reversed(const std::string& term)
+{
+    std::vector<pvjet::Token> toks;
+    pvjet::Tokenize(term, toks);
+    size_t last = toks.size();
+    while (last > 0 && toks[last - 1].kind == pvjet::TokKind::Space) --last;
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "DESC")) return term.substr(0, toks[last - 1].pos);
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "ASC")) return term.substr(0, toks[last - 1].pos) + "DESC";
+    return term + " DESC";
+}
 
 KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
                         const std::string& rowid)
 {
     const size_t fromPos = toks[sh.fromTok].pos;
-    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}};
+    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
     if (sh.orderTok == pvjet::SelectShape::npos) return order;
     // The terms of ORDER BY at depth 0; a closing semicolon is left out.
     size_t last = toks.size();
@@ -398,12 +412,86 @@ KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>&
         if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
     }
     if (terms.empty()) return order;
-    const std::string tie = ", " + rowid + (pvjet::IsWord(toks[last - 1], "DESC") ? " DESC" : "");
+    const bool lastDescending = pvjet::IsWord(toks[last - 1], "DESC");
+    const std::string tie = ", " + rowid + (lastDescending ? " DESC" : "");
+    const std::string head = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
     order.keys = "SELECT " + rowid + " " + jet.substr(fromPos, toks[last - 1].end - fromPos) + tie;
-    order.scan = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos) + "ORDER BY ";
+    order.scan = head + "ORDER BY ";
     for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
     order.scan += tie;
+    order.reverse = head + "ORDER BY ";
+    for (size_t t = 0; t < terms.size(); ++t) order.reverse += (t ? ", " : "") + Reversed(terms[t]);
+    order.reverse += ", " + rowid + (lastDescending ? "" : " DESC");
     return order;
+}
+
+// The index whose first column is the column, on the table; empty when there is none.
+std::string IndexLedBy(pvdao::Connection& c, const std::string& table, const std::string& column)
+{
+    for (const pvdao::IndexDesc& d : pvdao::ListIndexes(c, table))
+        if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
+    return {};
+}
+
+// A result this share of its table or more gives a screen of rows within this many times a
+// screen's records of the order's index; a smaller one is sorted whole at little cost.
+constexpr int64_t kLargeShare = 64;
+
+// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
+// the index of its first sort column, on the FROM clause's first table. The engine left to itself
+// starts from the condition's index and sorts every record the condition finds before giving the
+// first, which for a search that finds most of the directory costs as much as the whole table.
+// Only a result that is a large share of the table is read through the order's index: for a
+// small one that would walk much of the index to fill a screen. Empty for none.
+std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                           const pvjet::SelectShape& sh)
+{
+    pvjet::OrderLead lead;
+    if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
+        return {};
+    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    const std::string table = pvdao::FindTable(c, lead.firstTable);
+    if (table.empty()) return {};
+    const std::string index = IndexLedBy(c, table, lead.column);
+    if (index.empty()) return {};
+    pvdao::Stmt top;
+    const std::string topSql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+    if (sqlite3_prepare_v2(c.db, topSql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+        sqlite3_step(top) != SQLITE_ROW)
+        return {};
+    const int64_t share = sqlite3_column_int64(top, 0) / kLargeShare;
+    const size_t fromPos = toks[sh.fromTok].pos;
+    const pvjet::Translation probe =
+        pvjet::Translate("SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos) + " LIMIT 1 OFFSET " +
+                         std::to_string(share));
+    pvdao::Stmt st;
+    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return {};
+    return sqlite3_step(st) == SQLITE_ROW ? index : std::string();
+}
+
+// An ordered join with its ties broken by the place of each table's row, as a keyset's are by
+// its rowid: whichever plan reads it, and in whichever direction, the records come in one
+// order. The statement as it was where a table has no rowid (a view) or the rows merge.
+std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                          const pvjet::SelectShape& sh)
+{
+    if (!sh.isSelect || sh.orderTok == pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate ||
+        sh.limited || sh.groupTok != pvjet::SelectShape::npos)
+        return jet;
+    const std::vector<std::string> names = pvjet::FromTableNames(toks, sh);
+    if (names.size() < 2) return jet;
+    size_t end = toks.size();
+    while (end > sh.orderTok && (toks[end - 1].kind == pvjet::TokKind::Space ||
+                                 (toks[end - 1].kind == pvjet::TokKind::Punct && toks[end - 1].text == ";")))
+        --end;
+    std::string tied = jet.substr(0, toks[end - 1].end);
+    for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
+    const pvjet::Translation tr = pvjet::Translate(tied);
+    pvdao::Stmt st;
+    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return jet;
+    return tied;
 }
 
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
@@ -437,6 +525,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         size_t index = 0, offset = 0;
     } fieldCursor;
     std::string scanSql;  // the keys, sorted whole rather than through an index (ScanTheRest)
+    // The end of an ordered keyset is reached without the records before it: a count gives the
+    // positions, and the order read backwards fills them from the last. The positions of
+    // [gapBegin, gapEnd) learn their rowids from the nearer side when asked for, or all at once
+    // from one sorted scan when both sides are far.
+    std::string countSql, reverseSql, wholeSql;
+    pvdao::Stmt reverse;
+    bool gapped = false;
+    size_t gapBegin = 0, gapEnd = 0;
     pvdao::Stmt rowStmt;  // one row by rowid
     std::string rowSql;   // its text, where it is made when first needed
 
@@ -490,15 +586,122 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
+        CloseGap();
         ScanTheRest();
         while (FetchOne()) {}
+    }
+
+    // Every position exists: the end's by the reverse order where it is far, else all read.
+    void ReachEnd()
+    {
+        if (!OpenGap()) DrainLive();
+    }
+
+    // Goes to the end by the reverse order when what remains is far; false where it cannot (the
+    // caller then reads on).
+    bool OpenGap()
+    {
+        constexpr size_t kNearEnd = 2000;
+        if (gapped || endSeen || !live || countSql.empty() || reverseSql.empty()) return false;
+        pvdao::Stmt count, back;
+        if (sqlite3_prepare_v2(conn->db, countSql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
+            sqlite3_step(count) != SQLITE_ROW)
+            return false;
+        const int64_t n = sqlite3_column_int64(count, 0);
+        if (n < 0 || size_t(n) <= rows.size() + kNearEnd) return false;
+        if (sqlite3_prepare_v2(conn->db, reverseSql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back) return false;
+        reverse = std::move(back);
+        gapBegin = rows.size();
+        gapEnd = size_t(n);
+        rows.resize(size_t(n));
+        gapped = true;
+        endSeen = true;  // every position exists; `live` goes on filling the gap from its front
+        return true;
+    }
+
+    // Gives the position in the gap its rowid, reading from the nearer side.
+    void PlaceInGap(size_t i)
+    {
+        constexpr size_t kFarJump = 2000;
+        if (i - gapBegin <= kFarJump) {
+            while (gapped && gapBegin <= i) StepGap(live, true);
+        } else if (gapEnd - 1 - i <= kFarJump) {
+            while (gapped && gapEnd > i) StepGap(reverse, false);
+        } else {
+            CloseGap();
+        }
+    }
+
+    // One more rowid from the front or from the back of the gap.
+    void StepGap(pvdao::Stmt& st, bool front)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+            CloseGap();  // the two sides disagree with the count: one sorted scan settles it
+            return;
+        }
+        Row& r = rows[front ? gapBegin++ : --gapEnd];
+        r.rowid = sqlite3_column_int64(st, 0);
+        r.loaded = false;
+        if (gapBegin < gapEnd) return;
+        // The sides meet: the next one read must be the other side's first.
+        const size_t beyond = front ? gapEnd : gapBegin;
+        const bool past = front ? beyond >= rows.size() : beyond == 0;
+        const int next = sqlite3_step(st);
+        const bool agree =
+            past ? next == SQLITE_DONE
+                 : next == SQLITE_ROW && sqlite3_column_int64(st, 0) == rows[front ? beyond : beyond - 1].rowid;
+        if (!agree) {
+            gapBegin = 0;  // read every position again
+            gapEnd = rows.size();
+            CloseGap();
+            return;
+        }
+        EndGap();
+    }
+
+    void EndGap()
+    {
+        gapped = false;
+        live.reset(nullptr);
+        reverse.reset(nullptr);
+    }
+
+    // Fills the whole gap from one scan sorted whole; positions outside it that the scan
+    // places otherwise take its rowid.
+    void CloseGap()
+    {
+        if (!gapped) return;
+        pvdao::Stmt scan;
+        if (wholeSql.empty() || sqlite3_prepare_v2(conn->db, wholeSql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK ||
+            !scan) {
+            // No sorted form: the front read goes on to the end.
+            while (gapped) StepGap(live, true);
+            return;
+        }
+        size_t k = 0;
+        int rc = SQLITE_ROW;
+        for (; (rc = sqlite3_step(scan)) == SQLITE_ROW; ++k) {
+            const int64_t id = sqlite3_column_int64(scan, 0);
+            if (k >= rows.size()) rows.emplace_back();
+            Row& r = rows[k];
+            if (r.rowid == id && (k < gapBegin || k >= gapEnd)) continue;
+            r.rowid = id;
+            r.loaded = false;
+        }
+        if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+        rows.resize(k);
+        ForgetRowIndex();
+        EndGap();
     }
 
     // Read through the index of the first sort column, the keys of a sort by more columns
     // come at the price of every record's page, fetched in no order: once the cache holds
     // less than the table, pages are read and deciphered again and again. For the whole rest
     // of the keys, a scan sorted whole reads each page once; the keys read so far are passed
-    // over, and a scan that does not give them in the same order is not used.
+    // over, and a scan that does not give them in the same order is not used. A join read
+    // through its order's index (OrderIndexHint) goes on as the engine plans it, the same way.
     void ScanTheRest()
     {
         if (endSeen || scanSql.empty() || !live) return;
@@ -506,8 +709,18 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         scanSql.clear();
         pvdao::Stmt scan;
         if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
-        for (const Row& r : rows)
-            if (sqlite3_step(scan) != SQLITE_ROW || sqlite3_column_int64(scan, 0) != r.rowid) return;
+        std::string data;
+        for (const Row& r : rows) {
+            if (sqlite3_step(scan) != SQLITE_ROW) return;
+            if (keyset || tableMode) {
+                if (sqlite3_column_int64(scan, 0) != r.rowid) return;
+                continue;
+            }
+            // Rows read whole: the scan must give the same ones, field for field.
+            data.clear();
+            for (int i = 0; i < int(fields.size()); ++i) PutColumn(data, scan, i);
+            if (data != r.data || (hasRowid && sqlite3_column_int64(scan, int(fields.size())) != r.rowid)) return;
+        }
         live = std::move(scan);
     }
 
@@ -600,6 +813,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     Row& RowAt(long i)
     {
         if (rowidOrder && !endSeen && size_t(i) >= placed) Place(size_t(i));
+        if (gapped && size_t(i) >= gapBegin && size_t(i) < gapEnd) PlaceInGap(size_t(i));
         return rows[size_t(i)];
     }
 
@@ -682,6 +896,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     long FindRowid(int64_t id)
     {
+        if (gapped) {
+            // Found on either side of the gap without filling it; otherwise it lies within.
+            for (size_t k = gapEnd; k < rows.size(); ++k)
+                if (rows[k].rowid == id) return long(k);
+            for (size_t k = 0; k < gapBegin; ++k)
+                if (rows[k].rowid == id) return long(k);
+            CloseGap();
+        }
         if (rowidOrder && !endSeen) {
             // The placed positions ascend: a rowid among them is found there, one past them
             // needs the rest of the order.
@@ -973,9 +1195,23 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-            const pvjet::Translation keys = pvjet::Translate(order.keys);
+            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh);
+            auto hinted = [&](const std::string& text) {
+                return pvjet::Translate(hint.empty() ? text : pvjet::WithIndexHint(text, hint));
+            };
+            const pvjet::Translation keys = hinted(order.keys);
             const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : pvjet::Translate(order.scan);
-            if (scan.error.empty()) impl->scanSql = scan.sql;
+            if (scan.error.empty()) impl->scanSql = impl->wholeSql = scan.sql;
+            if (!order.reverse.empty()) {
+                const size_t orderPos = toks[sh.orderTok].pos;
+                const pvjet::Translation reverse = hinted(order.reverse);
+                const pvjet::Translation count =
+                    pvjet::Translate("SELECT count(*) " + jet.substr(fromPos, orderPos - fromPos));
+                if (reverse.error.empty() && count.error.empty()) {
+                    impl->reverseSql = reverse.sql;
+                    impl->countSql = count.sql;
+                }
+            }
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
                                  jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
@@ -1028,7 +1264,12 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
         }
         if (!st && !impl->keyset) {
-            const pvjet::Translation tr = pvjet::Translate(impl->jetText);
+            const std::string hint = OrderIndexHint(c, impl->jetText, toks, sh);
+            const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
+            const pvjet::Translation tr =
+                pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(ordered, hint));
+            // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once.
+            if (!hint.empty()) impl->scanSql = pvjet::Translate(ordered).sql;
             if (!tr.error.empty())
                 PvThrowDaoError(JET_ERR_SYNTAX,
                                 "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");
@@ -1146,7 +1387,7 @@ void CDaoRecordset::MoveLast()
     Impl& m = *m_pImpl;
     m.floating = false;
     m.SyncTable();
-    m.DrainLive();
+    m.ReachEnd();
     if (m.rows.empty()) NoCurrentRecord();
     m.GoTo(long(m.rows.size()) - 1);
     AfterMove();
@@ -1169,7 +1410,7 @@ void CDaoRecordset::MovePrev()
     m.SyncTable();
     if (m.state == Impl::BOF || m.Empty()) NoCurrentRecord();
     if (m.state == Impl::AT_EOF) {
-        m.DrainLive();
+        m.ReachEnd();
         m.GoTo(long(m.rows.size()) - 1);
     } else {
         m.GoTo(m.cur - 1);
@@ -1188,7 +1429,7 @@ void CDaoRecordset::Move(long lRows)
     long base = m.cur;
     if (m.state == Impl::BOF) base = -1;
     if (m.state == Impl::AT_EOF) {
-        m.DrainLive();
+        m.ReachEnd();
         base = long(m.rows.size());
     }
     long target = base + lRows;
@@ -1830,6 +2071,10 @@ void CDaoRecordset::Delete()
         m.cur = std::min(m.cur, long(m.rows.size()));
     } else {
         m.rows.erase(m.rows.begin() + m.cur);
+        if (m.gapped && size_t(m.cur) < m.gapBegin) {
+            --m.gapBegin;
+            --m.gapEnd;
+        }
         m.ForgetRowIndex();
         if (m.rowidOrder) m.erased.push_back(m.cur);
         if (m.maxAccessed >= m.cur) --m.maxAccessed;
