@@ -15,6 +15,7 @@
 #include "app/DirectoryKey.h"
 #include "bench/support/headless_main.h"
 #include "bench/support/rawreplay.h"
+#include "platform/dao/daoengine.h"
 #include "bench/support/sampledir.h"
 #include "bench/support/viewerframe.h"
 #include "grid/controls/gxctlfactory.h"
@@ -158,12 +159,13 @@ void BM_FindNowSection(benchmark::State& state)
     CMainFrame* frame = nullptr;
     CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
     if (!view) return;
+    raw.AdoptSettings(view->GetViewerDoc()->m_database.PvConnection()->db);
     SearchFirstSection();
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
     CString sort;  // the viewer's own: the document's default sort
     doc->GetDefaultSort(sort);
-    double probes = 0, run = 0, count = 0, longestStep = 0, rawRun = 0;
+    double probes = 0, run = 0, runCpu = 0, count = 0, longestStep = 0, rawRun = 0, rawCpu = 0;
     long found = 0;
     for (auto _ : state) {
         CString select, from, where;
@@ -177,12 +179,13 @@ void BM_FindNowSection(benchmark::State& state)
         probes += Ms(Clock::now() - t0);
         log.clear();
         t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
         view->RunQuery(select + from + where);
         view->Invalidate();
         view->UpdateWindow();
         run += Ms(Clock::now() - t0);
-        rawRun += raw.Run(log);
-            for (auto& r : log) fprintf(stderr, "%ld | %s\n", r.rows, r.sql.c_str());
+        runCpu += ThreadCpuMs() - cpu0;
+        rawRun += raw.Run(log, &rawCpu);
         // What idle time does after the paint, in steps that let input through.
         for (bool more = true; more;) {
             t0 = Clock::now();
@@ -196,9 +199,12 @@ void BM_FindNowSection(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["probes_ms"] = probes / n;
     state.counters["find_now_ms"] = run / n;
+    state.counters["find_now_cpu_ms"] = runCpu / n;
     state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
     state.counters["raw_ms"] = rawRun / n;
     state.counters["ratio_to_raw"] = rawRun > 0 ? run / rawRun : 0;
+    state.counters["raw_cpu_ms"] = rawCpu / n;
+    state.counters["cpu_ratio_to_raw"] = rawCpu > 0 ? runCpu / rawCpu : 0;
     state.counters["count_after_paint_ms"] = count / n;
     state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["found"] = double(found);
@@ -212,6 +218,80 @@ BENCHMARK(BM_FindNowSection)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Ctrl+End from a first screen, and Ctrl+Home back: on the whole directory (0), on a Section most
+// people share (1) and on that Section with an Activity (2), each sorted by the viewer's own sort,
+// against raw SQLCipher running the statements the viewer ran for it (caught by the statement log)
+// in the same run.
+void BM_CtrlEnd(benchmark::State& state)
+{
+    const int people = int(state.range(0));
+    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+    UseInstallation(paths);
+    PrepareBenchWindows();
+    std::vector<PvStatementRun> log;
+    StatementLogScope logging(log);
+    RawReplay raw(paths.databasePath, kDirectoryPassword);
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    if (!view) return;
+    CViewerDoc* doc = view->GetViewerDoc();
+    raw.AdoptSettings(doc->m_database.PvConnection()->db);
+    CString sort;
+    doc->GetDefaultSort(sort);
+    CString statement = ShowAllQuery(sort);
+    if (state.range(1) > 0) {
+        SearchFirstSection();
+        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
+        CString select, from, where;
+        CKeyRangeSearch search;
+        search.m_pDatabase = &doc->m_database;
+        search.m_pCipher = doc->GetCipher();
+        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+        statement = select + from + where;
+    }
+    double end = 0, endCpu = 0, home = 0, rawEnd = 0, rawCpu = 0;
+    long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->RunQuery(statement);
+        view->Invalidate();
+        view->UpdateWindow();
+        while (view->StepRecordCount()) {}
+        log.clear();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
+        view->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
+        view->UpdateWindow();
+        end += Ms(Clock::now() - t0);
+        endCpu += ThreadCpuMs() - cpu0;
+        rawEnd += raw.Run(log, &rawCpu);
+        ROWCOL row = 0, col = 0;
+        view->QueryCurrentCell(row, col);
+        rows = long(row);
+        t0 = Clock::now();
+        view->MoveCurrentCellBy(GX_TOPLEFT, 1);
+        view->UpdateWindow();
+        home += Ms(Clock::now() - t0);
+    }
+    const double n = double(state.iterations());
+    state.counters["ctrl_end_ms"] = end / n;
+    state.counters["ctrl_end_cpu_ms"] = endCpu / n;
+    state.counters["raw_ms"] = rawEnd / n;
+    state.counters["ratio_to_raw"] = rawEnd > 0 ? end / rawEnd : 0;
+    state.counters["raw_cpu_ms"] = rawCpu / n;
+    state.counters["cpu_ratio_to_raw"] = rawCpu > 0 ? endCpu / rawCpu : 0;
+    state.counters["ctrl_home_ms"] = home / n;
+    state.counters["last_row"] = double(rows);
+    CSearchFieldArray::Instance().RemoveAll();
+    frame->SendMessage(WM_CLOSE);
+    PumpBenchMessages();
+    tmpl.reset();
+    ::unsetenv("PV_REGISTRY_DIR");
+}
+BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Resident memory's high-water mark, in MB.
 double PeakMb()

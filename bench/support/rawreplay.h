@@ -13,9 +13,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
+
+// CPU time of this thread, in ms: what the program itself spent, whatever else the machine runs.
+inline double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
 
 class RawReplay {
 public:
@@ -32,14 +41,28 @@ public:
     RawReplay(const RawReplay&) = delete;
     RawReplay& operator=(const RawReplay&) = delete;
 
-    // Runs them all; the time taken, in ms. With `warm`, a first untimed run fills this
-    // connection's page cache as the program's was filled by the runs before.
-    double Run(const std::vector<PvStatementRun>& runs, bool warm = true)
+    // Takes the program's own connection's page cache size, so that both sides keep as many pages.
+    void AdoptSettings(sqlite3* program)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(program, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const std::string set = "PRAGMA cache_size = " + std::to_string(sqlite3_column_int64(st, 0));
+            sqlite3_exec(m_db, set.c_str(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(st);
+    }
+
+    // Runs them all; the time taken, in ms, and the CPU time of it in `cpuMs`. With `warm`, a first
+    // untimed run fills this connection's page cache as the program's was filled by the runs before.
+    double Run(const std::vector<PvStatementRun>& runs, double* cpuMs = nullptr, bool warm = true)
     {
         if (warm)
             for (const PvStatementRun& run : runs) Replay(run);
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         for (const PvStatementRun& run : runs) Replay(run);
+        if (cpuMs) *cpuMs += ThreadCpuMs() - cpu0;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 

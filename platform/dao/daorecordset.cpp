@@ -433,6 +433,27 @@ std::string IndexLedBy(pvdao::Connection& c, const std::string& table, const std
     return {};
 }
 
+// Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
+int64_t TableRows(pvdao::Connection& c, const std::string& table)
+{
+    pvdao::Stmt top;
+    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+        sqlite3_step(top) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(top, 0);
+}
+
+// Whether a SELECT gives more than `offset` rows; it reads no further than that.
+bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset)
+{
+    const pvjet::Translation probe = pvjet::Translate(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
+    pvdao::Stmt st;
+    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return false;
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
 // A result this share of its table or more gives a screen of rows within this many times a
 // screen's records of the order's index; a smaller one is sorted whole at little cost.
 constexpr int64_t kLargeShare = 64;
@@ -454,20 +475,9 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
     if (table.empty()) return {};
     const std::string index = IndexLedBy(c, table, lead.column);
     if (index.empty()) return {};
-    pvdao::Stmt top;
-    const std::string topSql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
-    if (sqlite3_prepare_v2(c.db, topSql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
-        sqlite3_step(top) != SQLITE_ROW)
-        return {};
-    const int64_t share = sqlite3_column_int64(top, 0) / kLargeShare;
     const size_t fromPos = toks[sh.fromTok].pos;
-    const pvjet::Translation probe =
-        pvjet::Translate("SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos) + " LIMIT 1 OFFSET " +
-                         std::to_string(share));
-    pvdao::Stmt st;
-    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return {};
-    return sqlite3_step(st) == SQLITE_ROW ? index : std::string();
+    const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    return HasRowAt(c, found, TableRows(c, table) / kLargeShare) ? index : std::string();
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by

@@ -608,13 +608,14 @@ bool FirstTable(const std::vector<Token>& toks, const SelectShape& sh, std::vect
 
 }  // namespace
 
-std::string StrengthenLeftJoins(const std::string& jet)
+namespace {
+
+// The tables that conjuncts of a SELECT's WHERE clause at depth 0 (BETWEEN's AND joins none)
+// require: every alternative of one compares a column of the table with a constant.
+std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const SelectShape& sh)
 {
-    std::vector<Token> toks;
-    if (!Tokenize(jet, toks)) return jet;
-    const SelectShape sh = AnalyzeSelect(toks);
-    if (!sh.isSelect || sh.compound || sh.fromTok == SelectShape::npos || sh.whereTok == SelectShape::npos) return jet;
-    // The tables the WHERE clause requires: its conjuncts at depth 0 (BETWEEN's AND joins none).
+    std::vector<std::string> out;
+    if (!sh.isSelect || sh.compound || sh.fromTok == SelectShape::npos || sh.whereTok == SelectShape::npos) return out;
     std::vector<size_t> cond = Solid(toks, sh.whereTok + 1, ClauseEnd(sh, sh.whereTok, toks.size()));
     // A LIMIT after the conditions is none of them.
     for (size_t i = 0, depth = 0; i < cond.size(); ++i) {
@@ -625,14 +626,13 @@ std::string StrengthenLeftJoins(const std::string& jet)
             break;
         }
     }
-    std::vector<std::string> required;
     int depth = 0;
     bool between = false;
     size_t start = 0;
     for (size_t i = 0; i <= cond.size(); ++i) {
         if (i == cond.size() || (depth == 0 && !between && IsWord(toks[cond[i]], "AND"))) {
-            std::string t;
-            if (RequiredTable(toks, cond, start, i, t)) required.push_back(t);
+            std::string table;
+            if (i > start && RequiredTable(toks, cond, start, i, table)) out.push_back(std::move(table));
             start = i + 1;
             continue;
         }
@@ -642,6 +642,17 @@ std::string StrengthenLeftJoins(const std::string& jet)
         if (depth == 0 && IsWord(t, "BETWEEN")) between = true;
         if (depth == 0 && IsWord(t, "AND")) between = false;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string StrengthenLeftJoins(const std::string& jet)
+{
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return jet;
+    const SelectShape sh = AnalyzeSelect(toks);
+    const std::vector<std::string> required = RequiredTables(toks, sh);
     if (required.empty()) return jet;
     // LEFT [OUTER] JOIN name [alias] of a required table becomes INNER JOIN, last first.
     const std::vector<size_t> from = Solid(toks, sh.fromTok + 1, ClauseEnd(sh, sh.fromTok, toks.size()));
