@@ -143,23 +143,62 @@ void BM_SearchStatement(benchmark::State& state)
 }
 BENCHMARK(BM_SearchStatement)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The viewer's frame on a sample installation, every statement it runs logged, and raw SQLCipher
+// on the same file with the viewer's page cache, to replay them. Closed when it goes.
+struct LoggedViewer {
+    std::vector<PvStatementRun> log;
+    StatementLogScope logging{log};
+    std::unique_ptr<RawReplay> raw;
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = nullptr;
+
+    LoggedViewer(benchmark::State& state, int people)
+    {
+        const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+        UseInstallation(paths);
+        PrepareBenchWindows();
+        raw = std::make_unique<RawReplay>(paths.databasePath, kDirectoryPassword);
+        view = OpenMeasuredView(state, tmpl, paths, &frame);
+        if (view) raw->AdoptSettings(view->GetViewerDoc()->m_database.PvConnection()->db);
+    }
+    ~LoggedViewer()
+    {
+        CSearchFieldArray::Instance().RemoveAll();
+        if (frame) frame->SendMessage(WM_CLOSE);
+        PumpBenchMessages();
+        tmpl.reset();
+        ::unsetenv("PV_REGISTRY_DIR");
+    }
+    LoggedViewer(const LoggedViewer&) = delete;
+    LoggedViewer& operator=(const LoggedViewer&) = delete;
+};
+
+// Time and CPU time, summed over the iterations.
+struct Spent {
+    double ms = 0, cpuMs = 0;
+};
+
+// Raw SQLCipher's time for the viewer's statements, and the viewer's time as a ratio of it.
+void ReportAgainstRaw(benchmark::State& state, Spent viewer, Spent raw)
+{
+    const double n = double(state.iterations());
+    state.counters["raw_ms"] = raw.ms / n;
+    state.counters["ratio_to_raw"] = raw.ms > 0 ? viewer.ms / raw.ms : 0;
+    state.counters["raw_cpu_ms"] = raw.cpuMs / n;
+    state.counters["cpu_ratio_to_raw"] = raw.cpuMs > 0 ? viewer.cpuMs / raw.cpuMs : 0;
+}
+
 // Find Now on a Section most people share (alone, and with an Activity), from the statement's run
 // to a painted pane and its count, against the key-range probes that built the statement (the
 // anchor), in the same run.
 void BM_FindNowSection(benchmark::State& state)
 {
-    const int people = int(state.range(0));
-    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
-    UseInstallation(paths);
-    PrepareBenchWindows();
-    std::vector<PvStatementRun> log;
-    StatementLogScope logging(log);
-    RawReplay raw(paths.databasePath, kDirectoryPassword);
-    std::unique_ptr<CSingleDocTemplate> tmpl;
-    CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
     if (!view) return;
-    raw.AdoptSettings(view->GetViewerDoc()->m_database.PvConnection()->db);
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
     SearchFirstSection();
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
@@ -201,18 +240,10 @@ void BM_FindNowSection(benchmark::State& state)
     state.counters["find_now_ms"] = run / n;
     state.counters["find_now_cpu_ms"] = runCpu / n;
     state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
-    state.counters["raw_ms"] = rawRun / n;
-    state.counters["ratio_to_raw"] = rawRun > 0 ? run / rawRun : 0;
-    state.counters["raw_cpu_ms"] = rawCpu / n;
-    state.counters["cpu_ratio_to_raw"] = rawCpu > 0 ? runCpu / rawCpu : 0;
+    ReportAgainstRaw(state, {run, runCpu}, {rawRun, rawCpu});
     state.counters["count_after_paint_ms"] = count / n;
     state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["found"] = double(found);
-    CSearchFieldArray::Instance().RemoveAll();
-    frame->SendMessage(WM_CLOSE);
-    PumpBenchMessages();
-    tmpl.reset();
-    ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_FindNowSection)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
@@ -225,19 +256,12 @@ BENCHMARK(BM_FindNowSection)
 // in the same run.
 void BM_CtrlEnd(benchmark::State& state)
 {
-    const int people = int(state.range(0));
-    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
-    UseInstallation(paths);
-    PrepareBenchWindows();
-    std::vector<PvStatementRun> log;
-    StatementLogScope logging(log);
-    RawReplay raw(paths.databasePath, kDirectoryPassword);
-    std::unique_ptr<CSingleDocTemplate> tmpl;
-    CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
     if (!view) return;
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
     CViewerDoc* doc = view->GetViewerDoc();
-    raw.AdoptSettings(doc->m_database.PvConnection()->db);
     CString sort;
     doc->GetDefaultSort(sort);
     CString statement = ShowAllQuery(sort);
@@ -279,17 +303,9 @@ void BM_CtrlEnd(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["ctrl_end_ms"] = end / n;
     state.counters["ctrl_end_cpu_ms"] = endCpu / n;
-    state.counters["raw_ms"] = rawEnd / n;
-    state.counters["ratio_to_raw"] = rawEnd > 0 ? end / rawEnd : 0;
-    state.counters["raw_cpu_ms"] = rawCpu / n;
-    state.counters["cpu_ratio_to_raw"] = rawCpu > 0 ? endCpu / rawCpu : 0;
+    ReportAgainstRaw(state, {end, endCpu}, {rawEnd, rawCpu});
     state.counters["ctrl_home_ms"] = home / n;
     state.counters["last_row"] = double(rows);
-    CSearchFieldArray::Instance().RemoveAll();
-    frame->SendMessage(WM_CLOSE);
-    PumpBenchMessages();
-    tmpl.reset();
-    ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
 

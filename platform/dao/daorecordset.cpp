@@ -471,13 +471,16 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
         return {};
     if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    // A small table is sorted whole at once, whatever the condition.
+    constexpr int64_t kSmallTable = 4096;
     const std::string table = pvdao::FindTable(c, lead.firstTable);
-    if (table.empty()) return {};
+    const int64_t rows = TableRows(c, table);
+    if (rows < kSmallTable) return {};
     const std::string index = IndexLedBy(c, table, lead.column);
     if (index.empty()) return {};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, TableRows(c, table) / kLargeShare) ? index : std::string();
+    return HasRowAt(c, found, rows / kLargeShare) ? index : std::string();
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by
