@@ -542,7 +542,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // positions, and the order read backwards fills them from the last. The positions of
     // [gapBegin, gapEnd) learn their rowids from the nearer side when asked for, or all at once
     // from one sorted scan when both sides are far.
-    std::string countSql, reverseSql, wholeSql;
+    std::string countJet, reverseJet, wholeSql;
     pvdao::Stmt reverse;
     bool gapped = false;
     size_t gapBegin = 0, gapEnd = 0;
@@ -615,14 +615,17 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     bool OpenGap()
     {
         constexpr size_t kNearEnd = 2000;
-        if (gapped || endSeen || !live || countSql.empty() || reverseSql.empty()) return false;
+        if (gapped || endSeen || !live || countJet.empty() || reverseJet.empty()) return false;
+        const pvjet::Translation countSql = pvjet::Translate(countJet), reverseSql = pvjet::Translate(reverseJet);
         pvdao::Stmt count, back;
-        if (sqlite3_prepare_v2(conn->db, countSql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
+        if (!countSql.error.empty() || !reverseSql.error.empty() ||
+            sqlite3_prepare_v2(conn->db, countSql.sql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
             sqlite3_step(count) != SQLITE_ROW)
             return false;
         const int64_t n = sqlite3_column_int64(count, 0);
         if (n < 0 || size_t(n) <= rows.size() + kNearEnd) return false;
-        if (sqlite3_prepare_v2(conn->db, reverseSql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back) return false;
+        if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
+            return false;
         reverse = std::move(back);
         gapBegin = rows.size();
         gapEnd = size_t(n);
@@ -1210,20 +1213,15 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
             const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh);
             auto hinted = [&](const std::string& text) {
-                return pvjet::Translate(hint.empty() ? text : pvjet::WithIndexHint(text, hint));
+                return hint.empty() ? text : pvjet::WithIndexHint(text, hint);
             };
-            const pvjet::Translation keys = hinted(order.keys);
+            const pvjet::Translation keys = pvjet::Translate(hinted(order.keys));
             const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : pvjet::Translate(order.scan);
             if (scan.error.empty()) impl->scanSql = impl->wholeSql = scan.sql;
             if (!order.reverse.empty()) {
-                const size_t orderPos = toks[sh.orderTok].pos;
-                const pvjet::Translation reverse = hinted(order.reverse);
-                const pvjet::Translation count =
-                    pvjet::Translate("SELECT count(*) " + jet.substr(fromPos, orderPos - fromPos));
-                if (reverse.error.empty() && count.error.empty()) {
-                    impl->reverseSql = reverse.sql;
-                    impl->countSql = count.sql;
-                }
+                // Translated when first needed: most results are never read from the end.
+                impl->reverseJet = hinted(order.reverse);
+                impl->countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
             }
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +

@@ -649,6 +649,8 @@ std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const Se
 
 std::string StrengthenLeftJoins(const std::string& jet)
 {
+    // Most statements have no outer join: they are not read twice.
+    if (PvUpperCase(jet).find("LEFT") == std::string::npos) return jet;
     std::vector<Token> toks;
     if (!Tokenize(jet, toks)) return jet;
     const SelectShape sh = AnalyzeSelect(toks);
