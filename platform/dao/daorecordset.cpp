@@ -385,20 +385,19 @@ std::string Reversed(const std::string& term)
     return term + " DESC";
 }
 
-KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
-                        const std::string& rowid)
+// The terms of a SELECT's ORDER BY at depth 0, and the token after its last (a closing semicolon
+// is left out). No terms where it has no ORDER BY.
+std::vector<std::string> OrderTerms(const std::string& jet, const std::vector<pvjet::Token>& toks,
+                                    const pvjet::SelectShape& sh, size_t& last)
 {
-    const size_t fromPos = toks[sh.fromTok].pos;
-    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
-    if (sh.orderTok == pvjet::SelectShape::npos) return order;
-    // The terms of ORDER BY at depth 0; a closing semicolon is left out.
-    size_t last = toks.size();
+    std::vector<std::string> terms;
+    last = toks.size();
+    if (sh.orderTok == pvjet::SelectShape::npos) return terms;
     while (last > sh.orderTok && (toks[last - 1].kind == pvjet::TokKind::Space ||
                                   (toks[last - 1].kind == pvjet::TokKind::Punct && toks[last - 1].text == ";")))
         --last;
     size_t k = sh.orderTok + 1;
     while (k < last && (toks[k].kind == pvjet::TokKind::Space || pvjet::IsWord(toks[k], "BY"))) ++k;
-    std::vector<std::string> terms;
     int depth = 0;
     size_t start = k;
     for (; k <= last; ++k) {
@@ -411,6 +410,24 @@ KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>&
         if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == "(") ++depth;
         if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
     }
+    return terms;
+}
+
+// Each term in turn, the direction of each turned: the same order read from its end.
+std::string ReversedList(const std::vector<std::string>& terms)
+{
+    std::string list;
+    for (size_t t = 0; t < terms.size(); ++t) list += (t ? ", " : "") + Reversed(terms[t]);
+    return list;
+}
+
+KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
+                        const std::string& rowid)
+{
+    const size_t fromPos = toks[sh.fromTok].pos;
+    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
     if (terms.empty()) return order;
     const bool lastDescending = pvjet::IsWord(toks[last - 1], "DESC");
     const std::string tie = ", " + rowid + (lastDescending ? " DESC" : "");
@@ -419,10 +436,20 @@ KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>&
     order.scan = head + "ORDER BY ";
     for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
     order.scan += tie;
-    order.reverse = head + "ORDER BY ";
-    for (size_t t = 0; t < terms.size(); ++t) order.reverse += (t ? ", " : "") + Reversed(terms[t]);
-    order.reverse += ", " + rowid + (lastDescending ? "" : " DESC");
+    order.reverse = head + "ORDER BY " + ReversedList(terms) + ", " + rowid + (lastDescending ? "" : " DESC");
     return order;
+}
+
+// A SELECT whose order is whole (no two rows alike in it) read from its end.
+std::string ReadBackwards(const std::string& jet)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    if (terms.empty()) return {};
+    return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
 }
 
 // The index whose first column is the column, on the table; empty when there is none.
@@ -657,17 +684,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             CloseGap();  // the two sides disagree with the count: one sorted scan settles it
             return;
         }
-        Row& r = rows[front ? gapBegin++ : --gapEnd];
-        r.rowid = sqlite3_column_int64(st, 0);
-        r.loaded = false;
+        TakeRow(st, rows[front ? gapBegin++ : --gapEnd]);
         if (gapBegin < gapEnd) return;
         // The sides meet: the next one read must be the other side's first.
         const size_t beyond = front ? gapEnd : gapBegin;
         const bool past = front ? beyond >= rows.size() : beyond == 0;
         const int next = sqlite3_step(st);
         const bool agree =
-            past ? next == SQLITE_DONE
-                 : next == SQLITE_ROW && sqlite3_column_int64(st, 0) == rows[front ? beyond : beyond - 1].rowid;
+            past ? next == SQLITE_DONE : next == SQLITE_ROW && SameRow(st, rows[front ? beyond : beyond - 1]);
         if (!agree) {
             gapBegin = 0;  // read every position again
             gapEnd = rows.size();
@@ -699,12 +723,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         size_t k = 0;
         int rc = SQLITE_ROW;
         for (; (rc = sqlite3_step(scan)) == SQLITE_ROW; ++k) {
-            const int64_t id = sqlite3_column_int64(scan, 0);
             if (k >= rows.size()) rows.emplace_back();
             Row& r = rows[k];
-            if (r.rowid == id && (k < gapBegin || k >= gapEnd)) continue;
-            r.rowid = id;
-            r.loaded = false;
+            if ((k < gapBegin || k >= gapEnd) && SameRow(scan, r)) continue;
+            TakeRow(scan, r);
         }
         if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
         rows.resize(k);
@@ -725,19 +747,34 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         scanSql.clear();
         pvdao::Stmt scan;
         if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
-        std::string data;
-        for (const Row& r : rows) {
-            if (sqlite3_step(scan) != SQLITE_ROW) return;
-            if (keyset || tableMode) {
-                if (sqlite3_column_int64(scan, 0) != r.rowid) return;
-                continue;
-            }
-            // Rows read whole: the scan must give the same ones, field for field.
-            data.clear();
-            for (int i = 0; i < int(fields.size()); ++i) PutColumn(data, scan, i);
-            if (data != r.data || (hasRowid && sqlite3_column_int64(scan, int(fields.size())) != r.rowid)) return;
-        }
+        for (const Row& r : rows)
+            if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
+    }
+
+    // Takes the record the statement st stands on into the row: its rowid for keys, else its fields.
+    void TakeRow(sqlite3_stmt* st, Row& r)
+    {
+        if (keyset || tableMode) {
+            r.rowid = sqlite3_column_int64(st, 0);
+            r.loaded = false;
+            return;
+        }
+        r.data.clear();
+        for (int i = 0; i < int(fields.size()); ++i) PutColumn(r.data, st, i);
+        if (hasRowid) r.rowid = sqlite3_column_int64(st, int(fields.size()));
+        r.loaded = true;
+        r.gen = conn->generation;
+        r.serial = ++serials;
+    }
+
+    // Whether the statement stands on the row's record.
+    bool SameRow(sqlite3_stmt* st, const Row& r)
+    {
+        if (keyset || tableMode) return sqlite3_column_int64(st, 0) == r.rowid;
+        std::string data;
+        for (int i = 0; i < int(fields.size()); ++i) PutColumn(data, st, i);
+        return data == r.data && (!hasRowid || sqlite3_column_int64(st, int(fields.size())) == r.rowid);
     }
 
     // Reads one more row (or rowid) from the live statement; false at the end.
@@ -1279,8 +1316,18 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
             const pvjet::Translation tr =
                 pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(ordered, hint));
-            // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once.
-            if (!hint.empty()) impl->scanSql = pvjet::Translate(ordered).sql;
+            // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
+            // order made whole by its ties can be read from its end too.
+            if (!hint.empty()) {
+                impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
+                const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
+                if (!backwards.empty()) {
+                    impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
+                    const size_t fromPos = toks[sh.fromTok].pos;
+                    impl->countJet =
+                        "SELECT count(*) " + impl->jetText.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+                }
+            }
             if (!tr.error.empty())
                 PvThrowDaoError(JET_ERR_SYNTAX,
                                 "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");

@@ -637,7 +637,7 @@ TEST_F(RecordsetTest, FieldTextReadsWhatTheVariantHolds)
 // searches over them in the program's own form, sorted by name as the viewer sorts.
 class SearchPlanTest : public DaoTest {
 protected:
-    static constexpr int kPeople = 6400;
+    static constexpr int kPeople = 12800;
     void SetUp() override
     {
         DaoTest::SetUp();
@@ -786,11 +786,17 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
         EXPECT_EQ(forward, expected);
 
-        // From the end: the last records, then one in the middle, then every one backwards.
+        // From the end: the last records, then one in the middle, then every one backwards. A
+        // large result read through its order's index reaches its end without the rest.
         rs.Requery();
+        m_log.clear();
         rs.MoveLast();
         EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        if (c.hinted) {
+            EXPECT_GT(expected.size(), 2500u);
+            EXPECT_LT(RowsRead(), long(expected.size()) / 2);
+        }
         const long middle = long(expected.size()) / 2;
         rs.SetAbsolutePosition(middle);
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
