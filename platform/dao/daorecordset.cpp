@@ -573,8 +573,9 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     pvdao::Stmt reverse;
     bool gapped = false;
     size_t gapBegin = 0, gapEnd = 0;
-    pvdao::Stmt rowStmt;  // one row by rowid
-    std::string rowSql;   // its text, where it is made when first needed
+    int64_t knownCount = -1;  // PvTakeRecordCount
+    pvdao::Stmt rowStmt;      // one row by rowid
+    std::string rowSql;       // its text, where it is made when first needed
 
     // A keyset over a whole table with no order of its own counts its records from the
     // narrowest index but places them in rowid order, so its first screen reads the table's
@@ -645,11 +646,12 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (gapped || endSeen || !live || countJet.empty() || reverseJet.empty()) return false;
         const pvjet::Translation countSql = pvjet::Translate(countJet), reverseSql = pvjet::Translate(reverseJet);
         pvdao::Stmt count, back;
-        if (!countSql.error.empty() || !reverseSql.error.empty() ||
-            sqlite3_prepare_v2(conn->db, countSql.sql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
-            sqlite3_step(count) != SQLITE_ROW)
+        if (!countSql.error.empty() || !reverseSql.error.empty()) return false;
+        if (knownCount < 0 &&
+            (sqlite3_prepare_v2(conn->db, countSql.sql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
+             sqlite3_step(count) != SQLITE_ROW))
             return false;
-        const int64_t n = sqlite3_column_int64(count, 0);
+        const int64_t n = knownCount >= 0 ? knownCount : sqlite3_column_int64(count, 0);
         if (n < 0 || size_t(n) <= rows.size() + kNearEnd) return false;
         if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
             return false;
@@ -1494,6 +1496,11 @@ void CDaoRecordset::Move(long lRows)
     if (m.curDeleted && lRows > 0) --target;
     m.GoTo(target < 0 ? -1 : target);
     AfterMove();
+}
+
+void CDaoRecordset::PvTakeRecordCount(long nRecords)
+{
+    if (m_pImpl && nRecords >= 0) m_pImpl->knownCount = nRecords;
 }
 
 void CDaoRecordset::PvPrepareFullPass()

@@ -836,6 +836,19 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     rs.SetBookmark(last);
     EXPECT_EQ(rs.GetAbsolutePosition(), kPeople - 1);
 
+    // A count the caller made of the same statement is not made again.
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, "SELECT * FROM Data");
+    ASSERT_TRUE(counter.Finish());
+    CDaoRecordset counted(&m_db);
+    counted.Open(dbOpenDynaset, statement);
+    counted.PvTakeRecordCount(counter.GetCount());
+    m_log.clear();
+    counted.MoveLast();
+    EXPECT_EQ(counted.GetRecordCount(), kPeople);
+    EXPECT_EQ(Num(counted.GetFieldValue("_IKEY")), expected.back());
+    for (const PvStatementRun& r : m_log) EXPECT_EQ(r.sql.find("count("), std::string::npos) << r.sql;
+
     // A change made while the middle is unread: every record is there after it.
     CDaoRecordset other(&m_db);
     other.Open(dbOpenDynaset, statement);
