@@ -482,8 +482,11 @@ bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset
 }
 
 // A result this share of its table or more gives a screen of rows within this many times a
-// screen's records of the order's index; a smaller one is sorted whole at little cost.
+// screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
+// of fewer records than a few of the grid's first blocks (500): the index would be walked as far
+// for one block as the sort reads for all.
 constexpr int64_t kLargeShare = 64;
+constexpr int64_t kFewRecords = 2000;
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
 // the index of its first sort column, on the FROM clause's first table. The engine left to itself
@@ -507,7 +510,7 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
     if (index.empty()) return {};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, rows / kLargeShare) ? index : std::string();
+    return HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string();
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by
