@@ -288,6 +288,8 @@ void CDaoqueryView::TakeCount(BOOL bComplete)
 {
     if (bComplete) {
         m_nTotalRecords = m_counter.GetCount();
+        // The records of the recordset's own statement: its end is reached without a recount.
+        if (CDaoRecordset* pSet = GetRecordset(); pSet && pSet->IsOpen()) pSet->PvTakeRecordCount(m_nTotalRecords);
     } else {
         // The count could not be read on its own: moving to the last record learns it.
         m_nTotalRecords = 0;

@@ -12,7 +12,10 @@
 #include "app/KeyRangeSearch.h"
 #include "app/SearchDirectoryDlg.h"
 #include "app/ViewerDoc.h"
+#include "app/DirectoryKey.h"
 #include "bench/support/headless_main.h"
+#include "bench/support/rawreplay.h"
+#include "platform/dao/daoengine.h"
 #include "bench/support/sampledir.h"
 #include "bench/support/viewerframe.h"
 #include "grid/controls/gxctlfactory.h"
@@ -140,23 +143,68 @@ void BM_SearchStatement(benchmark::State& state)
 }
 BENCHMARK(BM_SearchStatement)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The viewer's frame on a sample installation, every statement it runs logged, and raw SQLCipher
+// on the same file with the viewer's page cache, to replay them. Closed when it goes.
+struct LoggedViewer {
+    std::vector<PvStatementRun> log;
+    StatementLogScope logging{log};
+    std::unique_ptr<RawReplay> raw;
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = nullptr;
+
+    LoggedViewer(benchmark::State& state, int people)
+    {
+        const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+        UseInstallation(paths);
+        PrepareBenchWindows();
+        raw = std::make_unique<RawReplay>(paths.databasePath, kDirectoryPassword);
+        view = OpenMeasuredView(state, tmpl, paths, &frame);
+        if (view) raw->AdoptSettings(view->GetViewerDoc()->m_database.PvConnection()->db);
+    }
+    ~LoggedViewer()
+    {
+        CSearchFieldArray::Instance().RemoveAll();
+        if (frame) frame->SendMessage(WM_CLOSE);
+        PumpBenchMessages();
+        tmpl.reset();
+        ::unsetenv("PV_REGISTRY_DIR");
+    }
+    LoggedViewer(const LoggedViewer&) = delete;
+    LoggedViewer& operator=(const LoggedViewer&) = delete;
+};
+
+// Time and CPU time, summed over the iterations.
+struct Spent {
+    double ms = 0, cpuMs = 0;
+};
+
+// Raw SQLCipher's time for the viewer's statements, and the viewer's time as a ratio of it.
+void ReportAgainstRaw(benchmark::State& state, Spent viewer, Spent raw)
+{
+    const double n = double(state.iterations());
+    state.counters["raw_ms"] = raw.ms / n;
+    state.counters["ratio_to_raw"] = raw.ms > 0 ? viewer.ms / raw.ms : 0;
+    state.counters["raw_cpu_ms"] = raw.cpuMs / n;
+    state.counters["cpu_ratio_to_raw"] = raw.cpuMs > 0 ? viewer.cpuMs / raw.cpuMs : 0;
+}
+
 // Find Now on a Section most people share (alone, and with an Activity), from the statement's run
 // to a painted pane and its count, against the key-range probes that built the statement (the
 // anchor), in the same run.
 void BM_FindNowSection(benchmark::State& state)
 {
-    const int people = int(state.range(0));
-    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
-    UseInstallation(paths);
-    PrepareBenchWindows();
-    std::unique_ptr<CSingleDocTemplate> tmpl;
-    CMainFrame* frame = nullptr;
-    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
     if (!view) return;
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
     SearchFirstSection();
     if (state.range(1)) Criterion("Activity", "activities", "Activity", "Chess Club");
     CViewerDoc* doc = view->GetViewerDoc();
-    double probes = 0, run = 0, count = 0, longestStep = 0;
+    CString sort;  // the viewer's own: the document's default sort
+    doc->GetDefaultSort(sort);
+    double probes = 0, run = 0, runCpu = 0, count = 0, longestStep = 0, rawRun = 0, rawCpu = 0;
     long found = 0;
     for (auto _ : state) {
         CString select, from, where;
@@ -165,14 +213,18 @@ void BM_FindNowSection(benchmark::State& state)
             CKeyRangeSearch search;
             search.m_pDatabase = &doc->m_database;
             search.m_pCipher = doc->GetCipher();
-            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
         }
         probes += Ms(Clock::now() - t0);
+        log.clear();
         t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
         view->RunQuery(select + from + where);
         view->Invalidate();
         view->UpdateWindow();
         run += Ms(Clock::now() - t0);
+        runCpu += ThreadCpuMs() - cpu0;
+        rawRun += raw.Run(log, &rawCpu);
         // What idle time does after the paint, in steps that let input through.
         for (bool more = true; more;) {
             t0 = Clock::now();
@@ -186,20 +238,76 @@ void BM_FindNowSection(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["probes_ms"] = probes / n;
     state.counters["find_now_ms"] = run / n;
+    state.counters["find_now_cpu_ms"] = runCpu / n;
     state.counters["ratio_to_probes"] = probes > 0 ? run / probes : 0;
+    ReportAgainstRaw(state, {run, runCpu}, {rawRun, rawCpu});
     state.counters["count_after_paint_ms"] = count / n;
     state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["found"] = double(found);
-    CSearchFieldArray::Instance().RemoveAll();
-    frame->SendMessage(WM_CLOSE);
-    PumpBenchMessages();
-    tmpl.reset();
-    ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_FindNowSection)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Ctrl+End from a first screen, and Ctrl+Home back: on the whole directory (0), on a Section most
+// people share (1) and on that Section with an Activity (2), each sorted by the viewer's own sort,
+// against raw SQLCipher running the statements the viewer ran for it (caught by the statement log)
+// in the same run.
+void BM_CtrlEnd(benchmark::State& state)
+{
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
+    if (!view) return;
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
+    CViewerDoc* doc = view->GetViewerDoc();
+    CString sort;
+    doc->GetDefaultSort(sort);
+    CString statement = ShowAllQuery(sort);
+    if (state.range(1) > 0) {
+        SearchFirstSection();
+        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
+        CString select, from, where;
+        CKeyRangeSearch search;
+        search.m_pDatabase = &doc->m_database;
+        search.m_pCipher = doc->GetCipher();
+        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+        statement = select + from + where;
+    }
+    double end = 0, endCpu = 0, home = 0, rawEnd = 0, rawCpu = 0;
+    long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->RunQuery(statement);
+        view->Invalidate();
+        view->UpdateWindow();
+        while (view->StepRecordCount()) {}
+        log.clear();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
+        view->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
+        view->UpdateWindow();
+        end += Ms(Clock::now() - t0);
+        endCpu += ThreadCpuMs() - cpu0;
+        rawEnd += raw.Run(log, &rawCpu);
+        ROWCOL row = 0, col = 0;
+        view->QueryCurrentCell(row, col);
+        rows = long(row);
+        t0 = Clock::now();
+        view->MoveCurrentCellBy(GX_TOPLEFT, 1);
+        view->UpdateWindow();
+        home += Ms(Clock::now() - t0);
+    }
+    const double n = double(state.iterations());
+    state.counters["ctrl_end_ms"] = end / n;
+    state.counters["ctrl_end_cpu_ms"] = endCpu / n;
+    ReportAgainstRaw(state, {end, endCpu}, {rawEnd, rawCpu});
+    state.counters["ctrl_home_ms"] = home / n;
+    state.counters["last_row"] = double(rows);
+}
+BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Resident memory's high-water mark, in MB.
 double PeakMb()
@@ -264,7 +372,7 @@ void BM_DirectorySession(benchmark::State& state)
             CKeyRangeSearch search;
             search.m_pDatabase = &doc->m_database;
             search.m_pCipher = doc->GetCipher();
-            BuildSearchStatement(CSearchFieldArray::Instance(), search, "", select, from, where);
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
             run(select + from + where);
         });
         timed(counting, countInIdle);

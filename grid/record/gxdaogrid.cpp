@@ -456,28 +456,38 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
                                : std::max<long>(p->m_nLastFetchedRecord + 1, nCurrent);
         std::optional<CWaitCursor> wait;
         if (nTarget - 1 - nIndex > p->m_nWaitCursorThreshold) wait.emplace();
-        if (bAll) rs->PvPrepareFullPass();
-        if (bCounted) {
-            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = SyncCurrentRecord();
-            while (nIndex < nTarget - 1 && !rs->IsEOF()) {
-                rs->MoveNext();
-                nIndex = rs->GetRecordCount() - 1;
-            }
+        if (bAll && bCounted) {
+            // Asked for every record (the count, the last row): the last is reached from the end
+            // of the order, not by walking every record before it; those between are read when shown.
+            rs->MoveLast();
             p->m_nLastFetchedRecord = rs->GetRecordCount() - 1;
-        } else {
-            if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = p->m_nLastFetchedRecord + 1;
-            while (nIndex < nTarget && !rs->IsEOF()) {
-                rs->MoveNext();
-                ++nIndex;
-            }
-            p->m_nLastFetchedRecord = nIndex - 1;
-        }
-        p->m_bLastRecordSeen = rs->IsEOF();
-        if (!rs->IsEOF() && !rs->IsBOF()) {
+            p->m_bLastRecordSeen = 1;
             m_varBookmark = rs->GetBookmark();
-            m_nCurrentRecordIndex = nIndex;
+            m_nCurrentRecordIndex = p->m_nLastFetchedRecord;
         } else {
-            ForgetPosition();
+            if (bAll) rs->PvPrepareFullPass();
+            if (bCounted) {
+                if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = SyncCurrentRecord();
+                while (nIndex < nTarget - 1 && !rs->IsEOF()) {
+                    rs->MoveNext();
+                    nIndex = rs->GetRecordCount() - 1;
+                }
+                p->m_nLastFetchedRecord = rs->GetRecordCount() - 1;
+            } else {
+                if (nIndex != nCurrent && !MoveToRecordIndex(nIndex, FALSE)) nIndex = p->m_nLastFetchedRecord + 1;
+                while (nIndex < nTarget && !rs->IsEOF()) {
+                    rs->MoveNext();
+                    ++nIndex;
+                }
+                p->m_nLastFetchedRecord = nIndex - 1;
+            }
+            p->m_bLastRecordSeen = rs->IsEOF();
+            if (!rs->IsEOF() && !rs->IsBOF()) {
+                m_varBookmark = rs->GetBookmark();
+                m_nCurrentRecordIndex = nIndex;
+            } else {
+                ForgetPosition();
+            }
         }
     } catch (const CDaoException&) {
         // What was counted so far stands; the next move finds its place again.

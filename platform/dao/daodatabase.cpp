@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -527,6 +528,44 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
 
 PvTextOrder CDaoDatabase::GetTextOrder() const { return m_pConn ? m_pConn->textOrder : PvTextOrder::Collated; }
 
+namespace {
+
+std::vector<PvStatementRun>* g_pStatementLog = nullptr;
+std::unordered_map<sqlite3_stmt*, size_t> g_runningStatements;  // their entries in the log
+
+int TraceStatement(unsigned type, void*, void* p, void* x)
+{
+    auto* st = static_cast<sqlite3_stmt*>(p);
+    if (!g_pStatementLog) return 0;
+    std::vector<PvStatementRun>& log = *g_pStatementLog;
+    if (type == SQLITE_TRACE_STMT) {
+        const char* text = static_cast<const char*>(x);
+        if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's own
+        PvStatementRun run;
+        run.sql = sqlite3_sql(st) ? sqlite3_sql(st) : "";
+        if (char* expanded = sqlite3_expanded_sql(st)) {
+            run.expanded = expanded;
+            sqlite3_free(expanded);
+        }
+        g_runningStatements[st] = log.size();
+        log.push_back(std::move(run));
+    } else if (type == SQLITE_TRACE_ROW) {
+        const auto it = g_runningStatements.find(st);
+        if (it != g_runningStatements.end() && it->second < log.size()) ++log[it->second].rows;
+    } else if (type == SQLITE_TRACE_PROFILE) {
+        g_runningStatements.erase(st);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void PvSetStatementLog(std::vector<PvStatementRun>* pLog)
+{
+    g_pStatementLog = pLog;
+    g_runningStatements.clear();
+}
+
 void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool create)
 {
     const std::string& path = conn.path;
@@ -547,6 +586,9 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
+        if (g_pStatementLog)
+            sqlite3_trace_v2(conn.db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement,
+                             nullptr);
     };
     openConnection(true);
     if (create) {

@@ -6,6 +6,7 @@
 #include "platform/base/textcase.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pvdao {
@@ -14,6 +15,17 @@ struct LockHold;
 }  // namespace pvdao
 class CDaoDatabase;
 class CDaoRecordset;
+
+// One run of a statement the engine was asked for: its text, its text with the values bound in
+// place of its parameters, and the rows it gave.
+struct PvStatementRun {
+    std::string sql, expanded;
+    long rows = 0;
+};
+// Writes every run of a statement on the connections opened while it is set into the log, so that
+// a benchmark or a test sees what the program itself asked of the engine; null stops.
+void PvSetStatementLog(std::vector<PvStatementRun>* pLog);
+
 class CDaoRecordCounter;
 class CDaoTableDef;
 

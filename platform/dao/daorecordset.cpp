@@ -378,24 +378,37 @@ bool IsSelectText(const std::string& sql)
 // column's direction, which keeps an index that gives the order usable. `scan` sorts by the
 // same terms, each behind a unary +, which keeps its collation but no index: the engine reads
 // the table in its own order and sorts it whole. It is empty where the SELECT has no order.
+// `reverse` gives the same rowids last first (each term's direction turned), so that the end of a
+// large result is reached without reading what comes before it.
 struct KeysetOrder {
-    std::string keys, scan;
+    std::string keys, scan, reverse;
 };
 
-KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
-                        const std::string& rowid)
+// A term of an ORDER BY list with its direction turned.
+std::string Reversed(const std::string& term)
 {
-    const size_t fromPos = toks[sh.fromTok].pos;
-    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}};
-    if (sh.orderTok == pvjet::SelectShape::npos) return order;
-    // The terms of ORDER BY at depth 0; a closing semicolon is left out.
+    std::vector<pvjet::Token> toks;
+    pvjet::Tokenize(term, toks);
     size_t last = toks.size();
+    while (last > 0 && toks[last - 1].kind == pvjet::TokKind::Space) --last;
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "DESC")) return term.substr(0, toks[last - 1].pos);
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "ASC")) return term.substr(0, toks[last - 1].pos) + "DESC";
+    return term + " DESC";
+}
+
+// The terms of a SELECT's ORDER BY at depth 0, and the token after its last (a closing semicolon
+// is left out). No terms where it has no ORDER BY.
+std::vector<std::string> OrderTerms(const std::string& jet, const std::vector<pvjet::Token>& toks,
+                                    const pvjet::SelectShape& sh, size_t& last)
+{
+    std::vector<std::string> terms;
+    last = toks.size();
+    if (sh.orderTok == pvjet::SelectShape::npos) return terms;
     while (last > sh.orderTok && (toks[last - 1].kind == pvjet::TokKind::Space ||
                                   (toks[last - 1].kind == pvjet::TokKind::Punct && toks[last - 1].text == ";")))
         --last;
     size_t k = sh.orderTok + 1;
     while (k < last && (toks[k].kind == pvjet::TokKind::Space || pvjet::IsWord(toks[k], "BY"))) ++k;
-    std::vector<std::string> terms;
     int depth = 0;
     size_t start = k;
     for (; k <= last; ++k) {
@@ -408,13 +421,131 @@ KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>&
         if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == "(") ++depth;
         if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
     }
+    return terms;
+}
+
+// Each term in turn, the direction of each turned: the same order read from its end.
+std::string ReversedList(const std::vector<std::string>& terms)
+{
+    std::string list;
+    for (size_t t = 0; t < terms.size(); ++t) list += (t ? ", " : "") + Reversed(terms[t]);
+    return list;
+}
+
+KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
+                        const std::string& rowid)
+{
+    const size_t fromPos = toks[sh.fromTok].pos;
+    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
     if (terms.empty()) return order;
-    const std::string tie = ", " + rowid + (pvjet::IsWord(toks[last - 1], "DESC") ? " DESC" : "");
+    const bool lastDescending = pvjet::IsWord(toks[last - 1], "DESC");
+    const std::string tie = ", " + rowid + (lastDescending ? " DESC" : "");
+    const std::string head = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
     order.keys = "SELECT " + rowid + " " + jet.substr(fromPos, toks[last - 1].end - fromPos) + tie;
-    order.scan = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos) + "ORDER BY ";
+    order.scan = head + "ORDER BY ";
     for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
     order.scan += tie;
+    order.reverse = head + "ORDER BY " + ReversedList(terms) + ", " + rowid + (lastDescending ? "" : " DESC");
     return order;
+}
+
+// A SELECT whose order is whole (no two rows alike in it) read from its end.
+std::string ReadBackwards(const std::string& jet)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    if (terms.empty()) return {};
+    return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
+}
+
+// The index whose first column is the column, on the table; empty when there is none.
+std::string IndexLedBy(pvdao::Connection& c, const std::string& table, const std::string& column)
+{
+    for (const pvdao::IndexDesc& d : pvdao::ListIndexes(c, table))
+        if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
+    return {};
+}
+
+// Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
+int64_t TableRows(pvdao::Connection& c, const std::string& table)
+{
+    pvdao::Stmt top;
+    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+        sqlite3_step(top) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(top, 0);
+}
+
+// Whether a SELECT gives more than `offset` rows; it reads no further than that.
+bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset)
+{
+    const pvjet::Translation probe = pvjet::Translate(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
+    pvdao::Stmt st;
+    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return false;
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+// A result this share of its table or more gives a screen of rows within this many times a
+// screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
+// of fewer records than a few of the grid's first blocks (500): the index would be walked as far
+// for one block as the sort reads for all.
+constexpr int64_t kLargeShare = 64;
+constexpr int64_t kFewRecords = 2000;
+
+// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
+// the index of its first sort column, on the FROM clause's first table. The engine left to itself
+// starts from the condition's index and sorts every record the condition finds before giving the
+// first, which for a search that finds most of the directory costs as much as the whole table.
+// Only a result that is a large share of the table is read through the order's index: for a
+// small one that would walk much of the index to fill a screen. Empty for none.
+std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                           const pvjet::SelectShape& sh)
+{
+    pvjet::OrderLead lead;
+    if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
+        return {};
+    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    // A small table is sorted whole at once, whatever the condition.
+    constexpr int64_t kSmallTable = 4096;
+    const std::string table = pvdao::FindTable(c, lead.firstTable);
+    const int64_t rows = TableRows(c, table);
+    if (rows < kSmallTable) return {};
+    const std::string index = IndexLedBy(c, table, lead.column);
+    if (index.empty()) return {};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    return HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string();
+}
+
+// An ordered join with its ties broken by the place of each table's row, as a keyset's are by
+// its rowid: whichever plan reads it, and in whichever direction, the records come in one
+// order. The statement as it was where a table has no rowid (a view) or the rows merge.
+std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                          const pvjet::SelectShape& sh)
+{
+    if (!sh.isSelect || sh.orderTok == pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate ||
+        sh.limited || sh.groupTok != pvjet::SelectShape::npos)
+        return jet;
+    const std::vector<std::string> names = pvjet::FromTableNames(toks, sh);
+    if (names.size() < 2) return jet;
+    size_t end = toks.size();
+    while (end > sh.orderTok && (toks[end - 1].kind == pvjet::TokKind::Space ||
+                                 (toks[end - 1].kind == pvjet::TokKind::Punct && toks[end - 1].text == ";")))
+        --end;
+    std::string tied = jet.substr(0, toks[end - 1].end);
+    for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
+    const pvjet::Translation tr = pvjet::Translate(tied);
+    pvdao::Stmt st;
+    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return jet;
+    return tied;
 }
 
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
@@ -448,8 +579,17 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         size_t index = 0, offset = 0;
     } fieldCursor;
     std::string scanSql;  // the keys, sorted whole rather than through an index (ScanTheRest)
-    pvdao::Stmt rowStmt;  // one row by rowid
-    std::string rowSql;   // its text, where it is made when first needed
+    // The end of an ordered keyset is reached without the records before it: a count gives the
+    // positions, and the order read backwards fills them from the last. The positions of
+    // [gapBegin, gapEnd) learn their rowids from the nearer side when asked for, or all at once
+    // from one sorted scan when both sides are far.
+    std::string countJet, reverseJet, wholeSql;
+    pvdao::Stmt reverse;
+    bool gapped = false;
+    size_t gapBegin = 0, gapEnd = 0;
+    int64_t knownCount = -1;  // PvTakeRecordCount
+    pvdao::Stmt rowStmt;      // one row by rowid
+    std::string rowSql;       // its text, where it is made when first needed
 
     // A keyset over a whole table with no order of its own counts its records from the
     // narrowest index but places them in rowid order, so its first screen reads the table's
@@ -501,15 +641,121 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
+        CloseGap();
         ScanTheRest();
         while (FetchOne()) {}
+    }
+
+    // Every position exists: the end's by the reverse order where it is far, else all read.
+    void ReachEnd()
+    {
+        if (!OpenGap()) DrainLive();
+    }
+
+    // Goes to the end by the reverse order when what remains is far; false where it cannot (the
+    // caller then reads on).
+    bool OpenGap()
+    {
+        constexpr size_t kNearEnd = 2000;
+        if (gapped || endSeen || !live || countJet.empty() || reverseJet.empty()) return false;
+        const pvjet::Translation countSql = pvjet::Translate(countJet), reverseSql = pvjet::Translate(reverseJet);
+        pvdao::Stmt count, back;
+        if (!countSql.error.empty() || !reverseSql.error.empty()) return false;
+        if (knownCount < 0 &&
+            (sqlite3_prepare_v2(conn->db, countSql.sql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
+             sqlite3_step(count) != SQLITE_ROW))
+            return false;
+        const int64_t n = knownCount >= 0 ? knownCount : sqlite3_column_int64(count, 0);
+        if (n < 0 || size_t(n) <= rows.size() + kNearEnd) return false;
+        if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
+            return false;
+        reverse = std::move(back);
+        gapBegin = rows.size();
+        gapEnd = size_t(n);
+        rows.resize(size_t(n));
+        gapped = true;
+        endSeen = true;  // every position exists; `live` goes on filling the gap from its front
+        return true;
+    }
+
+    // Gives the position in the gap its rowid, reading from the nearer side.
+    void PlaceInGap(size_t i)
+    {
+        constexpr size_t kFarJump = 2000;
+        if (i - gapBegin <= kFarJump) {
+            while (gapped && gapBegin <= i) StepGap(live, true);
+        } else if (gapEnd - 1 - i <= kFarJump) {
+            while (gapped && gapEnd > i) StepGap(reverse, false);
+        } else {
+            CloseGap();
+        }
+    }
+
+    // One more rowid from the front or from the back of the gap.
+    void StepGap(pvdao::Stmt& st, bool front)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+            CloseGap();  // the two sides disagree with the count: one sorted scan settles it
+            return;
+        }
+        TakeRow(st, rows[front ? gapBegin++ : --gapEnd]);
+        if (gapBegin < gapEnd) return;
+        // The sides meet: the next one read must be the other side's first.
+        const size_t beyond = front ? gapEnd : gapBegin;
+        const bool past = front ? beyond >= rows.size() : beyond == 0;
+        const int next = sqlite3_step(st);
+        const bool agree =
+            past ? next == SQLITE_DONE : next == SQLITE_ROW && SameRow(st, rows[front ? beyond : beyond - 1]);
+        if (!agree) {
+            gapBegin = 0;  // read every position again
+            gapEnd = rows.size();
+            CloseGap();
+            return;
+        }
+        EndGap();
+    }
+
+    void EndGap()
+    {
+        gapped = false;
+        live.reset(nullptr);
+        reverse.reset(nullptr);
+    }
+
+    // Fills the whole gap from one scan sorted whole; positions outside it that the scan
+    // places otherwise take its rowid.
+    void CloseGap()
+    {
+        if (!gapped) return;
+        pvdao::Stmt scan;
+        if (wholeSql.empty() || sqlite3_prepare_v2(conn->db, wholeSql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK ||
+            !scan) {
+            // No sorted form: the front read goes on to the end.
+            while (gapped) StepGap(live, true);
+            return;
+        }
+        size_t k = 0;
+        int rc = SQLITE_ROW;
+        for (; (rc = sqlite3_step(scan)) == SQLITE_ROW; ++k) {
+            if (k >= rows.size()) rows.emplace_back();
+            Row& r = rows[k];
+            if ((k < gapBegin || k >= gapEnd) && SameRow(scan, r)) continue;
+            TakeRow(scan, r);
+        }
+        if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+        rows.resize(k);
+        ForgetRowIndex();
+        EndGap();
     }
 
     // Read through the index of the first sort column, the keys of a sort by more columns
     // come at the price of every record's page, fetched in no order: once the cache holds
     // less than the table, pages are read and deciphered again and again. For the whole rest
     // of the keys, a scan sorted whole reads each page once; the keys read so far are passed
-    // over, and a scan that does not give them in the same order is not used.
+    // over, and a scan that does not give them in the same order is not used. A join read
+    // through its order's index (OrderIndexHint) goes on as the engine plans it, the same way.
     void ScanTheRest()
     {
         if (endSeen || scanSql.empty() || !live) return;
@@ -518,8 +764,33 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         pvdao::Stmt scan;
         if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
         for (const Row& r : rows)
-            if (sqlite3_step(scan) != SQLITE_ROW || sqlite3_column_int64(scan, 0) != r.rowid) return;
+            if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
+    }
+
+    // Takes the record the statement st stands on into the row: its rowid for keys, else its fields.
+    void TakeRow(sqlite3_stmt* st, Row& r)
+    {
+        if (keyset || tableMode) {
+            r.rowid = sqlite3_column_int64(st, 0);
+            r.loaded = false;
+            return;
+        }
+        r.data.clear();
+        for (int i = 0; i < int(fields.size()); ++i) PutColumn(r.data, st, i);
+        if (hasRowid) r.rowid = sqlite3_column_int64(st, int(fields.size()));
+        r.loaded = true;
+        r.gen = conn->generation;
+        r.serial = ++serials;
+    }
+
+    // Whether the statement stands on the row's record.
+    bool SameRow(sqlite3_stmt* st, const Row& r)
+    {
+        if (keyset || tableMode) return sqlite3_column_int64(st, 0) == r.rowid;
+        std::string data;
+        for (int i = 0; i < int(fields.size()); ++i) PutColumn(data, st, i);
+        return data == r.data && (!hasRowid || sqlite3_column_int64(st, int(fields.size())) == r.rowid);
     }
 
     // Reads one more row (or rowid) from the live statement; false at the end.
@@ -611,6 +882,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     Row& RowAt(long i)
     {
         if (rowidOrder && !endSeen && size_t(i) >= placed) Place(size_t(i));
+        if (gapped && size_t(i) >= gapBegin && size_t(i) < gapEnd) PlaceInGap(size_t(i));
         return rows[size_t(i)];
     }
 
@@ -693,6 +965,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     long FindRowid(int64_t id)
     {
+        if (gapped) {
+            // Found on either side of the gap without filling it; otherwise it lies within.
+            for (size_t k = gapEnd; k < rows.size(); ++k)
+                if (rows[k].rowid == id) return long(k);
+            for (size_t k = 0; k < gapBegin; ++k)
+                if (rows[k].rowid == id) return long(k);
+            CloseGap();
+        }
         if (rowidOrder && !endSeen) {
             // The placed positions ascend: a rowid among them is found there, one past them
             // needs the rest of the order.
@@ -984,9 +1264,18 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-            const pvjet::Translation keys = pvjet::Translate(order.keys);
+            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh);
+            auto hinted = [&](const std::string& text) {
+                return hint.empty() ? text : pvjet::WithIndexHint(text, hint);
+            };
+            const pvjet::Translation keys = pvjet::Translate(hinted(order.keys));
             const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : pvjet::Translate(order.scan);
-            if (scan.error.empty()) impl->scanSql = scan.sql;
+            if (scan.error.empty()) impl->scanSql = impl->wholeSql = scan.sql;
+            if (!order.reverse.empty()) {
+                // Translated when first needed: most results are never read from the end.
+                impl->reverseJet = hinted(order.reverse);
+                impl->countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+            }
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
                                  jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
@@ -1039,7 +1328,22 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
         }
         if (!st && !impl->keyset) {
-            const pvjet::Translation tr = pvjet::Translate(impl->jetText);
+            const std::string hint = OrderIndexHint(c, impl->jetText, toks, sh);
+            const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
+            const pvjet::Translation tr =
+                pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(ordered, hint));
+            // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
+            // order made whole by its ties can be read from its end too.
+            if (!hint.empty()) {
+                impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
+                const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
+                if (!backwards.empty()) {
+                    impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
+                    const size_t fromPos = toks[sh.fromTok].pos;
+                    impl->countJet =
+                        "SELECT count(*) " + impl->jetText.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+                }
+            }
             if (!tr.error.empty())
                 PvThrowDaoError(JET_ERR_SYNTAX,
                                 "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");
@@ -1157,7 +1461,7 @@ void CDaoRecordset::MoveLast()
     Impl& m = *m_pImpl;
     m.floating = false;
     m.SyncTable();
-    m.DrainLive();
+    m.ReachEnd();
     if (m.rows.empty()) NoCurrentRecord();
     m.GoTo(long(m.rows.size()) - 1);
     AfterMove();
@@ -1180,7 +1484,7 @@ void CDaoRecordset::MovePrev()
     m.SyncTable();
     if (m.state == Impl::BOF || m.Empty()) NoCurrentRecord();
     if (m.state == Impl::AT_EOF) {
-        m.DrainLive();
+        m.ReachEnd();
         m.GoTo(long(m.rows.size()) - 1);
     } else {
         m.GoTo(m.cur - 1);
@@ -1199,13 +1503,18 @@ void CDaoRecordset::Move(long lRows)
     long base = m.cur;
     if (m.state == Impl::BOF) base = -1;
     if (m.state == Impl::AT_EOF) {
-        m.DrainLive();
+        m.ReachEnd();
         base = long(m.rows.size());
     }
     long target = base + lRows;
     if (m.curDeleted && lRows > 0) --target;
     m.GoTo(target < 0 ? -1 : target);
     AfterMove();
+}
+
+void CDaoRecordset::PvTakeRecordCount(long nRecords)
+{
+    if (m_pImpl && nRecords >= 0) m_pImpl->knownCount = nRecords;
 }
 
 void CDaoRecordset::PvPrepareFullPass()
@@ -1851,6 +2160,10 @@ void CDaoRecordset::Delete()
         m.cur = std::min(m.cur, long(m.rows.size()));
     } else {
         m.rows.erase(m.rows.begin() + m.cur);
+        if (m.gapped && size_t(m.cur) < m.gapBegin) {
+            --m.gapBegin;
+            --m.gapEnd;
+        }
         m.ForgetRowIndex();
         if (m.rowidOrder) m.erased.push_back(m.cur);
         if (m.maxAccessed >= m.cur) --m.maxAccessed;

@@ -93,6 +93,9 @@ public:
     // the records still to come are then found the way that is cheapest for a whole pass.
     // Positions and the order do not change.
     void PvPrepareFullPass();
+    // The number of records of this very statement, counted by the caller (a CDaoRecordCounter
+    // over it, complete): the end is then reached without counting them again.
+    void PvTakeRecordCount(long nRecords);
     long GetAbsolutePosition();
     void SetAbsolutePosition(long lPosition);
 

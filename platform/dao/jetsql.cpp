@@ -204,7 +204,22 @@ bool ParseJetDate(std::string_view text, double& ole)
     return true;
 }
 
+namespace {
+Translation TranslateText(std::string_view jet);
+}
+
 Translation Translate(std::string_view jet)
+{
+    // A join that is an inner join in effect is written as one: the engine then chooses where
+    // to start, which it never does for an outer join.
+    const std::string whole(jet);
+    const std::string strengthened = StrengthenLeftJoins(whole);
+    return TranslateText(strengthened);
+}
+
+namespace {
+
+Translation TranslateText(std::string_view jet)
 {
     Translation tr;
     std::vector<Token> toks;
@@ -329,6 +344,8 @@ Translation Translate(std::string_view jet)
     }
     return tr;
 }
+
+}  // namespace
 
 bool JetLike(std::string_view pattern, std::string_view value)
 {
@@ -472,6 +489,239 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks)
         if (sh.qualifier.empty()) sh.qualifier = sh.table;
     }
     return sh;
+}
+
+namespace {
+
+bool IsPunct(const Token& t, const char* text) { return t.kind == TokKind::Punct && t.text == text; }
+bool IsNameTok(const Token& t) { return t.kind == TokKind::Bracket || t.kind == TokKind::Word; }
+
+// The tokens of [from, to) that are not blanks.
+std::vector<size_t> Solid(const std::vector<Token>& toks, size_t from, size_t to)
+{
+    std::vector<size_t> w;
+    for (size_t k = from; k < to && k < toks.size(); ++k)
+        if (toks[k].kind != TokKind::Space) w.push_back(k);
+    return w;
+}
+
+// Where the clause that starts at token `at` ends: the next clause at depth 0, or the end.
+size_t ClauseEnd(const SelectShape& sh, size_t at, size_t n)
+{
+    size_t end = n;
+    for (size_t c : {sh.fromTok, sh.whereTok, sh.groupTok, sh.havingTok, sh.orderTok})
+        if (c != SelectShape::npos && c > at && c < end) end = c;
+    return end;
+}
+
+// A constant at w[i] (a number, text or date, a number behind a minus); moves i past it.
+bool TakeConstant(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t& i, size_t e)
+{
+    if (i < e && IsPunct(toks[w[i]], "-")) ++i;
+    if (i >= e) return false;
+    const TokKind k = toks[w[i]].kind;
+    if (k != TokKind::Number && k != TokKind::String && k != TokKind::Date) return false;
+    ++i;
+    return true;
+}
+
+// The table whose column alone decides the alternative w[b, e) ("[T].[c] BETWEEN 1 AND 2",
+// "T.c >= 'x'"); none holds where the column is null. False for any other form.
+bool ComparedTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table)
+{
+    if (e < b + 4 || !IsNameTok(toks[w[b]]) || !IsPunct(toks[w[b + 1]], ".") || !IsNameTok(toks[w[b + 2]]))
+        return false;
+    table = toks[w[b]].text;
+    size_t i = b + 3;
+    if (IsWord(toks[w[i]], "BETWEEN")) {
+        ++i;
+        if (!TakeConstant(toks, w, i, e) || i >= e || !IsWord(toks[w[i]], "AND")) return false;
+        ++i;
+        return TakeConstant(toks, w, i, e) && i == e;
+    }
+    size_t ops = 0;
+    for (; i < e && toks[w[i]].kind == TokKind::Punct && toks[w[i]].text.find_first_not_of("<>=") == std::string::npos;
+         ++i)
+        ++ops;
+    return ops > 0 && ops <= 2 && TakeConstant(toks, w, i, e) && i == e;
+}
+
+// The table a conjunct w[b, e) of a WHERE clause requires, when every alternative of it is a
+// comparison of one table's column with a constant.
+bool RequiredTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table)
+{
+    // Parentheses around the whole conjunct.
+    while (e >= b + 2 && IsPunct(toks[w[b]], "(") && IsPunct(toks[w[e - 1]], ")")) {
+        int depth = 0;
+        bool whole = true;
+        for (size_t i = b; i < e - 1 && whole; ++i) {
+            if (IsPunct(toks[w[i]], "(")) ++depth;
+            if (IsPunct(toks[w[i]], ")")) --depth;
+            whole = depth > 0;
+        }
+        if (!whole) break;
+        ++b;
+        --e;
+    }
+    table.clear();
+    int depth = 0;
+    size_t start = b;
+    for (size_t i = b; i <= e; ++i) {
+        if (i == e || (depth == 0 && IsWord(toks[w[i]], "OR"))) {
+            std::string t;
+            if (!ComparedTable(toks, w, start, i, t)) return false;
+            if (!table.empty() && PvCompareNoCase(table, t) != 0) return false;
+            table = t;
+            start = i + 1;
+            continue;
+        }
+        if (IsPunct(toks[w[i]], "(")) ++depth;
+        if (IsPunct(toks[w[i]], ")")) --depth;
+    }
+    return !table.empty();
+}
+
+// The name a table of the FROM clause goes by: its alias when w[i] is followed by one.
+size_t AliasEnd(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t i)
+{
+    if (i + 2 < w.size() && IsWord(toks[w[i + 1]], "AS") && IsNameTok(toks[w[i + 2]])) return i + 2;
+    if (i + 1 < w.size() && toks[w[i + 1]].kind == TokKind::Bracket) return i + 1;
+    if (i + 1 < w.size() && toks[w[i + 1]].kind == TokKind::Word) {
+        static const char* const kNotAlias[] = {"ON",    "LEFT",  "RIGHT",   "INNER", "OUTER", "JOIN",
+                                                "CROSS", "WHERE", "INDEXED", "NOT",   "ORDER", "GROUP"};
+        for (const char* k : kNotAlias)
+            if (IsWord(toks[w[i + 1]], k)) return i;
+        return i + 1;
+    }
+    return i;
+}
+
+// The index, among the FROM clause's solid tokens, of its first table's name.
+bool FirstTable(const std::vector<Token>& toks, const SelectShape& sh, std::vector<size_t>& w, size_t& at)
+{
+    if (!sh.isSelect || sh.fromTok == SelectShape::npos) return false;
+    w = Solid(toks, sh.fromTok + 1, ClauseEnd(sh, sh.fromTok, toks.size()));
+    at = 0;
+    while (at < w.size() && IsPunct(toks[w[at]], "(")) ++at;
+    return at < w.size() && IsNameTok(toks[w[at]]) && !IsWord(toks[w[at]], "SELECT");
+}
+
+}  // namespace
+
+namespace {
+
+// The tables that conjuncts of a SELECT's WHERE clause at depth 0 (BETWEEN's AND joins none)
+// require: every alternative of one compares a column of the table with a constant.
+std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const SelectShape& sh)
+{
+    std::vector<std::string> out;
+    if (!sh.isSelect || sh.compound || sh.fromTok == SelectShape::npos || sh.whereTok == SelectShape::npos) return out;
+    std::vector<size_t> cond = Solid(toks, sh.whereTok + 1, ClauseEnd(sh, sh.whereTok, toks.size()));
+    // A LIMIT after the conditions is none of them.
+    for (size_t i = 0, depth = 0; i < cond.size(); ++i) {
+        if (IsPunct(toks[cond[i]], "(")) ++depth;
+        if (IsPunct(toks[cond[i]], ")")) --depth;
+        if (depth == 0 && IsWord(toks[cond[i]], "LIMIT")) {
+            cond.resize(i);
+            break;
+        }
+    }
+    int depth = 0;
+    bool between = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= cond.size(); ++i) {
+        if (i == cond.size() || (depth == 0 && !between && IsWord(toks[cond[i]], "AND"))) {
+            std::string table;
+            if (i > start && RequiredTable(toks, cond, start, i, table)) out.push_back(std::move(table));
+            start = i + 1;
+            continue;
+        }
+        const Token& t = toks[cond[i]];
+        if (IsPunct(t, "(")) ++depth;
+        if (IsPunct(t, ")")) --depth;
+        if (depth == 0 && IsWord(t, "BETWEEN")) between = true;
+        if (depth == 0 && IsWord(t, "AND")) between = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string StrengthenLeftJoins(const std::string& jet)
+{
+    // Most statements have no outer join: they are not read twice.
+    if (PvUpperCase(jet).find("LEFT") == std::string::npos) return jet;
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return jet;
+    const SelectShape sh = AnalyzeSelect(toks);
+    const std::vector<std::string> required = RequiredTables(toks, sh);
+    if (required.empty()) return jet;
+    // LEFT [OUTER] JOIN name [alias] of a required table becomes INNER JOIN, last first.
+    const std::vector<size_t> from = Solid(toks, sh.fromTok + 1, ClauseEnd(sh, sh.fromTok, toks.size()));
+    std::string out = jet;
+    for (size_t i = from.size(); i-- > 0;) {
+        if (!IsWord(toks[from[i]], "LEFT")) continue;
+        size_t j = i + 1;
+        if (j < from.size() && IsWord(toks[from[j]], "OUTER")) ++j;
+        if (j + 1 >= from.size() || !IsWord(toks[from[j]], "JOIN") || !IsNameTok(toks[from[j + 1]])) continue;
+        const std::string& name = toks[from[AliasEnd(toks, from, j + 1)]].text;
+        const bool isRequired = std::any_of(required.begin(), required.end(),
+                                            [&](const std::string& t) { return PvCompareNoCase(t, name) == 0; });
+        if (isRequired) out.replace(toks[from[i]].pos, toks[from[j]].end - toks[from[i]].pos, "INNER JOIN");
+    }
+    return out;
+}
+
+bool FindOrderLead(const std::vector<Token>& toks, const SelectShape& sh, OrderLead& lead)
+{
+    std::vector<size_t> from;
+    size_t at = 0;
+    if (sh.orderTok == SelectShape::npos || !FirstTable(toks, sh, from, at)) return false;
+    lead.firstTable = toks[from[at]].text;
+    lead.firstName = toks[from[AliasEnd(toks, from, at)]].text;
+    const std::vector<size_t> w = Solid(toks, sh.orderTok + 1, toks.size());
+    size_t i = 0;
+    if (i < w.size() && IsWord(toks[w[i]], "BY")) ++i;
+    if (i >= w.size() || !IsNameTok(toks[w[i]])) return false;
+    lead.qualifier.clear();
+    lead.column = toks[w[i]].text;
+    if (i + 2 < w.size() && IsPunct(toks[w[i + 1]], ".") && IsNameTok(toks[w[i + 2]])) {
+        lead.qualifier = lead.column;
+        lead.column = toks[w[i + 2]].text;
+        i += 2;
+    }
+    ++i;
+    lead.descending = i < w.size() && IsWord(toks[w[i]], "DESC");
+    if (i < w.size() && (IsWord(toks[w[i]], "DESC") || IsWord(toks[w[i]], "ASC"))) ++i;
+    return i == w.size() || IsPunct(toks[w[i]], ",") || IsPunct(toks[w[i]], ";");
+}
+
+std::vector<std::string> FromTableNames(const std::vector<Token>& toks, const SelectShape& sh)
+{
+    std::vector<size_t> w;
+    size_t at = 0;
+    if (!FirstTable(toks, sh, w, at)) return {};
+    std::vector<std::string> names{toks[w[AliasEnd(toks, w, at)]].text};
+    for (size_t i = at + 1; i + 1 < w.size(); ++i) {
+        if (!IsWord(toks[w[i]], "JOIN") && !IsPunct(toks[w[i]], ",")) continue;
+        size_t j = i + 1;
+        while (j < w.size() && IsPunct(toks[w[j]], "(")) ++j;
+        if (j >= w.size() || !IsNameTok(toks[w[j]]) || IsWord(toks[w[j]], "SELECT")) return {};
+        names.push_back(toks[w[AliasEnd(toks, w, j)]].text);
+    }
+    return names;
+}
+
+std::string WithIndexHint(const std::string& jet, const std::string& index)
+{
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return jet;
+    std::vector<size_t> from;
+    size_t at = 0;
+    if (!FirstTable(toks, AnalyzeSelect(toks), from, at)) return jet;
+    std::string out = jet;
+    out.insert(toks[from[AliasEnd(toks, from, at)]].end, " INDEXED BY " + QuoteName(index));
+    return out;
 }
 
 std::string ApplyFilterAndSort(const std::string& sql, const std::string& filter, const std::string& sort)

@@ -63,6 +63,29 @@ struct SelectShape {
 };
 SelectShape AnalyzeSelect(const std::vector<Token>& toks);
 
+// A LEFT JOIN whose right table a condition of the WHERE clause requires yields no row without
+// it: it is an inner join in effect, and written as one the engine may start from either side.
+// A condition requires a table when it is a conjunct of the WHERE clause whose every alternative
+// compares a column of that table with a constant (=, <, >, BETWEEN and the like: none holds for
+// a null). Returns the statement with such joins written INNER JOIN; any other text as it was.
+std::string StrengthenLeftJoins(const std::string& jetSql);
+
+// The first ORDER BY term of a SELECT when it is a plain column, possibly qualified (empty
+// qualifier otherwise), and the first table the FROM clause names with the name it goes by.
+struct OrderLead {
+    std::string qualifier, column;
+    bool descending = false;
+    std::string firstTable, firstName;
+};
+bool FindOrderLead(const std::vector<Token>& toks, const SelectShape& sh, OrderLead& lead);
+
+// The names the tables of the FROM clause go by, in order; empty when it holds a subquery.
+std::vector<std::string> FromTableNames(const std::vector<Token>& toks, const SelectShape& sh);
+
+// The SELECT with "INDEXED BY index" after the FROM clause's first table; the text as it was
+// when it has no such table.
+std::string WithIndexHint(const std::string& jetSelect, const std::string& index);
+
 // Applies a filter and a sort the way a recordset's Open and Requery do: the filter is
 // and-ed with an existing WHERE, the sort replaces an existing ORDER BY. Returns Jet text.
 std::string ApplyFilterAndSort(const std::string& jetSql, const std::string& filter, const std::string& sort);

@@ -25,6 +25,48 @@ TEST_F(DaoGridTest, DynasetCountsInBlocksUntilCtrlEnd)
     EXPECT_EQ(Text(1200, 2), "Last1200");
 }
 
+// Ctrl+End over a large sorted result reaches its last record from the end of the order: the
+// records before it are not read. The row count and the rows around the end are right at once, Up reads the rows above it, and Ctrl+Home comes back to the first.
+TEST_F(DaoGridTest, CtrlEndOnASortedResultReadsOnlyTheEnd)
+{
+    constexpr int kRecords = 20000;
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    struct LogOff {
+        ~LogOff() { PvSetStatementLog(nullptr); }
+    } logOff;
+    // Names shared by many records, so that the order's ties are the records' own order.
+    MakeDb({DataTable(),
+            "INSERT INTO Data WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                std::to_string(kRecords) +
+                ") SELECT x, 'Name' || substr('00' || (x % 97), -2), 'First' || x, 'n' FROM c",
+            "CREATE INDEX ByLast ON Data ([Last Name])"});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM Data ORDER BY [Last Name]"));
+    Paint();
+    ASSERT_EQ(grid.RowCount(), 500u);
+    // The last records: the highest residue's, by their place in the table.
+    const long nLast = kRecords - (kRecords - 96) % 97;
+    log.clear();
+    ASSERT_TRUE(Key(VK_END, true));
+    Paint();
+    long nRowsRead = 0;
+    for (const PvStatementRun& r : log) nRowsRead += r.rows;
+    EXPECT_LT(nRowsRead, kRecords / 10);
+    EXPECT_TRUE(Param().m_bLastRecordSeen);
+    EXPECT_EQ(grid.RecordCount(), ROWCOL(kRecords));
+    EXPECT_EQ(Text(kRecords, 1), std::to_string(nLast).c_str());
+    EXPECT_EQ(Text(kRecords - 1, 1), std::to_string(nLast - 97).c_str());
+    EXPECT_GE(grid.LastVisibleRow(), ROWCOL(kRecords));
+    const ROWCOL nEndRow = grid.m_nCurrentRow;
+    ASSERT_TRUE(Key(VK_UP));
+    ASSERT_TRUE(Key(VK_UP));
+    EXPECT_EQ(grid.m_nCurrentRow, nEndRow - 2);
+    EXPECT_EQ(Text(kRecords - 2, 1), std::to_string(nLast - 2 * 97).c_str());
+    ASSERT_TRUE(Key(VK_HOME, true));
+    EXPECT_EQ(grid.m_nCurrentRow, 1u);
+    EXPECT_EQ(Text(1, 1), "97");  // Name00, first in the table
+}
+
 // Initialising paints nothing: the window's first paint comes once the grid is ready, with the
 // current cell already on the first record.
 TEST_F(DaoGridTest, InitialisingPaintsOnlyOnceItIsDone)

@@ -90,3 +90,87 @@ TEST(JetSql, DateLiterals)
     EXPECT_DOUBLE_EQ(d, 36906.75);
     EXPECT_FALSE(pvjet::ParseJetDate("yesterday", d));
 }
+
+// A LEFT JOIN is written INNER JOIN only where a condition of the WHERE clause cannot hold for
+// the null row the outer join would add: every alternative of one conjunct compares a column of
+// the joined table with a constant.
+TEST(JetSql, LeftJoinsThatConditionsRequireBecomeInnerJoins)
+{
+    const std::string head = "SELECT DATA.* , [ACTIVITIES].[_IActivity] FROM (DATA ) ";
+    const std::string join = "JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] ";
+    struct Case {
+        const char* name;
+        std::string where;
+        bool inner;
+    };
+    const Case cases[] = {
+        {.name = "a range of the joined table's rank",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 5 AND 5) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3) "
+                  "ORDER BY Data.[_ILast Name]",
+         .inner = true},
+        {.name = "alternatives all on the joined table",
+         .where = "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3 OR [ACTIVITIES].[_IActivity] >= -2)",
+         .inner = true},
+        {.name = "a comparison with text, and a LIMIT after it",
+         .where = "WHERE [ACTIVITIES].[Activity] = 'Chess' LIMIT 1 OFFSET 9",
+         .inner = true},
+        {.name = "an alternative on the first table keeps the null row",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 5 AND 5 OR [ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)",
+         .inner = false},
+        {.name = "a test for null keeps it", .where = "WHERE ([ACTIVITIES].[_IActivity] IS NULL)", .inner = false},
+        {.name = "a comparison with another column keeps it",
+         .where = "WHERE ([ACTIVITIES].[_IActivity] = [DATA].[_ISection])",
+         .inner = false},
+        {.name = "the first table's condition alone keeps it",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 5 AND 5)",
+         .inner = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sql = head + "LEFT " + join + c.where;
+        EXPECT_EQ(pvjet::StrengthenLeftJoins(sql), c.inner ? head + "INNER " + join + c.where : sql);
+        const pvjet::Translation tr = pvjet::Translate(sql);
+        EXPECT_EQ(tr.sql.find("INNER JOIN") != std::string::npos, c.inner) << tr.sql;
+    }
+    // Of two joins, the one the conditions require.
+    const std::string two = "SELECT * FROM (DATA  LEFT JOIN [A] ON DATA.k = [A].k ) LEFT OUTER JOIN [B] b ON "
+                            "DATA.k = b.k WHERE (b.[x] BETWEEN 1 AND 2)";
+    EXPECT_EQ(pvjet::StrengthenLeftJoins(two), "SELECT * FROM (DATA  LEFT JOIN [A] ON DATA.k = [A].k ) INNER JOIN "
+                                               "[B] b ON DATA.k = b.k WHERE (b.[x] BETWEEN 1 AND 2)");
+}
+
+// The first sort column and the first table of a SELECT, and the index hint put after that table.
+TEST(JetSql, OrderLeadAndIndexHint)
+{
+    struct Case {
+        const char* sql;
+        bool found;
+        const char *qualifier, *column, *firstName;
+        bool descending;
+        const char* hinted;
+    };
+    const Case cases[] = {
+        {"SELECT DATA.* FROM DATA WHERE (x = 1) ORDER BY Data.[_ILast Name], Data.[_IFirst Name]", true, "Data",
+         "_ILast Name", "DATA", false,
+         "SELECT DATA.* FROM DATA INDEXED BY [i] WHERE (x = 1) ORDER BY Data.[_ILast Name], Data.[_IFirst Name]"},
+        {"SELECT * FROM (DATA ) LEFT JOIN [T] ON DATA.k = [T].k ORDER BY [_IF] DESC", true, "", "_IF", "DATA", true,
+         "SELECT * FROM (DATA INDEXED BY [i] ) LEFT JOIN [T] ON DATA.k = [T].k ORDER BY [_IF] DESC"},
+        {"SELECT d.* FROM Data AS d ORDER BY d.n", true, "d", "n", "d", false,
+         "SELECT d.* FROM Data AS d INDEXED BY [i] ORDER BY d.n"},
+        {"SELECT * FROM Data ORDER BY n + 1", false, "", "", "", false, nullptr},
+        {"SELECT * FROM Data", false, "", "", "", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        std::vector<pvjet::Token> toks;
+        ASSERT_TRUE(pvjet::Tokenize(c.sql, toks));
+        pvjet::OrderLead lead;
+        ASSERT_EQ(pvjet::FindOrderLead(toks, pvjet::AnalyzeSelect(toks), lead), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(lead.qualifier, c.qualifier);
+        EXPECT_EQ(lead.column, c.column);
+        EXPECT_EQ(lead.firstName, c.firstName);
+        EXPECT_EQ(lead.descending, c.descending);
+        EXPECT_EQ(pvjet::WithIndexHint(c.sql, "i"), c.hinted);
+    }
+}

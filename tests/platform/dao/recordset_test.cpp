@@ -632,3 +632,232 @@ TEST_F(RecordsetTest, FieldTextReadsWhatTheVariantHolds)
     EXPECT_EQ(text, "Directory Views");
     EXPECT_EQ(DaoErrorOf([&] { rs.PvGetFieldText(9, text); }), JET_ERR_ITEM_NOT_FOUND);
 }
+
+// A directory shaped like the program's: rank columns with an index each, a related table, and
+// searches over them in the program's own form, sorted by name as the viewer sorts.
+class SearchPlanTest : public DaoTest {
+protected:
+    static constexpr int kPeople = 12800;
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        const std::string people = std::to_string(kPeople);
+        const std::string rows =
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+        const std::string fill = "INSERT INTO Data " + rows + "SELECT (x * 7) % " + people +
+                                 " + 1, x % 23 + 2, (x * 13) % 41 + 2, "
+                                 "CASE WHEN x % 200 = 9 THEN 4 WHEN x % 10 < 8 THEN 2 ELSE 3 END FROM c";
+        const std::string activities = "INSERT INTO Activities " + rows + "SELECT (x * 7) % " + people +
+                                       " + 1, x % 11 + 2 FROM c UNION ALL SELECT (x * 7) % " + people +
+                                       " + 1, 13 FROM c WHERE x % 5 = 0";
+        m_path = MakeDb("dir.mdb", {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, "
+                                    "[_ISection] LONG)",
+                                    fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                                    "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
+                                    "CREATE INDEX [_ISection] ON Data ([_ISection])",
+                                    "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])",
+                                    "CREATE TABLE Activities ([_IKEY] LONG, [_IActivity] LONG)", activities.c_str(),
+                                    "CREATE INDEX [_IActivity] ON Activities ([_IActivity])",
+                                    "CREATE INDEX [_IKEY] ON Activities ([_IKEY])"});
+        PvSetStatementLog(&m_log);
+        m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    }
+    void TearDown() override
+    {
+        PvSetStatementLog(nullptr);
+        m_db.Close();
+        DaoTest::TearDown();
+    }
+
+    // The keys a raw statement gives, in its order.
+    std::vector<long> RawKeys(const std::string& sql)
+    {
+        pvdao::Stmt st;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db.PvConnection()->db, sql.c_str(), -1, &st.st, nullptr), SQLITE_OK) << sql;
+        std::vector<long> keys;
+        while (st.st && sqlite3_step(st) == SQLITE_ROW) keys.push_back(long(sqlite3_column_int64(st, 0)));
+        return keys;
+    }
+
+    // What the engine says of a statement's plan, one line per step.
+    std::vector<std::string> Plan(const std::string& sql)
+    {
+        std::vector<std::string> steps;
+        pvdao::Stmt st;
+        const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db.PvConnection()->db, explain.c_str(), -1, &st.st, nullptr), SQLITE_OK);
+        while (st.st && sqlite3_step(st) == SQLITE_ROW)
+            steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        return steps;
+    }
+
+    long RowsRead() const
+    {
+        long n = 0;
+        for (const PvStatementRun& r : m_log) n += r.rows;
+        return n;
+    }
+
+    std::string m_path;
+    CDaoDatabase m_db;
+    std::vector<PvStatementRun> m_log;
+};
+
+// The plan that gives a search's first rows at once (the order's index, the join an inner one)
+// gives exactly the records and the order the engine's own plan gave: forward, backward from the
+// last record, and at positions reached straight from it.
+TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
+{
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::string join = "SELECT DATA.* , [ACTIVITIES].[_IActivity] FROM (DATA ) LEFT JOIN [ACTIVITIES] ON "
+                             "DATA.[_IKEY] = [ACTIVITIES].[_IKEY] ";
+    // People of one name come in the order of their records, as in a search of one table: the
+    // engine's own plan for a join left that to how it sorted.
+    const std::string ties = ", DATA._ROWID_, [ACTIVITIES]._ROWID_";
+    struct Case {
+        const char* name;
+        std::string statement;
+        std::string old;  // what the engine ran before, giving the keys
+        bool hinted, inner;
+    };
+    const Case cases[] = {
+        {.name = "one condition most people meet",
+         .statement = "SELECT DATA.* FROM DATA WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)" + sort,
+         .old = "SELECT _IKEY FROM DATA WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)" + sort + ", _ROWID_",
+         .hinted = true,
+         .inner = false},
+        {.name = "one condition few meet: sorted whole, as before",
+         .statement = "SELECT DATA.* FROM DATA WHERE ([DATA].[_ISection] BETWEEN 4 AND 4)" + sort,
+         .old = "SELECT _IKEY FROM DATA WHERE ([DATA].[_ISection] BETWEEN 4 AND 4)" + sort + ", _ROWID_",
+         .hinted = false,
+         .inner = false},
+        {.name = "a condition on the related table",
+         .statement = join +
+                      "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] BETWEEN "
+                      "3 AND 3 OR [ACTIVITIES].[_IActivity] BETWEEN 13 AND 13)" +
+                      sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3 OR "
+                "[ACTIVITIES].[_IActivity] BETWEEN 13 AND 13)" +
+                sort + ties,
+         .hinted = true,
+         .inner = true},
+        {.name = "a join the conditions do not require stays an outer one",
+         .statement =
+             join + "WHERE ([DATA].[_ISection] BETWEEN 3 AND 3 OR [ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)" + sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_ISection] BETWEEN 3 AND 3 OR [ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)" +
+                sort + ties,
+         .hinted = true,
+         .inner = false},
+        {.name = "descending by name",
+         .statement = "SELECT DATA.* FROM DATA WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) ORDER BY Data.[_ILast "
+                      "Name] DESC, Data.[_IFirst Name]",
+         .old = "SELECT _IKEY FROM DATA WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) ORDER BY Data.[_ILast Name] "
+                "DESC, Data.[_IFirst Name], _ROWID_",
+         .hinted = true,
+         .inner = false},
+        {.name = "the whole directory",
+         .statement = "SELECT * FROM Data" + sort,
+         .old = "SELECT _IKEY FROM Data" + sort + ", _ROWID_",
+         .hinted = false,
+         .inner = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys(c.old);
+        ASSERT_GT(expected.size(), 20u);
+        m_log.clear();
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, c.statement.c_str());
+        const PvStatementRun* reader = nullptr;
+        for (const PvStatementRun& r : m_log)
+            if (r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+                reader = reader ? reader : &r;
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
+        EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
+        if (c.hinted) {
+            const std::vector<std::string> plan = Plan(reader->sql);
+            EXPECT_NE(std::find(plan.begin(), plan.end(), "SCAN TABLE DATA USING INDEX Data._ILast Name"), plan.end());
+            EXPECT_EQ(std::find(plan.begin(), plan.end(), "USE TEMP B-TREE FOR ORDER BY"), plan.end());
+        }
+        std::vector<long> forward;
+        for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+
+        // From the end: the last records, then one in the middle, then every one backwards. A
+        // large result read through its order's index reaches its end without the rest.
+        rs.Requery();
+        m_log.clear();
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        if (c.hinted) {
+            EXPECT_GT(expected.size(), 2500u);
+            EXPECT_LT(RowsRead(), long(expected.size()) / 2);
+        }
+        const long middle = long(expected.size()) / 2;
+        rs.SetAbsolutePosition(middle);
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
+        rs.MoveLast();
+        std::vector<long> backward;
+        for (; !rs.IsBOF(); rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), expected);
+    }
+}
+
+// The last record of a large sorted result is reached without reading the records before it:
+// the count and a few rows from the end. The records between are found from the nearer side,
+// bookmarks taken at the end stay good, and a change fills in whatever was not read.
+TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
+{
+    const char* statement = "SELECT * FROM Data ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::vector<long> expected =
+        RawKeys("SELECT _IKEY FROM Data ORDER BY [_ILast Name], [_IFirst Name], _ROWID_");
+    ASSERT_EQ(expected.size(), size_t(kPeople));
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, statement);
+    rs.Move(59);  // a first screen
+    m_log.clear();
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), kPeople);
+    EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+    // The count, the record and the screen above it: nothing like the whole table.
+    for (int i = 0; i < 60; ++i) rs.MovePrev();
+    EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(kPeople - 61)]);
+    EXPECT_LT(RowsRead(), kPeople / 10);
+    const COleVariant last = [&] {
+        rs.MoveLast();
+        return rs.GetBookmark();
+    }();
+    rs.SetAbsolutePosition(kPeople - 3000);  // far from both sides: the rest is read at once
+    EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(kPeople - 3000)]);
+    rs.SetBookmark(last);
+    EXPECT_EQ(rs.GetAbsolutePosition(), kPeople - 1);
+
+    // A count the caller made of the same statement is not made again.
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, "SELECT * FROM Data");
+    ASSERT_TRUE(counter.Finish());
+    CDaoRecordset counted(&m_db);
+    counted.Open(dbOpenDynaset, statement);
+    counted.PvTakeRecordCount(counter.GetCount());
+    m_log.clear();
+    counted.MoveLast();
+    EXPECT_EQ(counted.GetRecordCount(), kPeople);
+    EXPECT_EQ(Num(counted.GetFieldValue("_IKEY")), expected.back());
+    for (const PvStatementRun& r : m_log) EXPECT_EQ(r.sql.find("count("), std::string::npos) << r.sql;
+
+    // A change made while the middle is unread: every record is there after it.
+    CDaoRecordset other(&m_db);
+    other.Open(dbOpenDynaset, statement);
+    other.MoveLast();
+    other.MoveFirst();
+    other.Edit();
+    other.SetFieldValue("_ISection", COleVariant(long(9)));
+    other.Update();
+    std::vector<long> walked;
+    for (other.MoveFirst(); !other.IsEOF(); other.MoveNext()) walked.push_back(Num(other.GetFieldValue("_IKEY")));
+    EXPECT_EQ(walked, expected);
+}
