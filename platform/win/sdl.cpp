@@ -578,6 +578,11 @@ private:
                 // On X11 the expose events themselves name the part to show again.
                 if (!x11::Attached()) m_dirty[h].all = true;
                 break;
+            case SDL_WINDOWEVENT_SHOWN:
+                // A window manager maps a window when it is ready: the active one takes the
+                // keyboard now if the request made before found it out of sight.
+                if (h == Input().active && !W(h)->minimized) x11::FocusWindow(xidOf(h), 0);
+                break;
             case SDL_WINDOWEVENT_RESTORED:
                 if (Wnd* w = W(h); w && w->minimized) ShowWindow(h, SW_RESTORE);
                 break;

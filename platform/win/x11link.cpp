@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <poll.h>
 
@@ -34,6 +35,15 @@ int logError(Display* d, XErrorEvent* e)
                  int(e->minor_code), e->resourceid);
     return 0;
 }
+// The X server has gone: nothing can be shown or asked any more. Ended at once, as Xlib's own
+// handler would, but without the exit handlers: they would tear down windows through the dead
+// connection and wait for answers forever.
+int connectionLost(Display* d)
+{
+    std::fprintf(stderr, "X connection to %s lost\n", d ? DisplayString(d) : "the display");
+    std::_Exit(1);
+}
+
 // The window a check property on w names; 0 when it names none or w has gone.
 Window checkWindowOf(Window w, Atom check)
 {
@@ -61,6 +71,7 @@ unsigned long Attach(SDL_Window* window)
         g_display = info.info.x11.display;
         // After SDL's own handler is in place, so that ours is the one called.
         XSetErrorHandler(&logError);
+        XSetIOErrorHandler(&connectionLost);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     return info.info.x11.window;

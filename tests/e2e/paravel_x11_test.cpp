@@ -10,6 +10,8 @@
 #include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <cairo.h>
+
+#include "tests/e2e/x11_desktop.h"
 #include <fcntl.h>
 #include <sqlite3.h>
 
@@ -34,8 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kXvfb[] = "/usr/bin/Xvfb";
-
 std::string readAll(const fs::path& p)
 {
     std::ifstream in(p);
@@ -51,46 +51,6 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return false;
 }
 
-// An X server of our own: nothing else runs on it, not even a window manager.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (m_pid > 0 && ::poll(&p, 1, 20000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) m_display = ":" + number;
-    }
-    ~Xvfb()
-    {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 class X11E2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
+            ::kill(-m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
         if (!root.empty() && !std::getenv("PV_KEEP_E2E")) fs::remove_all(root);
@@ -131,6 +91,8 @@ protected:
             command + " timeout 120 " + PARAVEL_BIN + " >'" + (root / "out.txt").string() + "' 2>&1";
         m_pid = ::fork();
         if (m_pid == 0) {
+            // A group of its own, so that the viewer under the shell ends with it.
+            ::setpgid(0, 0);
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -645,60 +607,6 @@ TEST_F(X11E2E, WindowManagerIsKnownByItsCheckWindow)
 
 namespace {
 
-// A window manager of its own on a display (none when the name is empty), given a home of its
-// own for what it writes there; running once it names its check window.
-class WindowManager {
-public:
-    WindowManager(const std::string& name, const std::string& display, const fs::path& home)
-    {
-        if (name.empty()) return;
-        const std::string bin = "/usr/bin/" + name;
-        if (!fs::exists(bin)) return;
-        fs::create_directories(home);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("HOME", home.c_str(), 1);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execl(bin.c_str(), name.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~WindowManager()
-    {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool started() const { return m_pid > 0; }
-
-    // Whether it runs: the root names a check window that names itself.
-    static bool running(Display* d)
-    {
-        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        auto named = [&](Window on) -> Window {
-            Atom type = None;
-            int format = 0;
-            unsigned long n = 0, after = 0;
-            unsigned char* data = nullptr;
-            Window w = 0;
-            if (XGetWindowProperty(d, on, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
-                    Success &&
-                type == XA_WINDOW && n == 1)
-                w = *reinterpret_cast<Window*>(data);
-            if (data) XFree(data);
-            return w;
-        };
-        const Window w = named(DefaultRootWindow(d));
-        return w && named(w) == w;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 // Every SetInputFocus request any client sends, counted by the server's RECORD extension.
 class FocusRequestCounter {
 public:
@@ -952,7 +860,7 @@ protected:
 // every client together (the window manager's offers answered, no offer provoked by an answer).
 TEST_P(X11Desktop, AKeyPressCausesAHandfulOfFocusRequests)
 {
-    startInDirectory();
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
     FocusRequestCounter counter(m_x->display());
     if (!counter.works()) GTEST_SKIP() << "the X server does not record requests";
     const int kHandful = 4;
@@ -970,7 +878,7 @@ TEST_P(X11Desktop, AKeyPressCausesAHandfulOfFocusRequests)
 // Directory with no click in between.
 TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
 {
-    startInDirectory();
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
     struct Step {
         const char* name;
         std::function<void()> open, close;
@@ -1015,7 +923,7 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
 // both again.
 TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
 {
-    startInDirectory();
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
     key(d, XK_Down);
     key(d, XK_F2);
     std::string person;
