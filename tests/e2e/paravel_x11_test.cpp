@@ -965,6 +965,9 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
     key(d, XK_w, XK_Alt_L);
     key(d, XK_c);
     EXPECT_TRUE(waitUntil([&] { return shownNormally(person) && shownNormally(notes); }, 20000)) << shownTitles();
+    // The last window brought up holds the keyboard.
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(notes); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
     shot("cascade");
     closeViewer();
 }
