@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlcipher-dev sqlcipher libssl-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev liblitehtml-dev libstb-dev
-  xvfb xauth x11-apps xclip fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev
+  xvfb xauth x11-apps xclip fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev openbox fluxbox
   clang clang-format libclang-rt-14-dev locales poppler-utils libicu-dev
 )
 

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace pvwin {
@@ -694,6 +695,49 @@ int ReleaseDC(HWND, HDC hdc)
     return 1;
 }
 
+namespace {
+
+// Moves the pixels that land in `dst` (window coordinates; `origin` is the window's place in the
+// surface) by dx, dy. One rectangle, the common case, moves in place row by row, in the order
+// that reads every row before it is overwritten; several go through a copy of their source only.
+void movePixels(cairo_surface_t* surf, POINT origin, const Region& dst, int dx, int dy)
+{
+    const cairo_format_t format = cairo_image_surface_get_format(surf);
+    const size_t kPixelBytes = 4;
+    if (dst.rects().size() == 1 && (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32)) {
+        const RECT d = RectOffset(dst.rects()[0], origin.x, origin.y);
+        unsigned char* data = cairo_image_surface_get_data(surf);
+        const int stride = cairo_image_surface_get_stride(surf);
+        const size_t width = size_t(d.right - d.left) * kPixelBytes;
+        const int rows = d.bottom - d.top;
+        for (int i = 0; i < rows; ++i) {
+            const int y = dy > 0 ? d.bottom - 1 - i : d.top + i;
+            unsigned char* to = data + ptrdiff_t(y) * stride + ptrdiff_t(d.left) * ptrdiff_t(kPixelBytes);
+            std::memmove(to, to - ptrdiff_t(dy) * stride - ptrdiff_t(dx) * ptrdiff_t(kPixelBytes), width);
+        }
+        return;
+    }
+    const RECT from = RectOffset(RectOffset(dst.bounds(), -dx, -dy), origin.x, origin.y);
+    cairo_surface_t* copy =
+        cairo_surface_create_similar_image(surf, format, from.right - from.left, from.bottom - from.top);
+    cairo_t* c = cairo_create(copy);
+    cairo_set_source_surface(c, surf, -from.left, -from.top);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    c = cairo_create(surf);
+    for (const RECT& d : dst.rects())
+        cairo_rectangle(c, origin.x + d.left, origin.y + d.top, d.right - d.left, d.bottom - d.top);
+    cairo_clip(c);
+    cairo_set_source_surface(c, copy, from.left + dx, from.top + dy);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_destroy(copy);
+}
+
+}  // namespace
+
 int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
                    LPRECT prcUpdate, UINT flags)
 {
@@ -720,21 +764,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
         cairo_surface_t* surf = SurfaceFor(h, &origin);
         if (surf && !dst.empty()) {
             cairo_surface_flush(surf);
-            cairo_surface_t* copy = cairo_surface_create_similar_image(
-                surf, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surf), cairo_image_surface_get_height(surf));
-            cairo_t* c = cairo_create(copy);
-            cairo_set_source_surface(c, surf, 0, 0);
-            cairo_paint(c);
-            cairo_destroy(c);
-            c = cairo_create(surf);
-            for (const RECT& d : dst.rects())
-                cairo_rectangle(c, origin.x + d.left, origin.y + d.top, d.right - d.left, d.bottom - d.top);
-            cairo_clip(c);
-            cairo_set_source_surface(c, copy, dx, dy);
-            cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(c);
-            cairo_destroy(c);
-            cairo_surface_destroy(copy);
+            movePixels(surf, origin, dst, dx, dy);
             cairo_surface_mark_dirty(surf);
             if (HWND top = TopLevelOf(h)) {
                 RECT moved = RectOffset(dst.bounds(), origin.x, origin.y);

@@ -131,11 +131,7 @@ public:
         }
         bool show = w && IsTopLevel(w) && (w->style & WS_VISIBLE) && !w->minimized;
         if (!show) {
-            if (it != m_windows.end()) {
-                forget(h, it->second);
-                SDL_DestroyWindow(it->second);
-                m_windows.erase(it);
-            }
+            if (it != m_windows.end()) destroyNative(it);
             return;
         }
         int cx = std::max<LONG>(1, w->rc.right - w->rc.left), cy = std::max<LONG>(1, w->rc.bottom - w->rc.top);
@@ -150,14 +146,25 @@ public:
                 std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
                 return;
             }
+            // SDL's OpenGL way of presenting makes the native window anew for its first surface:
+            // done before it is shown, its X window is the one kept.
+            SDL_GetWindowSurface(sw);
             m_windows[h] = sw;
             m_byId[SDL_GetWindowID(sw)] = h;
             bool first = !x11::Attached();
-            if (unsigned long xw = x11::Attach(sw)) m_byXid[xw] = h;
+            unsigned long xw = x11::Attach(sw);
+            if (xw) m_byXid[xw] = h;
             // Captions drawn before the display was known may offer a minimise that can't be undone.
             if (first && !keepsMinimized())
                 for (HWND t : Desktop()->children) MarkFrameDirty(t);
-            SDL_ShowWindow(sw);
+            if (!xw) {
+                SDL_ShowWindow(sw);
+            } else {
+                // SDL's own show gives every window the focus when no window manager runs; which
+                // window holds it is ours to say.
+                if (isPopupMenu(w)) x11::NeverFocus(xw);
+                x11::MapWithoutFocus(xw);
+            }
             if (Input().active == h) giveInputFocus(h, sw);
             m_dirty[h].all = true;
         } else {
@@ -349,6 +356,7 @@ private:
     std::map<HWND, Damage> m_dirty;
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     HWND m_focusGiven = nullptr;        // the window last given the desktop's keyboard focus
+    unsigned long m_offerTime = 0;      // the server time of the window manager's latest focus offer
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
 
@@ -366,6 +374,25 @@ private:
             first = false;
         }
         return b;
+    }
+
+    // A window that held the keyboard leaves it to nothing (without a window manager nobody
+    // else hands it on): the active window takes it back at the next flush.
+    void destroyNative(std::map<HWND, SDL_Window*>::iterator it)
+    {
+        unsigned long xw = xidOf(it->first);
+        bool hadFocus = xw && x11::FocusedWindow() == xw;
+        forget(it->first, it->second);
+        SDL_DestroyWindow(it->second);
+        m_windows.erase(it);
+        if (hadFocus && !x11::WindowManagerRunning()) m_focusGiven = nullptr;
+    }
+
+    // The window's X window as SDL has it now.
+    unsigned long xidOf(HWND h) const
+    {
+        auto it = m_windows.find(h);
+        return it == m_windows.end() ? 0 : x11::Attach(it->second);
     }
 
     void forget(HWND h, SDL_Window* sw)
@@ -416,13 +443,37 @@ private:
         return (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->exStyle & WS_EX_TOPMOST);
     }
 
-    // Without a window manager nobody else gives a window the keyboard: the window the platform
-    // makes active takes the desktop's keyboard focus (with one, the raise asks it to activate).
+    // The window the platform makes active takes the desktop's keyboard focus. A window manager
+    // is asked to activate it (it raises the window and offers it the focus, an offer answered
+    // with the focus alone); without one nobody else stacks windows, so we raise it.
     void giveInputFocus(HWND h, SDL_Window* sw)
     {
         m_focusGiven = h;
-        SDL_RaiseWindow(sw);
-        SDL_SetWindowInputFocus(sw);
+        unsigned long xw = xidOf(h);
+        if (!xw) {
+            SDL_RaiseWindow(sw);
+            SDL_SetWindowInputFocus(sw);
+            return;
+        }
+        if (x11::WindowManagerRunning())
+            x11::RequestActivation(xw);
+        else
+            x11::Raise(xw);
+        x11::FocusWindow(xw, 0);
+    }
+
+    // The window manager offers a window the focus (ICCCM WM_TAKE_FOCUS): the focus goes, with the
+    // offer's time, to the window that should have it (the modal dialog of a disabled owner).
+    // Nothing is raised: a raise would make the window manager offer the focus again.
+    void takeFocusOffered(HWND h)
+    {
+        Wnd* w = W(h);
+        if (!w || isPopupMenu(w)) return;
+        focusOffered(h);
+        HWND target = IsWindowEnabled(h) ? h : Input().active;
+        if (!target || !IsWindow(target)) return;
+        m_focusGiven = target;
+        x11::FocusWindow(xidOf(target), m_offerTime);
     }
 
     // The active window changed since the keyboard focus was last given (a splash, dialog, box or
@@ -450,6 +501,16 @@ private:
         }
         m_focusGiven = nullptr;
         syncInputFocus();
+    }
+
+    // A click: without a window manager the window clicked takes the keyboard; with one, the
+    // window manager gives it and we only ask for a window it has not given it to.
+    void clicked(HWND h)
+    {
+        Wnd* w = W(h);
+        auto it = m_windows.find(h);
+        if (!w || isPopupMenu(w) || !IsWindowEnabled(h) || it == m_windows.end()) return;
+        if (!x11::WindowManagerRunning() || m_focusGiven != h) giveInputFocus(h, it->second);
     }
 
     HWND hwndOf(Uint32 id)
@@ -485,9 +546,7 @@ private:
                     ShowWindow(h, SW_RESTORE);
                     if (!IsWindow(h)) break;
                 }
-                Wnd* w = W(h);
-                auto it = m_windows.find(h);
-                if (w && !isPopupMenu(w) && IsWindowEnabled(h) && it != m_windows.end()) giveInputFocus(h, it->second);
+                clicked(h);
             }
             POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
             PvInputMouseMove(p.x, p.y);
@@ -519,20 +578,18 @@ private:
                 // On X11 the expose events themselves name the part to show again.
                 if (!x11::Attached()) m_dirty[h].all = true;
                 break;
+            case SDL_WINDOWEVENT_SHOWN:
+                // A window manager maps a window when it is ready: the active one takes the
+                // keyboard now if the request made before found it out of sight.
+                if (h == Input().active && !W(h)->minimized) x11::FocusWindow(xidOf(h), 0);
+                break;
             case SDL_WINDOWEVENT_RESTORED:
                 if (Wnd* w = W(h); w && w->minimized) ShowWindow(h, SW_RESTORE);
                 break;
             // A menu taking the focus must leave its owner's caption active and its tracking
             // (capture) alone.
             case SDL_WINDOWEVENT_FOCUS_GAINED: focusOffered(h); break;
-            case SDL_WINDOWEVENT_TAKE_FOCUS: {
-                // The window manager asks the window to take the focus itself.
-                Wnd* w = W(h);
-                auto it = m_windows.find(h);
-                if (w && IsWindowEnabled(h) && !isPopupMenu(w) && it != m_windows.end()) giveInputFocus(h, it->second);
-                focusOffered(h);
-                break;
-            }
+            case SDL_WINDOWEVENT_TAKE_FOCUS: takeFocusOffered(h); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: CancelCaptureOf(h); break;
             case SDL_WINDOWEVENT_MOVED: {
                 Wnd* w = W(h);
@@ -554,7 +611,12 @@ private:
             break;
         }
         case SDL_SYSWMEVENT: {
-            unsigned long xw = 0;
+            unsigned long xw = 0, time = 0;
+            // SDL's own take-focus event follows, without the time.
+            if (x11::TakeFocusOffer(e.syswm.msg, &xw, &time)) {
+                m_offerTime = time;
+                break;
+            }
             int x, y, cx, cy;
             if (!x11::ExposeArea(e.syswm.msg, &xw, &x, &y, &cx, &cy)) break;
             auto it = m_byXid.find(xw);

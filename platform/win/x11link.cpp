@@ -7,9 +7,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <poll.h>
 
@@ -19,6 +21,7 @@ namespace {
 Display* g_display = nullptr;
 int g_errors = 0;
 bool g_probing = false;  // an error is an answer, not a fault
+Time g_userTime = 0;     // the server time of the latest key press or button press
 
 // An X protocol error (a request naming a window that has just gone, most often) is no reason to
 // end a desktop program: Xlib's default handler would exit.
@@ -32,6 +35,15 @@ int logError(Display* d, XErrorEvent* e)
                  int(e->minor_code), e->resourceid);
     return 0;
 }
+// The X server has gone: nothing can be shown or asked any more. Ended at once, as Xlib's own
+// handler would, but without the exit handlers: they would tear down windows through the dead
+// connection and wait for answers forever.
+int connectionLost(Display* d)
+{
+    std::fprintf(stderr, "X connection to %s lost\n", d ? DisplayString(d) : "the display");
+    std::_Exit(1);
+}
+
 // The window a check property on w names; 0 when it names none or w has gone.
 Window checkWindowOf(Window w, Atom check)
 {
@@ -59,6 +71,7 @@ unsigned long Attach(SDL_Window* window)
         g_display = info.info.x11.display;
         // After SDL's own handler is in place, so that ours is the one called.
         XSetErrorHandler(&logError);
+        XSetIOErrorHandler(&connectionLost);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     return info.info.x11.window;
@@ -111,5 +124,85 @@ bool WindowManagerRunning()
 }
 
 int ErrorCount() { return g_errors; }
+
+bool TakeFocusOffer(const SDL_SysWMmsg* msg, unsigned long* xwindow, unsigned long* time)
+{
+    if (!g_display || !msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = msg->msg.x11.event;
+    if (e.type == KeyPress || e.type == ButtonPress) {
+        g_userTime = e.type == KeyPress ? e.xkey.time : e.xbutton.time;
+        return false;
+    }
+    if (e.type != ClientMessage || e.xclient.format != 32) return false;
+    static const Atom protocols = XInternAtom(g_display, "WM_PROTOCOLS", False);
+    static const Atom takeFocus = XInternAtom(g_display, "WM_TAKE_FOCUS", False);
+    if (e.xclient.message_type != protocols || Atom(e.xclient.data.l[0]) != takeFocus) return false;
+    *xwindow = e.xclient.window;
+    *time = static_cast<unsigned long>(e.xclient.data.l[1]);
+    return true;
+}
+
+void FocusWindow(unsigned long xwindow, unsigned long time)
+{
+    if (!g_display || !xwindow) return;
+    // The server answers a window not in sight with BadMatch.
+    XWindowAttributes a;
+    g_probing = true;
+    bool shown = XGetWindowAttributes(g_display, xwindow, &a) && a.map_state == IsViewable;
+    g_probing = false;
+    if (!shown) return;
+    XSetInputFocus(g_display, xwindow, RevertToParent, time ? Time(time) : CurrentTime);
+    XFlush(g_display);
+}
+
+void RequestActivation(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = XInternAtom(g_display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    const long fromApplication = 1;
+    e.xclient.data.l[0] = fromApplication;
+    e.xclient.data.l[1] = long(g_userTime);
+    XSendEvent(g_display, DefaultRootWindow(g_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(g_display);
+}
+
+void Raise(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    XRaiseWindow(g_display, xwindow);
+    XFlush(g_display);
+}
+
+void MapWithoutFocus(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    XMapRaised(g_display, xwindow);
+    XFlush(g_display);
+}
+
+void NeverFocus(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    XWMHints* hints = XGetWMHints(g_display, xwindow);
+    XWMHints none{};
+    XWMHints* h = hints ? hints : &none;
+    h->flags |= InputHint;
+    h->input = False;
+    XSetWMHints(g_display, xwindow, h);
+    if (hints) XFree(hints);
+}
+
+unsigned long FocusedWindow()
+{
+    if (!g_display) return 0;
+    Window w = None;
+    int revert = 0;
+    XGetInputFocus(g_display, &w, &revert);
+    return w == PointerRoot || w == DefaultRootWindow(g_display) ? 0 : w;
+}
 
 }  // namespace pvwin::x11

@@ -29,4 +29,30 @@ bool WindowManagerRunning();
 // How many X protocol errors were logged and survived.
 int ErrorCount();
 
+// Notes the server time an event carries (the latest user input names a later request) and
+// answers whether it is a window manager's WM_TAKE_FOCUS offer: the window offered and the
+// offer's time.
+bool TakeFocusOffer(const SDL_SysWMmsg* msg, unsigned long* xwindow, unsigned long* time);
+
+// Gives a viewable window the keyboard focus at `time` (0: the latest event's); nothing raised.
+// Reverts to the root (where keys follow the pointer) rather than to nothing when it goes.
+void FocusWindow(unsigned long xwindow, unsigned long time);
+
+// Asks the window manager to activate a window (raise and focus it) on behalf of the latest
+// user input.
+void RequestActivation(unsigned long xwindow);
+
+// Raises a window: without a window manager the stacking is ours.
+void Raise(unsigned long xwindow);
+
+// Maps a window without giving it the focus (SDL's own show takes the focus when no window
+// manager runs).
+void MapWithoutFocus(unsigned long xwindow);
+
+// Tells a window manager that the window never takes the keyboard (ICCCM input hint false).
+void NeverFocus(unsigned long xwindow);
+
+// The window holding the keyboard focus: 0 for none, the root or PointerRoot.
+unsigned long FocusedWindow();
+
 }  // namespace pvwin::x11

@@ -1,13 +1,19 @@
-// The viewer as a real X11 client: under its own Xvfb without a window manager, with the SDL2 back
-// end, driven by XTEST keys only (no clicks), and a stress run of dialogs opening and closing.
+// The viewer as a real X11 client: under its own Xvfb, with the SDL2 back end, driven by XTEST
+// keys and clicks; without a window manager, and under the window managers of light desktops.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <cairo.h>
+
+#include "tests/e2e/x11_desktop.h"
+#include <fcntl.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -29,8 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kXvfb[] = "/usr/bin/Xvfb";
 
 std::string readAll(const fs::path& p)
 {
@@ -47,46 +52,6 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return false;
 }
 
-// An X server of our own: nothing else runs on it, not even a window manager.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (m_pid > 0 && ::poll(&p, 1, 20000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) m_display = ":" + number;
-    }
-    ~Xvfb()
-    {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 class X11E2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +66,7 @@ protected:
     void TearDown() override
     {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
+            ::kill(-m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
         if (!root.empty() && !std::getenv("PV_KEEP_E2E")) fs::remove_all(root);
@@ -127,6 +92,8 @@ protected:
             command + " timeout 120 " + PARAVEL_BIN + " >'" + (root / "out.txt").string() + "' 2>&1";
         m_pid = ::fork();
         if (m_pid == 0) {
+            // A group of its own, so that the viewer under the shell ends with it.
+            ::setpgid(0, 0);
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -762,3 +729,377 @@ TEST_F(X11E2E, WindowManagerIsKnownByItsCheckWindow)
         XCloseDisplay(d);
     }
 }
+
+namespace {
+
+// Every SetInputFocus request any client sends, counted by the server's RECORD extension.
+class FocusRequestCounter {
+public:
+    explicit FocusRequestCounter(const std::string& display)
+        : m_control(XOpenDisplay(display.c_str())), m_data(XOpenDisplay(display.c_str()))
+    {
+        int major = 0, minor = 0;
+        if (!m_control || !m_data || !XRecordQueryVersion(m_control, &major, &minor)) return;
+        XRecordRange* range = XRecordAllocRange();
+        range->core_requests.first = X_SetInputFocus;
+        range->core_requests.last = X_SetInputFocus;
+        XRecordClientSpec all = XRecordAllClients;
+        m_context = XRecordCreateContext(m_control, 0, &all, 1, &range, 1);
+        XFree(range);
+        XSync(m_control, False);
+        if (m_context &&
+            !XRecordEnableContextAsync(m_data, m_context, &FocusRequestCounter::seen, reinterpret_cast<XPointer>(this)))
+            m_context = 0;
+    }
+    ~FocusRequestCounter()
+    {
+        if (m_context) {
+            XRecordDisableContext(m_control, m_context);
+            XSync(m_control, False);
+            XRecordProcessReplies(m_data);
+            XRecordFreeContext(m_control, m_context);
+        }
+        if (m_data) XCloseDisplay(m_data);
+        if (m_control) XCloseDisplay(m_control);
+    }
+    bool works() const { return m_context != 0; }
+    // The requests seen so far.
+    int count()
+    {
+        XRecordProcessReplies(m_data);
+        return m_count;
+    }
+
+private:
+    static void seen(XPointer self, XRecordInterceptData* data)
+    {
+        if (data->category == XRecordFromClient) ++reinterpret_cast<FocusRequestCounter*>(self)->m_count;
+        XRecordFreeData(data);
+    }
+    Display* m_control;
+    Display* m_data;
+    XRecordContext m_context = 0;
+    int m_count = 0;
+};
+
+std::string windowName(Display* d, Window w)
+{
+    char* name = nullptr;
+    std::string s;
+    if (XFetchName(d, w, &name) && name) s = name;
+    if (name) XFree(name);
+    return s;
+}
+
+// ICCCM's WM_STATE as a window manager sets it on a window it manages: 1 normal, 3 iconic; 0 none.
+long wmState(Display* d, Window w)
+{
+    const Atom state = XInternAtom(d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long s = 0;
+    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &n, &after, &data) == Success &&
+        format == 32 && n >= 1)
+        s = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return s;
+}
+
+// The viewer's windows in sight, wherever a window manager's frames hold them: each window that
+// names the viewer's process.
+std::vector<Window> viewerWindows(Display* d, pid_t viewer)
+{
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    std::vector<Window> found;
+    std::function<void(Window)> walk = [&](Window parent) {
+        Window rootW, up, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, parent, &rootW, &up, &kids, &n)) return;
+        for (unsigned i = 0; i < n; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool ours = XGetWindowProperty(d, kids[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                           &after, &data) == Success &&
+                        count == 1 && pid_t(*reinterpret_cast<long*>(data)) == viewer;
+            if (data) XFree(data);
+            if (ours) {
+                if (viewable(d, kids[i])) found.push_back(kids[i]);
+            } else {
+                walk(kids[i]);
+            }
+        }
+        if (kids) XFree(kids);
+    };
+    walk(DefaultRootWindow(d));
+    return found;
+}
+
+// The viewer's window in sight whose title begins with `prefix`; 0 when none.
+Window viewerWindow(Display* d, pid_t viewer, const std::string& prefix)
+{
+    for (Window w : viewerWindows(d, viewer))
+        if (windowName(d, w).rfind(prefix, 0) == 0) return w;
+    return 0;
+}
+
+// A menu or tip of the viewer in sight: a window no window manager handles.
+bool popupShown(Display* d, pid_t viewer)
+{
+    for (Window w : viewerWindows(d, viewer)) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, w, &a) && a.override_redirect) return true;
+    }
+    return false;
+}
+
+// A point of a window, on the screen.
+void moveTo(Display* d, Window w, int x, int y)
+{
+    Window child;
+    int sx = 0, sy = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &sx, &sy, &child);
+    XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
+    XSync(d, False);
+}
+
+void clickIn(Display* d, Window w, int x, int y, unsigned button = 1)
+{
+    moveTo(d, w, x, y);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    XSync(d, False);
+}
+
+void typeText(Display* d, const std::string& text)
+{
+    for (char c : text) key(d, c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str()));
+}
+
+// Every note of the sample's custom database, one after the other.
+std::string notesText(const fs::path& custom)
+{
+    std::string all;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(custom.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT [MEMO] FROM [Annotations]", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                if (const unsigned char* t = sqlite3_column_text(stmt, 0)) all += reinterpret_cast<const char*>(t);
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    return all;
+}
+
+// On a display with the window manager named (none when empty).
+class X11Desktop : public X11E2E, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        X11E2E::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string wm = GetParam();
+        if (!wm.empty() && !fs::exists("/usr/bin/" + wm)) {
+            GTEST_SKIP() << wm << " is not installed";
+        }
+        m_x = std::make_unique<Xvfb>();
+        ASSERT_FALSE(m_x->display().empty()) << "Xvfb did not start";
+        d = XOpenDisplay(m_x->display().c_str());
+        ASSERT_NE(d, nullptr);
+        XSetErrorHandler(&ignoreXError);
+        m_wm = std::make_unique<WindowManager>(wm, m_x->display(), root / "home");
+        if (!wm.empty()) {
+            ASSERT_TRUE(waitUntil([&] { return WindowManager::running(d); }, 20000)) << wm;
+        }
+    }
+    void TearDown() override
+    {
+        X11E2E::TearDown();
+        if (d) XCloseDisplay(d);
+        m_wm.reset();
+        m_x.reset();
+    }
+    bool managed() const { return GetParam()[0] != '\0'; }
+
+    // Starts the viewer; once the splash has gone its frame holds the keyboard, and the Hints box
+    // that F5 brings is sent away with Enter.
+    void startInDirectory()
+    {
+        start(env(m_x->display()));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                viewer = processNamed(m_pid, "paravel");
+                frame = viewer > 0 ? viewerWindow(d, viewer, "Paravel - ") : 0;
+                return frame && inputFocus(d) == frame && viewerWindows(d, viewer).size() == 1;
+            },
+            60000))
+            << readAll(root / "out.txt");
+        key(d, XK_F5);
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame && viewable(d, inputFocus(d)); }, 20000));
+        key(d, XK_Return);
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+    }
+    // The window titled so is in sight, and a window manager shows it as a normal window.
+    bool shownNormally(const std::string& prefix)
+    {
+        Window w = viewerWindow(d, viewer, prefix);
+        return w && (!managed() || wmState(d, w) == NormalState);
+    }
+    // A window whose title begins so holds the keyboard.
+    bool focusedOn(const std::string& prefix)
+    {
+        Window f = inputFocus(d);
+        return f && viewable(d, f) && windowName(d, f).rfind(prefix, 0) == 0;
+    }
+    // The titles of the viewer's windows in sight, for a failure's message.
+    std::string shownTitles()
+    {
+        std::string all;
+        for (Window w : viewerWindows(d, viewer))
+            all += "\"" + windowName(d, w) + "\" state " + std::to_string(wmState(d, w)) + "\n";
+        return all;
+    }
+    void shot(const std::string& name) { saveScreen(d, root / (std::string(GetParam()) + "-" + name + ".png")); }
+    // Closes the viewer as a window manager does; it ends cleanly, with no X error.
+    void closeViewer()
+    {
+        askToClose(d, frame);
+        EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+        EXPECT_EQ(xErrors(), "");
+        EXPECT_EQ(readAll(root / "boxes.log"), "");
+    }
+
+    std::unique_ptr<Xvfb> m_x;
+    std::unique_ptr<WindowManager> m_wm;
+    Display* d = nullptr;
+    pid_t viewer = -1;
+    Window frame = 0;
+};
+
+// A key press in the directory asks for the keyboard focus a handful of times at most, from
+// every client together (the window manager's offers answered, no offer provoked by an answer).
+TEST_P(X11Desktop, AKeyPressCausesAHandfulOfFocusRequests)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    FocusRequestCounter counter(m_x->display());
+    if (!counter.works()) GTEST_SKIP() << "the X server does not record requests";
+    const int kHandful = 4;
+    for (KeySym k : {XK_Next, XK_Down}) {
+        SCOPED_TRACE(XKeysymToString(k));
+        const int before = counter.count();
+        key(d, k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_LE(counter.count() - before, kHandful);
+    }
+    closeViewer();
+}
+
+// After a tip, a menu and a context menu the keyboard still reaches the frame: F3 opens Search
+// Directory with no click in between.
+TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    struct Step {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const int kLetterE[] = {393, 61}, kGrid[] = {600, 300};
+    const Step steps[] = {
+        {.name = "tip of letter E",
+         .open = [&] { moveTo(d, frame, kLetterE[0], kLetterE[1]); },
+         .close = [&] { moveTo(d, frame, 700, 700); }},
+        {.name = "Help menu",
+         .open = [&] { key(d, XK_h, XK_Alt_L); },
+         .close =
+             [&] {
+                 key(d, XK_Escape);
+                 key(d, XK_Escape);
+             }},
+        {.name = "context menu of the grid",
+         .open = [&] { clickIn(d, frame, kGrid[0], kGrid[1], 3); },
+         .close = [&] { key(d, XK_Escape); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.open();
+        ASSERT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 20000));
+        shot(std::string(s.name).substr(0, 3) + "-open");
+        s.close();
+        ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 20000));
+        key(d, XK_F3);
+        EXPECT_TRUE(waitUntil([&] { return focusedOn("Search Directory"); }, 20000))
+            << "focus 0x" << std::hex << inputFocus(d);
+        shot(std::string(s.name).substr(0, 3) + "-search");
+        key(d, XK_Escape);
+        EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000))
+            << "focus 0x" << std::hex << inputFocus(d);
+    }
+    closeViewer();
+}
+
+// F2 shows the details pop-up as a normal window holding the keyboard; its notes window takes
+// typed text, stored when it closes; Window > Add/View Notes opens it again from the frame; the
+// frame taking the focus back minimises the windows of the record, and Window > Cascade shows
+// both again.
+TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    key(d, XK_Down);
+    key(d, XK_F2);
+    std::string person;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (Window w : viewerWindows(d, viewer))
+                if (w != frame) person = windowName(d, w);
+            return !person.empty() && shownNormally(person) && focusedOn(person);
+        },
+        20000))
+        << "focus 0x" << std::hex << inputFocus(d) << ", state " << wmState(d, viewerWindow(d, viewer, person));
+    shot("popup");
+
+    const std::string notes = "Notes for " + person, typed = "typed under " + std::string(GetParam());
+    key(d, XK_n, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000))
+        << "focus 0x" << std::hex << inputFocus(d);
+    typeText(d, typed);
+    shot("notes");
+    // Close stores the note and, the person not being a favorite, offers to add them: declined.
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return focusedOn("Add to Favorites"); }, 20000)) << shownTitles();
+    key(d, XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, notes); }, 20000)) << shownTitles();
+    EXPECT_TRUE(waitUntil(
+        [&] { return notesText(root / "sample" / "User" / "Custom.mdb").find(typed) != std::string::npos; }, 20000));
+
+    // The status bar: the frame takes the keyboard back, and minimises the pop-up.
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    const int kStatusBar[] = {150, a.height - 8};
+    clickIn(d, frame, kStatusBar[0], kStatusBar[1]);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(person); }, 20000)) << shownTitles();
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_n);
+    ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
+    clickIn(d, frame, kStatusBar[0], kStatusBar[1]);
+    EXPECT_TRUE(waitUntil([&] { return !shownNormally(notes); }, 20000)) << shownTitles();
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_c);
+    EXPECT_TRUE(waitUntil([&] { return shownNormally(person) && shownNormally(notes); }, 20000)) << shownTitles();
+    // The last window brought up holds the keyboard.
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(notes); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
+    shot("cascade");
+    closeViewer();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11Desktop, ::testing::Values("", "openbox", "fluxbox"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return p.param[0] ? std::string(p.param) : std::string("None");
+                         });
+
+}  // namespace
