@@ -369,11 +369,21 @@ struct DocumentScope {
     ~DocumentScope() { ar.m_pDocument = pSaved; }
 };
 
-void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles)
+// No limit of an array's own: only the file's budget bounds it.
+constexpr ULONGLONG kAnySlots = ~0ull;
+
+// Slots a cell data record's arrays may hold along a dimension of nCount rows (columns): the
+// headers and every row, and as many again, which is as far as moving a block within the grid
+// takes a style. More is beyond anything the grid could have written, and is refused before
+// anything is allocated for it.
+ULONGLONG SlotsAlong(DWORD nCount) { return 2 * (ULONGLONG(nCount) + 1); }
+
+void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles, ULONGLONG nMaxSlots = kAnySlots)
 {
     styles.DeleteAll();
     if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
+    if (nSlots > nMaxSlots) AfxThrowArchiveException(CArchiveException::badIndex);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD i = ReadDWord(ar);
@@ -397,6 +407,26 @@ void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles)
     ar << DWORD(0xFFFFFFFF);
 }
 
+// A cell data record's row and column counts size what the grid makes of it later (a style
+// stored in the last column makes its row one slot per column), so they are paid for from the
+// file's budget like the slots the file holds.
+void ChargeCounts(const CArchive& ar, DWORD nRows, DWORD nCols)
+{
+    ChargeSlots(ar, ULONGLONG(nRows) + 1 + ULONGLONG(nCols) + 1);
+}
+
+// The writer keeps to the reader's limits, so that a file it leaves always loads again.
+void CheckStoredSlots(const CGXData& data)
+{
+    const auto over = [](INT_PTR nSize, DWORD nCount) { return ULONGLONG(nSize) > SlotsAlong(nCount); };
+    bool bOver = over(data.m_pStyleMap.GetSize(), data.m_nRows) ||
+                 over(data.m_apRowBaseStyles.GetSize(), data.m_nRows) ||
+                 over(data.m_apColBaseStyles.GetSize(), data.m_nCols);
+    for (INT_PTR r = 0; !bOver && r < data.m_pStyleMap.GetSize(); r++)
+        if (const CGXStylePtrArray* row = data.m_pStyleMap.GetRow(r)) bOver = over(row->GetSize(), data.m_nCols);
+    if (bOver) AfxThrowArchiveException(CArchiveException::genericException);
+}
+
 }  // namespace
 
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CArchive& ar)
@@ -408,7 +438,8 @@ void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CA
         ReadStyleArray(ar, styles);
 }
 
-static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
+static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive& ar, ULONGLONG nMaxRows = kAnySlots,
+                                       ULONGLONG nMaxCols = kAnySlots)
 {
     if (ar.IsStoring()) {
         ChargeSlots(ar, ULONGLONG(rows.GetSize()));
@@ -424,6 +455,7 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
     rows.DeleteAll();
     if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
+    if (nSlots > nMaxRows) AfxThrowArchiveException(CArchiveException::badIndex);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD r = ReadDWord(ar);
@@ -431,7 +463,7 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
         if (r >= nSlots || rows.GetRow(INT_PTR(r))) AfxThrowArchiveException(CArchiveException::badIndex);
         auto* row = new CGXStylePtrArray;
         rows.SetAtGrow(INT_PTR(r), row);
-        ReadStyleArray(ar, *row);
+        ReadStyleArray(ar, *row, nMaxCols);
     }
     rows.SetSize(INT_PTR(nSlots));
 }
@@ -448,6 +480,8 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
 {
     SlotBudgetScope budget(ar);
     if (ar.IsStoring()) {
+        ChargeCounts(ar, data.m_nRows, data.m_nCols);
+        CheckStoredSlots(data);
         ar << WORD(1) << DWORD(data.m_nRows) << DWORD(data.m_nCols);
         SerializeCellTableInBudget(data.m_pStyleMap, ar);
         WriteStyleArray(ar, data.m_apRowBaseStyles);
@@ -456,11 +490,14 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     }
     if (ReadWord(ar) != 1) BadSchema();
     data.DeleteContents();
-    data.m_nRows = ReadDWord(ar);
-    data.m_nCols = ReadDWord(ar);
-    SerializeCellTableInBudget(data.m_pStyleMap, ar);
-    ReadStyleArray(ar, data.m_apRowBaseStyles);
-    ReadStyleArray(ar, data.m_apColBaseStyles);
+    const DWORD nRows = ReadDWord(ar);
+    const DWORD nCols = ReadDWord(ar);
+    ChargeCounts(ar, nRows, nCols);
+    data.m_nRows = nRows;
+    data.m_nCols = nCols;
+    SerializeCellTableInBudget(data.m_pStyleMap, ar, SlotsAlong(nRows), SlotsAlong(nCols));
+    ReadStyleArray(ar, data.m_apRowBaseStyles, SlotsAlong(nRows));
+    ReadStyleArray(ar, data.m_apColBaseStyles, SlotsAlong(nCols));
 }
 
 void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
