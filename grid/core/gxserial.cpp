@@ -395,11 +395,23 @@ void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles, ULONGLONG nMaxSlots 
     styles.SetSize(INT_PTR(nSlots));
 }
 
-void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles)
+// The slots of an array the writer stores: all of them, or, where the reader's limit is lower,
+// that many when the slots beyond are empty (they hold nothing, and the file must load again).
+// A style beyond the limit cannot be stored.
+template <class ARRAY> INT_PTR SlotsToWrite(const ARRAY& a, ULONGLONG nMaxSlots)
 {
-    ChargeSlots(ar, ULONGLONG(styles.GetSize()));
-    ar << WORD(1) << DWORD(styles.GetSize());
-    for (INT_PTR i = 0; i < styles.GetSize(); i++)
+    if (ULONGLONG(a.GetSize()) <= nMaxSlots) return a.GetSize();
+    for (INT_PTR i = INT_PTR(nMaxSlots); i < a.GetSize(); i++)
+        if (a.GetAt(i)) AfxThrowArchiveException(CArchiveException::genericException);
+    return INT_PTR(nMaxSlots);
+}
+
+void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles, ULONGLONG nMaxSlots = kAnySlots)
+{
+    const INT_PTR nSlots = SlotsToWrite(styles, nMaxSlots);
+    ChargeSlots(ar, ULONGLONG(nSlots));
+    ar << WORD(1) << DWORD(nSlots);
+    for (INT_PTR i = 0; i < nSlots; i++)
         if (const CGXStyle* s = styles.GetStyle(i)) {
             ar << DWORD(i);
             ar.WriteObject(s);
@@ -413,18 +425,6 @@ void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles)
 void ChargeCounts(const CArchive& ar, DWORD nRows, DWORD nCols)
 {
     ChargeSlots(ar, ULONGLONG(nRows) + 1 + ULONGLONG(nCols) + 1);
-}
-
-// The writer keeps to the reader's limits, so that a file it leaves always loads again.
-void CheckStoredSlots(const CGXData& data)
-{
-    const auto over = [](INT_PTR nSize, DWORD nCount) { return ULONGLONG(nSize) > SlotsAlong(nCount); };
-    bool bOver = over(data.m_pStyleMap.GetSize(), data.m_nRows) ||
-                 over(data.m_apRowBaseStyles.GetSize(), data.m_nRows) ||
-                 over(data.m_apColBaseStyles.GetSize(), data.m_nCols);
-    for (INT_PTR r = 0; !bOver && r < data.m_pStyleMap.GetSize(); r++)
-        if (const CGXStylePtrArray* row = data.m_pStyleMap.GetRow(r)) bOver = over(row->GetSize(), data.m_nCols);
-    if (bOver) AfxThrowArchiveException(CArchiveException::genericException);
 }
 
 }  // namespace
@@ -442,12 +442,13 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
                                        ULONGLONG nMaxCols = kAnySlots)
 {
     if (ar.IsStoring()) {
-        ChargeSlots(ar, ULONGLONG(rows.GetSize()));
-        ar << WORD(1) << DWORD(rows.GetSize());
-        for (INT_PTR r = 0; r < rows.GetSize(); r++)
+        const INT_PTR nRows = SlotsToWrite(rows, nMaxRows);
+        ChargeSlots(ar, ULONGLONG(nRows));
+        ar << WORD(1) << DWORD(nRows);
+        for (INT_PTR r = 0; r < nRows; r++)
             if (const CGXStylePtrArray* row = rows.GetRow(r)) {
                 ar << DWORD(r);
-                WriteStyleArray(ar, *row);
+                WriteStyleArray(ar, *row, nMaxCols);
             }
         ar << DWORD(0xFFFFFFFF);
         return;
@@ -481,11 +482,10 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
     SlotBudgetScope budget(ar);
     if (ar.IsStoring()) {
         ChargeCounts(ar, data.m_nRows, data.m_nCols);
-        CheckStoredSlots(data);
         ar << WORD(1) << DWORD(data.m_nRows) << DWORD(data.m_nCols);
-        SerializeCellTableInBudget(data.m_pStyleMap, ar);
-        WriteStyleArray(ar, data.m_apRowBaseStyles);
-        WriteStyleArray(ar, data.m_apColBaseStyles);
+        SerializeCellTableInBudget(data.m_pStyleMap, ar, SlotsAlong(data.m_nRows), SlotsAlong(data.m_nCols));
+        WriteStyleArray(ar, data.m_apRowBaseStyles, SlotsAlong(data.m_nRows));
+        WriteStyleArray(ar, data.m_apColBaseStyles, SlotsAlong(data.m_nCols));
         return;
     }
     if (ReadWord(ar) != 1) BadSchema();
