@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../core/gxtesthelp.h"
+#include "grid/core/gxcoll.h"
 #include "grid/core/gxdata.h"
 #include "grid/core/gxfont.h"
 #include "grid/core/gxlibdata.h"
@@ -219,6 +220,29 @@ TEST(GXArchiveSizes, MapsOfAnySizeRoundTrip)
         EXPECT_TRUE(back.Lookup(c.entries - 1, v));
         EXPECT_EQ(v, LONG((c.entries - 1) * 3));
     }
+}
+
+// Rows 0 to 15 share a bucket: a map read from a file kept them in the reverse order, so the
+// same layout was written two ways in turn, one each time the viewer ran.
+TEST(GXArchiveSizes, ALoadedMapWritesTheBytesItWasReadFrom)
+{
+    Install();
+    CGXMapDWordToLong widths(1021);
+    for (DWORD c = 0; c < 26; c++) widths[c] = LONG(1000 + 37 * c);
+    const Bytes first = StoreBytes([&](CArchive& ar) { widths.Serialize(ar); });
+    Bytes bytes = first;
+    for (int run = 0; run < 2; run++) {
+        CGXMapDWordToLong back(1021);
+        LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        bytes = StoreBytes([&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_EQ(bytes, first) << "run " << run;
+    }
+    CGXCollMapDWordToString texts;
+    for (DWORD k = 0; k < 20; k++) texts[k] = CString("text ") + char('a' + k);
+    const Bytes textBytes = StoreBytes([&](CArchive& ar) { texts.Serialize(ar); });
+    CGXCollMapDWordToString textsBack;
+    LoadBytes(textBytes, [&](CArchive& ar) { textsBack.Serialize(ar); });
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { textsBack.Serialize(ar); }), textBytes);
 }
 
 // ---- fonts of a script ----
