@@ -49,6 +49,15 @@ CString ReadText(CArchive& ar)
     ar >> s;
     return s;
 }
+// The id of a user property or user attribute: stored in 32 bits, kept in 16. A larger one
+// would be kept as another id (0 among them, which ends the list of properties), so that the
+// file written back would not read as the one read.
+WORD ReadSixteenBitId(CArchive& ar)
+{
+    const DWORD id = ReadDWord(ar);
+    if (id > 0xFFFF) AfxThrowArchiveException(CArchiveException::badIndex);
+    return WORD(id);
+}
 }  // namespace
 
 // ---- font (version 2; version 1 still read) ----
@@ -583,12 +592,12 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
         n = ReadWord(ar);
         ar.CheckCount(n, 8);
         for (WORD i = 0; i < n; i++) {
-            const DWORD id = ReadDWord(ar);
+            const WORD id = ReadSixteenBitId(ar);
             std::unique_ptr<CGXStyle> s(map.CreateStyle());
             styleImp->SerializeStyle(*s, ar, &map);
             CString name;
             if (!name.LoadString(id)) name.Format("UA%u", (unsigned)id);
-            map.RestoreUserAttribute(WORD(id), name, s.release());
+            map.RestoreUserAttribute(id, name, s.release());
         }
     }
     map.UpdateStandardStyleIds();
@@ -635,20 +644,20 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
     p.m_sSection = ReadText(ar);
     p.m_nZoomPrint = ReadDWord(ar);
     for (;;) {
-        const DWORD id = ReadDWord(ar);
+        const WORD id = ReadSixteenBitId(ar);
         if (id == 0) break;
         const CString name = ReadText(ar);
         // Held until stored: a property the file names twice is refused, and this style with it.
         std::unique_ptr<CGXStyle> s(GXAdoptObject(CGXStyle, ar));
         auto& props = p.GetUserProperties();
-        auto it = props.find(WORD(id));
+        auto it = props.find(id);
         if (it != props.end()) {
             // Only a style made here may go; one read from this file may still be named by it.
             if (it->second->pStyle && it->second->pStyle->m_bAdoptedFromArchive)
                 AfxThrowArchiveException(CArchiveException::badIndex);
             it->second->pStyle = std::move(s);
         } else {
-            p.RestoreUserProperty(WORD(id), name, s.release());
+            p.RestoreUserProperty(id, name, s.release());
         }
     }
     p.m_bPrintVertLines = ReadDWord(ar);
