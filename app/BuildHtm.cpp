@@ -87,25 +87,41 @@ CString resolveSettingsPath(const CString& strDataPath, const CString& strStored
     return CString(root + stored);
 }
 
-// The template's lines joined without separators (line ends never reach the page); false
-// when the file cannot be opened or read.
-bool readTemplate(const CString& path, std::string& text)
+// A template is a page's worth of text; anything far larger is not one.
+constexpr size_t kMaxTemplateBytes = 16u << 20;
+
+enum class TemplateRead { Read, NotOpened, TooLarge, NotRead };
+
+// The template's lines joined without separators (line ends never reach the page).
+TemplateRead readTemplate(const CString& path, std::string& text)
 {
-    // A template is a page's worth of text; anything far larger is not one.
-    constexpr size_t kMaxTemplate = 16u << 20;
     CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) return TemplateRead::NotOpened;
     try {
-        if (file.GetLength() > kMaxTemplate) return false;
+        if (file.GetLength() > kMaxTemplateBytes) return TemplateRead::TooLarge;
         CString line;
         while (file.ReadString(line)) {
             text += line.str();
-            if (text.size() > kMaxTemplate) return false;
+            if (text.size() > kMaxTemplateBytes) return TemplateRead::TooLarge;  // it grew while read
         }
     } catch (const CException&) {
-        return false;
+        return TemplateRead::NotRead;
     }
-    return true;
+    return TemplateRead::Read;
+}
+
+// What the user is told when the template cannot be used; empty when it was read.
+CString templateReadError(TemplateRead result, const CString& path)
+{
+    switch (result) {
+    case TemplateRead::Read: break;
+    case TemplateRead::NotOpened: return "Error opening the template file: " + path;
+    case TemplateRead::TooLarge:
+        return "Error reading the template file: " + path +
+               "\nThe file is larger than 16 MB, far more than a details page can be built from.";
+    case TemplateRead::NotRead: return "Error reading the template file: " + path;
+    }
+    return CString();
 }
 
 void closeQuietly(CDaoDatabase& database)
@@ -229,8 +245,9 @@ CString CBuildHtm::ExpandTemplate()
 {
     const CString path = m_strDataPath + kTemplateFile;
     std::string text;
-    if (!readTemplate(path, text)) {
-        ReportError("Error opening the template file: " + path);
+    const CString error = templateReadError(readTemplate(path, text), path);
+    if (!error.IsEmpty()) {
+        ReportError(error);
         return CString();
     }
     Source source(*this);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 HTREEITEM CTreeCtrlVisibleOutline::GetFirstVisibleItem() { return m_tree.GetFirstVisibleItem(); }
 
@@ -54,23 +55,19 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
         return FALSE;
     }
     try {
-        // The texts go in lists: each statement reads the whole table, and an outline shows
-        // many items.
-        const int kTextsPerStatement = 200;
-        CString texts;
-        int count = 0;
-        auto flush = [&] {
-            if (count) db.Execute("Update Tree set Expanded = 1 Where Text In (" + texts + ")", dbFailOnError);
-            texts.Empty();
-            count = 0;
-        };
+        // One statement for every shown text: the engine reads the table once, looking each
+        // row's text up among the shown ones. A statement per text, or per a few hundred, reads
+        // the whole table each time, which grows with the square of the outline.
+        std::string texts;
         for (; hItem; hItem = outline.GetNextVisibleItem(hItem)) {
             CString text = outline.GetItemText(hItem);
             text.Replace("'", "''");
-            texts += (count ? ", '" : "'") + text + "'";
-            if (++count == kTextsPerStatement) flush();
+            texts += texts.empty() ? "'" : ", '";
+            texts += text.GetString();
+            texts += '\'';
         }
-        flush();
+        if (!texts.empty())
+            db.Execute(("Update Tree set Expanded = 1 Where Text In (" + texts + ")").c_str(), dbFailOnError);
         trans->Commit();
     } catch (const CDaoException& e) {
         trans.reset();

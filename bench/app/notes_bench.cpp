@@ -1,6 +1,7 @@
 // Notes windows over sample installations of 2,000 and 20,000 people: a window opened on a
 // person's note, 255 characters typed into it (each keystroke checked against what the column
-// stores), Close storing a first note, and Close All storing six changed notes.
+// stores), Close storing a first note (its offer to add the person to the favorites declined
+// with Escape, as a user would), and Close All storing six changed notes.
 
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
@@ -9,6 +10,7 @@
 #include "app/ViewerDoc.h"
 #include "bench/support/sampledir.h"
 #include "bench/support/viewerframe.h"
+#include "platform/win/pvwin.h"
 #include "resources/frame_ids.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +41,7 @@ void BM_NotesWindows(benchmark::State& state)
         return;
     }
     PumpBenchMessages();
+    const HWND hFrame = frame->GetSafeHwnd();
     double open = 0, type = 0, store = 0, closeAll = 0;
     long key = 100;  // people without notes or favorites in the sample
     for (auto _ : state) {
@@ -57,12 +60,19 @@ void BM_NotesWindows(benchmark::State& state)
                 dlg->m_edit.SendMessage(WM_CHAR, c % 50 == 49 ? '\r' : 'a' + c % 26);
             type += Ms(Clock::now() - t0);
             if (i == 0) {
-                // A first note: added, favorites looked up, the offer (no dialog here) declined.
+                // A first note: added, favorites looked up, the offer declined. Unanswered, the
+                // offer would wait for input that never comes, and the headless desktop would
+                // end the program under the benchmark.
                 t0 = Clock::now();
+                PvInputKeyStroke(VK_ESCAPE);
                 dlg->CloseStoringNote(TRUE);
                 PumpBenchMessages();
                 store += Ms(Clock::now() - t0);
             }
+        }
+        if (!::IsWindow(hFrame)) {
+            state.SkipWithError("the frame closed");
+            return;
         }
         const auto t0 = Clock::now();
         frame->SendMessage(WM_COMMAND, ID_CLOSE_ALL);

@@ -1,6 +1,8 @@
-// The outline over tables Tree of 100 to 5,000 rows (folders of ten favorites each): loading at
-// the first showing, storing which items show as the frame closes, a name check over the whole
-// table, and appending a saved list.
+// The outline over tables Tree of 1,000 to 100,000 rows (folders of ten favorites each): loading
+// at the first showing, storing which items show as the frame closes, a name check over the whole
+// table, and appending a saved list. Loading and storing are weighed against raw SQLCipher
+// replaying, on the same file, the statements the outline itself handed the engine (captured as
+// it ran them), with the program's text collation: raw_ms, and ratio = outline / raw.
 
 #include "app/NavigateView.h"
 
@@ -13,8 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "platform/base/textcase.h"
+#include "platform/dao/dao.h"
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 void PvRegisterAppResources();
 
@@ -52,18 +62,81 @@ void UseCustom(int rows)
     PvSetOutlinePathsForTest((BenchScratchDir() + "/").c_str(), CustomOf(int(rows)).c_str());
 }
 
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The statements the outline hands the engine while it is recorded.
+class StatementRecorder {
+public:
+    StatementRecorder()
+    {
+        PvDaoSetStatementObserver([this](const std::string& sql) { m_sql.push_back(sql); });
+    }
+    ~StatementRecorder() { PvDaoSetStatementObserver(nullptr); }
+    const std::vector<std::string>& Statements() const { return m_sql; }
+
+private:
+    std::vector<std::string> m_sql;
+};
+
+int CollateText(void*, int na, const void* a, int nb, const void* b)
+{
+    return PvCollateNoCase(std::string_view(static_cast<const char*>(a), size_t(na)),
+                           std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+// Raw SQLCipher on the custom database: each statement prepared and stepped to its end, every
+// column of every row read.
+double ReplayRaw(const std::vector<std::string>& statements)
+{
+    const auto t0 = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(GetCustomPath().GetString(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
+    size_t bytes = 0;
+    for (const std::string& sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) continue;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    benchmark::DoNotOptimize(bytes);
+    return Ms(Clock::now() - t0);
+}
+
+void ReportAgainstRaw(benchmark::State& state, double outlineMs, double rawMs)
+{
+    const double n = double(state.iterations());
+    state.counters["outline_ms"] = outlineMs / n;
+    state.counters["raw_ms"] = rawMs / n;
+    state.counters["ratio"] = rawMs > 0 ? outlineMs / rawMs : 0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_LoadOutline(benchmark::State& state)
 {
     UseCustom(int(state.range(0)));
     Desk desk;
+    double outlineMs = 0, rawMs = 0;
     for (auto _ : state) {
-        CNavigateView* view = desk.Open();
-        benchmark::DoNotOptimize(view->GetTreeCtrl().GetCount());
+        CNavigateView* view = nullptr;
+        std::vector<std::string> statements;
+        {
+            StatementRecorder recorder;
+            const auto t0 = Clock::now();
+            view = desk.Open();
+            benchmark::DoNotOptimize(view->GetTreeCtrl().GetCount());
+            outlineMs += Ms(Clock::now() - t0);
+            statements = recorder.Statements();
+        }
         state.PauseTiming();
         view->DestroyWindow();
+        rawMs += ReplayRaw(statements);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportAgainstRaw(state, outlineMs, rawMs);
 }
 
 void BM_StoreShownItems(benchmark::State& state)
@@ -73,9 +146,22 @@ void BM_StoreShownItems(benchmark::State& state)
     CNavigateView* view = desk.Open();
     view->GetTreeCtrl().Expand(view->FindItem("Favorites"), TVE_EXPAND);
     CTreeCtrlVisibleOutline outline(view->GetTreeCtrl());
-    for (auto _ : state) benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
+    double outlineMs = 0, rawMs = 0;
+    for (auto _ : state) {
+        std::vector<std::string> statements;
+        {
+            StatementRecorder recorder;
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
+            outlineMs += Ms(Clock::now() - t0);
+            statements = recorder.Statements();
+        }
+        state.PauseTiming();
+        rawMs += ReplayRaw(statements);
+        state.ResumeTiming();
+    }
     view->DestroyWindow();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportAgainstRaw(state, outlineMs, rawMs);
 }
 
 void BM_NameCheck(benchmark::State& state)
@@ -104,7 +190,7 @@ void BM_AddSavedList(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadOutline)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreShownItems)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NameCheck)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOutline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreShownItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSavedList)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "grid/core/gxcoll.h"
 
+#include <algorithm>
+
 #include "grid/core/gxrange.h"
 #include "grid/core/gxarchive.h"
 
@@ -15,12 +17,7 @@ void CGXCollMapDWordToLong::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(DWORD_PTR(GetCount()));
-        for (POSITION pos = GetStartPosition(); pos;) {
-            DWORD k;
-            LONG v;
-            GetNextAssoc(pos, k, v);
-            ar << k << v;
-        }
+        for (const auto& [k, v] : SortedEntries()) ar << k << v;
     } else {
         const DWORD_PTR n = ar.ReadCount();
         ar.CheckCount(n, 8);
@@ -46,12 +43,7 @@ void CGXCollMapDWordToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         GXWriteWordCount(ar, size_t(GetCount()));
-        for (POSITION pos = GetStartPosition(); pos;) {
-            DWORD k;
-            CString v;
-            GetNextAssoc(pos, k, v);
-            ar << k << v;
-        }
+        for (const auto& [k, v] : SortedEntries()) ar << k << v;
     } else {
         WORD n;
         ar >> n;
@@ -169,12 +161,16 @@ void CMapNdxToOb::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         GXWriteWordCount(ar, m_nCount);
-        for (POSITION pos = GetStartPosition(); pos;) {
-            DWORD a, b;
-            CObject* p;
-            GetNextAssoc(pos, a, b, p);
-            ar << a << b;
-            ar.WriteObject(p);
+        // In the order of the keys, as the hash maps above: the same cells give the same bytes.
+        std::vector<Assoc> entries;
+        entries.reserve(m_nCount);
+        for (const auto& chain : m_buckets) entries.insert(entries.end(), chain.begin(), chain.end());
+        std::sort(entries.begin(), entries.end(), [](const Assoc& x, const Assoc& y) {
+            return std::make_pair(x.nFirst, x.nSecond) < std::make_pair(y.nFirst, y.nSecond);
+        });
+        for (const Assoc& e : entries) {
+            ar << e.nFirst << e.nSecond;
+            ar.WriteObject(e.pObject);
         }
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The grid's sparse tables: chained hash maps from a 32-bit key (a row or column) to a number
 // or a text, with the renumbering that inserted, removed and moved rows and columns need.
-// Iteration (and so the archive) goes bucket by bucket, newest entry first in a bucket.
+// Iteration goes bucket by bucket, newest entry first in a bucket; the archive goes by key.
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,6 +88,18 @@ public:
         });
     }
     void MoveKeys(DWORD nFirst, DWORD nLast, DWORD nDest);
+
+    // Every entry in the order of its key. The archive writes them so: the bucket order depends
+    // on the history of changes, and a map loaded from a file would otherwise write its entries
+    // back in another order than it read them.
+    std::vector<std::pair<DWORD, VALUE>> SortedEntries() const
+    {
+        std::vector<std::pair<DWORD, VALUE>> all;
+        all.reserve(m_nCount);
+        for (const auto& chain : m_buckets) all.insert(all.end(), chain.begin(), chain.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return all;
+    }
 
 protected:
     UINT Hash(DWORD key) const { return (key >> 4) % m_nBuckets; }

@@ -49,6 +49,15 @@ CString ReadText(CArchive& ar)
     ar >> s;
     return s;
 }
+// The id of a user property or user attribute: stored in 32 bits, kept in 16. A larger one
+// would be kept as another id (0 among them, which ends the list of properties), so that the
+// file written back would not read as the one read.
+WORD ReadSixteenBitId(CArchive& ar)
+{
+    const DWORD id = ReadDWord(ar);
+    if (id > 0xFFFF) AfxThrowArchiveException(CArchiveException::badIndex);
+    return WORD(id);
+}
 }  // namespace
 
 // ---- font (version 2; version 1 still read) ----
@@ -369,11 +378,21 @@ struct DocumentScope {
     ~DocumentScope() { ar.m_pDocument = pSaved; }
 };
 
-void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles)
+// No limit of an array's own: only the file's budget bounds it.
+constexpr ULONGLONG kAnySlots = ~0ull;
+
+// Slots a cell data record's arrays may hold along a dimension of nCount rows (columns): the
+// headers and every row, and as many again, which is as far as moving a block within the grid
+// takes a style. More is beyond anything the grid could have written, and is refused before
+// anything is allocated for it.
+ULONGLONG SlotsAlong(DWORD nCount) { return 2 * (ULONGLONG(nCount) + 1); }
+
+void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles, ULONGLONG nMaxSlots = kAnySlots)
 {
     styles.DeleteAll();
     if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
+    if (nSlots > nMaxSlots) AfxThrowArchiveException(CArchiveException::badIndex);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD i = ReadDWord(ar);
@@ -385,16 +404,36 @@ void ReadStyleArray(CArchive& ar, CGXStylePtrArray& styles)
     styles.SetSize(INT_PTR(nSlots));
 }
 
-void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles)
+// The slots of an array the writer stores: all of them, or, where the reader's limit is lower,
+// that many when the slots beyond are empty (they hold nothing, and the file must load again).
+// A style beyond the limit cannot be stored.
+template <class ARRAY> INT_PTR SlotsToWrite(const ARRAY& a, ULONGLONG nMaxSlots)
 {
-    ChargeSlots(ar, ULONGLONG(styles.GetSize()));
-    ar << WORD(1) << DWORD(styles.GetSize());
-    for (INT_PTR i = 0; i < styles.GetSize(); i++)
+    if (ULONGLONG(a.GetSize()) <= nMaxSlots) return a.GetSize();
+    for (INT_PTR i = INT_PTR(nMaxSlots); i < a.GetSize(); i++)
+        if (a.GetAt(i)) AfxThrowArchiveException(CArchiveException::genericException);
+    return INT_PTR(nMaxSlots);
+}
+
+void WriteStyleArray(CArchive& ar, const CGXStylePtrArray& styles, ULONGLONG nMaxSlots = kAnySlots)
+{
+    const INT_PTR nSlots = SlotsToWrite(styles, nMaxSlots);
+    ChargeSlots(ar, ULONGLONG(nSlots));
+    ar << WORD(1) << DWORD(nSlots);
+    for (INT_PTR i = 0; i < nSlots; i++)
         if (const CGXStyle* s = styles.GetStyle(i)) {
             ar << DWORD(i);
             ar.WriteObject(s);
         }
     ar << DWORD(0xFFFFFFFF);
+}
+
+// A cell data record's row and column counts size what the grid makes of it later (a style
+// stored in the last column makes its row one slot per column), so they are paid for from the
+// file's budget like the slots the file holds.
+void ChargeCounts(const CArchive& ar, DWORD nRows, DWORD nCols)
+{
+    ChargeSlots(ar, ULONGLONG(nRows) + 1 + ULONGLONG(nCols) + 1);
 }
 
 }  // namespace
@@ -408,15 +447,17 @@ void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray& styles, CA
         ReadStyleArray(ar, styles);
 }
 
-static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive& ar)
+static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive& ar, ULONGLONG nMaxRows = kAnySlots,
+                                       ULONGLONG nMaxCols = kAnySlots)
 {
     if (ar.IsStoring()) {
-        ChargeSlots(ar, ULONGLONG(rows.GetSize()));
-        ar << WORD(1) << DWORD(rows.GetSize());
-        for (INT_PTR r = 0; r < rows.GetSize(); r++)
+        const INT_PTR nRows = SlotsToWrite(rows, nMaxRows);
+        ChargeSlots(ar, ULONGLONG(nRows));
+        ar << WORD(1) << DWORD(nRows);
+        for (INT_PTR r = 0; r < nRows; r++)
             if (const CGXStylePtrArray* row = rows.GetRow(r)) {
                 ar << DWORD(r);
-                WriteStyleArray(ar, *row);
+                WriteStyleArray(ar, *row, nMaxCols);
             }
         ar << DWORD(0xFFFFFFFF);
         return;
@@ -424,6 +465,7 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
     rows.DeleteAll();
     if (ReadWord(ar) != 1) BadSchema();
     const DWORD nSlots = ReadDWord(ar);
+    if (nSlots > nMaxRows) AfxThrowArchiveException(CArchiveException::badIndex);
     ChargeSlots(ar, nSlots);
     for (;;) {
         const DWORD r = ReadDWord(ar);
@@ -431,7 +473,7 @@ static void SerializeCellTableInBudget(CGXStylePtrArrayPtrArray& rows, CArchive&
         if (r >= nSlots || rows.GetRow(INT_PTR(r))) AfxThrowArchiveException(CArchiveException::badIndex);
         auto* row = new CGXStylePtrArray;
         rows.SetAtGrow(INT_PTR(r), row);
-        ReadStyleArray(ar, *row);
+        ReadStyleArray(ar, *row, nMaxCols);
     }
     rows.SetSize(INT_PTR(nSlots));
 }
@@ -448,19 +490,23 @@ void CGXGridDocSerializeImp::SerializeData(CGXData& data, CArchive& ar)
 {
     SlotBudgetScope budget(ar);
     if (ar.IsStoring()) {
+        ChargeCounts(ar, data.m_nRows, data.m_nCols);
         ar << WORD(1) << DWORD(data.m_nRows) << DWORD(data.m_nCols);
-        SerializeCellTableInBudget(data.m_pStyleMap, ar);
-        WriteStyleArray(ar, data.m_apRowBaseStyles);
-        WriteStyleArray(ar, data.m_apColBaseStyles);
+        SerializeCellTableInBudget(data.m_pStyleMap, ar, SlotsAlong(data.m_nRows), SlotsAlong(data.m_nCols));
+        WriteStyleArray(ar, data.m_apRowBaseStyles, SlotsAlong(data.m_nRows));
+        WriteStyleArray(ar, data.m_apColBaseStyles, SlotsAlong(data.m_nCols));
         return;
     }
     if (ReadWord(ar) != 1) BadSchema();
     data.DeleteContents();
-    data.m_nRows = ReadDWord(ar);
-    data.m_nCols = ReadDWord(ar);
-    SerializeCellTableInBudget(data.m_pStyleMap, ar);
-    ReadStyleArray(ar, data.m_apRowBaseStyles);
-    ReadStyleArray(ar, data.m_apColBaseStyles);
+    const DWORD nRows = ReadDWord(ar);
+    const DWORD nCols = ReadDWord(ar);
+    ChargeCounts(ar, nRows, nCols);
+    data.m_nRows = nRows;
+    data.m_nCols = nCols;
+    SerializeCellTableInBudget(data.m_pStyleMap, ar, SlotsAlong(nRows), SlotsAlong(nCols));
+    ReadStyleArray(ar, data.m_apRowBaseStyles, SlotsAlong(nRows));
+    ReadStyleArray(ar, data.m_apColBaseStyles, SlotsAlong(nCols));
 }
 
 void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
@@ -546,12 +592,12 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap& map, CArchive& ar)
         n = ReadWord(ar);
         ar.CheckCount(n, 8);
         for (WORD i = 0; i < n; i++) {
-            const DWORD id = ReadDWord(ar);
+            const WORD id = ReadSixteenBitId(ar);
             std::unique_ptr<CGXStyle> s(map.CreateStyle());
             styleImp->SerializeStyle(*s, ar, &map);
             CString name;
             if (!name.LoadString(id)) name.Format("UA%u", (unsigned)id);
-            map.RestoreUserAttribute(WORD(id), name, s.release());
+            map.RestoreUserAttribute(id, name, s.release());
         }
     }
     map.UpdateStandardStyleIds();
@@ -598,20 +644,20 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties& p, CArchive& ar)
     p.m_sSection = ReadText(ar);
     p.m_nZoomPrint = ReadDWord(ar);
     for (;;) {
-        const DWORD id = ReadDWord(ar);
+        const WORD id = ReadSixteenBitId(ar);
         if (id == 0) break;
         const CString name = ReadText(ar);
         // Held until stored: a property the file names twice is refused, and this style with it.
         std::unique_ptr<CGXStyle> s(GXAdoptObject(CGXStyle, ar));
         auto& props = p.GetUserProperties();
-        auto it = props.find(WORD(id));
+        auto it = props.find(id);
         if (it != props.end()) {
             // Only a style made here may go; one read from this file may still be named by it.
             if (it->second->pStyle && it->second->pStyle->m_bAdoptedFromArchive)
                 AfxThrowArchiveException(CArchiveException::badIndex);
             it->second->pStyle = std::move(s);
         } else {
-            p.RestoreUserProperty(WORD(id), name, s.release());
+            p.RestoreUserProperty(id, name, s.release());
         }
     }
     p.m_bPrintVertLines = ReadDWord(ar);

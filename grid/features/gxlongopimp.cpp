@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "grid/core/gxstate.h"
 #include "platform/sys/system.h"
@@ -250,12 +251,20 @@ void CGXLongOperationImp::PumpMessages(CGXLongOperation*)
         st.m_bFeedbackShown = TRUE;
     }
     CWinApp* pApp = AfxGetApp();
+    std::vector<MSG> closes;
     MSG msg;
     for (int n = 0; n < kMaxPumpedMessages && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) {
         if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_CANCEL)) st.m_bCancelKey = TRUE;
         if (IsInputMessage(msg.message)) {
             WaitCursor(0);
             ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+            continue;
+        }
+        if (msg.message == WM_CLOSE) {
+            // A window closed here would free the grid, and what else the operation works on,
+            // beneath it: the close waits in the queue until the operation has returned.
+            ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+            closes.push_back(msg);
             continue;
         }
         if (msg.message == WM_QUIT) {
@@ -266,6 +275,7 @@ void CGXLongOperationImp::PumpMessages(CGXLongOperation*)
         }
         if (!(pApp ? pApp->PumpMessage() : AfxPumpMessage())) break;
     }
+    for (const MSG& m : closes) ::PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
     if (pApp)
         for (LONG nCount = 0; nCount < kMaxIdleCounts && pApp->OnIdle(nCount); ++nCount) {}
 }

@@ -299,7 +299,9 @@ inline UINT HashKey(LPCTSTR key)
 }
 
 // Chained hash table; new entries go to the front of their bucket and iteration runs bucket
-// by bucket, so the order is stable for a given history of changes.
+// by bucket, so the order is stable for a given history of changes. The table starts at the
+// size InitHashTable gave (17 without a call) and grows as entries come, so that a lookup
+// stays short however many entries the map holds.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class Map {
     struct Assoc {
         Assoc* pNext;
@@ -342,6 +344,10 @@ public:
         Assoc* p = Find(key, nHash);
         if (p == nullptr) {
             if (m_table.empty()) m_table.assign(m_nHashTableSize, nullptr);
+            if (UINT_PTR(m_nCount) >= UINT_PTR(m_nHashTableSize) * kMaxLoad) {
+                Grow();
+                nHash = Bucket(key);
+            }
             p = new Assoc{m_table[nHash], nHash, KEY(key), VALUE()};
             m_table[nHash] = p;
             ++m_nCount;
@@ -389,8 +395,35 @@ public:
     }
 
 private:
+    // Average chain length at which the table grows, and by how much: doubling keeps the
+    // rehashing linear in the number of entries.
+    static constexpr UINT_PTR kMaxLoad = 2;
+    static constexpr UINT kMaxHashTableSize = 0x7FFFFFFF;
+
     static POSITION Pos(const Assoc* p) { return reinterpret_cast<POSITION>(const_cast<Assoc*>(p)); }
     static bool Equal(const KEY& a, ARG_KEY b) { return a == b; }
+    // Moves every entry into a table about twice the size. Entries keep their order within
+    // what was one bucket, so the iteration order still follows from the history of changes.
+    void Grow()
+    {
+        if (m_nHashTableSize > kMaxHashTableSize / 2) return;
+        const UINT nNewSize = m_nHashTableSize * 2 + 1;
+        std::vector<Assoc*> table(nNewSize, nullptr);
+        std::vector<Assoc**> tails(nNewSize);
+        for (UINT i = 0; i < nNewSize; ++i) tails[i] = &table[i];
+        for (Assoc* head : m_table) {
+            for (Assoc* p = head; p;) {
+                Assoc* next = p->pNext;
+                p->nHashValue = HashKey(static_cast<ARG_KEY>(p->key)) % nNewSize;
+                p->pNext = nullptr;
+                *tails[p->nHashValue] = p;
+                tails[p->nHashValue] = &p->pNext;
+                p = next;
+            }
+        }
+        m_table.swap(table);
+        m_nHashTableSize = nNewSize;
+    }
     UINT Bucket(ARG_KEY key) const { return HashKey(key) % m_nHashTableSize; }
     Assoc* Find(ARG_KEY key, UINT& nHash) const
     {

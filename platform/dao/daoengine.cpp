@@ -1,6 +1,7 @@
 #include "platform/dao/daoengine.h"
 
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/dao.h"
 #include "platform/dao/daoexcept.h"
 #include "platform/dao/jetsql.h"
 #include "platform/base/textcase.h"
@@ -115,8 +116,17 @@ void Connection::BeforeWrite()
     }
 }
 
+namespace {
+PvDaoStatementObserver& StatementObserver()
+{
+    static PvDaoStatementObserver observer;
+    return observer;
+}
+}  // namespace
+
 sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& jetText)
 {
+    if (StatementObserver()) StatementObserver()(sql);
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, &tail);
@@ -133,6 +143,12 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& jet
     }
     return st;
 }
+
+}  // namespace pvdao
+
+void PvDaoSetStatementObserver(PvDaoStatementObserver observer) { pvdao::StatementObserver() = std::move(observer); }
+
+namespace pvdao {
 
 void Connection::Exec(const std::string& sql, const std::string& jetText)
 {

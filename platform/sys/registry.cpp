@@ -4,9 +4,12 @@
 #include "platform/sys/hive.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -38,6 +41,8 @@ struct HiveCache {
     timespec mtime{};
     bool valid = false;
     RegKey root;
+    // Bumped whenever root is read again or edited: positions into it are then stale.
+    uint64_t generation = 0;
 };
 
 std::mutex g_mutex;
@@ -92,6 +97,7 @@ LONG loadHive(int hive, RegKey*& root)
             c.dev = 0;
             c.ino = 0;
             c.root = RegKey{};
+            ++c.generation;
             root = &c.root;
             return ERROR_SUCCESS;
         }
@@ -115,6 +121,7 @@ LONG loadHive(int hive, RegKey*& root)
         return ERROR_CANTREAD;
     }
     std::string why;
+    ++c.generation;
     if (!pvreg::parseHive(text, c.root, &why)) {
         t_problem = "registry file " + file + " is damaged (" + why + ")";
         return ERROR_REGISTRY_CORRUPT;
@@ -168,7 +175,10 @@ LONG modifyHive(int hive, const std::function<LONG(RegKey& root, Change& change)
     RegKey* root = nullptr;
     LONG rc = loadHive(hive, root);
     Change change = Change::None;
-    if (rc == ERROR_SUCCESS) rc = edit(*root, change);
+    if (rc == ERROR_SUCCESS) {
+        ++g_cache[hive].generation;
+        rc = edit(*root, change);
+    }
     if (rc == ERROR_SUCCESS && change == Change::Written) {
         std::string text = pvreg::serializeHive(*root);
         g_cache[hive].valid = false;  // the next read takes the file as written
@@ -403,6 +413,37 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName)
     });
 }
 
+namespace {
+
+// Where the last RegEnumKey answer stood. Callers enumerate index after index; stepping on from
+// there keeps a listing linear in the number of subkeys, where a walk from the first subkey for
+// every index made it quadratic.
+struct SubkeyCursor {
+    int hive = -1;
+    const RegKey* key = nullptr;
+    uint64_t generation = 0;
+    DWORD index = 0;
+    std::map<std::string, std::unique_ptr<RegKey>>::const_iterator it;
+};
+SubkeyCursor g_subkeyCursor;
+
+// The subkey at dwIndex (which is below the count).
+const RegKey& subkeyAt(int hive, const RegKey& key, DWORD dwIndex)
+{
+    SubkeyCursor& c = g_subkeyCursor;
+    const uint64_t generation = g_cache[hive].generation;
+    if (c.hive == hive && c.key == &key && c.generation == generation && c.index <= dwIndex) {
+        std::advance(c.it, dwIndex - c.index);
+    } else {
+        c = SubkeyCursor{hive, &key, generation, 0, key.subkeys.begin()};
+        std::advance(c.it, dwIndex);
+    }
+    c.index = dwIndex;
+    return *c.it->second;
+}
+
+}  // namespace
+
 LONG RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
@@ -414,9 +455,7 @@ LONG RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName)
     if (LONG rc = lookup(t, key)) return rc;
     if (dwIndex >= key->subkeys.size()) return ERROR_NO_MORE_ITEMS;
     if (!lpName) return ERROR_INVALID_PARAMETER;
-    auto it = key->subkeys.begin();
-    std::advance(it, dwIndex);
-    const std::string& name = it->second->name;
+    const std::string& name = subkeyAt(t.hive, *key, dwIndex).name;
     if (name.size() + 1 > cchName) return ERROR_MORE_DATA;
     std::memcpy(lpName, name.c_str(), name.size() + 1);
     return ERROR_SUCCESS;

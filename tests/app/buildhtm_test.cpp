@@ -209,8 +209,15 @@ TEST_F(BuildHtmTest, ReportsInOrderAndTheNextBuildWorks)
         const char* icon = "warning";
     };
     const std::string tmpl = dataPath + "dyntemplate.det";
+    // It opens; it is refused for its size, and says so.
+    static const std::string huge = "<HTML>" + std::string((16u << 20) + 1, 'x') + "</HTML>";
     const Case cases[] = {
         {"template missing", nullptr, {"Error opening the template file: " + tmpl}, ""},
+        {"template over 16 MB",
+         huge.c_str(),
+         {"Error reading the template file: " + tmpl +
+          "\nThe file is larger than 16 MB, far more than a details page can be built from."},
+         ""},
         {"no page end",
          "<HTML><UL><IF><DATA><[Data].[A]></DATA></IF></UL>",
          {"Template Error: Unable to Find HTML end tag"},

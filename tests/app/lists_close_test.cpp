@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/FrameClose.h"
 #include "app/NotesIndicator.h"
@@ -101,6 +103,46 @@ TEST_F(ListsClose, MarksExactlyTheVisibleRows)
     EXPECT_TRUE(log.entries().empty());
     const std::map<std::string, long> want = {{"Favorites", 1}, {"Open", 1},  {"ONeil", 1},
                                               {"Shut", 1},      {"Inner", 0}, {"Deep", 0}};
+    EXPECT_EQ(expanded(), want);
+}
+
+// A long outline as the close step sees it: numbered texts, with some of the table's own among
+// them in other letter case.
+class LongOutline : public IVisibleOutline {
+public:
+    explicit LongOutline(std::vector<CString> texts) : m_texts(std::move(texts)) {}
+    HTREEITEM GetFirstVisibleItem() override { return At(0); }
+    HTREEITEM GetNextVisibleItem(HTREEITEM hItem) override { return At(Index(hItem) + 1); }
+    CString GetItemText(HTREEITEM hItem) override { return m_texts[Index(hItem)]; }
+
+private:
+    HTREEITEM At(size_t i) { return i < m_texts.size() ? reinterpret_cast<HTREEITEM>(i + 1) : nullptr; }
+    static size_t Index(HTREEITEM h) { return reinterpret_cast<size_t>(h) - 1; }
+    std::vector<CString> m_texts;
+};
+
+// Each statement reads the whole table (its texts compare case-blind, through no index), so the
+// number of statements must not grow with the outline.
+TEST_F(ListsClose, ALongOutlineIsStoredInOneReadOfTheTable)
+{
+    std::vector<CString> texts;
+    for (int i = 0; i < 1000; ++i) {
+        CString t;
+        t.Format("Item %d", i);
+        texts.push_back(t);
+    }
+    texts[500] = "o'NEIL";
+    texts[999] = "open folder";
+    LongOutline outline(std::move(texts));
+    int updates = 0;
+    PvDaoSetStatementObserver([&](const std::string& sql) { updates += ::strncasecmp(sql.c_str(), "UPDATE", 6) == 0; });
+    MsgBoxLog log;
+    EXPECT_TRUE(StoreOutlineState(m_path.c_str(), outline));
+    PvDaoSetStatementObserver(nullptr);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(updates, 2);  // every row cleared, then the shown ones set
+    const std::map<std::string, long> want = {{"Favorites", 0}, {"Open", 1},  {"ONeil", 1},
+                                              {"Shut", 0},      {"Inner", 0}, {"Deep", 0}};
     EXPECT_EQ(expanded(), want);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../core/gxtesthelp.h"
+#include "grid/core/gxcoll.h"
 #include "grid/core/gxdata.h"
 #include "grid/core/gxfont.h"
 #include "grid/core/gxlibdata.h"
@@ -123,6 +124,74 @@ TEST(GXArchiveData, SlotBudgetRefusesBothWays)
     EXPECT_THROW(StoreData(big), CArchiveException);
 }
 
+// A cell data record of one row and one column whose arrays claim nearly the whole budget, or
+// whose counts do: a few hundred bytes that made the viewer hold and then copy 128 MB. The
+// record's own counts bound its arrays, and the counts are paid for from the budget.
+TEST(GXArchiveData, SlotsBeyondTheRecordsRowsAndColumnsAreRefused)
+{
+    Install();
+    const DWORD kNearBudget = (1u << 24) - 1;
+    struct Case {
+        const char* name;
+        DWORD rows, cols;
+        DWORD tableSlots, rowBaseSlots, colBaseSlots;
+    };
+    const Case cases[] = {
+        {.name = "column base styles",
+         .rows = 1,
+         .cols = 1,
+         .tableSlots = 0,
+         .rowBaseSlots = 0,
+         .colBaseSlots = kNearBudget},
+        {.name = "row base styles",
+         .rows = 1,
+         .cols = 1,
+         .tableSlots = 0,
+         .rowBaseSlots = kNearBudget,
+         .colBaseSlots = 0},
+        {.name = "cell table", .rows = 1, .cols = 1, .tableSlots = kNearBudget, .rowBaseSlots = 0, .colBaseSlots = 0},
+        {.name = "counts",
+         .rows = 0x7FFFFFFE,
+         .cols = 0x7FFFFFFE,
+         .tableSlots = 0,
+         .rowBaseSlots = 0,
+         .colBaseSlots = 0},
+        {.name = "counts and columns",
+         .rows = 1,
+         .cols = kNearBudget / 2,
+         .tableSlots = 0,
+         .rowBaseSlots = 0,
+         .colBaseSlots = kNearBudget - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuilder b;
+        b.word(1).dword(c.rows).dword(c.cols);
+        b.word(1).dword(c.tableSlots).dword(0xFFFFFFFF);
+        b.word(1).dword(c.rowBaseSlots).dword(0xFFFFFFFF);
+        b.word(1).dword(c.colBaseSlots).dword(0xFFFFFFFF);
+        LoadBytes(b.b, [](CArchive& ar) {
+            CGXData d;
+            EXPECT_THROW(d.Serialize(ar), CArchiveException);
+        });
+    }
+    // What the grid itself leaves loads: every row and column has its slot, and a moved block
+    // lies beyond the count by at most its own size.
+    CGXStyle s;
+    CGXData d;
+    d.SetRowCount(300);
+    d.SetColCount(20);
+    d.StoreStyleRowCol(300, 20, &s, gxOverride);
+    d.StoreStyleRowCol(0, 20, &s, gxOverride);
+    d.StoreStyleRowCol(300, 0, &s, gxOverride);
+    d.MoveRows(1, 150, 300);
+    d.MoveCols(1, 10, 20);
+    const Bytes bytes = StoreData(d);
+    CGXData back;
+    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    EXPECT_EQ(StoreData(back), bytes);
+}
+
 // ---- size maps beyond a word's count ----
 
 TEST(GXArchiveSizes, MapsOfAnySizeRoundTrip)
@@ -151,6 +220,29 @@ TEST(GXArchiveSizes, MapsOfAnySizeRoundTrip)
         EXPECT_TRUE(back.Lookup(c.entries - 1, v));
         EXPECT_EQ(v, LONG((c.entries - 1) * 3));
     }
+}
+
+// Rows 0 to 15 share a bucket: a map read from a file kept them in the reverse order, so the
+// same layout was written two ways in turn, one each time the viewer ran.
+TEST(GXArchiveSizes, ALoadedMapWritesTheBytesItWasReadFrom)
+{
+    Install();
+    CGXMapDWordToLong widths(1021);
+    for (DWORD c = 0; c < 26; c++) widths[c] = LONG(1000 + 37 * c);
+    const Bytes first = StoreBytes([&](CArchive& ar) { widths.Serialize(ar); });
+    Bytes bytes = first;
+    for (int run = 0; run < 2; run++) {
+        CGXMapDWordToLong back(1021);
+        LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        bytes = StoreBytes([&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_EQ(bytes, first) << "run " << run;
+    }
+    CGXCollMapDWordToString texts;
+    for (DWORD k = 0; k < 20; k++) texts[k] = CString("text ") + char('a' + k);
+    const Bytes textBytes = StoreBytes([&](CArchive& ar) { texts.Serialize(ar); });
+    CGXCollMapDWordToString textsBack;
+    LoadBytes(textBytes, [&](CArchive& ar) { textsBack.Serialize(ar); });
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { textsBack.Serialize(ar); }), textBytes);
 }
 
 // ---- fonts of a script ----

@@ -188,6 +188,28 @@ TEST_F(LongOpTest, InputIsDroppedOtherMessagesRunAndQuitSurvives)
     EXPECT_FALSE(State().m_bCancelKey);
 }
 
+// A close of the program (its close button, the end of a script, SIGTERM) arriving while an
+// operation pumps would free the grid beneath the operation: it waits until the operation ends.
+TEST_F(LongOpTest, ACloseWaitsUntilTheOperationHasReturned)
+{
+    const HWND h = m_wnd.GetSafeHwnd();
+    {
+        CGXLongOperation op;
+        PostMessage(h, WM_CLOSE, 0, 0);
+        PostMessage(h, WM_TIMER, 7, 0);
+        PvAdvanceTestClock(750);
+        EXPECT_TRUE(op.ProcessMessages());
+        PvAdvanceTestClock(1500);
+        op.ProcessMessages();  // and again: the close stays queued
+        EXPECT_TRUE(m_wnd.Saw(WM_TIMER));
+        EXPECT_FALSE(m_wnd.Saw(WM_CLOSE));
+        ASSERT_TRUE(::IsWindow(h));
+    }
+    PvPumpMessages();
+    EXPECT_TRUE(m_wnd.Saw(WM_CLOSE));
+    EXPECT_FALSE(::IsWindow(h));
+}
+
 TEST_F(LongOpTest, EscapeAsksAtTheNextQuery)
 {
     MsgBoxLog log;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -346,6 +347,33 @@ TEST_F(GridSettingsReference, FuzzSeedsLoadAndReadToTheirEnd)
             EXPECT_EQ(g.classes.size(), 13u) << "every class a DAO grid's file names";
         }
     }
+}
+
+// Whatever the viewer loads it saves at exit, and that file must load at the next start to the
+// same layout, written again as the same bytes: for every seed taken as a whole file (a first
+// byte of 0, or another multiple of 3) that loads, the first save loads again and the second
+// save equals the first.
+TEST_F(GridSettingsReference, EverySeedThatLoadsSavesToAFileThatLoadsAsTheSameBytes)
+{
+    const std::string dir = PV_GRID_SEEDS;
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        Bytes seed = FileOf(entry.path().string());
+        if (seed.empty() || seed[0] % 3 != 0) continue;
+        seed.erase(seed.begin());
+        CMemFile file(seed.data(), UINT(seed.size()));
+        std::unique_ptr<CObject> first(ReadObjectFromArchive(file, RUNTIME_CLASS(CGXGridParam)));
+        if (!first) continue;
+        ++loaded;
+        const Bytes saved = StoreBytes([&](CArchive& ar) { ar.WriteObject(first.get()); });
+        CMemFile again(const_cast<BYTE*>(saved.data()), UINT(saved.size()));
+        std::unique_ptr<CObject> second(ReadObjectFromArchive(again, RUNTIME_CLASS(CGXGridParam)));
+        ASSERT_NE(second, nullptr) << "a file that loads does not load again once saved";
+        EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar.WriteObject(second.get()); }), saved);
+    }
+    EXPECT_GE(loaded, 2);  // the directory view's file and the one holding every record
 }
 
 }  // namespace

@@ -232,3 +232,47 @@ TEST(Collections, OversizedCountsAreRefused)
     };
     for (const Case& c : cases) EXPECT_EQ(LoadObject(c.bytes, *c.target), CArchiveException::endOfFile) << c.what;
 }
+
+// A map that was never sized (or sized small) grows with its entries, as a key map over a large
+// table expects; a size given while the map is empty is kept as the start; and a growing map
+// still finds, removes and iterates every entry.
+TEST(Collections, MapsGrowTheirHashTableWithTheirEntries)
+{
+    struct Case {
+        const char* name;
+        UINT nInit;  // 0: no InitHashTable
+    };
+    const Case cases[] = {{"default size", 0}, {"sized small", 17}, {"sized large", 4099}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMapStringToPtr m;
+        if (c.nInit) m.InitHashTable(c.nInit);
+        const int n = 100000;
+        for (int i = 0; i < n; ++i) {
+            CString k;
+            k.Format("Person %d", i);
+            m.SetAt(k, reinterpret_cast<void*>(INT_PTR(i + 1)));
+        }
+        EXPECT_GE(m.GetHashTableSize(), UINT(n / 2));
+        m.InitHashTable(17);  // not empty: ignored
+        EXPECT_GE(m.GetHashTableSize(), UINT(n / 2));
+        for (int i = 0; i < n; i += 997) {
+            CString k;
+            k.Format("Person %d", i);
+            void* p = nullptr;
+            ASSERT_TRUE(m.Lookup(k, p));
+            EXPECT_EQ(p, reinterpret_cast<void*>(INT_PTR(i + 1)));
+        }
+        EXPECT_TRUE(m.RemoveKey("Person 7"));
+        INT_PTR seen = 0;
+        CString k;
+        void* v;
+        for (POSITION pos = m.GetStartPosition(); pos; ++seen) m.GetNextAssoc(pos, k, v);
+        EXPECT_EQ(seen, n - 1);
+        EXPECT_EQ(m.GetCount(), n - 1);
+    }
+    CMapStringToString sized;
+    sized.InitHashTable(257);
+    for (int i = 0; i < 100; ++i) sized[CString("k") + char('A' + i % 26) + char('a' + i / 26)] = "v";
+    EXPECT_EQ(sized.GetHashTableSize(), 257u);  // well inside its size: left as the user gave it
+}

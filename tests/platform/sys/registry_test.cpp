@@ -162,6 +162,34 @@ TEST_F(RegistryTest, EnumerationOrderAndLimits)
     RegCloseKey(h);
 }
 
+// Enumerations run index after index, from where the last answer stood; a key added or
+// removed between two calls, another key enumerated in between, or an index going back, still
+// answers by the key's present order.
+TEST_F(RegistryTest, EnumerationFollowsChangesBetweenCalls)
+{
+    HKEY list = create(HKEY_CURRENT_USER, "List");
+    for (const char* k : {"b", "d", "f", "h"}) RegCloseKey(create(list, k));
+    HKEY other = create(HKEY_CURRENT_USER, "Other");
+    RegCloseKey(create(other, "x"));
+    char name[16];
+    auto at = [&](HKEY h, DWORD i) {
+        return RegEnumKey(h, i, name, sizeof name) == ERROR_SUCCESS ? std::string(name) : std::string("-");
+    };
+    EXPECT_EQ(at(list, 0), "b");
+    EXPECT_EQ(at(list, 1), "d");
+    RegCloseKey(create(list, "a"));  // before the position reached
+    EXPECT_EQ(at(list, 2), "d");
+    EXPECT_EQ(at(other, 0), "x");
+    EXPECT_EQ(at(list, 3), "f");
+    ASSERT_EQ(RegDeleteKey(list, "d"), ERROR_SUCCESS);
+    EXPECT_EQ(at(list, 3), "h");
+    EXPECT_EQ(at(list, 0), "a");
+    EXPECT_EQ(at(list, 4), "-");
+    EXPECT_EQ(at(list, 2), "f");
+    RegCloseKey(other);
+    RegCloseKey(list);
+}
+
 TEST_F(RegistryTest, Deletion)
 {
     HKEY h = create(HKEY_CURRENT_USER, "Del\\Child\\Grandchild");
