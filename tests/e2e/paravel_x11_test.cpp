@@ -2,6 +2,10 @@
 // keys and clicks; without a window manager, and under the window managers of light desktops.
 #include <gtest/gtest.h>
 
+// Before Xlib, whose macros (None, Status) would rename what these declare.
+#include "platform/base/textcase.h"
+#include "tools/pvsample/SampleData.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +19,8 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <csignal>
@@ -383,9 +389,24 @@ TEST_F(X11E2E, KeysReachTheActiveWindowWithoutAClick)
 }
 
 // Scroll To with a name typed on the keyboard as a secretary types it, without its apostrophe:
-// "oneil" lands on an O'Neil, whose page the Print Details Page button then prints.
+// "oneil" lands on an O'Neil, whose page the Print Details Page button then prints. The name is
+// the sample's first one that has an apostrophe and plain letters.
 TEST_F(X11E2E, ScrollToFindsANameTypedWithoutItsApostrophe)
 {
+    const pvsample::School school = pvsample::MakeSchool(200, 1);
+    const size_t lastName = school.data.FieldIndex("Last Name");
+    std::string name;
+    for (const auto& row : school.data.rows) {
+        const std::string& n = row[lastName];
+        const bool plain = std::all_of(n.begin(), n.end(),
+                                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '\''; });
+        if (plain && n.find('\'') != std::string::npos && (name.empty() || PvRankKey(n) < PvRankKey(name))) name = n;
+    }
+    ASSERT_FALSE(name.empty()) << "the sample has no name with an apostrophe";
+    std::vector<KeySym> typed;
+    for (char c : name)
+        if (c != '\'') typed.push_back(XK_a + (std::tolower(static_cast<unsigned char>(c)) - 'a'));
+
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     Display* d = XOpenDisplay(x.display().c_str());
@@ -416,7 +437,7 @@ TEST_F(X11E2E, ScrollToFindsANameTypedWithoutItsApostrophe)
     click(d, a.x + 170, a.y + 61);
     XImage* before = settledImage(d, frame, 20000);
     ASSERT_NE(before, nullptr);
-    for (KeySym letter : {XK_o, XK_n, XK_e, XK_i, XK_l}) key(d, letter);
+    for (KeySym letter : typed) key(d, letter);
     EXPECT_TRUE(waitUntil([&] { return changedPixels(d, frame, before) > 30; }, 20000)) << "no text typed";
     XDestroyImage(before);
     before = settledImage(d, frame, 20000);
@@ -445,7 +466,7 @@ TEST_F(X11E2E, ScrollToFindsANameTypedWithoutItsApostrophe)
     const fs::path text = root / "page.txt";
     ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
     const std::string page = readAll(text);
-    EXPECT_NE(page.find(" O'Neil\n"), std::string::npos) << page;
+    EXPECT_NE(page.find(" " + name + "\n"), std::string::npos) << name << "\n" << page;
 }
 
 // Only the parts that changed are sent to the X server: after paging, a wheel notch, typing in
