@@ -149,12 +149,14 @@ public:
             m_builder.ReportError(CString(text));  // a web server must never wait on a box
             return;
         }
-        // These faults come from the directory database: a damaged one is told once.
+        // These faults come from the directory database (a damaged one is told once) or from
+        // the template, which every page is built from: each is told once a session, not once
+        // for every page.
         if (PvIsDatabaseDamaged(GetDatabasePath()))
             ReportDirectoryDamaged();
         else if (!plainBox)
-            m_builder.ReportError(CString(text));
-        else
+            FaultBoxOnce(CString(text), MB_OK | MB_ICONEXCLAMATION);
+        else if (FaultIsNew(CString(text)))
             ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK);  // no icon, the system's caption
     }
 

@@ -4,6 +4,7 @@
 
 #include "app/BlowfishCipher.h"
 #include "app/CipherKey.h"
+#include "app/DirectoryFault.h"
 #include "app/DirectoryKey.h"
 #include "app/ViewerDoc.h"
 #include "platform/dao/dao.h"
@@ -86,6 +87,7 @@ protected:
     void SetUp() override
     {
         PvResetWindowSystem();
+        PvResetDirectoryFaults();
         dir = fs::temp_directory_path() / ("pv_buildhtm_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
@@ -272,6 +274,20 @@ TEST_F(BuildHtmTest, ReportsInOrderAndTheNextBuildWorks)
         EXPECT_EQ(build(1), "<HTML>a</HTML>");
         EXPECT_TRUE(boxTexts().empty());
     }
+}
+
+// Every page is built from the template: a fault in it is told with the first page only (once a
+// session), with the bytes that are not UTF-8 shown as '?'.
+TEST_F(BuildHtmTest, ATemplateFaultIsToldOnceASession)
+{
+    writeTemplate("<HTML><UL><IF><DATA><[Data].[Nick\xe9\xff]></DATA></IF></UL></HTML>");
+    const std::vector<std::string> once = {"Error! Unable to read from the field named Nick?? in the table named Data"};
+    for (long key : {1, 2, 1, 2, 1}) build(key);
+    EXPECT_EQ(boxTexts(), once);
+    boxes.clear();
+    PvResetDirectoryFaults();  // the next session
+    build(2);
+    EXPECT_EQ(boxTexts(), once);
 }
 
 TEST_F(BuildHtmTest, EachPageHasItsOwnTitle)

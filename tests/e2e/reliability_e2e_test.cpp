@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -203,5 +204,108 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     EXPECT_FALSE(fs::exists(preview)) << "the killed session's preview was left";
     for (const fs::path& folder : {root / "registry", root / "tmp", root / "run"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+namespace {
+
+const char kDownTenRows[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
+                            "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
+                            "key DOWN\nwait 500\nquit\n";
+
+bool validUtf8(const std::string& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+void damagePage(const fs::path& file, size_t page)
+{
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(page * 4096));
+    f << std::string(4096, '\xa5');
+}
+
+}  // namespace
+
+// One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
+// built into every page of a walk down ten rows, and a custom database with a damaged page.
+// The box for a damaged custom database names it and says it holds the user's notes and
+// favorites, which a new installation would not bring back.
+TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
+{
+    const fs::path custom = root / "sample" / "User" / "Custom.mdb";
+    const std::string tmpl = readAll(data() / "dyntemplate.det");
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string expect;  // in the one box's text
+    };
+    const Case cases[] = {
+        {.name = "misspelt field",
+         .damage =
+             [&] {
+                 std::string t = tmpl;
+                 const size_t at = t.find("[Data].[Telephone]");
+                 ASSERT_NE(at, std::string::npos);
+                 t.replace(at, 18, "[Data].[Telephon\xe9\xff]");
+                 writeAll(data() / "dyntemplate.det", t);
+             },
+         .expect = "Error! Unable to read from the field named Telephon?? in the table named Data"},
+        {.name = "custom database, outline page",
+         .damage = [&] { damagePage(custom, 1); },
+         .expect = custom.string() + "'.  It may not be a database that your application recognizes"},
+        {.name = "custom database, notes page",
+         .damage = [&] { damagePage(custom, 4); },
+         .expect = "This file holds your notes and favorites; re-installing the program does not replace it."},
+    };
+    const std::string customBytes = readAll(custom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(data() / "dyntemplate.det", tmpl);
+        writeAll(custom, customBytes);
+        c.damage();
+        fs::remove(root / "boxes.log");
+        ASSERT_EQ(runScript(kDownTenRows), 0);
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_NE(shown[0].find(c.expect), std::string::npos) << shown[0];
+        EXPECT_TRUE(validUtf8(shown[0])) << shown[0];
+    }
+}
+
+// A selector of many parts over deeply nested elements, in the home page and in the details
+// template (so in every details page): the pages show at once, with their text.
+TEST_F(ReliabilityE2E, LongSelectorsOverDeepPagesShowAtOnce)
+{
+    const std::string style = "<style>x" + repeat(" div", 13) + " {color:red}</style>";
+    const std::string deep = repeat("<div>", 32) + "deep text" + repeat("</div>", 32);
+    std::string home = readAll(media() / "home.htm");
+    const size_t body = home.find("<BODY>");
+    ASSERT_NE(body, std::string::npos);
+    home.insert(body + 6, style + deep);
+    writeAll(media() / "home.htm", home);
+    std::string details = readAll(data() / "dyntemplate.det");
+    const size_t head = details.find("</HEAD>"), top = details.find("<A NAME=\"top\"></A>");
+    ASSERT_NE(head, std::string::npos);
+    ASSERT_NE(top, std::string::npos);
+    details.insert(top + 18, deep);
+    details.insert(head, style);
+    writeAll(data() / "dyntemplate.det", details);
+
+    ASSERT_EQ(runScript(kPrintMediaPage), 0);
+    EXPECT_NE(printedText(root / "Paravel.pdf", root / "media.txt").find("deep text"), std::string::npos);
+    ASSERT_EQ(runScript(kDownTenRows), 0);
+    ASSERT_EQ(runScript(kPrintFifthPersonsDetails), 0);
+    const std::string page = printedText(root / "Paravel.pdf", root / "details.txt");
+    EXPECT_NE(page.find("deep text"), std::string::npos) << page;
+    EXPECT_NE(page.find(e2e::PersonInRow(4)), std::string::npos) << page;
     EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
