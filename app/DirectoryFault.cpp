@@ -61,7 +61,7 @@ CString CustomDamagedText()
 int CustomFaultBox(const CString& strText, UINT nType)
 {
     if (PvIsDatabaseDamaged(GetCustomPath())) return FaultBoxOnce(CustomDamagedText(), MB_OK | MB_ICONEXCLAMATION);
-    return FaultBoxOnce(strText, nType);
+    return AfxMessageBox(strText, nType);
 }
 
 void PvResetDirectoryFaults()

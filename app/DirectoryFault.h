@@ -25,7 +25,8 @@ BOOL FaultIsNew(const CString& strText);
 // new installation would not bring it back.
 CString CustomDamagedText();
 // A message about the custom database, or, once the engine has found that file damaged, the
-// notice in its place; either is shown once a session. Answers the box's answer, IDOK when none.
+// notice in its place, once a session (a file that cannot be written to still answers every
+// attempt: the user acted and is told). Answers the box's answer, IDOK when none.
 int CustomFaultBox(const CString& strText, UINT nType = MB_ICONEXCLAMATION);
 
 // Tests: a new session.
