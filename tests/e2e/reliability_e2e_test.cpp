@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,8 +142,9 @@ std::vector<std::string> filesNaming(const fs::path& folder, const std::vector<s
 }  // namespace
 
 // A session killed with SIGKILL while a person's notes window and a preview of their details are
-// open, then one that ends normally: no file outside the installation holds a deciphered name,
-// and the killed session's preview is gone once the next one has started.
+// open, then one that ends normally: the preview reached the desktop's viewer as a descriptor of
+// a file in memory, so nothing of it is left on disk, and the window list holds no title (nor
+// anything derived from one) of the viewer's windows.
 TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
 {
     const pvsample::School school = pvsample::MakeSchool(200, 1);
@@ -153,7 +155,8 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     fs::create_directories(root / "tmp");
     fs::create_directories(root / "run");
     const fs::path opened = root / "opened.log", opener = root / "opener.sh";
-    writeAll(opener, "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\n");
+    const fs::path copy = root / "viewer-copy.pdf";  // what the desktop's viewer read
+    writeAll(opener, "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\ncat \"$1\" > '" + copy.string() + "'\n");
     fs::permissions(opener, fs::perms::owner_all);
     const std::string env = "TMPDIR='" + (root / "tmp").string() + "' XDG_RUNTIME_DIR='" + (root / "run").string() +
                             "' PV_SHELL_OPENER='" + opener.string() + "'";
@@ -185,23 +188,34 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
         std::getline(in, l);
         return l;
     }();
-    ASSERT_NE(preview.find(".pdf"), std::string::npos) << preview;
-    EXPECT_EQ(preview.rfind((root / "run" / "paravel").string() + "/", 0), 0u) << preview;
-    EXPECT_EQ(fs::status(preview).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(preview, "/dev/fd/3");
+    const std::string previewed = printedText(copy, root / "copy.txt");
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+        return previewed.find(n) != std::string::npos;
+    })) << previewed;
+    fs::remove(copy);
     // Killed: the window list stays behind, with a line for the frame and the notes window
-    // (whose title names the person); only the private preview may still hold a name.
+    // (whose title names the person), each with its class and no title digest.
     const std::string windows = readAll(root / "registry" / "session-windows");
     EXPECT_GE(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
+    std::istringstream lines(windows);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t second = line.find('\t', line.find('\t') + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        EXPECT_EQ(line.substr(second + 1), "") << line;
+    }
+    for (const fs::path& folder : {root / "run", root / "tmp"})
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            EXPECT_FALSE(e.is_regular_file()) << e.path() << " was left by the killed session";
     for (const fs::path& folder : {root / "registry", root / "tmp"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
 
-    // The next session starts, sweeps the killed one's preview, and ends normally.
+    // The next session ends normally.
     fs::remove(held);
     ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 500\nclick 374 94\n"
                         "wait 1000\nclick 289 94\nwait 500\nquit\n",
                         env),
               0);
-    EXPECT_FALSE(fs::exists(preview)) << "the killed session's preview was left";
     for (const fs::path& folder : {root / "registry", root / "tmp", root / "run"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
     EXPECT_EQ(boxes(), std::vector<std::string>{});
