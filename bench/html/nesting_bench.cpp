@@ -5,6 +5,7 @@
 #include "platform/gdi/gdiobj.h"
 #include "platform/html/htmlpage.h"
 #include "platform/html/nesting.h"
+#include "tools/pvsample/SampleFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,20 +87,7 @@ void BM_DrawWideTiledPage(benchmark::State& state)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("pv-bench-wide-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::string bmp(54 + 16 * 48, '\0');
-    const auto put32 = [&bmp](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, uint32_t(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 16);
-    put32(22, 16);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    std::ofstream(dir / "tile.bmp", std::ios::binary) << bmp;
+    std::ofstream(dir / "tile.bmp", std::ios::binary) << pvsample::DrawBitmap(16, 16, 11, false);  // the sample's paper
     pvhtml::Page page;
     page.Load("<body background=\"tile.bmp\"><img width=" + std::to_string(state.range(0)) + " height=4000>",
               (dir / "page.htm").string());
