@@ -1,6 +1,7 @@
 // Add to Favorites and its folder picker.
 
 #include "app/AddToFavoritesDlg.h"
+#include "app/DirectoryFault.h"
 
 #include "app/Config.h"
 #include "app/MainFrm.h"
@@ -88,10 +89,9 @@ BOOL CAddToFavoritesDlg::FillTree()
         // In the outline's order, so that both list the folders alike.
         m_treeSet.Open(dbOpenDynaset, "Select * from Tree Where Parent='Favorites' order by Tree.Order");
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
-                      "database " +
-                          GetCustomPath() + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
+                       "database " +
+                       GetCustomPath() + kReinstall + PvJetErrorTail(e));
         return FALSE;
     }
     const int nFolder = m_pOutline ? m_pOutline->m_nFolderImage : 2;
@@ -106,10 +106,9 @@ BOOL CAddToFavoritesDlg::FillTree()
                                   int(m_treeSet.m_Image), int(m_treeSet.m_Selected_Image), 0, 0,
                                   LPARAM(m_treeSet.m_Order), hRoot, TVI_LAST);
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error reading the outline! This program was unable to read from the table named Tree in the "
-                      "custom database " +
-                          GetCustomPath() + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error reading the outline! This program was unable to read from the table named Tree in the "
+                       "custom database " +
+                       GetCustomPath() + kReinstall + PvJetErrorTail(e));
         bRead = FALSE;
     }
     try {

@@ -9,6 +9,9 @@
 #include "platform/dao/dao.h"
 #include "platform/win/win.h"
 
+#include <functional>
+#include <utility>
+
 const char CBuildHtm::kSchoolSettingsFile[] = "SchoolSettings.mdb";
 
 namespace {
@@ -17,10 +20,13 @@ const char kTemplateFile[] = "dyntemplate.det";
 const char kWebRoot[] = "/ParavelWeb/";
 const char kPhotoFolder[] = "photos\\";
 
-// One per-record query, open as a dynaset until it is destroyed.
+// One per-record query, open as a dynaset until it is destroyed. Rows that cannot be read end
+// the list, and the source is told: what a page leaves out is not left out in silence.
 class DaoRows : public DetailsRows {
 public:
-    explicit DaoRows(CDaoDatabase* pDatabase) : m_rs(pDatabase) {}
+    DaoRows(CDaoDatabase* pDatabase, std::function<void()> onCutShort)
+        : m_rs(pDatabase), m_onCutShort(std::move(onCutShort))
+    {}
 
     bool Open(const CString& strSQL)
     {
@@ -39,7 +45,8 @@ public:
             m_rs.MoveNext();
             m_bEOF = m_rs.IsEOF();
         } catch (const CException&) {
-            m_bEOF = true;  // rows that cannot be read end the list
+            m_bEOF = true;
+            if (m_onCutShort) m_onCutShort();
         }
     }
     bool Read(const std::string& field, std::string& stored) override
@@ -56,6 +63,7 @@ public:
 
 private:
     CDaoRecordset m_rs;
+    std::function<void()> m_onCutShort;
     bool m_bEOF = true;
 };
 
@@ -145,7 +153,7 @@ public:
         if (db == nullptr || !db->IsOpen() || table.find(']') != std::string::npos) return nullptr;
         CString sql;
         sql.Format("SELECT * FROM [%s] WHERE ([%s].[_IKEY]=%ld)", table.c_str(), table.c_str(), m_builder.m_lKey);
-        auto rows = std::make_unique<DaoRows>(db);
+        auto rows = std::make_unique<DaoRows>(db, [this] { ReportCutShort(); });
         if (!rows->Open(sql)) return nullptr;
         return rows;
     }
@@ -165,16 +173,25 @@ public:
             m_builder.ReportError(CString(text));  // a web server must never wait on a box
             return;
         }
-        // These faults come from the directory database: a damaged one is told once.
+        // These faults come from the directory database (a damaged one is told once) or from
+        // the template, which every page is built from: each is told once a session, not once
+        // for every page.
         if (PvIsDatabaseDamaged(GetDatabasePath()))
             ReportDirectoryDamaged();
         else if (!plainBox)
-            m_builder.ReportError(CString(text));
-        else
+            FaultBoxOnce(CString(text), MB_OK | MB_ICONEXCLAMATION);
+        else if (FaultIsNew(CString(text)))
             ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK);  // no icon, the system's caption
     }
 
 private:
+    // A list that ends at damage in the directory database: told once a session, as every
+    // fault of that file is.
+    void ReportCutShort()
+    {
+        if (m_builder.IsLocalMode() && PvIsDatabaseDamaged(GetDatabasePath())) ReportDirectoryDamaged();
+    }
+
     CBuildHtm& m_builder;
 };
 

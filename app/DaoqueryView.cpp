@@ -574,6 +574,16 @@ void CDaoqueryView::ShowDaoError(const CDaoException& e)
     DirectoryFaultBox(e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString(), MB_ICONEXCLAMATION);
 }
 
+void CDaoqueryView::OnRecordsCutShort(const CDaoException& e)
+{
+    // The count says what the grid lists: the records before the damage.
+    m_counter.Abandon();
+    const ROWCOL nRecords = RecordCount();
+    m_nTotalRecords = nRecords == GX_MAXROWCOL_UNKNOWN ? 0 : long(nRecords);
+    ShowTotalRecords();
+    ShowDaoError(e);
+}
+
 BOOL CDaoqueryView::ColumnValueText(CString& sText, ROWCOL nCol)
 {
     if (!CGXDaoRecordView::ColumnValueText(sText, nCol)) return FALSE;

@@ -85,6 +85,7 @@ public:
     void ReloadFromRecordset() override;
     BOOL ColumnValueText(CString& sText, ROWCOL nCol) override;
     void ShowDaoError(const CDaoException& e) override;
+    void OnRecordsCutShort(const CDaoException& e) override;
     WORD DescribeFieldColumn(const CDaoFieldInfo& info, CString& sHeader, long& nWidth) override;
 
 protected:

@@ -5,9 +5,13 @@
 #include "platform/dao/dao.h"
 #include "platform/win/win.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 BOOL g_damageTold = FALSE;
+std::set<std::string> g_faultsTold;  // texts of the fault boxes this session has shown
 
 }  // namespace
 
@@ -38,8 +42,31 @@ int DirectoryFaultBox(const CString& strText, UINT nType)
     return AfxMessageBox(strText, nType);
 }
 
+BOOL FaultIsNew(const CString& strText) { return g_faultsTold.insert(strText.str()).second; }
+
+int FaultBoxOnce(const CString& strText, UINT nType)
+{
+    return FaultIsNew(strText) ? AfxMessageBox(strText, nType) : IDOK;
+}
+
+CString CustomDamagedText()
+{
+    return "Cannot open database '" + GetCustomPath() +
+           "'.  It may not be a database that your application recognizes, or the file may be corrupt.\n"
+           "This file holds your notes and favorites; re-installing the program does not replace it.  Restore it "
+           "from a backup copy, or read Help for information on technical support." +
+           JetErrorSuffix(JET_ERR_CORRUPT);
+}
+
+int CustomFaultBox(const CString& strText, UINT nType)
+{
+    if (PvIsDatabaseDamaged(GetCustomPath())) return FaultBoxOnce(CustomDamagedText(), MB_OK | MB_ICONEXCLAMATION);
+    return AfxMessageBox(strText, nType);
+}
+
 void PvResetDirectoryFaults()
 {
     g_damageTold = FALSE;
+    g_faultsTold.clear();
     PvForgetDamagedDatabases();
 }

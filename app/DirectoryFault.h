@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/pvdefs.h"
+#include "platform/win/winuser.h"
 
 // The notice for a directory database that is damaged or belongs to another installation.
 CString DirectoryDamagedText();
@@ -13,5 +14,20 @@ BOOL ReportDirectoryDamaged();
 // Shows a database message about the directory database, or, once the file has been found
 // damaged, the notice in its place (once a session). Answers the box's answer, IDOK when none.
 int DirectoryFaultBox(const CString& strText, UINT nType);
+
+// A box for a fault the user cannot mend from here: shown once a session; the same text again
+// stays quiet. Answers the box's answer, IDOK when quiet.
+int FaultBoxOnce(const CString& strText, UINT nType);
+// TRUE the first time a session reports this fault text, and notes it as told.
+BOOL FaultIsNew(const CString& strText);
+
+// The notice for a damaged custom database: it holds the user's own notes and favorites, so a
+// new installation would not bring it back.
+CString CustomDamagedText();
+// A message about the custom database, or, once the engine has found that file damaged, the
+// notice in its place, once a session (a file that cannot be written to still answers every
+// attempt: the user acted and is told). Answers the box's answer, IDOK when none.
+int CustomFaultBox(const CString& strText, UINT nType = MB_ICONEXCLAMATION);
+
 // Tests: a new session.
 void PvResetDirectoryFaults();

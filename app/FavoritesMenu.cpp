@@ -1,4 +1,5 @@
 #include "app/FavoritesMenu.h"
+#include "app/DirectoryFault.h"
 
 #include "app/Config.h"
 #include "app/TreeRecordset.h"
@@ -126,7 +127,7 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
         // the table once for each.
         rows.Open(dbOpenDynaset, "Select * from Tree order by Tree.Order");
     } catch (const CDaoException& e) {
-        AfxMessageBox(outlineOpenError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(outlineOpenError(e));
         return FALSE;
     }
     // Parents match as "=" does in the database: without regard to case.
@@ -141,8 +142,7 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
         }
         rows.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error reading data from the table named Tree in the custom database." + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error reading data from the table named Tree in the custom database." + PvJetErrorTail(e));
         bRead = FALSE;
     }
     entries.clear();

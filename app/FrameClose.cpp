@@ -1,4 +1,5 @@
 #include "app/FrameClose.h"
+#include "app/DirectoryFault.h"
 
 #include "app/NotesRecordset.h"
 #include "app/TreeRecordset.h"
@@ -24,10 +25,9 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
     try {
         db->Open(strCustomPath);
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
-                      "database " +
-                          strCustomPath + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
+                       "database " +
+                       strCustomPath + kReinstall + PvJetErrorTail(e));
         return FALSE;
     }
     const BOOL bStored = StoreOutlineState(*db, strCustomPath, outline);
@@ -48,10 +48,9 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
         db.Execute("Update Tree set Expanded = 0", dbFailOnError);
     } catch (const CDaoException& e) {
         trans.reset();
-        AfxMessageBox("Error editing in the Tree table! This program was unable to Open Tree table in the custom "
-                      "database " +
-                          strCustomPath + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error editing in the Tree table! This program was unable to Open Tree table in the custom "
+                       "database " +
+                       strCustomPath + kReinstall + PvJetErrorTail(e));
         return FALSE;
     }
     try {
@@ -71,10 +70,9 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
         trans->Commit();
     } catch (const CDaoException& e) {
         trans.reset();
-        AfxMessageBox("Error editing in the Tree table! This program was unable to edit the Tree table in the "
-                      "custom database " +
-                          strCustomPath + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error editing in the Tree table! This program was unable to edit the Tree table in the "
+                       "custom database " +
+                       strCustomPath + kReinstall + PvJetErrorTail(e));
         return FALSE;
     }
     return TRUE;
@@ -90,20 +88,18 @@ BOOL RecordHasNotes(const CString& strCustomPath, long nKey)
         db.Open(strCustomPath);
         notes.Open(dbOpenDynaset, sql);
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error opening the outline! This program was unable to open the table named Annotations in the "
-                      "custom database " +
-                          strCustomPath + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error opening the outline! This program was unable to open the table named Annotations in the "
+                       "custom database " +
+                       strCustomPath + kReinstall + PvJetErrorTail(e));
         return FALSE;
     }
     BOOL bHas = FALSE;
     try {
         bHas = !(notes.IsBOF() && notes.IsEOF());
     } catch (const CDaoException& e) {
-        AfxMessageBox("Error accessing in the Annotations table! This program was unable to Open Annotations table in "
-                      "the custom database " +
-                          strCustomPath + kReinstall + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error accessing in the Annotations table! This program was unable to Open Annotations table in "
+                       "the custom database " +
+                       strCustomPath + kReinstall + PvJetErrorTail(e));
         bHas = FALSE;
     }
     try {

@@ -4,6 +4,7 @@
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 
 #include "app/AddToFavoritesDlg.h"
+#include "app/DirectoryFault.h"
 #include "app/Config.h"
 #include "app/DetailsDlg.h"
 #include "app/FavoritesMenu.h"
@@ -84,7 +85,7 @@ void CMainFrame::OpenFavoriteByKey(const CString& strText)
         link = row.m_Link;
         row.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(outlineOpenError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(outlineOpenError(e));
         return;
     }
     if (!m_pNavigateView) return;

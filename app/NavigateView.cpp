@@ -1,6 +1,7 @@
 // The outline: loading table Tree into the tree, adding items, opening them, and the mouse.
 
 #include "app/NavigateView.h"
+#include "app/DirectoryFault.h"
 
 #include "app/Config.h"
 #include "app/DaoqueryView.h"
@@ -215,7 +216,7 @@ void CNavigateView::LoadOutline()
     try {
         m_treeSet.Open();
     } catch (const CDaoException& e) {
-        AfxMessageBox(outlineOpenError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(outlineOpenError(e));
         return;
     }
     CTreeCtrl& tree = GetTreeCtrl();
@@ -232,18 +233,20 @@ void CNavigateView::LoadOutline()
             CountUnder(row.m_Parent, 1);
             HTREEITEM hParent = FindItem(row.m_Parent);
             if (!hParent) {
-                AfxMessageBox("There is an error in the table named Tree in the custom database " + GetCustomPath() +
-                              "\nError adding " + row.m_Text + " to the outline, the parent node " + row.m_Parent +
-                              " was not found.\nPlease re-install this program and try again.  If the problem "
-                              "persists, please call the toll free number found in the about dialog in the help menu "
-                              "of this program.");
+                CustomFaultBox(
+                    "There is an error in the table named Tree in the custom database " + GetCustomPath() +
+                        "\nError adding " + row.m_Text + " to the outline, the parent node " + row.m_Parent +
+                        " was not found.\nPlease re-install this program and try again.  If the problem "
+                        "persists, please call the toll free number found in the about dialog in the help menu "
+                        "of this program.",
+                    MB_OK);
                 continue;
             }
             InsertOutlineItem(row.m_Key, row.m_Text, int(row.m_Image), int(row.m_Selected_Image), hParent);
             if (row.m_Expanded == 1) tree.Expand(hParent, TVE_EXPAND);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
     }
     if (HTREEITEM hFirst = tree.GetRootItem()) tree.Expand(hFirst, TVE_EXPAND);
 }
@@ -261,7 +264,7 @@ BOOL CNavigateView::AddOutlineItem(CString Key, CString Parent, CString Text, in
     try {
         if (!m_treeSet.AppendRow(Key, Parent, Text, Image, SelectedImage, Link, Type, 0)) return FALSE;
     } catch (const CDaoException& e) {
-        AfxMessageBox(outlineWriteError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(outlineWriteError(e));
         return FALSE;
     }
     HTREEITEM hParent = TVI_ROOT;
@@ -292,7 +295,7 @@ void CNavigateView::OpenOutlineItem()
             link = m_treeSet.m_Link;
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     OpenByType(type, link, hItem);
@@ -392,7 +395,7 @@ void CNavigateView::OnLButtonDblClk(UINT, CPoint)
     try {
         if (SeekKey(GetItemKey(hItem)) && m_treeSet.m_Type == "Details") m_bDetailsHistory = TRUE;
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
     }
 }
 

@@ -4,6 +4,7 @@
 // which LIKE would read as wildcards and so reach other rows.
 
 #include "app/OrganizeFavoritesDlg.h"
+#include "app/DirectoryFault.h"
 
 #include "app/AddToFavoritesDlg.h"
 #include "app/Config.h"
@@ -87,7 +88,7 @@ CMainFrame* COrganizeFavoritesDlg::GetMainFrame() const
 CDaoDatabase* COrganizeFavoritesDlg::GetDatabase() const
 {
     if (m_pOutline && m_pOutline->m_treeSet.IsOpen()) return m_pOutline->m_treeSet.m_pDatabase;
-    AfxMessageBox("Unable to access table Tree in Custom Database");
+    CustomFaultBox("Unable to access table Tree in Custom Database", MB_OK);
     return nullptr;
 }
 
@@ -186,7 +187,7 @@ void COrganizeFavoritesDlg::OnDisplay()
     try {
         row.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(GetItemKey(hSelected)) + "'");
     } catch (const CDaoException& e) {
-        AfxMessageBox(messageA(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(messageA(e));
         return;
     }
     CString key, type, link;
@@ -200,7 +201,7 @@ void COrganizeFavoritesDlg::OnDisplay()
         link = row.m_Link;
         row.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(messageC(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(messageC(e));
         EndDialog(IDOK);
         return;
     }
@@ -220,7 +221,7 @@ long COrganizeFavoritesDlg::LastOrder(CDaoDatabase* pDatabase)
     try {
         table.Open();
     } catch (const CDaoException& e) {
-        AfxMessageBox(messageA(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(messageA(e));
         return 0;
     }
     long order = 0;
@@ -232,7 +233,7 @@ long COrganizeFavoritesDlg::LastOrder(CDaoDatabase* pDatabase)
         }
         table.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return 0;
     }
     return order;
@@ -253,7 +254,7 @@ void COrganizeFavoritesDlg::OnMove()
     try {
         row.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(key) + "'");
     } catch (const CDaoException& e) {
-        AfxMessageBox(messageA(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(messageA(e));
         return;
     }
     try {
@@ -277,7 +278,7 @@ void COrganizeFavoritesDlg::OnMove()
         if (folder == oldFolder) return;
         const long last = LastOrder(pDatabase);
         if (last == 0) {
-            AfxMessageBox("Unable to access table Tree in Custom Database");
+            CustomFaultBox("Unable to access table Tree in Custom Database", MB_OK);
             return;
         }
         row.Edit();
@@ -307,7 +308,7 @@ void COrganizeFavoritesDlg::OnMove()
         try {
             if (row.IsOpen() && row.GetEditMode() != dbEditNone) row.CancelUpdate();
         } catch (const CDaoException&) {}
-        AfxMessageBox(messageC(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(messageC(e));
     }
 }
 
@@ -350,7 +351,7 @@ void COrganizeFavoritesDlg::OnDelete()
         }
         doomed.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     CMainFrame* frame = GetMainFrame();
@@ -379,7 +380,7 @@ void COrganizeFavoritesDlg::OnDelete()
         deleteAll(doomed, sql);
         trans.Commit();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
 
@@ -421,7 +422,7 @@ void COrganizeFavoritesDlg::OnRename()
         try {
             row.Open(dbOpenDynaset, "Select * from Tree Where Key = '" + quoted(oldKey) + "'");
         } catch (const CDaoException& e) {
-            AfxMessageBox(messageD(e), MB_ICONEXCLAMATION);
+            CustomFaultBox(messageD(e));
             return;
         }
         if (!row.IsEOF()) {
@@ -441,7 +442,7 @@ void COrganizeFavoritesDlg::OnRename()
         children.Close();
         trans.Commit();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     if (HTREEITEM hOutline = m_pOutline->FindItem(oldKey)) {

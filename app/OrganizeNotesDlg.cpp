@@ -3,6 +3,7 @@
 
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/OrganizeNotesDlg.h"
+#include "app/DirectoryFault.h"
 
 #include "app/Config.h"
 #include "app/DetailsDlg.h"
@@ -228,7 +229,7 @@ BOOL COrganizeNotesDlg::OnInitDialog()
     } catch (const CDaoException& e) {
         CString number;
         number.Format("%ld", jetError(e));
-        AfxMessageBox(number);
+        CustomFaultBox(number, MB_OK);
     }
     PlaceCascaded();
     return TRUE;
@@ -244,7 +245,7 @@ void COrganizeNotesDlg::PlaceCascaded()
 
 void COrganizeNotesDlg::Report(const CString& strText, UINT nType)
 {
-    if (!m_bQuiet) AfxMessageBox(strText, nType);
+    if (!m_bQuiet) CustomFaultBox(strText, nType);
 }
 
 void COrganizeNotesDlg::OnOK() { CloseStoringNote(TRUE); }

@@ -3,6 +3,7 @@
 // change the database refuses leaves all of them as they were.
 
 #include "app/NavigateView.h"
+#include "app/DirectoryFault.h"
 
 #include "app/Config.h"
 #include "app/DirectoryDialogs.h"
@@ -54,7 +55,7 @@ BOOL CNavigateView::IsNameUnique(CString Name, CString OldName)
             if (PvCompareNoCase(LPCTSTR(m_treeSet.m_Text), LPCTSTR(Name)) == 0 && m_treeSet.m_Text != OldName)
                 return FALSE;
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
     }
     return TRUE;
 }
@@ -67,7 +68,7 @@ BOOL CNavigateView::IsKeyUnused(CString Key)
         for (m_treeSet.MoveFirst(); !m_treeSet.IsEOF(); m_treeSet.MoveNext())
             if (PvCompareNoCase(LPCTSTR(m_treeSet.m_Key), LPCTSTR(Key)) == 0) return FALSE;
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
     }
     return TRUE;
 }
@@ -112,7 +113,7 @@ void CNavigateView::RenameSelected(BOOL bFavorite)
         if (!SeekKey(key)) return;
         oldName = m_treeSet.m_Text;
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     CString name = oldName;
@@ -132,7 +133,7 @@ void CNavigateView::RenameSelected(BOOL bFavorite)
         try {
             if (m_treeSet.GetEditMode() != dbEditNone) m_treeSet.CancelUpdate();
         } catch (const CDaoException&) {}
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     tree.SetItemText(hItem, name);
@@ -158,7 +159,7 @@ void CNavigateView::OnDeleteDirectoryList()
     try {
         if (SeekKey(GetItemKey(hItem))) m_treeSet.Delete();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     RemoveOutlineItem(hItem);
@@ -212,7 +213,7 @@ void CNavigateView::OnDeleteFavorite()
         }
     } catch (const CDaoException& e) {
         trans.reset();
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     for (const CString& other : repictured)
@@ -239,7 +240,7 @@ void CNavigateView::OnFavoriteNotes()
         if (!favorite.IsEOF() && favorite.m_Type == "Details") ParseRecordKeyLink(favorite.m_Link, recordKey);
         favorite.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(OutlineReadError(e), MB_ICONEXCLAMATION);
+        CustomFaultBox(OutlineReadError(e));
         return;
     }
     if (recordKey != 0) frame->OpenNotesWindow(recordKey, tree.GetItemText(hItem));

@@ -1,4 +1,5 @@
 #include "app/TreeRecordset.h"
+#include "app/DirectoryFault.h"
 
 #include "app/AppTable.h"
 #include "app/Config.h"
@@ -67,8 +68,7 @@ BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long I
             if (GetEditMode() != dbEditNone) CancelUpdate();
         } catch (const CDaoException&) {}
         trans.reset();
-        AfxMessageBox("Error writing data to the table named Tree in the custom database." + PvJetErrorTail(e),
-                      MB_ICONEXCLAMATION);
+        CustomFaultBox("Error writing data to the table named Tree in the custom database." + PvJetErrorTail(e));
     }
     return FALSE;
 }

@@ -2,12 +2,18 @@
 // elements), and a deep page loaded and laid out against a flat page of the same size.
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/html/htmlpage.h"
 #include "platform/html/nesting.h"
+#include "tools/pvsample/SampleFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -60,5 +66,41 @@ BENCHMARK(BM_PageDeepBold)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PageFlat(benchmark::State& state) { loadAndLayout(state, flat(int(state.range(0)))); }
 BENCHMARK(BM_PageFlat)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A selector of fourteen parts over 32 nested elements: the engine alone would try every
+// choice of thirteen ancestors for every element (days); the page's allowance ends it.
+void BM_PageLongSelector(benchmark::State& state)
+{
+    std::string html = "<style>x";
+    for (int i = 0; i < 13; ++i) html += " div";
+    html += " {color:red}</style>";
+    for (int i = 0; i < 32; ++i) html += "<div>";
+    loadAndLayout(state, html + "text");
+}
+BENCHMARK(BM_PageLongSelector)->Unit(benchmark::kMillisecond);
+
+// One window's worth of a page far wider than the window, under a tiled background: the cost
+// is the window's tiles, not the page's.
+void BM_DrawWideTiledPage(benchmark::State& state)
+{
+    ::setenv("PV_BACKEND", "headless", 1);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pv-bench-wide-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "tile.bmp", std::ios::binary) << pvsample::DrawBitmap(16, 16, 11, false);  // the sample's paper
+    pvhtml::Page page;
+    page.Load("<body background=\"tile.bmp\"><img width=" + std::to_string(state.range(0)) + " height=4000>",
+              (dir / "page.htm").string());
+    page.Layout(800, 600);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(800, 600, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    for (auto _ : state) page.Draw(&dc, 0, 0, CRect(0, 0, 800, 600));
+    dc.SelectObject(old);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

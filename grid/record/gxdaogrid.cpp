@@ -194,6 +194,8 @@ void CGXDaoGrid::ShowDaoError(const CDaoException& e)
     AfxMessageBox(e.m_pErrorInfo ? LPCTSTR(e.m_pErrorInfo->m_strDescription) : "", MB_ICONEXCLAMATION);
 }
 
+void CGXDaoGrid::OnRecordsCutShort(const CDaoException& e) { ShowDaoError(e); }
+
 void CGXDaoGrid::Initialize()
 {
     const BOOL bGiven = GetParam() != nullptr;
@@ -489,9 +491,16 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
                 ForgetPosition();
             }
         }
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
         // What was counted so far stands; the next move finds its place again.
         ForgetPosition();
+        if (e.m_pErrorInfo && e.m_pErrorInfo->m_lErrorCode == JET_ERR_CORRUPT) {
+            // No later try reads past damage: the result ends with the last record read, so
+            // the rows shown and the record count agree, and the fault is told once.
+            p->m_nLastFetchedRecord = std::max<long>(p->m_nLastFetchedRecord, rs->GetRecordCount() - 1);
+            p->m_bLastRecordSeen = 1;
+            OnRecordsCutShort(e);
+        }
     }
     if (RowCount() != nOldRows && m_bInitDone) {
         ResetSizeCaches();

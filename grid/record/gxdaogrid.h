@@ -90,6 +90,9 @@ protected:
     short BoundField(ROWCOL nCol);
     // Tells the user of an engine error in the engine's words; a host may tell it its own way.
     virtual void ShowDaoError(const CDaoException& e);
+    // The records end early: the engine found the file damaged past the last one read, which
+    // is now the last record. Tells the error; a host may also bring its own count in line.
+    virtual void OnRecordsCutShort(const CDaoException& e);
 
     CDaoRecordset* m_pRecordset = nullptr;
     COleVariant m_varBookmark;

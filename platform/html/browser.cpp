@@ -437,9 +437,10 @@ HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
         return pages > 0 ? S_OK : E_FAIL;
     }
     if (nCmd == OLECMDID_PRINTPREVIEW) {
-        // The same pages in a temporary PDF, opened with the desktop's viewer. The page may
-        // hold deciphered text: the file is private and goes at exit.
-        const std::string path = pvsys::createPrivateTempFile("pvpreview", ".pdf");
+        // The same pages as a PDF, opened with the desktop's viewer. The page may hold
+        // deciphered text: the file lives in memory only, and goes with the process, a killed
+        // or crashed one too.
+        const std::string path = pvsys::createPrivateMemoryFile("pvpreview.pdf");
         if (path.empty()) return E_FAIL;
         PvPrinterSettings s = CPrintDialog::PvSettings();
         s.outputPath = path.c_str();
@@ -447,7 +448,7 @@ HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
         const int pages = PrintTo(hdc, docName);
         if (hdc) DeleteDC(hdc);
         if (pages == 0) {
-            pvsys::removePrivateTempFile(path);
+            pvsys::releasePrivateMemoryFile(path);
             return E_FAIL;
         }
         return OpenOnDesktop(path.c_str()) ? S_OK : E_FAIL;

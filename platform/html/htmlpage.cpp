@@ -3,6 +3,7 @@
 #include "platform/html/htmlpage.h"
 #include "platform/html/nesting.h"
 
+#include "platform/base/scopedvalue.h"
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dcguard.h"
@@ -10,10 +11,19 @@
 #include "platform/sys/fileio.h"
 
 #include <litehtml/litehtml.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
 #include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
 #include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 
 #include <algorithm>
 #include <exception>
@@ -183,15 +193,77 @@ void mapCell(litehtml::element& el)
     addStyle(el, css);
 }
 
-template <class Base, void (*Map)(litehtml::element&)> class Presentational : public Base {
+// The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
+// for each part, again for each part before it: a selector of n parts over a path of d
+// elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
+// Every element of a page counts those steps against one allowance; once a page has used it
+// up, selectors with combinators match nothing more in it, and the rest of its style (the
+// simple selectors, the default stylesheet) still applies.
+struct SelectorBudget {
+    size_t spent = 0;  // steps taken inside selectors with combinators
+    int nested = 0;    // selector matches under way on the stack
+};
+
+template <class Base> class Budgeted : public Base {
 public:
-    using Base::Base;
+    Budgeted(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : Base(doc), m_work(work) {}
+    int select(const litehtml::css_selector& selector, bool apply_pseudo) override
+    {
+        if (selector.m_left || m_work->nested > 0) {
+            if (m_work->spent >= kMaxSelectorWork) return litehtml::select_no_match;
+            ++m_work->spent;
+        }
+        PvScopedValue<int> nested(m_work->nested, m_work->nested + 1);
+        return Base::select(selector, apply_pseudo);
+    }
+    using Base::select;
+
+private:
+    SelectorBudget* m_work;
+};
+
+template <class Base, void (*Map)(litehtml::element&)> class Presentational : public Budgeted<Base> {
+public:
+    using Budgeted<Base>::Budgeted;
     void parse_attributes() override
     {
         Map(*this);
-        Base::parse_attributes();
+        Budgeted<Base>::parse_attributes();
     }
 };
+
+// Every element the engine would make for a tag, as its budgeted kind; the presentational
+// attributes of body, images, tables and cells mapped onto style.
+litehtml::element::ptr CreateElement(const std::string& tag, SelectorBudget* work,
+                                     const std::shared_ptr<litehtml::document>& doc)
+{
+    using Make = litehtml::element::ptr (*)(SelectorBudget*, const std::shared_ptr<litehtml::document>&);
+    auto make = []<class T>() -> Make {
+        return [](SelectorBudget* w, const std::shared_ptr<litehtml::document>& d) -> litehtml::element::ptr {
+            return std::make_shared<T>(w, d);
+        };
+    };
+    static const std::map<std::string, Make, std::less<>> kinds = {
+        {"a", make.operator()<Budgeted<litehtml::el_anchor>>()},
+        {"base", make.operator()<Budgeted<litehtml::el_base>>()},
+        {"body", make.operator()<Presentational<litehtml::el_body, mapBody>>()},
+        {"br", make.operator()<Budgeted<litehtml::el_break>>()},
+        {"div", make.operator()<Budgeted<litehtml::el_div>>()},
+        {"font", make.operator()<Budgeted<litehtml::el_font>>()},
+        {"img", make.operator()<Presentational<litehtml::el_image, mapImage>>()},
+        {"link", make.operator()<Budgeted<litehtml::el_link>>()},
+        {"p", make.operator()<Budgeted<litehtml::el_para>>()},
+        {"table", make.operator()<Presentational<litehtml::el_table, mapTable>>()},
+        {"td", make.operator()<Presentational<litehtml::el_td, mapCell>>()},
+        {"th", make.operator()<Presentational<litehtml::el_td, mapCell>>()},
+        {"title", make.operator()<Budgeted<litehtml::el_title>>()},
+        {"tr", make.operator()<Budgeted<litehtml::el_tr>>()},
+    };
+    // Style and script elements hold no elements and match no selector: the engine's own.
+    if (tag == "style" || tag == "script") return nullptr;
+    const auto it = kinds.find(tag);
+    return it != kinds.end() ? it->second(work, doc) : std::make_shared<Budgeted<litehtml::html_tag>>(work, doc);
+}
 
 }  // namespace
 
@@ -216,6 +288,7 @@ public:
     std::string m_base;
     CDC* m_pDrawDC = nullptr;
     std::vector<int> m_clipSaves;
+    SelectorBudget m_selectorWork;
 
     struct Font {
         CFont font;
@@ -349,22 +422,27 @@ public:
         if (bg.image.empty()) return;
         Image& img = image(bg.image.c_str(), bg.baseurl.c_str());
         if (!img.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+        // Only the tiles that reach the visible part: a page far wider or taller than the window
+        // would otherwise cost a blit per tile of the whole page on every paint.
+        CRect visible(cb.x, cb.y, cb.right(), cb.bottom());
+        CRect dcClip;
+        if (dc->GetClipBox(&dcClip) == NULLREGION || !visible.IntersectRect(&visible, &dcClip)) return;
         CDC mem;
         if (!mem.CreateCompatibleDC(dc)) return;
         CBitmap* old = mem.SelectObject(&img.bitmap);
-        const int saved = dc->SaveDC();
-        dc->IntersectClipRect(cb.x, cb.y, cb.right(), cb.bottom());
+        CDCClipGuard clipGuard(dc);
+        dc->IntersectClipRect(visible.left, visible.top, visible.right, visible.bottom);
         const int w = bg.image_size.width, h = bg.image_size.height;
         int x0 = bg.position_x, y0 = bg.position_y;
         int x1 = x0 + w, y1 = y0 + h;
         using R = litehtml::background_repeat;
         if (bg.repeat == R::background_repeat_repeat || bg.repeat == R::background_repeat_repeat_x) {
-            while (x0 > cb.x) x0 -= w;
-            x1 = cb.right();
+            x0 = firstTile(x0, w, visible.left);
+            x1 = visible.right;
         }
         if (bg.repeat == R::background_repeat_repeat || bg.repeat == R::background_repeat_repeat_y) {
-            while (y0 > cb.y) y0 -= h;
-            y1 = cb.bottom();
+            y0 = firstTile(y0, h, visible.top);
+            y1 = visible.bottom;
         }
         for (int y = y0; y < y1; y += h)
             for (int x = x0; x < x1; x += w) {
@@ -373,7 +451,6 @@ public:
                 else
                     dc->StretchBlt(x, y, w, h, &mem, 0, 0, img.size.cx, img.size.cy, SRCCOPY);
             }
-        dc->RestoreDC(saved);
         mem.SelectObject(old);
     }
 
@@ -443,12 +520,7 @@ public:
     std::shared_ptr<litehtml::element> create_element(const char* tag, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>& doc) override
     {
-        const std::string t = PvLowerCase(tag ? tag : "");
-        if (t == "body") return std::make_shared<Presentational<litehtml::el_body, mapBody>>(doc);
-        if (t == "img") return std::make_shared<Presentational<litehtml::el_image, mapImage>>(doc);
-        if (t == "table") return std::make_shared<Presentational<litehtml::el_table, mapTable>>(doc);
-        if (t == "td" || t == "th") return std::make_shared<Presentational<litehtml::el_td, mapCell>>(doc);
-        return nullptr;
+        return CreateElement(PvLowerCase(tag ? tag : ""), &m_selectorWork, doc);
     }
     void get_media_features(litehtml::media_features& media) const override
     {
@@ -472,6 +544,15 @@ private:
     static constexpr size_t kMaxStylesheet = 4u << 20;  // a page's stylesheet, never a whole disk
 
     static COLORREF rgb(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
+
+    // The left (top) edge of the repeated tile, `size` apart and one of them at `origin`, that
+    // covers `edge`.
+    static int firstTile(int origin, int size, int edge)
+    {
+        const long long d = static_cast<long long>(edge) - origin;
+        const long long tiles = d >= 0 ? d / size : -((-d + size - 1) / size);
+        return static_cast<int>(origin + tiles * size);
+    }
 
     // The first family of a CSS list, generic names mapped onto the faces the platform renders.
     static std::string firstFamily(const std::string& list)
@@ -554,6 +635,7 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_base = address;
     m_container->m_title.Empty();
     m_container->m_doc.reset();
+    m_container->m_selectorWork = SelectorBudget{};
     // The layout engine recurses once per level: a page too deep for it is flattened first, and
     // flattened further while it nests more boxes sized by their content than a layout can
     // afford (each such level multiplies the work).
@@ -597,6 +679,10 @@ int Page::Height() const { return m_container->m_doc ? m_container->m_doc->heigh
 void Page::Draw(CDC* pDC, int x, int y, const CRect& clip)
 {
     if (!m_container->m_doc || !pDC) return;
+    // Nothing outside the clip is drawn, whatever the engine asks for (a page's background
+    // spans the whole page).
+    CDCClipGuard clipGuard(pDC);
+    pDC->IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
     m_container->m_pDrawDC = pDC;
     litehtml::position c(clip.left, clip.top, clip.Width(), clip.Height());
     try {
@@ -620,6 +706,8 @@ std::string Page::LinkAt(int x, int y) const
 }
 
 CString Page::Title() const { return m_container->m_title; }
+
+size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
 
 size_t Page::ContentSizedNesting() const
 {

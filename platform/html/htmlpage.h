@@ -23,6 +23,11 @@ std::string ResolveAddress(const std::string& base, const std::string& address);
 // "%20" and other escapes decoded); empty when the address is not a file.
 std::string FilePathOf(const std::string& address);
 
+// Steps a page's selectors with combinators may take to match, over all its elements (each
+// step tries one element against one part of a selector). Plenty for any page a person
+// writes; a page that needs more loses the matches of those selectors past it.
+constexpr size_t kMaxSelectorWork = 1u << 20;
+
 // The stylesheet every page starts from (compiled in from resources/html/default.css).
 const char* DefaultStylesheet();
 
@@ -50,6 +55,8 @@ public:
     // The most boxes sized by their content (tables, cells, inline blocks, floats) nested on one
     // path of the page as loaded; a page that nests more is flattened when it loads.
     size_t ContentSizedNesting() const;
+    // Steps its selectors with combinators took to match, at most kMaxSelectorWork.
+    size_t SelectorWork() const;
 
 private:
     class Container;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,6 +87,47 @@ void removePrivateTempFile(const std::string& path)
     ::unlink(path.c_str());
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_own) g_own->erase(path);
+}
+
+namespace {
+
+constexpr char kSelfFd[] = "/proc/self/fd/";
+
+std::set<int>& memoryFiles()
+{
+    static std::set<int>* files = new std::set<int>;  // open until the process ends
+    return *files;
+}
+
+}  // namespace
+
+std::string createPrivateMemoryFile(const std::string& name)
+{
+    const int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC);
+    if (fd < 0) return {};
+    ::fchmod(fd, 0600);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    memoryFiles().insert(fd);
+    return kSelfFd + std::to_string(fd);
+}
+
+int privateMemoryFileDescriptor(const std::string& path)
+{
+    if (path.rfind(kSelfFd, 0) != 0) return -1;
+    const std::string digits = path.substr(sizeof kSelfFd - 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int fd = std::atoi(digits.c_str());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return memoryFiles().count(fd) ? fd : -1;
+}
+
+void releasePrivateMemoryFile(const std::string& path)
+{
+    const int fd = privateMemoryFileDescriptor(path);
+    if (fd < 0) return;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    memoryFiles().erase(fd);
+    ::close(fd);
 }
 
 void removeStalePrivateTempFiles()

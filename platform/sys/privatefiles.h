@@ -18,6 +18,15 @@ std::string privateTempFolder();
 std::string createPrivateTempFile(const std::string& prefix, const std::string& suffix);
 void removePrivateTempFile(const std::string& path);
 
+// A file that lives in memory only and goes with this process however it ends (a crash or a
+// kill included): answers the path this process opens it by ("/proc/self/fd/<n>"), or empty
+// on failure. ShellExecute hands such a file to the program it starts as a descriptor. The
+// file stays until releasePrivateMemoryFile or the end of the process.
+std::string createPrivateMemoryFile(const std::string& name);
+void releasePrivateMemoryFile(const std::string& path);
+// The descriptor behind a path createPrivateMemoryFile gave, -1 for any other path.
+int privateMemoryFileDescriptor(const std::string& path);
+
 // Removes the private temporary files of processes that are no longer running.
 void removeStalePrivateTempFiles();
 

@@ -1,4 +1,5 @@
 #include "platform/sys/shell.h"
+#include "platform/sys/privatefiles.h"
 
 #include "platform/base/textcase.h"
 #include "platform/sys/fileio.h"
@@ -154,7 +155,11 @@ struct SpawnRequest {
     std::string directory;              // empty: ours
     const char* environment = nullptr;  // "k=v\0k=v\0\0", or null for ours
     bool inheritHandles = false;
+    int passFd = -1;  // a descriptor the child gets as its descriptor 3
 };
+
+// The child's number for the descriptor a request passes.
+constexpr int kPassedFd = 3;
 
 // Starts the child; 0 and its watched state, or an errno value.
 int spawn(const SpawnRequest& req, std::shared_ptr<ProcessState>& out)
@@ -174,7 +179,8 @@ int spawn(const SpawnRequest& req, std::shared_ptr<ProcessState>& out)
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
     if (!req.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, req.directory.c_str());
-    if (!req.inheritHandles) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (req.passFd >= 0) posix_spawn_file_actions_adddup2(&actions, req.passFd, kPassedFd);
+    if (!req.inheritHandles) posix_spawn_file_actions_addclosefrom_np(&actions, req.passFd >= 0 ? kPassedFd + 1 : 3);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
@@ -420,7 +426,11 @@ HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR l
 
     std::string target = lpFile;
     std::string dir = lpDirectory && *lpDirectory ? pvsys::osPath(lpDirectory) : std::string();
-    if (!isAddress(target)) {
+    // A file in memory has no name another process could open: the opener gets its descriptor.
+    const int memoryFd = pvsys::privateMemoryFileDescriptor(target);
+    if (memoryFd >= 0) {
+        target = "/dev/fd/" + std::to_string(kPassedFd);
+    } else if (!isAddress(target)) {
         target = pvsys::osPath(target);
         if (target[0] != '/' && !dir.empty()) target = dir + "/" + target;
         struct stat st {};
@@ -448,6 +458,7 @@ HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR l
     req.program = program;
     req.argv = {program, target};
     req.directory = dir;
+    req.passFd = memoryFd;
     std::shared_ptr<ProcessState> st;
     int e = spawn(req, st);
     if (e == ENOENT || e == EACCES || e == ENOEXEC) return result(SE_ERR_NOASSOC);

@@ -2,12 +2,14 @@
 // answered from PV_MSGBOX_ANSWERS (or its default button), with the same modal side effects as
 // on screen: the owner is disabled, loses activation and capture, and gets them back afterwards.
 
+#include "platform/gdi/fonts.h"
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -191,10 +193,17 @@ PvMessageBoxObserver g_observer = nullptr;
 
 void PvSetMessageBoxObserver(PvMessageBoxObserver observer) { g_observer = observer; }
 
-int MessageBox(HWND hOwner, LPCTSTR text, LPCTSTR caption, UINT type)
+int MessageBox(HWND hOwner, LPCTSTR rawText, LPCTSTR rawCaption, UINT type)
 {
-    if (!caption) caption = "Error";
-    if (!text) text = "";
+    // Box texts quote files and databases, which may hold any bytes: the box shows (and the
+    // log records) valid UTF-8, each stray byte as '?', as text is drawn.
+    const auto valid = [](LPCTSTR s, const char* fallback) {
+        if (!s) s = fallback;
+        return pvgdi::ValidUtf8(s, int(std::strlen(s)));
+    };
+    const std::string shownText = valid(rawText, ""), shownCaption = valid(rawCaption, "Error");
+    const char* text = shownText.c_str();
+    const char* caption = shownCaption.c_str();
     if (!HeadlessMode() && !ScriptedRun()) {
         if (g_impl) return g_impl(hOwner, text, caption, type);
         return SdlMessageBox(hOwner, text, caption, type);

@@ -1,7 +1,7 @@
 // The session's window list: one line per top-level window, "pid<TAB>class<TAB>title digest",
-// with backslash, tab and line breaks escaped. Titles name people ("Notes for ..."), so the file
-// holds only a salted digest of each: enough to answer "is there a window of this title", and no
-// name on disk.
+// with backslash, tab and line breaks escaped. The file holds only a salted digest of each title:
+// enough to answer "is there a window of this title". A program whose titles name people keeps
+// them out altogether (an empty digest), as a digest still confirms a guessed name.
 
 #include "platform/win/sessionwins.h"
 
@@ -124,10 +124,12 @@ std::vector<Entry> ownWindows()
     return out;
 }
 
-// The lines as written: each title replaced by its digest.
+bool g_privateTitles = false;
+
+// The lines as written: each title replaced by its digest, or by nothing when titles are private.
 std::vector<Entry> digested(std::vector<Entry> entries)
 {
-    for (Entry& e : entries) e.title = titleDigest(e.title);
+    for (Entry& e : entries) e.title = g_privateTitles ? std::string() : titleDigest(e.title);
     return entries;
 }
 
@@ -135,7 +137,7 @@ std::vector<Entry> digested(std::vector<Entry> entries)
 std::string signature(const std::vector<Entry>& entries)
 {
     std::string out;
-    for (const Entry& e : entries) out += e.cls + '\0' + e.title + '\0';
+    for (const Entry& e : entries) out += e.cls + '\0' + (g_privateTitles ? std::string() : e.title) + '\0';
     return out;
 }
 
@@ -181,6 +183,8 @@ void withdrawAtExit()
 }  // namespace
 
 std::string SessionWindowsFile() { return PvRegistryDir() + "/session-windows"; }
+
+void KeepWindowTitlesPrivate() { g_privateTitles = true; }
 
 void PublishSessionWindows()
 {

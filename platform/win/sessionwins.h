@@ -13,6 +13,10 @@ namespace pvwin {
 // Rewrites this process's lines when its top-level windows or their titles changed since the
 // last call. Cheap when nothing changed; called when the message loop goes idle.
 void PublishSessionWindows();
+// This process's windows are listed by class alone, with nothing of their titles: for a program
+// whose titles name people ("Notes for ..."), since even a salted digest beside its salt lets a
+// list of candidate names confirm which one was open. Its windows are then found by class only.
+void KeepWindowTitlesPrivate();
 // A top-level window of another live process: class compared case-blind, title exactly (any
 // title when null). The handle only says "found": no call of this process can use it.
 HWND FindSessionWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName);

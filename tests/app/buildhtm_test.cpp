@@ -4,6 +4,8 @@
 
 #include "app/BlowfishCipher.h"
 #include "app/CipherKey.h"
+#include "app/Config.h"
+#include "app/DirectoryFault.h"
 #include "app/DirectoryKey.h"
 #include "app/ViewerDoc.h"
 #include "platform/dao/dao.h"
@@ -86,6 +88,7 @@ protected:
     void SetUp() override
     {
         PvResetWindowSystem();
+        PvResetDirectoryFaults();
         dir = fs::temp_directory_path() / ("pv_buildhtm_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
@@ -279,6 +282,52 @@ TEST_F(BuildHtmTest, ReportsInOrderAndTheNextBuildWorks)
         EXPECT_EQ(build(1), "<HTML>a</HTML>");
         EXPECT_TRUE(boxTexts().empty());
     }
+}
+
+// Every page is built from the template: a fault in it is told with the first page only (once a
+// session), with the bytes that are not UTF-8 shown as '?'.
+TEST_F(BuildHtmTest, ATemplateFaultIsToldOnceASession)
+{
+    writeTemplate("<HTML><UL><IF><DATA><[Data].[Nick\xe9\xff]></DATA></IF></UL></HTML>");
+    const std::vector<std::string> once = {"Error! Unable to read from the field named Nick?? in the table named Data"};
+    for (long key : {1, 2, 1, 2, 1}) build(key);
+    EXPECT_EQ(boxTexts(), once);
+    boxes.clear();
+    PvResetDirectoryFaults();  // the next session
+    build(2);
+    EXPECT_EQ(boxTexts(), once);
+}
+
+// A related list that runs into a damaged page of the directory database: the page keeps the
+// rows read before the damage, and the damage is told (once, as every fault of that file).
+TEST_F(BuildHtmTest, ARelatedListCutShortByDamageIsTold)
+{
+    Table many{"Many", {"P"}, {}};
+    for (int i = 0; i < 120; ++i) many.rows.push_back({1, {"row " + std::to_string(i) + std::string(240, 'x')}});
+    const std::string path = dataPath + "Directory.mdb";
+    directory.Close();
+    {
+        CDaoDatabase db;
+        db.Open(path.c_str(), FALSE, FALSE, kDirectoryConnect);
+        writeTables(db, {many}, &cipher);
+    }
+    const auto size = fs::file_size(path);
+    constexpr std::uintmax_t kPage = 4096;
+    ASSERT_GT(size, 8 * kPage);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(size / kPage / 2 * kPage));
+        f << std::string(kPage, '\xa5');
+    }
+    PvForgetDamagedDatabases();
+    PvSetDatabasePathForTest(path.c_str());
+    directory.Open(path.c_str(), FALSE, TRUE, kDirectoryConnect);
+    writeTemplate("<HTML><LL><IF><RELTABLE>[<DATA><[Many].[P]></DATA>]</RELTABLE></IF></LL></HTML>");
+    const std::string page = build(1);
+    EXPECT_NE(page.find("[row 0x"), std::string::npos);
+    EXPECT_EQ(page.find("[row 119x"), std::string::npos);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{DirectoryDamagedText().str()});
+    PvSetDatabasePathForTest("");
 }
 
 TEST_F(BuildHtmTest, EachPageHasItsOwnTitle)

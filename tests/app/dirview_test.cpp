@@ -4,6 +4,7 @@
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
 
+#include "app/DirectoryFault.h"
 #include "app/DirectoryQuery.h"
 #include "app/FrameCommands.h"
 #include "platform/base/textcase.h"
@@ -322,4 +323,53 @@ TEST_F(DirectoryViewTest, RequeryKeepsWidthsAcrossMoreColumns)
     EXPECT_GT(reloadWidth, 0);
     ASSERT_TRUE(view->RunQuery(kDirectoryQuery));
     EXPECT_EQ(view->ColWidth(ROWCOL(city)), reloadWidth);
+}
+
+namespace {
+
+class DamagedDirectoryViewTest : public DirectoryViewFixture<300> {};
+
+}  // namespace
+
+// A damaged page of the directory database under the first screen of Show All: the grid lists
+// the people before the damage, the status bar counts those same people, and the damage is told
+// once. Each page of the file is tried in turn until one cuts the list short.
+TEST_F(DamagedDirectoryViewTest, ACutShortListIsCountedAsShownAndToldOnce)
+{
+    const std::string path = s_paths->databasePath;
+    std::string pristine;
+    {
+        std::ifstream in(path, std::ios::binary);
+        pristine.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr size_t kPage = 4096;
+    bool cut = false;
+    for (size_t page = 2; !cut && (page + 1) * kPage <= pristine.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::string damaged = pristine;
+        damaged.replace(page * kPage, kPage, std::string(kPage, '\xa5'));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        PvResetDirectoryFaults();
+        MsgBoxLog boxes;
+        if (openFrame() && view->RunQuery(showAll())) {
+            for (int i = 0; i < 2; ++i) {
+                view->Invalidate();
+                view->UpdateWindow();
+                Pump();
+            }
+            const long listed = long(view->RowCount() - view->HeaderRows());
+            if (listed > 0 && listed < kPeople) {
+                cut = true;
+                EXPECT_EQ(pane(2), TotalRecordsText(listed));
+                EXPECT_EQ(view->GetTotalRecords(), listed);
+                const auto entries = boxes.entries();
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_EQ(entries[0].text, DirectoryDamagedText().str());
+            }
+        }
+        closeFrame();
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << pristine;
+    PvResetDirectoryFaults();
+    EXPECT_TRUE(cut) << "no damaged page cut the list short";
 }

@@ -41,16 +41,19 @@ protected:
     }
     PvBrowser* browser() const { return view->GetBrowser(); }
     std::string shown() const { return browser()->GetText(); }
-    // A program that notes each document it is asked to open.
+    // A program that notes each document it is asked to open, and keeps a copy of a document
+    // handed to it as a descriptor (a preview), as a viewer reads it.
     fs::path shellLog()
     {
         const fs::path log = registry / "opened.log";
         const fs::path opener = registry / "opener.sh";
-        std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+        std::ofstream(opener) << "#!/bin/sh\ncase \"$1\" in /dev/fd/*) cat \"$1\" > '" << previewCopy().string()
+                              << "';; esac\necho \"$@\" >> '" << log.string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
         PvSetShellOpener(opener.c_str());
         return log;
     }
+    fs::path previewCopy() const { return registry / "previewed.pdf"; }
     static std::string waitFor(const fs::path& log, const std::string& what)
     {
         std::string text;
@@ -212,7 +215,7 @@ TEST(PrintPreviewVersion, FirstFourCharactersAsANumber)
 }
 
 // Print Details Page prints the shown page to the PDF printer without a dialog; the preview
-// writes a PDF for the desktop's viewer, or, on a browser older than 5.5, only says so.
+// hands a PDF in memory to the desktop's viewer, or, on a browser older than 5.5, only says so.
 TEST_F(MediaViewTest, PrintingAndPreview)
 {
     frame->ShowRecordDetails(9, TRUE);
@@ -251,11 +254,9 @@ TEST_F(MediaViewTest, PrintingAndPreview)
         const auto shownBoxes = boxes.entries();
         if (c.preview) {
             EXPECT_TRUE(shownBoxes.empty());
-            const std::string opened = waitFor(log, ".pdf");
-            ASSERT_NE(opened.find(".pdf"), std::string::npos);
-            std::string path = opened.substr(0, opened.find(".pdf") + 4);
-            EXPECT_EQ(readFile(path).rfind("%PDF", 0), 0u);
-            fs::remove(path);
+            EXPECT_EQ(waitFor(log, "\n"), "/dev/fd/3\n");
+            EXPECT_EQ(readFile(previewCopy()).rfind("%PDF", 0), 0u);
+            fs::remove(previewCopy());
         } else {
             ASSERT_EQ(shownBoxes.size(), 1u);
             EXPECT_EQ(shownBoxes[0].text.rfind("Internet Explorer version 5.5 is required to Print Preview!\n", 0), 0u)

@@ -308,7 +308,7 @@ TEST_F(ParavelSampleE2E, HomePageLinkAndBack)
 }
 
 // Print Media page goes through the print dialog to the PDF printer; Print Preview hands a PDF
-// of the same page to the desktop's viewer.
+// of the same page to the desktop's viewer, from memory.
 TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
 {
     // The viewer the desktop opens the preview with keeps a copy, as a viewer has the file open.
@@ -339,10 +339,10 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
         std::getline(in, line);
         if (line.empty()) ::usleep(20 * 1000);
     }
-    ASSERT_NE(line.find(".pdf"), std::string::npos) << line;
-    // The preview holds the page's text: it lived in the user's private folder and went at exit.
-    EXPECT_EQ(line.rfind((root / "run" / "paravel").string() + "/", 0), 0u) << line;
-    EXPECT_FALSE(fs::exists(line));
+    // The preview holds the page's text: it reached the viewer as a descriptor of a file in
+    // memory, and no folder ever held it.
+    EXPECT_EQ(line, "/dev/fd/3");
+    for (const auto& e : fs::recursive_directory_iterator(root / "run")) EXPECT_FALSE(e.is_regular_file()) << e.path();
     std::ifstream preview(shown, std::ios::binary);
     std::string head(4, '\0');
     preview.read(head.data(), 4);

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,8 +142,9 @@ std::vector<std::string> filesNaming(const fs::path& folder, const std::vector<s
 }  // namespace
 
 // A session killed with SIGKILL while a person's notes window and a preview of their details are
-// open, then one that ends normally: no file outside the installation holds a deciphered name,
-// and the killed session's preview is gone once the next one has started.
+// open, then one that ends normally: the preview reached the desktop's viewer as a descriptor of
+// a file in memory, so nothing of it is left on disk, and the window list holds no title (nor
+// anything derived from one) of the viewer's windows.
 TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
 {
     const pvsample::School school = pvsample::MakeSchool(200, 1);
@@ -152,7 +155,8 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     fs::create_directories(root / "tmp");
     fs::create_directories(root / "run");
     const fs::path opened = root / "opened.log", opener = root / "opener.sh";
-    writeAll(opener, "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\n");
+    const fs::path copy = root / "viewer-copy.pdf";  // what the desktop's viewer read
+    writeAll(opener, "#!/bin/sh\necho \"$@\" >> '" + opened.string() + "'\ncat \"$1\" > '" + copy.string() + "'\n");
     fs::permissions(opener, fs::perms::owner_all);
     const std::string env = "TMPDIR='" + (root / "tmp").string() + "' XDG_RUNTIME_DIR='" + (root / "run").string() +
                             "' PV_SHELL_OPENER='" + opener.string() + "'";
@@ -184,24 +188,138 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
         std::getline(in, l);
         return l;
     }();
-    ASSERT_NE(preview.find(".pdf"), std::string::npos) << preview;
-    EXPECT_EQ(preview.rfind((root / "run" / "paravel").string() + "/", 0), 0u) << preview;
-    EXPECT_EQ(fs::status(preview).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(preview, "/dev/fd/3");
+    const std::string previewed = printedText(copy, root / "copy.txt");
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+        return previewed.find(n) != std::string::npos;
+    })) << previewed;
+    fs::remove(copy);
     // Killed: the window list stays behind, with a line for the frame and the notes window
-    // (whose title names the person); only the private preview may still hold a name.
+    // (whose title names the person), each with its class and no title digest.
     const std::string windows = readAll(root / "registry" / "session-windows");
     EXPECT_GE(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
+    std::istringstream lines(windows);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t second = line.find('\t', line.find('\t') + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        EXPECT_EQ(line.substr(second + 1), "") << line;
+    }
+    for (const fs::path& folder : {root / "run", root / "tmp"})
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            EXPECT_FALSE(e.is_regular_file()) << e.path() << " was left by the killed session";
     for (const fs::path& folder : {root / "registry", root / "tmp"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
 
-    // The next session starts, sweeps the killed one's preview, and ends normally.
+    // The next session ends normally.
     fs::remove(held);
     ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 360 204\nwait 500\nclick 374 94\n"
                         "wait 1000\nclick 289 94\nwait 500\nquit\n",
                         env),
               0);
-    EXPECT_FALSE(fs::exists(preview)) << "the killed session's preview was left";
     for (const fs::path& folder : {root / "registry", root / "tmp", root / "run"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+namespace {
+
+const char kDownTenRows[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
+                            "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
+                            "key DOWN\nwait 500\nquit\n";
+
+bool validUtf8(const std::string& s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+void damagePage(const fs::path& file, size_t page)
+{
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(page * 4096));
+    f << std::string(4096, '\xa5');
+}
+
+}  // namespace
+
+// One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
+// built into every page of a walk down ten rows, and a custom database with a damaged page.
+// The box for a damaged custom database names it and says it holds the user's notes and
+// favorites, which a new installation would not bring back.
+TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
+{
+    const fs::path custom = root / "sample" / "User" / "Custom.mdb";
+    const std::string tmpl = readAll(data() / "dyntemplate.det");
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string expect;  // in the one box's text
+    };
+    const Case cases[] = {
+        {.name = "misspelt field",
+         .damage =
+             [&] {
+                 std::string t = tmpl;
+                 const size_t at = t.find("[Data].[Telephone]");
+                 ASSERT_NE(at, std::string::npos);
+                 t.replace(at, 18, "[Data].[Telephon\xe9\xff]");
+                 writeAll(data() / "dyntemplate.det", t);
+             },
+         .expect = "Error! Unable to read from the field named Telephon?? in the table named Data"},
+        {.name = "custom database, outline page",
+         .damage = [&] { damagePage(custom, 1); },
+         .expect = custom.string() + "'.  It may not be a database that your application recognizes"},
+        {.name = "custom database, notes page",
+         .damage = [&] { damagePage(custom, 4); },
+         .expect = "This file holds your notes and favorites; re-installing the program does not replace it."},
+    };
+    const std::string customBytes = readAll(custom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(data() / "dyntemplate.det", tmpl);
+        writeAll(custom, customBytes);
+        c.damage();
+        fs::remove(root / "boxes.log");
+        ASSERT_EQ(runScript(kDownTenRows), 0);
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_NE(shown[0].find(c.expect), std::string::npos) << shown[0];
+        EXPECT_TRUE(validUtf8(shown[0])) << shown[0];
+    }
+}
+
+// A selector of many parts over deeply nested elements, in the home page and in the details
+// template (so in every details page): the pages show at once, with their text.
+TEST_F(ReliabilityE2E, LongSelectorsOverDeepPagesShowAtOnce)
+{
+    const std::string style = "<style>x" + repeat(" div", 13) + " {color:red}</style>";
+    const std::string deep = repeat("<div>", 32) + "deep text" + repeat("</div>", 32);
+    std::string home = readAll(media() / "home.htm");
+    const size_t body = home.find("<BODY>");
+    ASSERT_NE(body, std::string::npos);
+    home.insert(body + 6, style + deep);
+    writeAll(media() / "home.htm", home);
+    std::string details = readAll(data() / "dyntemplate.det");
+    const size_t head = details.find("</HEAD>"), top = details.find("<A NAME=\"top\"></A>");
+    ASSERT_NE(head, std::string::npos);
+    ASSERT_NE(top, std::string::npos);
+    details.insert(top + 18, deep);
+    details.insert(head, style);
+    writeAll(data() / "dyntemplate.det", details);
+
+    ASSERT_EQ(runScript(kPrintMediaPage), 0);
+    EXPECT_NE(printedText(root / "Paravel.pdf", root / "media.txt").find("deep text"), std::string::npos);
+    ASSERT_EQ(runScript(kDownTenRows), 0);
+    ASSERT_EQ(runScript(kPrintFifthPersonsDetails), 0);
+    const std::string page = printedText(root / "Paravel.pdf", root / "details.txt");
+    EXPECT_NE(page.find("deep text"), std::string::npos) << page;
+    EXPECT_NE(page.find(e2e::PersonInRow(4)), std::string::npos) << page;
     EXPECT_EQ(boxes(), std::vector<std::string>{});
 }

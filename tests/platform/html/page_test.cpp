@@ -165,6 +165,48 @@ TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
     }
 }
 
+// A selector of many parts over a deep or wide page would take the engine minutes to match
+// (each part tries every ancestor or earlier sibling again): its steps are bounded, the page's
+// text shows, and the rest of its style still applies. Combinators on an ordinary page match.
+TEST_F(PageTest, SelectorMatchingIsBoundedAndTheRestOfTheStyleApplies)
+{
+    for (const char* seed : {"descendant-selector-over-nested-divs", "sibling-selector-over-siblings",
+                             "mixed-combinators-over-nested-lists"}) {
+        SCOPED_TRACE(seed);
+        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + seed, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        const std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b>" + bytes;
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        page.Layout(400, 300);
+        EXPECT_LE(page.SelectorWork(), pvhtml::kMaxSelectorWork);
+        EXPECT_NE(page.Text().find("deep text"), std::string::npos);
+        Canvas canvas(400, 300);
+        canvas.draw(html);
+        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+    }
+    Canvas canvas(400, 300);
+    canvas.draw("<style>div p > b ~ i {color:red}</style><div><p><b>x</b><i><font size=7>MMMM</font></i></p></div>");
+    EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 300), reddish));
+}
+
+// The page's background is drawn where the clip asks and nowhere else, so a paint of a small
+// part of a very wide page costs only that part.
+TEST_F(PageTest, BackgroundIsDrawnOnlyInsideTheClip)
+{
+    scratch.write("pics/blue.bmp", solidBmp(16, 16, RGB(0, 0, 255)));
+    pvhtml::Page page;
+    page.Load("<body background=\"pics/blue.bmp\"><div style=\"width:20000px\">wide</div></body>",
+              scratch.path("page.htm"));
+    page.Layout(400, 300);
+    Canvas canvas(400, 300);
+    page.Draw(&canvas.dc, -9000, 0, CRect(100, 100, 150, 150));
+    EXPECT_TRUE(bluish(canvas.at(120, 120)));
+    EXPECT_EQ(canvas.at(50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(300, 250), RGB(255, 255, 255));
+}
+
 TEST(Addresses, ResolveAndFilePaths)
 {
     struct Case {

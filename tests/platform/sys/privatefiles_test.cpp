@@ -2,11 +2,13 @@
 // swept at the next start when it was killed.
 
 #include "platform/sys/privatefiles.h"
+#include "platform/sys/shell.h"
 
 #include "sys_test_util.h"
 
 #include <signal.h>
 #include <algorithm>
+#include <iterator>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <vector>
@@ -130,4 +132,31 @@ TEST(CoreDumps, TurnedOffForTheProcess)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A file in memory: written and read through its path in this process, handed to the opener a
+// program is shown with as a descriptor, and never a file in any folder.
+TEST_F(PrivateFiles, MemoryFilesReachTheOpenerAndNoFolder)
+{
+    const std::string path = pvsys::createPrivateMemoryFile("pvpreview.pdf");
+    ASSERT_EQ(path.rfind("/proc/self/fd/", 0), 0u) << path;
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    const std::string pdf = "%PDF-1.5 Ann Lee\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << pdf;
+    const std::string copy = m_dir + "/opened.txt", opener = m_dir + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << copy << "'\ncat \"$1\" >> '" << copy << "'\n";
+    ASSERT_EQ(::chmod(opener.c_str(), 0700), 0);
+    PvSetShellOpener(opener.c_str());
+    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    PvSetShellOpener(nullptr);
+    std::ifstream in(copy);
+    const std::string seen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(seen, "/dev/fd/3\n" + pdf);
+    EXPECT_EQ(pvsys::privateMemoryFileDescriptor("/proc/self/fd/0"), -1);
+    EXPECT_EQ(pvsys::privateMemoryFileDescriptor(m_dir + "/x.pdf"), -1);
+    pvsys::releasePrivateMemoryFile(path);
+    EXPECT_EQ(pvsys::privateMemoryFileDescriptor(path), -1);
+    const std::string folder = pvsys::privateTempFolder();
+    for (const auto& e : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << e.path();
 }

@@ -37,7 +37,7 @@ protected:
     }
 
     // Another program: opens a window, goes idle (which publishes it), then waits to be killed.
-    void startOther(const char* cls, const char* title)
+    void startOther(const char* cls, const char* title, bool privateTitles = false)
     {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -45,6 +45,7 @@ protected:
         ASSERT_GE(m_child, 0);
         if (m_child == 0) {
             close(ready[0]);
+            if (privateTitles) pvwin::KeepWindowTitlesPrivate();
             registerClass(cls, 0);
             CreateWindowEx(0, cls, title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
             pvwin::PublishSessionWindows();
@@ -114,4 +115,17 @@ TEST_F(SessionWindows, FindsAnotherProcessesWindowUntilItDies)
     DestroyWindow(mine);
     pvwin::PublishSessionWindows();
     EXPECT_FALSE(std::filesystem::exists(pvwin::SessionWindowsFile()));
+}
+
+// A program whose titles name people lists its windows by class alone: found by class, never by
+// title, and its line holds nothing derived from the title.
+TEST_F(SessionWindows, PrivateTitlesAreFoundByClassAlone)
+{
+    startOther("ParavelNotes", "Notes for Ann Lee", true);
+    EXPECT_NE(FindWindow("ParavelNotes", nullptr), nullptr);
+    EXPECT_EQ(FindWindow("ParavelNotes", "Notes for Ann Lee"), nullptr);
+    EXPECT_EQ(FindWindow(nullptr, "Notes for Ann Lee"), nullptr);
+    std::ifstream in(pvwin::SessionWindowsFile());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::to_string(m_child) + "\tParavelNotes\t\n");
 }
