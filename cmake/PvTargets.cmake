@@ -10,10 +10,16 @@ endfunction()
 
 # pv_add_test(name SOURCES ... [DEPS ...]) — a GoogleTest program registered with CTest.
 function(pv_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  # SERIAL: the tests run alone, for those whose timing a desktop under full load would upset
+  # (window managers answering focus requests).
+  cmake_parse_arguments(A "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(serial)
+  if(A_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PV_BACKEND=headless;PV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "PV_BACKEND=headless;PV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" ${serial})
 endfunction()

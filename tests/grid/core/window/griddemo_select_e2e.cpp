@@ -13,6 +13,22 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Runs the select demo headless on a script; its printed state is read into text.
+bool runSelectDemo(const fs::path& dir, const fs::path& script, const fs::path& out, std::string& text)
+{
+    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
+                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() +
+                            "'";
+    if (std::system(cmd.c_str()) != 0) return false;
+    std::ifstream in(out);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
 TEST(GridDemoSelectE2E, CtrlAndShiftClicksThenFreezeRowsAndDragAColumn)
 {
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-select-" + std::to_string(::getpid()));
@@ -26,12 +42,8 @@ TEST(GridDemoSelectE2E, CtrlAndShiftClicksThenFreezeRowsAndDragAColumn)
                           << "\nclick 50 149\nwait 600\nclick 50 181 shift\nwait 600\nkey F9\nwait 200\n"
                           << "click 198 51\nwait 600\ndrag 198 51 402 51\nwait 200\nscreenshot " << frozen.string()
                           << "\nquit\n";
-    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
-                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() +
-                            "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_TRUE(runSelectDemo(dir, script, out, text));
     // The dragged column stays selected where it went (B lands at D); the frozen rows lead.
     EXPECT_NE(text.find("selection C4-4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frozen 3\n"), std::string::npos) << text;
@@ -56,12 +68,8 @@ TEST(GridDemoSelectE2E, F10UnfreezesAndTheThumbFollowsTheWheel)
     std::ofstream(script) << "wait 300\nclick 50 101\nwait 600\nclick 50 133 shift\nwait 600\nkey F9\nwait 200\n"
                           << "screenshot " << frozen.string() << "\nkey F10\nwait 200\nscreenshot " << thawed.string()
                           << "\nwheel 250 300 -4\nwait 100\nscreenshot " << scrolled.string() << "\nquit\n";
-    const std::string cmd = "PV_BACKEND=headless PV_SCRIPT='" + script.string() + "' PV_MSGBOX_LOG='" +
-                            (dir / "boxes.log").string() + "' '" + PV_GRIDDEMO_PATH + "' select > '" + out.string() +
-                            "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_TRUE(runSelectDemo(dir, script, out, text));
     EXPECT_NE(text.find("frozen 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("rows R1C1 R2C1 R3C1 R4C1 R5C1 R6C1"), std::string::npos) << "back in place: " << text;
     const size_t at = text.find("vbar shown thumb ");
