@@ -265,6 +265,15 @@ MinimiseButton minimiseButton(Display* d, Window w)
     return MinimiseButton{a.x + a.width - 46, a.y + 13, bar};
 }
 
+// The button once its bar shows `expected`, or as last seen: a window is mapped before its
+// first picture arrives, and a loaded machine can keep what was under it in sight for a while.
+MinimiseButton minimiseButtonShowing(Display* d, Window w, unsigned long expected)
+{
+    MinimiseButton b;
+    waitUntil([&] { return (b = minimiseButton(d, w)).bar == expected; }, 20000);
+    return b;
+}
+
 const unsigned long kButtonText = 0x000000, kGreyText = 0x808080;
 
 // A window manager's word on the root window, as one gives it: a check window that names itself.
@@ -619,7 +628,7 @@ TEST_F(X11E2E, MinimiseWithoutAWindowManager)
     ASSERT_NE(before, nullptr);
     saveScreen(d, root / "directory.png");
 
-    const MinimiseButton frameMin = minimiseButton(d, frame);
+    const MinimiseButton frameMin = minimiseButtonShowing(d, frame, kGreyText);
     EXPECT_EQ(frameMin.bar, kGreyText);
     click(d, frameMin.x, frameMin.y);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // time for the click to have done harm
@@ -644,7 +653,7 @@ TEST_F(X11E2E, MinimiseWithoutAWindowManager)
     ASSERT_NE(page, nullptr);
     XDestroyImage(page);
     saveScreen(d, root / "popup.png");
-    const MinimiseButton popupMin = minimiseButton(d, popup);
+    const MinimiseButton popupMin = minimiseButtonShowing(d, popup, kButtonText);
     EXPECT_EQ(popupMin.bar, kButtonText);
     click(d, popupMin.x, popupMin.y);
     EXPECT_TRUE(waitUntil([&] { return shownWindows(d, frame).empty() && inputFocus(d) == frame; }, 20000));
@@ -655,12 +664,22 @@ TEST_F(X11E2E, MinimiseWithoutAWindowManager)
     saveScreen(d, root / "restored.png");
 
     key(d, XK_F4, XK_Alt_L);
-    if (inputFocus(d) != frame) {
-        // The pop-up took the keys: Alt+F4 closed it; once more for the frame.
-        EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+    // Alt+F4 closes the window that holds the keys: the frame, or the pop-up and then (once
+    // more) the frame.
+    int status = -1;
+    bool popupClosed = false;
+    waitUntil(
+        [&] {
+            if ((status = ended(0)) != -1) return true;
+            popupClosed = viewable(d, frame) && shownWindows(d, frame).empty() && inputFocus(d) == frame;
+            return popupClosed;
+        },
+        60000);
+    if (popupClosed) {
         key(d, XK_F4, XK_Alt_L);
+        status = ended(60000);
     }
-    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(status, 0) << readAll(root / "out.txt");
     EXPECT_EQ(xErrors(), "");
     EXPECT_EQ(readAll(root / "boxes.log"), "");
     XCloseDisplay(d);
@@ -733,7 +752,7 @@ TEST_F(X11E2E, WindowManagerIsKnownByItsCheckWindow)
             << readAll(root / "out.txt");
         XImage* before = settledImage(d, frame, 20000);
         ASSERT_NE(before, nullptr);
-        const MinimiseButton min = minimiseButton(d, frame);
+        const MinimiseButton min = minimiseButtonShowing(d, frame, c.bar);
         EXPECT_EQ(min.bar, c.bar);
         if (c.alive) {
             click(d, min.x, min.y);
