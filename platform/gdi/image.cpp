@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/fileio.h"
@@ -144,7 +146,18 @@ BOOL PvWriteSurfacePng(cairo_surface_t* surface, LPCTSTR lpszPath)
 {
     if (!surface || !lpszPath) return FALSE;
     cairo_surface_flush(surface);
-    return cairo_surface_write_to_png(surface, lpszPath) == CAIRO_STATUS_SUCCESS;
+    std::string png;
+    auto append = [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    // Whoever waits for a picture file (a test, a script) never reads half of one; a pipe or a
+    // device is written as it is.
+    struct stat st {};
+    if (::stat(lpszPath, &st) == 0 && !S_ISREG(st.st_mode))
+        return cairo_surface_write_to_png(surface, lpszPath) == CAIRO_STATUS_SUCCESS;
+    if (cairo_surface_write_to_png_stream(surface, append, &png) != CAIRO_STATUS_SUCCESS) return FALSE;
+    return pvsys::writeFileAtomic(lpszPath, png) == 0;
 }
 
 cairo_surface_t* PvCreateWindowSurface(int width, int height)
