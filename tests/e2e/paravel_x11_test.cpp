@@ -978,7 +978,9 @@ protected:
                 return frame && inputFocus(d) == frame && viewerWindows(d, viewer).size() == 1;
             },
             60000))
-            << readAll(root / "out.txt");
+            << readAll(root / "out.txt") << "viewer " << viewer << ", frame 0x" << std::hex << frame << ", focus 0x"
+            << inputFocus(d) << " \"" << windowName(d, inputFocus(d)) << "\"\n"
+            << shownTitles();
         key(d, XK_F5);
         ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame && viewable(d, inputFocus(d)); }, 20000));
         key(d, XK_Return);
