@@ -495,24 +495,31 @@ TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
     start(env(x.display()) + "PV_SCRIPT='" + (root / "script.txt").string() + "'");
     ASSERT_TRUE(waitUntil([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 60000))
         << readAll(root / "out.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the picture written whole, the screen caught up
     cairo_surface_t* drawn = cairo_image_surface_create_from_png(shot.c_str());
     ASSERT_EQ(cairo_surface_status(drawn), CAIRO_STATUS_SUCCESS);
     const int cx = cairo_image_surface_get_width(drawn), cy = cairo_image_surface_get_height(drawn);
-    XImage* screen = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap);
-    ASSERT_NE(screen, nullptr);
     cairo_surface_flush(drawn);
     const unsigned char* data = cairo_image_surface_get_data(drawn);
     const int stride = cairo_image_surface_get_stride(drawn);
-    long differ = 0;
-    for (int y = 0; y < cy; ++y)
-        for (int px = 0; px < cx; ++px) {
-            uint32_t want = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[px] & 0xFFFFFF;
-            if ((XGetPixel(screen, px, y) & 0xFFFFFF) != want) ++differ;
-        }
     // The caret may blink between the picture and the look at the screen: a few pixels at most.
-    EXPECT_LT(differ, 64) << "of " << cx * cy << " pixels";
-    XDestroyImage(screen);
+    const long kCaretPixels = 64;
+    long differ = 0;
+    // The screen catches up with the picture once the program has sent what it drew.
+    waitUntil(
+        [&] {
+            XImage* screen = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap);
+            if (!screen) return false;
+            differ = 0;
+            for (int y = 0; y < cy; ++y)
+                for (int px = 0; px < cx; ++px) {
+                    uint32_t want = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[px] & 0xFFFFFF;
+                    if ((XGetPixel(screen, px, y) & 0xFFFFFF) != want) ++differ;
+                }
+            XDestroyImage(screen);
+            return differ < kCaretPixels;
+        },
+        3000);
+    EXPECT_LT(differ, kCaretPixels) << "of " << cx * cy << " pixels";
     cairo_surface_destroy(drawn);
     EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
     EXPECT_EQ(xErrors(), "");
