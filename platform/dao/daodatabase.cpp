@@ -637,11 +637,14 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
                         access(path.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) != 0;
     }
 
-    // A page cache that holds a small file whole, and 8 MiB of a large one: a screen, a search
-    // and a details page read a few hundred pages, and a whole pass (a count, the last record)
-    // reads the table once in its own order rather than through the cache (see ScanTheRest).
+    // A page cache that holds a small file whole, and 24 MiB of a large one: a screen and a
+    // details page read a few hundred pages, a search on a related table some thousands (the
+    // related rows and the join column's index, then the people shown), which a smaller cache
+    // drops again before the same search or the next one reads them; a whole pass (a count, the
+    // last record) reads the table once in its own order rather than through the cache (see
+    // ScanTheRest).
     if (haveStat) {
-        constexpr long long kMaxCacheKib = 8192;
+        constexpr long long kMaxCacheKib = 24576;
         long long kib = (long long)(sb.st_size / 1024);
         kib = std::min(kib + kib / 8 + 2048, kMaxCacheKib);
         conn.Exec("PRAGMA cache_size = -" + std::to_string(kib), "PRAGMA cache_size");

@@ -495,18 +495,20 @@ bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset
 // A result this share of its table or more gives a screen of rows within this many times a
 // screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
 // of fewer records than a few of the grid's first blocks (500): the index would be walked as far
-// for one block as the sort reads for all.
+// for one block as the sort reads for all. Where a joined table's conditions are tested on the
+// index's entries (JoinedRowsFilter), the walk reads no more rows than the sort for any result of
+// a block or more: those rows are the set's, and the sort reads them all.
 constexpr int64_t kLargeShare = 64;
 constexpr int64_t kFewRecords = 2000;
+constexpr int64_t kFirstBlock = 500;
 
-// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
-// the index of its first sort column, on the FROM clause's first table. The engine left to itself
-// starts from the condition's index and sorts every record the condition finds before giving the
-// first, which for a search that finds most of the directory costs as much as the whole table.
-// Only a result that is a large share of the table is read through the order's index: for a
-// small one that would walk much of the index to fill a screen. Empty for none.
-std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                           const pvjet::SelectShape& sh)
+// The index of an ordered, conditioned SELECT's first sort column, on the FROM clause's first
+// table, and that table's rows; an empty index where the SELECT is not of that form.
+struct OrderWalk {
+    std::string index;
+    int64_t rows = 0;
+};
+OrderWalk OrderIndexFor(pvdao::Connection& c, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
 {
     pvjet::OrderLead lead;
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
@@ -517,11 +519,53 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
     const std::string table = pvdao::FindTable(c, lead.firstTable);
     const int64_t rows = TableRows(c, table);
     if (rows < kSmallTable) return {};
-    const std::string index = IndexLedBy(c, table, lead.column);
-    if (index.empty()) return {};
+    return {IndexLedBy(c, table, lead.column), rows};
+}
+
+// Whether the SELECT finds a large share of its table's rows, and at least `fewest` records.
+bool LargeResult(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                 const pvjet::SelectShape& sh, int64_t rows, int64_t fewest)
+{
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string();
+    return HasRowAt(c, found, std::max(rows / kLargeShare, fewest));
+}
+
+// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
+// the index of its first sort column, on the FROM clause's first table. The engine left to itself
+// starts from the condition's index and sorts every record the condition finds before giving the
+// first, which for a search that finds most of the directory costs as much as the whole table.
+// Only a result that is a large share of the table is read through the order's index: for a
+// small one that would walk much of the index to fill a screen. Empty for none.
+std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                           const pvjet::SelectShape& sh)
+{
+    const OrderWalk walk = OrderIndexFor(c, toks, sh);
+    return !walk.index.empty() && LargeResult(c, jet, toks, sh, walk.rows, kFewRecords) ? walk.index : std::string();
+}
+
+// Walking the order's index, a join reads a row of the first table for every record it passes
+// over, to test it against a condition on the joined table; a record that fails costs as much as
+// one shown. Such a condition is tested on the index entry instead, as the set of first-table
+// rows it leaves (gathered from the joined table and an index of the join's column alone), when
+// that set is small enough: it costs a lookup per member, where the walk to the grid's first
+// block passes over a record for every rows/set of the table, each a page of it; the set pays
+// while it is under about the root of this many times the table's rows.
+constexpr double kPassedOverPerMember = 4000;
+
+// The conjuncts that test a SELECT read through its order's index against the small sets of
+// rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
+std::string JoinedRowsFilter(pvdao::Connection& c, const std::string& jet, int64_t rows)
+{
+    std::string filter;
+    const auto most = int64_t(std::sqrt(kPassedOverPerMember * double(rows)));
+    for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
+        const std::string index = IndexLedBy(c, pvdao::FindTable(c, j.firstTable), j.firstColumn);
+        if (index.empty() || HasRowAt(c, j.Probe(), most)) continue;
+        filter +=
+            (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
+    }
+    return filter;
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by
@@ -1328,17 +1372,30 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
         }
         if (!st && !impl->keyset) {
-            const std::string hint = OrderIndexHint(c, impl->jetText, toks, sh);
             const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
-            const pvjet::Translation tr =
-                pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(ordered, hint));
+            OrderWalk walk = OrderIndexFor(c, toks, sh);
+            std::string joined = walk.index.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
+            if (!walk.index.empty() &&
+                !LargeResult(c, impl->jetText, toks, sh, walk.rows, joined.empty() ? kFewRecords : kFirstBlock)) {
+                walk.index.clear();
+                joined.clear();
+            }
+            const std::string& hint = walk.index;
+            // The order's index, with what the joined tables' conditions leave tested on its entries
+            // before any row is read (the engine tests conditions in the order they are written).
+            auto walked = [&](const std::string& text) {
+                const std::string tested =
+                    joined.empty() ? text : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(text), joined);
+                return pvjet::WithIndexHint(tested, hint);
+            };
+            const pvjet::Translation tr = pvjet::Translate(hint.empty() ? ordered : walked(ordered));
             // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
             // order made whole by its ties can be read from its end too.
             if (!hint.empty()) {
                 impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
                 const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
                 if (!backwards.empty()) {
-                    impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
+                    impl->reverseJet = walked(backwards);
                     const size_t fromPos = toks[sh.fromTok].pos;
                     impl->countJet =
                         "SELECT count(*) " + impl->jetText.substr(fromPos, toks[sh.orderTok].pos - fromPos);
