@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -533,9 +536,64 @@ namespace {
 std::vector<PvStatementRun>* g_pStatementLog = nullptr;
 std::unordered_map<sqlite3_stmt*, size_t> g_runningStatements;  // their entries in the log
 
+// PV_STATEMENT_LOG names a file that every run of a statement is added to as it ends: when it
+// began (ms since the first), how long it ran until it was reset, its rows and its text with the
+// values bound. It shows what the program itself asks of the engine on a real installation.
+struct StatementFile {
+    FILE* file = nullptr;
+    std::chrono::steady_clock::time_point zero = std::chrono::steady_clock::now();
+    struct Running {
+        double beganMs = 0;
+        long rows = 0;
+        std::string expanded;
+    };
+    std::unordered_map<sqlite3_stmt*, Running> running;
+};
+
+StatementFile* TheStatementFile()
+{
+    static StatementFile* const sink = []() -> StatementFile* {
+        const char* path = std::getenv("PV_STATEMENT_LOG");
+        FILE* f = path && *path ? std::fopen(path, "a") : nullptr;
+        if (!f) return nullptr;
+        auto* out = new StatementFile;  // lives as long as the program: statements end at its exit
+        out->file = f;
+        return out;
+    }();
+    return sink;
+}
+
+void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        StatementFile::Running& r = out.running[st];
+        r.beganMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count();
+        r.rows = 0;
+        char* expanded = sqlite3_expanded_sql(st);
+        r.expanded = expanded ? expanded : "";
+        sqlite3_free(expanded);
+    } else if (type == SQLITE_TRACE_ROW) {
+        const auto it = out.running.find(st);
+        if (it != out.running.end()) ++it->second.rows;
+    } else if (type == SQLITE_TRACE_PROFILE) {
+        const auto it = out.running.find(st);
+        if (it == out.running.end()) return;
+        const double ranMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count() -
+            it->second.beganMs;
+        std::fprintf(out.file, "%.2f ms +%.2f ms rows=%ld %s\n", it->second.beganMs, ranMs, it->second.rows,
+                     it->second.expanded.c_str());
+        std::fflush(out.file);
+        out.running.erase(it);
+    }
+}
+
 int TraceStatement(unsigned type, void*, void* p, void* x)
 {
     auto* st = static_cast<sqlite3_stmt*>(p);
+    if (StatementFile* out = TheStatementFile(); out && !(type == SQLITE_TRACE_STMT && static_cast<const char*>(x) &&
+                                                          std::strncmp(static_cast<const char*>(x), "--", 2) == 0))
+        TraceToFile(*out, type, st);
     if (!g_pStatementLog) return 0;
     std::vector<PvStatementRun>& log = *g_pStatementLog;
     if (type == SQLITE_TRACE_STMT) {
@@ -586,7 +644,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
-        if (g_pStatementLog)
+        if (g_pStatementLog || TheStatementFile())
             sqlite3_trace_v2(conn.db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement,
                              nullptr);
     };

@@ -522,14 +522,17 @@ OrderWalk OrderIndexFor(pvdao::Connection& c, const std::vector<pvjet::Token>& t
     return {IndexLedBy(c, table, lead.column), rows};
 }
 
-// Whether the SELECT finds a large share of its table's rows, and at least `fewest` records.
+// Whether the SELECT finds more than `fewest` records.
 bool LargeResult(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                 const pvjet::SelectShape& sh, int64_t rows, int64_t fewest)
+                 const pvjet::SelectShape& sh, int64_t fewest)
 {
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, std::max(rows / kLargeShare, fewest));
+    return HasRowAt(c, found, fewest);
 }
+
+// The records a result needs for the order's index to give its first rows at once.
+int64_t FewestToWalk(int64_t rows) { return std::max(rows / kLargeShare, kFewRecords); }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
 // the index of its first sort column, on the FROM clause's first table. The engine left to itself
@@ -541,7 +544,7 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
                            const pvjet::SelectShape& sh)
 {
     const OrderWalk walk = OrderIndexFor(c, toks, sh);
-    return !walk.index.empty() && LargeResult(c, jet, toks, sh, walk.rows, kFewRecords) ? walk.index : std::string();
+    return !walk.index.empty() && LargeResult(c, jet, toks, sh, FewestToWalk(walk.rows)) ? walk.index : std::string();
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -1376,7 +1379,7 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             OrderWalk walk = OrderIndexFor(c, toks, sh);
             std::string joined = walk.index.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
             if (!walk.index.empty() &&
-                !LargeResult(c, impl->jetText, toks, sh, walk.rows, joined.empty() ? kFewRecords : kFirstBlock)) {
+                !LargeResult(c, impl->jetText, toks, sh, joined.empty() ? FewestToWalk(walk.rows) : kFirstBlock)) {
                 walk.index.clear();
                 joined.clear();
             }
