@@ -495,20 +495,23 @@ bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset
 // A result this share of its table or more gives a screen of rows within this many times a
 // screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
 // of fewer records than a few of the grid's first blocks (500): the index would be walked as far
-// for one block as the sort reads for all. Where a joined table's conditions are tested on the
-// index's entries (JoinedRowsFilter), the walk reads no more rows than the sort for any result of
-// a block or more: those rows are the set's, and the sort reads them all.
+// for one block as the sort reads for all.
 constexpr int64_t kLargeShare = 64;
 constexpr int64_t kFewRecords = 2000;
-constexpr int64_t kFirstBlock = 500;
 
-// The index of an ordered, conditioned SELECT's first sort column, on the FROM clause's first
-// table, and that table's rows; an empty index where the SELECT is not of that form.
+// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
+// the index of its first sort column, on the FROM clause's first table. The engine left to itself
+// starts from the condition's index and sorts every record the condition finds before giving the
+// first, which for a search that finds most of the directory costs as much as the whole table.
+// Only a result that is a large share of the table is read through the order's index: for a
+// small one that would walk much of the index to fill a screen. An empty index for none; the
+// rows of the table beside it.
 struct OrderWalk {
     std::string index;
     int64_t rows = 0;
 };
-OrderWalk OrderIndexFor(pvdao::Connection& c, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
+OrderWalk OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                         const pvjet::SelectShape& sh)
 {
     pvjet::OrderLead lead;
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
@@ -519,32 +522,11 @@ OrderWalk OrderIndexFor(pvdao::Connection& c, const std::vector<pvjet::Token>& t
     const std::string table = pvdao::FindTable(c, lead.firstTable);
     const int64_t rows = TableRows(c, table);
     if (rows < kSmallTable) return {};
-    return {IndexLedBy(c, table, lead.column), rows};
-}
-
-// Whether the SELECT finds more than `fewest` records.
-bool LargeResult(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                 const pvjet::SelectShape& sh, int64_t fewest)
-{
+    const std::string index = IndexLedBy(c, table, lead.column);
+    if (index.empty()) return {};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, fewest);
-}
-
-// The records a result needs for the order's index to give its first rows at once.
-int64_t FewestToWalk(int64_t rows) { return std::max(rows / kLargeShare, kFewRecords); }
-
-// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
-// the index of its first sort column, on the FROM clause's first table. The engine left to itself
-// starts from the condition's index and sorts every record the condition finds before giving the
-// first, which for a search that finds most of the directory costs as much as the whole table.
-// Only a result that is a large share of the table is read through the order's index: for a
-// small one that would walk much of the index to fill a screen. Empty for none.
-std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                           const pvjet::SelectShape& sh)
-{
-    const OrderWalk walk = OrderIndexFor(c, toks, sh);
-    return !walk.index.empty() && LargeResult(c, jet, toks, sh, FewestToWalk(walk.rows)) ? walk.index : std::string();
+    return {HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string(), rows};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -1311,7 +1293,7 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh);
+            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh).index;
             auto hinted = [&](const std::string& text) {
                 return hint.empty() ? text : pvjet::WithIndexHint(text, hint);
             };
@@ -1376,29 +1358,22 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
         }
         if (!st && !impl->keyset) {
             const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
-            OrderWalk walk = OrderIndexFor(c, toks, sh);
-            std::string joined = walk.index.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
-            if (!walk.index.empty() &&
-                !LargeResult(c, impl->jetText, toks, sh, joined.empty() ? FewestToWalk(walk.rows) : kFirstBlock)) {
-                walk.index.clear();
-                joined.clear();
-            }
+            const OrderWalk walk = OrderIndexHint(c, impl->jetText, toks, sh);
             const std::string& hint = walk.index;
-            // The order's index, with what the joined tables' conditions leave tested on its entries
-            // before any row is read (the engine tests conditions in the order they are written).
-            auto walked = [&](const std::string& text) {
-                const std::string tested =
-                    joined.empty() ? text : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(text), joined);
-                return pvjet::WithIndexHint(tested, hint);
-            };
-            const pvjet::Translation tr = pvjet::Translate(hint.empty() ? ordered : walked(ordered));
+            const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
+            // What the joined tables' conditions leave is tested on the index's entries before any
+            // row is read: the engine tests conditions in the order they are written.
+            const std::string tested =
+                joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
+            const pvjet::Translation tr = pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
             // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
             // order made whole by its ties can be read from its end too.
             if (!hint.empty()) {
                 impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
                 const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
                 if (!backwards.empty()) {
-                    impl->reverseJet = walked(backwards);
+                    // The last screen lies a few hundred records from the end: the set would cost more.
+                    impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
                     const size_t fromPos = toks[sh.fromTok].pos;
                     impl->countJet =
                         "SELECT count(*) " + impl->jetText.substr(fromPos, toks[sh.orderTok].pos - fromPos);

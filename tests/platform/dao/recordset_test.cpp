@@ -720,7 +720,6 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         std::string old;  // what the engine ran before, giving the keys
         bool hinted, inner;
         bool setTested = false;  // the related table's condition tested on the name index's entries
-        bool endOnly = true;     // a hinted result large enough to reach its end without the rest
     };
     const Case cases[] = {
         {.name = "one condition most people meet",
@@ -745,15 +744,13 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
          .hinted = true,
          .inner = true,
          .setTested = true},
-        {.name = "a condition on the related table that few meet, with one most people meet",
+        {.name = "a condition on the related table that few meet: sorted whole, as before",
          .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] = 3)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
                 "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] = 3)" +
                 sort + ties,
-         .hinted = true,
-         .inner = true,
-         .setTested = true,
-         .endOnly = false},
+         .hinted = false,
+         .inner = true},
         {.name = "a condition on the related table that most people meet",
          .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
@@ -817,7 +814,7 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         rs.MoveLast();
         EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
-        if (c.hinted && c.endOnly) {
+        if (c.hinted) {
             EXPECT_GT(expected.size(), 2500u);
             EXPECT_LT(RowsRead(), long(expected.size()) / 2);
         }
