@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -537,18 +538,26 @@ std::vector<PvStatementRun>* g_pStatementLog = nullptr;
 std::unordered_map<sqlite3_stmt*, size_t> g_runningStatements;  // their entries in the log
 
 // PV_STATEMENT_LOG names a file that every run of a statement is added to as it ends: when it
-// began (ms since the first), how long it ran until it was reset, its rows and its text with the
+// began (ms since the first), how long it ran until it was reset (and the thread's CPU time in
+// that while, the program's own work between its steps included), its rows and its text with the
 // values bound. It shows what the program itself asks of the engine on a real installation.
 struct StatementFile {
     FILE* file = nullptr;
     std::chrono::steady_clock::time_point zero = std::chrono::steady_clock::now();
     struct Running {
-        double beganMs = 0;
+        double beganMs = 0, beganCpuMs = 0;
         long rows = 0;
         std::string expanded;
     };
     std::unordered_map<sqlite3_stmt*, Running> running;
 };
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 StatementFile* TheStatementFile()
 {
@@ -568,6 +577,7 @@ void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
     if (type == SQLITE_TRACE_STMT) {
         StatementFile::Running& r = out.running[st];
         r.beganMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count();
+        r.beganCpuMs = ThreadCpuMs();
         r.rows = 0;
         char* expanded = sqlite3_expanded_sql(st);
         r.expanded = expanded ? expanded : "";
@@ -581,8 +591,8 @@ void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
         const double ranMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count() -
             it->second.beganMs;
-        std::fprintf(out.file, "%.2f ms +%.2f ms rows=%ld %s\n", it->second.beganMs, ranMs, it->second.rows,
-                     it->second.expanded.c_str());
+        std::fprintf(out.file, "%.2f ms +%.2f ms (cpu %.2f ms) rows=%ld %s\n", it->second.beganMs, ranMs,
+                     ThreadCpuMs() - it->second.beganCpuMs, it->second.rows, it->second.expanded.c_str());
         std::fflush(out.file);
         out.running.erase(it);
     }
