@@ -492,6 +492,14 @@ bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset
     return sqlite3_step(st) == SQLITE_ROW;
 }
 
+// Whether the engine takes a statement, translated.
+bool Prepares(pvdao::Connection& c, const std::string& jet)
+{
+    const pvjet::Translation tr = pvjet::Translate(jet);
+    pvdao::Stmt st;
+    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+}
+
 // A result this share of its table or more gives a screen of rows within this many times a
 // screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
 // of fewer records than a few of the grid's first blocks (500): the index would be walked as far
@@ -546,7 +554,7 @@ std::string JoinedRowsFilter(pvdao::Connection& c, const std::string& jet, int64
     const auto most = int64_t(std::sqrt(kPassedOverPerMember * double(rows)));
     for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
         const std::string index = IndexLedBy(c, pvdao::FindTable(c, j.firstTable), j.firstColumn);
-        if (index.empty() || HasRowAt(c, j.Probe(), most)) continue;
+        if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
         filter +=
             (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
     }
@@ -570,11 +578,7 @@ std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const st
         --end;
     std::string tied = jet.substr(0, toks[end - 1].end);
     for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
-    const pvjet::Translation tr = pvjet::Translate(tied);
-    pvdao::Stmt st;
-    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return jet;
-    return tied;
+    return Prepares(c, tied) ? tied : jet;
 }
 
 struct CDaoRecordset::Impl : pvdao::LiveCursor {

@@ -721,6 +721,9 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
     const std::string& firstName = toks[w[firstEnd]].text;
     for (size_t i = firstEnd + 1; i + 1 < w.size(); ++i) {
         if (!IsWord(toks[w[i]], "JOIN") || !IsNameTok(toks[w[i + 1]]) || IsWord(toks[w[i + 1]], "SELECT")) continue;
+        // A right or full join keeps the joined table's rows that no first-table row meets.
+        const size_t kind = i >= 2 && IsWord(toks[w[i - 1]], "OUTER") ? i - 2 : i - 1;
+        if (IsWord(toks[w[kind]], "RIGHT") || IsWord(toks[w[kind]], "FULL")) continue;
         const size_t nameEnd = AliasEnd(toks, w, i + 1);
         if (nameEnd + 1 >= w.size() || !IsWord(toks[w[nameEnd + 1]], "ON")) continue;
         const size_t onBegin = nameEnd + 2, onEnd = OnEnd(toks, w, onBegin);
