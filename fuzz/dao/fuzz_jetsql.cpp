@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (t.pos > t.end || t.end > text.size()) __builtin_trap();
             (void)pvjet::AnalyzeSelect(toks);
         }
+        // The sets a search's joined tables give, and the statement that tests one first.
+        const std::string sql(text);
+        for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(sql)) {
+            (void)pvjet::Translate(j.Select("i"));
+            (void)pvjet::Translate(pvjet::WithLeadingCondition(sql, "x IN (" + j.Select("i") + ")"));
+        }
         break;
     }
     case 1: {

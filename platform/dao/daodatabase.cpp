@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -533,9 +537,73 @@ namespace {
 std::vector<PvStatementRun>* g_pStatementLog = nullptr;
 std::unordered_map<sqlite3_stmt*, size_t> g_runningStatements;  // their entries in the log
 
+// PV_STATEMENT_LOG names a file that every run of a statement is added to as it ends: when it
+// began (ms since the first), how long it ran until it was reset (and the thread's CPU time in
+// that while, the program's own work between its steps included), its rows and its text with the
+// values bound. It shows what the program itself asks of the engine on a real installation.
+struct StatementFile {
+    FILE* file = nullptr;
+    std::chrono::steady_clock::time_point zero = std::chrono::steady_clock::now();
+    struct Running {
+        double beganMs = 0, beganCpuMs = 0;
+        long rows = 0;
+        std::string expanded;
+    };
+    std::unordered_map<sqlite3_stmt*, Running> running;
+};
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+StatementFile* TheStatementFile()
+{
+    static StatementFile* const sink = []() -> StatementFile* {
+        const char* path = std::getenv("PV_STATEMENT_LOG");
+        FILE* f = path && *path ? std::fopen(path, "a") : nullptr;
+        if (!f) return nullptr;
+        auto* out = new StatementFile;  // lives as long as the program: statements end at its exit
+        out->file = f;
+        return out;
+    }();
+    return sink;
+}
+
+void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        StatementFile::Running& r = out.running[st];
+        r.beganMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count();
+        r.beganCpuMs = ThreadCpuMs();
+        r.rows = 0;
+        char* expanded = sqlite3_expanded_sql(st);
+        r.expanded = expanded ? expanded : "";
+        sqlite3_free(expanded);
+    } else if (type == SQLITE_TRACE_ROW) {
+        const auto it = out.running.find(st);
+        if (it != out.running.end()) ++it->second.rows;
+    } else if (type == SQLITE_TRACE_PROFILE) {
+        const auto it = out.running.find(st);
+        if (it == out.running.end()) return;
+        const double ranMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count() -
+            it->second.beganMs;
+        std::fprintf(out.file, "%.2f ms +%.2f ms (cpu %.2f ms) rows=%ld %s\n", it->second.beganMs, ranMs,
+                     ThreadCpuMs() - it->second.beganCpuMs, it->second.rows, it->second.expanded.c_str());
+        std::fflush(out.file);
+        out.running.erase(it);
+    }
+}
+
 int TraceStatement(unsigned type, void*, void* p, void* x)
 {
     auto* st = static_cast<sqlite3_stmt*>(p);
+    if (StatementFile* out = TheStatementFile(); out && !(type == SQLITE_TRACE_STMT && static_cast<const char*>(x) &&
+                                                          std::strncmp(static_cast<const char*>(x), "--", 2) == 0))
+        TraceToFile(*out, type, st);
     if (!g_pStatementLog) return 0;
     std::vector<PvStatementRun>& log = *g_pStatementLog;
     if (type == SQLITE_TRACE_STMT) {
@@ -586,7 +654,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
-        if (g_pStatementLog)
+        if (g_pStatementLog || TheStatementFile())
             sqlite3_trace_v2(conn.db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement,
                              nullptr);
     };
@@ -637,11 +705,14 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
                         access(path.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) != 0;
     }
 
-    // A page cache that holds a small file whole, and 8 MiB of a large one: a screen, a search
-    // and a details page read a few hundred pages, and a whole pass (a count, the last record)
-    // reads the table once in its own order rather than through the cache (see ScanTheRest).
+    // A page cache that holds a small file whole, and 24 MiB of a large one: a screen and a
+    // details page read a few hundred pages, a search on a related table some thousands (the
+    // related rows and the join column's index, then the people shown), which a smaller cache
+    // drops again before the same search or the next one reads them; a whole pass (a count, the
+    // last record) reads the table once in its own order rather than through the cache (see
+    // ScanTheRest).
     if (haveStat) {
-        constexpr long long kMaxCacheKib = 8192;
+        constexpr long long kMaxCacheKib = 24576;
         long long kib = (long long)(sb.st_size / 1024);
         kib = std::min(kib + kib / 8 + 2048, kMaxCacheKib);
         conn.Exec("PRAGMA cache_size = -" + std::to_string(kib), "PRAGMA cache_size");

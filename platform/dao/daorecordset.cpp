@@ -492,6 +492,14 @@ bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset
     return sqlite3_step(st) == SQLITE_ROW;
 }
 
+// Whether the engine takes a statement, translated.
+bool Prepares(pvdao::Connection& c, const std::string& jet)
+{
+    const pvjet::Translation tr = pvjet::Translate(jet);
+    pvdao::Stmt st;
+    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+}
+
 // A result this share of its table or more gives a screen of rows within this many times a
 // screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
 // of fewer records than a few of the grid's first blocks (500): the index would be walked as far
@@ -504,9 +512,14 @@ constexpr int64_t kFewRecords = 2000;
 // starts from the condition's index and sorts every record the condition finds before giving the
 // first, which for a search that finds most of the directory costs as much as the whole table.
 // Only a result that is a large share of the table is read through the order's index: for a
-// small one that would walk much of the index to fill a screen. Empty for none.
-std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                           const pvjet::SelectShape& sh)
+// small one that would walk much of the index to fill a screen. An empty index for none; the
+// rows of the table beside it.
+struct OrderWalk {
+    std::string index;
+    int64_t rows = 0;
+};
+OrderWalk OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                         const pvjet::SelectShape& sh)
 {
     pvjet::OrderLead lead;
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
@@ -521,7 +534,31 @@ std::string OrderIndexHint(pvdao::Connection& c, const std::string& jet, const s
     if (index.empty()) return {};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string();
+    return {HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string(), rows};
+}
+
+// Walking the order's index, a join reads a row of the first table for every record it passes
+// over, to test it against a condition on the joined table; a record that fails costs as much as
+// one shown. Such a condition is tested on the index entry instead, as the set of first-table
+// rows it leaves (gathered from the joined table and an index of the join's column alone), when
+// that set is small enough: it costs a lookup per member, where the walk to the grid's first
+// block passes over a record for every rows/set of the table, each a page of it; the set pays
+// while it is under about the root of this many times the table's rows.
+constexpr double kPassedOverPerMember = 4000;
+
+// The conjuncts that test a SELECT read through its order's index against the small sets of
+// rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
+std::string JoinedRowsFilter(pvdao::Connection& c, const std::string& jet, int64_t rows)
+{
+    std::string filter;
+    const auto most = int64_t(std::sqrt(kPassedOverPerMember * double(rows)));
+    for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
+        const std::string index = IndexLedBy(c, pvdao::FindTable(c, j.firstTable), j.firstColumn);
+        if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
+        filter +=
+            (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
+    }
+    return filter;
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by
@@ -541,11 +578,7 @@ std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const st
         --end;
     std::string tied = jet.substr(0, toks[end - 1].end);
     for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
-    const pvjet::Translation tr = pvjet::Translate(tied);
-    pvdao::Stmt st;
-    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return jet;
-    return tied;
+    return Prepares(c, tied) ? tied : jet;
 }
 
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
@@ -1264,7 +1297,7 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh);
+            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh).index;
             auto hinted = [&](const std::string& text) {
                 return hint.empty() ? text : pvjet::WithIndexHint(text, hint);
             };
@@ -1328,16 +1361,22 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
         }
         if (!st && !impl->keyset) {
-            const std::string hint = OrderIndexHint(c, impl->jetText, toks, sh);
             const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
-            const pvjet::Translation tr =
-                pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(ordered, hint));
+            const OrderWalk walk = OrderIndexHint(c, impl->jetText, toks, sh);
+            const std::string& hint = walk.index;
+            const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
+            // What the joined tables' conditions leave is tested on the index's entries before any
+            // row is read: the engine tests conditions in the order they are written.
+            const std::string tested =
+                joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
+            const pvjet::Translation tr = pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
             // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
             // order made whole by its ties can be read from its end too.
             if (!hint.empty()) {
                 impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
                 const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
                 if (!backwards.empty()) {
+                    // The last screen lies a few hundred records from the end: the set would cost more.
                     impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
                     const size_t fromPos = toks[sh.fromTok].pos;
                     impl->countJet =

@@ -610,11 +610,17 @@ bool FirstTable(const std::vector<Token>& toks, const SelectShape& sh, std::vect
 
 namespace {
 
-// The tables that conjuncts of a SELECT's WHERE clause at depth 0 (BETWEEN's AND joins none)
-// require: every alternative of one compares a column of the table with a constant.
-std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const SelectShape& sh)
+// A conjunct of a WHERE clause that requires one table, and where its text lies.
+struct Conjunct {
+    std::string table;
+    size_t begin = 0, end = 0;
+};
+
+// The conjuncts of a SELECT's WHERE clause at depth 0 (BETWEEN's AND joins none) that require a
+// table: every alternative of one compares a column of the table with a constant.
+std::vector<Conjunct> RequiredConjuncts(const std::vector<Token>& toks, const SelectShape& sh)
 {
-    std::vector<std::string> out;
+    std::vector<Conjunct> out;
     if (!sh.isSelect || sh.compound || sh.fromTok == SelectShape::npos || sh.whereTok == SelectShape::npos) return out;
     std::vector<size_t> cond = Solid(toks, sh.whereTok + 1, ClauseEnd(sh, sh.whereTok, toks.size()));
     // A LIMIT after the conditions is none of them.
@@ -632,7 +638,8 @@ std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const Se
     for (size_t i = 0; i <= cond.size(); ++i) {
         if (i == cond.size() || (depth == 0 && !between && IsWord(toks[cond[i]], "AND"))) {
             std::string table;
-            if (i > start && RequiredTable(toks, cond, start, i, table)) out.push_back(std::move(table));
+            if (i > start && RequiredTable(toks, cond, start, i, table))
+                out.push_back({std::move(table), toks[cond[start]].pos, toks[cond[i - 1]].end});
             start = i + 1;
             continue;
         }
@@ -645,7 +652,107 @@ std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const Se
     return out;
 }
 
+std::vector<std::string> RequiredTables(const std::vector<Token>& toks, const SelectShape& sh)
+{
+    std::vector<std::string> out;
+    for (Conjunct& c : RequiredConjuncts(toks, sh)) out.push_back(std::move(c.table));
+    return out;
+}
+
+// Whether the solid tokens w[b, e) are "n1.c1 = n2.c2", perhaps in parentheses; their names.
+bool ColumnEquality(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e,
+                    const Token* (&names)[4])
+{
+    while (e >= b + 2 && IsPunct(toks[w[b]], "(") && IsPunct(toks[w[e - 1]], ")")) {
+        ++b;
+        --e;
+    }
+    constexpr size_t kTokens = 7;
+    if (e != b + kTokens || !IsPunct(toks[w[b + 3]], "=")) return false;
+    for (size_t side : {b, b + 4}) {
+        if (!IsNameTok(toks[w[side]]) || !IsPunct(toks[w[side + 1]], ".") || !IsNameTok(toks[w[side + 2]]))
+            return false;
+    }
+    names[0] = &toks[w[b]];
+    names[1] = &toks[w[b + 2]];
+    names[2] = &toks[w[b + 4]];
+    names[3] = &toks[w[b + 6]];
+    return true;
+}
+
+// Where the ON condition that starts at w[i] ends: the next join, a parenthesis closing around
+// it, or the end of the FROM clause.
+size_t OnEnd(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t i)
+{
+    int depth = 0;
+    for (; i < w.size(); ++i) {
+        const Token& t = toks[w[i]];
+        if (IsPunct(t, "(")) ++depth;
+        if (IsPunct(t, ")") && --depth < 0) break;
+        if (depth == 0 && (IsPunct(t, ",") || IsWord(t, "LEFT") || IsWord(t, "INNER") || IsWord(t, "RIGHT") ||
+                           IsWord(t, "JOIN") || IsWord(t, "CROSS")))
+            break;
+    }
+    return i;
+}
+
 }  // namespace
+
+std::string JoinedRows::Probe() const { return "SELECT 1 FROM " + joinedItem + " WHERE " + conditions; }
+
+std::string JoinedRows::Select(const std::string& firstIndex) const
+{
+    return "SELECT " + QuoteName(firstName) + "._ROWID_ FROM " + joinedItem + " INNER JOIN " + firstItem +
+           " INDEXED BY " + QuoteName(firstIndex) + " ON " + on + " WHERE " + conditions;
+}
+
+std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
+{
+    std::vector<JoinedRows> out;
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return out;
+    const SelectShape sh = AnalyzeSelect(toks);
+    const std::vector<Conjunct> conjuncts = RequiredConjuncts(toks, sh);
+    std::vector<size_t> w;
+    size_t at = 0;
+    if (conjuncts.empty() || !FirstTable(toks, sh, w, at)) return out;
+    const size_t firstEnd = AliasEnd(toks, w, at);
+    auto itemText = [&](size_t b, size_t e) { return jet.substr(toks[w[b]].pos, toks[w[e]].end - toks[w[b]].pos); };
+    const std::string& firstName = toks[w[firstEnd]].text;
+    for (size_t i = firstEnd + 1; i + 1 < w.size(); ++i) {
+        if (!IsWord(toks[w[i]], "JOIN") || !IsNameTok(toks[w[i + 1]]) || IsWord(toks[w[i + 1]], "SELECT")) continue;
+        // A right or full join keeps the joined table's rows that no first-table row meets.
+        const size_t kind = i >= 2 && IsWord(toks[w[i - 1]], "OUTER") ? i - 2 : i - 1;
+        if (IsWord(toks[w[kind]], "RIGHT") || IsWord(toks[w[kind]], "FULL")) continue;
+        const size_t nameEnd = AliasEnd(toks, w, i + 1);
+        if (nameEnd + 1 >= w.size() || !IsWord(toks[w[nameEnd + 1]], "ON")) continue;
+        const size_t onBegin = nameEnd + 2, onEnd = OnEnd(toks, w, onBegin);
+        const Token* names[4];
+        if (!ColumnEquality(toks, w, onBegin, onEnd, names)) continue;
+        const std::string& name = toks[w[nameEnd]].text;
+        const bool firstLeft =
+            PvCompareNoCase(names[0]->text, firstName) == 0 && PvCompareNoCase(names[2]->text, name) == 0;
+        const bool firstRight =
+            PvCompareNoCase(names[2]->text, firstName) == 0 && PvCompareNoCase(names[0]->text, name) == 0;
+        if (!firstLeft && !firstRight) continue;
+        JoinedRows j;
+        for (const Conjunct& c : conjuncts) {
+            if (PvCompareNoCase(c.table, name) != 0) continue;
+            j.conditions += (j.conditions.empty() ? "(" : " AND (") + jet.substr(c.begin, c.end - c.begin) + ")";
+        }
+        if (j.conditions.empty()) continue;
+        j.firstTable = toks[w[at]].text;
+        j.firstName = firstName;
+        j.firstColumn = (firstLeft ? names[1] : names[3])->text;
+        j.firstItem = itemText(at, firstEnd);
+        j.joinedItem = itemText(i + 1, nameEnd);
+        j.on = itemText(onBegin, onEnd - 1);
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+namespace {}  // namespace
 
 std::string StrengthenLeftJoins(const std::string& jet)
 {
@@ -722,6 +829,18 @@ std::string WithIndexHint(const std::string& jet, const std::string& index)
     std::string out = jet;
     out.insert(toks[from[AliasEnd(toks, from, at)]].end, " INDEXED BY " + QuoteName(index));
     return out;
+}
+
+std::string WithLeadingCondition(const std::string& jet, const std::string& condition)
+{
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return jet;
+    const SelectShape sh = AnalyzeSelect(toks);
+    if (!sh.isSelect || sh.whereTok == SelectShape::npos) return jet;
+    const std::vector<size_t> w = Solid(toks, sh.whereTok + 1, ClauseEnd(sh, sh.whereTok, toks.size()));
+    if (w.empty()) return jet;
+    const size_t b = toks[w.front()].pos, e = toks[w.back()].end;
+    return jet.substr(0, b) + condition + " AND (" + jet.substr(b, e - b) + ")" + jet.substr(e);
 }
 
 std::string ApplyFilterAndSort(const std::string& sql, const std::string& filter, const std::string& sort)

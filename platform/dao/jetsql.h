@@ -70,6 +70,21 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks);
 // a null). Returns the statement with such joins written INNER JOIN; any other text as it was.
 std::string StrengthenLeftJoins(const std::string& jetSql);
 
+// A table joined to the FROM clause's first table on "first.column = table.column" (either way
+// round) that conjuncts of the WHERE clause require: those conjuncts, and the join, are a set of
+// the first table's rows that the engine can gather from the joined table and an index of the
+// first table's column alone, without reading one of the first table's rows.
+struct JoinedRows {
+    std::string firstTable, firstName, firstColumn;  // the table, the name it goes by, its column
+    std::string firstItem, joinedItem, on;           // the FROM items and the ON condition as written
+    std::string conditions;                          // the conjuncts on the joined table, and-ed
+    // The joined table's rows that meet the conditions.
+    std::string Probe() const;
+    // The first table's rowids that the conditions leave, its rows found through firstIndex.
+    std::string Select(const std::string& firstIndex) const;
+};
+std::vector<JoinedRows> FindJoinedRows(const std::string& jetSelect);
+
 // The first ORDER BY term of a SELECT when it is a plain column, possibly qualified (empty
 // qualifier otherwise), and the first table the FROM clause names with the name it goes by.
 struct OrderLead {
@@ -85,6 +100,10 @@ std::vector<std::string> FromTableNames(const std::vector<Token>& toks, const Se
 // The SELECT with "INDEXED BY index" after the FROM clause's first table; the text as it was
 // when it has no such table.
 std::string WithIndexHint(const std::string& jetSelect, const std::string& index);
+
+// The SELECT with a condition put before its WHERE clause's own, which the engine then tests
+// first: "WHERE condition AND (conditions)". The text as it was when it has no WHERE clause.
+std::string WithLeadingCondition(const std::string& jetSelect, const std::string& condition);
 
 // Applies a filter and a sort the way a recordset's Open and Requery do: the filter is
 // and-ed with an existing WHERE, the sort replaces an existing ORDER BY. Returns Jet text.

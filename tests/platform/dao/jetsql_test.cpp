@@ -139,6 +139,79 @@ TEST(JetSql, LeftJoinsThatConditionsRequireBecomeInnerJoins)
                                                "[B] b ON DATA.k = b.k WHERE (b.[x] BETWEEN 1 AND 2)");
 }
 
+// A related table's conditions as the set of the first table's rows they leave, gathered from
+// the related table and an index of the first table's join column.
+TEST(JetSql, JoinedTableConditionsAsASetOfTheFirstTablesRows)
+{
+    const std::string head = "SELECT DATA.* , [ACTIVITIES].[_IActivity] FROM (DATA ) LEFT JOIN [ACTIVITIES] ON ";
+    const std::string on = "[DATA].[_IKEY] = [ACTIVITIES].[_IKEY]";
+    const std::string order = " ORDER BY Data.[_ILast Name]";
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* conditions;  // null: no set
+        const char* firstColumn;
+    };
+    const Case cases[] = {
+        {.name = "the search's own form",
+         .sql = head + on +
+                " WHERE ([DATA].[_ISection] BETWEEN 5 AND 5) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)" + order,
+         .conditions = "(([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3))",
+         .firstColumn = "_IKEY"},
+        {.name = "the join written the other way round, two conditions on the related table",
+         .sql = head + "([ACTIVITIES].[_IKEY] = DATA.[_IKEY]) WHERE [ACTIVITIES].[_IActivity] > 2 AND "
+                       "[ACTIVITIES].[Role] = 'Lead'",
+         .conditions = "([ACTIVITIES].[_IActivity] > 2) AND ([ACTIVITIES].[Role] = 'Lead')",
+         .firstColumn = "_IKEY"},
+        {.name = "an alternative on the first table",
+         .sql = head + on + " WHERE ([DATA].[_ISection] = 5 OR [ACTIVITIES].[_IActivity] = 3)" + order,
+         .conditions = nullptr,
+         .firstColumn = nullptr},
+        {.name = "conditions on the first table alone",
+         .sql = head + on + " WHERE ([DATA].[_ISection] = 5)" + order,
+         .conditions = nullptr,
+         .firstColumn = nullptr},
+        {.name = "a right join keeps the related rows no person meets",
+         .sql = "SELECT * FROM DATA RIGHT OUTER JOIN [ACTIVITIES] ON " + on + " WHERE ([ACTIVITIES].[_IActivity] = 3)",
+         .conditions = nullptr,
+         .firstColumn = nullptr},
+        {.name = "a join on more than one equality",
+         .sql = head + on + " AND [DATA].[x] = [ACTIVITIES].[x] WHERE ([ACTIVITIES].[_IActivity] = 3)",
+         .conditions = nullptr,
+         .firstColumn = nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<pvjet::JoinedRows> found = pvjet::FindJoinedRows(c.sql);
+        ASSERT_EQ(found.size(), c.conditions ? 1u : 0u);
+        if (!c.conditions) continue;
+        EXPECT_EQ(found[0].conditions, c.conditions);
+        EXPECT_EQ(found[0].firstColumn, c.firstColumn);
+        EXPECT_EQ(found[0].firstTable, "DATA");
+        EXPECT_EQ(found[0].Probe(), "SELECT 1 FROM [ACTIVITIES] WHERE " + std::string(c.conditions));
+    }
+    EXPECT_EQ(pvjet::FindJoinedRows(cases[0].sql)[0].Select("Data._IKEY"),
+              "SELECT [DATA]._ROWID_ FROM [ACTIVITIES] INNER JOIN DATA INDEXED BY [Data._IKEY] ON " + on +
+                  " WHERE (([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3))");
+    // Of two joined tables, each with its own alias and conditions, a set for each.
+    const std::vector<pvjet::JoinedRows> two =
+        pvjet::FindJoinedRows("SELECT * FROM (DATA d LEFT JOIN [A] a ON d.k = a.k ) LEFT JOIN [B] AS b ON b.j = d.j "
+                              "WHERE (b.[x] BETWEEN 1 AND 2) AND a.y = 'z'");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].joinedItem, "[A] a");
+    EXPECT_EQ(two[0].conditions, "(a.y = 'z')");
+    EXPECT_EQ(two[1].joinedItem, "[B] AS b");
+    EXPECT_EQ(two[1].firstItem, "DATA d");
+    EXPECT_EQ(two[1].firstColumn, "j");
+    EXPECT_EQ(two[1].Select("i"), "SELECT [d]._ROWID_ FROM [B] AS b INNER JOIN DATA d INDEXED BY [i] ON b.j = d.j "
+                                  "WHERE ((b.[x] BETWEEN 1 AND 2))");
+
+    // The set's test goes before the statement's own conditions, which keep their meaning.
+    EXPECT_EQ(pvjet::WithLeadingCondition("SELECT * FROM T WHERE a = 1 OR b = 2 ORDER BY c", "x IN (SELECT 1)"),
+              "SELECT * FROM T WHERE x IN (SELECT 1) AND (a = 1 OR b = 2) ORDER BY c");
+    EXPECT_EQ(pvjet::WithLeadingCondition("SELECT * FROM T ORDER BY c", "x = 1"), "SELECT * FROM T ORDER BY c");
+}
+
 // The first sort column and the first table of a SELECT, and the index hint put after that table.
 TEST(JetSql, OrderLeadAndIndexHint)
 {

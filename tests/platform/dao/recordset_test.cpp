@@ -719,6 +719,7 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         std::string statement;
         std::string old;  // what the engine ran before, giving the keys
         bool hinted, inner;
+        bool setTested = false;  // the related table's condition tested on the name index's entries
     };
     const Case cases[] = {
         {.name = "one condition most people meet",
@@ -739,6 +740,21 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
                 "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3 OR "
                 "[ACTIVITIES].[_IActivity] BETWEEN 13 AND 13)" +
+                sort + ties,
+         .hinted = true,
+         .inner = true,
+         .setTested = true},
+        {.name = "a condition on the related table that few meet: sorted whole, as before",
+         .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] = 3)" + sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] = 3)" +
+                sort + ties,
+         .hinted = false,
+         .inner = true},
+        {.name = "a condition on the related table that most people meet",
+         .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" + sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" +
                 sort + ties,
          .hinted = true,
          .inner = true},
@@ -777,10 +793,15 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
         EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
+        EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT") != std::string::npos, c.setTested) << reader->sql;
         if (c.hinted) {
             const std::vector<std::string> plan = Plan(reader->sql);
-            EXPECT_NE(std::find(plan.begin(), plan.end(), "SCAN TABLE DATA USING INDEX Data._ILast Name"), plan.end());
-            EXPECT_EQ(std::find(plan.begin(), plan.end(), "USE TEMP B-TREE FOR ORDER BY"), plan.end());
+            auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+            EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name"));
+            EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY"));
+            // The set comes from the related table and the key's index alone, not from the people's rows.
+            EXPECT_EQ(has("EXECUTE LIST SUBQUERY 1"), c.setTested);
+            EXPECT_EQ(has("SEARCH TABLE DATA USING COVERING INDEX Data._IKEY (_IKEY=?)"), c.setTested);
         }
         std::vector<long> forward;
         for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
