@@ -65,18 +65,24 @@ void UseCustom(int rows)
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The statements the outline hands the engine while it is recorded.
+// The statements the outline runs on the engine while it is recorded (on the connections it
+// opens meanwhile), one entry per run.
 class StatementRecorder {
 public:
-    StatementRecorder()
+    StatementRecorder() { PvSetStatementLog(&m_runs); }
+    ~StatementRecorder() { PvSetStatementLog(nullptr); }
+    StatementRecorder(const StatementRecorder&) = delete;
+    StatementRecorder& operator=(const StatementRecorder&) = delete;
+    std::vector<std::string> Statements() const
     {
-        PvDaoSetStatementObserver([this](const std::string& sql) { m_sql.push_back(sql); });
+        std::vector<std::string> sql;
+        sql.reserve(m_runs.size());
+        for (const PvStatementRun& run : m_runs) sql.push_back(run.sql);
+        return sql;
     }
-    ~StatementRecorder() { PvDaoSetStatementObserver(nullptr); }
-    const std::vector<std::string>& Statements() const { return m_sql; }
 
 private:
-    std::vector<std::string> m_sql;
+    std::vector<PvStatementRun> m_runs;
 };
 
 int CollateText(void*, int na, const void* a, int nb, const void* b)
