@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlcipher-dev sqlcipher libssl-dev
-  libcairo2-dev libpango1.0-dev libsdl2-dev liblitehtml-dev libstb-dev
+  libcairo2-dev libpango1.0-dev libsdl2-dev liblitehtml-dev
   xvfb xauth x11-apps xclip fonts-dejavu-core fonts-dejavu-extra libx11-dev libxtst-dev openbox fluxbox
   clang clang-format libclang-rt-14-dev locales poppler-utils libicu-dev
 )

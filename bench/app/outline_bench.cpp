@@ -12,11 +12,9 @@
 #include "platform/ui/ui.h"
 #include "platform/win/pvwin.h"
 #include "bench/support/customtree.h"
+#include "bench/support/rawreplay.h"
 
 #include <benchmark/benchmark.h>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 
 #include "platform/base/textcase.h"
 #include "platform/dao/dao.h"
@@ -65,44 +63,22 @@ void UseCustom(int rows)
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The statements the outline hands the engine while it is recorded.
-class StatementRecorder {
-public:
-    StatementRecorder()
-    {
-        PvDaoSetStatementObserver([this](const std::string& sql) { m_sql.push_back(sql); });
-    }
-    ~StatementRecorder() { PvDaoSetStatementObserver(nullptr); }
-    const std::vector<std::string>& Statements() const { return m_sql; }
-
-private:
-    std::vector<std::string> m_sql;
-};
-
 int CollateText(void*, int na, const void* a, int nb, const void* b)
 {
     return PvCollateNoCase(std::string_view(static_cast<const char*>(a), size_t(na)),
                            std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
 
-// Raw SQLCipher on the custom database: each statement prepared and stepped to its end, every
-// column of every row read.
-double ReplayRaw(const std::vector<std::string>& statements)
+// Raw SQLCipher on the custom database, with the program's text collation: the statements as the
+// program ran them (see RawReplay), from a cold connection.
+double ReplayRaw(const std::vector<PvStatementRun>& runs)
 {
     const auto t0 = Clock::now();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(GetCustomPath().GetString(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
-    size_t bytes = 0;
-    for (const std::string& sql : statements) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) continue;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-        sqlite3_finalize(st);
+    {
+        RawReplay raw(GetCustomPath().GetString(), nullptr, SQLITE_OPEN_READWRITE);
+        sqlite3_create_collation_v2(raw.Handle(), "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
+        raw.Run(runs, nullptr, false);
     }
-    sqlite3_close_v2(db);
-    benchmark::DoNotOptimize(bytes);
     return Ms(Clock::now() - t0);
 }
 
@@ -122,14 +98,13 @@ void BM_LoadOutline(benchmark::State& state)
     double outlineMs = 0, rawMs = 0;
     for (auto _ : state) {
         CNavigateView* view = nullptr;
-        std::vector<std::string> statements;
+        std::vector<PvStatementRun> statements;
         {
-            StatementRecorder recorder;
+            StatementLogScope recorder{statements};
             const auto t0 = Clock::now();
             view = desk.Open();
             benchmark::DoNotOptimize(view->GetTreeCtrl().GetCount());
             outlineMs += Ms(Clock::now() - t0);
-            statements = recorder.Statements();
         }
         state.PauseTiming();
         view->DestroyWindow();
@@ -148,13 +123,12 @@ void BM_StoreShownItems(benchmark::State& state)
     CTreeCtrlVisibleOutline outline(view->GetTreeCtrl());
     double outlineMs = 0, rawMs = 0;
     for (auto _ : state) {
-        std::vector<std::string> statements;
+        std::vector<PvStatementRun> statements;
         {
-            StatementRecorder recorder;
+            StatementLogScope recorder{statements};
             const auto t0 = Clock::now();
             benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
             outlineMs += Ms(Clock::now() - t0);
-            statements = recorder.Statements();
         }
         state.PauseTiming();
         rawMs += ReplayRaw(statements);

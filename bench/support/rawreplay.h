@@ -28,10 +28,11 @@ inline double ThreadCpuMs()
 
 class RawReplay {
 public:
-    RawReplay(const std::string& path, const char* key)
+    // A null key opens a file that has none; statements that write need SQLITE_OPEN_READWRITE.
+    RawReplay(const std::string& path, const char* key, int openFlags = SQLITE_OPEN_READONLY)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
-        sqlite3_key(m_db, key, int(std::strlen(key)));
+        if (sqlite3_open_v2(path.c_str(), &m_db, openFlags, nullptr) != SQLITE_OK) std::abort();
+        if (key) sqlite3_key(m_db, key, int(std::strlen(key)));
     }
     ~RawReplay()
     {
@@ -40,6 +41,8 @@ public:
     }
     RawReplay(const RawReplay&) = delete;
     RawReplay& operator=(const RawReplay&) = delete;
+
+    sqlite3* Handle() const { return m_db; }
 
     // Takes the program's own connection's page cache size, so that both sides keep as many pages.
     void AdoptSettings(sqlite3* program)

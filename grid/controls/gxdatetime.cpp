@@ -556,11 +556,11 @@ void CGXDateTimeCtrl::DrawSpinGadget(CDC* pDC, CGXBDTSpinGadget* pGadget)
     CGXBDTSpinGadget::DrawArrowButton(pDC, down, FALSE, (nState & CGXBDTSpinGadget::DownPressed) != 0);
 }
 
-void CGXDateTimeCtrl::DrawNumericGadget(CDC* pDC, CGXBDTNumericGadget* pGadget)
+// A field the user can change (a number or a name from a list): its text, highlighted while it has
+// the focus.
+static void DrawFieldGadget(CDC* pDC, CRect r, const CString& s, BOOL bFocus)
 {
-    CRect r = pGadget->GetRect();
-    const CString s = pGadget->IsTyping() ? pGadget->GetText() : NumericGadgetText(pGadget, pGadget->GetValue());
-    if (pGadget->HasFocus()) {
+    if (bFocus) {
         pDC->FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
         const COLORREF crOld = pDC->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
         pDC->DrawText(s, &r, kGadgetText);
@@ -570,18 +570,15 @@ void CGXDateTimeCtrl::DrawNumericGadget(CDC* pDC, CGXBDTNumericGadget* pGadget)
     pDC->DrawText(s, &r, kGadgetText);
 }
 
+void CGXDateTimeCtrl::DrawNumericGadget(CDC* pDC, CGXBDTNumericGadget* pGadget)
+{
+    const CString s = pGadget->IsTyping() ? pGadget->GetText() : NumericGadgetText(pGadget, pGadget->GetValue());
+    DrawFieldGadget(pDC, pGadget->GetRect(), s, pGadget->HasFocus());
+}
+
 void CGXDateTimeCtrl::DrawListGadget(CDC* pDC, CGXBDTListGadget* pGadget)
 {
-    CRect r = pGadget->GetRect();
-    const CString s = pGadget->GetText();
-    if (pGadget->HasFocus()) {
-        pDC->FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
-        const COLORREF crOld = pDC->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
-        pDC->DrawText(s, &r, kGadgetText);
-        pDC->SetTextColor(crOld);
-        return;
-    }
-    pDC->DrawText(s, &r, kGadgetText);
+    DrawFieldGadget(pDC, pGadget->GetRect(), pGadget->GetText(), pGadget->HasFocus());
 }
 
 void CGXDateTimeCtrl::DrawStaticGadget(CDC* pDC, CGXBDTStaticGadget* pGadget)

@@ -382,24 +382,32 @@ void CGXTabbedComboBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nC
         }
     }
     if (!(m_bActive && IsInitializedFor(nRow, nCol)) && !m_pGrid->IsPrinting()) {
-        CString sText;
-        if (GetDisplayText(sText, nRow, nCol, nullptr, style) && !sText.IsEmpty())
-            if (HGLOBAL hDIB = CGXDIBPool::GetPool()->GetDIB(sText)) {
-                Draw3dBackground(pDC, rect, style);
-                const CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
-                UINT nFlags = 0;
-                if (style.GetIncludeHorizontalAlignment())
-                    nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
-                if (style.GetIncludeVerticalAlignment())
-                    nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
-                              : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM
-                                                                                : 0;
-                DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nFlags);
-                CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
-                return;
-            }
+        if (DrawPoolBitmap(*this, pDC, rect, nRow, nCol, style)) {
+            CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+            return;
+        }
     }
     CGXComboBox::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+}
+
+BOOL CGXTabbedComboBox::DrawPoolBitmap(CGXControl& control, CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
+                                       const CGXStyle& style)
+{
+    CString sText;
+    if (!control.GetDisplayText(sText, nRow, nCol, nullptr, style) || sText.IsEmpty()) return FALSE;
+    HGLOBAL hDIB = CGXDIBPool::GetPool()->GetDIB(sText);
+    if (!hDIB) return FALSE;
+    control.Draw3dBackground(pDC, rect, style);
+    const CRect inner = control.ComputeInnerRect(nRow, nCol, &rect, &style);
+    UINT nFlags = 0;
+    if (style.GetIncludeHorizontalAlignment())
+        nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
+    if (style.GetIncludeVerticalAlignment())
+        nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
+                  : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM
+                                                                    : 0;
+    DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nFlags);
+    return TRUE;
 }
 
 // ---- Typing ----

@@ -123,6 +123,10 @@ public:
     // The widest and tallest entry of the style's list in its font (a picture entry by its
     // size), borders not added; both tabbed cells size to it.
     static CSize ChoiceListExtent(CDC* pDC, CGXGridCore* pGrid, const CGXStyle& style);
+    // An inactive tabbed cell whose text names a bitmap of the pool shows that bitmap over the
+    // cell's background, aligned as the style says; FALSE, nothing drawn, when it names none.
+    static BOOL DrawPoolBitmap(CGXControl& control, CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
+                               const CGXStyle& style);
 
     // At most this many columns are measured and shown; a measured column gets room beside its
     // widest field, and the title strip above and below its text.

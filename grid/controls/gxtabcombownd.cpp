@@ -331,22 +331,10 @@ void CGXTabbedComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL
     }
     // Inactive cells show their key's text (an entry of the bound cell's window would name
     // another cell's list), or the pool bitmap that text names.
-    CString sText;
-    if (GetDisplayText(sText, nRow, nCol, nullptr, style) && !sText.IsEmpty())
-        if (HGLOBAL hDIB = CGXDIBPool::GetPool()->GetDIB(sText)) {
-            Draw3dBackground(pDC, rect, style);
-            const CRect inner = ComputeInnerRect(nRow, nCol, &rect, &style);
-            UINT nFlags = 0;
-            if (style.GetIncludeHorizontalAlignment())
-                nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
-            if (style.GetIncludeVerticalAlignment())
-                nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
-                          : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM
-                                                                            : 0;
-            DrawDIB(pDC->GetSafeHdc(), hDIB, inner, 0, nFlags);
-            CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
-            return;
-        }
+    if (CGXTabbedComboBox::DrawPoolBitmap(*this, pDC, rect, nRow, nCol, style)) {
+        CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
+        return;
+    }
     CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 

@@ -69,8 +69,7 @@ GXCell* AllocCell(GXPool* pool)
         b = pool->first;
     }
     if (!b) {
-        b = static_cast<GXBlock*>(std::calloc(1, sizeof(GXBlock)));
-        if (!b) throw std::bad_alloc();
+        b = new GXBlock;
         b->pool = pool;
         PushHead(pool, b);
     }
@@ -85,7 +84,8 @@ GXCell* AllocCell(GXPool* pool)
         }
     }
     GXCell* c = &b->slots[slot];
-    std::memset(static_cast<void*>(c), 0, sizeof(GXCell));
+    std::destroy_at(c);
+    std::construct_at(c);
     c->flags = uint32_t(slot) << 9;
     ++pool->count;
     return c;
@@ -95,12 +95,7 @@ void FreeCell(GXCell* cell)
 {
     GXBlock* b = BlockOf(cell);
     GXPool* pool = b->pool;
-    delete cell->style;
-    cell->style = nullptr;
-    delete cell->formula;
-    cell->formula = nullptr;
-    if (cell->Kind() == gxLongText) std::free(cell->value.text);
-    cell->flags &= ~0xF0u;
+    cell->Release();
     // An iterator may stand on this block: keep the slot unused until the bracket ends, and
     // mark the pool, so that ending a bracket without frees needs no walk over its blocks.
     if (pool->iterating) b->needs_compaction = pool->needs_compaction = 1;
@@ -119,22 +114,16 @@ void FreeCell(GXCell* cell)
         pool->needs_compaction = 1;
     } else {
         Unchain(pool, b);
-        std::free(b);
+        delete b;
     }
 }
 
+// The cells still in the pool's blocks go with them.
 void FreePool(GXPool* pool)
 {
     while (GXBlock* b = pool->first) {
-        for (int i = 0; i < 32; ++i)
-            if (b->mask & (1u << i)) {
-                GXCell* c = &b->slots[i];
-                delete c->style;
-                delete c->formula;
-                if (c->Kind() == gxLongText) std::free(c->value.text);
-            }
         Unchain(pool, b);
-        std::free(b);
+        delete b;
     }
     pool->count = 0;
 }
@@ -150,7 +139,7 @@ void EndPool(GXPool* pool)
         if (b != first) {
             if (!b->mask) {
                 Unchain(pool, b);
-                std::free(b);
+                delete b;
             } else if (b->mask != 0xFFFFFFFFu) {
                 Unchain(pool, b);
                 PushHead(pool, b);
@@ -160,7 +149,7 @@ void EndPool(GXPool* pool)
     }
     if (first && !first->mask && pool->first != first) {
         Unchain(pool, first);
-        std::free(first);
+        delete first;
     }
     pool->needs_compaction = 0;
 }
@@ -205,21 +194,6 @@ CGXStyle* ReplaceCell(int handle, int row, int column)
     return style;
 }
 
-void SetTextValue(GXCell* c, const std::string& text)
-{
-    c->flags &= ~0xF0u;
-    if (text.size() > 8) {
-        c->value.text = static_cast<char*>(std::malloc(text.size() + 1));
-        if (!c->value.text) throw std::bad_alloc();
-        std::memcpy(c->value.text, text.c_str(), text.size() + 1);
-        c->flags |= uint32_t(gxLongText) << 4;
-    } else {
-        std::memset(c->value.inl, 0, 8);
-        std::memcpy(c->value.inl, text.data(), text.size());
-        c->flags |= uint32_t(gxShortText) << 4;
-    }
-}
-
 // Moves an extent edge past emptied rows or columns; false when none is left.
 bool ShrinkEdge(const std::vector<uint32_t>& counts, int base, int& low, int& high, int index)
 {
@@ -236,6 +210,36 @@ bool ShrinkEdge(const std::vector<uint32_t>& counts, int base, int& low, int& hi
 }
 
 }  // namespace
+
+GXCell::~GXCell() { Release(); }
+
+void GXCell::ClearValue()
+{
+    if (Kind() == gxLongText) std::free(value.text);
+    flags &= ~0xF0u;
+    std::memset(&value, 0, sizeof value);
+}
+
+void GXCell::SetText(const std::string& text)
+{
+    ClearValue();
+    if (text.size() > 8) {
+        value.text = static_cast<char*>(std::malloc(text.size() + 1));
+        if (!value.text) throw std::bad_alloc();
+        std::memcpy(value.text, text.c_str(), text.size() + 1);
+        flags |= uint32_t(gxLongText) << 4;
+    } else {
+        std::memcpy(value.inl, text.data(), text.size());
+        flags |= uint32_t(gxShortText) << 4;
+    }
+}
+
+void GXCell::Release()
+{
+    ClearValue();
+    formula = nullptr;
+    style = nullptr;
+}
 
 std::string GXCell::Text() const
 {
@@ -341,7 +345,7 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
                 c->value.number = value->number;
                 c->flags |= uint32_t(gxValNumber) << 4;
             } else if (value->kind == gxLongText || value->kind == gxShortText) {
-                SetTextValue(c, value->text);
+                c->SetText(value->text);
             }
             if (c->Kind() != gxEmpty) c->flags |= GX_CELL_VISITED | GX_CELL_CHANGED;
         }
@@ -375,7 +379,7 @@ int gx_set_text_cell(int handle, int row, int column, const char* text)
     decoded.resize(strnlen(decoded.c_str(), decoded.size()));
     CGXStyle* style = ReplaceCell(handle, row, column);
     GXCell* c = NewCell(s, 0, row, column, gxText, gxEmpty);
-    SetTextValue(c, decoded);
+    c->SetText(decoded);
     c->style = style;
     gx_insert_cell(handle, c);
     RecordCell(handle, c);
@@ -388,7 +392,7 @@ int gx_set_plain_text_cell(int handle, int row, int column, const char* text)
     if (!s || !InBounds(row, column)) return 0;
     CGXStyle* style = ReplaceCell(handle, row, column);
     GXCell* c = NewCell(s, 0, row, column, gxText, gxEmpty);
-    SetTextValue(c, text ? text : "");
+    c->SetText(text ? text : "");
     c->style = style;
     gx_insert_cell(handle, c);
     RecordCell(handle, c);
@@ -456,9 +460,7 @@ void gx_remove_cell(int handle, GXCell* cell)
 CGXStyle* gx_take_cell_style(GXCell* cell)
 {
     if (!cell) return nullptr;
-    CGXStyle* s = cell->style;
-    cell->style = nullptr;
-    return s;
+    return cell->style.release();
 }
 
 GXCell* gx_new_style_cell(int handle, int row, int column)
@@ -476,16 +478,15 @@ GXCell* gx_dup_cell(int handle, const GXCell* cell)
     if (!s || !cell) return nullptr;
     GXPool* pool = BlockOf(const_cast<GXCell*>(cell))->pool;
     GXCell* c = AllocCell(&s->pools[pool->index]);
-    uint32_t slotBits = c->flags;
-    *c = *cell;
-    c->next = nullptr;
-    c->walk = 0;
-    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | (0x3Fu << 9))) | slotBits;
-    c->style = nullptr;
-    c->formula = nullptr;
+    c->row = cell->row;
+    c->column = cell->column;
+    c->stamp = cell->stamp;
+    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | (0x3Fu << 9))) | c->flags;
     if (cell->Kind() == gxLongText) {
         c->flags &= ~0xF0u;  // owns nothing until the copy is made
-        SetTextValue(c, cell->value.text);
+        c->SetText(cell->value.text);
+    } else {
+        c->value = cell->value;
     }
     if (cell->style) c->style = cell->style->Clone();
     if (cell->formula) c->formula = new GXFormula(*cell->formula);
@@ -502,7 +503,7 @@ GXCell* gx_new_cell(int handle, int row, int column, int type, int kind)
 
 void gx_set_cell_text(GXCell* cell, const std::string& text)
 {
-    if (cell) SetTextValue(cell, text);
+    if (cell) cell->SetText(text);
 }
 
 void gx_place_cell(GXCell* cell, int row, int column)

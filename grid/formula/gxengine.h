@@ -57,10 +57,47 @@ constexpr uint32_t GX_CELL_CHANGED = 1u << 18, GX_CELL_CYCLE = 1u << 19, GX_CELL
 // Engine-internal: the cell is in the set a recalculation pass reaches.
 constexpr uint32_t GX_CELL_REACHED = 1u << 21;
 
+// Sole owner of one heap object a cell holds: giving it another pointer frees the one it held,
+// and so does the cell's end. Reads as the pointer it holds; release() hands it over.
+template <class T> class GXOwned {
+public:
+    GXOwned() = default;
+    GXOwned(const GXOwned&) = delete;
+    GXOwned& operator=(const GXOwned&) = delete;
+    ~GXOwned() { delete m_p; }
+    GXOwned& operator=(T* p)
+    {
+        if (p != m_p) {
+            delete m_p;
+            m_p = p;
+        }
+        return *this;
+    }
+    T* release()
+    {
+        T* p = m_p;
+        m_p = nullptr;
+        return p;
+    }
+    T* get() const { return m_p; }
+    operator T*() const { return m_p; }
+    T* operator->() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// A cell lives in a slot of a pool block. It owns its formula, its style and a long text; all
+// three are freed by Release(), when the slot is given up or the block ends.
 struct GXCell {
-    GXCell* next;
-    int row;
-    int column;
+    GXCell() = default;
+    ~GXCell();
+    GXCell(const GXCell&) = delete;
+    GXCell& operator=(const GXCell&) = delete;
+
+    GXCell* next = nullptr;
+    int row = 0;
+    int column = 0;
     union {
         double number;
         char* text;   // long text, owned
@@ -69,12 +106,12 @@ struct GXCell {
             int code;
             int position;
         } error;
-    } value;
-    GXFormula* formula;
-    int stamp;
-    uint32_t flags;
-    CGXStyle* style;
-    int walk;  // order of the cell in a running recalculation walk while its cycle is open, else 0
+    } value{};
+    GXOwned<GXFormula> formula;
+    int stamp = 0;
+    uint32_t flags = 0;
+    GXOwned<CGXStyle> style;
+    int walk = 0;  // order of the cell in a running recalculation walk while its cycle is open, else 0
 
     int Type() const { return int(flags & 0xF); }
     int Kind() const { return int((flags >> 4) & 0xF); }
@@ -82,15 +119,21 @@ struct GXCell {
     bool Stored() const { return flags & GX_CELL_STORED; }
     // The text of a text value (short or long); empty for other kinds.
     std::string Text() const;
+    // Empties the value (kind gxEmpty), freeing a long text.
+    void ClearValue();
+    // A text value in place of the value held: long or short kind by length.
+    void SetText(const std::string& text);
+    // Frees all the cell owns: its value, formula and style.
+    void Release();
 };
 
 struct GXPool;
 struct GXBlock {
-    uint32_t mask;
-    GXBlock* next;
-    GXBlock* prev;
-    GXPool* pool;
-    int needs_compaction;
+    uint32_t mask = 0;
+    GXBlock* next = nullptr;
+    GXBlock* prev = nullptr;
+    GXPool* pool = nullptr;
+    int needs_compaction = 0;
     GXCell slots[32];
 };
 
@@ -193,7 +236,7 @@ GXCell* gx_dup_cell(int handle, const GXCell* cell);
 // A new empty cell, not stored, in the pool its type belongs to (0 the style pool, 3 the formula
 // pool, any other the value pool); null for bad bounds.
 GXCell* gx_new_cell(int handle, int row, int column, int type, int kind);
-// Gives a cell that holds no long text a text value (long or short kind by length).
+// Gives a cell a text value (long or short kind by length) in place of the value it held.
 void gx_set_cell_text(GXCell* cell, const std::string& text);
 // Moves a cell that is not stored to another place (no bounds check).
 void gx_place_cell(GXCell* cell, int row, int column);

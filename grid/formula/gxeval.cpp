@@ -422,13 +422,6 @@ int ResultKind(int handle, GXValue& v)
     }
 }
 
-void FreeValue(GXCell* c)
-{
-    if (c->Kind() == gxLongText) std::free(c->value.text);
-    c->flags &= ~0xF0u;
-    std::memset(&c->value, 0, sizeof c->value);
-}
-
 void SetKind(GXCell* c, int kind) { c->flags = (c->flags & ~0xF0u) | uint32_t(kind) << 4; }
 
 void Message(GXSheet* s, GXCell* cell, int code, const char* extra)
@@ -452,12 +445,12 @@ void gx_evaluate_cell(int handle, GXCell* cell)
     int old = cell->Kind();
     switch (kind) {
     case gxNotAvailable:
-        FreeValue(cell);
+        cell->ClearValue();
         SetKind(cell, gxNotAvailable);
         return;
     case gxError:
         if (old == gxError && cell->value.error.code == v.code) return;
-        FreeValue(cell);
+        cell->ClearValue();
         SetKind(cell, gxError);
         cell->value.error.code = v.code;
         cell->flags |= GX_CELL_CHANGED;
@@ -468,29 +461,20 @@ void gx_evaluate_cell(int handle, GXCell* cell)
         return;
     case gxValNumber:
         if (old == gxValNumber && cell->value.number == v.number) return;
-        FreeValue(cell);
+        cell->ClearValue();
         SetKind(cell, gxValNumber);
         cell->value.number = v.number;
         cell->flags |= GX_CELL_CHANGED;
         return;
     case gxLongText: {
         if ((old == gxLongText || old == gxShortText) && cell->Text() == v.text) return;
-        FreeValue(cell);
-        if (v.text.size() > 8) {
-            cell->value.text = static_cast<char*>(std::malloc(v.text.size() + 1));
-            if (!cell->value.text) throw std::bad_alloc();
-            std::memcpy(cell->value.text, v.text.c_str(), v.text.size() + 1);
-            SetKind(cell, gxLongText);
-        } else {
-            std::memcpy(cell->value.inl, v.text.data(), v.text.size());
-            SetKind(cell, gxShortText);
-        }
+        cell->SetText(v.text);
         cell->flags |= GX_CELL_CHANGED;
         return;
     }
     default:
         if (old == gxEmpty) return;
-        FreeValue(cell);
+        cell->ClearValue();
         cell->flags |= GX_CELL_CHANGED;
         return;
     }

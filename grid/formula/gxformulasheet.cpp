@@ -873,10 +873,8 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
         if (cell) {
             if (cell->style && mode != gxCopy)
                 cell->style->ChangeStyle(rest, mode);
-            else {
-                delete cell->style;
+            else
                 cell->style = rest.Clone();
-            }
         }
     }
     return TRUE;
@@ -1150,10 +1148,7 @@ void CGXFormulaSheet::Assign(const CGXData& other)
                 SetTextRowCol(ROWCOL(r), ROWCOL(c), "");
                 cell = FindCell(ROWCOL(r), ROWCOL(c));
             }
-            if (cell) {
-                delete cell->style;
-                cell->style = style.release();
-            }
+            if (cell) cell->style = style.release();
         }
         for (INT_PTR c = 0; c < row->GetSize(); ++c) bLeft |= row->GetStyle(c) != nullptr;
         if (!bLeft) {

@@ -147,6 +147,32 @@ LRESULT Control::byDefault(UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(h, msg, wp, lp);
 }
 
+void Control::onSetLabelFont(UINT, WPARAM wp, LPARAM lp)
+{
+    font = reinterpret_cast<HFONT>(wp);
+    if (lp) InvalidateRect(h, nullptr, TRUE);
+}
+
+LRESULT Control::onSetLabelText(UINT msg, WPARAM wp, LPARAM lp)
+{
+    LRESULT r = DefWindowProc(h, msg, wp, lp);
+    InvalidateRect(h, nullptr, TRUE);
+    return r;
+}
+
+void Control::selectLabelFont(CDC& dc) const
+{
+    dc.SelectObject(reinterpret_cast<HGDIOBJ>(currentFont()));
+    dc.SetBkMode(TRANSPARENT);
+}
+
+RECT Control::clientRect() const
+{
+    RECT rc;
+    GetClientRect(h, &rc);
+    return rc;
+}
+
 LRESULT Control::onSetIBeam(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (LOWORD(lp) != HTCLIENT) return DefWindowProc(h, msg, wp, lp);

@@ -43,6 +43,13 @@ struct Control {
     // Handlers several controls share.
     void onCaptureChanged(UINT, WPARAM, LPARAM) { tracking = false; }
     LRESULT onSetIBeam(UINT msg, WPARAM wp, LPARAM lp);
+    void onRedraw(UINT, WPARAM, LPARAM) { InvalidateRect(h, nullptr, TRUE); }
+    // The labels' (static text and buttons): what they show changes with their font and text.
+    void onSetLabelFont(UINT, WPARAM wp, LPARAM lp);
+    LRESULT onSetLabelText(UINT msg, WPARAM wp, LPARAM lp);
+    // Readies a label's painting: the control's font, its text drawn over what lies beneath.
+    void selectLabelFont(CDC& dc) const;
+    RECT clientRect() const;
 };
 
 // One row of a control's message table: the message and the method that answers it. A method
@@ -74,6 +81,11 @@ template <class T> struct TableControl : Control {
         return byDefault(msg, wp, lp);
     }
 };
+
+// The rows every label (static text, button) shares: a new font or text, and enabling or
+// disabling, repaint it.
+#define PV_LABEL_ROWS                                                                                                  \
+    Row(WM_SETFONT, &Self::onSetLabelFont), Row(WM_SETTEXT, &Self::onSetLabelText), Row(WM_ENABLE, &Self::onRedraw)
 
 // The rows the edit and the rich edit share: the same messages, answered by methods of the same
 // names.

@@ -6,7 +6,7 @@
 
 namespace pvctl {
 
-struct ProgressCtl : Control {
+struct ProgressCtl : TableControl<ProgressCtl> {
     int low = 0;
     int high = 100;
     int pos = 0;
@@ -14,7 +14,7 @@ struct ProgressCtl : Control {
     COLORREF bar = CLR_DEFAULT;
     COLORREF back = CLR_DEFAULT;
 
-    ProgressCtl(HWND hw, const CREATESTRUCT*) : Control(hw) {}
+    ProgressCtl(HWND hw, const CREATESTRUCT*) : TableControl(hw) {}
 
     int setPos(int p)
     {
@@ -58,67 +58,66 @@ struct ProgressCtl : Control {
         }
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The old range, packed as PBM_SETRANGE answers it.
+    LRESULT setRange(int lo, int hi)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
-        switch (msg) {
-        case WM_GETDLGCODE: return 0;
-        case PBM_SETRANGE: {
-            LRESULT old = MAKELONG(low, high);
-            // Each bound is a 16-bit unsigned number here: 0 to 65,535.
-            low = int(LOWORD(lp));
-            high = int(HIWORD(lp));
-            setPos(pos);
-            InvalidateRect(h, nullptr, TRUE);
-            return old;
-        }
-        case PBM_SETRANGE32: {
-            LRESULT old = MAKELONG(low, high);
-            low = int(wp);
-            high = int(lp);
-            setPos(pos);
-            InvalidateRect(h, nullptr, TRUE);
-            return old;
-        }
-        case PBM_GETRANGE: {
-            if (auto* r = reinterpret_cast<PBRANGE*>(lp)) {
-                r->iLow = low;
-                r->iHigh = high;
-            }
-            return wp ? low : high;
-        }
-        case PBM_SETPOS: return setPos(int(wp));
-        case PBM_GETPOS: return pos;
-        case PBM_DELTAPOS: return setPos(pos + int(wp));
-        case PBM_SETSTEP: {
-            int old = step;
-            step = int(wp);
-            return old;
-        }
-        case PBM_STEPIT: {
-            // Stepping past the end wraps round to the start.
-            int old = pos;
-            int p = pos + step;
-            if (p > high) p = low + (p - high);
-            if (p < low) p = high - (low - p);
-            setPos(p);
-            return old;
-        }
-        case PBM_SETBARCOLOR: {
-            COLORREF o = bar;
-            bar = COLORREF(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return LRESULT(o);
-        }
-        case PBM_SETBKCOLOR: {
-            COLORREF o = back;
-            back = COLORREF(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return LRESULT(o);
-        }
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        LRESULT old = MAKELONG(low, high);
+        low = lo;
+        high = hi;
+        setPos(pos);
+        InvalidateRect(h, nullptr, TRUE);
+        return old;
     }
+    LRESULT setColor(COLORREF& slot, LPARAM lp)
+    {
+        COLORREF o = slot;
+        slot = COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return LRESULT(o);
+    }
+
+    // The messages, one method each; kMessages says which answers which.
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM) { return 0; }
+    // Each bound is a 16-bit unsigned number here: 0 to 65,535.
+    LRESULT onSetRange(UINT, WPARAM, LPARAM lp) { return setRange(int(LOWORD(lp)), int(HIWORD(lp))); }
+    LRESULT onSetRange32(UINT, WPARAM wp, LPARAM lp) { return setRange(int(wp), int(lp)); }
+    LRESULT onGetRange(UINT, WPARAM wp, LPARAM lp)
+    {
+        if (auto* r = reinterpret_cast<PBRANGE*>(lp)) {
+            r->iLow = low;
+            r->iHigh = high;
+        }
+        return wp ? low : high;
+    }
+    LRESULT onSetPos(UINT, WPARAM wp, LPARAM) { return setPos(int(wp)); }
+    LRESULT onGetPos(UINT, WPARAM, LPARAM) { return pos; }
+    LRESULT onDeltaPos(UINT, WPARAM wp, LPARAM) { return setPos(pos + int(wp)); }
+    LRESULT onSetStep(UINT, WPARAM wp, LPARAM)
+    {
+        int old = step;
+        step = int(wp);
+        return old;
+    }
+    LRESULT onStepIt(UINT, WPARAM, LPARAM)
+    {
+        // Stepping past the end wraps round to the start.
+        int old = pos;
+        int p = pos + step;
+        if (p > high) p = low + (p - high);
+        if (p < low) p = high - (low - p);
+        setPos(p);
+        return old;
+    }
+    LRESULT onSetBarColor(UINT, WPARAM, LPARAM lp) { return setColor(bar, lp); }
+    LRESULT onSetBkColor(UINT, WPARAM, LPARAM lp) { return setColor(back, lp); }
+
+    static constexpr Row kMessages[] = {
+        Row(WM_GETDLGCODE, &Self::onGetDlgCode),  Row(PBM_SETRANGE, &Self::onSetRange),
+        Row(PBM_SETRANGE32, &Self::onSetRange32), Row(PBM_GETRANGE, &Self::onGetRange),
+        Row(PBM_SETPOS, &Self::onSetPos),         Row(PBM_GETPOS, &Self::onGetPos),
+        Row(PBM_DELTAPOS, &Self::onDeltaPos),     Row(PBM_SETSTEP, &Self::onSetStep),
+        Row(PBM_STEPIT, &Self::onStepIt),         Row(PBM_SETBARCOLOR, &Self::onSetBarColor),
+        Row(PBM_SETBKCOLOR, &Self::onSetBkColor)};
 };
 
 void RegisterProgress() { RegisterControlClass(PROGRESS_CLASS, CtlProc<ProgressCtl>, CS_GLOBALCLASS); }

@@ -19,119 +19,145 @@ static void paintText(CDC& dc, HWND h, RECT rc, UINT fmt, bool enabled)
 }
 
 // ---- Static ----
-struct StaticCtl : Control {
-    StaticCtl(HWND hw, const CREATESTRUCT*) : Control(hw) {}
+struct StaticCtl : TableControl<StaticCtl> {
+    StaticCtl(HWND hw, const CREATESTRUCT*) : TableControl(hw) {}
     HANDLE image = nullptr;
 
-    void paint(HDC hdc) override
+    UINT type() const { return style() & SS_TYPEMASK; }
+
+    // The rectangles and frames: one colour each, or an etched edge.
+    struct Shape {
+        UINT type;
+        int color;    // a system colour, or -1 for an etched edge
+        bool filled;  // a filled rectangle rather than a frame
+        UINT edge;    // the etched edge's sides
+    };
+    static constexpr Shape kShapes[] = {
+        {SS_BLACKRECT, COLOR_WINDOWFRAME, true, 0},  {SS_GRAYRECT, COLOR_BTNSHADOW, true, 0},
+        {SS_WHITERECT, COLOR_BTNHIGHLIGHT, true, 0}, {SS_BLACKFRAME, COLOR_WINDOWFRAME, false, 0},
+        {SS_GRAYFRAME, COLOR_BTNSHADOW, false, 0},   {SS_WHITEFRAME, COLOR_BTNHIGHLIGHT, false, 0},
+        {SS_ETCHEDHORZ, -1, false, BF_TOP},          {SS_ETCHEDVERT, -1, false, BF_LEFT},
+        {SS_ETCHEDFRAME, -1, false, BF_RECT},
+    };
+
+    // False when the control is no rectangle or frame.
+    bool paintShape(CDC& dc, RECT rc) const
     {
-        CDC* dc = CDC::FromHandle(hdc);
-        RECT rc;
-        GetClientRect(h, &rc);
-        DWORD st = style();
-        UINT type = st & SS_TYPEMASK;
-        HBRUSH br = ParentCtlColor(h, hdc, WM_CTLCOLORSTATIC);
-        switch (type) {
-        case SS_BLACKRECT: dc->FillSolidRect(&rc, GetSysColor(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYRECT: dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNSHADOW)); return;
-        case SS_WHITERECT: dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNHIGHLIGHT)); return;
-        case SS_BLACKFRAME: dc->Draw3dRect(&rc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYFRAME: dc->Draw3dRect(&rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW)); return;
-        case SS_WHITEFRAME:
-            dc->Draw3dRect(&rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
-            return;
-        case SS_ETCHEDHORZ: dc->DrawEdge(&rc, EDGE_ETCHED, BF_TOP); return;
-        case SS_ETCHEDVERT: dc->DrawEdge(&rc, EDGE_ETCHED, BF_LEFT); return;
-        case SS_ETCHEDFRAME: dc->DrawEdge(&rc, EDGE_ETCHED, BF_RECT); return;
-        default: break;
+        for (const Shape& s : kShapes) {
+            if (s.type != type()) continue;
+            if (s.color < 0)
+                dc.DrawEdge(&rc, EDGE_ETCHED, s.edge);
+            else if (s.filled)
+                dc.FillSolidRect(&rc, GetSysColor(s.color));
+            else
+                dc.Draw3dRect(&rc, GetSysColor(s.color), GetSysColor(s.color));
+            return true;
         }
-        if (type == SS_OWNERDRAW) {
-            DRAWITEMSTRUCT dis{ODT_STATIC, id(), 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0u : UINT(ODS_DISABLED), h,
-                               hdc,        rc,   0};
-            SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
-            return;
+        return false;
+    }
+
+    void paintOwnerDraw(HDC hdc, RECT rc)
+    {
+        DRAWITEMSTRUCT dis{ODT_STATIC, id(), 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0u : UINT(ODS_DISABLED), h,
+                           hdc,        rc,   0};
+        SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
+    }
+
+    void paintBitmap(CDC& dc, RECT rc) const
+    {
+        CBitmap* bm = image ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(image)) : nullptr;
+        BITMAP info{};
+        if (!bm || !bm->GetBitmap(&info)) return;
+        CDC mem;
+        mem.CreateCompatibleDC(&dc);
+        CBitmap* old = mem.SelectObject(bm);
+        int x = 0, y = 0;
+        if (style() & SS_CENTERIMAGE) {
+            x = (rc.right - info.bmWidth) / 2;
+            y = (rc.bottom - info.bmHeight) / 2;
         }
-        FillCtlBackground(h, hdc, rc, br);
-        if (type == SS_BITMAP) {
-            CBitmap* bm = image ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(image)) : nullptr;
-            BITMAP info{};
-            if (bm && bm->GetBitmap(&info)) {
-                CDC mem;
-                mem.CreateCompatibleDC(dc);
-                CBitmap* old = mem.SelectObject(bm);
-                int x = 0, y = 0;
-                if (st & SS_CENTERIMAGE) {
-                    x = (rc.right - info.bmWidth) / 2;
-                    y = (rc.bottom - info.bmHeight) / 2;
-                }
-                dc->BitBlt(x, y, info.bmWidth, info.bmHeight, &mem, 0, 0, SRCCOPY);
-                mem.SelectObject(old);
-            }
-            return;
-        }
-        if (type == SS_ICON) return;  // icons carry no pixels of their own in this layer
+        dc.BitBlt(x, y, info.bmWidth, info.bmHeight, &mem, 0, 0, SRCCOPY);
+        mem.SelectObject(old);
+    }
+
+    UINT textFormat() const
+    {
+        const DWORD st = style();
+        const UINT t = type();
         UINT fmt = DT_NOCLIP;
-        if (type == SS_CENTER)
+        if (t == SS_CENTER)
             fmt |= DT_CENTER | DT_WORDBREAK;
-        else if (type == SS_RIGHT)
+        else if (t == SS_RIGHT)
             fmt |= DT_RIGHT | DT_WORDBREAK;
-        else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+        else if (t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP)
             fmt |= DT_SINGLELINE;
         else
             fmt |= DT_WORDBREAK;
         if (st & SS_NOPREFIX) fmt |= DT_NOPREFIX;
         if (st & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
         if (st & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
-        dc->SelectObject(reinterpret_cast<HGDIOBJ>(currentFont()));
-        dc->SetBkMode(TRANSPARENT);
-        paintText(*dc, h, rc, fmt, IsWindowEnabled(h));
+        return fmt;
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    void paint(HDC hdc) override
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
-        switch (msg) {
-        case WM_SETFONT:
-            font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_SETTEXT: {
-            LRESULT r = DefWindowProc(h, msg, wp, lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return r;
-        }
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_NCHITTEST: return (style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-        case WM_LBUTTONDOWN:
-            if (style() & SS_NOTIFY) NotifyParent(h, STN_CLICKED);
-            return 0;
-        case WM_LBUTTONDBLCLK:
-            if (style() & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
-            return 0;
-        case WM_GETDLGCODE: return DLGC_STATIC;
-        case STM_SETIMAGE:
-        case STM_SETICON: {
-            HANDLE old = image;
-            image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wp : lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case STM_GETIMAGE:
-        case STM_GETICON: return reinterpret_cast<LRESULT>(image);
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        CDC* dc = CDC::FromHandle(hdc);
+        const RECT rc = clientRect();
+        const UINT t = type();
+        HBRUSH br = ParentCtlColor(h, hdc, WM_CTLCOLORSTATIC);
+        if (paintShape(*dc, rc)) return;
+        if (t == SS_OWNERDRAW) return paintOwnerDraw(hdc, rc);
+        FillCtlBackground(h, hdc, rc, br);
+        if (t == SS_BITMAP) return paintBitmap(*dc, rc);
+        if (t == SS_ICON) return;  // icons carry no pixels of their own in this layer
+        selectLabelFont(*dc);
+        paintText(*dc, h, rc, textFormat(), IsWindowEnabled(h));
     }
+
+    // The messages, one method each; kMessages says which answers which.
+    LRESULT onNcHitTest(UINT, WPARAM, LPARAM) { return (style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT; }
+    void onLButtonDown(UINT, WPARAM, LPARAM)
+    {
+        if (style() & SS_NOTIFY) NotifyParent(h, STN_CLICKED);
+    }
+    void onLButtonDblClk(UINT, WPARAM, LPARAM)
+    {
+        if (style() & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
+    }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM) { return DLGC_STATIC; }
+    LRESULT onSetImage(UINT msg, WPARAM wp, LPARAM lp)
+    {
+        HANDLE old = image;
+        image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wp : lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    LRESULT onGetImage(UINT, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(image); }
+
+    static constexpr Row kMessages[] = {PV_LABEL_ROWS,
+                                        Row(WM_NCHITTEST, &Self::onNcHitTest),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONDBLCLK, &Self::onLButtonDblClk),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(STM_SETIMAGE, &Self::onSetImage),
+                                        Row(STM_SETICON, &Self::onSetImage),
+                                        Row(STM_GETIMAGE, &Self::onGetImage),
+                                        Row(STM_GETICON, &Self::onGetImage)};
 };
 
 // ---- Button ----
-struct ButtonCtl : Control {
-    ButtonCtl(HWND hw, const CREATESTRUCT*) : Control(hw) {}
+struct ButtonCtl : TableControl<ButtonCtl> {
+    ButtonCtl(HWND hw, const CREATESTRUCT*) : TableControl(hw) {}
     UINT check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
-    bool tracking = false;
     HANDLE image = nullptr;
+
+    // Room for the caption where a button measures it (the group box, the focus rectangle).
+    static constexpr int kCaptionChars = 512;
+    // The check box and radio button mark, and the gap between it and the text.
+    static constexpr int kBoxSize = 13;
+    static constexpr int kBoxGap = 4;
 
     UINT type() const { return style() & BS_TYPEMASK; }
     bool staysAtBottom() const override { return type() == BS_GROUPBOX; }
@@ -141,113 +167,129 @@ struct ButtonCtl : Control {
         UINT t = type();
         return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
     }
+    bool isPush() const
+    {
+        UINT t = type();
+        return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON;
+    }
+    bool isPushLike() const { return (style() & BS_PUSHLIKE) && (isCheck() || isRadio()); }
+    // The caption's extent in the DC's font; false when there is no caption.
+    bool captionExtent(CDC& dc, CSize* ext) const
+    {
+        char buf[kCaptionChars];
+        int n = GetWindowText(h, buf, int(sizeof buf));
+        *ext = dc.GetTextExtent(buf, n);
+        return n > 0;
+    }
 
     void paint(HDC hdc) override
     {
         CDC* dc = CDC::FromHandle(hdc);
-        RECT rc;
-        GetClientRect(h, &rc);
-        UINT t = type();
-        DWORD st = style();
-        bool enabled = IsWindowEnabled(h);
-        dc->SelectObject(reinterpret_cast<HGDIOBJ>(currentFont()));
-        dc->SetBkMode(TRANSPARENT);
-        if (t == BS_OWNERDRAW) {
-            UINT state = (pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-            DRAWITEMSTRUCT dis{ODT_BUTTON, id(), 0, ODA_DRAWENTIRE, state, h, hdc, rc, 0};
-            SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
-            return;
-        }
+        const RECT rc = clientRect();
+        selectLabelFont(*dc);
+        if (type() == BS_OWNERDRAW) return paintOwnerDraw(hdc, rc);
         // Push buttons ask for button colours; check boxes, radio buttons and group boxes for
         // static ones, as dialogs that colour their labels expect.
-        bool pushType = t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON;
-        HBRUSH br = ParentCtlColor(h, hdc, pushType ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
-        if (t == BS_GROUPBOX) {
-            // Group boxes lie below the controls they frame (see Dispatch), so filling the
-            // inside never covers them.
-            if (br) dc->FillRect(&rc, CBrush::FromHandle(br));
-            TEXTMETRIC tm{};
-            dc->GetTextMetrics(&tm);
-            char buf[512];
-            int n = GetWindowText(h, buf, int(sizeof buf));
-            CSize ext = dc->GetTextExtent(buf, n);
-            RECT frame = rc;
-            frame.top += tm.tmHeight / 2;
-            // Etched: a shadow line with a highlight inside it, the inside left alone.
-            RECT inner = frame;
-            inner.left += 1;
-            inner.top += 1;
-            dc->Draw3dRect(&inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
-            RECT outer = frame;
-            outer.right -= 1;
-            outer.bottom -= 1;
-            dc->Draw3dRect(&outer, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
-            if (n > 0) {
-                RECT tr{8, 0, 8 + ext.cx + 4, tm.tmHeight};
-                dc->FillSolidRect(&tr, GetSysColor(COLOR_BTNFACE));
-                tr.left += 2;
-                paintText(*dc, h, tr, DT_SINGLELINE | DT_NOCLIP, enabled);
-            }
-            return;
-        }
-        bool pushLike = (st & BS_PUSHLIKE) && (isCheck() || isRadio());
-        if (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON || pushLike) {
-            dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-            RECT r = rc;
-            bool sunk = pushed || (pushLike && check == BST_CHECKED);
-            if (t == BS_DEFPUSHBUTTON) {
-                dc->Draw3dRect(&r, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
-                rInflate(&r, -1, -1);
-            }
-            if (sunk) {
-                dc->Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
-            } else {
-                dc->DrawEdge(&r, EDGE_RAISED, BF_RECT);
-            }
-            RECT tr = rc;
-            if (sunk) rOffset(&tr, 1, 1);
-            UINT fmt = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-            if (st & BS_MULTILINE) fmt = DT_CENTER | DT_WORDBREAK;
-            paintText(*dc, h, tr, fmt, enabled);
-            if (focused) {
-                RECT fr = rc;
-                rInflate(&fr, -4, -4);
-                dc->DrawFocusRect(&fr);
-            }
-            return;
-        }
-        // Check boxes and radio buttons: the box, then the text beside it.
+        HBRUSH br = ParentCtlColor(h, hdc, isPush() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+        if (type() == BS_GROUPBOX) return paintGroupBox(*dc, rc, br);
+        if (isPush() || isPushLike()) return paintPushButton(*dc, rc);
         FillCtlBackground(h, hdc, rc, br);
-        int box = 13;
-        bool left = (st & BS_LEFTTEXT) != 0;
-        RECT boxR{left ? rc.right - box : 0, (rc.bottom - box) / 2, 0, 0};
-        boxR.right = boxR.left + box;
-        boxR.bottom = boxR.top + box;
+        paintCheckBox(*dc, rc);
+    }
+
+    void paintOwnerDraw(HDC hdc, RECT rc)
+    {
+        UINT state =
+            (pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED));
+        DRAWITEMSTRUCT dis{ODT_BUTTON, id(), 0, ODA_DRAWENTIRE, state, h, hdc, rc, 0};
+        SendMessage(GetParent(h), WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
+    }
+
+    void paintGroupBox(CDC& dc, RECT rc, HBRUSH br)
+    {
+        // Group boxes lie below the controls they frame (see Dispatch), so filling the
+        // inside never covers them.
+        if (br) dc.FillRect(&rc, CBrush::FromHandle(br));
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        RECT frame = rc;
+        frame.top += tm.tmHeight / 2;
+        // Etched: a shadow line with a highlight inside it, the inside left alone.
+        RECT inner = frame;
+        inner.left += 1;
+        inner.top += 1;
+        dc.Draw3dRect(&inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
+        RECT outer = frame;
+        outer.right -= 1;
+        outer.bottom -= 1;
+        dc.Draw3dRect(&outer, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        CSize ext;
+        if (!captionExtent(dc, &ext)) return;
+        RECT tr{8, 0, 8 + ext.cx + 4, tm.tmHeight};
+        dc.FillSolidRect(&tr, GetSysColor(COLOR_BTNFACE));
+        tr.left += 2;
+        paintText(dc, h, tr, DT_SINGLELINE | DT_NOCLIP, IsWindowEnabled(h));
+    }
+
+    void paintPushButton(CDC& dc, RECT rc)
+    {
+        dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+        RECT r = rc;
+        bool sunk = pushed || (isPushLike() && check == BST_CHECKED);
+        if (type() == BS_DEFPUSHBUTTON) {
+            dc.Draw3dRect(&r, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+            rInflate(&r, -1, -1);
+        }
+        if (sunk)
+            dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        else
+            dc.DrawEdge(&r, EDGE_RAISED, BF_RECT);
+        RECT tr = rc;
+        if (sunk) rOffset(&tr, 1, 1);
+        UINT fmt = (style() & BS_MULTILINE) ? DT_CENTER | DT_WORDBREAK : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+        paintText(dc, h, tr, fmt, IsWindowEnabled(h));
+        if (!focused) return;
+        RECT fr = rc;
+        rInflate(&fr, -4, -4);
+        dc.DrawFocusRect(&fr);
+    }
+
+    // Check boxes and radio buttons: the box, then the text beside it.
+    void paintCheckBox(CDC& dc, RECT rc)
+    {
+        const DWORD st = style();
+        const bool left = (st & BS_LEFTTEXT) != 0;
+        RECT boxR{left ? rc.right - kBoxSize : 0, (rc.bottom - kBoxSize) / 2, 0, 0};
+        boxR.right = boxR.left + kBoxSize;
+        boxR.bottom = boxR.top + kBoxSize;
+        dc.DrawFrameControl(&boxR, DFC_BUTTON, boxState());
+        RECT tr = rc;
+        if (left)
+            tr.right -= kBoxSize + kBoxGap;
+        else
+            tr.left += kBoxSize + kBoxGap;
+        UINT fmt = (st & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+        if ((st & BS_CENTER) == BS_RIGHT) fmt |= DT_RIGHT;
+        paintText(dc, h, tr, fmt, IsWindowEnabled(h));
+        CSize ext;
+        if (!focused || !captionExtent(dc, &ext)) return;
+        RECT fr{tr.left - 1, (rc.bottom - ext.cy) / 2 - 1, 0, 0};
+        fr.right = fr.left + ext.cx + 2;
+        fr.bottom = fr.top + ext.cy + 2;
+        dc.DrawFocusRect(&fr);
+    }
+
+    UINT boxState() const
+    {
+        const UINT t = type();
         UINT state = isRadio()                                ? DFCS_BUTTONRADIO
                      : (t == BS_3STATE || t == BS_AUTO3STATE) ? DFCS_BUTTON3STATE
                                                               : DFCS_BUTTONCHECK;
         if (check == BST_CHECKED || check == BST_INDETERMINATE) state |= DFCS_CHECKED;
         if (check == BST_INDETERMINATE) state |= DFCS_BUTTON3STATE;
         if (pushed) state |= DFCS_PUSHED;
-        if (!enabled) state |= DFCS_INACTIVE;
-        dc->DrawFrameControl(&boxR, DFC_BUTTON, state);
-        RECT tr = rc;
-        if (left)
-            tr.right -= box + 4;
-        else
-            tr.left += box + 4;
-        UINT fmt = (st & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-        if ((st & BS_CENTER) == BS_RIGHT) fmt |= DT_RIGHT;
-        paintText(*dc, h, tr, fmt, enabled);
-        if (focused) {
-            char buf[512];
-            int n = GetWindowText(h, buf, int(sizeof buf));
-            CSize ext = dc->GetTextExtent(buf, n);
-            RECT fr{tr.left - 1, (rc.bottom - ext.cy) / 2 - 1, 0, 0};
-            fr.right = fr.left + ext.cx + 2;
-            fr.bottom = fr.top + ext.cy + 2;
-            if (n > 0) dc->DrawFocusRect(&fr);
-        }
+        if (!IsWindowEnabled(h)) state |= DFCS_INACTIVE;
+        return state;
     }
 
     // The automatic buttons change their state on a click; radio buttons clear their group.
@@ -300,115 +342,117 @@ struct ButtonCtl : Control {
         InvalidateRect(h, nullptr, TRUE);
     }
 
-    LRESULT proc(UINT msg, WPARAM wp, LPARAM lp) override
+    // The messages, one method each; kMessages says which answers which.
+    LRESULT onNcHitTest(UINT, WPARAM, LPARAM) { return type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT; }
+    LRESULT onGetDlgCode(UINT, WPARAM, LPARAM)
     {
-        if (LRESULT r; PaintMessage(*this, msg, wp, &r)) return r;
-        switch (msg) {
-        case WM_SETFONT:
-            font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
-        case WM_SETTEXT: {
-            LRESULT r = DefWindowProc(h, msg, wp, lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return r;
-        }
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_NCHITTEST: return type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
-        case WM_GETDLGCODE: {
-            UINT t = type();
-            if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-            if (t == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-            if (isRadio()) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-            if (t == BS_GROUPBOX) return DLGC_STATIC;
-            return DLGC_BUTTON;
-        }
-        case WM_SETFOCUS:
-            focused = true;
-            InvalidateRect(h, nullptr, TRUE);
-            if (style() & BS_NOTIFY) NotifyParent(h, BN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            focused = false;
-            if (tracking) {
-                tracking = false;
-                ReleaseCapture();
-            }
-            setPushed(false);
-            InvalidateRect(h, nullptr, TRUE);
-            if (style() & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (type() == BS_GROUPBOX) return 0;
-            if (msg == WM_LBUTTONDBLCLK && (style() & BS_NOTIFY)) {
-                NotifyParent(h, BN_DOUBLECLICKED);
-                return 0;
-            }
-            SetFocus(h);
-            SetCapture(h);
-            tracking = true;
-            setPushed(true);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (tracking) {
-                RECT rc;
-                GetClientRect(h, &rc);
-                POINT p = lpPoint(lp);
-                setPushed(rHit(rc, p));
-            }
-            return 0;
-        case WM_LBUTTONUP:
-            if (tracking) {
-                tracking = false;
-                bool was = pushed;
-                setPushed(false);
-                ReleaseCapture();
-                if (was) clicked();
-            }
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (tracking) {
-                tracking = false;
-                setPushed(false);
-            }
-            return 0;
-        case WM_KEYDOWN:
-            if (wp == VK_SPACE && type() != BS_GROUPBOX) setPushed(true);
-            return 0;
-        case WM_KEYUP:
-            if (wp == VK_SPACE && pushed) {
-                setPushed(false);
-                clicked();
-            }
-            return 0;
-        case WM_CHAR: return 0;
-        case BM_GETCHECK: return (isCheck() || isRadio()) ? check : 0;
-        case BM_SETCHECK:
-            if (isCheck() || isRadio()) setCheck(UINT(wp));
-            return 0;
-        case BM_GETSTATE: return check | (pushed ? BST_PUSHED : 0) | (focused ? BST_FOCUS : 0);
-        case BM_SETSTATE: setPushed(wp != 0); return 0;
-        case BM_SETSTYLE: {
-            DWORD st = (style() & ~DWORD(0xFFFF)) | DWORD(wp & 0xFFFF);
-            SetWindowLong(h, GWL_STYLE, LONG_PTR(st));
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case BM_CLICK:
-            if (IsWindowEnabled(h)) clicked();
-            return 0;
-        case BM_SETIMAGE: {
-            HANDLE old = image;
-            image = reinterpret_cast<HANDLE>(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case BM_GETIMAGE: return reinterpret_cast<LRESULT>(image);
-        default: return DefWindowProc(h, msg, wp, lp);
-        }
+        UINT t = type();
+        if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (t == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        if (isRadio()) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (t == BS_GROUPBOX) return DLGC_STATIC;
+        return DLGC_BUTTON;
     }
+    void onSetFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = true;
+        InvalidateRect(h, nullptr, TRUE);
+        if (style() & BS_NOTIFY) NotifyParent(h, BN_SETFOCUS);
+    }
+    void onKillFocus(UINT, WPARAM, LPARAM)
+    {
+        focused = false;
+        stopTracking();
+        setPushed(false);
+        InvalidateRect(h, nullptr, TRUE);
+        if (style() & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
+    }
+    void onLButtonDown(UINT msg, WPARAM, LPARAM)
+    {
+        if (type() == BS_GROUPBOX) return;
+        if (msg == WM_LBUTTONDBLCLK && (style() & BS_NOTIFY)) return NotifyParent(h, BN_DOUBLECLICKED);
+        SetFocus(h);
+        SetCapture(h);
+        tracking = true;
+        setPushed(true);
+    }
+    void onMouseMove(UINT, WPARAM, LPARAM lp)
+    {
+        if (tracking) setPushed(rHit(clientRect(), lpPoint(lp)));
+    }
+    void onLButtonUp(UINT, WPARAM, LPARAM)
+    {
+        if (!tracking) return;
+        tracking = false;
+        bool was = pushed;
+        setPushed(false);
+        ReleaseCapture();
+        if (was) clicked();
+    }
+    void onButtonCaptureChanged(UINT, WPARAM, LPARAM)
+    {
+        if (!tracking) return;
+        tracking = false;
+        setPushed(false);
+    }
+    void onKeyDown(UINT, WPARAM wp, LPARAM)
+    {
+        if (wp == VK_SPACE && type() != BS_GROUPBOX) setPushed(true);
+    }
+    void onKeyUp(UINT, WPARAM wp, LPARAM)
+    {
+        if (wp != VK_SPACE || !pushed) return;
+        setPushed(false);
+        clicked();
+    }
+    void onChar(UINT, WPARAM, LPARAM) {}
+    LRESULT onGetCheck(UINT, WPARAM, LPARAM) { return (isCheck() || isRadio()) ? check : 0; }
+    void onSetCheck(UINT, WPARAM wp, LPARAM)
+    {
+        if (isCheck() || isRadio()) setCheck(UINT(wp));
+    }
+    LRESULT onGetState(UINT, WPARAM, LPARAM) { return check | (pushed ? BST_PUSHED : 0) | (focused ? BST_FOCUS : 0); }
+    void onSetState(UINT, WPARAM wp, LPARAM) { setPushed(wp != 0); }
+    void onSetStyle(UINT, WPARAM wp, LPARAM lp)
+    {
+        // The button's own style is the low word; the window's bits stay.
+        setStyleBits(0xFFFF, DWORD(wp & 0xFFFF));
+        if (lp) InvalidateRect(h, nullptr, TRUE);
+    }
+    void onClick(UINT, WPARAM, LPARAM)
+    {
+        if (IsWindowEnabled(h)) clicked();
+    }
+    LRESULT onSetImage(UINT, WPARAM, LPARAM lp)
+    {
+        HANDLE old = image;
+        image = reinterpret_cast<HANDLE>(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    LRESULT onGetImage(UINT, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(image); }
+
+    static constexpr Row kMessages[] = {PV_LABEL_ROWS,
+                                        Row(WM_NCHITTEST, &Self::onNcHitTest),
+                                        Row(WM_GETDLGCODE, &Self::onGetDlgCode),
+                                        Row(WM_SETFOCUS, &Self::onSetFocus),
+                                        Row(WM_KILLFOCUS, &Self::onKillFocus),
+                                        Row(WM_LBUTTONDOWN, &Self::onLButtonDown),
+                                        Row(WM_LBUTTONDBLCLK, &Self::onLButtonDown),
+                                        Row(WM_MOUSEMOVE, &Self::onMouseMove),
+                                        Row(WM_LBUTTONUP, &Self::onLButtonUp),
+                                        Row(WM_CAPTURECHANGED, &Self::onButtonCaptureChanged),
+                                        Row(WM_KEYDOWN, &Self::onKeyDown),
+                                        Row(WM_KEYUP, &Self::onKeyUp),
+                                        Row(WM_CHAR, &Self::onChar),
+                                        Row(BM_GETCHECK, &Self::onGetCheck),
+                                        Row(BM_SETCHECK, &Self::onSetCheck),
+                                        Row(BM_GETSTATE, &Self::onGetState),
+                                        Row(BM_SETSTATE, &Self::onSetState),
+                                        Row(BM_SETSTYLE, &Self::onSetStyle),
+                                        Row(BM_CLICK, &Self::onClick),
+                                        Row(BM_SETIMAGE, &Self::onSetImage),
+                                        Row(BM_GETIMAGE, &Self::onGetImage)};
 };
 
 void RegisterStatic()

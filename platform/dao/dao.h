@@ -26,11 +26,3 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daorecordset.h"
-
-#include <functional>
-#include <string>
-
-// Benchmarks and tests see every statement the layer hands the engine, as the engine gets it,
-// so a measurement can replay exactly what the program ran. An empty function stops it.
-using PvDaoStatementObserver = std::function<void(const std::string& engineSql)>;
-void PvDaoSetStatementObserver(PvDaoStatementObserver observer);

@@ -626,12 +626,23 @@ int TraceStatement(unsigned type, void*, void* p, void* x)
     return 0;
 }
 
+void TraceConnection(sqlite3* db)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement, nullptr);
+}
+
 }  // namespace
 
 void PvSetStatementLog(std::vector<PvStatementRun>* pLog)
 {
     g_pStatementLog = pLog;
     g_runningStatements.clear();
+    if (!pLog) return;
+    // A database the program already holds open is shared by the next open of the same file:
+    // its statements are the program's too.
+    std::lock_guard<std::mutex> guard(LockMutex());
+    for (const SharedConnection& s : SharedConnections())
+        if (std::shared_ptr<pvdao::Connection> conn = s.conn.lock(); conn && conn->db) TraceConnection(conn->db);
 }
 
 void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool create)
@@ -654,9 +665,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
-        if (g_pStatementLog || TheStatementFile())
-            sqlite3_trace_v2(conn.db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement,
-                             nullptr);
+        if (g_pStatementLog || TheStatementFile()) TraceConnection(conn.db);
     };
     openConnection(true);
     if (create) {

@@ -22,8 +22,9 @@ struct PvStatementRun {
     std::string sql, expanded;
     long rows = 0;
 };
-// Writes every run of a statement on the connections opened while it is set into the log, so that
-// a benchmark or a test sees what the program itself asked of the engine; null stops.
+// Writes every run of a statement into the log, on the connections opened while it is set and on
+// the shared ones already open, so that a benchmark or a test sees what the program itself asked
+// of the engine; null stops.
 void PvSetStatementLog(std::vector<PvStatementRun>* pLog);
 
 class CDaoRecordCounter;

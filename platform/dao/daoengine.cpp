@@ -116,17 +116,8 @@ void Connection::BeforeWrite()
     }
 }
 
-namespace {
-PvDaoStatementObserver& StatementObserver()
-{
-    static PvDaoStatementObserver observer;
-    return observer;
-}
-}  // namespace
-
 sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& jetText)
 {
-    if (StatementObserver()) StatementObserver()(sql);
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, &tail);
@@ -145,8 +136,6 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& jet
 }
 
 }  // namespace pvdao
-
-void PvDaoSetStatementObserver(PvDaoStatementObserver observer) { pvdao::StatementObserver() = std::move(observer); }
 
 namespace pvdao {
 

@@ -134,11 +134,13 @@ TEST_F(ListsClose, ALongOutlineIsStoredInOneReadOfTheTable)
     texts[500] = "o'NEIL";
     texts[999] = "open folder";
     LongOutline outline(std::move(texts));
-    int updates = 0;
-    PvDaoSetStatementObserver([&](const std::string& sql) { updates += ::strncasecmp(sql.c_str(), "UPDATE", 6) == 0; });
+    std::vector<PvStatementRun> runs;
+    PvSetStatementLog(&runs);
     MsgBoxLog log;
     EXPECT_TRUE(StoreOutlineState(m_path.c_str(), outline));
-    PvDaoSetStatementObserver(nullptr);
+    PvSetStatementLog(nullptr);
+    int updates = 0;
+    for (const PvStatementRun& run : runs) updates += ::strncasecmp(run.sql.c_str(), "UPDATE", 6) == 0;
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(updates, 2);  // every row cleared, then the shown ones set
     const std::map<std::string, long> want = {{"Favorites", 0}, {"Open", 1},  {"ONeil", 1},

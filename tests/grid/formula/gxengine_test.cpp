@@ -93,6 +93,31 @@ TEST_F(EngineSheet, StyleSurvivesReplacement)
     delete style;
 }
 
+// A cell frees what it held when it is given another text or style, and whatever it holds when
+// the sheet goes (the sanitizer build reports a leak or a double free otherwise).
+TEST_F(EngineSheet, ACellFreesWhatItHeldWhenGivenAnother)
+{
+    ASSERT_EQ(gx_set_text_cell(h, 1, 1, "a long first text"), 1);
+    GXCell* c = gx_find_cell(h, 1, 1);
+    ASSERT_NE(c, nullptr);
+    gx_set_cell_text(c, "a long second text");
+    EXPECT_EQ(c->Text(), "a long second text");
+    gx_set_cell_text(c, "short");
+    EXPECT_EQ(c->Kind(), gxShortText);
+    gx_set_cell_text(c, "a long third text");
+    EXPECT_EQ(c->Kind(), gxLongText);
+    c->style = new CGXStyle;
+    c->style = new CGXStyle;
+    ASSERT_EQ(gx_set_formula_cell(h, 2, 1, "=A1"), 1);
+    GXCell* copy = gx_dup_cell(h, gx_find_cell(h, 2, 1));
+    ASSERT_NE(copy, nullptr);
+    gx_remove_cell(h, copy);
+    GXCell* text = gx_dup_cell(h, c);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text(), "a long third text");
+    gx_remove_cell(h, text);
+}
+
 TEST_F(EngineSheet, ExtentShrinksAsCellsGo)
 {
     GXRange r;

@@ -123,6 +123,27 @@ TEST_F(DaoTest, ExclusiveOpenLocksOutOthersUntilClosed)
     }
 }
 
+// The viewer holds its database open; what a later open of the same file runs goes through that
+// shared connection and is still the program's to log.
+TEST_F(DaoTest, StatementLogSeesTheSharedConnectionAlreadyOpen)
+{
+    const std::string path = MakeDb("dir.mdb", {"CREATE TABLE T (x LONG)", "INSERT INTO T VALUES (1)"});
+    CDaoDatabase held;
+    held.Open(path.c_str(), FALSE, FALSE, kTestKey);
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    {
+        CDaoDatabase later;
+        later.Open(path.c_str(), FALSE, FALSE, kTestKey);
+        later.Execute("UPDATE T SET x = 2", dbFailOnError);
+    }
+    PvSetStatementLog(nullptr);
+    held.Execute("UPDATE T SET x = 3", dbFailOnError);
+    size_t updates = 0;
+    for (const PvStatementRun& run : log) updates += run.sql.rfind("UPDATE", 0) == 0;
+    EXPECT_EQ(updates, 1u);
+}
+
 TEST_F(DaoTest, ExecuteRunsJetStatementsAndReportsErrors)
 {
     const std::string path =

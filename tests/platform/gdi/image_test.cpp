@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <stb/stb_image_write.h>
 #include <zlib.h>
 
 using Images = GdiCanvas;
@@ -16,11 +15,12 @@ namespace {
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A picture kept as a fuzz seed, whole; empty when it is missing (every seed holds bytes).
-std::string readSeed(const std::string& name)
+std::string readWhole(const std::string& path)
 {
-    std::ifstream in(std::string(PV_IMAGE_SEEDS) + "/" + name, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+std::string readSeed(const std::string& name) { return readWhole(std::string(PV_IMAGE_SEEDS) + "/" + name); }
 
 // A 2 x 1 24-bit BMP: a blue pixel, then a red one.
 std::string tinyBmp()
@@ -88,15 +88,10 @@ TEST_F(Images, PngRoundTripAndOtherFormats)
     EXPECT_EQ(pixelOf(fromBmp, 1, 0), RGB(255, 0, 0));
     std::remove(bmp.c_str());
 
-    // JPEG: a flat colour survives the lossy round trip closely.
-    std::vector<unsigned char> rgb(16 * 16 * 3);
-    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 50;
-    std::string jpg;
-    ASSERT_TRUE(stbi_write_jpg_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size));
-        },
-        &jpg, 16, 16, 3, rgb.data(), 95));
+    // JPEG: a flat colour survives the lossy round trip closely. The file is a 16 x 16 picture of
+    // RGB(200, 100, 50), written once at quality 95 by another encoder than ours.
+    const std::string jpg = readWhole(std::string(PV_IMAGE_FIXTURES) + "/flat-orange-16x16.jpg");
+    ASSERT_FALSE(jpg.empty()) << "missing fixture";
     CBitmap fromJpg;
     ASSERT_TRUE(fromJpg.PvLoadImageMemory(jpg.data(), jpg.size()));
     const COLORREF c = pixelOf(fromJpg, 8, 8);
