@@ -40,7 +40,7 @@ protected:
     CGXGridParam& Param() { return *m_grid->GetParam(); }
     INT_PTR UndoCount() { return Param().GetUndoList().GetCount(); }
     INT_PTR RedoCount() { return Param().GetRedoList().GetCount(); }
-    CGXCommandFactory& Factory() { return *dynamic_cast<CGXCommandFactory*>(m_grid->m_pUndoImp); }
+    CGXCommandFactory& Factory() { return *dynamic_cast<CGXCommandFactory*>(m_grid->GetUndoImp()); }
 
     // What an Undo menu item (empty text, so "Undo %1") shows now.
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(UndoTest, TheStandardFactoryIsInstalled)
 {
-    ASSERT_NE(dynamic_cast<CGXCommandFactory*>(m_grid->m_pUndoImp), nullptr);
+    ASSERT_NE(dynamic_cast<CGXCommandFactory*>(m_grid->GetUndoImp()), nullptr);
     const size_t n = m_grid->GetDeleteListCount();
     m_grid->InstallCommandFactory();
     EXPECT_EQ(m_grid->GetDeleteListCount(), n) << "once per grid";
@@ -189,7 +189,7 @@ TEST_F(UndoTest, TheMenuNamesTheChange)
     menu.AppendMenu(MF_STRING, kUndoId + 1, "Undo");
     ui.m_nID = kUndoId + 1;
     ui.m_pMenu = &menu;
-    m_grid->m_sUndoMenuFormat.Empty();
+    m_grid->UndoMenuFormat(TRUE).Empty();
     EXPECT_TRUE(m_grid->CanUndo(&ui));
     EXPECT_EQ(ui.m_text, "&Undo Removing rows ...\tCtrl+Z");
     // Redo from an empty menu text.
