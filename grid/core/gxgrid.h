@@ -1008,7 +1008,7 @@ public:
     static constexpr int kHitMargin = 8;
     static constexpr ROWCOL GX_INVALID = ROWCOL(-1);
 
-protected:
+private:
     // ---- Data: the state behind the operations above ---------------------------------------------
     // Feature objects (null until installed; see gxfeature.h).
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
@@ -1017,11 +1017,9 @@ protected:
     CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
     CGXGridFloatCellsImp* m_pFloatCellsImp = nullptr;
     CGXGridMergeCellsImp* m_pMergeCellsImp = nullptr;
-    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
     CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
     CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
     CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
-    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
     CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
     CGXGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
     CGXGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
@@ -1056,11 +1054,7 @@ protected:
     BOOL m_bFirstSplitterCol = TRUE;
 
     // Current cell.
-    ROWCOL m_nCurrentRow = 0;
-    ROWCOL m_nCurrentCol = 0;
-    BOOL m_bHasCurrentCell = FALSE;
     BOOL m_bLockCurrentCell = FALSE;  // set while the current cell changes
-    CString m_sWarningText;
     // A current cell requested while a command runs (moved to when it ends).
     BOOL m_bPendingCurrentCell = FALSE;
     BOOL m_bPendingSetCurrent = FALSE;
@@ -1071,9 +1065,6 @@ protected:
     ROWCOL m_nLastInitCol = ROWCOL(-1);
 
     // Scroll position.
-    ROWCOL m_nTopRow = 1;
-    ROWCOL m_nLeftCol = 1;
-    ROWCOL m_nPrintTopRow = 1;
     ROWCOL m_nPrintLeftCol = 1;
     // Hosts whose window is hidden while it is set up still want their bars kept.
     BOOL m_bForceScrollBarUpdate = FALSE;
@@ -1103,7 +1094,6 @@ protected:
     BOOL m_bFindCanceled = FALSE;
 
     // Clipboard.
-    DWORD m_nClipboardFlags = 0x18;  // text and styles
     CString m_sCopySeparator;
     CString m_sPasteSeparator;
     ROWCOL m_nCopiedRows = 0;
@@ -1145,7 +1135,6 @@ protected:
 
     // Current cell and keys.
     BOOL m_bFocusFromGrid = FALSE;
-    BOOL m_bLosingFocus = FALSE;  // a view host sets it while the grid's kill-focus runs
     BOOL m_bTakingFocus = FALSE;  // the grid takes the focus itself: its focus handlers stand by
     BOOL m_bWarningShown = FALSE;
     BOOL m_bMovingCurrentCell = FALSE;
@@ -1158,6 +1147,21 @@ protected:
     BOOL m_bLastActivateResult = FALSE;
     HWND m_hLastFocusWnd = nullptr;
     BOOL m_bDropDownOpen = FALSE;  // a cell's drop-down list is open
+
+protected:
+    // The state the record grids and views drive themselves.
+    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
+    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
+    ROWCOL m_nCurrentRow = 0;
+    ROWCOL m_nCurrentCol = 0;
+    BOOL m_bHasCurrentCell = FALSE;
+    CString m_sWarningText;
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrintTopRow = 1;
+    DWORD m_nClipboardFlags = 0x18;  // text and styles
+    BOOL m_bLosingFocus = FALSE;     // a view host sets it while the grid's kill-focus runs
+
     // Current cell and keys: the steps of placing, moving and the key-down table.
     struct LeavingCell;
     int CurrentCellMoveKind(ROWCOL nRow, ROWCOL nCol);

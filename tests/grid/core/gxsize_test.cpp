@@ -18,7 +18,7 @@ struct UnitGrid : CGXGridCore {
     BitsHide hide;
     UnitGrid(ROWCOL nRows = 5, ROWCOL nCols = 5)
     {
-        m_pHideCellsImp = &hide;
+        SetHideCellsImp(&hide);
         InitGridLibrary(nullptr);
         Initialize();
         GetData()->SetRowCount(nRows);
