@@ -79,7 +79,7 @@ void BM_FindNextWithoutMatch(benchmark::State& state)
     CGXGridCore& grid = *Grid().grid;
     for (auto _ : state) {
         grid.PlaceCurrentCell(1, 2, 0);
-        benchmark::DoNotOptimize(grid.m_pFindReplaceImp->FindNext(&grid, "nobody", TRUE, FALSE));
+        benchmark::DoNotOptimize(grid.GetFindReplaceImp()->FindNext(&grid, "nobody", TRUE, FALSE));
     }
 }
 BENCHMARK(BM_FindNextWithoutMatch)->Unit(benchmark::kMillisecond);

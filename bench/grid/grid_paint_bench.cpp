@@ -113,12 +113,12 @@ void BM_SpanRepaint(benchmark::State& state)
     CFixedCovered covered;
     covered.m_area = CGXCellRange(1, 2, 100000, 2);
     if (state.range(0)) {
-        w.grid->m_pCoveredCellsImp = &covered;
+        w.grid->SetCoveredCellsImp(&covered);
         w.grid->InstallDrawSpannedCellsImp();
     }
     w.Repaint();
     for (auto _ : state) w.Repaint();
-    w.grid->m_pCoveredCellsImp = nullptr;
+    w.grid->SetCoveredCellsImp(nullptr);
     state.SetLabel(state.range(0) ? "one span over column 2" : "no span");
 }
 BENCHMARK(BM_SpanRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -156,7 +156,7 @@ void BM_MeasureWrapped(benchmark::State& state)
     Window w(100000, 1);
     w.grid->ModifyStandardStyle(CGXStyle().SetWrapText(TRUE));
     CGXControl* pStatic = w.grid->GetRegisteredControl(GX_IDS_CTRL_STATIC);
-    auto* pImp = static_cast<CGXCalcSizeImp*>(w.grid->m_pCalcSizeImp);
+    auto* pImp = static_cast<CGXCalcSizeImp*>(w.grid->GetCalcSizeImp());
     CCountingDC dc;
     dc.CreateCompatibleDC(nullptr);
     long nHeights = 0;

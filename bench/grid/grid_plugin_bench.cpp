@@ -123,7 +123,7 @@ void BM_MoveReplacesTip(benchmark::State& state)
     Window w(TRUE);
     const LPARAM a = w.CellPoint(30, 2), b = w.CellPoint(31, 2);
     w.grid->SendMessage(WM_MOUSEMOVE, 0, a);
-    auto* pTips = static_cast<CGXCellTipPlugin*>(w.grid->m_pCellTipPlugin);
+    auto* pTips = static_cast<CGXCellTipPlugin*>(w.grid->GetCellTipPlugin());
     pTips->ShowTip();
     for (auto _ : state) {
         w.grid->SendMessage(WM_MOUSEMOVE, 0, b);

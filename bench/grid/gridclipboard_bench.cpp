@@ -25,7 +25,7 @@ BenchGridWindow& Source()
             for (ROWCOL c = 1; c <= kCols; ++c)
                 p->grid->SetValueRange(CGXCellRange(r, c), ("v" + std::to_string(r) + "." + std::to_string(c)).c_str(),
                                        gxOverride, 0, GX_NOREDRAW);
-        p->grid->m_nClipboardFlags = 0x08;
+        p->grid->SetClipboardFlags(0x08);
         return p;
     }();
     return *g;
@@ -89,7 +89,7 @@ void BM_PasteTextWithUndo(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<BenchGridWindow>(1, 1);
-        target->grid->m_nClipboardFlags = 0x08;
+        target->grid->SetClipboardFlags(0x08);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             target->grid->PasteTextFromBuffer(text.c_str(), DWORD(text.size()), CGXCellRange(1, 1)));
@@ -106,7 +106,7 @@ void BM_UndoOfThePaste(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<BenchGridWindow>(1, 1);
-        target->grid->m_nClipboardFlags = 0x08;
+        target->grid->SetClipboardFlags(0x08);
         target->grid->PasteTextFromBuffer(text.c_str(), DWORD(text.size()), CGXCellRange(1, 1));
         state.ResumeTiming();
         benchmark::DoNotOptimize(target->grid->Undo());

@@ -71,7 +71,7 @@ struct SortGrid : BenchGridWindow {
                 data.StoreValueRowCol(r, c, buf, gxOverride);
             }
         }
-        grid->m_pSortImp = &timing;
+        grid->SetSortImp(&timing);
         grid->GetParam()->ClearUndoList();
     }
     BOOL Sort(ROWCOL nKey)

@@ -585,7 +585,7 @@ void CGXComboBox::OnCloseList(BOOL bKeepFocus)
     const HWND hFocus = ::GetFocus();
     const BOOL bFocusInside = IsInside(hFocus, p->GetSafeHwnd());
     CListBox* pList = p->GetListBox();
-    const BOOL bKeep = bKeepFocus || (pList && hFocus == pList->GetSafeHwnd() && m_pGrid->m_bWarningShown);
+    const BOOL bKeep = bKeepFocus || (pList && hFocus == pList->GetSafeHwnd() && m_pGrid->IsWarningShown());
     m_pDropDown = nullptr;
     DestroyDropDown(p);
     CWnd* pGridWnd = GetGridWnd();

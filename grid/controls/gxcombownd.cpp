@@ -18,7 +18,6 @@
 #include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
-#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXComboBoxWnd::classCGXComboBoxWnd = {"CGXComboBoxWnd", &CGXStatic::classCGXStatic};
 
@@ -336,7 +335,8 @@ void CGXComboBoxWnd::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     m_pButton->SetRect(CRect(0, 0, 0, 0));
     const BOOL bOpen = IsListOpen();
     if (!bOpen) {
-        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { m_pWnd->ShowWindow(SW_HIDE); });
+        CGXCurrentCellLock lock(*m_pGrid, TRUE);
+        m_pWnd->ShowWindow(SW_HIDE);
     }
 
     // 2. The window font and the background colour of the cell.

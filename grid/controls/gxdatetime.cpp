@@ -15,7 +15,6 @@
 #include "grid/core/gxuattr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
-#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXDateTimeCtrl::classCGXDateTimeCtrl = {"CGXDateTimeCtrl", &CGXStatic::classCGXStatic};
 
@@ -456,7 +455,7 @@ CSize CGXDateTimeCtrl::AddBorderToSize(CSize size, ROWCOL nRow, ROWCOL nCol, con
 void CGXDateTimeCtrl::Hide()
 {
     if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
-    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    CGXCurrentCellLock lock(*m_pGrid, TRUE);
     ::HideCaret(m_pWnd->GetSafeHwnd());
     m_pWnd->MoveWindow(10000, 10000, 0, 0, FALSE);
     m_pWnd->ShowWindow(SW_HIDE);
@@ -633,8 +632,10 @@ BOOL CGXDateTimeCtrl::OnFieldClick(UINT flags, CPoint point, BOOL bForced)
 BOOL CGXDateTimeCtrl::OnLeftButtonUp(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point)
 {
     if (!HasWindow() || m_pWnd->GetGadgets().empty() || !ComputeInnerRect(nRow, nCol).PtInRect(point)) return FALSE;
-    if (ActivateFlags() & GX_ACTIVATE_ANYCLICK)
-        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { OnFieldClick(flags, point, FALSE); });
+    if (ActivateFlags() & GX_ACTIVATE_ANYCLICK) {
+        CGXCurrentCellLock lock(*m_pGrid, TRUE);
+        OnFieldClick(flags, point, FALSE);
+    }
     CGXControl::OnLeftButtonUp(nRow, nCol, flags, point);
     return TRUE;
 }
@@ -790,7 +791,10 @@ BOOL CGXDateTimeCtrl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (m_bModified) NotifyModified();
         return TRUE;
     case WM_LBUTTONUP: {
-        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { result = m_pWnd->DefaultProc(message, wParam, lParam); });
+        {
+            CGXCurrentCellLock lock(*m_pGrid, TRUE);
+            result = m_pWnd->DefaultProc(message, wParam, lParam);
+        }
         if (m_bModified) NotifyModified();
         return TRUE;
     }

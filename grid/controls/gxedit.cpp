@@ -300,7 +300,7 @@ void CGXEditControl::UpdateEditStyle()
         GetGridWnd()->ScreenToClient(&rect);
         const BOOL bFocus = ::GetFocus() == m_pWnd->GetSafeHwnd();
         const BOOL bVisible = m_pWnd->IsWindowVisible();
-        PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+        CGXCurrentCellLock lock(*m_pGrid, TRUE);
         m_pWnd->DestroyWindow();
         CreateEditWindow(bVisible ? dwStyle : (dwStyle & ~WS_VISIBLE), rect);
         if (HasWindow()) {

@@ -121,7 +121,7 @@ void CGXOlePreview::ShowOpenViewer()
 
 CWnd* CGXOlePreview::SaveFocus()
 {
-    m_pGrid->m_bTakingFocus = TRUE;
+    m_pGrid->ExchangeTakingFocus(TRUE);
     const HWND hFocus = ::GetFocus();
     // Keys typed before the object opened are not for the window it opens in.
     MSG msg;
@@ -134,7 +134,7 @@ CWnd* CGXOlePreview::SaveFocus()
 void CGXOlePreview::RestoreFocus(CWnd* pWnd)
 {
     if (pWnd && ::IsWindow(pWnd->GetSafeHwnd())) pWnd->SetFocus();
-    m_pGrid->m_bTakingFocus = FALSE;
+    m_pGrid->ExchangeTakingFocus(FALSE);
     CWnd* pGridWnd = GetGridWnd();
     const HWND hGrid = pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr;
     const HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr;

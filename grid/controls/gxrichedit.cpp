@@ -435,7 +435,7 @@ BOOL CGXRichEditCtrl::GetCurrentText(ROWCOL nRow, ROWCOL nCol, CGXStyle& style)
 void CGXRichEditCtrl::Hide()
 {
     if (!HasWindow() || !m_pWnd->IsWindowVisible()) return;
-    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    CGXCurrentCellLock lock(*m_pGrid, TRUE);
     m_pWnd->ShowWindow(SW_HIDE);
 }
 
@@ -545,7 +545,7 @@ void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCO
     SetActive(TRUE);
     CWnd* pGridWnd = GetGridWnd();
     if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
-        PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+        CGXCurrentCellLock lock(*m_pGrid, TRUE);
         m_pWnd->SetFocus();
     }
     m_pWnd->MoveWindow(inner, FALSE);

@@ -15,7 +15,6 @@
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
 #include "platform/base/utf8.h"
-#include "platform/base/scopedvalue.h"
 
 const CGXControlClass CGXControl::classCGXControl = {"CGXControl", nullptr};
 
@@ -362,17 +361,18 @@ BOOL CGXControl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UIN
         pStyle = pScratch;
     }
     BOOL bResult = FALSE;
-    m_pGrid->m_pOldStyleOverride = pStyle;
-    CString sText = pszText ? pszText : "";
-    CGXGridParam* pParam = m_pGrid->GetParam();
-    if (ConvertDisplayText(sText, nRow, nCol, *pStyle) &&
-        !(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
-        if (pStyle->GetIncludeMaxLength() && pStyle->GetMaxLength() != 0)
-            sText = PvTextLeftChars(sText, int(pStyle->GetMaxLength()));
-        bResult =
-            m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->m_nStyleStoreType, flags);
+    {
+        CGXStyleOverride styleOverride(*m_pGrid, pStyle);
+        CString sText = pszText ? pszText : "";
+        CGXGridParam* pParam = m_pGrid->GetParam();
+        if (ConvertDisplayText(sText, nRow, nCol, *pStyle) &&
+            !(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
+            if (pStyle->GetIncludeMaxLength() && pStyle->GetMaxLength() != 0)
+                sText = PvTextLeftChars(sText, int(pStyle->GetMaxLength()));
+            bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride,
+                                                 m_pGrid->GetStyleStoreType(), flags);
+        }
     }
-    m_pGrid->m_pOldStyleOverride = nullptr;
     m_pGrid->RecycleStyle(pScratch);
     return bResult;
 }
@@ -659,7 +659,7 @@ BOOL CGXControl::CutText()
         return TRUE;
     }
     if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->m_nClipboardFlags & 0x10) != 0);
+        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->GetClipboardFlags() & 0x10) != 0);
     return FALSE;
 }
 
@@ -752,7 +752,7 @@ BOOL CGXControl::GetStyleValueText(ROWCOL, ROWCOL, const CGXStyle& style, CStrin
 
 BOOL CGXControl::FindInCell(const void* pParams, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSelect)
 {
-    CGXAbstractGridFindReplaceImp* p = m_pGrid->m_pFindReplaceImp;
+    CGXAbstractGridFindReplaceImp* p = m_pGrid->GetFindReplaceImp();
     return p && pParams ? p->FindInCellText(this, *static_cast<const GXFindReplaceParams*>(pParams), nRow, nCol,
                                             bCurrentPos, bSelect)
                         : FALSE;
@@ -766,7 +766,7 @@ void CGXControl::ReplaceSelection(LPCTSTR pszText)
 
 BOOL CGXControl::ReplaceInCell(const void* pParams, ROWCOL nRow, ROWCOL nCol)
 {
-    CGXAbstractGridFindReplaceImp* p = m_pGrid->m_pFindReplaceImp;
+    CGXAbstractGridFindReplaceImp* p = m_pGrid->GetFindReplaceImp();
     return p && pParams ? p->ReplaceInCellText(this, *static_cast<const GXFindReplaceParams*>(pParams), nRow, nCol)
                         : FALSE;
 }
@@ -897,7 +897,7 @@ void CGXControl::HideCellWindow(CWnd* pWnd)
 {
     if (!pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) return;
     ::HideCaret(pWnd->GetSafeHwnd());
-    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    CGXCurrentCellLock lock(*m_pGrid, TRUE);
     pWnd->MoveWindow(0, 0, 0, 0, FALSE);
     pWnd->ShowWindow(SW_HIDE);
 }
@@ -905,20 +905,22 @@ void CGXControl::HideCellWindow(CWnd* pWnd)
 void CGXControl::FocusCellWindow(CWnd* pWnd)
 {
     CWnd* pGridWnd = GetGridWnd();
-    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd())
-        PvWithValue(m_pGrid->m_bLockCurrentCell, TRUE, [&] { pWnd->SetFocus(); });
+    if (pGridWnd && ::GetFocus() == pGridWnd->GetSafeHwnd()) {
+        CGXCurrentCellLock lock(*m_pGrid, TRUE);
+        pWnd->SetFocus();
+    }
 }
 
 void CGXControl::WithFocusChangesIgnored(const std::function<void()>& fn)
 {
-    PvScopedValue taking(m_pGrid->m_bTakingFocus, TRUE);
-    PvScopedValue lock(m_pGrid->m_bLockCurrentCell, TRUE);
+    CGXTakingFocus taking(*m_pGrid, TRUE);
+    CGXCurrentCellLock lock(*m_pGrid, TRUE);
     fn();
 }
 
 BOOL CGXControl::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle&)
 {
-    CGXAbstractGridMarkEditHeaderImp* p = m_pGrid->m_pMarkEditHeaderImp;
+    CGXAbstractGridMarkEditHeaderImp* p = m_pGrid->GetMarkEditHeaderImp();
     return p ? p->IsHeaderMarked(m_pGrid, nRow, nCol) : FALSE;
 }
 

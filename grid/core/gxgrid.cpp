@@ -60,6 +60,15 @@ void CGXGridCore::SetGridWnd(CWnd* pWnd, CDocument* pDocument, BOOL bIsViewConte
     m_bIsViewContext = bIsViewContext;
 }
 
+void CGXGridCore::SetSplitterPane(CWnd* pSplitterWnd, int nRow, int nCol, BOOL bFirstRow, BOOL bFirstCol)
+{
+    m_pSplitterWnd = pSplitterWnd;
+    m_nSplitterRow = nRow;
+    m_nSplitterCol = nCol;
+    m_bFirstSplitterRow = bFirstRow;
+    m_bFirstSplitterCol = bFirstCol;
+}
+
 void CGXGridCore::DeleteControls()
 {
     // A control's destructor may still ask the grid about its cell; forget each before deleting.

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/core/gxcodes.h"
@@ -531,6 +532,8 @@ public:
     virtual void LockScrollBars(BOOL bLock);
     ROWCOL GetTopRow() const { return m_nTopRow; }
     ROWCOL GetLeftCol() const { return m_nLeftCol; }
+    // Moves the top row (left column) without drawing: the caller repaints what moved.
+    void StoreTopRowOrCol(BOOL bRows, ROWCOL n) { (bRows ? m_nTopRow : m_nLeftCol) = n; }
     // The first row (column) of the last page: the top row (left column) that shows the end.
     ROWCOL LastPageTopRow();
     ROWCOL LastPageLeftCol();
@@ -542,8 +545,6 @@ public:
     ROWCOL ThumbPositionToCol(int nPos);
     int GetScrollScale(int nBar) const;
     BOOL IsScrolling() const { return m_bScrolling; }
-    // Hosts whose window is hidden while it is set up still want their bars kept.
-    BOOL m_bForceScrollBarUpdate = FALSE;
 
     // ---- Current cell and keys -------------------------------------------------------------------
     virtual BOOL PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = GX_PLACE_DEFAULT);
@@ -762,7 +763,6 @@ public:
     // Asks the next pass to invert the current cell once (a selection that includes it).
     void InvertCurrentCellOnce() { m_bInvertCurrentCellOnce = TRUE; }
     // A print pass happened (the print feature draws the page itself).
-    BOOL m_bPrintPassPending = FALSE;
     void ClearPrintPassPending() { m_bPrintPassPending = FALSE; }
 
     // ---- Window messages --------------------------------------------------------------------------
@@ -808,37 +808,35 @@ public:
     virtual void ShowScrollBar(int nBar, BOOL bShow = TRUE);
 
     // ---- Feature objects (null until installed; see gxfeature.h) -----------------------------
-    CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
-    CGXAbstractGridSortImp* m_pSortImp = nullptr;
-    CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
-    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
-    CGXGridFloatCellsImp* m_pFloatCellsImp = nullptr;
-    CGXGridMergeCellsImp* m_pMergeCellsImp = nullptr;
-    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
-    CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
-    CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
-    CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
-    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
-    CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
-    CGXGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
-    CGXGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
-    CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
-    CGXAbstractGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
-    CGXAbstractGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
-    CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
-    CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
-    CGXGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
-    CGXGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
-    CGXGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
-    CGXGridCutPasteImp* m_pCutPasteImp = nullptr;
-    CGXGridClearCellsImp* m_pClearCellsImp = nullptr;
-    CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
-    CGXAbstractCalcSizeImp* m_pCalcSizeImp = nullptr;
+    CGXAbstractGridPrintImp* GetPrintImp() const { return m_pPrintImp; }
+    CGXAbstractGridSortImp* GetSortImp() const { return m_pSortImp; }
+    CGXAbstractGridCoveredCellsImp* GetCoveredCellsImp() const { return m_pCoveredCellsImp; }
     CGXAbstractCommandFactory* GetUndoImp() const { return m_pUndoImp; }
     CGXAbstractGridUpdateHintImp* GetUpdateHintImp() const { return m_pUpdateHintImp; }
     CGXGridFloatCellsImp* GetFloatCellsImp() const { return m_pFloatCellsImp; }
     CGXGridMergeCellsImp* GetMergeCellsImp() const { return m_pMergeCellsImp; }
     CGXAbstractCalcSizeImp* GetCalcSizeImp() const { return m_pCalcSizeImp; }
+    CGXAbstractGridResizeToFitImp* GetResizeToFitImp() const { return m_pResizeToFitImp; }
+    CGXAbstractGridHideCellsImp* GetHideCellsImp() const { return m_pHideCellsImp; }
+    CGXAbstractGridFindReplaceImp* GetFindReplaceImp() const { return m_pFindReplaceImp; }
+    CGXAbstractGridUserSelectRangeImp* GetUserSelectRangeImp() const { return m_pUserSelectRangeImp; }
+    CGXGridExcelLikeFrameImp* GetExcelLikeFrameImp() const { return m_pExcelLikeFrameImp; }
+    CGXGridExcelLikeFillImp* GetExcelLikeFillImp() const { return m_pExcelLikeFillImp; }
+    CGXAbstractGridUserDragSelectRangeImp* GetUserDragSelectRangeImp() const { return m_pUserDragSelectRangeImp; }
+    CGXAbstractGridMoveRowsColsImp* GetMoveRowsColsImp() const { return m_pMoveRowsColsImp; }
+    CGXAbstractGridMarkEditHeaderImp* GetMarkEditHeaderImp() const { return m_pMarkEditHeaderImp; }
+    CGXAbstractGridUserResizeCellsImp* GetUserResizeCellsImp() const { return m_pUserResizeCellsImp; }
+    CGXPluginComponent* GetCellTipPlugin() const { return m_pCellTipPlugin; }
+    CGXPluginComponent* GetIntelliMousePlugin() const { return m_pIntelliMousePlugin; }
+    CGXPluginComponent* GetAutoScrollPlugin() const { return m_pAutoScrollPlugin; }
+    // Put another object in a feature's place (null: none); the grid deletes only what it installed.
+    void SetSortImp(CGXAbstractGridSortImp* p) { m_pSortImp = p; }
+    void SetCoveredCellsImp(CGXAbstractGridCoveredCellsImp* p) { m_pCoveredCellsImp = p; }
+    void SetFloatCellsImp(CGXGridFloatCellsImp* p) { m_pFloatCellsImp = p; }
+    void SetMergeCellsImp(CGXGridMergeCellsImp* p) { m_pMergeCellsImp = p; }
+    void SetUndoImp(CGXAbstractCommandFactory* p) { m_pUndoImp = p; }
+    void SetHideCellsImp(CGXAbstractGridHideCellsImp* p) { m_pHideCellsImp = p; }
+    void SetMoveRowsColsImp(CGXAbstractGridMoveRowsColsImp* p) { m_pMoveRowsColsImp = p; }
     // Installers of grid/features (each creates its object once and deletes it with the grid).
     void InstallCommandFactory();
     void InstallFindReplaceImp();
@@ -872,72 +870,41 @@ public:
                               UINT nDelay = 500);
     void InstallIntelliMousePlugin();
     void InstallAutoScrollPlugin();
-    CGXPluginComponent* m_pCellTipPlugin = nullptr;
-    CGXPluginComponent* m_pIntelliMousePlugin = nullptr;
-    CGXPluginComponent* m_pAutoScrollPlugin = nullptr;
     // Installs the fill object; an owned one is deleted with the grid.
     void SetExcelLikeFillImp(CGXGridExcelLikeFillImp* p, BOOL bOwn = TRUE);
     // Forwarders of the resize-to-fit feature.
     BOOL ResizeRowHeightsToFit(const CGXCellRange& range, UINT flags = GX_UPDATENOW, UINT nFlags2 = 0);
     BOOL ResizeColWidthsToFit(const CGXCellRange& range, UINT flags = GX_UPDATENOW, UINT nFlags2 = 0);
 
-    // ---- Plain members read by the features, hosts and later grids ----------------------------
+    // ---- State the features, hosts and later grids read ----------------------------------------
     // Links.
-    CGXLibraryData* m_pAppData = nullptr;
-    CWnd* m_pGridWnd = nullptr;
-    CDocument* m_pDocument = nullptr;
-    BOOL m_bIsViewContext = FALSE;
-    BOOL m_bHintsEnabled = FALSE;
-    int m_nGridId = 0;  // hints addressed to another id are ignored
-    // The splitter pane that holds the grid's view (set when the window is sized).
-    CWnd* m_pSplitterWnd = nullptr;
-    int m_nSplitterRow = 0;
-    int m_nSplitterCol = 0;
-    BOOL m_bFirstSplitterRow = TRUE;
-    BOOL m_bFirstSplitterCol = TRUE;
     int GetGridId() const { return m_nGridId; }
+    BOOL IsViewContext() const { return m_bIsViewContext; }
     CWnd* GetSplitterWnd() const { return m_pSplitterWnd; }
     int GetSplitterRow() const { return m_nSplitterRow; }
     int GetSplitterCol() const { return m_nSplitterCol; }
+    BOOL IsFirstSplitterRow() const { return m_bFirstSplitterRow; }
+    BOOL IsFirstSplitterCol() const { return m_bFirstSplitterCol; }
     // A pane below (right of) the first in its splitter: the panes share their header rows (columns).
     BOOL IsLaterSplitterRow() const { return m_pSplitterWnd && !m_bFirstSplitterRow; }
     BOOL IsLaterSplitterCol() const { return m_pSplitterWnd && !m_bFirstSplitterCol; }
+    // The splitter pane that holds the grid's view; the first row (column) of panes owns the headers.
+    void SetSplitterPane(CWnd* pSplitterWnd, int nRow, int nCol, BOOL bFirstRow, BOOL bFirstCol);
 
     // Current cell.
-    ROWCOL m_nCurrentRow = 0;
-    ROWCOL m_nCurrentCol = 0;
-    BOOL m_bHasCurrentCell = FALSE;
-    BOOL m_bLockCurrentCell = FALSE;  // set while the current cell changes
-    CString m_sWarningText;
-    // A current cell requested while a command runs (moved to when it ends).
-    BOOL m_bPendingCurrentCell = FALSE;
-    BOOL m_bPendingSetCurrent = FALSE;
-    ROWCOL m_nPendingRow = 0;
-    ROWCOL m_nPendingCol = 0;
-    // Remembered by a control's InitForCell.
-    ROWCOL m_nLastInitRow = ROWCOL(-1);
-    ROWCOL m_nLastInitCol = ROWCOL(-1);
-
-    // Scroll position.
-    ROWCOL m_nTopRow = 1;
-    ROWCOL m_nLeftCol = 1;
-    ROWCOL m_nPrintTopRow = 1;
-    ROWCOL m_nPrintLeftCol = 1;
+    const CString& GetWarningText() const { return m_sWarningText; }
+    BOOL IsLosingFocus() const { return m_bLosingFocus; }
+    BOOL IsDropDownOpen() const { return m_bDropDownOpen; }
+    void SetDropDownOpen(BOOL bOpen) { m_bDropDownOpen = bOpen; }
+    // Holds the current cell where it is while a control moves windows or the focus (see
+    // CGXCurrentCellLock); answers the former hold.
+    BOOL ExchangeCurrentCellLock(BOOL bLock) { return std::exchange(m_bLockCurrentCell, bLock); }
+    // The grid takes the focus itself: its focus handlers stand by (see CGXTakingFocus).
+    BOOL ExchangeTakingFocus(BOOL bTaking) { return std::exchange(m_bTakingFocus, bTaking); }
 
     // Mouse tracking.
-    BOOL m_bTracking = FALSE;
-    int m_nTrackingMode = 0;
-    ROWCOL m_nTrackRow = 0;
-    ROWCOL m_nTrackCol = 0;
-    BOOL m_bMouseCaptured = FALSE;
-    BOOL m_bAutoScroll = FALSE;
-    BOOL m_bAutoScrollVert = TRUE;
-    BOOL m_bAutoScrollHorz = TRUE;
-    int m_nAutoScrollDirection = -1;
-    UINT m_nAutoScrollKey = 0;
-    BOOL m_bDragEnded = FALSE;
     // State word: 0x0002 mouse selecting, 0x0080 click on the anchor cell, 0x0200 fill drag.
-    WORD m_wStateFlags = 0;
+    WORD GetStateFlags() const { return m_wStateFlags; }
     BOOL TestStateFlags(WORD wFlags) const { return (m_wStateFlags & wFlags) != 0; }
     void SetStateFlags(WORD wFlags, BOOL bSet)
     {
@@ -967,8 +934,154 @@ public:
     int GetAutoScrollDirection() const { return m_nAutoScrollDirection; }
     UINT GetAutoScrollKey() const { return m_nAutoScrollKey; }
     BOOL IsKeyAutoScrollHeld() const { return m_bKeyAutoScrollHeld; }
+    // A key held down scrolls on (or no longer, with a zero key).
+    void SetKeyAutoScroll(BOOL bHeld, UINT nKey)
+    {
+        m_bKeyAutoScrollHeld = bHeld;
+        m_nAutoScrollKey = nKey;
+    }
     BOOL IsDragEnded() const { return m_bDragEnded; }
     void SetDragEnded() { m_bDragEnded = TRUE; }
+
+    // Undo and transactions: a block of commands runs in a CGXCommandBlock.
+    BOOL IsExecutingBlock() const { return m_bExecutingBlock; }
+    // Starts a block: answers whether one was running already (its commands' current cell waits).
+    BOOL EnterCommandBlock();
+    // Ends a block entered when bWasExecuting was the former state; the outermost one, with
+    // bMoveToCell, moves to the current cell its commands asked for.
+    void LeaveCommandBlock(BOOL bWasExecuting, BOOL bMoveToCell);
+    // Inside a block, keeps the current cell a command asks for until the block ends: false outside one.
+    BOOL DeferCurrentCellToBlockEnd(ROWCOL nRow, ROWCOL nCol, BOOL bSetCurrent);
+    void SetTransactionName(LPCTSTR pszName) { m_sTransactionName = pszName ? pszName : ""; }
+    // The menu text formats of Undo and Redo, loaded by the command factory on first use.
+    CString& UndoMenuFormat(BOOL bUndo) { return bUndo ? m_sUndoMenuFormat : m_sRedoMenuFormat; }
+
+    // Find.
+    void SetFindStartRow(ROWCOL nRow) { m_nFindStartRow = nRow; }
+    void SetFindCanceled(BOOL bCanceled) { m_bFindCanceled = bCanceled; }
+
+    // Clipboard: option word, separators (empty means TAB), last copied block size, style-store selector.
+    static constexpr DWORD kClipNoNewRows = 0x0200;  // a text paste never adds rows
+    DWORD GetClipboardFlags() const { return m_nClipboardFlags; }
+    void SetClipboardFlags(DWORD nFlags) { m_nClipboardFlags = nFlags; }
+    // The separators in force: a TAB where none is set.
+    CString GetCopySeparator() const { return m_sCopySeparator.IsEmpty() ? CString("\t") : m_sCopySeparator; }
+    CString GetPasteSeparator() const { return m_sPasteSeparator.IsEmpty() ? CString("\t") : m_sPasteSeparator; }
+    void SetCopiedSize(ROWCOL nRows, ROWCOL nCols)
+    {
+        m_nCopiedRows = nRows;
+        m_nCopiedCols = nCols;
+    }
+    ROWCOL GetCopiedRows() const { return m_nCopiedRows; }
+    ROWCOL GetCopiedCols() const { return m_nCopiedCols; }
+    int GetStyleStoreType() const { return m_nStyleStoreType; }
+
+    // Options read by the core; the parameter object holds the archived ones.
+    // m_nDefaultType, or the data store's own selector when it is 0 (1 over a formula sheet).
+    int DefaultValueType() const;
+    // Range operations give no progress feedback while a CGXNoFeedback is held.
+    void SuspendFeedback() { ++m_nNoFeedback; }
+    void ResumeFeedback() { --m_nNoFeedback; }
+    // Range stores announce their ranges to the data store unless a caller already did.
+    BOOL IsAnnouncingRanges() const { return !m_bNoAnnounce; }
+    BOOL ExchangeNoAnnounce(BOOL bNoAnnounce) { return std::exchange(m_bNoAnnounce, bNoAnnounce); }
+
+    // Printing.
+    const CRect& GetPrintPageRect() const { return m_rectPage; }
+    // The page being printed: its first row and column, and the rectangle its cells fill.
+    void SetPrintPage(ROWCOL nTopRow, ROWCOL nLeftCol, const CRect& rect)
+    {
+        m_nPrintTopRow = nTopRow;
+        m_nPrintLeftCol = nLeftCol;
+        m_rectPage = rect;
+    }
+    void SetPrintPageRect(const CRect& rect) { m_rectPage = rect; }
+
+    // Style composition: a range store stores values only, and a control's store composes with
+    // the style it was given (see CGXStyleOverride); each answers the former state.
+    BOOL ExchangeValueOnly(BOOL bValueOnly) { return std::exchange(m_bValueOnly, bValueOnly); }
+    const CGXStyle* ExchangeStyleOverride(const CGXStyle* pStyle) { return std::exchange(m_pOldStyleOverride, pStyle); }
+    // The class of the cell data object Initialize creates.
+    void SetDataClass(const CRuntimeClass* pClass) { m_pDataClass = pClass; }
+
+    // Hit margin: a border is hit within half of it, an edge test near the left or top uses a quarter.
+    static constexpr int kHitMargin = 8;
+    static constexpr ROWCOL GX_INVALID = ROWCOL(-1);
+
+private:
+    // ---- Data: the state behind the operations above ---------------------------------------------
+    // Feature objects (null until installed; see gxfeature.h).
+    CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
+    CGXAbstractGridSortImp* m_pSortImp = nullptr;
+    CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
+    CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
+    CGXGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+    CGXGridMergeCellsImp* m_pMergeCellsImp = nullptr;
+    CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
+    CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
+    CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
+    CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
+    CGXGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
+    CGXGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
+    CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
+    CGXAbstractGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
+    CGXAbstractGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
+    CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
+    CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
+    CGXGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
+    CGXGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
+    CGXGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
+    CGXGridCutPasteImp* m_pCutPasteImp = nullptr;
+    CGXGridClearCellsImp* m_pClearCellsImp = nullptr;
+    CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
+    CGXAbstractCalcSizeImp* m_pCalcSizeImp = nullptr;
+    CGXPluginComponent* m_pCellTipPlugin = nullptr;
+    CGXPluginComponent* m_pIntelliMousePlugin = nullptr;
+    CGXPluginComponent* m_pAutoScrollPlugin = nullptr;
+
+    // Links.
+    CGXLibraryData* m_pAppData = nullptr;
+    CWnd* m_pGridWnd = nullptr;
+    CDocument* m_pDocument = nullptr;
+    BOOL m_bIsViewContext = FALSE;
+    BOOL m_bHintsEnabled = FALSE;
+    int m_nGridId = 0;  // hints addressed to another id are ignored
+    // The splitter pane that holds the grid's view (set when the window is sized).
+    CWnd* m_pSplitterWnd = nullptr;
+    int m_nSplitterRow = 0;
+    int m_nSplitterCol = 0;
+    BOOL m_bFirstSplitterRow = TRUE;
+    BOOL m_bFirstSplitterCol = TRUE;
+
+    // Current cell.
+    BOOL m_bLockCurrentCell = FALSE;  // set while the current cell changes
+    // A current cell requested while a command runs (moved to when it ends).
+    BOOL m_bPendingCurrentCell = FALSE;
+    BOOL m_bPendingSetCurrent = FALSE;
+    ROWCOL m_nPendingRow = 0;
+    ROWCOL m_nPendingCol = 0;
+    // Remembered by a control's InitForCell.
+    ROWCOL m_nLastInitRow = ROWCOL(-1);
+    ROWCOL m_nLastInitCol = ROWCOL(-1);
+
+    // Scroll position.
+    ROWCOL m_nPrintLeftCol = 1;
+    // Hosts whose window is hidden while it is set up still want their bars kept.
+    BOOL m_bForceScrollBarUpdate = FALSE;
+
+    // Mouse tracking.
+    BOOL m_bTracking = FALSE;
+    int m_nTrackingMode = 0;
+    ROWCOL m_nTrackRow = 0;
+    ROWCOL m_nTrackCol = 0;
+    BOOL m_bMouseCaptured = FALSE;
+    BOOL m_bAutoScroll = FALSE;
+    BOOL m_bAutoScrollVert = TRUE;
+    BOOL m_bAutoScrollHorz = TRUE;
+    int m_nAutoScrollDirection = -1;
+    UINT m_nAutoScrollKey = 0;
+    BOOL m_bDragEnded = FALSE;
+    WORD m_wStateFlags = 0;
 
     // Undo, transactions and their texts.
     BOOL m_bExecutingBlock = FALSE;
@@ -980,32 +1093,18 @@ public:
     ROWCOL m_nFindStartRow = 0;
     BOOL m_bFindCanceled = FALSE;
 
-    // Clipboard: option word, separators (empty means TAB), last copied block size, style-store selector.
-    DWORD m_nClipboardFlags = 0x18;                  // text and styles
-    static constexpr DWORD kClipNoNewRows = 0x0200;  // a text paste never adds rows
+    // Clipboard.
     CString m_sCopySeparator;
     CString m_sPasteSeparator;
     ROWCOL m_nCopiedRows = 0;
     ROWCOL m_nCopiedCols = 0;
     int m_nStyleStoreType = 0;
-    DWORD GetClipboardFlags() const { return m_nClipboardFlags; }
-    // The separators in force: a TAB where none is set.
-    CString GetCopySeparator() const { return m_sCopySeparator.IsEmpty() ? CString("\t") : m_sCopySeparator; }
-    CString GetPasteSeparator() const { return m_sPasteSeparator.IsEmpty() ? CString("\t") : m_sPasteSeparator; }
-    void SetCopiedSize(ROWCOL nRows, ROWCOL nCols)
-    {
-        m_nCopiedRows = nRows;
-        m_nCopiedCols = nCols;
-    }
-    int GetStyleStoreType() const { return m_nStyleStoreType; }
 
-    // Options read by the core; the parameter object holds the archived ones.
+    // Options read by the core.
     BOOL m_bDragDropOption = FALSE;
     BOOL m_bFocusFrame = FALSE;
     WORD m_nNoFeedback = 0;  // range operations give no progress feedback when non-zero
     int m_nDefaultType = 0;  // type selector used when a caller passes 0 (0: the data store's)
-    // m_nDefaultType, or the data store's own selector when it is 0 (1 over a formula sheet).
-    int DefaultValueType() const;
 
     // System metrics read at construction.
     int m_cyBorder = 1;
@@ -1016,17 +1115,10 @@ public:
     // Printing.
     BOOL m_bPrinting = FALSE;
     CRect m_rectPage;
-    const CRect& GetPrintPageRect() const { return m_rectPage; }
-    // The page being printed: its first row and column, and the rectangle its cells fill.
-    void SetPrintPage(ROWCOL nTopRow, ROWCOL nLeftCol, const CRect& rect)
-    {
-        m_nPrintTopRow = nTopRow;
-        m_nPrintLeftCol = nLeftCol;
-        m_rectPage = rect;
-    }
-    void SetPrintPageRect(const CRect& rect) { m_rectPage = rect; }
     int m_nPrintVertUnit = 0;
     int m_nPrintHorzUnit = 0;
+    // A print pass happened (the print feature draws the page itself).
+    BOOL m_bPrintPassPending = FALSE;
 
     // Style composition state.
     BOOL m_bCacheCurrentCell = TRUE;
@@ -1041,13 +1133,8 @@ public:
     // The class of the cell data object Initialize creates.
     const CRuntimeClass* m_pDataClass = RUNTIME_CLASS(CGXData);
 
-    // Hit margin: a border is hit within half of it, an edge test near the left or top uses a quarter.
-    static constexpr int kHitMargin = 8;
-    static constexpr ROWCOL GX_INVALID = ROWCOL(-1);
-
     // Current cell and keys.
     BOOL m_bFocusFromGrid = FALSE;
-    BOOL m_bLosingFocus = FALSE;  // a view host sets it while the grid's kill-focus runs
     BOOL m_bTakingFocus = FALSE;  // the grid takes the focus itself: its focus handlers stand by
     BOOL m_bWarningShown = FALSE;
     BOOL m_bMovingCurrentCell = FALSE;
@@ -1060,9 +1147,21 @@ public:
     BOOL m_bLastActivateResult = FALSE;
     HWND m_hLastFocusWnd = nullptr;
     BOOL m_bDropDownOpen = FALSE;  // a cell's drop-down list is open
-    void SetDropDownOpen(BOOL bOpen) { m_bDropDownOpen = bOpen; }
 
 protected:
+    // The state the record grids and views drive themselves.
+    CGXAbstractCommandFactory* m_pUndoImp = nullptr;
+    CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
+    ROWCOL m_nCurrentRow = 0;
+    ROWCOL m_nCurrentCol = 0;
+    BOOL m_bHasCurrentCell = FALSE;
+    CString m_sWarningText;
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrintTopRow = 1;
+    DWORD m_nClipboardFlags = 0x18;  // text and styles
+    BOOL m_bLosingFocus = FALSE;     // a view host sets it while the grid's kill-focus runs
+
     // Current cell and keys: the steps of placing, moving and the key-down table.
     struct LeavingCell;
     int CurrentCellMoveKind(ROWCOL nRow, ROWCOL nCol);
@@ -1262,4 +1361,62 @@ public:
 private:
     CGXGridCore& m_grid;
     BOOL m_bOld;
+};
+
+// Holds one of the grid's protocol states for a scope through the grid's exchange operation, and
+// gives the former state back on every way out.
+template <class T, T (CGXGridCore::*Exchange)(T)> class CGXGridStateScope {
+public:
+    CGXGridStateScope(CGXGridCore& grid, T value) : m_grid(grid), m_old((grid.*Exchange)(value)) {}
+    ~CGXGridStateScope() { (m_grid.*Exchange)(m_old); }
+    CGXGridStateScope(const CGXGridStateScope&) = delete;
+    CGXGridStateScope& operator=(const CGXGridStateScope&) = delete;
+
+private:
+    CGXGridCore& m_grid;
+    T m_old;
+};
+// The current cell stays put while a control shows, hides or focuses its window.
+using CGXCurrentCellLock = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeCurrentCellLock>;
+// The grid takes the focus itself: its focus handlers stand by.
+using CGXTakingFocus = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeTakingFocus>;
+// A caller that announced its range to the data store itself: the stores inside stay quiet.
+using CGXNoAnnounce = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeNoAnnounce>;
+// A control's store: the cells compose with the style the control was given.
+using CGXStyleOverride = CGXGridStateScope<const CGXStyle*, &CGXGridCore::ExchangeStyleOverride>;
+
+// Range operations inside give no progress feedback (a fill or paste reports its own).
+class CGXNoFeedback {
+public:
+    explicit CGXNoFeedback(CGXGridCore& grid) : m_grid(grid) { grid.SuspendFeedback(); }
+    ~CGXNoFeedback() { m_grid.ResumeFeedback(); }
+    CGXNoFeedback(const CGXNoFeedback&) = delete;
+    CGXNoFeedback& operator=(const CGXNoFeedback&) = delete;
+
+private:
+    CGXGridCore& m_grid;
+};
+
+// Runs commands as one block: a current cell a command asks for waits for the outermost block,
+// which moves to it in End. Any other way out restores the block state and drops that cell.
+class CGXCommandBlock {
+public:
+    explicit CGXCommandBlock(CGXGridCore& grid) : m_grid(grid), m_bWasExecuting(grid.EnterCommandBlock()) {}
+    ~CGXCommandBlock()
+    {
+        if (m_bHeld) m_grid.LeaveCommandBlock(m_bWasExecuting, FALSE);
+    }
+    CGXCommandBlock(const CGXCommandBlock&) = delete;
+    CGXCommandBlock& operator=(const CGXCommandBlock&) = delete;
+
+    void End()
+    {
+        m_bHeld = false;
+        m_grid.LeaveCommandBlock(m_bWasExecuting, TRUE);
+    }
+
+private:
+    CGXGridCore& m_grid;
+    BOOL m_bWasExecuting;
+    bool m_bHeld = true;
 };

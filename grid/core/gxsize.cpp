@@ -364,12 +364,12 @@ BOOL SetSizes(CGXGridCore& grid, const SizeAxis& axis, ROWCOL nFrom, ROWCOL nTo,
     grid.ResetSizeCaches();
     (grid.*axis.changed)(nFrom, nTo, old.get(), flags, TRUE);
     CGXGridParam* pParam = grid.GetParam();
-    if (grid.m_pUndoImp && ctCmd != gxRollback && pParam && pParam->IsEnableUndo()) {
-        CGXCommand* pCmd = (grid.m_pUndoImp->*axis.command)(nFrom, nTo, old.release());
+    if (grid.GetUndoImp() && ctCmd != gxRollback && pParam && pParam->IsEnableUndo()) {
+        CGXCommand* pCmd = (grid.GetUndoImp()->*axis.command)(nFrom, nTo, old.release());
         grid.AddCommand(pCmd, ctCmd);
         if (ctCmd == gxUndo || ctCmd == gxRedo)
-            grid.m_pUndoImp->SetCurrentCellAfterCommand(&grid, &axis == &kRowAxis ? nFrom : grid.GetTopRow(),
-                                                        &axis == &kRowAxis ? grid.GetLeftCol() : nFrom, FALSE);
+            grid.GetUndoImp()->SetCurrentCellAfterCommand(&grid, &axis == &kRowAxis ? nFrom : grid.GetTopRow(),
+                                                          &axis == &kRowAxis ? grid.GetLeftCol() : nFrom, FALSE);
     }
     return TRUE;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/core/gxgrid.h"
@@ -451,8 +452,8 @@ namespace {
 // Floating and merged spans follow moved rows (columns).
 void SpansMoved(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest)
 {
-    for (CGXAbstractGridFeature* p : {static_cast<CGXAbstractGridFeature*>(pGrid->m_pFloatCellsImp),
-                                      static_cast<CGXAbstractGridFeature*>(pGrid->m_pMergeCellsImp)})
+    for (CGXAbstractGridFeature* p : {static_cast<CGXAbstractGridFeature*>(pGrid->GetFloatCellsImp()),
+                                      static_cast<CGXAbstractGridFeature*>(pGrid->GetMergeCellsImp())})
         if (auto* pHooks = dynamic_cast<CGXGridSpanCellsHooks*>(p))
             pHooks->OnRowsOrColsMoved(pGrid, bRows, nFrom, nTo, nDest);
 }
@@ -767,6 +768,27 @@ void CGXGridCore::RemoveCommand(int ctCmd)
 void CGXGridCore::SetCurrentCellAfterCommand(ROWCOL nRow, ROWCOL nCol, BOOL bFlag)
 {
     if (m_pUndoImp) m_pUndoImp->SetCurrentCellAfterCommand(this, nRow, nCol, bFlag);
+}
+BOOL CGXGridCore::EnterCommandBlock()
+{
+    m_bPendingCurrentCell = FALSE;
+    return std::exchange(m_bExecutingBlock, TRUE);
+}
+void CGXGridCore::LeaveCommandBlock(BOOL bWasExecuting, BOOL bMoveToCell)
+{
+    m_bExecutingBlock = bWasExecuting;
+    if (bWasExecuting || !m_bPendingCurrentCell) return;
+    m_bPendingCurrentCell = FALSE;
+    if (bMoveToCell) SetCurrentCellAfterCommand(m_nPendingRow, m_nPendingCol, m_bPendingSetCurrent);
+}
+BOOL CGXGridCore::DeferCurrentCellToBlockEnd(ROWCOL nRow, ROWCOL nCol, BOOL bSetCurrent)
+{
+    if (!m_bExecutingBlock) return FALSE;
+    m_bPendingCurrentCell = TRUE;
+    m_bPendingSetCurrent = bSetCurrent;
+    m_nPendingRow = nRow;
+    m_nPendingCol = nCol;
+    return TRUE;
 }
 BOOL CGXGridCore::ExecuteCommand(CGXCommand* pCmd, int ctCmd)
 {

@@ -81,9 +81,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
         pTarget->AddHead(pNew);
     }
 
-    pGrid->m_bPendingCurrentCell = FALSE;
-    const BOOL bOldExecuting = pGrid->m_bExecutingBlock;
-    pGrid->m_bExecutingBlock = TRUE;
+    CGXCommandBlock block(*pGrid);
     const INT_PTR nCount = m_CmdList.GetCount();
     const DWORD bOldLock = pParam->m_bLockRedraw;
     if (nCount > 1) {
@@ -115,11 +113,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
         pNew->Execute(pGrid, gxRollback);
         delete pNew;
     }
-    pGrid->m_bExecutingBlock = bOldExecuting;
-    if (!bOldExecuting && pGrid->m_bPendingCurrentCell) {
-        pGrid->m_bPendingCurrentCell = FALSE;
-        pGrid->SetCurrentCellAfterCommand(pGrid->m_nPendingRow, pGrid->m_nPendingCol, pGrid->m_bPendingSetCurrent);
-    }
+    block.End();
     return bResult;
 }
 

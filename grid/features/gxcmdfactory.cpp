@@ -199,7 +199,7 @@ CObList* CGXCommandFactory::TargetList(CGXGridCore* pGrid, int ctCmd, BOOL& bTop
     CObList& list = (ctCmd == gxRollback || ctCmd == gxUndo) ? pParam->GetRedoList() : pParam->GetUndoList();
     bTopLevel = TRUE;
     // Only a block is ever used as one: a plain command at the head stays a plain command.
-    if ((TransactionDepth(*pParam) > 0 || pGrid->m_bExecutingBlock) && !list.IsEmpty()) {
+    if ((TransactionDepth(*pParam) > 0 || pGrid->IsExecutingBlock()) && !list.IsEmpty()) {
         if (auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead())) {
             bTopLevel = FALSE;
             return &pBlock->m_CmdList;
@@ -309,7 +309,7 @@ void CGXCommandFactory::BeginTransaction(CGXGridCore* pGrid, LPCTSTR pszName)
         ++pParam->m_nUndoCount;
         return;
     }
-    pGrid->m_sTransactionName = pszName ? pszName : "";
+    pGrid->SetTransactionName(pszName);
     auto* pBlock = new CGXBlockCmd(pszName);
     Stamp(pGrid, pBlock);
     pParam->GetUndoList().AddHead(pBlock);
@@ -350,13 +350,7 @@ void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
 
 void CGXCommandFactory::SetCurrentCellAfterCommand(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, BOOL bSetCurrent)
 {
-    if (pGrid->m_bExecutingBlock) {
-        pGrid->m_bPendingCurrentCell = TRUE;
-        pGrid->m_bPendingSetCurrent = bSetCurrent;
-        pGrid->m_nPendingRow = nRow;
-        pGrid->m_nPendingCol = nCol;
-        return;
-    }
+    if (pGrid->DeferCurrentCellToBlockEnd(nRow, nCol, bSetCurrent)) return;
     if (bSetCurrent && !pGrid->IsCurrentCellAt(nRow, nCol))
         pGrid->PlaceCurrentCell(nRow, nCol, GX_PLACE_DEFAULT);
     else
@@ -368,7 +362,7 @@ void CGXCommandFactory::SetCurrentCellAfterCommand(CGXGridCore* pGrid, ROWCOL nR
 
 BOOL CGXCommandFactory::UpdateMenuItem(CGXGridCore* pGrid, CCmdUI* pCmdUI, BOOL bUndo, BOOL bEditing)
 {
-    CString& sFormat = bUndo ? pGrid->m_sUndoMenuFormat : pGrid->m_sRedoMenuFormat;
+    CString& sFormat = pGrid->UndoMenuFormat(bUndo);
     if (sFormat.IsEmpty()) {
         CString sResource;
         if (sResource.LoadString(pCmdUI->m_nID)) {

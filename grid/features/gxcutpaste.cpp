@@ -19,7 +19,6 @@
 #include "platform/base/exceptions.h"
 #include "platform/sys/sharedfile.h"
 #include "platform/win/win.h"
-#include "platform/base/scopedvalue.h"
 
 namespace {
 
@@ -90,6 +89,14 @@ void CopyList(const CGXRangeList& in, CGXRangeList& out)
 }
 
 // The current cell's control when it is to be asked: no selection, or the control is active.
+// The current cell as a one-cell range (after ControlToAsk found a control there).
+CGXCellRange CurrentCellRange(CGXGridCore* pGrid)
+{
+    ROWCOL nRow = 0, nCol = 0;
+    pGrid->QueryCurrentCell(nRow, nCol);
+    return CGXCellRange(nRow, nCol);
+}
+
 CGXControl* ControlToAsk(CGXGridCore* pGrid)
 {
     ROWCOL nRow = 0, nCol = 0;
@@ -139,7 +146,7 @@ BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
         // An inactive control copies its cell through the grid: that cell is the source then.
         if (!pControl->IsActive()) {
             pParam->m_CutRanges.DeleteAll();
-            pParam->m_CutRanges.AddRange(CGXCellRange(pGrid->m_nCurrentRow, pGrid->m_nCurrentCol));
+            pParam->m_CutRanges.AddRange(CurrentCellRange(pGrid));
         }
         bDone = bResult = pControl->CopyText();
     }
@@ -234,7 +241,7 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
         if (CGXControl* pControl = ControlToAsk(pGrid)) {
             if (!pControl->IsActive()) {
                 pParam->m_CutRanges.DeleteAll();
-                pParam->m_CutRanges.AddRange(CGXCellRange(pGrid->m_nCurrentRow, pGrid->m_nCurrentCol));
+                pParam->m_CutRanges.AddRange(CurrentCellRange(pGrid));
             }
             if (pControl->CutText()) return TRUE;
         }
@@ -532,41 +539,42 @@ BOOL CGXGridClearCellsImpl::ClearRanges(CGXGridCore* pGrid, const CGXRangeList& 
     expanded.GetColIntervals(pGrid->ColCount(), colFirsts, colLasts, FALSE);
 
     BOOL bFailed = FALSE, bCanceled = FALSE;
-    ++pGrid->m_nNoFeedback;
     auto queryCancel = [&] {
         BOOL bAbort = FALSE;
         theOp.ProcessMessagesQueryAbort(bAbort);
         if (bAbort) bCanceled = TRUE;
         return !bAbort;
     };
-    for (INT_PTR i = 0; i < rowFirsts.GetSize() && !bFailed && !bCanceled; ++i)
-        for (INT_PTR j = 0; j < colFirsts.GetSize() && !bFailed && !bCanceled; ++j) {
-            const CGXCellRange block(rowFirsts[i], colFirsts[j], rowLasts[i], colLasts[j]);
-            if (block.top > block.bottom || block.left > block.right) continue;
-            if (!pGrid->m_bNoAnnounce) pGrid->AnnounceRangeToData(block);
-            PvScopedValue noAnnounce(pGrid->m_bNoAnnounce, TRUE);
-            if (bRemoveStyles) {
-                pGrid->ApplyStyleToRange(block, nullptr, gxRemove, 0, nullptr, GX_INVALIDATE, gxDo);
-                queryCancel();
-            } else {
-                for (unsigned long long r = block.top; r <= block.bottom && !bFailed && !bCanceled; ++r)
-                    for (unsigned long long c = block.left; c <= block.right && !bFailed && !bCanceled; ++c) {
-                        CGXStyle* pStyle = pGrid->NewScratchStyle();
-                        pGrid->ComposeCellStyle(ROWCOL(r), ROWCOL(c), *pStyle, TRUE);
-                        CGXControl* pControl =
-                            pGrid->GetRegisteredControl(pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0));
-                        CString sText;
-                        if (pControl) pControl->GetDisplayText(sText, ROWCOL(r), ROWCOL(c), nullptr, *pStyle);
-                        pGrid->RecycleStyle(pStyle);
-                        if (!sText.IsEmpty() &&
-                            !pGrid->SetValueRange(CGXCellRange(ROWCOL(r), ROWCOL(c)), "", gxOverride, 0, GX_INVALIDATE))
-                            bFailed = TRUE;
-                        else
-                            queryCancel();
-                    }
+    {
+        CGXNoFeedback noFeedback(*pGrid);
+        for (INT_PTR i = 0; i < rowFirsts.GetSize() && !bFailed && !bCanceled; ++i)
+            for (INT_PTR j = 0; j < colFirsts.GetSize() && !bFailed && !bCanceled; ++j) {
+                const CGXCellRange block(rowFirsts[i], colFirsts[j], rowLasts[i], colLasts[j]);
+                if (block.top > block.bottom || block.left > block.right) continue;
+                if (pGrid->IsAnnouncingRanges()) pGrid->AnnounceRangeToData(block);
+                CGXNoAnnounce noAnnounce(*pGrid, TRUE);
+                if (bRemoveStyles) {
+                    pGrid->ApplyStyleToRange(block, nullptr, gxRemove, 0, nullptr, GX_INVALIDATE, gxDo);
+                    queryCancel();
+                } else {
+                    for (unsigned long long r = block.top; r <= block.bottom && !bFailed && !bCanceled; ++r)
+                        for (unsigned long long c = block.left; c <= block.right && !bFailed && !bCanceled; ++c) {
+                            CGXStyle* pStyle = pGrid->NewScratchStyle();
+                            pGrid->ComposeCellStyle(ROWCOL(r), ROWCOL(c), *pStyle, TRUE);
+                            CGXControl* pControl = pGrid->GetRegisteredControl(
+                                pStyle->GetIncludeControl() ? pStyle->GetControl() : WORD(0));
+                            CString sText;
+                            if (pControl) pControl->GetDisplayText(sText, ROWCOL(r), ROWCOL(c), nullptr, *pStyle);
+                            pGrid->RecycleStyle(pStyle);
+                            if (!sText.IsEmpty() && !pGrid->SetValueRange(CGXCellRange(ROWCOL(r), ROWCOL(c)), "",
+                                                                          gxOverride, 0, GX_INVALIDATE))
+                                bFailed = TRUE;
+                            else
+                                queryCancel();
+                        }
+                }
             }
-        }
-    --pGrid->m_nNoFeedback;
+    }
     if (bFailed || bCanceled) {
         if (bFailed || CGXLongOperation::GetRollbackConfirmed())
             pGrid->Rollback();

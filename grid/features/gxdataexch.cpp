@@ -295,59 +295,60 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     }
 
     bool bCanceled = false;
-    // The cells' own stores ask nothing: this loop asks for cancel.
-    ++pGrid->m_nNoFeedback;
     ROWCOL nRow = nTop, nCol = nLeft, nLastRowDone = nTop, nWidest = nLeft;
     DWORD i = 0;
-    while (!bFailed && !bCanceled) {
-        const DWORD nStart = i;
-        while (i < nSize && !IsFieldEnd(psz[i], sSep)) ++i;
-        const char cEnd = i < nSize ? psz[i] : '\0';
-        const bool bAtEnd = i >= nSize;
-        const bool bEmptyTail = bAtEnd && i == nStart;  // nothing after the last break
-        if (!bEmptyTail) {
-            bool bSkip = false;
-            if (nRow > pGrid->RowCount()) {
-                if ((nOpt & kNoNewRows)) break;  // the lines the grid has no rows for are dropped
-                if (!pGrid->SetRowCount(nRow, GX_NOREDRAW)) {
-                    bFailed = true;
-                    break;
+    // The cells' own stores ask nothing: this loop asks for cancel.
+    {
+        CGXNoFeedback noFeedback(*pGrid);
+        while (!bFailed && !bCanceled) {
+            const DWORD nStart = i;
+            while (i < nSize && !IsFieldEnd(psz[i], sSep)) ++i;
+            const char cEnd = i < nSize ? psz[i] : '\0';
+            const bool bAtEnd = i >= nSize;
+            const bool bEmptyTail = bAtEnd && i == nStart;  // nothing after the last break
+            if (!bEmptyTail) {
+                bool bSkip = false;
+                if (nRow > pGrid->RowCount()) {
+                    if ((nOpt & kNoNewRows)) break;  // the lines the grid has no rows for are dropped
+                    if (!pGrid->SetRowCount(nRow, GX_NOREDRAW)) {
+                        bFailed = true;
+                        break;
+                    }
+                }
+                if (nCol > pGrid->ColCount()) {
+                    if ((nOpt & kNoNewCols) || !pGrid->SetColCount(nCol, GX_NOREDRAW)) bSkip = true;  // the field goes
+                }
+                if (!bSkip) {
+                    const CString sValue = GXUnescapePasteText(psz + nStart, i - nStart, bEscapes);
+                    CGXStyle* pStyle = pGrid->NewScratchStyle();
+                    pGrid->ComposeCellStyle(nRow, nCol, *pStyle, TRUE);
+                    const BOOL bOk = pGrid->PasteTextRowCol(nRow, nCol, sValue, kPasteCellFlags, pStyle);
+                    pGrid->RecycleStyle(pStyle);
+                    if (!bOk) {
+                        bFailed = true;  // a refused cell ends the paste, which goes back whole
+                        break;
+                    }
+                    if (!Feedback(theOp, i, nSize)) {
+                        bCanceled = true;
+                        break;
+                    }
+                    nLastRowDone = std::max(nLastRowDone, nRow);
+                    nWidest = std::max(nWidest, nCol);
                 }
             }
-            if (nCol > pGrid->ColCount()) {
-                if ((nOpt & kNoNewCols) || !pGrid->SetColCount(nCol, GX_NOREDRAW)) bSkip = true;  // the field goes
+            if (bAtEnd || cEnd == '\0') break;
+            ++i;
+            if (cEnd == '\r' || cEnd == '\n') {
+                if (cEnd == '\r' && i < nSize && psz[i] == '\n') ++i;
+                if (i < nSize && psz[i] == '\0') break;
+                if (i >= nSize) break;
+                ++nRow;
+                nCol = nLeft;
+            } else {
+                ++nCol;
             }
-            if (!bSkip) {
-                const CString sValue = GXUnescapePasteText(psz + nStart, i - nStart, bEscapes);
-                CGXStyle* pStyle = pGrid->NewScratchStyle();
-                pGrid->ComposeCellStyle(nRow, nCol, *pStyle, TRUE);
-                const BOOL bOk = pGrid->PasteTextRowCol(nRow, nCol, sValue, kPasteCellFlags, pStyle);
-                pGrid->RecycleStyle(pStyle);
-                if (!bOk) {
-                    bFailed = true;  // a refused cell ends the paste, which goes back whole
-                    break;
-                }
-                if (!Feedback(theOp, i, nSize)) {
-                    bCanceled = true;
-                    break;
-                }
-                nLastRowDone = std::max(nLastRowDone, nRow);
-                nWidest = std::max(nWidest, nCol);
-            }
-        }
-        if (bAtEnd || cEnd == '\0') break;
-        ++i;
-        if (cEnd == '\r' || cEnd == '\n') {
-            if (cEnd == '\r' && i < nSize && psz[i] == '\n') ++i;
-            if (i < nSize && psz[i] == '\0') break;
-            if (i >= nSize) break;
-            ++nRow;
-            nCol = nLeft;
-        } else {
-            ++nCol;
         }
     }
-    --pGrid->m_nNoFeedback;
 
     const bool bRollBack = bFailed || (bCanceled && CGXLongOperation::GetRollbackConfirmed());
     if (bRollBack)

@@ -127,7 +127,7 @@ BOOL CGXGridDirectCopyMoveCellsImpl::MoveCells(CGXGridCore* pGrid, const CGXCell
     const CGXCellRange dest = DestinationOf(src, nDestRow, nDestCol);
     CGXLongOperation theOp;
     theOp.SetStatusText(GXGetLibraryState().m_astrTexts[gxTextMove]);
-    if (!pGrid->m_bNoAnnounce) {
+    if (pGrid->IsAnnouncingRanges()) {
         pGrid->AnnounceRangeToData(dest);
         pGrid->AnnounceRangeToData(src);
     }

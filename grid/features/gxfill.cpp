@@ -406,36 +406,38 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
         bResult = pGrid->ClearCells(list, bStyles);
     } else {
         CGXRedrawLock lock(*pGrid);
-        ++pGrid->m_nNoFeedback;
-        const BOOL bVertical = T.left == S.left && T.right == S.right;
-        auto fillCell = [&](ROWCOL r, ROWCOL c, ROWCOL sr, ROWCOL sc) {
-            if (bStyles) {
-                CGXStyle* pScratch = pGrid->NewScratchStyle();
-                pGrid->ComposeCellStyle(sr, sc, *pScratch, FALSE);
-                pGrid->ApplyStyleToRange(CGXCellRange(r, c), pScratch, gxOverride, 0, nullptr, GX_NOREDRAW, gxDo);
-                pGrid->RecycleStyle(pScratch);
+        {
+            CGXNoFeedback noFeedback(*pGrid);
+            const BOOL bVertical = T.left == S.left && T.right == S.right;
+            auto fillCell = [&](ROWCOL r, ROWCOL c, ROWCOL sr, ROWCOL sc) {
+                if (bStyles) {
+                    CGXStyle* pScratch = pGrid->NewScratchStyle();
+                    pGrid->ComposeCellStyle(sr, sc, *pScratch, FALSE);
+                    pGrid->ApplyStyleToRange(CGXCellRange(r, c), pScratch, gxOverride, 0, nullptr, GX_NOREDRAW, gxDo);
+                    pGrid->RecycleStyle(pScratch);
+                } else {
+                    pGrid->SetValueRange(CGXCellRange(r, c), pGrid->GetCopyTextRowCol(sr, sc), gxOverride, 0,
+                                         GX_NOREDRAW);
+                }
+            };
+            if (bVertical) {
+                const bool bDown = T.bottom > S.bottom;
+                const ROWCOL nFirst = bDown ? S.bottom + 1 : T.top, nLast = bDown ? T.bottom : S.top - 1;
+                ROWCOL sr = S.top;
+                for (unsigned long long r = nFirst; r <= nLast; ++r) {
+                    for (ROWCOL c = S.left; c <= S.right; ++c) fillCell(ROWCOL(r), c, sr, c);
+                    sr = sr == S.bottom ? S.top : sr + 1;
+                }
             } else {
-                pGrid->SetValueRange(CGXCellRange(r, c), pGrid->GetCopyTextRowCol(sr, sc), gxOverride, 0, GX_NOREDRAW);
-            }
-        };
-        if (bVertical) {
-            const bool bDown = T.bottom > S.bottom;
-            const ROWCOL nFirst = bDown ? S.bottom + 1 : T.top, nLast = bDown ? T.bottom : S.top - 1;
-            ROWCOL sr = S.top;
-            for (unsigned long long r = nFirst; r <= nLast; ++r) {
-                for (ROWCOL c = S.left; c <= S.right; ++c) fillCell(ROWCOL(r), c, sr, c);
-                sr = sr == S.bottom ? S.top : sr + 1;
-            }
-        } else {
-            const bool bRight = T.right > S.right;
-            const ROWCOL nFirst = bRight ? S.right + 1 : T.left, nLast = bRight ? T.right : S.left - 1;
-            ROWCOL sc = S.left;
-            for (unsigned long long c = nFirst; c <= nLast; ++c) {
-                for (ROWCOL r = S.top; r <= S.bottom; ++r) fillCell(r, ROWCOL(c), r, sc);
-                sc = sc == S.right ? S.left : sc + 1;
+                const bool bRight = T.right > S.right;
+                const ROWCOL nFirst = bRight ? S.right + 1 : T.left, nLast = bRight ? T.right : S.left - 1;
+                ROWCOL sc = S.left;
+                for (unsigned long long c = nFirst; c <= nLast; ++c) {
+                    for (ROWCOL r = S.top; r <= S.bottom; ++r) fillCell(r, ROWCOL(c), r, sc);
+                    sc = sc == S.right ? S.left : sc + 1;
+                }
             }
         }
-        --pGrid->m_nNoFeedback;
         lock.Unlock();
         pGrid->FreeGdiCache();
         pGrid->ResetCurrentCellStyle();

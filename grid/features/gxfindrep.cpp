@@ -171,7 +171,7 @@ void CGXGridFindReplaceImp::OnFindReplaceMessage(CGXGridCore* pGrid, CFindReplac
     GridFindReplaceState& st = State();
     if (!pDialog) return;
     if (st.m_pTarget && st.m_pTarget != pGrid) {
-        if (CGXAbstractGridFindReplaceImp* pImp = st.m_pTarget->m_pFindReplaceImp)
+        if (CGXAbstractGridFindReplaceImp* pImp = st.m_pTarget->GetFindReplaceImp())
             pImp->OnFindReplaceMessage(st.m_pTarget, pDialog);
         return;
     }
@@ -206,7 +206,7 @@ BOOL CGXGridFindReplaceImp::FindAgain(CGXGridCore* pGrid, BOOL bSetCurrent)
     ROWCOL nRow = 0, nCol = 0;
     if (!pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     CGXLongOperation op;
-    pGrid->m_nFindStartRow = nRow;
+    pGrid->SetFindStartRow(nRow);
     BOOL bFound = FALSE;
     // An empty search text would match every cell: it finds nothing.
     if (!State().m_strSearch.IsEmpty()) {
@@ -225,7 +225,7 @@ BOOL CGXGridFindReplaceImp::SearchCells(CGXGridCore* pGrid, ROWCOL& nRow, ROWCOL
     const BOOL bDown = State().m_bSearchDown;
     const ROWCOL nStart = nRow;
     ROWCOL nAt = bDown ? nRow + 1 : nRow - 1;
-    pGrid->m_bFindCanceled = FALSE;
+    pGrid->SetFindCanceled(FALSE);
     ColumnWalk walk(LibraryText(gxTextSearching));
     GXFindReplaceParams params = State().MakeParams();
     SearchedStyle style(pGrid);
@@ -233,7 +233,7 @@ BOOL CGXGridFindReplaceImp::SearchCells(CGXGridCore* pGrid, ROWCOL& nRow, ROWCOL
     if (bDown) pGrid->PrepareRows(nAt);
     while (nAt != 0 && nAt <= nCount) {
         if (walk.Step(bDown ? nCount - std::min(nStart, nCount) : nStart)) {
-            pGrid->m_bFindCanceled = TRUE;
+            pGrid->SetFindCanceled(TRUE);
             return FALSE;
         }
         CGXControl* pControl = style.Compose(nAt, nCol, params);

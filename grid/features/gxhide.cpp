@@ -79,11 +79,11 @@ BOOL Hide(CGXGridCore& grid, const HideAxis& axis, ROWCOL nFirst, ROWCOL nLast, 
     grid.ResetSizeCaches();
     (grid.*axis.changed)(nFirst, nLast, sizes.get(), flags, TRUE);
     if (grid.IsInitialized()) grid.UpdateScrollBars();
-    if (grid.m_pUndoImp && ctCmd != gxRollback && pParam->IsEnableUndo()) {
-        grid.AddCommand((grid.m_pUndoImp->*axis.command)(nFirst, nLast, former.release()), ctCmd);
+    if (grid.GetUndoImp() && ctCmd != gxRollback && pParam->IsEnableUndo()) {
+        grid.AddCommand((grid.GetUndoImp()->*axis.command)(nFirst, nLast, former.release()), ctCmd);
         if (ctCmd == gxUndo || ctCmd == gxRedo)
-            grid.m_pUndoImp->SetCurrentCellAfterCommand(&grid, axis.bRows ? nFirst : grid.GetTopRow(),
-                                                        axis.bRows ? grid.GetLeftCol() : nFirst, FALSE);
+            grid.GetUndoImp()->SetCurrentCellAfterCommand(&grid, axis.bRows ? nFirst : grid.GetTopRow(),
+                                                          axis.bRows ? grid.GetLeftCol() : nFirst, FALSE);
     }
     return TRUE;
 }

@@ -134,7 +134,8 @@ struct Axis {
     CGXGridCore& g;
     BOOL bRows;
 
-    ROWCOL& Top() const { return bRows ? g.m_nTopRow : g.m_nLeftCol; }
+    ROWCOL Top() const { return bRows ? g.GetTopRow() : g.GetLeftCol(); }
+    void SetTop(ROWCOL n) const { g.StoreTopRowOrCol(bRows, n); }
     ROWCOL Count() const { return bRows ? g.RowCount() : g.ColCount(); }
     ROWCOL Frozen() const { return bRows ? g.FrozenRows() : g.FrozenCols(); }
     ROWCOL Headers() const { return bRows ? g.HeaderCols() : g.HeaderRows(); }
@@ -191,7 +192,7 @@ BOOL CGXGridOptimizedUpdateImp::Inserted(CGXGridCore* pGrid, BOOL bRows, ROWCOL 
     flags &= GX_INVALIDATE | GX_UPDATENOW | GX_SMART;
     if (nFirst < ax.Top()) {
         // The same lines stay on screen, one insertion further down.
-        ax.Top() += nCount;
+        ax.SetTop(ax.Top() + nCount);
         pGrid->ResetSizeCaches();
         return TRUE;
     }
@@ -223,28 +224,28 @@ BOOL CGXGridOptimizedUpdateImp::Removed(CGXGridCore* pGrid, BOOL bRows, ROWCOL n
     const CRect area = pGrid->GetDrawingArea();
     const ROWCOL nCount = nLast - nFirst + 1;
     const ROWCOL nLines = ax.Count();
-    ROWCOL& nTop = ax.Top();
+    const ROWCOL nTop = ax.Top();
     if (nLines == 0) {
-        nTop = 1;
+        ax.SetTop(1);
         if (flags) ax.Invalidate(area);
         return TRUE;
     }
     if (nTop > nLines) {
-        nTop = std::max(nLines, ax.Frozen() + 1);
+        ax.SetTop(std::max(nLines, ax.Frozen() + 1));
         pGrid->ResetSizeCaches();
         ax.Invalidate(area);
         return TRUE;
     }
     if (nLast < nTop) {
-        nTop -= nCount;
+        ax.SetTop(nTop - nCount);
         pGrid->ResetSizeCaches();
         return TRUE;
     }
     if (nFirst < nTop) {
         // The removal began above the screen: the top line becomes its first.
-        nTop = std::max<ROWCOL>(nFirst, std::max<ROWCOL>(1, ax.Frozen() + 1));
+        ax.SetTop(std::max<ROWCOL>(nFirst, std::max<ROWCOL>(1, ax.Frozen() + 1)));
         pGrid->ResetSizeCaches();
-        ax.Invalidate(ax.Strip(area, ax.Pos(nTop), ax.End(area)));
+        ax.Invalidate(ax.Strip(area, ax.Pos(ax.Top()), ax.End(area)));
     } else if (nFirst > ax.LastVisible()) {
         // Below the screen: only the end of the grid may have come into view.
         if (ax.LastVisible() == nLines) {

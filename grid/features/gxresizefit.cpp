@@ -157,9 +157,9 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
         if (grid.IsInitialized()) grid.UpdateScrollBars();
         grid.Redraw(flags & ~GX_NOSHRINKSIZE);
     }
-    if (bChanged && bHints && grid.m_pUpdateHintImp)
-        grid.m_pUpdateHintImp->SendHint(&grid, axis.bRows ? gxHintRowHeights : gxHintColWidths, formers.data(), nullptr,
-                                        nFirst, nLast, flags & ~GX_NOSHRINKSIZE);
+    if (bChanged && bHints && grid.GetUpdateHintImp())
+        grid.GetUpdateHintImp()->SendHint(&grid, axis.bRows ? gxHintRowHeights : gxHintColWidths, formers.data(),
+                                          nullptr, nFirst, nLast, flags & ~GX_NOSHRINKSIZE);
     return TRUE;
 }
 

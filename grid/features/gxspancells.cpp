@@ -613,9 +613,9 @@ CGXGridOldDrawingImp::~CGXGridOldDrawingImp()
 
 void GXInstallFloatCellsImp(CGXGridCore* pGrid)
 {
-    if (pGrid->m_pFloatCellsImp) return;
+    if (pGrid->GetFloatCellsImp()) return;
     auto* p = new CGXFloatCellsImp;
-    pGrid->m_pFloatCellsImp = p;
+    pGrid->SetFloatCellsImp(p);
     pGrid->AddImpToDeleteList(p);
     GXInstallSpanCellPoolImp();
     GXInstallDelayedRangePoolImp();
@@ -625,9 +625,9 @@ void GXInstallFloatCellsImp(CGXGridCore* pGrid)
 
 void GXInstallMergeCellsImp(CGXGridCore* pGrid)
 {
-    if (pGrid->m_pMergeCellsImp) return;
+    if (pGrid->GetMergeCellsImp()) return;
     auto* p = new CGXMergeCellsImp;
-    pGrid->m_pMergeCellsImp = p;
+    pGrid->SetMergeCellsImp(p);
     pGrid->AddImpToDeleteList(p);
     pGrid->InstallDrawSpannedCellsImp();
     GXInstallSpanCellPoolImp();

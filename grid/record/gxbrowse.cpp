@@ -271,7 +271,7 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
         if (!UpdateRecord(&sError)) {
             // The change the record refused is dropped: the cell shows the record's text again,
             // and a Replace All goes on with the next record.
-            if (m_pGridWnd) m_pGridWnd->SendMessage(WM_CANCELMODE);
+            if (CWnd* pWnd = GetGridWnd()) pWnd->SendMessage(WM_CANCELMODE);
             if (k >= 0 && size_t(k) < p->m_EditBuffer.size()) {
                 CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
                 e.bModified = FALSE;
@@ -1011,7 +1011,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) {
         if (HasMouseCapture()) {
-            if (message == WM_KEYDOWN && wParam == VK_ESCAPE && m_pGridWnd) m_pGridWnd->SendMessage(WM_CANCELMODE);
+            if (message == WM_KEYDOWN && wParam == VK_ESCAPE && GetGridWnd()) GetGridWnd()->SendMessage(WM_CANCELMODE);
             return TRUE;
         }
     }
@@ -1023,7 +1023,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
             if (EditMode() != gxNoEdit && !IsCurrentCellControlActive()) return Undo();
             break;
         case VK_DELETE:
-            if (m_pGridWnd && ::GetFocus() == m_pGridWnd->GetSafeHwnd() && !m_pParam->m_SelRects.IsEmpty()) {
+            if (GetGridWnd() && ::GetFocus() == GetGridWnd()->GetSafeHwnd() && !m_pParam->m_SelRects.IsEmpty()) {
                 DeleteSelectedRecords();
                 return TRUE;
             }

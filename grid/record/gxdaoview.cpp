@@ -147,11 +147,7 @@ void CGXDaoRecordView::ShareSplitterPosition()
 {
     int nRow = 0, nCol = 0;
     if (!m_pSplitter || !m_pSplitter->IsChildPane(this, &nRow, &nCol)) return;
-    m_pSplitterWnd = m_pSplitter;
-    m_nSplitterRow = nRow;
-    m_nSplitterCol = nCol;
-    m_bFirstSplitterRow = nRow == 0;
-    m_bFirstSplitterCol = nCol == 0;
+    SetSplitterPane(m_pSplitter, nRow, nCol, nRow == 0, nCol == 0);
     auto paneGrid = [this](int r, int c) -> CGXGridCore* {
         auto* p = dynamic_cast<CGXGridCore*>(m_pSplitter->GetPane(r, c));
         return p != static_cast<CGXGridCore*>(this) && p && p->IsInitialized() ? p : nullptr;

@@ -149,7 +149,7 @@ TEST_F(ComboTest, ButtonAltDownAndClickOpenTheList)
     EXPECT_EQ(List()->GetCount(), 4);
     EXPECT_EQ(List()->GetCurSel(), 1);
     EXPECT_EQ(::GetFocus(), List()->GetSafeHwnd());
-    EXPECT_TRUE(m_grid->m_bDropDownOpen);
+    EXPECT_TRUE(m_grid->IsDropDownOpen());
     // Pop-up: a tool window of the library's class, below the cell.
     CGXGridCombo* pDrop = Combo()->GetDropDown();
     char szClass[64] = {};
@@ -170,7 +170,7 @@ TEST_F(ComboTest, ButtonAltDownAndClickOpenTheList)
     PvInputClick(pt.x, pt.y);
     PvPumpMessages();
     EXPECT_EQ(List(), nullptr);
-    EXPECT_FALSE(m_grid->m_bDropDownOpen);
+    EXPECT_FALSE(m_grid->IsDropDownOpen());
     EXPECT_EQ(::GetFocus(), Combo()->GetEditWnd()->GetSafeHwnd()) << "the edit has the focus back";
     CString s;
     Combo()->GetCellValueText(s);

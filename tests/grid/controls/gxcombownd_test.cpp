@@ -352,9 +352,9 @@ TEST_F(ComboWndTest, AClickOpensADropDownListAndTheButtonOpensEither)
     PvPumpMessages();
     EXPECT_TRUE(CW()->IsActive());
     EXPECT_TRUE(CW()->IsListOpen()) << "the click posted at the button's corner opens the list";
-    EXPECT_TRUE(m_grid->m_bDropDownOpen);
+    EXPECT_TRUE(m_grid->IsDropDownOpen());
     Press(VK_ESCAPE);
-    EXPECT_FALSE(m_grid->m_bDropDownOpen);
+    EXPECT_FALSE(m_grid->IsDropDownOpen());
 }
 
 TEST_F(ComboWndTest, TheActiveWindowCoversTheCellGrownByTheMargin)

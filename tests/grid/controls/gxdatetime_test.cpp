@@ -141,7 +141,7 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
         EXPECT_EQ(m_grid->StoreValueText(3, 2, c.text), c.ok);
         EXPECT_STREQ(Value(3, 2), c.stored);
         // A refused text says why.
-        EXPECT_STREQ(m_grid->m_sWarningText,
+        EXPECT_STREQ(m_grid->GetWarningText(),
                      c.ok ? "" : (std::string("'") + c.text + "' is not a valid date!").c_str());
     }
     EXPECT_EQ(double(DATE(Wnd()->GetDateTime())), dEditing);
@@ -154,7 +154,7 @@ TEST_F(DateCellTest, EnteredTextsBecomeOleNumbers)
     EXPECT_STREQ(Value(3, 2), "2.5");
     EXPECT_STREQ(Shown(3, 2), "1/1/1900");
     EXPECT_FALSE(m_grid->StoreValueText(3, 2, "1/2/2001"));
-    EXPECT_STREQ(m_grid->m_sWarningText, "'1/2/2001' is not a valid date!");
+    EXPECT_STREQ(m_grid->GetWarningText(), "'1/2/2001' is not a valid date!");
 }
 
 TEST_F(DateCellTest, DeleteStoresAnEmptyValue)

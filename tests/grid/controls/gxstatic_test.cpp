@@ -60,7 +60,7 @@ TEST(GXControl, ValidateAgainstTheCellsBounds)
         SCOPED_TRACE(std::to_string(c.row) + ": \"" + c.text + "\"");
         control.InitForCell(c.row, 1);
         control.sText = c.text;
-        grid.m_sWarningText.Empty();
+        grid.SetWarningText("");
         EXPECT_EQ(bool(control.Validate()), c.valid);
     }
 }

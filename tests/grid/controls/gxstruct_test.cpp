@@ -68,7 +68,7 @@ TEST_F(StructTest, EachTransactionIsCommittedAndDataUndoAppliesOnce)
     m_grid->GetParam()->SetData(pData, TRUE);
     pData->SetRowCount(10);
     pData->SetColCount(2);
-    m_grid->m_pUndoImp = &factory;
+    m_grid->SetUndoImp(&factory);
 
     // One row of cell styles from column 0 (the row header) on.
     CObArray cells;
@@ -90,7 +90,7 @@ TEST_F(StructTest, EachTransactionIsCommittedAndDataUndoAppliesOnce)
     EXPECT_EQ(factory.m_nCommits, factory.m_nBegins);
     EXPECT_EQ(factory.m_nDepth, 0) << "no transaction is left open";
     EXPECT_EQ(factory.m_nRecorded, 3);
-    m_grid->m_pUndoImp = nullptr;
+    m_grid->SetUndoImp(nullptr);
 }
 
 TEST_F(StructTest, TheReadOnlyLockRefuses)
@@ -109,8 +109,8 @@ TEST_F(StructTest, TheReadOnlyLockRefuses)
 TEST_F(StructTest, ForwardersWithoutFeatures)
 {
     // The standard factory installs these; the grid still deletes them.
-    m_grid->m_pUndoImp = nullptr;
-    m_grid->m_pMoveRowsColsImp = nullptr;
+    m_grid->SetUndoImp(nullptr);
+    m_grid->SetMoveRowsColsImp(nullptr);
     EXPECT_FALSE(m_grid->FindText(TRUE));
     const int nBeeps = PvBeepCount();
     m_grid->OnTextNotFound("missing");

@@ -18,7 +18,7 @@ struct UnitGrid : CGXGridCore {
     BitsHide hide;
     UnitGrid(ROWCOL nRows = 5, ROWCOL nCols = 5)
     {
-        m_pHideCellsImp = &hide;
+        SetHideCellsImp(&hide);
         InitGridLibrary(nullptr);
         Initialize();
         GetData()->SetRowCount(nRows);
@@ -168,8 +168,7 @@ TEST(GXGridHitTest, KindsOnOneLayout)
     GXSetHiddenBit(grid.GetParam()->m_abHiddenCols, 3, TRUE);
     const CRect area(0, 0, 400, 200);
     grid.SetDrawingAreaOverride(&area);
-    grid.m_bHasCurrentCell = TRUE;
-    grid.m_nCurrentRow = grid.m_nCurrentCol = 2;
+    grid.StoreCurrentCellPosition(2, 2);
     struct Case {
         const char* name;
         CPoint pt;
@@ -217,7 +216,7 @@ TEST(GXGridCoordinates, ViewIndexesAndRectangles)
     const CRect area(0, 0, 400, 200);
     grid.SetDrawingAreaOverride(&area);
     grid.GetParam()->m_nFrozenRows = 1;
-    grid.m_nTopRow = 5;
+    grid.StoreTopRowOrCol(TRUE, 5);
     EXPECT_EQ(grid.RowToViewIndex(1), 1u) << "frozen rows keep their numbers";
     EXPECT_EQ(grid.RowToViewIndex(3), 0u) << "scrolled out above the top row";
     EXPECT_EQ(grid.RowToViewIndex(5), 2u);
@@ -259,7 +258,7 @@ TEST(GXGridSizes, RowsAreLimitedToTheVisibleWindow)
 TEST(GXGridSizes, NothingHidesWithoutTheFeature)
 {
     UnitGrid grid(5, 5);
-    grid.m_pHideCellsImp = nullptr;
+    grid.SetHideCellsImp(nullptr);
     GXSetHiddenBit(grid.GetParam()->m_abHiddenCols, 3, TRUE);
     EXPECT_FALSE(grid.IsColHidden(3));
     EXPECT_FALSE(grid.HideCols(2, 3));

@@ -150,10 +150,10 @@ TEST(GXStyleComposition, ValueOnlyStopsAtTheCellsOwnValue)
     grid.SetValueRange(CGXCellRange(2, 2), "own");
     EXPECT_STREQ(grid.CellValueText(2, 2), "own");
     EXPECT_STREQ(grid.CellValueText(2, 3), "row") << "a cell without a value takes its row's";
-    grid.m_bValueOnly = TRUE;
+    grid.ExchangeValueOnly(TRUE);
     CGXStyle style;
     grid.ComposeCellStyle(2, 2, style);
-    grid.m_bValueOnly = FALSE;
+    grid.ExchangeValueOnly(FALSE);
     EXPECT_FALSE(style.GetIncludeInterior()) << "no attribute from any base style";
     EXPECT_STREQ(grid.StoredCellValueText(2, 2), "own");
 }
@@ -239,9 +239,9 @@ TEST(GXStyleStorage, UndoArrayHoldsEveryCellOfSeveralRows)
     for (ROWCOL r = 1; r <= 3; ++r)
         for (ROWCOL c = 1; c <= 4; ++c) grid.SetValueRange(CGXCellRange(r, c, r, c), text(r, c));
     StubCommandFactory factory;
-    grid.m_pUndoImp = &factory;
+    grid.SetUndoImp(&factory);
     EXPECT_TRUE(grid.SetValueRange(CGXCellRange(1, 1, 3, 4), "new"));
-    grid.m_pUndoImp = nullptr;
+    grid.SetUndoImp(nullptr);
     ASSERT_EQ(factory.arrays.size(), 1u);
     CObArray* pOld = factory.arrays[0];
     ASSERT_GE(pOld->GetSize(), 12);
@@ -266,7 +266,7 @@ TEST(GXStyleStorage, TooLargeForTheUndoBufferAsks)
         SCOPED_TRACE(c.answer);
         TestGrid grid(0x8000, 2);
         StubCommandFactory factory;
-        grid.m_pUndoImp = &factory;
+        grid.SetUndoImp(&factory);
         std::vector<std::string> boxes;
         g_boxes = &boxes;
         PvSetMessageBoxObserver(RecordBox);
@@ -274,7 +274,7 @@ TEST(GXStyleStorage, TooLargeForTheUndoBufferAsks)
         const BOOL bResult = grid.SetValueRange(CGXCellRange(1, 1, 0x8000, 1), "x");
         PvSetMessageBoxObserver(nullptr);
         unsetenv("PV_MSGBOX_ANSWERS");
-        grid.m_pUndoImp = nullptr;
+        grid.SetUndoImp(nullptr);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "Operation is too large for the undo buffer. Do you want to continue?");
         EXPECT_EQ(bool(bResult), c.stored);
@@ -310,14 +310,14 @@ TEST(GXStyleStorage, CancelInsideARangeLeavesItConsistent)
         TestGrid grid;
         grid.SetValueRange(CGXCellRange(1, 1, 3, 4), "old");
         StubCommandFactory factory;
-        if (c.undo) grid.m_pUndoImp = &factory;
+        if (c.undo) grid.SetUndoImp(&factory);
         // Collecting undo information checks once per cell (12), then storing: row 1 (4), (2,1), (2,2).
         AbortAtCall abort((c.undo ? 12 : 0) + 6, c.rollback);
         {
             LongOpImpScope scope(&abort);
             EXPECT_FALSE(grid.SetValueRange(CGXCellRange(1, 1, 3, 4), "new"));
         }
-        grid.m_pUndoImp = nullptr;
+        grid.SetUndoImp(nullptr);
         EXPECT_EQ(factory.nCommands, c.commands);
         EXPECT_STREQ(grid.StoredCellValueText(2, 2), c.doneCell);
         EXPECT_STREQ(grid.StoredCellValueText(1, 4), c.doneCell) << "the whole first row went the same way";

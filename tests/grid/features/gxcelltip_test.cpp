@@ -53,7 +53,7 @@ protected:
         grid.SetValueRange(CGXCellRange(4, 1), kLong);
         return grid;
     }
-    CGXCellTipPlugin& Tips() { return *static_cast<CGXCellTipPlugin*>(m_grid->m_pCellTipPlugin); }
+    CGXCellTipPlugin& Tips() { return *static_cast<CGXCellTipPlugin*>(m_grid->GetCellTipPlugin()); }
     // The screen point of a cell's centre (or an offset from its top-left).
     CPoint CellPoint(ROWCOL nRow, ROWCOL nCol, CPoint offset = CPoint(-1, -1))
     {
@@ -128,7 +128,7 @@ TEST_F(CellTipTest, PluginHearsTheGridWindowWhichKeepsItsOwnObject)
     grid.InstallIntelliMousePlugin();
     grid.InstallIntelliMousePlugin();  // once per grid
     EXPECT_EQ(grid.GetPlugins().size(), 4u);
-    EXPECT_EQ(grid.GetPlugins().front(), grid.m_pCellTipPlugin);
+    EXPECT_EQ(grid.GetPlugins().front(), grid.GetCellTipPlugin());
     grid.DestroyWindow();
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(second.GetSafeHwnd(), nullptr);

@@ -105,12 +105,12 @@ TEST_F(ClipboardTest, TextEdgeCasesOfTheTablePart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_grid->m_nClipboardFlags = c.options;
+        m_grid->SetClipboardFlags(c.options);
         for (size_t i = 0; i < c.values.size(); ++i) Put(2, ROWCOL(1 + i), c.values[i].c_str());
         EXPECT_TRUE(CopyList({CGXCellRange(2, 1, 2, ROWCOL(c.values.size()))}));
         EXPECT_EQ(ClipText(), c.text);
-        EXPECT_EQ(m_grid->m_nCopiedRows, 1u);
-        EXPECT_EQ(m_grid->m_nCopiedCols, ROWCOL(c.values.size()));
+        EXPECT_EQ(m_grid->GetCopiedRows(), 1u);
+        EXPECT_EQ(m_grid->GetCopiedCols(), ROWCOL(c.values.size()));
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ClipboardTest, TextPastesBackByTheSameRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_grid->m_nClipboardFlags = c.options;
+        m_grid->SetClipboardFlags(c.options);
         EXPECT_TRUE(PasteTextAt(c.text, 3, 1));
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(V(3, ROWCOL(1 + i)), c.values[i]);
     }
@@ -144,7 +144,7 @@ TEST_F(ClipboardTest, UnicodeValuesRoundTripThroughTheClipboard)
 {
     Put(1, 1, "M\xC3\xBCller");
     Put(1, 2, "\xE6\x9D\xB1\xE4\xBA\xAC");
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(1, 1, 1, 2));
     ASSERT_TRUE(m_grid->Copy());
     Select(CGXCellRange(5, 3));
@@ -158,7 +158,7 @@ TEST_F(ClipboardTest, ThreeLinesIntoAGridOneRowShort)
     for (DWORD opt : {0x08u, 0x0208u}) {
         SCOPED_TRACE(opt);
         m_grid->SetRowCount(20);
-        m_grid->m_nClipboardFlags = opt;
+        m_grid->SetClipboardFlags(opt);
         EXPECT_TRUE(PasteTextAt("a\r\nb\r\nc\r\n", 19, 1));
         EXPECT_EQ(V(19, 1), "a");
         EXPECT_EQ(V(20, 1), "b");
@@ -173,7 +173,7 @@ TEST_F(ClipboardTest, ThreeLinesIntoAGridOneRowShort)
 
 TEST_F(ClipboardTest, DesktopTextWithLineFeedsAndAFinalBreakPastes)
 {
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     // As another program leaves it: LF ends, a trailing LF, no NUL inside the length.
     const std::string s = "p\tq\nr\ts\n";
     EXPECT_TRUE(m_grid->PasteTextFromBuffer(s.c_str(), DWORD(s.size()), CGXCellRange(1, 1)));
@@ -187,7 +187,7 @@ TEST_F(ClipboardTest, DesktopTextWithLineFeedsAndAFinalBreakPastes)
 
 TEST_F(ClipboardTest, APasteGrowsTheGridOnceAndIsOneUndoStep)
 {
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     std::string s;
     for (int r = 0; r < 30; ++r) s += "a\tb\tc\tx\tx\tx\tx\tx\r\n";
     EXPECT_TRUE(PasteTextAt(s, 1, 1));
@@ -239,7 +239,7 @@ TEST_F(ClipboardTest, StylesRoundTripBordersFontsAndABaseStyle)
         .SetFont(CGXFont().SetBold(TRUE).SetSize(14))
         .SetBaseStyle(wBase);
     SetStyle(2, 2, style);
-    m_grid->m_nClipboardFlags = 0x18;
+    m_grid->SetClipboardFlags(0x18);
     Select(CGXCellRange(2, 2));
     ASSERT_TRUE(m_grid->Copy());
     ASSERT_TRUE(::IsClipboardFormatAvailable(GXGetLibraryState().m_nStylesClipboardFormat));
@@ -258,7 +258,7 @@ TEST_F(ClipboardTest, StylesRoundTripBordersFontsAndABaseStyle)
 TEST_F(ClipboardTest, AStylesBlockOf40000RowsIsTooBig)
 {
     m_grid->SetRowCount(40000);
-    m_grid->m_nClipboardFlags = 0x10;
+    m_grid->SetClipboardFlags(0x10);
     EXPECT_FALSE(CopyList({CGXCellRange(1, 1, 40000, 1)}));
     ASSERT_EQ(s_boxes.size(), 1u);
     EXPECT_EQ(s_boxes[0], "Range too big.");
@@ -269,7 +269,7 @@ TEST_F(ClipboardTest, ASizeMismatchAsksOkOrCancel)
 {
     Put(1, 1, "a");
     Put(1, 2, "b");
-    m_grid->m_nClipboardFlags = 0x0118;
+    m_grid->SetClipboardFlags(0x0118);
     ASSERT_TRUE(CopyList({CGXCellRange(1, 1, 1, 2)}));
     for (const char* answer : {"cancel", "ok"}) {
         SCOPED_TRACE(answer);
@@ -392,7 +392,7 @@ TEST_F(ClipboardTest, ARefusedCellRollsTheTextPasteBack)
     Put(1, 1, "old");
     SetStyle(2, 1, CGXStyle().SetReadOnly(TRUE));
     Param().ClearUndoList();
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     EXPECT_FALSE(PasteTextAt("new\r\nrefused\r\nnever\r\n", 1, 1));
     EXPECT_EQ(V(1, 1), "old") << "the part pasted goes back";
     EXPECT_EQ(V(3, 1), "");
@@ -413,7 +413,7 @@ TEST_F(ClipboardTest, AFailedGrowthRollsTheTextPasteBack)
     Put(2, 1, "old");
     Param().ClearUndoList();
     pGrid->m_bFixed = TRUE;
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     EXPECT_FALSE(PasteTextAt("a\r\nb\r\nc\r\nd\r\n", 2, 1));
     EXPECT_EQ(V(2, 1), "old");
     EXPECT_EQ(m_grid->RowCount(), 3u);
@@ -423,7 +423,7 @@ TEST_F(ClipboardTest, AFailedGrowthRollsTheTextPasteBack)
 TEST_F(ClipboardTest, TheDirectCopyBlockHoldsATokenNotAnAddress)
 {
     Param().m_bDirectCopyPaste = TRUE;
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Put(1, 1, "src");
     Select(CGXCellRange(1, 1));
     ASSERT_TRUE(m_grid->Copy());
@@ -526,7 +526,7 @@ TEST_F(ClipboardTest, CopyWithNothingSelectedCopiesTheCurrentCell)
     Put(4, 3, "here");
     m_grid->PlaceCurrentCell(4, 3);
     m_grid->ClearRangeSelection(GX_INVALIDATE);
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     EXPECT_TRUE(m_grid->CanCopy());
     EXPECT_TRUE(m_grid->Copy());
     EXPECT_EQ(ClipText(), "here");
@@ -535,7 +535,7 @@ TEST_F(ClipboardTest, CopyWithNothingSelectedCopiesTheCurrentCell)
 TEST_F(ClipboardTest, AnAllEmptyCopyAnswersFalseAndLeavesTheClipboardEmpty)
 {
     SetClipText("before");
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(5, 1, 6, 2));
     EXPECT_FALSE(m_grid->Copy());
     EXPECT_EQ(ClipText(), "<none>");
@@ -547,7 +547,7 @@ TEST_F(ClipboardTest, DirectCutThenPasteMovesAndASecondPasteReadsTheClipboard)
     Put(1, 2, "b");
     Param().ClearUndoList();
     Param().m_bDirectCutPaste = TRUE;
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(1, 1, 1, 2));
     ASSERT_TRUE(m_grid->Cut());
     EXPECT_TRUE(Param().m_bCutPending);
@@ -578,7 +578,7 @@ TEST_F(ClipboardTest, DirectCutThenPasteMovesAndASecondPasteReadsTheClipboard)
 TEST_F(ClipboardTest, DirectCopyIntoAnotherGridReadsTheClipboard)
 {
     Param().m_bDirectCopyPaste = TRUE;
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Put(1, 1, "mine");
     Select(CGXCellRange(1, 1));
     ASSERT_TRUE(m_grid->Copy());
@@ -591,7 +591,7 @@ TEST_F(ClipboardTest, DirectCopyIntoAnotherGridReadsTheClipboard)
     other.SetRowCount(5);
     other.SetColCount(5);
     other.GetParam()->m_bDirectCopyPaste = TRUE;
-    other.m_nClipboardFlags = 0x08;
+    other.SetClipboardFlags(0x08);
     // Its own source list is not empty, yet the block on the clipboard is not its own.
     other.GetParam()->m_CutRanges.AddRange(CGXCellRange(2, 2));
     other.SetValueRange(CGXCellRange(2, 2), "theirs");
@@ -610,7 +610,7 @@ TEST_F(ClipboardTest, CutIsOneUndoStepNamedCutData)
 {
     Put(2, 2, "cut me");
     Param().ClearUndoList();
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(2, 2));
     ASSERT_TRUE(m_grid->Cut());
     EXPECT_EQ(ClipText(), "cut me");
@@ -672,7 +672,7 @@ TEST_F(ClipboardTest, TheKeysCopyPasteDeleteAndUndo)
 {
     Put(1, 1, "k");
     Param().ClearUndoList();
-    m_grid->m_nClipboardFlags = 0x08;
+    m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(1, 1));
     m_grid->PlaceCurrentCell(1, 1);
     Select(CGXCellRange(1, 1));
@@ -857,7 +857,7 @@ TEST_F(ClipboardTest, APasteThatGrowsTheGridDrawsTheNewRowsWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_wnd.m_bPaintGrid = true;
-        m_grid->m_nClipboardFlags = c.nFlags;
+        m_grid->SetClipboardFlags(c.nFlags);
         // 30 rows of two cells on the clipboard, then a grid of 20 rows.
         m_grid->SetRowCount(30);
         m_grid->SetColCount(8);

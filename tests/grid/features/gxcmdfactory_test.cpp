@@ -2,6 +2,7 @@
 // texts, the too-large question, and the faults of failing blocks and open transactions.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "gxundomenu.h"
@@ -30,6 +31,24 @@ public:
     CString GetDisplayName() override { return "Fails"; }
 };
 
+// A command that asks the undo engine for a current cell, noting where the grid's current cell is
+// while the command runs; with bThrow, its grid operation then throws.
+class MovingCmd : public CGXCommand {
+public:
+    MovingCmd(ROWCOL nRow, ROWCOL nCol, BOOL bThrow) : m_nToRow(nRow), m_nToCol(nCol), m_bThrow(bThrow) {}
+    BOOL Execute(CGXGridCore* pGrid, int) override
+    {
+        pGrid->SetCurrentCellAfterCommand(m_nToRow, m_nToCol, TRUE);
+        pGrid->QueryCurrentCell(m_nSeenRow, m_nSeenCol);
+        if (m_bThrow) throw std::runtime_error("the store refused");
+        return TRUE;
+    }
+    CString GetDisplayName() override { return "Moves"; }
+    ROWCOL m_nToRow, m_nToCol;
+    BOOL m_bThrow;
+    ROWCOL m_nSeenRow = 0, m_nSeenCol = 0;
+};
+
 class UndoTest : public GridFixture {
 protected:
     void SetUp() override
@@ -40,7 +59,7 @@ protected:
     CGXGridParam& Param() { return *m_grid->GetParam(); }
     INT_PTR UndoCount() { return Param().GetUndoList().GetCount(); }
     INT_PTR RedoCount() { return Param().GetRedoList().GetCount(); }
-    CGXCommandFactory& Factory() { return *dynamic_cast<CGXCommandFactory*>(m_grid->m_pUndoImp); }
+    CGXCommandFactory& Factory() { return *dynamic_cast<CGXCommandFactory*>(m_grid->GetUndoImp()); }
 
     // What an Undo menu item (empty text, so "Undo %1") shows now.
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
@@ -49,7 +68,7 @@ protected:
 
 TEST_F(UndoTest, TheStandardFactoryIsInstalled)
 {
-    ASSERT_NE(dynamic_cast<CGXCommandFactory*>(m_grid->m_pUndoImp), nullptr);
+    ASSERT_NE(dynamic_cast<CGXCommandFactory*>(m_grid->GetUndoImp()), nullptr);
     const size_t n = m_grid->GetDeleteListCount();
     m_grid->InstallCommandFactory();
     EXPECT_EQ(m_grid->GetDeleteListCount(), n) << "once per grid";
@@ -189,7 +208,7 @@ TEST_F(UndoTest, TheMenuNamesTheChange)
     menu.AppendMenu(MF_STRING, kUndoId + 1, "Undo");
     ui.m_nID = kUndoId + 1;
     ui.m_pMenu = &menu;
-    m_grid->m_sUndoMenuFormat.Empty();
+    m_grid->UndoMenuFormat(TRUE).Empty();
     EXPECT_TRUE(m_grid->CanUndo(&ui));
     EXPECT_EQ(ui.m_text, "&Undo Removing rows ...\tCtrl+Z");
     // Redo from an empty menu text.
@@ -246,6 +265,44 @@ TEST_F(UndoTest, AFailingBlockTakesBackWhatItRan)
         EXPECT_EQ(pBlock->m_CmdList.GetCount(), 2) << "whole";
     }
     EXPECT_EQ(nRuns, 2);
+}
+
+// A move a command asks for inside a block waits for the outermost block to end; a nested block
+// ending does not make it.
+TEST_F(UndoTest, ABlockMovesToTheCellItsCommandsAskedForWhenItEnds)
+{
+    m_grid->PlaceCurrentCell(1, 1);
+    CGXBlockCmd outer("Outer");
+    auto* pInner = new CGXBlockCmd("Inner");
+    auto* pMove = new MovingCmd(4, 2, FALSE);
+    pInner->m_CmdList.AddTail(pMove);
+    outer.m_CmdList.AddTail(pInner);
+    auto* pLater = new MovingCmd(6, 3, FALSE);
+    outer.m_CmdList.AddTail(pLater);
+    ASSERT_TRUE(outer.Execute(m_grid.get(), gxDo));
+    EXPECT_EQ(pMove->m_nSeenRow, 1u) << "no move while the block runs";
+    EXPECT_EQ(pLater->m_nSeenRow, 1u) << "nor after the inner block ended";
+    ROWCOL nRow = 0, nCol = 0;
+    ASSERT_TRUE(m_grid->QueryCurrentCell(nRow, nCol));
+    EXPECT_EQ(nRow, 6u) << "the last cell asked for";
+    EXPECT_EQ(nCol, 3u);
+}
+
+// Fault: a command that threw inside a block left the grid running a block for good, so every
+// later move the undo engine asked for waited for an end that never came.
+TEST_F(UndoTest, ABlockThatThrowsLeavesTheGridOutOfTheBlock)
+{
+    m_grid->PlaceCurrentCell(1, 1);
+    CGXBlockCmd block("Throws");
+    block.m_CmdList.AddTail(new MovingCmd(4, 2, TRUE));
+    EXPECT_THROW(block.Execute(m_grid.get(), gxDo), std::runtime_error);
+    ROWCOL nRow = 0, nCol = 0;
+    ASSERT_TRUE(m_grid->QueryCurrentCell(nRow, nCol));
+    EXPECT_EQ(nRow, 1u) << "the thrown block's cell is dropped";
+    m_grid->SetCurrentCellAfterCommand(5, 2, TRUE);
+    ASSERT_TRUE(m_grid->QueryCurrentCell(nRow, nCol));
+    EXPECT_EQ(nRow, 5u) << "a later move is made at once";
+    EXPECT_EQ(nCol, 2u);
 }
 
 // Fault: Undo inside an open transaction ran the open block off the list; later commands then

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(CoveredTest, AreasAreFoundFromEveryCellAndRemovedOnlyFromTheirFirst)
 {
-    ASSERT_NE(m_grid->m_pCoveredCellsImp, nullptr) << "installed with every grid";
+    ASSERT_NE(m_grid->GetCoveredCellsImp(), nullptr) << "installed with every grid";
     EXPECT_TRUE(m_grid->SetCoveredCellsRowCol(2, 2, 3, 4));
     struct Case {
         ROWCOL r, c;

@@ -25,10 +25,10 @@ protected:
     }
     void Put(ROWCOL r, ROWCOL c, LPCTSTR v) { m_grid->SetValueRange(CGXCellRange(r, c), v); }
     std::string V(ROWCOL r, ROWCOL c) { return std::string(LPCTSTR(Value(r, c))); }
-    CGXGridExcelLikeFillImpl& Fill() { return *dynamic_cast<CGXGridExcelLikeFillImpl*>(m_grid->m_pExcelLikeFillImp); }
+    CGXGridExcelLikeFillImpl& Fill() { return *dynamic_cast<CGXGridExcelLikeFillImpl*>(m_grid->GetExcelLikeFillImp()); }
     CGXGridExcelLikeFrameImpl& Frame()
     {
-        return *dynamic_cast<CGXGridExcelLikeFrameImpl*>(m_grid->m_pExcelLikeFrameImp);
+        return *dynamic_cast<CGXGridExcelLikeFrameImpl*>(m_grid->GetExcelLikeFrameImp());
     }
     CPoint Handle(ROWCOL r, ROWCOL c)
     {
@@ -76,7 +76,7 @@ TEST_F(FillTest, TwoRowsDraggedDownFiveRepeatAlternately)
         EXPECT_EQ(V(r, 2), col2[r - 4]) << r;
     }
     EXPECT_EQ(V(9, 1), "");
-    EXPECT_EQ(m_grid->m_wStateFlags & kGXFillDragging, 0);
+    EXPECT_EQ(m_grid->GetStateFlags() & kGXFillDragging, 0);
     // The filled range becomes the selection; the fill is one undo step.
     ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
     EXPECT_TRUE(*m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition()) ==
@@ -260,7 +260,7 @@ TEST_F(FillTest, AWholeColumnOrFrozenStartDoesNothing)
     const CGXCellRange cols = CGXCellRange().SetCols(2);
     Select(cols);
     EXPECT_FALSE(Fill().StartFill(m_grid.get(), 0, CPoint(), 3, 2));
-    EXPECT_EQ(m_grid->m_wStateFlags & kGXFillDragging, 0);
+    EXPECT_EQ(m_grid->GetStateFlags() & kGXFillDragging, 0);
 
     m_grid->SetFrozenRows(2);
     Select(CGXCellRange(1, 1, 2, 1));

@@ -88,7 +88,7 @@ protected:
         return grid;
     }
     static GridFindReplaceState& State() { return GridFindReplaceState::Get(); }
-    CGXAbstractGridFindReplaceImp& Imp() { return *m_grid->m_pFindReplaceImp; }
+    CGXAbstractGridFindReplaceImp& Imp() { return *m_grid->GetFindReplaceImp(); }
     void Set(ROWCOL r, ROWCOL c, LPCTSTR v) { m_grid->SetValueRange(CGXCellRange(r, c), v); }
     CString Value(ROWCOL r, ROWCOL c) { return m_grid->StoredCellValueText(r, c); }
     std::pair<ROWCOL, ROWCOL> Current()
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(FindTest, TheFeatureIsInstalledOnce)
 {
-    ASSERT_NE(dynamic_cast<CGXGridFindReplaceImp*>(m_grid->m_pFindReplaceImp), nullptr);
+    ASSERT_NE(dynamic_cast<CGXGridFindReplaceImp*>(m_grid->GetFindReplaceImp()), nullptr);
     const size_t n = m_grid->GetDeleteListCount();
     m_grid->InstallFindReplaceImp();
     EXPECT_EQ(m_grid->GetDeleteListCount(), n);
@@ -347,7 +347,7 @@ TEST_F(FindTest, ASecondGridsSearchReachesIt)
     m_grid2->PlaceCurrentCell(1, 1);
     Imp().ShowDialog(m_grid.get(), TRUE);
     const HWND hDialog = State().m_hDialog;
-    m_grid2->m_pFindReplaceImp->ShowDialog(m_grid2.get(), TRUE);
+    m_grid2->GetFindReplaceImp()->ShowDialog(m_grid2.get(), TRUE);
     EXPECT_EQ(State().m_hDialog, hDialog);
     EXPECT_EQ(State().m_hOwner, m_wnd.GetSafeHwnd()) << "the notices still go to the first grid's window";
     ::SetDlgItemText(hDialog, kEdtFind, "TARGET");

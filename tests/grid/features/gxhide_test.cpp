@@ -36,7 +36,7 @@ using Lines = std::vector<ROWCOL>;
 
 TEST_F(HideTest, BitsFollowInsertedRemovedAndMovedRows)
 {
-    ASSERT_NE(dynamic_cast<CGXGridHideCellsImp*>(m_grid->m_pHideCellsImp), nullptr) << "installed with every grid";
+    ASSERT_NE(dynamic_cast<CGXGridHideCellsImp*>(m_grid->GetHideCellsImp()), nullptr) << "installed with every grid";
     EXPECT_TRUE(m_grid->HideRows(3, 5));
     EXPECT_EQ(HiddenRows(), Lines({3, 4, 5}));
     EXPECT_TRUE(m_grid->InsertRows(2, 2));
@@ -60,7 +60,7 @@ TEST_F(HideTest, BitsFollowInsertedRemovedAndMovedRows)
         CByteArray& bits = m_grid->GetParam()->m_abHiddenRows;
         bits.RemoveAll();
         for (ROWCOL r : c.hidden) m_grid->StoreHideRow(r, TRUE);
-        m_grid->m_pHideCellsImp->MoveHiddenRows(m_grid.get(), c.first, c.last, c.dest);
+        m_grid->GetHideCellsImp()->MoveHiddenRows(m_grid.get(), c.first, c.last, c.dest);
         EXPECT_EQ(HiddenRows(), c.after);
     }
 }
@@ -118,15 +118,13 @@ TEST_F(HideTest, HidingIsUndoneAndHiddenRowsAnswerFalse)
 TEST_F(HideTest, HeaderRowsHideInLowerPanesAndPrintouts)
 {
     m_grid->SetFrozenRows(1, 1);
-    m_grid->m_pSplitterWnd = &m_wnd;
-    m_grid->m_bFirstSplitterRow = FALSE;
+    m_grid->SetSplitterPane(&m_wnd, 0, 0, FALSE, TRUE);
     EXPECT_EQ(HiddenRows(), Lines({0, 1})) << "only the first pane row shows the header rows";
-    m_grid->m_bFirstSplitterRow = TRUE;
+    m_grid->SetSplitterPane(&m_wnd, 0, 0, TRUE, TRUE);
     EXPECT_EQ(HiddenRows(), Lines{});
-    m_grid->m_bFirstSplitterCol = FALSE;
+    m_grid->SetSplitterPane(&m_wnd, 0, 0, TRUE, FALSE);
     EXPECT_EQ(HiddenCols(), Lines({0}));
-    m_grid->m_pSplitterWnd = nullptr;
-    m_grid->m_bFirstSplitterCol = TRUE;
+    m_grid->SetSplitterPane(nullptr, 0, 0, TRUE, TRUE);
 
     CGXProperties* pProps = m_grid->GetProperties();
     ASSERT_NE(pProps, nullptr);

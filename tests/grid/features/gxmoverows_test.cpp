@@ -106,8 +106,8 @@ public:
 
 TEST_F(MoveTest, DraggingSelectedColumnHeaders)
 {
-    ASSERT_NE(dynamic_cast<CGXGridUserDragSelectRangeImp*>(m_grid->m_pUserDragSelectRangeImp), nullptr);
-    ASSERT_NE(dynamic_cast<CGXGridMoveRowsColsImp*>(m_grid->m_pMoveRowsColsImp), nullptr);
+    ASSERT_NE(dynamic_cast<CGXGridUserDragSelectRangeImp*>(m_grid->GetUserDragSelectRangeImp()), nullptr);
+    ASSERT_NE(dynamic_cast<CGXGridMoveRowsColsImp*>(m_grid->GetMoveRowsColsImp()), nullptr);
     struct Case {
         const char* name;
         ROWCOL drop;  // the column whose header's left edge the block is dropped on
@@ -371,7 +371,7 @@ TEST_F(MoveTest, UnfreezingAfterRowsWereRemovedGoesToTheLastPlaceTheBlockFits)
 
 TEST_F(MoveTest, MarkedHeadersOfTheCurrentCell)
 {
-    CGXGridMarkEditHeaderImp* p = dynamic_cast<CGXGridMarkEditHeaderImp*>(m_grid->m_pMarkEditHeaderImp);
+    CGXGridMarkEditHeaderImp* p = dynamic_cast<CGXGridMarkEditHeaderImp*>(m_grid->GetMarkEditHeaderImp());
     ASSERT_NE(p, nullptr);
     CGXProperties* pProps = m_grid->GetProperties();
     m_grid->PlaceCurrentCell(3, 2, 0);

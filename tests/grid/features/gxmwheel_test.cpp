@@ -32,7 +32,7 @@ protected:
         grid.InstallIntelliMousePlugin();
         return grid;
     }
-    CGXIntelliMousePlugin& Mouse() { return *static_cast<CGXIntelliMousePlugin*>(m_grid->m_pIntelliMousePlugin); }
+    CGXIntelliMousePlugin& Mouse() { return *static_cast<CGXIntelliMousePlugin*>(m_grid->GetIntelliMousePlugin()); }
     CPoint GridScreenPoint(CPoint client)
     {
         m_grid->ClientToScreen(&client);
@@ -361,7 +361,7 @@ TEST_F(WheelTest, LeftButtonCancelModeOrAWheelNotchStopPanning)
 
 class AutoScrollTest : public WheelTest {
 protected:
-    CGXAutoScrollPlugin& Auto() { return *static_cast<CGXAutoScrollPlugin*>(m_grid->m_pAutoScrollPlugin); }
+    CGXAutoScrollPlugin& Auto() { return *static_cast<CGXAutoScrollPlugin*>(m_grid->GetAutoScrollPlugin()); }
     // Lets n ticks of the 10 ms timer pass.
     void Ticks(int n) { PvAdvanceTime(DWORD(10 * n)); }
 };
@@ -369,7 +369,7 @@ protected:
 TEST_F(AutoScrollTest, HeldBelowTheGridItScrollsFasterUpToEighty)
 {
     CTestGridWnd& grid = MakeGrid(100000, 10, 600, 400, WS_VISIBLE | WS_VSCROLL);
-    ASSERT_NE(grid.m_pAutoScrollPlugin, nullptr);  // every grid has it
+    ASSERT_NE(grid.GetAutoScrollPlugin(), nullptr);  // every grid has it
     const CPoint below = GridScreenPoint(CPoint(300, 500));
     ::SetCursorPos(below.x, below.y);
     grid.StartAutoScroll(TRUE, FALSE);
@@ -399,7 +399,7 @@ TEST_F(AutoScrollTest, HeldBelowTheGridItScrollsFasterUpToEighty)
     SCOPED_TRACE("button up stops it");
     grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
     EXPECT_FALSE(Auto().IsRunning());
-    EXPECT_TRUE(grid.m_bDragEnded);
+    EXPECT_TRUE(grid.IsDragEnded());
     nTop = grid.GetTopRow();
     Ticks(20);
     EXPECT_EQ(grid.GetTopRow(), nTop);
@@ -436,8 +436,7 @@ TEST_F(AutoScrollTest, KeyboardDragRepeatsItsKeyUntilStopped)
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeGrid(1000, 10, 600, 400, WS_VISIBLE | WS_VSCROLL);
         grid.PlaceCurrentCell(1, 1);
-        grid.m_bKeyAutoScrollHeld = TRUE;
-        grid.m_nAutoScrollKey = VK_DOWN;
+        grid.SetKeyAutoScroll(TRUE, VK_DOWN);
         grid.StartAutoScroll(TRUE, FALSE);
         Ticks(100);
         ROWCOL nRow = 0, nCol = 0;
@@ -450,7 +449,7 @@ TEST_F(AutoScrollTest, KeyboardDragRepeatsItsKeyUntilStopped)
         Ticks(50);
         ASSERT_TRUE(grid.QueryCurrentCell(nRow, nCol));
         EXPECT_EQ(nRow, nStopped);
-        grid.m_bKeyAutoScrollHeld = FALSE;
+        grid.SetKeyAutoScroll(FALSE, grid.GetAutoScrollKey());
         m_grid.reset();
     }
 }
@@ -531,7 +530,7 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
         PvInputMouseButton(PV_BUTTON_LEFT, false);
         PvPumpMessages();
         EXPECT_FALSE(Auto().IsRunning());
-        EXPECT_TRUE(grid.m_bDragEnded);
+        EXPECT_TRUE(grid.IsDragEnded());
         m_grid.reset();
     }
 }

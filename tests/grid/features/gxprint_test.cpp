@@ -73,7 +73,7 @@ public:  // the case tables set the fixture up
         m_wnd.DestroyWindow();
         m_dc.DeleteDC();
     }
-    CGXGridPrintImp& Imp() { return *dynamic_cast<CGXGridPrintImp*>(m_grid->m_pPrintImp); }
+    CGXGridPrintImp& Imp() { return *dynamic_cast<CGXGridPrintImp*>(m_grid->GetPrintImp()); }
     CGXProperties& Props() { return *m_grid->GetProperties(); }
     // Room for the scrolled rows (columns) of a page, after the headers and frozen ones.
     int RoomY() { return m_cy - m_grid->RowHeight(0); }
@@ -91,7 +91,7 @@ public:  // the case tables set the fixture up
 
 TEST_F(PrintTest, TheFeatureAndTheHandlerAreInstalled)
 {
-    EXPECT_NE(dynamic_cast<CGXGridPrintImp*>(m_grid->m_pPrintImp), nullptr);
+    EXPECT_NE(dynamic_cast<CGXGridPrintImp*>(m_grid->GetPrintImp()), nullptr);
     EXPECT_NE(GXGetAppData()->m_pHeaderFooterImp, nullptr);
     const CGXProperties fresh;
     EXPECT_EQ(fresh.m_nMargins[CGXProperties::gxMarginLeft], 144) << "1.5 inch";

@@ -70,7 +70,7 @@ public:
 
 TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
 {
-    ASSERT_NE(dynamic_cast<CGXGridUserResizeCellsImp*>(m_grid->m_pUserResizeCellsImp), nullptr)
+    ASSERT_NE(dynamic_cast<CGXGridUserResizeCellsImp*>(m_grid->GetUserResizeCellsImp()), nullptr)
         << "installed with every grid";
     const int w = m_grid->ColWidth(3);
     struct Case {
@@ -135,7 +135,7 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
         std::vector<int> expected = before;
         if (c.expect) c.expect(*this, expected);
         c.act(*this);
-        EXPECT_FALSE(m_grid->m_bUserResizing);
+        EXPECT_FALSE(m_grid->IsUserResizing());
         EXPECT_EQ(Widths(), expected);
         EXPECT_EQ(UndoSteps(), c.nSteps);
         EXPECT_TRUE(AsRepainted()) << "nothing left of the line or the preview";
@@ -160,7 +160,7 @@ TEST_F(ResizeTest, CancelRestoresAndDoubleClicks)
                 Key(VK_ESCAPE);
             else
                 m_wnd.SendMessage(WM_CANCELMODE);  // capture lost
-            EXPECT_FALSE(m_grid->m_bUserResizing);
+            EXPECT_FALSE(m_grid->IsUserResizing());
             Up(CPoint(p.x + 30, p.y));
             EXPECT_EQ(Widths(), before);
             EXPECT_EQ(UndoSteps(), 0);

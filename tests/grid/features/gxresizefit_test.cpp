@@ -53,7 +53,8 @@ protected:
 
 TEST_F(ResizeFitTest, RowsGetTheTallestCellBoundedByTheArea)
 {
-    ASSERT_NE(dynamic_cast<CGXGridResizeToFitImp*>(m_grid->m_pResizeToFitImp), nullptr) << "installed with every grid";
+    ASSERT_NE(dynamic_cast<CGXGridResizeToFitImp*>(m_grid->GetResizeToFitImp()), nullptr)
+        << "installed with every grid";
     const int nDefault = m_grid->RowHeight(3);
     Put(2, 1, "10,50");
     Put(2, 3, "10,30");

@@ -82,7 +82,7 @@ public:
 
 TEST_F(SelectTest, ClicksDragsAndKeys)
 {
-    ASSERT_NE(dynamic_cast<CGXGridUserSelectRangeImp*>(m_grid->m_pUserSelectRangeImp), nullptr)
+    ASSERT_NE(dynamic_cast<CGXGridUserSelectRangeImp*>(m_grid->GetUserSelectRangeImp()), nullptr)
         << "installed with every grid";
     struct Case {
         const char* name;

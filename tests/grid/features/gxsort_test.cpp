@@ -195,8 +195,8 @@ public:
 TEST_F(SortTest, CancelShowsCanceledAndMovesNothing)
 {
     SlowSortImp slow;
-    CGXAbstractGridSortImp* pOld = m_grid->m_pSortImp;
-    m_grid->m_pSortImp = &slow;
+    CGXAbstractGridSortImp* pOld = m_grid->GetSortImp();
+    m_grid->SetSortImp(&slow);
     StatusWnd status;
     status.CreateEx(0, AfxRegisterWndClass(0), "status", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr, nullptr);
     CGXLongOperationState& st = GXGetLongOperationState();
@@ -218,7 +218,7 @@ TEST_F(SortTest, CancelShowsCanceledAndMovesNothing)
     st.m_bCancelKey = FALSE;
     PvClearTestClock();
     status.DestroyWindow();
-    m_grid->m_pSortImp = pOld;
+    m_grid->SetSortImp(pOld);
 }
 
 TEST_F(SortTest, TheStoreMoveRefusesAnOrderThatIsNoPermutation)

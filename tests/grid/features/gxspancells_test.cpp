@@ -64,8 +64,8 @@ protected:
         CGXStyle standard;
         standard.SetControl(kTestControl).SetFloatCell(TRUE).SetFloodCell(TRUE).SetMergeCell(1);
         ASSERT_TRUE(m_grid->ModifyStandardStyle(standard));
-        ASSERT_NE(m_grid->m_pFloatCellsImp, nullptr) << "installed with every grid";
-        ASSERT_NE(m_grid->m_pMergeCellsImp, nullptr) << "installed with every grid";
+        ASSERT_NE(m_grid->GetFloatCellsImp(), nullptr) << "installed with every grid";
+        ASSERT_NE(m_grid->GetMergeCellsImp(), nullptr) << "installed with every grid";
         m_nColWidth = m_grid->ColWidth(1);
     }
     void Paint()
@@ -296,9 +296,9 @@ TEST_F(SpanCellsTest, AHundredThousandRowsEvaluateOnlyWhatIsDrawn)
     struct Restore {
         CGXGridCore* pGrid;
         CGXGridMergeCellsImp* pImp;
-        ~Restore() { pGrid->m_pMergeCellsImp = pImp; }
-    } restore{m_grid.get(), m_grid->m_pMergeCellsImp};
-    m_grid->m_pMergeCellsImp = &merge;
+        ~Restore() { pGrid->SetMergeCellsImp(pImp); }
+    } restore{m_grid.get(), m_grid->GetMergeCellsImp()};
+    m_grid->SetMergeCellsImp(&merge);
     m_grid->GetParam()->EnableUndo(FALSE);
     ASSERT_TRUE(m_grid->SetRowCount(100000, GX_NOREDRAW));
     m_grid->SetStyleRange(CGXCellRange(1, 1, 100000, 1), CGXStyle().SetValue(Needing(2)));

@@ -98,7 +98,7 @@ protected:
         p->m_nCols = nCols;
         EXPECT_TRUE(p->CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, w, h), m_frame.get(), 100));
         p->Initialize();
-        p->m_pCoveredCellsImp = &m_covered;
+        p->SetCoveredCellsImp(&m_covered);
         p->InstallDrawSpannedCellsImp();
         CSpanGridWnd& grid = *p;
         m_grid = std::move(p);
@@ -107,9 +107,9 @@ protected:
     void TearDown() override
     {
         if (m_grid) {
-            m_grid->m_pCoveredCellsImp = nullptr;
-            m_grid->m_pFloatCellsImp = nullptr;
-            m_grid->m_pMergeCellsImp = nullptr;
+            m_grid->SetCoveredCellsImp(nullptr);
+            m_grid->SetFloatCellsImp(nullptr);
+            m_grid->SetMergeCellsImp(nullptr);
         }
         GridWindowTest::TearDown();
     }
@@ -131,7 +131,7 @@ protected:
         ASSERT_TRUE(m_dc.CreateCompatibleDC(nullptr));
         m_pStatic = grid.GetRegisteredControl(GX_IDS_CTRL_STATIC);
         ASSERT_NE(m_pStatic, nullptr);
-        ASSERT_NE(grid.m_pCalcSizeImp, nullptr) << "installed with every grid";
+        ASSERT_NE(grid.GetCalcSizeImp(), nullptr) << "installed with every grid";
     }
     void TearDown() override
     {
@@ -141,7 +141,7 @@ protected:
     CSize Measure(ROWCOL r, ROWCOL c, BOOL bFitHeight = FALSE)
     {
         const CGXStyle& style = m_grid->GetCellStyleCached(r, c);
-        return m_grid->m_pCalcSizeImp->CalcCellSize(m_pStatic, &m_dc, r, c, style, bFitHeight);
+        return m_grid->GetCalcSizeImp()->CalcCellSize(m_pStatic, &m_dc, r, c, style, bFitHeight);
     }
     // Text extent and metrics in the grid's font at its zoom.
     CSize Extent(const char* psz)
@@ -330,7 +330,7 @@ TEST_F(CalcSizeTest, ABatchSelectsEachFontOnce)
     m_grid->SetStyleRange(CGXCellRange(5, 2, 6, 2), CGXStyle().SetFont(bold), gxOverride);
     CCountingDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-    auto* pImp = static_cast<CGXCalcSizeImp*>(m_grid->m_pCalcSizeImp);
+    auto* pImp = static_cast<CGXCalcSizeImp*>(m_grid->GetCalcSizeImp());
     CFont* pOriginal = dc.GetCurrentFont();
     pImp->BeginMeasuring(&dc);
     for (ROWCOL r = 1; r <= 10; ++r) pImp->CalcCellSize(m_pStatic, &dc, r, 2, m_grid->GetCellStyleCached(r, 2), TRUE);
@@ -511,8 +511,8 @@ TEST_F(SpanTest, EvaluateSpansAsksFloatThenMergeForEachPanePart)
     std::vector<std::string> log;
     CLoggingSpanImp<CGXGridFloatCellsImp> floating(log, 'F');
     CLoggingSpanImp<CGXGridMergeCellsImp> merging(log, 'M');
-    grid.m_pFloatCellsImp = &floating;
-    grid.m_pMergeCellsImp = &merging;
+    grid.SetFloatCellsImp(&floating);
+    grid.SetMergeCellsImp(&merging);
     using V = std::vector<std::string>;
     struct Case {
         const char* name;

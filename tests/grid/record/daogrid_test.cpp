@@ -57,13 +57,13 @@ TEST_F(DaoGridTest, CtrlEndOnASortedResultReadsOnlyTheEnd)
     EXPECT_EQ(Text(kRecords, 1), std::to_string(nLast).c_str());
     EXPECT_EQ(Text(kRecords - 1, 1), std::to_string(nLast - 97).c_str());
     EXPECT_GE(grid.LastVisibleRow(), ROWCOL(kRecords));
-    const ROWCOL nEndRow = grid.m_nCurrentRow;
+    const ROWCOL nEndRow = CurrentRow();
     ASSERT_TRUE(Key(VK_UP));
     ASSERT_TRUE(Key(VK_UP));
-    EXPECT_EQ(grid.m_nCurrentRow, nEndRow - 2);
+    EXPECT_EQ(CurrentRow(), nEndRow - 2);
     EXPECT_EQ(Text(kRecords - 2, 1), std::to_string(nLast - 2 * 97).c_str());
     ASSERT_TRUE(Key(VK_HOME, true));
-    EXPECT_EQ(grid.m_nCurrentRow, 1u);
+    EXPECT_EQ(CurrentRow(), 1u);
     EXPECT_EQ(Text(1, 1), "97");  // Name00, first in the table
 }
 

@@ -96,14 +96,14 @@ TEST_F(DaoMoveTest, CtrlEndAndHomeWithHiddenEdgeColumnsReadOnlyNearTheLandingCel
     ASSERT_TRUE(Key(VK_END, true));
     EXPECT_LE(rs.m_nFieldReads, nScreen);
     EXPECT_TRUE(Param().m_bLastRecordSeen);
-    EXPECT_EQ(grid.m_nCurrentRow, grid.RowCount());
-    EXPECT_EQ(grid.m_nCurrentCol, 3u);
+    EXPECT_EQ(CurrentRow(), grid.RowCount());
+    EXPECT_EQ(CurrentCol(), 3u);
     Paint();
     EXPECT_EQ(Text(100000, 3), "First100000");
 
     rs.m_nFieldReads = 0;
     ASSERT_TRUE(Key(VK_HOME, true));
     EXPECT_LE(rs.m_nFieldReads, nScreen);
-    EXPECT_EQ(grid.m_nCurrentRow, 1u);
-    EXPECT_EQ(grid.m_nCurrentCol, 2u);
+    EXPECT_EQ(CurrentRow(), 1u);
+    EXPECT_EQ(CurrentCol(), 2u);
 }

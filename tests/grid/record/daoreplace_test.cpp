@@ -109,7 +109,7 @@ TEST_F(DaoReplaceTest, TheFeaturesReplaceAllStopsAtTheLastRecord)
         std::function<BOOL(CGXDaoGrid&)> replaceAll;
     };
     const Case cases[] = {
-        {"the feature object", [](CGXDaoGrid& g) { return g.m_pFindReplaceImp->ReplaceAll(&g, "x", "y", FALSE); }},
+        {"the feature object", [](CGXDaoGrid& g) { return g.GetFindReplaceImp()->ReplaceAll(&g, "x", "y", FALSE); }},
         {"the core's operation", [](CGXDaoGrid& g) { return g.CGXGridCore::ReplaceAll("x", "y", FALSE); }},
     };
     for (const Case& c : cases) {

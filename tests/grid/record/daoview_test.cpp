@@ -167,7 +167,7 @@ TEST_F(DaoViewTest, MessagesReachTheGridPart)
     view.m_losingFocusSeen.clear();
     view.SendMessage(WM_KILLFOCUS);
     EXPECT_EQ(view.m_losingFocusSeen, std::vector<BOOL>{TRUE});
-    EXPECT_FALSE(view.m_bLosingFocus);
+    EXPECT_FALSE(view.IsLosingFocus());
 
     const int nBeeps = PvBeepCount();
     view.SendMessage(WM_COMMAND, ID_EDIT_REPEAT);
@@ -201,7 +201,7 @@ TEST_F(DaoViewTest, FirstUpdateBindsAndSharesThePrinterSetup)
 {
     CTestRecordView& view = MakeView();
     EXPECT_EQ(view.GetGridWnd(), &view);
-    EXPECT_TRUE(view.m_bIsViewContext);
+    EXPECT_TRUE(view.IsViewContext());
     EXPECT_TRUE(view.IsInitialized());
     ASSERT_NE(view.GetParam()->GetPrintDevice(), nullptr);
     EXPECT_EQ(view.CGXView::GetPrintDevice(), view.GetParam()->GetPrintDevice());
@@ -259,8 +259,8 @@ TEST_F(DaoViewTest, LowerAndRightPanesStartWhereTheirNeighboursStand)
     EXPECT_EQ(pLower->GetScrollBarMode(SB_VERT), CGXDaoRecordView::kBarModeShared);
     EXPECT_EQ(pLower->GetScrollBarMode(SB_HORZ), CGXDaoRecordView::kBarModeShared);
     EXPECT_EQ(pLower->GetSplitter(), &splitter);
-    EXPECT_FALSE(pLower->m_bFirstSplitterRow);
-    EXPECT_TRUE(pLower->m_bFirstSplitterCol);
+    EXPECT_FALSE(pLower->IsFirstSplitterRow());
+    EXPECT_TRUE(pLower->IsFirstSplitterCol());
     pLower->SetTopRow(70, GX_NOREDRAW);
 
     // A right pane in the first row takes the left pane's rows and columns; one in the lower
@@ -274,7 +274,7 @@ TEST_F(DaoViewTest, LowerAndRightPanesStartWhereTheirNeighboursStand)
     ASSERT_NE(pCorner, nullptr);
     EXPECT_EQ(pCorner->GetTopRow(), 70u);
     EXPECT_EQ(pCorner->GetLeftCol(), 3u);
-    EXPECT_FALSE(pCorner->m_bFirstSplitterCol);
+    EXPECT_FALSE(pCorner->IsFirstSplitterCol());
     splitter.DestroyWindow();
 }
 

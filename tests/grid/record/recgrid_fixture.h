@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/controls/gxctlfactory.h"
@@ -182,6 +183,15 @@ protected:
     }
 
     CGXDaoParam& Param() { return *m_grid->DaoParamObject(); }
+    // The current cell as the grid stores it.
+    ROWCOL CurrentRow() { return CurrentCell().first; }
+    ROWCOL CurrentCol() { return CurrentCell().second; }
+    std::pair<ROWCOL, ROWCOL> CurrentCell()
+    {
+        ROWCOL nRow = 0, nCol = 0;
+        m_grid->QueryCurrentCell(nRow, nCol);
+        return {nRow, nCol};
+    }
     CString Text(ROWCOL r, ROWCOL c) { return m_grid->CellValueText(r, c); }
     BOOL Store(ROWCOL r, ROWCOL c, const char* text) { return m_grid->SetValueRange(CGXCellRange(r, c), text); }
 

@@ -236,7 +236,7 @@ int main(int argc, char** argv)
                            .SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
                            .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
                            .SetUserAttribute(GX_IDS_UA_VALID_MSG, "Grades run from 10 to 20."));
-    grid.m_pCoveredCellsImp = &covered;
+    grid.SetCoveredCellsImp(&covered);
     grid.InstallDrawSpannedCellsImp();
     grid.SetStyleRange(CGXCellRange(50008, 6),
                        CGXStyle().SetWrapText(TRUE).SetValue(

@@ -33,7 +33,7 @@ int RunFormulaDemo()
     CGXGridWnd grid;
     g_pDemoFrameGrid = &grid;
     // The only way a formula sheet comes into being: by its runtime class.
-    grid.m_pDataClass = RUNTIME_CLASS(CGXFormulaSheet);
+    grid.SetDataClass(RUNTIME_CLASS(CGXFormulaSheet));
     RECT rc;
     GetClientRect(frame, &rc);
     grid.CreateEx(0, GX_WNDCLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(rc),

@@ -145,9 +145,7 @@ TEST_F(DrawTest, CurrentCellFrameBandsFollowTheGridLineSide)
         CTestGridWnd& grid = MakeGrid(10, 5);
         grid.GetParam()->m_nGridLineStyle = c.option;
         grid.GetParam()->m_bCurrentCellFrame = 1;
-        grid.m_nCurrentRow = 2;
-        grid.m_nCurrentCol = 2;
-        grid.m_bHasCurrentCell = TRUE;
+        grid.StoreCurrentCellPosition(2, 2);
         const CRect cell = grid.CellToRect(2, 2);
         auto dc = DrawAll();
         // The control's own selection marks come first; the grid's frame is the last four.

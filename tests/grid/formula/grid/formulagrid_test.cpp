@@ -27,7 +27,7 @@ protected:
         PvSetMessageBoxObserver(&GridFixture::OnBox);
         m_wnd.CreateEx(0, GX_WNDCLASS, "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
         m_grid = std::make_unique<CGXGridCore>(&m_wnd);
-        m_grid->m_pDataClass = RUNTIME_CLASS(CGXFormulaSheet);
+        m_grid->SetDataClass(RUNTIME_CLASS(CGXFormulaSheet));
         m_wnd.m_pGrid = m_grid.get();
         m_grid->Initialize();
         m_grid->SetRowCount(12);
