@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,6 +65,12 @@ public:
         const std::string bin = "/usr/bin/" + name;
         if (!std::filesystem::exists(bin)) return;
         std::filesystem::create_directories(home);
+        if (name == "fluxbox") {
+            // Its style's wallpaper is set by whatever image viewer is installed; one that fails
+            // says so in a window of its own, which takes the keyboard from the program under test.
+            std::filesystem::create_directories(home / ".fluxbox");
+            std::ofstream(home / ".fluxbox" / "overlay") << "background: none\n";
+        }
         m_pid = ::fork();
         if (m_pid == 0) {
             ::setenv("DISPLAY", display.c_str(), 1);
