@@ -28,6 +28,9 @@ namespace {
 constexpr int kPresses = 200;  // per kind and desktop
 constexpr int kGapMs = 40;     // between two presses: each is handled and shown before the next
 constexpr int kRunsHeadless = 3;
+// Headless steps take no waiting: many of them, so that the start-up's own variation (tens of
+// milliseconds) is lost in their sum.
+constexpr int kStepsHeadless = 1000;
 
 // A step down the list and back, so that every step moves: Page Down 20 times then Page Up 20
 // times; the wheel 40 notches each way.
@@ -111,34 +114,33 @@ double headlessRun(const Kind& k, int presses)
     return seconds(use.ru_utime) + seconds(use.ru_stime);
 }
 
-// Per step: the least difference of runs with and without the steps (start-up cancels out).
+// Per step: the least run with the steps less the least run without them (start-up cancels out;
+// the least of each, as a busy machine only ever adds).
 double headlessPerStep(const Kind& k)
 {
-    double best = -1;
+    double with = -1, without = -1;
     for (int r = 0; r < kRunsHeadless; ++r) {
-        const double with = headlessRun(k, kPresses), without = headlessRun(k, 0);
-        if (with < 0 || without < 0) return -1;
-        const double per = (with - without) / kPresses;
-        if (best < 0 || per < best) best = per;
+        const double w = headlessRun(k, kStepsHeadless), wo = headlessRun(k, 0);
+        if (w < 0 || wo < 0) return -1;
+        if (with < 0 || w < with) with = w;
+        if (without < 0 || wo < without) without = wo;
     }
-    return best;
+    return (with - without) / kStepsHeadless;
 }
 
-// The CPU a process has used so far (all its threads).
+// The CPU a process has used so far, all its threads, to the nanosecond (the scheduler's own
+// count; /proc's ticks are 10 ms, a good part of a step's sum).
 double cpuOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    unsigned long long ns = 0;
+    for (const auto& t : fs::directory_iterator(tasks, ec)) {
+        std::ifstream in(t.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (in >> onCpu) ns += onCpu;
     }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    return ec ? -1 : double(ns) / 1e9;
 }
 
 Window focusWindow(Display* d)

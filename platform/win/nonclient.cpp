@@ -288,10 +288,10 @@ void DefNcPaint(HWND h)
 {
     Wnd* w = W(h);
     if (!w || !IsVisibleDeep(h)) return;
-    HDC hdc = GetWindowDC(h);
+    // The frame never paints over the client area, and shows only what it painted.
+    HDC hdc = GetFrameDC(h);
     CDC* dc = CDC::FromHandle(hdc);
     CRect r(0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top);
-    dc->ExcludeClipRect(&w->rcClient);  // the frame never paints over the client area
     int f = frameWidth(w);
     if (hasCaption(w)) {
         if (f < 2) f = std::max(f, 1);

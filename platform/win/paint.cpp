@@ -111,7 +111,7 @@ Region intersectBoth(const Region& x, const Region& y)
 // shown again when it is freed.
 struct DCArea {
     HWND top = nullptr;
-    RECT rc{};  // window coordinates of top
+    std::vector<RECT> parts;  // window coordinates of top
 };
 std::unordered_map<HDC, DCArea>& DCs()
 {
@@ -175,7 +175,9 @@ cairo_surface_t* scratchSurface()
     return s;
 }
 
-HDC makeDC(HWND h, bool client, const Region* limit)
+// A DC on a window's client area, or on the whole window; a frame DC (frameOnly) leaves the client
+// area out, and shows only the frame's own parts when it is freed.
+HDC makeDC(HWND h, bool client, const Region* limit, bool frameOnly = false)
 {
     CDC tmp;
     CDC* dc = &tmp;
@@ -193,6 +195,7 @@ HDC makeDC(HWND h, bool client, const Region* limit)
         lim.offset(screenOrigin.x, screenOrigin.y);
         vis = intersectBoth(vis, lim);
     }
+    if (frameOnly && w) vis.subtract(clientScreenRect(h));
     vis.offset(-screenOrigin.x, -screenOrigin.y);
     if (!surf || vis.empty()) {
         dc->PvAttachSurface(scratchSurface(), POINT{0, 0}, RECT{0, 0, 0, 0});
@@ -206,7 +209,13 @@ HDC makeDC(HWND h, bool client, const Region* limit)
     }
     HDC hdc = dc->Detach();
     DCArea area;
-    if (surf && !vis.empty()) area = DCArea{TopLevelOf(h), RectOffset(vis.bounds(), origin.x, origin.y)};
+    if (surf && !vis.empty()) {
+        area.top = TopLevelOf(h);
+        if (frameOnly)
+            for (const RECT& r : vis.rects()) area.parts.push_back(RectOffset(r, origin.x, origin.y));
+        else
+            area.parts.push_back(RectOffset(vis.bounds(), origin.x, origin.y));
+    }
     DCs().emplace(hdc, area);
     return hdc;
 }
@@ -218,7 +227,8 @@ void freeDC(HDC hdc)
     DCArea area = it->second;
     DCs().erase(it);
     ::DeleteDC(hdc);
-    if (area.top && W(area.top) && !RectEmpty(area.rc)) CurrentBackend().present(area.top, &area.rc);
+    if (!area.top || !W(area.top)) return;
+    for (const RECT& r : area.parts) CurrentBackend().present(area.top, &r);
 }
 
 void invalidateClient(Wnd* w, const RECT* r, bool erase)
@@ -688,6 +698,10 @@ HDC GetWindowDC(HWND h)
     return makeDC(h, false, nullptr);
 }
 
+namespace pvwin {
+HDC GetFrameDC(HWND h) { return W(h) ? makeDC(h, false, nullptr, true) : nullptr; }
+}  // namespace pvwin
+
 int ReleaseDC(HWND, HDC hdc)
 {
     if (DCs().find(hdc) == DCs().end()) return 0;
@@ -736,6 +750,18 @@ void movePixels(cairo_surface_t* surf, POINT origin, const Region& dst, int dx, 
     cairo_surface_destroy(copy);
 }
 
+// Tells the back end which pixels moved, each part of `dst` after every part it may read from
+// has moved (the parts nearest where the pixels go, first).
+void showMoved(HWND top, const Region& dst, POINT origin, int dx, int dy)
+{
+    std::vector<RECT> parts = dst.rects();
+    std::sort(parts.begin(), parts.end(), [dx, dy](const RECT& a, const RECT& b) {
+        if (a.top != b.top) return dy > 0 ? a.top > b.top : a.top < b.top;
+        return dx > 0 ? a.left > b.left : a.left < b.left;
+    });
+    for (const RECT& d : parts) CurrentBackend().scrolled(top, RectOffset(d, origin.x, origin.y), dx, dy);
+}
+
 }  // namespace
 
 int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
@@ -766,10 +792,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
             cairo_surface_flush(surf);
             movePixels(surf, origin, dst, dx, dy);
             cairo_surface_mark_dirty(surf);
-            if (HWND top = TopLevelOf(h)) {
-                RECT moved = RectOffset(dst.bounds(), origin.x, origin.y);
-                CurrentBackend().present(top, &moved);
-            }
+            if (HWND top = TopLevelOf(h)) showMoved(top, dst, origin, dx, dy);
         }
         for (const RECT& d : dst.rects()) exposed.subtract(d);
         // Pending repaints move with the pixels they belong to.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -107,7 +108,7 @@ SdlBackend* g_sdl = nullptr;
 
 class SdlBackend : public Backend {
 public:
-    SdlBackend() { g_sdl = this; }
+    SdlBackend() : m_serverCopies(!SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)) { g_sdl = this; }
     ~SdlBackend() override
     {
         g_sdl = nullptr;
@@ -196,6 +197,27 @@ public:
             d.add(*rc);
     }
 
+    // The server moves what it shows itself, and only what it could not move is sent again. One
+    // copy at a time: until the server has answered, what it exposed may have moved with it.
+    void scrolled(HWND top, const RECT& moved, int dx, int dy) override
+    {
+        Damage& pending = m_dirty[top];
+        const unsigned long xw = m_serverCopies && !m_copy && !pending.all ? xidOf(top) : 0;
+        const RECT from = RectOffset(moved, -dx, -dy);
+        const unsigned long serial = xw ? x11::CopyArea(xw, from.left, from.top, moved.right - moved.left,
+                                                        moved.bottom - moved.top, moved.left, moved.top)
+                                        : 0;
+        if (!serial) {
+            present(top, &moved);
+            return;
+        }
+        m_copy = Copy{top, moved, dx, dy, serial};
+        // What the screen did not show yet, and the caret drawn on it, moved with the pixels.
+        std::vector<RECT> stale = pending.rects;
+        if (auto c = m_caretShown.find(top); c != m_caretShown.end()) stale.push_back(c->second);
+        showWhereCopied(stale);
+    }
+
     void setCursor(HCURSOR c) override
     {
         uintptr_t id = reinterpret_cast<uintptr_t>(c);
@@ -222,10 +244,12 @@ public:
 
     void setClipboardText(const std::string& s) override { SDL_SetClipboardText(s.c_str()); }
 
+    // One read of the desktop's events per call: each of SDL's polls reads its connection anew.
     void poll() override
     {
+        SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     }
 
     bool wait(DWORD timeout) override
@@ -337,8 +361,9 @@ private:
         std::vector<RECT> rects;
         void add(const RECT& r)
         {
-            for (RECT& o : rects)
-                if (r.left >= o.left && r.top >= o.top && r.right <= o.right && r.bottom <= o.bottom) return;
+            for (const RECT& o : rects)
+                if (contains(o, r)) return;
+            std::erase_if(rects, [&r](const RECT& o) { return contains(r, o); });
             if (rects.size() >= kMaxParts) {
                 // Past a few parts the bounds serve; a window never grows an unbounded list.
                 RECT b = boundsOf(rects);
@@ -349,6 +374,32 @@ private:
         }
     };
     static constexpr size_t kMaxParts = 32;
+    static bool contains(const RECT& outer, const RECT& r)
+    {
+        return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+    }
+
+    // A move of a window's pixels the server has not answered yet.
+    struct Copy {
+        HWND top = nullptr;
+        RECT moved{};  // where the pixels went (window coordinates)
+        int dx = 0, dy = 0;
+        unsigned long serial = 0;  // of the copy request
+    };
+    const bool m_serverCopies;  // SDL shows windows through plain X images, which the server can move
+    std::optional<Copy> m_copy;
+
+    // Parts of the window that were wrong on the screen when the copy ran: where they went is
+    // wrong too.
+    void showWhereCopied(const std::vector<RECT>& wrong)
+    {
+        const Copy c = *m_copy;
+        const RECT from = RectOffset(c.moved, -c.dx, -c.dy);
+        for (const RECT& r : wrong) {
+            RECT to = RectIntersect(RectOffset(RectIntersect(r, from), c.dx, c.dy), c.moved);
+            if (!RectEmpty(to)) present(c.top, &to);
+        }
+    }
 
     std::map<HWND, SDL_Window*> m_windows;
     std::map<Uint32, HWND> m_byId;
@@ -402,6 +453,7 @@ private:
         m_dirty.erase(h);
         m_caretShown.erase(h);
         if (m_focusGiven == h) m_focusGiven = nullptr;
+        if (m_copy && m_copy->top == h) m_copy.reset();
     }
 
     // Copies the parts into the native window's pixels; straight in when they are laid out as
@@ -528,6 +580,19 @@ private:
         return POINT{w->rc.left + x, w->rc.top + y};
     }
 
+    // The server lost some of a window's pixels, or a copy could not find them: shown again. Lost
+    // before a copy it has not answered ran, they were moved as well.
+    void exposed(const SDL_SysWMmsg* msg)
+    {
+        x11::Exposed ex;
+        if (!x11::ExposeArea(msg, &ex)) return;
+        auto it = m_byXid.find(ex.xwindow);
+        if (it == m_byXid.end()) return;
+        const RECT r{ex.x, ex.y, ex.x + ex.cx, ex.y + ex.cy};
+        present(it->second, &r);
+        if (!ex.byCopy && m_copy && m_copy->top == it->second && ex.serial < m_copy->serial) showWhereCopied({r});
+    }
+
     void handle(const SDL_Event& e)
     {
         switch (e.type) {
@@ -617,12 +682,8 @@ private:
                 m_offerTime = time;
                 break;
             }
-            int x, y, cx, cy;
-            if (!x11::ExposeArea(e.syswm.msg, &xw, &x, &y, &cx, &cy)) break;
-            auto it = m_byXid.find(xw);
-            if (it == m_byXid.end()) break;
-            RECT r{x, y, x + cx, y + cy};
-            present(it->second, &r);
+            exposed(e.syswm.msg);
+            if (x11::CopyDone(e.syswm.msg, &xw) && m_copy && xidOf(m_copy->top) == xw) m_copy.reset();
             break;
         }
         case SDL_QUIT: {

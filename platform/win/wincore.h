@@ -188,6 +188,7 @@ void FreeSurface(Wnd* w);
 void NcCalcRects(const Wnd* w, RECT* client);  // default non-client layout
 LRESULT DefNcHitTest(HWND h, POINT screen);
 void DefNcPaint(HWND h);
+HDC GetFrameDC(HWND h);  // a window DC without the client area; freed with ReleaseDC
 void DefEraseBackground(HWND h, HDC hdc);
 bool ScrollBarRect(const Wnd* w, int bar, RECT* out);  // window coordinates
 void ScrollBarMouse(HWND h, int bar, UINT msg, POINT screen);
@@ -205,6 +206,9 @@ struct Backend {
     // A top-level window's pixels changed: those of rcWindow (window coordinates), or all of them
     // when it is null. An empty rectangle only asks for the caret to be shown again.
     virtual void present(HWND, const RECT* /*rcWindow*/) {}
+    // A top-level window's pixels in `moved` (window coordinates) were moved there by dx, dy from
+    // where they were: a desktop that keeps what it shows may move them itself.
+    virtual void scrolled(HWND top, const RECT& moved, int /*dx*/, int /*dy*/) { present(top, &moved); }
     virtual void presentNow() {}  // shows what present() collected
     virtual void setCursor(HCURSOR) {}
     virtual bool clipboardText(std::string*) { return false; }

@@ -101,17 +101,48 @@ void WaitReadable(int timeoutMs)
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y, int* cx, int* cy)
+bool ExposeArea(const SDL_SysWMmsg* msg, Exposed* out)
 {
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = msg->msg.x11.event;
-    if (e.type != Expose) return false;
-    *xwindow = e.xexpose.window;
-    *x = e.xexpose.x;
-    *y = e.xexpose.y;
-    *cx = e.xexpose.width;
-    *cy = e.xexpose.height;
-    return true;
+    if (e.type == Expose) {
+        *out = Exposed{e.xexpose.window, e.xexpose.x,      e.xexpose.y, e.xexpose.width,
+                       e.xexpose.height, e.xexpose.serial, false};
+        return true;
+    }
+    if (e.type == GraphicsExpose) {
+        const XGraphicsExposeEvent& g = e.xgraphicsexpose;
+        *out = Exposed{g.drawable, g.x, g.y, g.width, g.height, g.serial, true};
+        return true;
+    }
+    return false;
+}
+
+unsigned long CopyArea(unsigned long xwindow, int x, int y, int cx, int cy, int toX, int toY)
+{
+    if (!g_display || !xwindow || cx <= 0 || cy <= 0) return 0;
+    // A GC's default asks for GraphicsExpose/NoExpose: the answer that says what could not be copied.
+    GC gc = XCreateGC(g_display, xwindow, 0, nullptr);
+    if (!gc) return 0;
+    const unsigned long serial = NextRequest(g_display);
+    XCopyArea(g_display, xwindow, xwindow, gc, x, y, unsigned(cx), unsigned(cy), toX, toY);
+    XFreeGC(g_display, gc);
+    return serial;
+}
+
+bool CopyDone(const SDL_SysWMmsg* msg, unsigned long* xwindow)
+{
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = msg->msg.x11.event;
+    if (e.type == NoExpose) {
+        *xwindow = e.xnoexpose.drawable;
+        return true;
+    }
+    if (e.type == GraphicsExpose && e.xgraphicsexpose.count == 0) {
+        *xwindow = e.xgraphicsexpose.drawable;
+        return true;
+    }
+    return false;
 }
 
 bool WindowManagerRunning()

@@ -18,8 +18,22 @@ bool Attached();
 // limit) has passed, or a signal has arrived; SDL_PollEvent then takes what there is.
 void WaitReadable(int timeoutMs);
 
-// The area an Expose event names: its X window and rectangle. False for any other event.
-bool ExposeArea(const SDL_SysWMmsg* msg, unsigned long* xwindow, int* x, int* y, int* cx, int* cy);
+// A part of an X window whose pixels the server lost or never had, to be sent again.
+struct Exposed {
+    unsigned long xwindow = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    unsigned long serial = 0;  // of the last request the server had handled when it said so
+    bool byCopy = false;       // a copy found its source out of sight (GraphicsExpose)
+};
+// The area an Expose or GraphicsExpose event names. False for any other event.
+bool ExposeArea(const SDL_SysWMmsg* msg, Exposed* out);
+
+// Moves a window's pixels on the server, from the rectangle at x, y to toX, toY. Answers the
+// request's serial (0 when nothing was sent); the server answers each copy once it is done
+// (CopyDone), after naming any part it could not copy (ExposeArea, byCopy).
+unsigned long CopyArea(unsigned long xwindow, int x, int y, int cx, int cy, int toX, int toY);
+// Whether the event is the server's last word on a copy: the window it was made in.
+bool CopyDone(const SDL_SysWMmsg* msg, unsigned long* xwindow);
 
 // Whether a window manager runs: the root window names its check window, and that window names
 // itself (a property left by one that has gone names a window that is gone, or another one).

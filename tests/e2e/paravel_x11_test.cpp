@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shmproto.h>
 #include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -124,8 +126,59 @@ protected:
         return found;
     }
 
+    // Runs the viewer on a script that ends by picturing the desktop as the viewer drew it, and
+    // answers how many pixels of the screen differ from that picture outside `hidden` (screen
+    // coordinates), once fewer than `tolerated` do or the screen has had long enough to show it.
+    // `meanwhile` is called between two looks.
+    long screenAgainstPicture(
+        Display* d, const std::string& display, const std::string& steps, long tolerated,
+        const XRectangle& hidden = XRectangle{}, const std::function<void()>& meanwhile = [] {})
+    {
+        const fs::path shot = root / "drawn.png";
+        std::ofstream(root / "script.txt") << steps << "screenshot " << shot.string() << "\nwait 8000\nquit\n";
+        start(env(display) + "PV_SCRIPT='" + (root / "script.txt").string() + "'");
+        long differ = -1;
+        waitUntil(
+            [&] {
+                meanwhile();
+                if (!fs::exists(shot)) return false;
+                differ = pixelsOffPicture(d, shot, hidden);
+                return differ >= 0 && differ < tolerated;
+            },
+            60000);
+        return differ;
+    }
+
     fs::path root;
     pid_t m_pid = -1;
+
+private:
+    // -1 while the picture can't be read whole.
+    static long pixelsOffPicture(Display* d, const fs::path& png, const XRectangle& hidden)
+    {
+        cairo_surface_t* drawn = cairo_image_surface_create_from_png(png.c_str());
+        long differ = -1;
+        const int cx = cairo_image_surface_get_width(drawn), cy = cairo_image_surface_get_height(drawn);
+        XImage* screen = cairo_surface_status(drawn) == CAIRO_STATUS_SUCCESS
+                             ? XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap)
+                             : nullptr;
+        if (screen) {
+            cairo_surface_flush(drawn);
+            const unsigned char* data = cairo_image_surface_get_data(drawn);
+            const int stride = cairo_image_surface_get_stride(drawn);
+            differ = 0;
+            for (int y = 0; y < cy; ++y)
+                for (int px = 0; px < cx; ++px) {
+                    if (px >= hidden.x && px < hidden.x + hidden.width && y >= hidden.y && y < hidden.y + hidden.height)
+                        continue;
+                    uint32_t want = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[px] & 0xFFFFFF;
+                    if ((XGetPixel(screen, px, y) & 0xFFFFFF) != want) ++differ;
+                }
+            XDestroyImage(screen);
+        }
+        cairo_surface_destroy(drawn);
+        return differ;
+    }
 };
 
 // The main frame: the only top-level window in sight once the splash has gone (a key pressed
@@ -486,43 +539,54 @@ TEST_F(X11E2E, ScreenShowsWhatTheProgramDrew)
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     Display* d = XOpenDisplay(x.display().c_str());
     ASSERT_NE(d, nullptr);
-    const fs::path shot = root / "drawn.png";
-    std::ofstream(root / "script.txt") << "wait 1500\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
-                                       << "key PGDN\nwait 100\nkey PGDN\nwait 100\nkey PGUP\nwait 100\n"
-                                       << "wheel 700 300 -2\nwait 200\nclick 170 60\nchar Co\nwait 300\n"
-                                       << "key F3\nwait 300\nkey ESCAPE\nwait 500\n"
-                                       << "screenshot " << shot.string() << "\nwait 4000\nquit\n";
-    start(env(x.display()) + "PV_SCRIPT='" + (root / "script.txt").string() + "'");
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 60000))
-        << readAll(root / "out.txt");
-    cairo_surface_t* drawn = cairo_image_surface_create_from_png(shot.c_str());
-    ASSERT_EQ(cairo_surface_status(drawn), CAIRO_STATUS_SUCCESS);
-    const int cx = cairo_image_surface_get_width(drawn), cy = cairo_image_surface_get_height(drawn);
-    cairo_surface_flush(drawn);
-    const unsigned char* data = cairo_image_surface_get_data(drawn);
-    const int stride = cairo_image_surface_get_stride(drawn);
     // The caret may blink between the picture and the look at the screen: a few pixels at most.
     const long kCaretPixels = 64;
-    long differ = 0;
-    // The screen catches up with the picture once the program has sent what it drew.
-    waitUntil(
-        [&] {
-            XImage* screen = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(cx), unsigned(cy), AllPlanes, ZPixmap);
-            if (!screen) return false;
-            differ = 0;
-            for (int y = 0; y < cy; ++y)
-                for (int px = 0; px < cx; ++px) {
-                    uint32_t want = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[px] & 0xFFFFFF;
-                    if ((XGetPixel(screen, px, y) & 0xFFFFFF) != want) ++differ;
-                }
-            XDestroyImage(screen);
-            return differ < kCaretPixels;
-        },
-        3000);
-    EXPECT_LT(differ, kCaretPixels) << "of " << cx * cy << " pixels";
-    cairo_surface_destroy(drawn);
+    const long differ = screenAgainstPicture(d, x.display(),
+                                             "wait 1500\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
+                                             "key PGDN\nwait 100\nkey PGDN\nwait 100\nkey PGUP\nwait 100\n"
+                                             "wheel 700 300 -2\nwait 200\nclick 170 60\nchar Co\nwait 300\n"
+                                             "key F3\nwait 300\nkey ESCAPE\nwait 500\n",
+                                             kCaretPixels);
+    EXPECT_GE(differ, 0) << "no picture\n" << readAll(root / "out.txt");
+    EXPECT_LT(differ, kCaretPixels);
     EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
     EXPECT_EQ(xErrors(), "");
+    XCloseDisplay(d);
+}
+
+// The grid scrolled while another program's window hides its lower rows: the rows that come
+// out from under that window are drawn anew, not moved from what the screen never showed.
+TEST_F(X11E2E, RowsScrolledOutFromUnderAnotherWindowAreShown)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(&ignoreXError);
+    // Across the grid's lower rows, in a colour nothing else has; kept above the viewer.
+    XRectangle cover{300, 420, 900, 100};
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = 0xFF00FF;
+    Window w = XCreateWindow(d, DefaultRootWindow(d), cover.x, cover.y, cover.width, cover.height, 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(d, w);
+    XSync(d, False);
+    const long kCaretPixels = 64;
+    std::string steps = "wait 1500\nkey F5\nwait 300\nkey ENTER\nwait 3000\n";
+    for (int notch = 0; notch < 6; ++notch) steps += "wheel 700 300 -1\nwait 100\n";
+    steps += "wheel 700 300 1\nwait 500\n";
+    const long differ = screenAgainstPicture(d, x.display(), steps, kCaretPixels, cover, [&] {
+        // The viewer raises its frame when it takes the keyboard back.
+        XRaiseWindow(d, w);
+        XSync(d, False);
+    });
+    EXPECT_GE(differ, 0) << "no picture\n" << readAll(root / "out.txt");
+    EXPECT_LT(differ, kCaretPixels);
+    saveScreen(d, root / "covered.png");
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
+    XDestroyWindow(d, w);
     XCloseDisplay(d);
 }
 
@@ -779,26 +843,27 @@ TEST_F(X11E2E, WindowManagerIsKnownByItsCheckWindow)
 
 namespace {
 
-// Every SetInputFocus request any client sends, counted by the server's RECORD extension.
-class FocusRequestCounter {
+// Requests any client sends, as the server's RECORD extension sees them: each one, as sent, is
+// handed to `seen`.
+class RequestRecorder {
 public:
-    explicit FocusRequestCounter(const std::string& display)
-        : m_control(XOpenDisplay(display.c_str())), m_data(XOpenDisplay(display.c_str()))
+    using Seen = std::function<void(const unsigned char* request, size_t bytes)>;
+    RequestRecorder(const std::string& display, const std::function<void(Display*, XRecordRange*)>& select, Seen seen)
+        : m_control(XOpenDisplay(display.c_str())), m_data(XOpenDisplay(display.c_str())), m_seen(std::move(seen))
     {
         int major = 0, minor = 0;
         if (!m_control || !m_data || !XRecordQueryVersion(m_control, &major, &minor)) return;
         XRecordRange* range = XRecordAllocRange();
-        range->core_requests.first = X_SetInputFocus;
-        range->core_requests.last = X_SetInputFocus;
+        select(m_control, range);
         XRecordClientSpec all = XRecordAllClients;
         m_context = XRecordCreateContext(m_control, 0, &all, 1, &range, 1);
         XFree(range);
         XSync(m_control, False);
-        if (m_context &&
-            !XRecordEnableContextAsync(m_data, m_context, &FocusRequestCounter::seen, reinterpret_cast<XPointer>(this)))
+        if (m_context && !XRecordEnableContextAsync(m_data, m_context, &RequestRecorder::intercepted,
+                                                    reinterpret_cast<XPointer>(this)))
             m_context = 0;
     }
-    ~FocusRequestCounter()
+    ~RequestRecorder()
     {
         if (m_context) {
             XRecordDisableContext(m_control, m_context);
@@ -810,23 +875,88 @@ public:
         if (m_control) XCloseDisplay(m_control);
     }
     bool works() const { return m_context != 0; }
-    // The requests seen so far.
-    int count()
-    {
-        XRecordProcessReplies(m_data);
-        return m_count;
-    }
+    // Hands on what has come so far.
+    void read() { XRecordProcessReplies(m_data); }
 
 private:
-    static void seen(XPointer self, XRecordInterceptData* data)
+    static void intercepted(XPointer self, XRecordInterceptData* data)
     {
-        if (data->category == XRecordFromClient) ++reinterpret_cast<FocusRequestCounter*>(self)->m_count;
+        if (data->category == XRecordFromClient)
+            reinterpret_cast<RequestRecorder*>(self)->m_seen(data->data, size_t(data->data_len) * 4);
         XRecordFreeData(data);
     }
     Display* m_control;
     Display* m_data;
+    Seen m_seen;
     XRecordContext m_context = 0;
+};
+
+// Every SetInputFocus request any client sends.
+class FocusRequestCounter {
+public:
+    explicit FocusRequestCounter(const std::string& display)
+        : m_recorder(
+              display,
+              [](Display*, XRecordRange* r) {
+                  r->core_requests.first = X_SetInputFocus;
+                  r->core_requests.last = X_SetInputFocus;
+              },
+              [this](const unsigned char*, size_t) { ++m_count; })
+    {}
+    bool works() const { return m_recorder.works(); }
+    // The requests seen so far.
+    int count()
+    {
+        m_recorder.read();
+        return m_count;
+    }
+
+private:
     int m_count = 0;
+    RequestRecorder m_recorder;
+};
+
+// The pixels every client sends the server as images (MIT-SHM's ShmPutImage, the core PutImage),
+// summed over the rectangles sent.
+class ImageAreaCounter {
+public:
+    explicit ImageAreaCounter(const std::string& display)
+        : m_recorder(
+              display,
+              [](Display* d, XRecordRange* r) {
+                  r->core_requests.first = X_PutImage;
+                  r->core_requests.last = X_PutImage;
+                  int opcode = 0, event = 0, error = 0;
+                  if (!XQueryExtension(d, "MIT-SHM", &opcode, &event, &error)) return;
+                  r->ext_requests.ext_major.first = r->ext_requests.ext_major.last = (unsigned char)opcode;
+                  r->ext_requests.ext_minor.first = r->ext_requests.ext_minor.last = X_ShmPutImage;
+              },
+              [this](const unsigned char* req, size_t bytes) { m_area += area(req, bytes); })
+    {}
+    bool works() const { return m_recorder.works(); }
+    long area()
+    {
+        m_recorder.read();
+        return m_area;
+    }
+
+private:
+    static long area(const unsigned char* req, size_t bytes)
+    {
+        if (req[0] == X_PutImage && bytes >= sz_xPutImageReq) {
+            xPutImageReq r;
+            std::memcpy(&r, req, sizeof r);
+            return long(r.width) * long(r.height);
+        }
+        if (req[0] != X_PutImage && bytes >= sz_xShmPutImageReq) {
+            xShmPutImageReq r;
+            std::memcpy(&r, req, sizeof r);
+            return long(r.srcWidth) * long(r.srcHeight);
+        }
+        return 0;
+    }
+    long m_area = 0;
+    RequestRecorder m_recorder;
 };
 
 std::string windowName(Display* d, Window w)
@@ -1044,6 +1174,46 @@ TEST_P(X11Desktop, AKeyPressCausesAHandfulOfFocusRequests)
         key(d, k);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_LE(counter.count() - before, kHandful);
+    }
+    closeViewer();
+}
+
+// A wheel notch over the grid sends the server only what it uncovered (the new rows, the scroll
+// bar): the rows that stay are moved where they are shown, not sent again.
+TEST_P(X11Desktop, AWheelNotchSendsOnlyTheRowsItUncovers)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    ImageAreaCounter sent(m_x->display());
+    if (!sent.works()) GTEST_SKIP() << "the X server does not record requests";
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    const long kFrameArea = long(a.width) * a.height;
+    // A blinking caret sends a few hundred pixels now and then: the screen is still between them.
+    const long kCaretPixels = 1000;
+    auto settled = [&] {
+        long now = sent.area();
+        for (int look = 0; look < 40; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            const long later = sent.area();
+            if (later - now < kCaretPixels) return later;
+            now = later;
+        }
+        return now;
+    };
+    moveTo(d, frame, 700, 300);  // the grid's middle
+    for (unsigned button : {5u, 5u, 4u}) {
+        SCOPED_TRACE(button == 5 ? "down" : "up");
+        const long before = settled();
+        XImage* picture = XGetImage(d, frame, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        ASSERT_NE(picture, nullptr);
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+        XSync(d, False);
+        EXPECT_TRUE(waitUntil([&] { return sent.area() - before >= kCaretPixels; }, 20000)) << "nothing was shown";
+        const long shown = settled() - before;
+        EXPECT_GT(changedPixels(d, frame, picture), 0) << "the grid did not scroll";
+        XDestroyImage(picture);
+        EXPECT_LT(shown, kFrameArea / 8) << "of " << kFrameArea;
     }
     closeViewer();
 }

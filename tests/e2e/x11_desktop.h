@@ -66,8 +66,8 @@ public:
         if (!std::filesystem::exists(bin)) return;
         std::filesystem::create_directories(home);
         if (name == "fluxbox") {
-            // Its default style sets a wallpaper through a helper that, failing, leaves a message
-            // window on the screen that takes the keyboard from the program under test.
+            // Its style's wallpaper is set by whatever image viewer is installed; one that fails
+            // says so in a window of its own, which takes the keyboard from the program under test.
             std::filesystem::create_directories(home / ".fluxbox");
             std::ofstream(home / ".fluxbox" / "overlay") << "background: none\n";
         }
