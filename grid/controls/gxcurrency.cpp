@@ -14,6 +14,7 @@
 #include "grid/core/gxuattr.h"
 #include "grid/widgets/gxbcalc.h"
 #include "grid/widgets/gxbres.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
 #include "platform/base/utf8.h"
@@ -362,10 +363,10 @@ void CGXCurrencyEdit::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     }
     CFont* pFont = m_bFont ? &m_font : nullptr;
     if (pFont) {
-        CFont* pOld = pDC->SelectObject(pFont);
+        CDCStateGuard guard(pDC);
+        guard.SelectFont(pFont);
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
-        pDC->SelectObject(pOld);
         m_nLineHeight = tm.tmHeight + tm.tmExternalLeading + 1;
     }
     Draw3dBackground(pDC, rect, style, TRUE);

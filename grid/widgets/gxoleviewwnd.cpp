@@ -5,6 +5,7 @@
 
 #include "grid/widgets/gxbres.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 
 namespace {
@@ -103,9 +104,9 @@ void CGXObjectViewerWnd::PaintIcon(CDC& dc)
     if (!m_icon.GetSafeHandle()) GXBLoadSysColorMappedBitmap(m_icon, GXB_IDB_OBJECT);
     CDC dcIcon;
     if (!m_icon.GetSafeHandle() || !dcIcon.CreateCompatibleDC(&dc)) return;
-    CBitmap* pOld = dcIcon.SelectObject(&m_icon);
+    CDCStateGuard guard(&dcIcon);
+    guard.SelectBitmap(&m_icon);
     dc.BitBlt(kIconLeft, kIconTop, kIconSize, kIconSize, &dcIcon, 0, 0, SRCCOPY);
-    dcIcon.SelectObject(pOld);
 }
 
 LRESULT CGXObjectViewerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
