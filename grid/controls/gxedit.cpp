@@ -289,7 +289,7 @@ void CGXEditControl::UpdateEditStyle()
     const BOOL bRTL = (m_pWnd->GetExStyle() & WS_EX_RTLREADING) != 0;
     // Visibility is not part of the layout the window was made for.
     if ((dwStyle & ~WS_VISIBLE) != (m_dwEditStyle & ~WS_VISIBLE) || bRTL != m_bRTL) {
-        m_bRecreating = TRUE;
+        PvScopedValue recreating(m_bRecreating, TRUE);
         const BOOL bModified = IsModified();
         const BOOL bReadOnly = (m_pWnd->GetStyle() & ES_READONLY) != 0;
         int nStart = 0, nEnd = 0;
@@ -315,7 +315,6 @@ void CGXEditControl::UpdateEditStyle()
             m_pWnd->Invalidate();
             if (bFocus) m_pWnd->SetFocus();
         }
-        m_bRecreating = FALSE;
     } else {
         m_pWnd->SetRectNP(rectFormat);
     }
