@@ -309,9 +309,7 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
             m_pSet->m_MEMO = strMemo;
             m_pSet->Update();
         } catch (const CDaoException& e) {
-            try {
-                m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {}
+            PvDaoQuietly([&] { m_pSet->CancelUpdate(); });
             Report(databaseError(kEditError, e));
             return Store::Failed;
         }
@@ -322,9 +320,7 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
             m_pSet->m_MEMO = strMemo;
             m_pSet->Update();
         } catch (const CDaoException& e) {
-            try {
-                m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {}
+            PvDaoQuietly([&] { m_pSet->CancelUpdate(); });
             Report(databaseError(kAddError, e));
             return Store::Failed;
         }
