@@ -30,6 +30,13 @@ public:
     CString GetDisplayName() override { return "Fails"; }
 };
 
+// A command whose grid operation throws.
+class ThrowingCmd : public CGXCommand {
+public:
+    BOOL Execute(CGXGridCore*, int) override { AfxThrowUserException(); }
+    CString GetDisplayName() override { return "Throws"; }
+};
+
 class UndoTest : public GridFixture {
 protected:
     void SetUp() override
@@ -319,3 +326,16 @@ TEST_F(UndoTest, RemovedRowsComeBackWithTheirStyles)
 }
 
 }  // namespace
+
+// Fault: a block whose command threw left the grid's drawing locked, so nothing was painted again.
+TEST_F(UndoTest, AThrowingBlockLeavesDrawingOn)
+{
+    int nRuns = 0;
+    CGXBlockCmd block("Two steps");
+    block.m_CmdList.AddTail(new ThrowingCmd);
+    block.m_CmdList.AddTail(new FailingCmd(&nRuns));
+    ASSERT_FALSE(Param().m_bLockRedraw);
+    EXPECT_ANY_THROW(block.Execute(m_grid.get(), gxDo));
+    EXPECT_EQ(nRuns, 0) << "the block stops at the throw";
+    EXPECT_FALSE(Param().m_bLockRedraw);
+}
