@@ -4,6 +4,7 @@
 #include "platform/ui/menu.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 #include "platform/base/utf8.h"
 
@@ -362,10 +363,10 @@ int textHeight()
     if (!h) {
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
-        HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(CFont::FromHandle(uiFont()));
         TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
-        dc.SelectObject(old);
         h = std::max<int>(int(tm.tmHeight), 12);
     }
     return h;
@@ -398,7 +399,8 @@ CSize popupSize(HMENU h)
     MenuRec* m = M(h);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     int wLabel = 0, wAccel = 0, height = 0;
     if (m) {
         for (const Item& it : m->items) {
@@ -410,7 +412,6 @@ CSize popupSize(HMENU h)
             if (!accel.empty()) wAccel = std::max<int>(wAccel, measure(dc, accel).cx + 24);
         }
     }
-    dc.SelectObject(old);
     int width = kCheckWidth + wLabel + wAccel + kArrowWidth + 2 * kPopupInset;
     return CSize(std::max(width, kPopupMinWidth), height + 2 * kPopupInset);
 }
@@ -488,12 +489,12 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
             // A check mark drawn as two strokes.
             CPen pen(PS_SOLID, 2,
                      GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT)));
-            CPen* op = dc.SelectObject(&pen);
+            CDCStateGuard guard(&dc);
+            guard.SelectPen(&pen);
             int cx = r.left + 7, cy = r.top + r.Height() / 2;
             dc.MoveTo(cx, cy);
             dc.LineTo(cx + 3, cy + 3);
             dc.LineTo(cx + 9, cy - 4);
-            dc.SelectObject(op);
         }
         std::string label, accel;
         splitTab(it.text, &label, &accel);
@@ -906,14 +907,14 @@ std::vector<CRect> barRects(HWND bar)
     if (!m) return r;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     int x = 2, h = PvMenuBarHeight();
     for (const Item& it : m->items) {
         int w = barTextWidth(dc, it.text) + 2 * kBarPadX;
         r.emplace_back(x, 1, x + w, h - 1);
         x += w;
     }
-    dc.SelectObject(old);
     return r;
 }
 

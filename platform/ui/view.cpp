@@ -3,6 +3,7 @@
 #include "platform/ui/view.h"
 
 #include "platform/base/exceptions.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/frame.h"
@@ -220,9 +221,10 @@ void CView::OnFilePrint()
             ok = false;
             break;
         }
-        int saved = dc.SaveDC();
-        OnPrint(&dc, &info);
-        dc.RestoreDC(saved);
+        {
+            CDCClipGuard state(&dc);
+            OnPrint(&dc, &info);
+        }
         if (dc.EndPage() <= 0) ok = false;
         if (!info.m_bContinuePrinting) break;
     }
