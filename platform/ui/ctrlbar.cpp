@@ -565,13 +565,13 @@ LRESULT tipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             GetClientRect(h, &rc);
             dc->FillSolidRect(&rc, GetSysColor(COLOR_INFOBK));
             dc->Draw3dRect(&rc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
-            HGDIOBJ of = dc->SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+            CDCStateGuard guard(dc);
+            guard.SelectFont(CFont::FromHandle(uiFont()));
             dc->SetBkMode(TRANSPARENT);
             dc->SetTextColor(GetSysColor(COLOR_INFOTEXT));
             char buf[256];
             int n = GetWindowText(h, buf, sizeof buf);
             dc->DrawText(buf, n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            dc->SelectObject(of);
         }
         EndPaint(h, &ps);
         return 0;
@@ -940,7 +940,8 @@ void CStatusBar::OnPaint()
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HGDIOBJ of = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     dc.SetBkMode(TRANSPARENT);
     std::vector<CRect> rects = PaneRects();
     for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -964,7 +965,7 @@ void CStatusBar::OnPaint()
         dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
         dc.DrawText(p.text, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    dc.SelectObject(of);
+    guard.Restore();
     // The size grip at the right end.
     if (m_pDockSite && !m_pDockSite->IsZoomed()) {
         for (int k = 0; k < 3; ++k) {

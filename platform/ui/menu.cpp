@@ -470,7 +470,8 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
     CRect in = rc;
     in.DeflateRect(1, 1);
     dc.Draw3dRect(&in, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
-    HGDIOBJ oldFont = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard fontGuard(&dc);
+    fontGuard.SelectFont(CFont::FromHandle(uiFont()));
     MenuRec* m = M(h);
     std::vector<CRect> rects = popupRects(h, rc.Width());
     for (size_t i = 0; m && i < m->items.size(); ++i) {
@@ -508,7 +509,7 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
             for (int k = 0; k < 4; ++k) dc.FillSolidRect(ax + k, ay - 3 + k, 1, 7 - 2 * k, c);
         }
     }
-    dc.SelectObject(oldFont);
+    fontGuard.Restore();
     EndPaint(hWnd, &ps);
 }
 
@@ -981,7 +982,8 @@ void paintBar(HWND h)
     CRect rc;
     GetClientRect(h, &rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_MENU));
-    HGDIOBJ oldFont = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     HMENU menu = GetMenu(GetParent(h));
     MenuRec* m = M(menu);
     std::vector<CRect> rects = barRects(h);
@@ -1001,7 +1003,7 @@ void paintBar(HWND h)
         if (sel && g_tracker->barOpen) tr.OffsetRect(1, 1);
         drawItemText(dc, it.text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled, false);
     }
-    dc.SelectObject(oldFont);
+    guard.Restore();
     EndPaint(h, &ps);
 }
 

@@ -100,7 +100,8 @@ void paint(HWND h)
         GetClientRect(h, &rc);
         dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
         drawIcon(dc, b->rcIcon, b->type);
-        HGDIOBJ of = dc.SelectObject(font());
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(font())));
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
         CRect tr = b->rcText;
@@ -125,7 +126,6 @@ void paint(HWND h)
                 dc.DrawFocusRect(&f);
             }
         }
-        dc.SelectObject(of);
     }
     EndPaint(h, &ps);
 }
@@ -222,13 +222,13 @@ void layout(Box& b, HWND owner, CRect* window)
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ of = dc.SelectObject(font());
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(font())));
     int maxText = std::max(200, GetSystemMetrics(SM_CXSCREEN) * 3 / 5);
     CRect tr(0, 0, maxText, 0);
     dc.DrawText(b.text.c_str(), int(b.text.size()), &tr, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
-    dc.SelectObject(of);
     const int margin = 12, icon = (b.type & MB_ICONMASK) ? 32 : 0, gap = icon ? 12 : 0;
     int bw = 75, bh = std::max<int>(23, int(tm.tmHeight) + 10), bgap = 8;
     int n = int(b.buttons.size());

@@ -318,7 +318,8 @@ public:
             GetClientRect(&rc);
             dc.FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
             dc.FillSolidRect(0, 0, rc.Width(), 30, GetSysColor(COLOR_BTNFACE));
-            HGDIOBJ of = dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+            CDCStateGuard guard(&dc);
+            guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
             dc.SetBkMode(TRANSPARENT);
             const char* labels[4] = {"&Print...", "&Next Page", "Pre&v Page", "&Close"};
             for (int i = 0; i < 4; ++i) {
@@ -332,7 +333,7 @@ public:
             CRect tr(6 + 4 * 86, 4, rc.right - 6, 26);
             dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
             dc.DrawText(page, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            dc.SelectObject(of);
+            guard.Restore();
             DrawPage(&dc, CRect(0, 30, rc.right, rc.bottom));
             return 0;
         }
