@@ -206,19 +206,20 @@ void CGXCurrencyEdit::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, b
 
 void CGXCurrencyEdit::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
-    m_bInitializing = TRUE;
-    CGXStatic::InitForCell(nRow, nCol);
-    if (!HasWindow()) CreateCurrencyWindow(0);
-    const CGXStyle& style = GetCellStyle();
-    ApplyFormatStyle(nullptr, style);
-    SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
-    if (HasWindow()) {
-        if (style.GetIncludeHorizontalAlignment())
-            m_pWnd->SetAlignment(std::min<int>(int(style.GetHorizontalAlignment()), 2));
-        m_pWnd->SetSel(0, 0);
-        if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
+    {
+        PvScopedValue initializing(m_bInitializing, TRUE);
+        CGXStatic::InitForCell(nRow, nCol);
+        if (!HasWindow()) CreateCurrencyWindow(0);
+        const CGXStyle& style = GetCellStyle();
+        ApplyFormatStyle(nullptr, style);
+        SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
+        if (HasWindow()) {
+            if (style.GetIncludeHorizontalAlignment())
+                m_pWnd->SetAlignment(std::min<int>(int(style.GetHorizontalAlignment()), 2));
+            m_pWnd->SetSel(0, 0);
+            if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
+        }
     }
-    m_bInitializing = FALSE;
     SetModified(FALSE);
 }
 
