@@ -41,9 +41,7 @@ CAddToFavoritesDlg::CAddToFavoritesDlg(CWnd* pParent) : CDialog(IDD_ADD_FAVORITE
 
 CAddToFavoritesDlg::~CAddToFavoritesDlg()
 {
-    try {
-        if (m_treeSet.IsOpen()) m_treeSet.Close();
-    } catch (const CDaoException&) {}
+    if (m_treeSet.IsOpen()) PvCloseQuietly(m_treeSet);
 }
 
 void CAddToFavoritesDlg::DoDataExchange(CDataExchange* pDX)
@@ -111,9 +109,7 @@ BOOL CAddToFavoritesDlg::FillTree()
                        GetCustomPath() + kReinstall + PvJetErrorTail(e));
         bRead = FALSE;
     }
-    try {
-        m_treeSet.Close();
-    } catch (const CDaoException&) {}
+    PvCloseQuietly(m_treeSet);
     return bRead;
 }
 

@@ -132,13 +132,6 @@ CString templateReadError(TemplateRead result, const CString& path)
     return CString();
 }
 
-void closeQuietly(CDaoDatabase& database)
-{
-    try {
-        database.Close();
-    } catch (const CException&) {}
-}
-
 }  // namespace
 
 // What the template expander reads and reports, in the builder's current mode.
@@ -203,8 +196,8 @@ public:
     explicit WebBuild(CBuildHtm& builder) : m_builder(builder) {}
     ~WebBuild()
     {
-        closeQuietly(m_builder.m_settingsDatabase);
-        if (m_builder.m_pSchoolDatabase) closeQuietly(*m_builder.m_pSchoolDatabase);
+        PvCloseQuietly(m_builder.m_settingsDatabase);
+        if (m_builder.m_pSchoolDatabase) PvCloseQuietly(*m_builder.m_pSchoolDatabase);
         m_builder.m_pSchoolDatabase.reset();
         m_builder.m_pQueryDatabase = m_builder.m_pInputDatabase;
         m_builder.m_strDataPath = m_builder.m_strInputDataPath;
@@ -221,8 +214,8 @@ CBuildHtm::CBuildHtm() = default;
 
 CBuildHtm::~CBuildHtm()
 {
-    closeQuietly(m_settingsDatabase);
-    if (m_pSchoolDatabase) closeQuietly(*m_pSchoolDatabase);
+    PvCloseQuietly(m_settingsDatabase);
+    if (m_pSchoolDatabase) PvCloseQuietly(*m_pSchoolDatabase);
 }
 
 void CBuildHtm::SetInputs(const CString& strDataPath, const CString& strMediaPath, CDaoDatabase* pDatabase,
@@ -330,7 +323,7 @@ BOOL CBuildHtm::LoadSchoolSettings(const CString& strSchoolCode)
         }
     }
     rs.Close();
-    closeQuietly(m_settingsDatabase);
+    PvCloseQuietly(m_settingsDatabase);
     m_strDataPath = resolveSettingsPath(m_strInputDataPath, m_strDataPath);
     m_strDatabasePath = resolveSettingsPath(m_strInputDataPath, m_strDatabasePath);
     m_strMediaPath = resolveSettingsPath(m_strInputDataPath, m_strMediaPath);

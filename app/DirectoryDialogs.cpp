@@ -4,6 +4,7 @@
 #include "app/DirectoryDialogs.h"
 
 #include "app/Config.h"
+#include "platform/gdi/dcguard.h"
 #include "resources/directory_ids.h"
 
 // ---- Please wait ----
@@ -85,9 +86,9 @@ void CHintsDlg::DrawPicture(CDC& dc)
     if (!LoadPicture()) return;
     CDC mem;
     if (!mem.CreateCompatibleDC(&dc)) return;
-    CBitmap* pOld = mem.SelectObject(&m_bitmap);
+    CDCStateGuard guard(&mem);
+    guard.SelectBitmap(&m_bitmap);
     dc.BitBlt(0, 0, m_size.cx, m_size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 void CHintsDlg::OnPaint()

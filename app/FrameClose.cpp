@@ -31,9 +31,7 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
         return FALSE;
     }
     const BOOL bStored = StoreOutlineState(*db, strCustomPath, outline);
-    try {
-        db->Close();
-    } catch (const CDaoException&) {}
+    PvCloseQuietly(*db);
     return bStored;
 }
 
@@ -102,9 +100,9 @@ BOOL RecordHasNotes(const CString& strCustomPath, long nKey)
                        strCustomPath + kReinstall + PvJetErrorTail(e));
         bHas = FALSE;
     }
-    try {
+    PvDaoQuietly([&] {
         notes.Close();
         db.Close();
-    } catch (const CDaoException&) {}
+    });
     return bHas;
 }

@@ -305,9 +305,9 @@ void COrganizeFavoritesDlg::OnMove()
         row.Close();
         if (CMainFrame* frame = GetMainFrame()) frame->MoveFavoritesMenuEntry(text, oldFolder, folder);
     } catch (const CDaoException& e) {
-        try {
+        PvDaoQuietly([&] {
             if (row.IsOpen() && row.GetEditMode() != dbEditNone) row.CancelUpdate();
-        } catch (const CDaoException&) {}
+        });
         CustomFaultBox(messageC(e));
     }
 }

@@ -11,6 +11,7 @@
 #include "app/NavigateView.h"
 #include "app/NotesIndicator.h"
 #include "app/TreeRecordset.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/utf8.h"
 #include "platform/sys/globalmem.h"
 #include "resources/notes_ids.h"
@@ -261,9 +262,8 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
     m_strMemo = memo;
     if (m_bStoreFailed && memo == m_strFailedMemo) {
         // The user has seen why it failed: try once more quietly, then let them choose.
-        m_bQuiet = TRUE;
-        const Store result = StoreNote(memo, bOffer);
-        m_bQuiet = FALSE;
+        Store result = Store::Failed;
+        PvWithValue(m_bQuiet, TRUE, [&] { result = StoreNote(memo, bOffer); });
         if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
     } else if (StoreNote(memo, bOffer) == Store::Failed) {
         m_bStoreFailed = TRUE;
@@ -309,9 +309,7 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
             m_pSet->m_MEMO = strMemo;
             m_pSet->Update();
         } catch (const CDaoException& e) {
-            try {
-                m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {}
+            PvDaoQuietly([&] { m_pSet->CancelUpdate(); });
             Report(databaseError(kEditError, e));
             return Store::Failed;
         }
@@ -322,9 +320,7 @@ COrganizeNotesDlg::Store COrganizeNotesDlg::StoreNote(const CString& strMemo, BO
             m_pSet->m_MEMO = strMemo;
             m_pSet->Update();
         } catch (const CDaoException& e) {
-            try {
-                m_pSet->CancelUpdate();
-            } catch (const CDaoException&) {}
+            PvDaoQuietly([&] { m_pSet->CancelUpdate(); });
             Report(databaseError(kAddError, e));
             return Store::Failed;
         }

@@ -130,9 +130,9 @@ void CNavigateView::RenameSelected(BOOL bFavorite)
         if (bFavorite) m_treeSet.m_Key = name;
         m_treeSet.Update();
     } catch (const CDaoException& e) {
-        try {
+        PvDaoQuietly([&] {
             if (m_treeSet.GetEditMode() != dbEditNone) m_treeSet.CancelUpdate();
-        } catch (const CDaoException&) {}
+        });
         CustomFaultBox(OutlineReadError(e));
         return;
     }

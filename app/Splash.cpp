@@ -2,6 +2,7 @@
 
 #include "app/Splash.h"
 
+#include "platform/gdi/dcguard.h"
 #include "platform/ui/winapp.h"
 #include "resources/frame_ids.h"
 
@@ -89,9 +90,9 @@ void CSplashWindow::OnPaint()
     if (!dcImage.CreateCompatibleDC(&dc)) return;
     BITMAP bm{};
     m_bitmap.GetBitmap(&bm);
-    CBitmap* pOldBitmap = dcImage.SelectObject(&m_bitmap);
+    CDCStateGuard guard(&dcImage);
+    guard.SelectBitmap(&m_bitmap);
     dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
-    dcImage.SelectObject(pOldBitmap);
 }
 
 void CSplashWindow::OnTimer(UINT_PTR) { HideSplashScreen(); }

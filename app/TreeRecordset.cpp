@@ -64,9 +64,9 @@ BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long I
         return TRUE;
     } catch (const CDaoException& e) {
         // A transaction left open would swallow every later change to the custom database.
-        try {
+        PvDaoQuietly([&] {
             if (GetEditMode() != dbEditNone) CancelUpdate();
-        } catch (const CDaoException&) {}
+        });
         trans.reset();
         CustomFaultBox("Error writing data to the table named Tree in the custom database." + PvJetErrorTail(e));
     }

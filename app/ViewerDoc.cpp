@@ -7,6 +7,7 @@
 #include "app/DirectoryFault.h"
 #include "app/DirectoryKey.h"
 #include "grid/core/gxparam.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/utf8.h"
 
 #include <string_view>
@@ -31,10 +32,8 @@ BOOL CViewerDoc::OnNewDocument()
 {
     // The frame opened the database for its title before this runs; letting go of it here
     // would let a second copy of the program in until the database is next needed.
-    m_bKeepDatabase = TRUE;
-    BOOL ok = CDocument::OnNewDocument();
-    m_bKeepDatabase = FALSE;
-    return ok;
+    PvScopedValue keep(m_bKeepDatabase, TRUE);
+    return CDocument::OnNewDocument();
 }
 
 void CViewerDoc::DeleteContents()

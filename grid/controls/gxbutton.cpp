@@ -268,9 +268,9 @@ void CGXComboBoxButton::DrawComboFace(CDC* pDC, BOOL bPressed, BOOL bDisabled)
     if (!draw.IntersectRect(&draw, &inner)) return;
     CDC memDC;
     if (!memDC.CreateCompatibleDC(pDC)) return;
-    CBitmap* pOld = memDC.SelectObject(pArrow);
+    CDCStateGuard guard(&memDC);
+    guard.SelectBitmap(pArrow);
     pDC->BitBlt(draw.left, draw.top, draw.Width(), draw.Height(), &memDC, draw.left - x, draw.top - y, SRCCOPY);
-    memDC.SelectObject(pOld);
 }
 
 void CGXComboBoxButton::DrawFace(CDC* pDC, BOOL bActive)

@@ -9,6 +9,7 @@
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxparam.h"
 #include "grid/core/gxstyle.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 #include "platform/win/win.h"
@@ -201,8 +202,9 @@ CSize CGXComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const 
     CSize size = CGXEditControl::ComputeContentSize(pDC, nRow, nCol, style, bVert);
     if (!pDC) return size;
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
-    CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
     CSize extra(0, 0);
+    CDCStateGuard guard(pDC);
+    guard.SelectFont(pFont);
     if (bVert) {
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
@@ -212,7 +214,7 @@ CSize CGXComboBox::ComputeContentSize(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const 
         const char* p = nullptr;
         for (int n = 0; lines.Next(p, n);) extra.cx = std::max<int>(extra.cx, pDC->GetTextExtent(p, n).cx);
     }
-    if (pOld) pDC->SelectObject(pOld);
+    guard.Restore();
     extra = AddBorderToSize(extra, nRow, nCol, style);
     return CSize(std::max(size.cx, extra.cx), std::max(size.cy, extra.cy));
 }
@@ -222,11 +224,12 @@ void CGXComboBox::MeasureTextHeight(const CGXStyle& style)
     CDC* pDC = m_pGrid->GetMeasureDC();
     if (!pDC) return;
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
-    CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
+    CDCStateGuard guard(pDC);
+    guard.SelectFont(pFont);
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     m_nTextHeight = std::max<int>(1, tm.tmHeight);
-    if (pOld) pDC->SelectObject(pOld);
+    guard.Restore();
     m_pGrid->ReleaseMeasureDC();
 }
 

@@ -13,6 +13,7 @@
 #include "grid/core/gxprop.h"
 #include "grid/core/gxstate.h"
 #include "grid/core/gxstyle.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
 #include "platform/gdi/dcguard.h"
@@ -781,14 +782,13 @@ BOOL CGXComboBoxWnd::HandleCommandMessage(WPARAM wParam, LPARAM lParam)
             NotifyModified();
         } else {
             // A read-only cell shows again what it had when the list opened.
-            m_bRestoring = TRUE;
+            PvScopedValue restoring(m_bRestoring, TRUE);
             if (IsDropDownList()) {
                 m_pWnd->SetCurSel(m_nSavedSel);
             } else {
                 m_pWnd->SetWindowText(m_strSavedText);
                 m_pWnd->SetEditSel(0, -1);
             }
-            m_bRestoring = FALSE;
         }
         return TRUE;
     case CBN_SETFOCUS:

@@ -14,6 +14,7 @@
 #include "grid/core/gxuattr.h"
 #include "grid/widgets/gxbcalc.h"
 #include "grid/widgets/gxbres.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
 #include "platform/base/utf8.h"
@@ -205,19 +206,20 @@ void CGXCurrencyEdit::SetActive(BOOL bActive) { SetActiveWithWindow(m_bActive, b
 
 void CGXCurrencyEdit::InitForCell(ROWCOL nRow, ROWCOL nCol)
 {
-    m_bInitializing = TRUE;
-    CGXStatic::InitForCell(nRow, nCol);
-    if (!HasWindow()) CreateCurrencyWindow(0);
-    const CGXStyle& style = GetCellStyle();
-    ApplyFormatStyle(nullptr, style);
-    SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
-    if (HasWindow()) {
-        if (style.GetIncludeHorizontalAlignment())
-            m_pWnd->SetAlignment(std::min<int>(int(style.GetHorizontalAlignment()), 2));
-        m_pWnd->SetSel(0, 0);
-        if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
+    {
+        PvScopedValue initializing(m_bInitializing, TRUE);
+        CGXStatic::InitForCell(nRow, nCol);
+        if (!HasWindow()) CreateCurrencyWindow(0);
+        const CGXStyle& style = GetCellStyle();
+        ApplyFormatStyle(nullptr, style);
+        SetCellValue(style.GetIncludeValue() ? LPCTSTR(style.GetValue()) : "");
+        if (HasWindow()) {
+            if (style.GetIncludeHorizontalAlignment())
+                m_pWnd->SetAlignment(std::min<int>(int(style.GetHorizontalAlignment()), 2));
+            m_pWnd->SetSel(0, 0);
+            if ((ActivateFlags() & GX_ACTIVATE_ONINIT) && StartEditing()) SetActive(TRUE);
+        }
     }
-    m_bInitializing = FALSE;
     SetModified(FALSE);
 }
 
@@ -362,10 +364,10 @@ void CGXCurrencyEdit::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     }
     CFont* pFont = m_bFont ? &m_font : nullptr;
     if (pFont) {
-        CFont* pOld = pDC->SelectObject(pFont);
+        CDCStateGuard guard(pDC);
+        guard.SelectFont(pFont);
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
-        pDC->SelectObject(pOld);
         m_nLineHeight = tm.tmHeight + tm.tmExternalLeading + 1;
     }
     Draw3dBackground(pDC, rect, style, TRUE);

@@ -13,6 +13,7 @@
 #include "grid/core/gxstyle.h"
 #include "grid/core/gxstymap.h"
 #include "grid/core/gxuattr.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
 
@@ -508,16 +509,17 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
     if (pFont && c.GetControlFont() != pFont) c.SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
     c.LayoutGadgets(pDC, &rectInner);
 
-    CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
-    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    CDCStateGuard guard(pDC);
+    guard.SelectFont(pFont);
+    guard.SetBkMode(TRANSPARENT);
     COLORREF crText = style.ResolveTextColor(), crBack = style.GetInterior().ResolveBrushColor();
     if (bPrinting && m_pGrid->GetParam() && m_pGrid->GetParam()->GetProperties() &&
         m_pGrid->GetParam()->GetProperties()->m_bBlackWhite) {
         crText = RGB(0, 0, 0);
         crBack = RGB(255, 255, 255);
     }
-    const COLORREF crOldBk = pDC->SetBkColor(crBack);
-    const COLORREF crOldText = pDC->SetTextColor(crText);
+    guard.SetBkColor(crBack);
+    guard.SetTextColor(crText);
     const BOOL bReadOnly = style.GetIncludeReadOnly() && style.GetReadOnly();
     const auto& gadgets = c.GetGadgets();
     for (int i = int(gadgets.size()) - 1; i >= 0; --i) {
@@ -538,10 +540,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol
             DrawStaticGadget(pDC, st);
         }
     }
-    pDC->SetTextColor(crOldText);
-    pDC->SetBkColor(crOldBk);
-    pDC->SetBkMode(nOldMode);
-    if (pOldFont) pDC->SelectObject(pOldFont);
+    guard.Restore();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
@@ -597,10 +596,10 @@ void CGXDateTimeCtrl::DrawButtonGadget(CDC* pDC, CGXBDTButtonGadget* pGadget)
     bmp.GetBitmap(&bm);
     CDC dcMem;
     if (!dcMem.CreateCompatibleDC(pDC)) return;
-    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    CDCStateGuard guard(&dcMem);
+    guard.SelectBitmap(&bmp);
     const int x = r.left + (r.Width() - bm.bmWidth) / 2, y = r.top + (r.Height() - bm.bmHeight) / 2;
     pDC->BitBlt(x, y, bm.bmWidth, bm.bmHeight, &dcMem, 0, 0, SRCCOPY);
-    dcMem.SelectObject(pOld);
 }
 
 // ---- Mouse ----

@@ -10,6 +10,7 @@
 #include "grid/core/gxuattr.h"
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/win.h"
 #include "platform/base/scopedvalue.h"
@@ -214,10 +215,10 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     m_pFont = m_pGrid->LookupFont(pFontStyle->GetFont());
     m_rgbText = style.GetTextColor();
     if (m_pFont) {
-        CFont* pOld = pDC->SelectObject(m_pFont);
+        CDCStateGuard guard(pDC);
+        guard.SelectFont(m_pFont);
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
-        pDC->SelectObject(pOld);
         m_nLineHeight = tm.tmHeight + tm.tmExternalLeading;
         m_nMaxCharWidth = tm.tmMaxCharWidth;
     }
@@ -288,7 +289,7 @@ void CGXEditControl::UpdateEditStyle()
     const BOOL bRTL = (m_pWnd->GetExStyle() & WS_EX_RTLREADING) != 0;
     // Visibility is not part of the layout the window was made for.
     if ((dwStyle & ~WS_VISIBLE) != (m_dwEditStyle & ~WS_VISIBLE) || bRTL != m_bRTL) {
-        m_bRecreating = TRUE;
+        PvScopedValue recreating(m_bRecreating, TRUE);
         const BOOL bModified = IsModified();
         const BOOL bReadOnly = (m_pWnd->GetStyle() & ES_READONLY) != 0;
         int nStart = 0, nEnd = 0;
@@ -314,7 +315,6 @@ void CGXEditControl::UpdateEditStyle()
             m_pWnd->Invalidate();
             if (bFocus) m_pWnd->SetFocus();
         }
-        m_bRecreating = FALSE;
     } else {
         m_pWnd->SetRectNP(rectFormat);
     }
@@ -450,7 +450,8 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
     CFont* pFont = m_pGrid->LookupFont(style.GetFont());
     CDC* pDC = m_pGrid->GetMeasureDC();
     if (!pDC) return -1;
-    CFont* pOld = pFont ? pDC->SelectObject(pFont) : nullptr;
+    CDCStateGuard guard(pDC);
+    guard.SelectFont(pFont);
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     const int nLineHeight = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
@@ -487,7 +488,7 @@ int CGXEditControl::CharUnderPoint(ROWCOL nRow, ROWCOL nCol, CPoint point)
             ++nChar;
         }
     }
-    if (pOld) pDC->SelectObject(pOld);
+    guard.Restore();
     m_pGrid->ReleaseMeasureDC();
     return nHit;
 }

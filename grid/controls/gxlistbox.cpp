@@ -220,10 +220,11 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
         return;
     }
     if (rect.Width() <= 1 || rect.Height() <= 1) return;
-    CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
+    CDCStateGuard guard(pDC);
+    guard.SelectFont(pFont);
     Draw3dBackground(pDC, rect, style, TRUE);
     pDC->SetTextColor(style.GetTextColor());
-    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    guard.SetBkMode(TRANSPARENT);
     inner.OffsetRect(2, 0);
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
@@ -254,8 +255,7 @@ void CGXListBox::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, con
         y += nLine;
         if (y >= inner.bottom) break;
     }
-    pDC->SetBkMode(nOldMode);
-    if (pOldFont) pDC->SelectObject(pOldFont);
+    guard.Restore();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 

@@ -8,6 +8,7 @@
 #include "grid/core/gxstyle.h"
 #include "grid/core/gxstymap.h"
 #include "grid/core/gxuattr.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
 #include "platform/base/scopedvalue.h"
@@ -162,9 +163,9 @@ DWORD CGXMaskControl::ComputeEditStyle(CRect& rectFormat, int& nNeededHeight)
         CString sText;
         GetWindowTextOf(sText);
         CClientDC dc(m_pWnd.get());
-        CFont* pOld = dc.SelectObject(m_pFont);
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(m_pFont);
         const int cx = dc.GetTextExtent(sText, sText.GetLength()).cx;
-        dc.SelectObject(pOld);
         if (cx > rectClient.Width() - m_nMaxCharWidth) nAlign = 0;
     }
     return dwStyle | (nAlign == 1 ? ES_CENTER : nAlign == 2 ? ES_RIGHT : 0);

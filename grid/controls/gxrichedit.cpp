@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "grid/controls/gxstatic.h"
 #include "grid/core/gxfont.h"
@@ -10,6 +11,7 @@
 #include "grid/core/gxparam.h"
 #include "grid/core/gxstyle.h"
 #include "platform/base/utf8.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/globalmem.h"
 #include "platform/win/win.h"
@@ -507,8 +509,9 @@ void CGXRichEditCtrl::RenderInactive(CDC* pDC, const CRect& rectInner, const CGX
     r.DeflateRect(2, 0);
     if (r.Width() <= 0 || r.Height() <= 0) return;
     const BOOL bMapped = pDC->GetMapMode() != MM_TEXT;
-    const int nSaved = bMapped ? pDC->SaveDC() : 0;
+    std::optional<CDCClipGuard> saved;
     if (bMapped) {
+        saved.emplace(pDC);
         // A scaled printer DC: the rendering lays its own scale over device units.
         pDC->LPtoDP(&r);
         pDC->SetMapMode(MM_TEXT);
@@ -525,7 +528,6 @@ void CGXRichEditCtrl::RenderInactive(CDC* pDC, const CRect& rectInner, const CGX
     wnd.FormatRange(nullptr, FALSE);
     wnd.FormatRange(&fr, TRUE);
     wnd.FormatRange(nullptr, FALSE);
-    if (bMapped) pDC->RestoreDC(nSaved);
 }
 
 void CGXRichEditCtrl::DrawActive(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,

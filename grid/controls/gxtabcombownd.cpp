@@ -12,6 +12,7 @@
 #include "grid/core/gxstyle.h"
 #include "grid/core/gxstymap.h"
 #include "platform/base/utf8.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/gdi/dcguard.h"
 #include "platform/win/win.h"
 
@@ -424,7 +425,7 @@ int CGXTabbedComboBoxWnd::HeaderHeight()
 BOOL CGXTabbedComboBoxWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT nCtlColor)
 {
     if (m_bInCtlColor || !m_bActive || !HasWindow() || !pWnd || !pWnd->GetSafeHwnd()) return FALSE;
-    m_bInCtlColor = TRUE;
+    PvScopedValue inCtlColor(m_bInCtlColor, TRUE);
     const HWND hWnd = pWnd->GetSafeHwnd();
     char szClass[32] = {};
     ::GetClassName(hWnd, szClass, sizeof szClass);
@@ -476,7 +477,6 @@ BOOL CGXTabbedComboBoxWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT nCtlColor)
         // 4. A header left over from a list that closed.
         m_pHeader->ShowWindow(SW_HIDE);
     }
-    m_bInCtlColor = FALSE;
     return FALSE;
 }
 

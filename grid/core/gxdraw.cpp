@@ -130,14 +130,14 @@ void CGXGridCore::DrawThroughBitmap(CDC* pDC, const CRect& rectClip)
         DrawPass(pDC, rectClip);
         return;
     }
-    CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
+    CDCStateGuard guard(&mem);
+    guard.SelectBitmap(&bitmap);
     mem.SetViewportOrg(-rectClip.left, -rectClip.top);
     mem.SetBrushOrg(rectClip.left % kPatternSize, rectClip.top % kPatternSize);
     mem.IntersectClipRect(&rectClip);
     DrawPass(&mem, rectClip);
     mem.SetViewportOrg(0, 0);
     pDC->BitBlt(rectClip.left, rectClip.top, rectClip.Width(), rectClip.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOldBitmap);
 }
 
 void CGXGridCore::DrawPass(CDC* pDC, CRect rectClip)

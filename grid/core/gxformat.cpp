@@ -8,6 +8,7 @@
 
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxstyle.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/locale.h"
 #include "platform/sys/ole.h"
@@ -726,9 +727,7 @@ BOOL CGXDrawRotatedTextImp::DrawRotated(CDC* pDC, LPCTSTR pszText, int nLength, 
     double degrees = std::fmod(nAngle * 0.1, 360.0);
     if (degrees < 0) degrees += 360.0;
     CPoint pt = ComputeOrigin(extent, rect, degrees, nFormat);
-    int nSaved = pDC->SaveDC();
+    CDCClipGuard clip(pDC);
     pDC->IntersectClipRect(pClipRect ? pClipRect : &rect);
-    BOOL ok = pDC->TextOut(pt.x, pt.y, pszText, nLength);
-    pDC->RestoreDC(nSaved);
-    return ok;
+    return pDC->TextOut(pt.x, pt.y, pszText, nLength);
 }

@@ -17,6 +17,7 @@
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxlongop.h"
 #include "grid/core/gxstate.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/view.h"
 #include "platform/win/win.h"
@@ -84,7 +85,8 @@ void CGXGridCore::MeasureFontUnits(int& nVert, int& nHorz)
     }
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr)) return;
-    CFont* pOld = SelectStyleFont(&dc, *pStandard);
+    CDCStateGuard guard(&dc);
+    guard.AdoptOldFont(SelectStyleFont(&dc, *pStandard));
     TEXTMETRIC tm{};
     if (dc.GetTextMetrics(&tm)) {
         nVert = tm.tmHeight + tm.tmExternalLeading;
@@ -93,7 +95,6 @@ void CGXGridCore::MeasureFontUnits(int& nVert, int& nHorz)
         if (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) nHorz = nHorz * 3 / 2;
         fonts[key] = MeasuredUnits{nVert, nHorz};
     }
-    if (pOld) dc.SelectObject(pOld);
 }
 
 void CGXGridCore::ComputeFontUnits()

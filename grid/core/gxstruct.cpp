@@ -11,6 +11,7 @@
 #include "grid/core/gxlongop.h"
 #include "grid/core/gxspanhooks.h"
 #include "grid/core/gxstate.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/ui/cmdui.h"
 #include "platform/win/win.h"
@@ -259,28 +260,28 @@ BOOL CGXGridCore::InsertRowsOrCols(BOOL bRows, ROWCOL nAt, ROWCOL nCount, int* a
                 else
                     StoreColWidth(nAt + i, anSizes[i]);
         }
-        const BOOL bOldNoAnnounce = m_bNoAnnounce;
-        m_bNoAnnounce = TRUE;
-        if (pCellsArray && nOtherCount) {
-            INT_PTR i = 0;
-            for (ROWCOL n = 0; n < nCount; ++n)
-                for (ROWCOL m = 0; m < nOtherCount; ++m, ++i) {
-                    if (i >= pCellsArray->GetSize()) break;
-                    if (auto* p = dynamic_cast<CGXStyle*>(pCellsArray->GetAt(i)))
-                        StoreCellStyle(bRows ? nAt + n : m, bRows ? m : nAt + n, p, gxCopy, DefaultValueType());
+        {
+            PvScopedValue noAnnounce(m_bNoAnnounce, TRUE);
+            if (pCellsArray && nOtherCount) {
+                INT_PTR i = 0;
+                for (ROWCOL n = 0; n < nCount; ++n)
+                    for (ROWCOL m = 0; m < nOtherCount; ++m, ++i) {
+                        if (i >= pCellsArray->GetSize()) break;
+                        if (auto* p = dynamic_cast<CGXStyle*>(pCellsArray->GetAt(i)))
+                            StoreCellStyle(bRows ? nAt + n : m, bRows ? m : nAt + n, p, gxCopy, DefaultValueType());
+                        BOOL bAbort = FALSE;
+                        theOp.ProcessMessagesQueryAbort(bAbort);
+                    }
+            }
+            if (pLinesArray) {
+                for (ROWCOL n = 0; n < nCount && INT_PTR(n) < pLinesArray->GetSize(); ++n) {
+                    if (auto* p = dynamic_cast<CGXStyle*>(pLinesArray->GetAt(INT_PTR(n))))
+                        StoreCellStyle(bRows ? nAt + n : 0, bRows ? 0 : nAt + n, p, gxCopy, -1);
                     BOOL bAbort = FALSE;
                     theOp.ProcessMessagesQueryAbort(bAbort);
                 }
-        }
-        if (pLinesArray) {
-            for (ROWCOL n = 0; n < nCount && INT_PTR(n) < pLinesArray->GetSize(); ++n) {
-                if (auto* p = dynamic_cast<CGXStyle*>(pLinesArray->GetAt(INT_PTR(n))))
-                    StoreCellStyle(bRows ? nAt + n : 0, bRows ? 0 : nAt + n, p, gxCopy, -1);
-                BOOL bAbort = FALSE;
-                theOp.ProcessMessagesQueryAbort(bAbort);
             }
         }
-        m_bNoAnnounce = bOldNoAnnounce;
         // Last, so that the store's own record (a formula sheet's image from before the
         // removal, references into the removed lines included) is what stands.
         if (pDataUndo && pData && pData->ApplyUndoInfo(pDataUndo, TRUE, TRUE)) RecalcAndRefresh(FALSE, nullptr, FALSE);

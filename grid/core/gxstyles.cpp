@@ -15,6 +15,7 @@
 #include "grid/core/gxlongop.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -251,13 +252,11 @@ const CString& CGXGridCore::CellValueText(ROWCOL nRow, ROWCOL nCol)
 {
     if (!m_pStyleValue) m_pStyleValue.reset(new CGXStyle);
     m_pStyleValue->SetIncludeValue(FALSE);
-    const BOOL bOldValueOnly = m_bValueOnly;
-    const BOOL bOldCommitting = m_bCommittingCurrentCell;
-    m_bValueOnly = TRUE;
-    m_bCommittingCurrentCell = FALSE;
-    ComposeCellStyle(nRow, nCol, *m_pStyleValue, TRUE);
-    m_bValueOnly = bOldValueOnly;
-    m_bCommittingCurrentCell = bOldCommitting;
+    {
+        PvScopedValue valueOnly(m_bValueOnly, TRUE);
+        PvScopedValue committing(m_bCommittingCurrentCell, FALSE);
+        ComposeCellStyle(nRow, nCol, *m_pStyleValue, TRUE);
+    }
     return m_pStyleValue->GetValue();
 }
 
@@ -403,7 +402,7 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
     FreeGdiCache();
     if (!m_bInRangeStore) AnnounceRangeToData(s.range);
     const BOOL bOldInRangeStore = m_bInRangeStore;
-    m_bInRangeStore = TRUE;
+    PvScopedValue inRangeStore(m_bInRangeStore, TRUE);
     s.BeginDataUndo();
     s.StoreCells();
     if (s.bCanceled)
@@ -411,7 +410,6 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
     else
         s.Finish(rangeIn);
     if (s.pData) s.pData->EnableUndoInfo(s.bOldDataUndo);
-    m_bInRangeStore = bOldInRangeStore;
     DeleteStyleArray(s.pUndoArray);
     return s.bChanged;
 }
@@ -542,9 +540,8 @@ void CGXGridCore::RangeStore::EndCanceled(BOOL bOldInRangeStore)
             pRestore->SetAt(INT_PTR(i), pUndoArray->GetAt(INT_PTR(i)));
             pUndoArray->SetAt(INT_PTR(i), nullptr);
         }
-        grid.m_bInRangeStore = bOldInRangeStore;
-        grid.ApplyStyleToRange(done, nullptr, gxCopy, nType, pRestore, flags, gxRollback);
-        grid.m_bInRangeStore = TRUE;
+        PvWithValue(grid.m_bInRangeStore, bOldInRangeStore,
+                    [&] { grid.ApplyStyleToRange(done, nullptr, gxCopy, nType, pRestore, flags, gxRollback); });
         DeleteStyleArray(pRestore);
         DeleteStyleArray(pUndoArray);
         pUndoArray = nullptr;

@@ -1,9 +1,12 @@
 #include "grid/features/gxcmd.h"
 
+#include <optional>
+
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxlongop.h"
 #include "grid/core/gxprop.h"
+#include "grid/core/gxredrawlock.h"
 #include "grid/core/gxstate.h"
 #include "grid/core/gxstymap.h"
 
@@ -83,9 +86,9 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 
     CGXCommandBlock block(*pGrid);
     const INT_PTR nCount = m_CmdList.GetCount();
-    const DWORD bOldLock = pParam->m_bLockRedraw;
+    std::optional<CGXRedrawLock> lock;
     if (nCount > 1) {
-        pParam->m_bLockRedraw = TRUE;
+        lock.emplace(*pGrid);
         CGXLongOperation::ClaimPercent();
     }
 
@@ -102,7 +105,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     }
 
     if (nCount > 1) {
-        pParam->m_bLockRedraw = bOldLock;
+        lock.reset();
         CGXLongOperation::ReleasePercent();
         pGrid->Redraw(GX_UPDATENOW, TRUE);
     }

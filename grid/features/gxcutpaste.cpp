@@ -7,12 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxlongop.h"
+#include "grid/core/gxredrawlock.h"
 #include "grid/core/gxstate.h"
 #include "grid/features/gxcmd.h"
 #include "platform/base/CArchive.h"
@@ -391,13 +393,13 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
     pParam->m_CutRanges.GetColIntervals(pGrid->ColCount(), colFirsts, colLasts, FALSE);
     const CGXGridLibraryState& lib = GXGetLibraryState();
     const CString& sName = lib.m_astrTexts[bCut ? gxTextMove : gxTextCopy];
-    const DWORD bOldLock = pParam->m_bLockRedraw;
     CGXLongOperation theOp;
     theOp.SetStatusText(sName);
     const BOOL bTransaction = pParam->m_CutRanges.GetCount() > 1;
     if (bTransaction) pGrid->BeginTransaction(sName);
     const BOOL bLock = bCut || bTransaction;
-    if (bLock) pParam->m_bLockRedraw = TRUE;
+    std::optional<CGXRedrawLock> lock;
+    if (bLock) lock.emplace(*pGrid);
 
     struct Block {
         CGXCellRange src;
@@ -482,7 +484,7 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
         pParam->m_CutRanges.DeleteAll();
     }
     if (bLock) {
-        pParam->m_bLockRedraw = bOldLock;
+        lock.reset();
         pGrid->FreeGdiCache();
         pGrid->ResetCurrentCellStyle();
         pGrid->Redraw(GX_INVALIDATE);

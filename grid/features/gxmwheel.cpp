@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 #include "platform/ui/splitter.h"
 #include "platform/win/win.h"
@@ -159,9 +160,9 @@ void CGXMouseWheelOriginWnd::OnPaint()
     if (!LoadOriginMark(mark, background)) return;
     CDC mem;
     if (!mem.CreateCompatibleDC(&dc)) return;
-    CBitmap* pOld = mem.SelectObject(&mark);
+    CDCStateGuard guard(&mem);
+    guard.SelectBitmap(&mark);
     dc.BitBlt((client.Width() - kSize) / 2, (client.Height() - kSize) / 2, kSize, kSize, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
 }
 
 // ---- Wheel ----

@@ -351,11 +351,10 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     if (pProps && pProps->m_bPrintFrame)
         DrawFrame(pDC, GXPrintFrameRect(rect, pGrid->GetParam()->m_nGridLineStyle == 0));
     {
-        const int nSaved = pDC->SaveDC();
+        CDCClipGuard clip(pDC);
         pDC->IntersectClipRect(&page);
         pGrid->DrawRange(0, 0, nFrozenRows + (nLastRow - block.top + 1), nFrozenCols + (nLastCol - block.left + 1),
                          pDC);
-        pDC->RestoreDC(nSaved);
     }
     const ROWCOL nRangeLastRow = m_rowStarts.back() - 1, nRangeLastCol = m_colStarts.back() - 1;
     pInfo->m_bContinuePrinting = !(nLastRow >= nRangeLastRow && nLastCol >= nRangeLastCol);

@@ -16,6 +16,7 @@
 #include "grid/formula/gxrecalc.h"
 #include "grid/formula/gxref.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/textcase.h"
 #include "platform/sys/ole.h"
 
@@ -413,8 +414,7 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRecord, BOOL /*bRedo
         m_pPending = std::make_unique<CGXUndoEngineCellsInfo>(*pInfo);
         return TRUE;
     }
-    const int nOld = m_nUndoSwitch;
-    m_nUndoSwitch = nOld || bRecord;
+    PvScopedValue recording(m_nUndoSwitch, m_nUndoSwitch || bRecord);
     IterationScope bracket(m_nSheet);
     if (pInfo->whole) {
         CaptureWhole(Expected{});
@@ -424,7 +424,6 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRecord, BOOL /*bRedo
         CaptureCell(img.row, img.column);
         RestoreCell(img);
     }
-    m_nUndoSwitch = nOld;
     return TRUE;
 }
 

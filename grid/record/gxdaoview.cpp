@@ -5,6 +5,7 @@
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxprop.h"
 #include "grid/core/gxwnd.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/splitter.h"
 #include "platform/win/win.h"
@@ -241,9 +242,7 @@ void CGXDaoRecordView::OnSetFocus(CWnd* pOldWnd)
 void CGXDaoRecordView::OnKillFocus(CWnd* pNewWnd)
 {
     CGXView::OnKillFocus(pNewWnd);
-    m_bLosingFocus = TRUE;
-    OnGridKillFocus(pNewWnd);
-    m_bLosingFocus = FALSE;
+    PvWithValue(m_bLosingFocus, TRUE, [&] { OnGridKillFocus(pNewWnd); });
 }
 
 void CGXDaoRecordView::OnShowWindow(BOOL bShow, UINT nStatus)

@@ -105,7 +105,8 @@ void CGXBCalcBtn::Draw(CDC* pDC)
     if (m_pBitmap && m_pBitmap->GetSafeHandle() && m_pBitmap->GetBitmap(&bm)) {
         CDC dcBitmap;
         if (dcBitmap.CreateCompatibleDC(pDC)) {
-            CBitmap* pOld = dcBitmap.SelectObject(m_pBitmap);
+            CDCStateGuard guard(&dcBitmap);
+            guard.SelectBitmap(m_pBitmap);
             const bool bLabel = !m_strLabel.IsEmpty();
             int x = bLabel ? m_rect.left + kBitmapIndent : rc.left + (rc.Width() - bm.bmWidth) / 2;
             int y = rc.top + (rc.Height() - bm.bmHeight) / 2;
@@ -114,7 +115,6 @@ void CGXBCalcBtn::Draw(CDC* pDC)
             const int cx = std::min<int>(bm.bmWidth, rc.right - x);
             const int cy = std::min<int>(bm.bmHeight, rc.bottom - y);
             if (cx > 0 && cy > 0) pDC->BitBlt(x, y, cx, cy, &dcBitmap, 0, 0, SRCCOPY);
-            dcBitmap.SelectObject(pOld);
             if (bLabel) rcLabel.left = std::min<int>(rc.right, x + bm.bmWidth);
         }
     }
@@ -587,11 +587,11 @@ void CGXBCalculator::OnPaint()
         Draw(&dc, rcClip);
         return;
     }
-    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    CDCStateGuard guard(&dcMem);
+    guard.SelectBitmap(&bmp);
     dcMem.SetViewportOrg(-rcClip.left, -rcClip.top);
     Draw(&dcMem, rcClip);
     dc.BitBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), &dcMem, rcClip.left, rcClip.top, SRCCOPY);
-    dcMem.SelectObject(pOld);
 }
 
 void CGXBCalculator::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)

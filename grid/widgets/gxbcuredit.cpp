@@ -750,10 +750,10 @@ void CGXBCurrencyEdit::OnPaint()
     CDC dcMem;
     CBitmap bmp;
     CDC* pDC = &dcPaint;
-    CBitmap* pOldBmp = nullptr;
+    CDCStateGuard buffer(&dcMem);
     if (dcMem.CreateCompatibleDC(&dcPaint) &&
         bmp.CreateCompatibleBitmap(&dcPaint, std::max(1, rcClient.Width()), std::max(1, rcClient.Height()))) {
-        pOldBmp = dcMem.SelectObject(&bmp);
+        buffer.SelectBitmap(&bmp);
         pDC = &dcMem;
     }
     EraseBackground(pDC, rcClient);
@@ -797,10 +797,7 @@ void CGXBCurrencyEdit::OnPaint()
             draw(a, b);
         }
     }
-    if (pOldBmp) {
-        dcPaint.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
-        dcMem.SelectObject(pOldBmp);
-    }
+    if (pDC == &dcMem) dcPaint.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcMem, 0, 0, SRCCOPY);
 }
 
 BOOL CGXBCurrencyEdit::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -486,12 +486,12 @@ void CGXBDTButtonGadget::Draw(CDC* pDC)
     if (!m_bitmap.GetSafeHandle() || !m_bitmap.GetBitmap(&bm)) return;
     CDC dcBitmap;
     if (!dcBitmap.CreateCompatibleDC(pDC)) return;
-    CBitmap* pOld = dcBitmap.SelectObject(&m_bitmap);
+    CDCStateGuard guard(&dcBitmap);
+    guard.SelectBitmap(&m_bitmap);
     const int shift = m_bPressed ? 1 : 0;
     const int x = rc.left + (rc.Width() - bm.bmWidth) / 2 + shift, y = rc.top + (rc.Height() - bm.bmHeight) / 2 + shift;
     pDC->BitBlt(x, y, std::min<int>(bm.bmWidth, rc.right - x), std::min<int>(bm.bmHeight, rc.bottom - y), &dcBitmap, 0,
                 0, SRCCOPY);
-    dcBitmap.SelectObject(pOld);
 }
 
 void CGXBDTButtonGadget::OnLButtonDown(UINT, CPoint)
@@ -1300,11 +1300,10 @@ void CGXBDateTimeCtrl::DrawGadgets(CDC* pDC)
     guard.SetBkColor(GetBackgroundColor());
     {
         // Fields scroll under the fixed gadgets' area, which they never cover.
-        const int nSaved = pDC->SaveDC();
+        CDCClipGuard clip(pDC);
         pDC->IntersectClipRect(rc.left, rc.top, rc.right - m_nFixedWidth, rc.bottom);
         pDC->SetViewportOrg(-m_nXOffset, 0);
         for (size_t i = size_t(m_nFixed); i < m_gadgets.size(); ++i) m_gadgets[i]->Draw(pDC);
-        pDC->RestoreDC(nSaved);
     }
     for (int i = 0; i < m_nFixed; ++i) m_gadgets[size_t(i)]->Draw(pDC);
 }

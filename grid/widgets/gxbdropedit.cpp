@@ -3,6 +3,7 @@
 #include "grid/core/gxdrawsvc.h"
 #include "grid/core/gxstate.h"
 #include "grid/widgets/gxbres.h"
+#include "platform/gdi/dcguard.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ void CGXBDropEdit::OnNcPaint()
     CDC dcMem;
     CBitmap bmpMem;
     if (dcMem.CreateCompatibleDC(pDC) && bmpMem.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height())) {
-        CBitmap* pOld = dcMem.SelectObject(&bmpMem);
+        CDCStateGuard guard(&dcMem);
+        guard.SelectBitmap(&bmpMem);
         DrawButton(&dcMem, rcLocal);
         if (!IsWindowEnabled()) {
             CRect inner = rcLocal;
@@ -125,12 +127,11 @@ void CGXBDropEdit::OnNcPaint()
             drawDisabled(&dcMem, inner);
         }
         pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
-        dcMem.SelectObject(pOld);
     } else {
         // No memory context: draw in place.
-        CPoint org = pDC->SetViewportOrg(rc.TopLeft());
+        CDCStateGuard guard(pDC);
+        guard.SetViewportOrg(rc.TopLeft());
         DrawButton(pDC, rcLocal);
-        pDC->SetViewportOrg(org);
     }
     ReleaseDC(pDC);
 }
@@ -143,28 +144,27 @@ void CGXBDropEdit::drawDisabled(CDC* pDC, const CRect& inner)
     CDC dcMask;
     CBitmap bmpMask;
     if (!dcMask.CreateCompatibleDC(pDC) || !bmpMask.CreateBitmap(inner.Width(), inner.Height(), 1, 1, nullptr)) return;
-    CBitmap* pOldMask = dcMask.SelectObject(&bmpMask);
+    CDCStateGuard maskGuard(&dcMask);
+    maskGuard.SelectBitmap(&bmpMask);
     // Colour to monochrome: pixels of the source's background colour become white.
-    const COLORREF crOldBk = pDC->SetBkColor(sysColor(COLOR_BTNFACE));
+    CDCStateGuard guard(pDC);
+    guard.SetBkColor(sysColor(COLOR_BTNFACE));
     dcMask.BitBlt(0, 0, inner.Width(), inner.Height(), pDC, inner.left, inner.top, SRCCOPY);
     pDC->SetBkColor(sysColor(COLOR_BTNHIGHLIGHT));
     dcMask.BitBlt(0, 0, inner.Width(), inner.Height(), pDC, inner.left, inner.top, SRCPAINT);
 
     // Monochrome to colour: black stays black, white becomes white.
     pDC->SetBkColor(RGB(255, 255, 255));
-    const COLORREF crOldText = pDC->SetTextColor(RGB(0, 0, 0));
+    guard.SetTextColor(RGB(0, 0, 0));
     CBrush brHighlight, brShadow;
     brHighlight.CreateSolidBrush(sysColor(COLOR_BTNHIGHLIGHT));
     brShadow.CreateSolidBrush(sysColor(COLOR_BTNSHADOW));
-    CBrush* pOldBrush = pDC->SelectObject(&brHighlight);
+    CDCStateGuard brushGuard(pDC);
+    brushGuard.SelectBrush(&brHighlight);
     pDC->BitBlt(inner.left + 1, inner.top + 1, inner.Width() - 1, inner.Height() - 1, &dcMask, 0, 0,
                 kRopPatternWhereBlack);
-    pDC->SelectObject(&brShadow);
+    brushGuard.SelectBrush(&brShadow);
     pDC->BitBlt(inner.left, inner.top, inner.Width(), inner.Height(), &dcMask, 0, 0, kRopPatternWhereBlack);
-    pDC->SelectObject(pOldBrush);
-    pDC->SetTextColor(crOldText);
-    pDC->SetBkColor(crOldBk);
-    dcMask.SelectObject(pOldMask);
 }
 
 void CGXBDropEdit::DrawButton(CDC* pDC, const CRect& rect)
@@ -186,11 +186,11 @@ void CGXBDropEdit::DrawButton(CDC* pDC, const CRect& rect)
     if (!m_bmpButton.GetSafeHandle()) return;
     CDC dcBitmap;
     if (!dcBitmap.CreateCompatibleDC(pDC)) return;
-    CBitmap* pOld = dcBitmap.SelectObject(&m_bmpButton);
+    CDCStateGuard guard(&dcBitmap);
+    guard.SelectBitmap(&m_bmpButton);
     const int shift = bPressed ? 1 : 0;
     pDC->BitBlt(rect.left + m_nLeftGap + shift, rect.top + (rect.Height() - m_sizeBitmap.cy) / 2 + shift,
                 m_sizeBitmap.cx, m_sizeBitmap.cy, &dcBitmap, 0, 0, SRCCOPY);
-    dcBitmap.SelectObject(pOld);
 }
 
 LRESULT CGXBDropEdit::OnNcHitTest(CPoint point)

@@ -3,6 +3,7 @@
 // size and copied in one step, so a repaint never shows half-drawn gadgets or days. Without a
 // bitmap it draws straight into the window.
 
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/win/cwnd.h"
@@ -19,8 +20,8 @@ template <class DrawFn> void GXBPaintBuffered(CWnd* pWnd, DrawFn&& draw)
         draw(&dc);
         return;
     }
-    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    CDCStateGuard guard(&dcMem);
+    guard.SelectBitmap(&bmp);
     draw(&dcMem);
     dc.BitBlt(0, 0, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
-    dcMem.SelectObject(pOld);
 }

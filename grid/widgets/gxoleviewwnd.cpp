@@ -5,6 +5,8 @@
 
 #include "grid/widgets/gxbres.h"
 #include "platform/controls/controls.h"
+#include "platform/base/scopedvalue.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 
 namespace {
@@ -76,9 +78,7 @@ void CGXObjectViewerWnd::Shut()
     if (!m_hWnd || m_bDestroying) return;
     const HWND hFocus = ::GetFocus();
     const BOOL bHadFocus = hFocus && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus));
-    m_bDestroying = TRUE;
-    DestroyWindow();
-    m_bDestroying = FALSE;
+    PvWithValue(m_bDestroying, TRUE, [this] { DestroyWindow(); });
     if (bHadFocus && m_hOwner && ::IsWindow(m_hOwner)) ::SetFocus(m_hOwner);
 }
 
@@ -103,9 +103,9 @@ void CGXObjectViewerWnd::PaintIcon(CDC& dc)
     if (!m_icon.GetSafeHandle()) GXBLoadSysColorMappedBitmap(m_icon, GXB_IDB_OBJECT);
     CDC dcIcon;
     if (!m_icon.GetSafeHandle() || !dcIcon.CreateCompatibleDC(&dc)) return;
-    CBitmap* pOld = dcIcon.SelectObject(&m_icon);
+    CDCStateGuard guard(&dcIcon);
+    guard.SelectBitmap(&m_icon);
     dc.BitBlt(kIconLeft, kIconTop, kIconSize, kIconSize, &dcIcon, 0, 0, SRCCOPY);
-    dcIcon.SelectObject(pOld);
 }
 
 LRESULT CGXObjectViewerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -122,9 +122,7 @@ LRESULT CGXObjectViewerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_DESTROY:
         // Destroyed with its owner: the object closes as if the user had closed it.
         if (!m_bDestroying && m_pListener) {
-            m_bDestroying = TRUE;
-            m_pListener->OnViewerWndClose();
-            m_bDestroying = FALSE;
+            PvWithValue(m_bDestroying, TRUE, [this] { m_pListener->OnViewerWndClose(); });
         }
         break;
     default: break;

@@ -561,7 +561,8 @@ void CGXTabBeam::OnPaint()
     CBitmap bmp;
     if (!dc.CreateCompatibleDC(&dcPaint) || !bmp.CreateCompatibleBitmap(&dcPaint, rcClient.Width(), rcClient.Height()))
         return;
-    CBitmap* pOldBmp = dc.SelectObject(&bmp);
+    CDCStateGuard buffer(&dc);
+    buffer.SelectBitmap(&bmp);
     {
         CDCStateGuard guard(&dc);
         dc.SetBrushOrg(0, 0);
@@ -589,7 +590,6 @@ void CGXTabBeam::OnPaint()
         if (m_nCurrent >= nFrom && m_nCurrent < GetCount()) DrawTab(&dc, m_nCurrent);
     }
     dcPaint.BitBlt(rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height(), &dc, rcClip.left, rcClip.top, SRCCOPY);
-    dc.SelectObject(pOldBmp);
     m_nRedrawFrom = -1;
 }
 

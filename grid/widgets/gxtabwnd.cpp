@@ -8,6 +8,7 @@
 #include "grid/core/gxtemplatewnd.h"
 #include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/view.h"
 #include "platform/ui/winapp.h"
@@ -410,11 +411,12 @@ void CGXTabWnd::RecalcLayout()
         // A window from a template: complete it as Create would, with both bars. Dropping its
         // own bars resizes it, which lays it out again: that pass waits for this one.
         if (m_bCompleting) return;
-        m_bCompleting = TRUE;
-        m_bHScroll = m_bVScroll = TRUE;
-        ModifyStyle(WS_HSCROLL | WS_VSCROLL, WS_CHILD | WS_CLIPCHILDREN, SWP_FRAMECHANGED);
-        const BOOL bMade = m_hWnd && createChildren(UINT(GetDlgCtrlID()));
-        m_bCompleting = FALSE;
+        BOOL bMade = FALSE;
+        PvWithValue(m_bCompleting, TRUE, [&] {
+            m_bHScroll = m_bVScroll = TRUE;
+            ModifyStyle(WS_HSCROLL | WS_VSCROLL, WS_CHILD | WS_CLIPCHILDREN, SWP_FRAMECHANGED);
+            bMade = m_hWnd && createChildren(UINT(GetDlgCtrlID()));
+        });
         if (!bMade) return;
     }
     CRect rc;

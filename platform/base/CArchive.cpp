@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/scopedvalue.h"
+
 namespace {
 
 constexpr WORD wNullTag = 0;
@@ -397,23 +399,20 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == nullptr) AfxThrowMemoryException();
     const size_t nSlot = m_loadMap.size();
-    const UINT nSchemaSave = m_nObjectSchema;
+    PvScopedValue schema(m_nObjectSchema, nSchema);
     ++m_nDepth;
     try {
         NextMapIndex();
         LoadEntry entry;
         entry.pObject = pOb;
         m_loadMap.push_back(entry);
-        m_nObjectSchema = nSchema;
         pOb->Serialize(*this);
     } catch (...) {
         --m_nDepth;
-        m_nObjectSchema = nSchemaSave;
         if (nSlot < m_loadMap.size()) m_loadMap[nSlot].pObject = nullptr;
         delete pOb;
         throw;
     }
     --m_nDepth;
-    m_nObjectSchema = nSchemaSave;
     return pOb;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/globalmem.h"
 
 #include <algorithm>
@@ -268,11 +269,10 @@ void FillCtlBackground(HWND h, HDC hdc, const RECT& rc, HBRUSH br)
     if (!parent) return;
     POINT at{0, 0};
     MapWindowPoints(h, parent, &at, 1);
-    const int saved = dc->SaveDC();
+    CDCClipGuard state(dc);
     dc->IntersectClipRect(&rc);
     dc->OffsetViewportOrg(-at.x, -at.y);
     SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), PRF_CLIENT);
-    dc->RestoreDC(saved);
 }
 
 bool BeginsWithNoCase(const std::string& text, const std::string& prefix)

@@ -4,6 +4,7 @@
 
 #include "platform/base/CFile.h"
 #include "platform/base/exceptions.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 
 #include <algorithm>
@@ -45,13 +46,14 @@ static int addBitmap(HIMAGELIST h, HBITMAP hbm, HBITMAP hbmMask, bool useColour,
     if (!bm || !bm->GetBitmap(&info) || info.bmWidth < h->cx || info.bmHeight <= 0) return -1;
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
-    CBitmap* old = mem.SelectObject(bm);
+    CDCStateGuard guard(&mem);
+    guard.SelectBitmap(bm);
     CDC maskDC;
-    CBitmap* oldMask = nullptr;
+    CDCStateGuard maskGuard(&maskDC);
     bool haveMask = hbmMask && (h->flags & ILC_MASK);
     if (haveMask) {
         maskDC.CreateCompatibleDC(nullptr);
-        oldMask = maskDC.SelectObject(CBitmap::FromHandle(hbmMask));
+        maskGuard.SelectBitmap(CBitmap::FromHandle(hbmMask));
     }
     int n = info.bmWidth / h->cx;
     int first = int(h->images.size());
@@ -69,8 +71,6 @@ static int addBitmap(HIMAGELIST h, HBITMAP hbm, HBITMAP hbmMask, bool useColour,
         }
         h->images.push_back(std::move(px));
     }
-    if (haveMask) maskDC.SelectObject(oldMask);
-    mem.SelectObject(old);
     return n > 0 ? first : -1;
 }
 

@@ -93,9 +93,7 @@ public:
     void Rollback() noexcept
     {
         if (!m_pWorkspace) return;
-        try {
-            m_pWorkspace->Rollback();
-        } catch (const CDaoException&) {}
+        PvDaoQuietly([this] { m_pWorkspace->Rollback(); });
         m_pWorkspace = nullptr;
     }
 

@@ -6,6 +6,7 @@
 #include "platform/base/pvdefs.h"
 
 #include <string>
+#include <utility>
 
 typedef long SCODE;
 
@@ -156,6 +157,24 @@ private:
 bool PvIsDatabaseDamaged(LPCTSTR lpszPath);
 // Forgets every damaged file, for tests that damage and repair files in one process.
 void PvForgetDamagedDatabases();
+
+// Runs a cleanup step on the way out of database work: a close, an abandoned edit put aside, a
+// transaction rolled back. The outcome is settled by then (and a failure already reported), so an
+// engine error from the cleanup has nothing left to undo and nobody left to tell; raising it would
+// replace the error being handled, or escape a destructor. It is dropped here, for every caller;
+// anything other than an engine error still goes up.
+template <class Fn> void PvDaoQuietly(Fn&& step)
+{
+    try {
+        std::forward<Fn>(step)();
+    } catch (const CDaoException&) {}
+}
+
+// Closes a recordset or database with PvDaoQuietly's rule.
+template <class T> void PvCloseQuietly(T& closable)
+{
+    PvDaoQuietly([&] { closable.Close(); });
+}
 
 // Information records
 class CDaoFieldInfo {

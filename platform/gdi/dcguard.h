@@ -27,6 +27,7 @@ public:
     void SetBkColor(COLORREF c) { Keep(m_pDC->SetBkColor(c), m_oldBkColor, m_bBkColor); }
     void SetBkMode(int n) { Keep(m_pDC->SetBkMode(n), m_nOldBkMode, m_bBkMode); }
     void SetTextAlign(UINT n) { Keep(m_pDC->SetTextAlign(n), m_nOldTextAlign, m_bTextAlign); }
+    void SetViewportOrg(CPoint pt) { Keep(m_pDC->SetViewportOrg(pt), m_ptOldViewportOrg, m_bViewportOrg); }
 
     // Puts back now what was saved, for a step that must see the DC as it was before the scope ends.
     void Restore()
@@ -40,8 +41,9 @@ public:
         if (m_bBkColor) m_pDC->SetBkColor(m_oldBkColor);
         if (m_bBkMode) m_pDC->SetBkMode(m_nOldBkMode);
         if (m_bTextAlign) m_pDC->SetTextAlign(m_nOldTextAlign);
+        if (m_bViewportOrg) m_pDC->SetViewportOrg(m_ptOldViewportOrg);
         m_bFont = m_bPen = m_bBrush = m_bBitmap = false;
-        m_bTextColor = m_bBkColor = m_bBkMode = m_bTextAlign = false;
+        m_bTextColor = m_bBkColor = m_bBkMode = m_bTextAlign = m_bViewportOrg = false;
     }
 
 private:
@@ -72,8 +74,10 @@ private:
     COLORREF m_oldBkColor = 0;
     int m_nOldBkMode = 0;
     UINT m_nOldTextAlign = 0;
+    CPoint m_ptOldViewportOrg;
     bool m_bFont = false, m_bPen = false, m_bBrush = false, m_bBitmap = false;
     bool m_bTextColor = false, m_bBkColor = false, m_bBkMode = false, m_bTextAlign = false;
+    bool m_bViewportOrg = false;
 };
 
 // Restores a DC's clip region (and everything else SaveDC keeps) on scope exit, so a step may

@@ -4,6 +4,7 @@
 
 #include "platform/base/textcase.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/html/helpviewer.h"
 #include "platform/html/htmlpage.h"
 #include "platform/sys/fileio.h"
@@ -400,13 +401,14 @@ int PvBrowser::PrintTo(HDC hPrinterDC, const CString& docName)
         if (dc.StartDoc(docName) > 0) {
             for (int i = 0; i < pages; ++i) {
                 dc.StartPage();
-                const int saved = dc.SaveDC();
-                dc.SetMapMode(MM_ANISOTROPIC);
-                dc.SetWindowExt(96, 96);
-                dc.SetViewportExt(dpiX, dpiY);
-                dc.IntersectClipRect(0, 0, width, height);
-                page.Draw(&dc, 0, -i * height, CRect(0, 0, width, height));
-                dc.RestoreDC(saved);
+                {
+                    CDCClipGuard state(&dc);
+                    dc.SetMapMode(MM_ANISOTROPIC);
+                    dc.SetWindowExt(96, 96);
+                    dc.SetViewportExt(dpiX, dpiY);
+                    dc.IntersectClipRect(0, 0, width, height);
+                    page.Draw(&dc, 0, -i * height, CRect(0, 0, width, height));
+                }
                 dc.EndPage();
                 ++printed;
             }

@@ -429,7 +429,8 @@ public:
         if (dc->GetClipBox(&dcClip) == NULLREGION || !visible.IntersectRect(&visible, &dcClip)) return;
         CDC mem;
         if (!mem.CreateCompatibleDC(dc)) return;
-        CBitmap* old = mem.SelectObject(&img.bitmap);
+        CDCStateGuard memGuard(&mem);
+        memGuard.SelectBitmap(&img.bitmap);
         CDCClipGuard clipGuard(dc);
         dc->IntersectClipRect(visible.left, visible.top, visible.right, visible.bottom);
         const int w = bg.image_size.width, h = bg.image_size.height;
@@ -451,7 +452,6 @@ public:
                 else
                     dc->StretchBlt(x, y, w, h, &mem, 0, 0, img.size.cx, img.size.cy, SRCCOPY);
             }
-        mem.SelectObject(old);
     }
 
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override

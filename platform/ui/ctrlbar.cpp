@@ -3,6 +3,7 @@
 #include "platform/ui/ctrlbar.h"
 
 #include "platform/base/stringtable.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/resources.h"
@@ -19,10 +20,10 @@ int uiTextHeight()
     if (!h) {
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
-        HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(CFont::FromHandle(uiFont()));
         TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
-        dc.SelectObject(old);
         h = std::max<int>(int(tm.tmHeight), 12);
     }
     return h;
@@ -414,12 +415,12 @@ void CToolBar::DrawImage(CDC* pDC, int iImage, CPoint pt, BOOL bDisabled)
     if (!mem.CreateCompatibleDC(pDC)) return;
     CBitmap tmp;
     bool haveWell = m_bHaveBitmap;
-    CBitmap* old = nullptr;
+    CDCStateGuard guard(&mem);
     if (haveWell) {
-        old = mem.SelectObject(&m_bitmap);
+        guard.SelectBitmap(&m_bitmap);
     } else if (m_drawImage) {
         tmp.CreateCompatibleBitmap(pDC, m_sizeImage.cx, m_sizeImage.cy);
-        old = mem.SelectObject(&tmp);
+        guard.SelectBitmap(&tmp);
         mem.FillSolidRect(0, 0, m_sizeImage.cx, m_sizeImage.cy, GetSysColor(COLOR_BTNFACE));
         m_drawImage(&mem, iImage, CPoint(0, 0));
         iImage = 0;
@@ -450,7 +451,6 @@ void CToolBar::DrawImage(CDC* pDC, int iImage, CPoint pt, BOOL bDisabled)
                 pDC->SetPixelV(pt.x + x, pt.y + y, GetSysColor(COLOR_BTNSHADOW));
             }
     }
-    mem.SelectObject(old);
 }
 
 void CToolBar::DrawButton(CDC* pDC, int i, const CRect& rc)
@@ -565,13 +565,13 @@ LRESULT tipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             GetClientRect(h, &rc);
             dc->FillSolidRect(&rc, GetSysColor(COLOR_INFOBK));
             dc->Draw3dRect(&rc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
-            HGDIOBJ of = dc->SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+            CDCStateGuard guard(dc);
+            guard.SelectFont(CFont::FromHandle(uiFont()));
             dc->SetBkMode(TRANSPARENT);
             dc->SetTextColor(GetSysColor(COLOR_INFOTEXT));
             char buf[256];
             int n = GetWindowText(h, buf, sizeof buf);
             dc->DrawText(buf, n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            dc->SelectObject(of);
         }
         EndPaint(h, &ps);
         return 0;
@@ -599,9 +599,9 @@ HWND createTip(CWnd* pBar, UINT nID, const CRect& rcItem)
     }
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ of = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     CSize sz = dc.GetTextExtent(text);
-    dc.SelectObject(of);
     // Below the pointer's usual height, so the tip does not cover what it explains.
     const int kBelowPointer = 18;
     HWND h = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "PvToolTip", text, WS_POPUP, rcItem.left,
@@ -757,7 +757,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int n)
     m_panes.assign(size_t(n), Pane{});
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ of = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     BOOL ok = TRUE;
     for (int i = 0; i < n; ++i) {
         Pane& p = m_panes[size_t(i)];
@@ -772,7 +773,6 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int n)
             p.cxText = dc.GetTextExtent(s).cx;
         }
     }
-    dc.SelectObject(of);
     m_nCount = n;
     if (m_hWnd) Invalidate();
     return ok;
@@ -940,7 +940,8 @@ void CStatusBar::OnPaint()
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HGDIOBJ of = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     dc.SetBkMode(TRANSPARENT);
     std::vector<CRect> rects = PaneRects();
     for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -964,7 +965,7 @@ void CStatusBar::OnPaint()
         dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
         dc.DrawText(p.text, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    dc.SelectObject(of);
+    guard.Restore();
     // The size grip at the right end.
     if (m_pDockSite && !m_pDockSite->IsZoomed()) {
         for (int k = 0; k < 3; ++k) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/CFile.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/stringtable.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/view.h"
@@ -177,21 +178,21 @@ void CDocument::ReportSaveLoadException(LPCTSTR path, CException* e, BOOL bSavin
 void CDocument::OnCloseDocument()
 {
     // Closing the frames removes the views; the document must not delete itself meanwhile.
-    BOOL bAutoDelete = m_bAutoDelete;
-    m_bAutoDelete = FALSE;
-    while (!m_viewList.empty()) {
-        CView* v = m_viewList.front();
-        CFrameWnd* f = v->m_hWnd ? v->GetParentFrame() : nullptr;
-        if (f) {
-            PreCloseFrame(f);
-            f->DestroyWindow();
-        } else {
-            v->DestroyWindow();
+    {
+        PvScopedValue keep(m_bAutoDelete, FALSE);
+        while (!m_viewList.empty()) {
+            CView* v = m_viewList.front();
+            CFrameWnd* f = v->m_hWnd ? v->GetParentFrame() : nullptr;
+            if (f) {
+                PreCloseFrame(f);
+                f->DestroyWindow();
+            } else {
+                v->DestroyWindow();
+            }
+            // A view without a window cannot be closed: forget it rather than loop.
+            if (!m_viewList.empty() && m_viewList.front() == v) RemoveView(v);
         }
-        // A view without a window cannot be closed: forget it rather than loop.
-        if (!m_viewList.empty() && m_viewList.front() == v) RemoveView(v);
     }
-    m_bAutoDelete = bAutoDelete;
     DeleteContents();
     if (m_bAutoDelete) delete this;
 }
@@ -401,10 +402,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL bMakeVisible)
         return nullptr;
     }
     if (!pFrame) {
-        BOOL bAutoDelete = pDoc->m_bAutoDelete;
-        pDoc->m_bAutoDelete = FALSE;  // the frame's failure must not delete it under us
-        pFrame = CreateNewFrame(pDoc, nullptr);
-        pDoc->m_bAutoDelete = bAutoDelete;
+        // the frame's failure must not delete it under us
+        PvWithValue(pDoc->m_bAutoDelete, FALSE, [&] { pFrame = CreateNewFrame(pDoc, nullptr); });
         if (!pFrame) {
             if (bCreated) delete pDoc;
             return nullptr;
@@ -414,10 +413,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL bMakeVisible)
         SetDefaultTitle(pDoc);
         if (!pDoc->OnNewDocument()) {
             if (bCreated) {
-                BOOL bAutoDelete = pDoc->m_bAutoDelete;
-                pDoc->m_bAutoDelete = FALSE;
-                pFrame->DestroyWindow();
-                pDoc->m_bAutoDelete = bAutoDelete;
+                PvWithValue(pDoc->m_bAutoDelete, FALSE, [&] { pFrame->DestroyWindow(); });
                 delete pDoc;
             }
             return nullptr;
@@ -426,10 +422,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL bMakeVisible)
         CWaitCursor wait;
         if (!pDoc->OnOpenDocument(path)) {
             if (bCreated) {
-                BOOL bAutoDelete = pDoc->m_bAutoDelete;
-                pDoc->m_bAutoDelete = FALSE;
-                pFrame->DestroyWindow();
-                pDoc->m_bAutoDelete = bAutoDelete;
+                PvWithValue(pDoc->m_bAutoDelete, FALSE, [&] { pFrame->DestroyWindow(); });
                 delete pDoc;
             }
             return nullptr;

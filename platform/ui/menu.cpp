@@ -4,6 +4,7 @@
 #include "platform/ui/menu.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 #include "platform/base/utf8.h"
 
@@ -362,10 +363,10 @@ int textHeight()
     if (!h) {
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
-        HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(CFont::FromHandle(uiFont()));
         TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
-        dc.SelectObject(old);
         h = std::max<int>(int(tm.tmHeight), 12);
     }
     return h;
@@ -398,7 +399,8 @@ CSize popupSize(HMENU h)
     MenuRec* m = M(h);
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     int wLabel = 0, wAccel = 0, height = 0;
     if (m) {
         for (const Item& it : m->items) {
@@ -410,7 +412,6 @@ CSize popupSize(HMENU h)
             if (!accel.empty()) wAccel = std::max<int>(wAccel, measure(dc, accel).cx + 24);
         }
     }
-    dc.SelectObject(old);
     int width = kCheckWidth + wLabel + wAccel + kArrowWidth + 2 * kPopupInset;
     return CSize(std::max(width, kPopupMinWidth), height + 2 * kPopupInset);
 }
@@ -469,7 +470,8 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
     CRect in = rc;
     in.DeflateRect(1, 1);
     dc.Draw3dRect(&in, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
-    HGDIOBJ oldFont = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard fontGuard(&dc);
+    fontGuard.SelectFont(CFont::FromHandle(uiFont()));
     MenuRec* m = M(h);
     std::vector<CRect> rects = popupRects(h, rc.Width());
     for (size_t i = 0; m && i < m->items.size(); ++i) {
@@ -488,12 +490,12 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
             // A check mark drawn as two strokes.
             CPen pen(PS_SOLID, 2,
                      GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (enabled ? COLOR_MENUTEXT : COLOR_GRAYTEXT)));
-            CPen* op = dc.SelectObject(&pen);
+            CDCStateGuard guard(&dc);
+            guard.SelectPen(&pen);
             int cx = r.left + 7, cy = r.top + r.Height() / 2;
             dc.MoveTo(cx, cy);
             dc.LineTo(cx + 3, cy + 3);
             dc.LineTo(cx + 9, cy - 4);
-            dc.SelectObject(op);
         }
         std::string label, accel;
         splitTab(it.text, &label, &accel);
@@ -507,7 +509,7 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
             for (int k = 0; k < 4; ++k) dc.FillSolidRect(ax + k, ay - 3 + k, 1, 7 - 2 * k, c);
         }
     }
-    dc.SelectObject(oldFont);
+    fontGuard.Restore();
     EndPaint(hWnd, &ps);
 }
 
@@ -906,14 +908,14 @@ std::vector<CRect> barRects(HWND bar)
     if (!m) return r;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     int x = 2, h = PvMenuBarHeight();
     for (const Item& it : m->items) {
         int w = barTextWidth(dc, it.text) + 2 * kBarPadX;
         r.emplace_back(x, 1, x + w, h - 1);
         x += w;
     }
-    dc.SelectObject(old);
     return r;
 }
 
@@ -980,7 +982,8 @@ void paintBar(HWND h)
     CRect rc;
     GetClientRect(h, &rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_MENU));
-    HGDIOBJ oldFont = dc.SelectObject(reinterpret_cast<HGDIOBJ>(uiFont()));
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(uiFont()));
     HMENU menu = GetMenu(GetParent(h));
     MenuRec* m = M(menu);
     std::vector<CRect> rects = barRects(h);
@@ -1000,7 +1003,7 @@ void paintBar(HWND h)
         if (sel && g_tracker->barOpen) tr.OffsetRect(1, 1);
         drawItemText(dc, it.text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled, false);
     }
-    dc.SelectObject(oldFont);
+    guard.Restore();
     EndPaint(h, &ps);
 }
 

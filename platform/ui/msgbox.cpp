@@ -4,6 +4,7 @@
 #include "platform/ui/msgbox.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
 #include "platform/ui/afxres.h"
 #include "platform/win/pvwin.h"
@@ -68,25 +69,24 @@ void drawIcon(CDC& dc, const CRect& r, UINT type)
     }
     CBrush brush(fill);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CBrush* ob = dc.SelectObject(&brush);
-    CPen* op = dc.SelectObject(&pen);
+    CDCStateGuard shapeGuard(&dc);
+    shapeGuard.SelectBrush(&brush);
+    shapeGuard.SelectPen(&pen);
     if (icon == MB_ICONEXCLAMATION) {
         POINT tri[] = {{r.left + r.Width() / 2, r.top + 1}, {r.right - 1, r.bottom - 2}, {r.left + 1, r.bottom - 2}};
         dc.Polygon(tri, 3);
     } else {
         dc.Ellipse(r.left, r.top, r.right, r.bottom);
     }
-    dc.SelectObject(ob);
-    dc.SelectObject(op);
     CFont big;
     big.CreateFont(-(r.Height() * 2 / 3), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    CFont* of = dc.SelectObject(&big);
+    CDCStateGuard textGuard(&dc);
+    textGuard.SelectFont(&big);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
     CRect tr = r;
     if (icon == MB_ICONEXCLAMATION) tr.top += r.Height() / 6;
     dc.DrawText(glyph, 1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    dc.SelectObject(of);
 }
 
 void paint(HWND h)
@@ -100,7 +100,8 @@ void paint(HWND h)
         GetClientRect(h, &rc);
         dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
         drawIcon(dc, b->rcIcon, b->type);
-        HGDIOBJ of = dc.SelectObject(font());
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(font())));
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
         CRect tr = b->rcText;
@@ -125,7 +126,6 @@ void paint(HWND h)
                 dc.DrawFocusRect(&f);
             }
         }
-        dc.SelectObject(of);
     }
     EndPaint(h, &ps);
 }
@@ -222,13 +222,13 @@ void layout(Box& b, HWND owner, CRect* window)
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    HGDIOBJ of = dc.SelectObject(font());
+    CDCStateGuard guard(&dc);
+    guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(font())));
     int maxText = std::max(200, GetSystemMetrics(SM_CXSCREEN) * 3 / 5);
     CRect tr(0, 0, maxText, 0);
     dc.DrawText(b.text.c_str(), int(b.text.size()), &tr, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
-    dc.SelectObject(of);
     const int margin = 12, icon = (b.type & MB_ICONMASK) ? 32 : 0, gap = icon ? 12 : 0;
     int bw = 75, bh = std::max<int>(23, int(tm.tmHeight) + 10), bgap = 8;
     int n = int(b.buttons.size());

@@ -3,6 +3,7 @@
 #include "platform/ui/view.h"
 
 #include "platform/base/exceptions.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/frame.h"
@@ -220,9 +221,10 @@ void CView::OnFilePrint()
             ok = false;
             break;
         }
-        int saved = dc.SaveDC();
-        OnPrint(&dc, &info);
-        dc.RestoreDC(saved);
+        {
+            CDCClipGuard state(&dc);
+            OnPrint(&dc, &info);
+        }
         if (dc.EndPage() <= 0) ok = false;
         if (!info.m_bContinuePrinting) break;
     }
@@ -316,7 +318,8 @@ public:
             GetClientRect(&rc);
             dc.FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
             dc.FillSolidRect(0, 0, rc.Width(), 30, GetSysColor(COLOR_BTNFACE));
-            HGDIOBJ of = dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+            CDCStateGuard guard(&dc);
+            guard.SelectFont(CFont::FromHandle(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
             dc.SetBkMode(TRANSPARENT);
             const char* labels[4] = {"&Print...", "&Next Page", "Pre&v Page", "&Close"};
             for (int i = 0; i < 4; ++i) {
@@ -330,7 +333,7 @@ public:
             CRect tr(6 + 4 * 86, 4, rc.right - 6, 26);
             dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
             dc.DrawText(page, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            dc.SelectObject(of);
+            guard.Restore();
             DrawPage(&dc, CRect(0, 30, rc.right, rc.bottom));
             return 0;
         }

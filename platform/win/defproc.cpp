@@ -2,6 +2,7 @@
 
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 
@@ -407,7 +408,8 @@ static void paintSizeBox(HWND h, HDC hdc)
     dc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
     if (!(GetWindowLong(h, GWL_STYLE) & SBS_SIZEGRIP) || !IsWindowEnabled(h)) return;
     CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    CPen* old = dc->SelectObject(&dark);
+    CDCStateGuard guard(dc);
+    guard.SelectPen(&dark);
     const int n = std::min(r.Width(), r.Height());
     for (int d = 3; d < n; d += 4) {
         dc->SelectObject(&light);
@@ -419,7 +421,6 @@ static void paintSizeBox(HWND h, HDC hdc)
             dc->LineTo(r.right, r.bottom - d + k);
         }
     }
-    dc->SelectObject(old);
 }
 
 static LRESULT sizeBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)

@@ -3,6 +3,7 @@
 
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 
@@ -313,14 +314,14 @@ void DefNcPaint(HWND h)
             dc->FillSolidRect(&b, GetSysColor(COLOR_BTNFACE));
             dc->DrawEdge(&b, EDGE_RAISED, BF_RECT);
             CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-            CPen* old = dc->SelectObject(&pen);
+            CDCStateGuard guard(dc);
+            guard.SelectPen(&pen);
             for (int k = 0; k < 2; ++k) {
                 dc->MoveTo(b.left + 4 + k, b.top + 3);
                 dc->LineTo(b.right - 4 + k, b.bottom - 4);
                 dc->MoveTo(b.right - 5 + k, b.top + 3);
                 dc->LineTo(b.left + 3 + k, b.bottom - 4);
             }
-            dc->SelectObject(old);
         }
         CRect minRc, maxRc;
         if (sizeButtonRects(w, cap, &minRc, &maxRc)) {
@@ -333,12 +334,12 @@ void DefNcPaint(HWND h)
         strncpy(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE - 1);
         CFont font;
         font.CreateFontIndirect(&lf);
-        CFont* oldFont = dc->SelectObject(&font);
+        CDCStateGuard guard(dc);
+        guard.SelectFont(&font);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         dc->DrawText(w->text.c_str(), int(w->text.size()), &text,
                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        dc->SelectObject(oldFont);
     } else if (f > 0) {
         if ((w->style & WS_THICKFRAME) || (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
             dc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));

@@ -63,9 +63,7 @@ public:
     ~Writer()
     {
         if (m_db.IsOpen()) {
-            try {
-                m_db.m_pWorkspace->Rollback();
-            } catch (const CDaoException&) {}
+            PvDaoQuietly([this] { m_db.m_pWorkspace->Rollback(); });
             m_db.Close();
         }
     }

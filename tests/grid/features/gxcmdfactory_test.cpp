@@ -49,6 +49,13 @@ public:
     ROWCOL m_nSeenRow = 0, m_nSeenCol = 0;
 };
 
+// A command whose grid operation throws.
+class ThrowingCmd : public CGXCommand {
+public:
+    BOOL Execute(CGXGridCore*, int) override { AfxThrowUserException(); }
+    CString GetDisplayName() override { return "Throws"; }
+};
+
 class UndoTest : public GridFixture {
 protected:
     void SetUp() override
@@ -376,3 +383,16 @@ TEST_F(UndoTest, RemovedRowsComeBackWithTheirStyles)
 }
 
 }  // namespace
+
+// Fault: a block whose command threw left the grid's drawing locked, so nothing was painted again.
+TEST_F(UndoTest, AThrowingBlockLeavesDrawingOn)
+{
+    int nRuns = 0;
+    CGXBlockCmd block("Two steps");
+    block.m_CmdList.AddTail(new ThrowingCmd);
+    block.m_CmdList.AddTail(new FailingCmd(&nRuns));
+    ASSERT_FALSE(Param().m_bLockRedraw);
+    EXPECT_ANY_THROW(block.Execute(m_grid.get(), gxDo));
+    EXPECT_EQ(nRuns, 0) << "the block stops at the throw";
+    EXPECT_FALSE(Param().m_bLockRedraw);
+}

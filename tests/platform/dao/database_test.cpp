@@ -382,3 +382,20 @@ TEST_F(DaoTest, NewDatabaseAndItsJournalAreReadableByTheOwnerAlone)
     EXPECT_EQ(modeOf(path), 0600);
     EXPECT_EQ(DaoErrorOf([&] { db.Create(PathOf("no/such/dir.mdb").c_str()); }), JET_ERR_INVALID_PATH);
 }
+
+// Cleanup on the way out drops the engine's own error, and only that; both kinds still close.
+TEST_F(DaoTest, QuietCleanupDropsOnlyEngineErrors)
+{
+    const std::string path = MakeDb("quiet.db", {"CREATE TABLE T (A LONG)"});
+    CDaoDatabase db;
+    db.Open(path.c_str(), FALSE, FALSE, kTestKey);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM T");
+    PvCloseQuietly(rs);
+    EXPECT_FALSE(rs.IsOpen());
+    ASSERT_NE(DaoErrorOf([&] { rs.CancelUpdate(); }), 0) << "a closed recordset has no edit to cancel";
+    EXPECT_NO_THROW(PvDaoQuietly([&] { rs.CancelUpdate(); }));
+    EXPECT_THROW(PvDaoQuietly([] { AfxThrowUserException(); }), CUserException);
+    PvCloseQuietly(db);
+    EXPECT_FALSE(db.IsOpen());
+}

@@ -1,5 +1,9 @@
 #include "gdi_fixture.h"
 
+#include <stdexcept>
+
+#include "platform/gdi/dcguard.h"
+
 using Objects = GdiCanvas;
 
 TEST_F(Objects, SelectObjectAnswersThePreviousObject)
@@ -142,4 +146,44 @@ TEST(Regions, CombineAndQuery)
     e.CreateEllipticRgn(0, 0, 20, 10);
     EXPECT_TRUE(e.PtInRegion(10, 5));
     EXPECT_FALSE(e.PtInRegion(0, 0));
+}
+
+// A drawing step that leaves early or throws still hands the DC back as it found it, the
+// viewport origin included (a button drawn in place moves it).
+TEST_F(Objects, StateGuardPutsEverythingBackOnEveryWayOut)
+{
+    CFont font;
+    LOGFONT lf = TestFont();
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CBrush brush(RGB(1, 2, 3));
+    CFont* pFont = dc.GetCurrentFont();
+    CBrush* pBrush = dc.GetCurrentBrush();
+    const COLORREF crText = dc.GetTextColor(), crBk = dc.GetBkColor();
+    const int nMode = dc.GetBkMode();
+    const CPoint org = dc.GetViewportOrg();
+    auto step = [&](bool bThrow) {
+        CDCStateGuard guard(&dc);
+        guard.SelectFont(&font);
+        guard.SelectBrush(&brush);
+        guard.SetTextColor(RGB(10, 20, 30));
+        guard.SetBkColor(RGB(40, 50, 60));
+        guard.SetBkMode(TRANSPARENT);
+        guard.SetViewportOrg(CPoint(5, 7));
+        guard.SetViewportOrg(CPoint(9, 9));  // a second change still goes back to the first state
+        EXPECT_EQ(dc.GetViewportOrg(), CPoint(9, 9));
+        if (bThrow) throw std::runtime_error("drawing failed");
+    };
+    for (const bool bThrow : {false, true}) {
+        SCOPED_TRACE(bThrow ? "thrown" : "returned");
+        if (bThrow)
+            EXPECT_THROW(step(true), std::runtime_error);
+        else
+            step(false);
+        EXPECT_EQ(dc.GetCurrentFont(), pFont);
+        EXPECT_EQ(dc.GetCurrentBrush(), pBrush);
+        EXPECT_EQ(dc.GetTextColor(), crText);
+        EXPECT_EQ(dc.GetBkColor(), crBk);
+        EXPECT_EQ(dc.GetBkMode(), nMode);
+        EXPECT_EQ(dc.GetViewportOrg(), org);
+    }
 }
