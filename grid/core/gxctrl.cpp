@@ -659,7 +659,7 @@ BOOL CGXControl::CutText()
         return TRUE;
     }
     if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->m_nClipboardFlags & 0x10) != 0);
+        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->m_nClipboardFlags & GX_CLIP_STYLES) != 0);
     return FALSE;
 }
 

@@ -86,7 +86,7 @@ GXCell* AllocCell(GXPool* pool)
     }
     GXCell* c = &b->slots[slot];
     std::memset(static_cast<void*>(c), 0, sizeof(GXCell));
-    c->flags = uint32_t(slot) << 9;
+    c->flags = GXCellSlotBits(slot);
     ++pool->count;
     return c;
 }
@@ -100,7 +100,7 @@ void FreeCell(GXCell* cell)
     delete cell->formula;
     cell->formula = nullptr;
     if (cell->Kind() == gxLongText) std::free(cell->value.text);
-    cell->flags &= ~0xF0u;
+    cell->flags &= ~GX_CELL_KIND_MASK;
     // An iterator may stand on this block: keep the slot unused until the bracket ends, and
     // mark the pool, so that ending a bracket without frees needs no walk over its blocks.
     if (pool->iterating) b->needs_compaction = pool->needs_compaction = 1;
@@ -183,7 +183,7 @@ GXCell* NewCell(GXSheet* s, int pool, int row, int column, int type, int kind)
     GXCell* c = AllocCell(&s->pools[pool]);
     c->row = row;
     c->column = column;
-    c->flags |= uint32_t(type) | uint32_t(kind) << 4;
+    c->flags |= (uint32_t(type) & GX_CELL_TYPE_MASK) | GXCellKindBits(kind);
     return c;
 }
 
@@ -207,16 +207,16 @@ CGXStyle* ReplaceCell(int handle, int row, int column)
 
 void SetTextValue(GXCell* c, const std::string& text)
 {
-    c->flags &= ~0xF0u;
+    c->flags &= ~GX_CELL_KIND_MASK;
     if (text.size() > 8) {
         c->value.text = static_cast<char*>(std::malloc(text.size() + 1));
         if (!c->value.text) throw std::bad_alloc();
         std::memcpy(c->value.text, text.c_str(), text.size() + 1);
-        c->flags |= uint32_t(gxLongText) << 4;
+        c->flags |= GXCellKindBits(gxLongText);
     } else {
         std::memset(c->value.inl, 0, 8);
         std::memcpy(c->value.inl, text.data(), text.size());
-        c->flags |= uint32_t(gxShortText) << 4;
+        c->flags |= GXCellKindBits(gxShortText);
     }
 }
 
@@ -339,7 +339,7 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
         if (value && refs) {
             if (value->kind == gxValNumber) {
                 c->value.number = value->number;
-                c->flags |= uint32_t(gxValNumber) << 4;
+                c->flags |= GXCellKindBits(gxValNumber);
             } else if (value->kind == gxLongText || value->kind == gxShortText) {
                 SetTextValue(c, value->text);
             }
@@ -480,11 +480,11 @@ GXCell* gx_dup_cell(int handle, const GXCell* cell)
     *c = *cell;
     c->next = nullptr;
     c->walk = 0;
-    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | (0x3Fu << 9))) | slotBits;
+    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | GX_CELL_SLOT_MASK)) | slotBits;
     c->style = nullptr;
     c->formula = nullptr;
     if (cell->Kind() == gxLongText) {
-        c->flags &= ~0xF0u;  // owns nothing until the copy is made
+        c->flags &= ~GX_CELL_KIND_MASK;  // owns nothing until the copy is made
         SetTextValue(c, cell->value.text);
     }
     if (cell->style) c->style = cell->style->Clone();

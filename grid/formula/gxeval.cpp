@@ -425,11 +425,11 @@ int ResultKind(int handle, GXValue& v)
 void FreeValue(GXCell* c)
 {
     if (c->Kind() == gxLongText) std::free(c->value.text);
-    c->flags &= ~0xF0u;
+    c->flags &= ~GX_CELL_KIND_MASK;
     std::memset(&c->value, 0, sizeof c->value);
 }
 
-void SetKind(GXCell* c, int kind) { c->flags = (c->flags & ~0xF0u) | uint32_t(kind) << 4; }
+void SetKind(GXCell* c, int kind) { c->flags = GXCellWithKind(c->flags, kind); }
 
 void Message(GXSheet* s, GXCell* cell, int code, const char* extra)
 {

@@ -35,7 +35,7 @@ CGXBrowserGrid::CGXBrowserGrid(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsVie
     : CGXGridCore(pGridWnd, pDocument, bIsViewContext)
 {
     // Records exchange text only: a cell's style is not the record's to give or take.
-    m_nClipboardFlags = 0x08;
+    m_nClipboardFlags = GX_CLIP_TEXT;
 }
 
 // ---- Counts and indexes ----
@@ -669,7 +669,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 {
     const ROWCOL nOldRow = m_bHasCurrentCell ? m_nCurrentRow : target.top;
     const DWORD nOldFlags = m_nClipboardFlags;
-    if (!CanAppend()) m_nClipboardFlags |= kClipNoNewRows;
+    if (!CanAppend()) m_nClipboardFlags |= GX_CLIP_NONEWROWS;
     BOOL bOk;
     {
         CGXRedrawLock lock(*this);
