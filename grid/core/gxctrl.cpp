@@ -933,5 +933,5 @@ void CGXControl::AddValidationAttributes(CGXStylesMap* pStylesMap)
     pStylesMap->AddUserAttribute(GX_IDS_UA_VALID_MIN, &rangeStyle);
     CGXStyle rtlStyle;
     rtlStyle.SetControl(WORD(GX_IDS_CTRL_CHECKBOX3D));
-    pStylesMap->AddUserAttribute(GX_IDS_UA_RTLREADING_VALUE, &rtlStyle);
+    pStylesMap->AddUserAttribute(GX_IDS_UA_RTLREADING, &rtlStyle);
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlibdata.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr UINT GX_IDS_RANGE_TOO_BIG = 20149;
-constexpr UINT GX_IDS_MULTI_AREA = 20153;
-constexpr UINT GX_IDS_CLIPBOARD_SIZE = 20175;
 constexpr DWORD kTokenMagic = 0x50564443;  // "CDVP"
 
 HWND GridHwnd(CGXGridCore* pGrid)

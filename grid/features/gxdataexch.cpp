@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxarchive.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr UINT GX_IDS_RANGE_TOO_BIG = 20149;
 // Text flags of a pasted cell: stored, drawn when the paste ends.
 constexpr UINT kPasteCellFlags = GX_NOREDRAW;
 

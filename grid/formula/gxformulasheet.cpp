@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxarchive.h"
 #include "grid/core/gxformat.h"
 #include "grid/core/gxgrid.h"
@@ -25,7 +26,6 @@ IMPLEMENT_DYNAMIC(CGXUndoEngineCellsInfo, CObject)
 namespace {
 
 // "Constraint Violation": the base style merged into a cell that violates its constraint.
-constexpr UINT GX_IDS_STYLE_CONSTRAINT = 52780;
 // Pure red.
 constexpr COLORREF kConstraintColor = 255;
 // The archive's schema of the sheet's own part.
