@@ -102,27 +102,29 @@ CString CDaoqueryView::GridSettingsPath() { return GetDataPath() + "GridSettings
 
 // ---- Status bar ----
 
-void CDaoqueryView::SetPaneText(int nPane, const CString& strText)
+void CDaoqueryView::SetPaneText(UINT nPaneID, const CString& strText)
 {
     if (CMainFrame* pFrame = GetMainFrame(); pFrame && pFrame->m_wndStatusBar.m_hWnd)
-        pFrame->m_wndStatusBar.SetPaneText(nPane, strText);
+        pFrame->m_wndStatusBar.SetPaneText(pFrame->m_wndStatusBar.CommandToIndex(nPaneID), strText);
 }
 
 void CDaoqueryView::ShowFootnoteOrReady()
 {
     CViewerDoc* pDoc = GetViewerDoc();
     if (pDoc && !pDoc->m_strFootnote.IsEmpty()) {
-        SetPaneText(0, pDoc->m_strFootnote);
+        SetPaneText(CMainFrame::kMessagePaneID, pDoc->m_strFootnote);
         return;
     }
     CMainFrame* pFrame = GetMainFrame();
     if (!pFrame || !pFrame->m_wndStatusBar.m_hWnd) return;
+    CStatusBar& bar = pFrame->m_wndStatusBar;
+    const int nPane = bar.CommandToIndex(CMainFrame::kMessagePaneID);
     UINT nID = 0, nStyle = 0;
     int cx = 0;
-    pFrame->m_wndStatusBar.GetPaneInfo(0, nID, nStyle, cx);
+    bar.GetPaneInfo(nPane, nID, nStyle, cx);
     if (nStyle != (SBPS_NOBORDERS | SBPS_STRETCH) || cx != kReadyPaneWidth)
-        pFrame->m_wndStatusBar.SetPaneInfo(0, nID, SBPS_NOBORDERS | SBPS_STRETCH, kReadyPaneWidth);
-    if (pFrame->m_wndStatusBar.GetPaneText(0) != "Ready") pFrame->m_wndStatusBar.SetPaneText(0, "Ready");
+        bar.SetPaneInfo(nPane, nID, SBPS_NOBORDERS | SBPS_STRETCH, kReadyPaneWidth);
+    if (bar.GetPaneText(nPane) != "Ready") bar.SetPaneText(nPane, "Ready");
 }
 
 // ---- Initial update and the view's own query ----
@@ -241,7 +243,7 @@ BOOL CDaoqueryView::OpenQuery()
         m_bEmptyNotice = TRUE;
         DeletePleaseWait();
         const BOOL bBlank = OpenBlank();
-        SetPaneText(2, kNoRecordsFound);
+        SetPaneText(ID_INDICATOR_RECORDS, kNoRecordsFound);
         return bBlank;
     } catch (const CViewerAbort&) {
         // The user gave up on the database; the frame is closing.
@@ -336,7 +338,7 @@ BOOL CDaoqueryView::StepRecordCount()
 
 void CDaoqueryView::ShowTotalRecords()
 {
-    SetPaneText(2, m_nTotalRecords >= 0 ? TotalRecordsText(m_nTotalRecords) : CString());
+    SetPaneText(ID_INDICATOR_RECORDS, m_nTotalRecords >= 0 ? TotalRecordsText(m_nTotalRecords) : CString());
 }
 
 BOOL CDaoqueryView::OpenBlank()
@@ -423,7 +425,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         ResetSortState();
         lock.Unlock();
         Redraw(GX_INVALIDATE);
-        SetPaneText(2, kNoRecordsFound);
+        SetPaneText(ID_INDICATOR_RECORDS, kNoRecordsFound);
         // A damaged directory is no search that found nothing.
         DirectoryFaultBox(kNoMatchText, MB_ICONINFORMATION);
         return FALSE;
@@ -634,7 +636,8 @@ BOOL CDaoqueryView::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     if (nRow != GX_INVALID || nCol != GX_INVALID) {
         if (nRow == 0 || nCol == 0 || nRow > RowCount() || nCol > ColCount()) return FALSE;
         const CString field = FieldNameOfCol(nCol);
-        SetPaneText(1, field.IsEmpty() || field.Find("_I") == 0 ? CString() : "Current Column: " + field);
+        SetPaneText(ID_INDICATOR_COLUMN,
+                    field.IsEmpty() || field.Find("_I") == 0 ? CString() : "Current Column: " + field);
     }
     return CGXDaoRecordView::PlaceCurrentCell(nRow, nCol, flags);
 }

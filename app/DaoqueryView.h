@@ -96,7 +96,7 @@ protected:
     void ApplyFixedColumnWidths();
     // Status pane 0: the footnote, or "Ready" in a borderless stretching pane.
     void ShowFootnoteOrReady();
-    void SetPaneText(int nPane, const CString& strText);
+    void SetPaneText(UINT nPaneID, const CString& strText);
     CMainFrame* GetMainFrame() const;
     // The details display: the current data row's key to the main frame.
     void ShowDetailsOfCurrentRow();

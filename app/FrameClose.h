@@ -3,7 +3,7 @@
 // custom database, so that the next start expands their parents again.
 
 #include "platform/base/CString.h"
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 
 class CDaoDatabase;
 class CTreeCtrl;

@@ -27,7 +27,9 @@ public:
     CDialogBar m_wndDialogBar;
     CLockedSplitterWnd m_wndSplitter;   // 1 row x 2 columns: outline | inner splitter
     CLockedSplitterWnd m_wndSplitter2;  // 2 rows x 1 column: directory over the HTML pane
-    CStatusBar m_wndStatusBar;
+    CStatusBar m_wndStatusBar;          // panes by id (CommandToIndex): kMessagePaneID, ID_INDICATOR_...
+    // The message pane, first on the bar, keeps the separator's id.
+    static constexpr UINT kMessagePaneID = ID_SEPARATOR;
     CImageList m_imlToolBar;
     CImageList m_imlToolBarDisabled;
     HICON m_hNotesIcon = nullptr;

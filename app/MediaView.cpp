@@ -175,7 +175,8 @@ void CMediaView::OnDocumentComplete(LPCTSTR lpszURL)
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->m_pNavigateView && frame->m_pNavigateView->m_bDetailsHistory) {
         if (auto* doc = dynamic_cast<CViewerDoc*>(GetDocument()); doc && doc->GetFootnote())
-            frame->m_wndStatusBar.SetPaneText(0, doc->m_strFootnote);
+            frame->m_wndStatusBar.SetPaneText(frame->m_wndStatusBar.CommandToIndex(CMainFrame::kMessagePaneID),
+                                              doc->m_strFootnote);
     }
     CHtmlView::OnDocumentComplete(lpszURL);
 }

@@ -1,9 +1,11 @@
 #include "app/NotesIndicator.h"
 
+#include "resources/frame_ids.h"
+
 void SetNotesIndicator(CStatusBar& bar, HICON hNotesIcon, BOOL bHasNotes)
 {
-    const int kPane = 3;
     if (!::IsWindow(bar.GetSafeHwnd())) return;
-    bar.SetPaneText(kPane, bHasNotes ? "Notes" : "");
-    bar.GetStatusBarCtrl().SetIcon(kPane, bHasNotes ? hNotesIcon : nullptr);
+    const int nPane = bar.CommandToIndex(ID_INDICATOR_NOTES);
+    bar.SetPaneText(nPane, bHasNotes ? "Notes" : "");
+    bar.GetStatusBarCtrl().SetIcon(nPane, bHasNotes ? hNotesIcon : nullptr);
 }

@@ -3,7 +3,7 @@
 
 #include "resources/directory_ids.h"
 
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"

@@ -2,7 +2,7 @@
 
 #include "resources/favorites_ids.h"
 
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/ui/resources.h"
 #include "platform/win/pvwin.h"
 

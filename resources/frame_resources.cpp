@@ -5,7 +5,7 @@
 #include "resources/frame_images.h"
 
 #include "platform/base/stringtable.h"
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/html/browser.h"  // the browser control's class name
 #include "platform/ui/resources.h"
 #include "platform/win/pvwin.h"

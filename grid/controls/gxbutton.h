@@ -3,12 +3,10 @@
 // state and the click cycle; the arrow buttons click on press and repeat while held; the
 // hot-spot button is the small button of hot-spot cells (any owner may have one).
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 
 class CBitmap;
-
-// The face colour of push buttons, a packed colour as a number.
-constexpr WORD GX_IDS_UA_PUSHBUTTON_FACECOLOR = 52569;
 
 class CGXButton : public CGXChild {
 public:

@@ -5,17 +5,12 @@
 
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxheldvalue.h"
 #include "grid/core/gxcodes.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxstyle.h"
 #include "platform/gdi/gdidefs.h"
-
-// User attributes of check boxes; empty, they are "1" and "0".
-enum : WORD {
-    GX_IDS_UA_CHECKBOX_CHECKED = 51019,
-    GX_IDS_UA_CHECKBOX_UNCHECKED = 51020,
-};
 
 // A packed DIB (header, 16-entry colour table, 4-bit bottom-up rows) of one of the cell
 // controls' pictures; empty for an id that has none.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlibdata.h"
@@ -90,7 +91,7 @@ void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
 {
     if (!pStylesMap) return;
     CGXStyle attrStyle;
-    attrStyle.SetControl(WORD(GX_IDS_CTRL_MASKEDIT)).SetUserAttribute(51023, "##AAAA#");
+    attrStyle.SetControl(WORD(GX_IDS_CTRL_MASKEDIT)).SetUserAttribute(GX_IDS_UA_INPUTMASK, "##AAAA#");
     pStylesMap->AddUserAttribute(GX_IDS_UA_CURRENCYATTRIBUTES, &attrStyle);
     CString sPos, sNeg;
     sPos.LoadString(20065);

@@ -6,21 +6,12 @@
 
 #include <memory>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxstatic.h"
 #include "grid/widgets/gxbcuredit.h"
 
 class CGXCurrencyEdit;
 class CGXStylesMap;
-
-enum : WORD {
-    GX_IDS_UA_CURRENCYSEPARATORS = 51045,
-    GX_IDS_UA_CURRENCYATTRIBUTES = 51046,
-    GX_IDS_UA_CURRENCYPOSFORMAT = 51047,
-    GX_IDS_UA_CURRENCYNEGFORMAT = 51048,
-    GX_IDS_UA_CURRENCYDECIMALS = 51049,
-    GX_IDS_UA_CURRENCYFRACTIONS = 51050,
-    GX_IDS_UA_CURRENCYSYMBOL = 51054,
-};
 
 // The cell's window: the currency edit, with its messages seen by the cell first.
 class CGXCurrencyEditWnd : public CGXBCurrencyEdit {

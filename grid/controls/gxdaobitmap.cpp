@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxdib.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxstyle.h"
@@ -15,7 +16,6 @@ const CGXControlClass CGXDaoBitmap::classCGXDaoBitmap = {"CGXDaoBitmap", &CGXSta
 
 namespace {
 
-constexpr WORD kDaoBitmapAttr = 52794;  // "Dao bitmap user attribute"
 constexpr size_t kFileHeader = 14;
 
 }  // namespace
@@ -75,8 +75,8 @@ void CGXDaoBitmap::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, c
                         const CGXStyle* pStandardStyle)
 {
     if (!pDC) return;
-    const auto* pAttr = style.HasUserAttribute(kDaoBitmapAttr)
-                            ? dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(kDaoBitmapAttr))
+    const auto* pAttr = style.HasUserAttribute(GX_IDS_UA_DAOBITMAP)
+                            ? dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_DAOBITMAP))
                             : nullptr;
     const VARIANT* pVar = pAttr ? pAttr->GetVariant() : nullptr;
     if (!pVar) {

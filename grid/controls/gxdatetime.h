@@ -6,22 +6,12 @@
 
 #include <memory>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxstatic.h"
 #include "grid/widgets/gxbdatetime.h"
 
 class CGXDateTimeCtrl;
 class CGXStylesMap;
-
-enum : WORD {
-    GX_IDS_UA_DATENOEDIT = 51034,
-    GX_IDS_UA_DATEMIN = 51035,
-    GX_IDS_UA_DATEMAX = 51036,
-    GX_IDS_UA_DATEVALIDMODE = 51037,
-    GX_IDS_UA_DATEFORMATTYPE = 51038,
-    GX_IDS_UA_CUSTOMFORMAT = 51039,
-    GX_IDS_UA_FASTINPUT = 51044,
-    GX_IDS_UA_DATETIMENUMBER = 52571,
-};
 
 // The cell's window: the date-time control, with its messages and field changes seen by the
 // cell first.

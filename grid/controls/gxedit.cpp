@@ -226,8 +226,8 @@ void CGXEditControl::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol,
     m_bWrapText = style.GetIncludeWrapText() && style.GetWrapText();
     m_bAllowEnter = style.GetIncludeAllowEnter() && style.GetAllowEnter();
     if (style.GetIncludeAutoSize()) m_bAutoSize = style.GetAutoSize();
-    m_bRTL = style.HasUserAttribute(GX_IDS_UA_RTLREADING_VALUE) &&
-             std::atol(style.GetUserAttribute(GX_IDS_UA_RTLREADING_VALUE).GetValueText()) != 0;
+    m_bRTL = style.HasUserAttribute(GX_IDS_UA_RTLREADING) &&
+             std::atol(style.GetUserAttribute(GX_IDS_UA_RTLREADING).GetValueText()) != 0;
     m_nAlign = style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : 0;
     m_nMaxLength = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
 

@@ -10,15 +10,11 @@
 
 #include <memory>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxedit.h"
 #include "grid/controls/gxmaskdata.h"
 
 class CGXStylesMap;
-
-enum : WORD {
-    GX_IDS_UA_INPUTMASK = 51023,
-    GX_IDS_UA_INPUTPROMPT = 51024,
-};
 
 class CGXMaskControl : public CGXEditControl {
 public:

@@ -69,8 +69,8 @@ void CGXOlePreview::LayoutChildren(CDC*, const CRect& rect, const CGXStyle*)
 
 BOOL CGXOlePreview::IsObjectCell(const CGXStyle& style) const
 {
-    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT)) return FALSE;
-    const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_OLEOBJECT));
+    if (!style.HasUserAttribute(GX_IDS_UA_DAOBITMAP)) return FALSE;
+    const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_DAOBITMAP));
     const VARIANT* pVar = pAttr ? pAttr->GetVariant() : nullptr;
     return pVar && pVar->vt == (VT_ARRAY | VT_UI1);
 }
@@ -93,7 +93,7 @@ std::unique_ptr<CGXStyle> CGXOlePreview::ObjectStyle()
 {
     std::unique_ptr<CGXStyle> pStyle(GetCellStyle().Clone());
     if (HasPendingValue() && !HoldsBytes(m_pOpenViewer->GetVariant()))
-        pStyle->IncludeUserAttribute(GX_IDS_UA_OLEOBJECT, FALSE);
+        pStyle->IncludeUserAttribute(GX_IDS_UA_DAOBITMAP, FALSE);
     return pStyle;
 }
 
@@ -183,7 +183,7 @@ BOOL CGXOlePreview::CommitValue()
     pAttr->SetChanged(TRUE);
     CGXStyle style;
     style.SetValue(GetCellStyle().GetValue());
-    style.SetUserAttributePtr(GX_IDS_UA_OLEOBJECT, pAttr);
+    style.SetUserAttributePtr(GX_IDS_UA_DAOBITMAP, pAttr);
     if (!m_pGrid->SetStyleRange(CGXCellRange().SetCells(m_nRow, m_nCol, m_nRow, m_nCol), style)) return FALSE;
     m_bModified = FALSE;
     return TRUE;

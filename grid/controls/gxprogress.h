@@ -2,14 +2,8 @@
 // CGXProgressCtrl: a cell's number as a horizontal bar between a lower and an upper bound,
 // with a caption formatted from the number. Windowless, display only.
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
-
-// User attributes of progress cells.
-enum : WORD {
-    GX_IDS_UA_PROGRESS_LOWER = 51025,
-    GX_IDS_UA_PROGRESS_UPPER = 51026,
-    GX_IDS_UA_PROGRESS_CAPTION = 51027,
-};
 
 class CGXProgressCtrl : public CGXControl {
 public:

@@ -6,14 +6,9 @@
 
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxheldvalue.h"
 #include "grid/core/gxctrl.h"
-
-// User attributes of the radio cells: "0" vertical / "1" horizontal; "0" text left / "1" right.
-enum : WORD {
-    GX_IDS_UA_RADIOBTN_ALIGN = 51057,
-    GX_IDS_UA_RADIOBTN_TEXTALIGN = 52568,
-};
 
 class CGXRadioButton : public CGXControl {
 public:

@@ -4,18 +4,11 @@
 
 #include <climits>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxedit.h"
 
 class CGXUpArrowButton;
 class CGXDownArrowButton;
-
-// User attributes of spin cells.
-enum : WORD {
-    GX_IDS_UA_SPINBOUND_MIN = 51014,
-    GX_IDS_UA_SPINBOUND_MAX = 51015,
-    GX_IDS_UA_SPINBOUND_WRAP = 51016,
-    GX_IDS_UA_SPINSTART = 51021,
-};
 
 class CGXSpinEdit : public CGXEditControl {
 public:

@@ -198,9 +198,9 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
         const CGXFont& font = style.GetFont();
         if (font.GetIncludeOrientation() && font.GetOrientation() != 0)
             pDraw->DrawRotatedText(pDC, sText, -1, inner, int(font.GetOrientation()), nFormat, &inner);
-        else if (style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR))
+        else if (style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE))
             pDraw->DrawTextWithEllipsis(pDC, sText, -1, inner, nFormat,
-                                        int(style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR).GetLong()), &inner);
+                                        int(style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE).GetLong()), &inner);
         else
             pDraw->DrawTextLines(pDC, sText, -1, inner, nFormat, &inner);
     }
@@ -311,8 +311,8 @@ BOOL CGXCellTipStatic::ComputeLayout(ROWCOL nRow, ROWCOL nCol, const CGXStyle& s
     // the width shown, it is still cut off.
     const DWORD nAlign = style.GetHorizontalAlignment();
     const BOOL bDots = !style.GetWrapText() && (nAlign == GX_ALIGN_CENTER || nAlign == GX_ALIGN_RIGHT) &&
-                       style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR) &&
-                       style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR).GetLong() == kDotEllipsis;
+                       style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE) &&
+                       style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE).GetLong() == kDotEllipsis;
     const BOOL bShortened = bDots && shown.cx > layout.rectInner.Width();
     if (bShortened) shown.cx = layout.rectInner.Width();
     layout.rectContent = PlaceContent(layout.rectInner, shown, style);

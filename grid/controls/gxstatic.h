@@ -3,6 +3,7 @@
 // controls, the header and the bitmap cell. CGXHeader: row and column headers with a button
 // look that mark the headers of the current cell. Both windowless.
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 
 class CGXStatic : public CGXControl {
@@ -61,6 +62,3 @@ public:
 private:
     CGXControl* m_pControl;
 };
-
-// User attribute "Type of ellipses that will be drawn".
-constexpr WORD GX_IDS_UA_ELLIPSISTYPE_ATTR = 52792;

@@ -10,20 +10,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "grid/core/gxids.h"
 #include "grid/controls/gxcombo.h"
 
 class CGXStylesMap;
-
-// User attributes of the tabbed combo cell.
-enum : WORD {
-    GX_IDS_UA_TABLIST_KEYCOL = 51028,
-    GX_IDS_UA_TABLIST_TEXTCOL = 51029,
-    GX_IDS_UA_TABLIST_SHOWALLCOLS = 51030,
-    GX_IDS_UA_TABLIST_TITLES = 51031,
-    GX_IDS_UA_TABLIST_COLWIDTHS = 51032,
-    GX_IDS_UA_TABLIST_SORTCOL = 51033,
-    GX_IDS_UA_TABLIST_UNIQUEID = 51055,
-};
 
 // The lookup maps of the choice lists with a unique id: key-column text and text-column text
 // to the whole line. Keyed by the id itself (a number any stored style may carry), so an id of

@@ -9,6 +9,8 @@
 // Sizing to fit with GX_NOSHRINKSIZE only ever grows a row or column. ScrollToCell takes them
 // as its mode.
 enum : UINT { GX_NOREDRAW = 0, GX_INVALIDATE = 1, GX_UPDATENOW = 2, GX_SMART = 4, GX_NOSHRINKSIZE = 8 };
+// The bits of a flags argument that ask for any redraw at all.
+constexpr UINT GX_REDRAWMASK = GX_INVALIDATE | GX_UPDATENOW | GX_SMART;
 
 // Directions of MoveCurrentCell. The first four are also those of FindNextEnabledCell and of the
 // scroll operations (ScrollWithHint, ScrollCells).
@@ -59,3 +61,27 @@ enum : WORD {
 // A style's alignment values as its getters return them (the same bits as the DT_ text flags).
 enum : DWORD { GX_ALIGN_LEFT = 0, GX_ALIGN_CENTER = 1, GX_ALIGN_RIGHT = 2 };
 enum : DWORD { GX_ALIGN_TOP = 0, GX_ALIGN_VCENTER = 4, GX_ALIGN_BOTTOM = 8 };
+
+// The grid's clipboard option word (GetClipboardFlags): which forms Copy writes and Paste reads,
+// where copied ranges start, and how a paste may grow the grid.
+enum : DWORD {
+    GX_CLIP_HEADERROWS = 0x0001,      // copied ranges start at row 0 (the column headers go too)
+    GX_CLIP_HEADERCOLS = 0x0002,      // copied ranges start at column 0 (the row headers go too)
+    GX_CLIP_TEXT = 0x0008,            // Copy writes the table text
+    GX_CLIP_STYLES = 0x0010,          // Copy writes the grid's styles form, Paste prefers it
+    GX_CLIP_COMPOSEDSTYLES = 0x0020,  // the styles form holds composed styles, not stored ones
+    GX_CLIP_ASKSIZE = 0x0100,         // a styles paste into a selection of another size asks first
+    GX_CLIP_NONEWROWS = 0x0200,       // a paste never adds rows
+    GX_CLIP_NONEWCOLS = 0x0400,       // a paste never adds columns
+    GX_CLIP_STYLESELECTOR = 0x0800,   // styles are read and written with the grid's style-store selector
+    GX_CLIP_ESCAPES = 0x1000,         // TAB, CR and LF inside values are escaped in the text form
+    GX_CLIP_DEFAULT = GX_CLIP_TEXT | GX_CLIP_STYLES,
+};
+
+// The parameter object's fill word (m_nFillFlags): what dragging the fill handle copies. No bit
+// at all: no fill handle.
+enum : DWORD { GX_FILL_VALUES = 0x1, GX_FILL_STYLES = 0x2 };
+
+// A style's value type (GetValueType, SetValueType): the value is text, a number, a formula's
+// text, or an error's text.
+enum : unsigned { GX_VT_STRING = 0, GX_VT_NUMBER = 1, GX_VT_EXPRESSION = 2, GX_VT_ERROR = 3 };

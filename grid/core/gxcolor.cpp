@@ -5,14 +5,20 @@
 
 void GXPackColor(COLORREF value, DWORD& field, DWORD& kind)
 {
-    const DWORD t = value >> 24;
-    if (t > 0x40 && t <= 0xFE) {
+    if (GXIsPackedSysColor(value)) {
         kind = gxColorSystem;
-        field = 0xFE - t;
+        field = GXPackedSysColorIndex(value);
     } else {
-        kind = t & 3;
+        kind = (value >> 24) & 3;
         field = value & 0xFFFFFF;
     }
+}
+
+COLORREF GXDrawnColor(COLORREF value)
+{
+    if (GXIsPackedSysColor(value))
+        return GXGetAppData()->m_sysColors.LookupColor(GXPackedSysColorIndex(value)) & 0xFFFFFF;
+    return value & 0xFFFFFF;
 }
 
 COLORREF GXResolveColor(DWORD field, DWORD kind)
@@ -28,14 +34,14 @@ COLORREF GXPackedColorValue(DWORD field, DWORD kind)
     // A system number the 32-bit form cannot name (only from damaged input) becomes its
     // drawn colour rather than a top byte that would read back as something else.
     if (field > GX_MAX_PACKED_SYSCOLOR) return rgb;
-    return rgb | ((0xFE - field) << 24);
+    return rgb | ((GX_SYSCOLOR_TOP_FIRST - field) << 24);
 }
 
 COLORREF GXPackedColorRef(DWORD field, DWORD kind)
 {
     if (kind != gxColorSystem) return (field & 0xFFFFFF) | (kind << 24);
     if (field > GX_MAX_PACKED_SYSCOLOR) return GXResolveColor(field, kind) & 0xFFFFFF;
-    return (0xFE - field) << 24;
+    return (GX_SYSCOLOR_TOP_FIRST - field) << 24;
 }
 
 void CGXSysColorCache::Refresh()

@@ -12,8 +12,17 @@ enum : DWORD {
     gxColorSystem = 3,
 };
 
-// Highest system colour number the 32-bit form can name (top byte 0x41).
-constexpr DWORD GX_MAX_PACKED_SYSCOLOR = 0xFE - 0x41;
+// Top bytes of the 32-bit form that name a system colour: 0xFE is system colour 0, 0x41 the
+// highest the form can name.
+constexpr DWORD GX_SYSCOLOR_TOP_FIRST = 0xFE, GX_SYSCOLOR_TOP_LAST = 0x41;
+constexpr DWORD GX_MAX_PACKED_SYSCOLOR = GX_SYSCOLOR_TOP_FIRST - GX_SYSCOLOR_TOP_LAST;
+
+// Whether a 32-bit value names a system colour, and which.
+constexpr bool GXIsPackedSysColor(COLORREF value)
+{
+    return (value >> 24) >= GX_SYSCOLOR_TOP_LAST && (value >> 24) <= GX_SYSCOLOR_TOP_FIRST;
+}
+constexpr DWORD GXPackedSysColorIndex(COLORREF value) { return GX_SYSCOLOR_TOP_FIRST - (value >> 24); }
 
 // 32-bit value -> stored field and kind.
 void GXPackColor(COLORREF value, DWORD& field, DWORD& kind);
@@ -25,5 +34,7 @@ COLORREF GXPackedColorValue(DWORD field, DWORD kind);
 // Stored colour -> a 32-bit value that packs back to the same stored colour (a system colour
 // stays a reference; one the 32-bit form cannot name becomes its drawn colour).
 COLORREF GXPackedColorRef(DWORD field, DWORD kind);
+// The RGB a 32-bit value draws with: a system colour looked up now, else the value's low 24 bits.
+COLORREF GXDrawnColor(COLORREF value);
 // A packed system-colour reference for number nIndex.
-inline COLORREF GXSYSCOLOR(DWORD nIndex) { return (COLORREF)((0xFE - (nIndex & 0xFF)) << 24); }
+inline COLORREF GXSYSCOLOR(DWORD nIndex) { return (COLORREF)((GX_SYSCOLOR_TOP_FIRST - (nIndex & 0xFF)) << 24); }

@@ -659,7 +659,7 @@ BOOL CGXControl::CutText()
         return TRUE;
     }
     if (m_bInit && m_pGrid->IsCurrentCellAt(m_nRow, m_nCol))
-        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->GetClipboardFlags() & 0x10) != 0);
+        return m_pGrid->CutRange(CGXCellRange(m_nRow, m_nCol), (m_pGrid->GetClipboardFlags() & GX_CLIP_STYLES) != 0);
     return FALSE;
 }
 
@@ -935,5 +935,5 @@ void CGXControl::AddValidationAttributes(CGXStylesMap* pStylesMap)
     pStylesMap->AddUserAttribute(GX_IDS_UA_VALID_MIN, &rangeStyle);
     CGXStyle rtlStyle;
     rtlStyle.SetControl(WORD(GX_IDS_CTRL_CHECKBOX3D));
-    pStylesMap->AddUserAttribute(GX_IDS_UA_RTLREADING_VALUE, &rtlStyle);
+    pStylesMap->AddUserAttribute(GX_IDS_UA_RTLREADING, &rtlStyle);
 }

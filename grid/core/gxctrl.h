@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxrange.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
@@ -326,23 +327,6 @@ protected:
 BOOL GXIsCellBlockText(const char* p, size_t n);
 // Clipboard text as an editor takes it inline: its first line, a blank for each tab.
 CString GXInlinePasteText(const CString& sText);
-
-// User attributes of validation.
-enum : WORD {
-    GX_IDS_UA_VALID_MIN = 51011,
-    GX_IDS_UA_VALID_MAX = 51012,
-    GX_IDS_UA_VALID_MSG = 51013,
-    GX_IDS_UA_RTLREADING_VALUE = 52570,
-};
-
-// Texts of the properties' "Current Cell." setting.
-enum : UINT {
-    GX_IDS_CURRENTCELL_INVERTTHIN = 51006,
-    GX_IDS_CURRENTCELL_INVERTTHICK = 51007,
-    GX_IDS_CURRENTCELL_THINBORDER = 51008,
-    GX_IDS_CURRENTCELL_THICKBORDER = 51009,
-    GX_IDS_CURRENTCELL_NOBORDER = 20059,
-};
 
 // The style's 3D frame setting.
 enum : DWORD { gxFrameNone = 0, gxFrameRaised = 1, gxFrameInset = 2 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/gxarchive.h"
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxstate.h"
 
 IMPLEMENT_SERIAL(CGXStylePtrArray, CPtrArray, 0)
@@ -265,8 +266,8 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
     if (INT_PTR(nCol) >= row->GetSize()) row->SetSize(INT_PTR(m_nCols) + 1);
 
     double d;
-    const bool bNumber = mode != gxExclude && nType == 1 && pStyle->GetIncludeValue() && pStyle->GetValueType() != 1 &&
-                         GXParseNumber(pStyle->GetValue(), d);
+    const bool bNumber = mode != gxExclude && nType == 1 && pStyle->GetIncludeValue() &&
+                         pStyle->GetValueType() != GX_VT_NUMBER && GXParseNumber(pStyle->GetValue(), d);
 
     CGXStyle* existing = row->GetStyle(INT_PTR(nCol));
     if (existing) {
@@ -275,7 +276,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
         existing = pStyle->Clone();
         row->SetAt(INT_PTR(nCol), existing);
     }
-    if (existing && bNumber) existing->SetValueType(1);
+    if (existing && bNumber) existing->SetValueType(GX_VT_NUMBER);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/core/gxcolor.h"
 #include "grid/core/gxfont.h"
 #include "grid/core/gxformat.h"
 #include "grid/core/gxuattr.h"
@@ -454,9 +455,9 @@ void CGXDrawingAndFormatting::DrawStyledCellText(CDC* pDC, const CRect& rectInne
 
     if (font.GetIncludeOrientation() && font.GetOrientation() != 0)
         DrawRotatedText(pDC, pszText, -1, rectInner, int(font.GetOrientation()), nFormat, &rectInner);
-    else if (style.HasUserAttribute(GX_IDS_UA_ELLIPSES))
+    else if (style.HasUserAttribute(GX_IDS_UA_ELLIPSISTYPE))
         DrawTextWithEllipsis(pDC, pszText, -1, rectInner, nFormat,
-                             int(style.GetUserAttribute(GX_IDS_UA_ELLIPSES).GetLong()), &rectInner);
+                             int(style.GetUserAttribute(GX_IDS_UA_ELLIPSISTYPE).GetLong()), &rectInner);
     else
         DrawTextLines(pDC, pszText, -1, rectInner, nFormat, &rectInner);
 }
@@ -591,11 +592,8 @@ void FillSolidRectXY(CDC* pDC, int x, int y, int cx, int cy, COLORREF packed)
 void FillSolidRect(CDC* pDC, const CRect& rect, COLORREF packed)
 {
     if (!pDC) return;
-    BYTE top = BYTE(packed >> 24);
-    COLORREF color = packed;
-    if (top >= 0x41 && top <= 0xFE) color = GXGetAppData()->m_sysColors.LookupColor(DWORD(254 - top));
     CDCStateGuard state(pDC);
-    state.SetBkColor(color & 0xFFFFFF);
+    state.SetBkColor(GXDrawnColor(packed));
     pDC->ExtTextOut(rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
 }
 

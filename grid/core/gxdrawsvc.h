@@ -3,6 +3,7 @@
 // ellipses, frames, pattern bitmaps, value formatting through the installed formatter, and the
 // helpers for choice lists (entries separated by line breaks, columns by tabs).
 
+#include "grid/core/gxids.h"
 #include "platform/base/CString.h"
 #include "platform/base/geometry.h"
 #include "platform/base/pvdefs.h"
@@ -17,9 +18,6 @@ constexpr int GX_MAX_TEXT_LINES = 32;
 
 // Ellipsis types of the user attribute "Type of ellipses that will be drawn".
 enum : int { gxNoEllipse = 0, gxDotEllipse = 1, gxPoundEllipse = 2 };
-// User attributes read when a cell's text is drawn.
-constexpr WORD GX_IDS_UA_RTLREADING = 52570;
-constexpr WORD GX_IDS_UA_ELLIPSES = 52792;
 
 class CGXDrawingAndFormatting {
 public:

@@ -718,8 +718,7 @@ BOOL CGXPackedBrush::GetLineBrush(const CGXPackedPen& pen, const CGXPackedBrush&
 CString CGXPackedBrush::ToString() const
 {
     const DWORD fg = GetColorField(), bg = GetBackColorField();
-    const int kindByte =
-        GetColorKind() == gxColorSystem ? (fg <= GX_MAX_PACKED_SYSCOLOR ? int(0xFE - fg) : 0) : int(GetColorKind());
+    const int kindByte = int(GetColor() >> 24);  // the kind, or the system colour's top byte
     CString s;
     s.Format("%lu %ld %d %d %d %d %d %d %d", (unsigned long)GetStyle(),
              (long)(GetStyle() == GX_BS_PATTERN ? GetPattern() : GetHatch()), int(fg & 0xFF), int((fg >> 8) & 0xFF),

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "grid/core/gxcodes.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/CString.h"
 #include "platform/base/geometry.h"
@@ -108,8 +109,6 @@ enum : unsigned {
     GX_FMT_NUMBERFORMAT = 28,
 };
 
-// Value type of a style's value that number formats apply to.
-constexpr unsigned GX_VT_NUMBER = 1;
 // "Take it from the style" for the format and places arguments.
 constexpr unsigned GX_FMT_FROM_STYLE = unsigned(-1);
 

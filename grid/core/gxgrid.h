@@ -961,7 +961,6 @@ public:
     void SetFindCanceled(BOOL bCanceled) { m_bFindCanceled = bCanceled; }
 
     // Clipboard: option word, separators (empty means TAB), last copied block size, style-store selector.
-    static constexpr DWORD kClipNoNewRows = 0x0200;  // a text paste never adds rows
     DWORD GetClipboardFlags() const { return m_nClipboardFlags; }
     void SetClipboardFlags(DWORD nFlags) { m_nClipboardFlags = nFlags; }
     // The separators in force: a TAB where none is set.
@@ -1159,8 +1158,8 @@ protected:
     ROWCOL m_nTopRow = 1;
     ROWCOL m_nLeftCol = 1;
     ROWCOL m_nPrintTopRow = 1;
-    DWORD m_nClipboardFlags = 0x18;  // text and styles
-    BOOL m_bLosingFocus = FALSE;     // a view host sets it while the grid's kill-focus runs
+    DWORD m_nClipboardFlags = GX_CLIP_DEFAULT;
+    BOOL m_bLosingFocus = FALSE;  // a view host sets it while the grid's kill-focus runs
 
     // Current cell and keys: the steps of placing, moving and the key-down table.
     struct LeavingCell;

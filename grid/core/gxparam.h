@@ -201,7 +201,7 @@ public:
     unsigned long long m_nDirectCopySerial = 0;
     DWORD m_bPrinterLook = 0;           // draw with the printer's metrics at 100 percent
     DWORD m_bEnforceReadOnly = 1;       // read-only styles and grids refuse typed text
-    DWORD m_nFillFlags = 0;             // fill handle: 0x1 values, 0x2 styles
+    DWORD m_nFillFlags = 0;             // fill handle: GX_FILL_VALUES, GX_FILL_STYLES
     DWORD m_bAlternateHeader = 0;       // headers: the marked one raised and bold, the others flat
     DWORD m_bMarkSelectionHeaders = 0;  // headers of selected rows and columns draw marked
     // Drawing and scrolling options (not archived).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxdata.h"
 #include "grid/core/gxstyle.h"
 #include "platform/base/collections.h"
@@ -194,14 +195,4 @@ private:
     CString m_sBorderTexts[5];
     CGXData m_dataHeader;
     CGXData m_dataFooter;
-};
-
-// String ids of the colour names and user properties.
-enum : UINT {
-    GX_IDS_COLOR_GRIDLINES = 52232,
-    GX_IDS_COLOR_FIXEDLINES = 52233,
-    GX_IDS_COLOR_TRACKINGLINE = 52234,
-    GX_IDS_COLOR_BACKGROUND = 52235,
-    GX_IDS_COLOR_DRAGGINGLINE = 52236,
-    GX_IDS_UP_CURRENTCELL = 51005,
 };

@@ -119,7 +119,7 @@ void CGXGridCore::UpdateCount(BOOL bRows, ROWCOL nOld, UINT flags, BOOL bCreateH
 {
     const ROWCOL nNew = bRows ? RowCount() : ColCount();
     if (m_bHasCurrentCell && (bRows ? m_nCurrentRow : m_nCurrentCol) > nNew) ForgetCurrentCell();
-    if (m_pParam && !m_pParam->m_bLockRedraw && (flags & 0x07)) {
+    if (m_pParam && !m_pParam->m_bLockRedraw && (flags & GX_REDRAWMASK)) {
         UpdateScrollBars(TRUE, FALSE);
         const ROWCOL nLastVisible = bRows ? LastVisibleRow() : LastVisibleCol();
         if (m_bInitDone && nLastVisible >= std::min(nOld, nNew) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
@@ -836,7 +836,9 @@ BOOL CGXGridCore::CopyRangesAsText(const CGXRangeList& list)
 }
 BOOL CGXGridCore::CopyRangesAsStyles(const CGXRangeList& list)
 {
-    return m_pCutPasteImp ? m_pCutPasteImp->CopyRangesAsStyles(this, list, (m_nClipboardFlags & 0x20) != 0) : FALSE;
+    return m_pCutPasteImp
+               ? m_pCutPasteImp->CopyRangesAsStyles(this, list, (m_nClipboardFlags & GX_CLIP_COMPOSEDSTYLES) != 0)
+               : FALSE;
 }
 BOOL CGXGridCore::CanCopy() { return m_pCutPasteImp ? m_pCutPasteImp->CanCopy(this) : FALSE; }
 BOOL CGXGridCore::CanCut() { return m_pCutPasteImp ? m_pCutPasteImp->CanCut(this) : FALSE; }

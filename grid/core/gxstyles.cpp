@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxgrid.h"
@@ -29,10 +30,8 @@ constexpr UINT kCutPendingPattern = 17;
 constexpr COLORREF kCutPendingColor = 0xC0C0C0;
 
 // "Formatting color for negative numbers".
-constexpr WORD GX_IDS_UA_NEGATIVE_COLOR = 52797;
 
 // "Operation is too large for the undo buffer. Do you want to continue?"
-constexpr UINT GX_IDS_TOO_LARGE_FOR_UNDO = 20082;
 
 // The cells a rows, columns or table range addresses are its row and column base styles.
 CGXCellRange BaseStyleCells(CGXCellRange range)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxstyle.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
@@ -111,9 +112,6 @@ private:
     std::map<UINT, CString> m_controlNames;
     std::map<WORD, std::unique_ptr<CGXUserAttributeEntry>> m_userAttributes;
 };
-
-// String ids of the standard base styles.
-enum : UINT { GX_IDS_STYLE_STANDARD = 52768, GX_IDS_STYLE_ROWHEADER = 52769, GX_IDS_STYLE_COLHEADER = 52770 };
 
 // Reads an archived styles-map pointer (null allowed).
 void ArchiveExtractStylesMap(CArchive& ar, CGXStylesMap*& pMap);

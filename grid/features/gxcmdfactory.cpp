@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlongop.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr UINT GX_IDS_TOO_LARGE_FOR_UNDO = 20082;
 // Undo information is kept for at most this many lines, and fewer cells than this.
 constexpr ROWCOL kMaxUndoLines = 32767;
 constexpr unsigned long long kMaxUndoCells = 2147483647ULL;

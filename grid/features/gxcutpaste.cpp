@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlibdata.h"
@@ -24,14 +25,6 @@
 
 namespace {
 
-constexpr DWORD kHeaderRowsToo = 0x0001;
-constexpr DWORD kHeaderColsToo = 0x0002;
-constexpr DWORD kText = 0x0008;
-constexpr DWORD kStyles = 0x0010;
-constexpr DWORD kAskSizeMismatch = 0x0100;
-constexpr UINT GX_IDS_RANGE_TOO_BIG = 20149;
-constexpr UINT GX_IDS_MULTI_AREA = 20153;
-constexpr UINT GX_IDS_CLIPBOARD_SIZE = 20175;
 constexpr DWORD kTokenMagic = 0x50564443;  // "CDVP"
 
 HWND GridHwnd(CGXGridCore* pGrid)
@@ -68,8 +61,8 @@ BOOL PutOnClipboard(CGXGridCore* pGrid, UINT nFormat, HGLOBAL h)
 void ExpandList(CGXGridCore* pGrid, const CGXRangeList& in, CGXRangeList& out, BOOL bClear)
 {
     const DWORD nOpt = pGrid->GetClipboardFlags();
-    const ROWCOL nTop = (!bClear && (nOpt & kHeaderRowsToo)) ? 0 : pGrid->HeaderRows() + 1;
-    const ROWCOL nLeft = (!bClear && (nOpt & kHeaderColsToo)) ? 0 : pGrid->HeaderCols() + 1;
+    const ROWCOL nTop = (!bClear && (nOpt & GX_CLIP_HEADERROWS)) ? 0 : pGrid->HeaderRows() + 1;
+    const ROWCOL nLeft = (!bClear && (nOpt & GX_CLIP_HEADERCOLS)) ? 0 : pGrid->HeaderCols() + 1;
     out.DeleteAll();
     for (POSITION pos = in.GetHeadPosition(); pos;) {
         CGXCellRange r = *in.GetNextRange(pos);
@@ -175,8 +168,8 @@ BOOL CGXGridCutPasteImpl::CopyRanges(CGXGridCore* pGrid, const CGXRangeList& lis
     if (!pParam || !EmptyForGrid(pGrid)) return FALSE;
     const DWORD nOpt = pGrid->GetClipboardFlags();
     BOOL bResult = FALSE;
-    if (nOpt & kText) bResult = pGrid->CopyRangesAsText(list);
-    if (nOpt & kStyles) bResult |= pGrid->CopyRangesAsStyles(list);
+    if (nOpt & GX_CLIP_TEXT) bResult = pGrid->CopyRangesAsText(list);
+    if (nOpt & GX_CLIP_STYLES) bResult |= pGrid->CopyRangesAsStyles(list);
     if (pParam->m_bDirectCopyPaste || pParam->m_bDirectCutPaste) {
         const GXDirectCopyToken token = GXDirectCopyTokenOf(pParam);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, sizeof token);
@@ -262,7 +255,7 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
     CopyList(sel, pParam->m_CutRanges);
     ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
     if (expanded.IsEmpty()) return FALSE;
-    return pGrid->CutRange(expanded, (pGrid->GetClipboardFlags() & kStyles) != 0);
+    return pGrid->CutRange(expanded, (pGrid->GetClipboardFlags() & GX_CLIP_STYLES) != 0);
 }
 
 BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bRemoveStyles)
@@ -353,22 +346,22 @@ BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRa
 {
     const DWORD nOpt = pGrid->GetClipboardFlags();
     CGXCellRange target = targetIn;
-    target.top = std::max(target.top, (nOpt & kHeaderRowsToo) ? ROWCOL(0) : pGrid->HeaderRows() + 1);
-    target.left = std::max(target.left, (nOpt & kHeaderColsToo) ? ROWCOL(0) : pGrid->HeaderCols() + 1);
+    target.top = std::max(target.top, (nOpt & GX_CLIP_HEADERROWS) ? ROWCOL(0) : pGrid->HeaderRows() + 1);
+    target.left = std::max(target.left, (nOpt & GX_CLIP_HEADERCOLS) ? ROWCOL(0) : pGrid->HeaderCols() + 1);
     const UINT nStyles = GXGetLibraryState().m_nStylesClipboardFormat;
-    if ((nOpt & kStyles) && nStyles && ::IsClipboardFormatAvailable(nStyles)) {
+    if ((nOpt & GX_CLIP_STYLES) && nStyles && ::IsClipboardFormatAvailable(nStyles)) {
         HGLOBAL h = ::GetClipboardData(nStyles);
         if (!h) return FALSE;
         try {
             CSharedFile file;
             file.SetHandle(h, FALSE);
             CArchive ar(&file, CArchive::load, 4096);
-            return pGrid->PasteStylesFromArchive(ar, target, !(nOpt & kAskSizeMismatch));
+            return pGrid->PasteStylesFromArchive(ar, target, !(nOpt & GX_CLIP_ASKSIZE));
         } catch (const CException&) {
             return FALSE;
         }
     }
-    if (nOpt & kText) {
+    if (nOpt & GX_CLIP_TEXT) {
         HGLOBAL h = ::GetClipboardData(CF_TEXT);
         if (!h) h = ::GetClipboardData(CF_OEMTEXT);
         if (!h) return FALSE;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxarchive.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxgrid.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-constexpr DWORD kNoNewRows = CGXGridCore::kClipNoNewRows;
-constexpr DWORD kNoNewCols = 0x0400;
-constexpr DWORD kStyleSelector = 0x0800;
-constexpr DWORD kEscapes = 0x1000;
-constexpr UINT GX_IDS_RANGE_TOO_BIG = 20149;
 // Text flags of a pasted cell: stored, drawn when the paste ends.
 constexpr UINT kPasteCellFlags = GX_NOREDRAW;
 
@@ -160,7 +156,7 @@ BOOL CGXGridTextDataExchangeImpl::CopyTextToFile(CGXGridCore* pGrid, CFile& file
     CGXLongOperation theOp;
     theOp.SetStatusText(GXGetLibraryState().m_astrTexts[gxTextCopyingText]);
     const CString sSep = pGrid->GetCopySeparator();
-    const BOOL bEscapes = (pGrid->GetClipboardFlags() & kEscapes) != 0;
+    const BOOL bEscapes = (pGrid->GetClipboardFlags() & GX_CLIP_ESCAPES) != 0;
 
     std::string buf;
     buf.reserve(1 << 16);
@@ -276,7 +272,7 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     CGXRedrawLock lock(*pGrid);
 
     const DWORD nOpt = pGrid->GetClipboardFlags();
-    const BOOL bEscapes = (nOpt & kEscapes) != 0;
+    const BOOL bEscapes = (nOpt & GX_CLIP_ESCAPES) != 0;
     const CString sSep = pGrid->GetPasteSeparator();
     const ROWCOL nTop = target.top, nLeft = target.left;
     const ROWCOL nOldRows = pGrid->RowCount(), nOldCols = pGrid->ColCount();
@@ -288,9 +284,9 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
     if (nNeedRows > 0) {
         const unsigned long long nLastRow = (unsigned long long)nTop + nNeedRows - 1;
         const unsigned long long nLastCol = (unsigned long long)nLeft + nNeedCols - 1;
-        if (!(nOpt & kNoNewRows) && nLastRow > pGrid->RowCount())
+        if (!(nOpt & GX_CLIP_NONEWROWS) && nLastRow > pGrid->RowCount())
             bFailed = nLastRow > 0xFFFFFFFEULL || !pGrid->SetRowCount(ROWCOL(nLastRow), GX_NOREDRAW);
-        if (!bFailed && !(nOpt & kNoNewCols) && nLastCol > pGrid->ColCount())
+        if (!bFailed && !(nOpt & GX_CLIP_NONEWCOLS) && nLastCol > pGrid->ColCount())
             bFailed = nLastCol > 0xFFFFFFFEULL || !pGrid->SetColCount(ROWCOL(nLastCol), GX_NOREDRAW);
     }
 
@@ -309,14 +305,15 @@ BOOL CGXGridTextDataExchangeImpl::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTST
             if (!bEmptyTail) {
                 bool bSkip = false;
                 if (nRow > pGrid->RowCount()) {
-                    if ((nOpt & kNoNewRows)) break;  // the lines the grid has no rows for are dropped
+                    if ((nOpt & GX_CLIP_NONEWROWS)) break;  // the lines the grid has no rows for are dropped
                     if (!pGrid->SetRowCount(nRow, GX_NOREDRAW)) {
                         bFailed = true;
                         break;
                     }
                 }
                 if (nCol > pGrid->ColCount()) {
-                    if ((nOpt & kNoNewCols) || !pGrid->SetColCount(nCol, GX_NOREDRAW)) bSkip = true;  // the field goes
+                    if ((nOpt & GX_CLIP_NONEWCOLS) || !pGrid->SetColCount(nCol, GX_NOREDRAW))
+                        bSkip = true;  // the field goes
                 }
                 if (!bSkip) {
                     const CString sValue = GXUnescapePasteText(psz + nStart, i - nStart, bEscapes);
@@ -380,7 +377,7 @@ BOOL CGXGridStyleDataExchangeImpl::GetCopyStyleRowCol(CGXGridCore* pGrid, ROWCOL
         pGrid->ComposeCellStyle(nRow, nCol, style, TRUE);
         return TRUE;
     }
-    const int nType = (pGrid->GetClipboardFlags() & kStyleSelector) ? pGrid->GetStyleStoreType() : 0;
+    const int nType = (pGrid->GetClipboardFlags() & GX_CLIP_STYLESELECTOR) ? pGrid->GetStyleStoreType() : 0;
     return pGrid->FetchStoredStyle(nRow, nCol, style, gxCopy, nType);
 }
 
@@ -475,11 +472,11 @@ BOOL CGXGridStyleDataExchangeImpl::PasteStylesFromArchive(CGXGridCore* pGrid, CA
     BOOL bOk = TRUE;
     const DWORD nOpt = pGrid->GetClipboardFlags();
     if (block.bottom > pGrid->RowCount()) {
-        if (!(nOpt & kNoNewRows)) pGrid->SetRowCount(block.bottom, GX_NOREDRAW);
+        if (!(nOpt & GX_CLIP_NONEWROWS)) pGrid->SetRowCount(block.bottom, GX_NOREDRAW);
         block.bottom = std::min(block.bottom, pGrid->RowCount());
     }
     if (block.right > pGrid->ColCount()) {
-        if (!(nOpt & kNoNewCols)) pGrid->SetColCount(block.right, GX_NOREDRAW);
+        if (!(nOpt & GX_CLIP_NONEWCOLS)) pGrid->SetColCount(block.right, GX_NOREDRAW);
         if (block.right > pGrid->ColCount()) {
             // Row by row, only the styles of the columns the grid has.
             const ROWCOL nKeep = pGrid->ColCount() >= block.left ? pGrid->ColCount() - block.left + 1 : 0;

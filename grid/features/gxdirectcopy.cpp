@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxdata.h"
 #include "grid/core/gxgrid.h"
 #include "grid/core/gxlongop.h"
@@ -14,8 +15,6 @@
 #include "platform/win/win.h"
 
 namespace {
-
-constexpr UINT GX_IDS_TOO_LARGE_FOR_UNDO = 20082;
 
 // The source as a plain cell range inside the grid.
 CGXCellRange PlainSource(CGXGridCore* pGrid, const CGXCellRange& source)

@@ -391,7 +391,8 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam) return FALSE;
     const CGXCellRange S = Normalized(sourceIn), T = Normalized(targetIn);
-    const BOOL bValues = (pParam->m_nFillFlags & 0x1) != 0, bStyles = (pParam->m_nFillFlags & 0x2) != 0;
+    const BOOL bValues = (pParam->m_nFillFlags & GX_FILL_VALUES) != 0,
+               bStyles = (pParam->m_nFillFlags & GX_FILL_STYLES) != 0;
     if (T == S || (!bValues && !bStyles) || pGrid->IsReadOnly()) return FALSE;
     const BOOL bUndo = pGrid->GetUndoImp() && pParam->IsEnableUndo();
     if (bUndo) pGrid->BeginTransaction("Fill");

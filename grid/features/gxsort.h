@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxfeature.h"
 #include "grid/core/gxstate.h"
 #include "platform/base/CString.h"
@@ -56,11 +57,3 @@ public:
 };
 
 void GXInstallSortMoveDataImp();
-
-// The sort's text strings.
-enum : UINT {
-    GX_IDS_SORT_ROWS = 20181,
-    GX_IDS_SORT_COLS = 20182,
-    GX_IDS_NOT_ENOUGH_MEMORY = 20183,
-    GX_IDS_CANCELED = 20184
-};

@@ -86,7 +86,7 @@ GXCell* AllocCell(GXPool* pool)
     GXCell* c = &b->slots[slot];
     std::destroy_at(c);
     std::construct_at(c);
-    c->flags = uint32_t(slot) << 9;
+    c->flags = GXCellSlotBits(slot);
     ++pool->count;
     return c;
 }
@@ -172,7 +172,7 @@ GXCell* NewCell(GXSheet* s, int pool, int row, int column, int type, int kind)
     GXCell* c = AllocCell(&s->pools[pool]);
     c->row = row;
     c->column = column;
-    c->flags |= uint32_t(type) | uint32_t(kind) << 4;
+    c->flags |= (uint32_t(type) & GX_CELL_TYPE_MASK) | GXCellKindBits(kind);
     return c;
 }
 
@@ -216,7 +216,7 @@ GXCell::~GXCell() { Release(); }
 void GXCell::ClearValue()
 {
     if (Kind() == gxLongText) std::free(value.text);
-    flags &= ~0xF0u;
+    flags &= ~GX_CELL_KIND_MASK;
     std::memset(&value, 0, sizeof value);
 }
 
@@ -227,10 +227,10 @@ void GXCell::SetText(const std::string& text)
         value.text = static_cast<char*>(std::malloc(text.size() + 1));
         if (!value.text) throw std::bad_alloc();
         std::memcpy(value.text, text.c_str(), text.size() + 1);
-        flags |= uint32_t(gxLongText) << 4;
+        flags |= GXCellKindBits(gxLongText);
     } else {
         std::memcpy(value.inl, text.data(), text.size());
-        flags |= uint32_t(gxShortText) << 4;
+        flags |= GXCellKindBits(gxShortText);
     }
 }
 
@@ -343,7 +343,7 @@ int gx_set_formula_cell(int handle, int row, int column, const char* text, const
         if (value && refs) {
             if (value->kind == gxValNumber) {
                 c->value.number = value->number;
-                c->flags |= uint32_t(gxValNumber) << 4;
+                c->flags |= GXCellKindBits(gxValNumber);
             } else if (value->kind == gxLongText || value->kind == gxShortText) {
                 c->SetText(value->text);
             }
@@ -481,9 +481,9 @@ GXCell* gx_dup_cell(int handle, const GXCell* cell)
     c->row = cell->row;
     c->column = cell->column;
     c->stamp = cell->stamp;
-    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | (0x3Fu << 9))) | c->flags;
+    c->flags = (cell->flags & ~(GX_CELL_STORED | GX_CELL_REACHED | GX_CELL_SLOT_MASK)) | c->flags;
     if (cell->Kind() == gxLongText) {
-        c->flags &= ~0xF0u;  // owns nothing until the copy is made
+        c->flags &= ~GX_CELL_KIND_MASK;  // owns nothing until the copy is made
         c->SetText(cell->value.text);
     } else {
         c->value = cell->value;

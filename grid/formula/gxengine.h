@@ -48,14 +48,34 @@ struct GXRangeHash {
 constexpr uint32_t GX_RANGE_ABSROW1 = 1u << 13, GX_RANGE_ABSCOL1 = 1u << 14;
 constexpr uint32_t GX_RANGE_ABSROW2 = 1u << 28, GX_RANGE_ABSCOL2 = 1u << 29, GX_RANGE_SINGLE = 1u << 30;
 
-// Cell types (flags bits 0-3) and value kinds (bits 4-7).
+// A cell's flags word: its type in bits 0-3, its value kind in bits 4-7, the stored bit 8, its
+// slot in its pool block in bits 9-14, and the state bits from 15 on.
 enum GXCellType { gxStyleOnly = 0, gxNumber = 1, gxText = 2, gxFormulaRefs = 3, gxFormulaPlain = 4 };
 enum GXValueKind { gxEmpty = 0, gxNotAvailable = 1, gxError = 2, gxValNumber = 3, gxLongText = 4, gxShortText = 5 };
+constexpr uint32_t GX_CELL_TYPE_MASK = 0xFu;
+constexpr int GX_CELL_KIND_SHIFT = 4;
+constexpr uint32_t GX_CELL_KIND_MASK = 0xFu << GX_CELL_KIND_SHIFT;
 constexpr uint32_t GX_CELL_STORED = 1u << 8;
+constexpr int GX_CELL_SLOT_SHIFT = 9;
+constexpr uint32_t GX_CELL_SLOT_MASK = 0x3Fu << GX_CELL_SLOT_SHIFT;
 constexpr uint32_t GX_CELL_NEEDS_RECALC = 1u << 15, GX_CELL_VISITED = 1u << 16, GX_CELL_EVALUATING = 1u << 17;
 constexpr uint32_t GX_CELL_CHANGED = 1u << 18, GX_CELL_CYCLE = 1u << 19, GX_CELL_CONSTRAINT = 1u << 20;
 // Engine-internal: the cell is in the set a recalculation pass reaches.
 constexpr uint32_t GX_CELL_REACHED = 1u << 21;
+
+constexpr int GXCellTypeOf(uint32_t flags) { return int(flags & GX_CELL_TYPE_MASK); }
+constexpr int GXCellKindOf(uint32_t flags) { return int((flags & GX_CELL_KIND_MASK) >> GX_CELL_KIND_SHIFT); }
+constexpr uint32_t GXCellKindBits(int kind) { return uint32_t(kind) << GX_CELL_KIND_SHIFT & GX_CELL_KIND_MASK; }
+constexpr uint32_t GXCellSlotBits(int slot) { return uint32_t(slot) << GX_CELL_SLOT_SHIFT & GX_CELL_SLOT_MASK; }
+// The flags with the type (the value kind) replaced.
+constexpr uint32_t GXCellWithType(uint32_t flags, int type)
+{
+    return (flags & ~GX_CELL_TYPE_MASK) | (uint32_t(type) & GX_CELL_TYPE_MASK);
+}
+constexpr uint32_t GXCellWithKind(uint32_t flags, int kind)
+{
+    return (flags & ~GX_CELL_KIND_MASK) | GXCellKindBits(kind);
+}
 
 // Sole owner of one heap object a cell holds: giving it another pointer frees the one it held,
 // and so does the cell's end. Reads as the pointer it holds; release() hands it over.
@@ -113,9 +133,9 @@ struct GXCell {
     GXOwned<CGXStyle> style;
     int walk = 0;  // order of the cell in a running recalculation walk while its cycle is open, else 0
 
-    int Type() const { return int(flags & 0xF); }
-    int Kind() const { return int((flags >> 4) & 0xF); }
-    int Slot() const { return int((flags >> 9) & 0x3F); }
+    int Type() const { return GXCellTypeOf(flags); }
+    int Kind() const { return GXCellKindOf(flags); }
+    int Slot() const { return int((flags & GX_CELL_SLOT_MASK) >> GX_CELL_SLOT_SHIFT); }
     bool Stored() const { return flags & GX_CELL_STORED; }
     // The text of a text value (short or long); empty for other kinds.
     std::string Text() const;

@@ -422,7 +422,7 @@ int ResultKind(int handle, GXValue& v)
     }
 }
 
-void SetKind(GXCell* c, int kind) { c->flags = (c->flags & ~0xF0u) | uint32_t(kind) << 4; }
+void SetKind(GXCell* c, int kind) { c->flags = GXCellWithKind(c->flags, kind); }
 
 void Message(GXSheet* s, GXCell* cell, int code, const char* extra)
 {

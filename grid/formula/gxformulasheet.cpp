@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxarchive.h"
 #include "grid/core/gxformat.h"
 #include "grid/core/gxgrid.h"
@@ -26,7 +27,6 @@ IMPLEMENT_DYNAMIC(CGXUndoEngineCellsInfo, CObject)
 namespace {
 
 // "Constraint Violation": the base style merged into a cell that violates its constraint.
-constexpr UINT GX_IDS_STYLE_CONSTRAINT = 52780;
 // Pure red.
 constexpr COLORREF kConstraintColor = 255;
 // The archive's schema of the sheet's own part.
@@ -189,7 +189,7 @@ GXCellImage gx_cell_image(const GXCell* cell)
     img.row = cell->row;
     img.column = cell->column;
     img.present = true;
-    img.flags = cell->flags & (0xFFu | kImageFlags);
+    img.flags = cell->flags & (GX_CELL_TYPE_MASK | GX_CELL_KIND_MASK | kImageFlags);
     switch (cell->Kind()) {
     case gxValNumber: img.number = cell->value.number; break;
     case gxLongText:
@@ -214,15 +214,15 @@ GXCell* gx_cell_from_image(int handle, const GXCellImage& img)
     switch (img.Kind()) {
     case gxValNumber:
         c->value.number = img.number;
-        c->flags |= uint32_t(gxValNumber) << 4;
+        c->flags |= GXCellKindBits(gxValNumber);
         break;
     case gxLongText:
     case gxShortText: gx_set_cell_text(c, img.text); break;
     case gxError:
         c->value.error.code = img.error_code;
-        c->flags |= uint32_t(gxError) << 4;
+        c->flags |= GXCellKindBits(gxError);
         break;
-    case gxNotAvailable: c->flags |= uint32_t(gxNotAvailable) << 4; break;
+    case gxNotAvailable: c->flags |= GXCellKindBits(gxNotAvailable); break;
     default: break;
     }
     if (img.formula && (img.Type() == gxFormulaRefs || img.Type() == gxFormulaPlain)) {
@@ -525,7 +525,7 @@ BOOL CGXFormulaSheet::SetTextRowCol(ROWCOL nRow, ROWCOL nCol, const std::string&
     const int r = EngineRow(nRow), c = EngineCol(nCol);
     if (!gx_set_plain_text_cell(m_nSheet, r, c, text.c_str())) return FALSE;
     if (text.empty())
-        if (GXCell* cell = gx_find_cell(m_nSheet, r, c)) cell->flags &= ~0xF0u;  // the empty value kind
+        if (GXCell* cell = gx_find_cell(m_nSheet, r, c)) cell->flags &= ~GX_CELL_KIND_MASK;  // the empty value kind
     return TRUE;
 }
 
@@ -891,11 +891,13 @@ BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, 
     if (nType == 1) {
         GetExpressionText(cell, text);
         style.SetValue(text.c_str());
-        style.SetValueType(2);
+        style.SetValueType(GX_VT_EXPRESSION);
     } else {
         self->GetValueText(cell, text);
         style.SetValue(text.c_str());
-        style.SetValueType(cell->Kind() == gxError ? 3 : cell->Kind() == gxValNumber ? 1 : 0);
+        style.SetValueType(cell->Kind() == gxError       ? GX_VT_ERROR
+                           : cell->Kind() == gxValNumber ? GX_VT_NUMBER
+                                                         : GX_VT_STRING);
     }
     if (gx_get_constraint_check(m_nSheet) && (cell->flags & GX_CELL_CONSTRAINT)) {
         MergeConstraintStyle(style);
@@ -1268,25 +1270,24 @@ void CGXFormulaSheet::Serialize(CArchive& ar)
         }
         default: break;
         }
-        img.flags = uint32_t(type) | uint32_t(kind) << 4 | ((uint32_t(bits) << kArchivedFlagsShift) & kImageFlags);
+        img.flags =
+            GXCellWithKind(GXCellWithType(0, type), kind) | ((uint32_t(bits) << kArchivedFlagsShift) & kImageFlags);
         if (type == gxFormulaRefs || type == gxFormulaPlain) {
             auto f = std::make_unique<GXFormula>();
             if (gx_parse_formula(scratch.m_nSheet, formulaText.c_str(), f.get())) {
                 // A file may call a formula plain that depends on cells (older files did so for "#").
                 if (type == gxFormulaPlain && gx_formula_has_references(*f))
-                    img.flags = (img.flags & ~0xFu) | uint32_t(gxFormulaRefs);
+                    img.flags = GXCellWithType(img.flags, gxFormulaRefs);
                 img.formula = std::move(f);
                 for (GXNode& n : img.formula->nodes) n.named = nullptr;
             } else {
                 // A formula that does not parse is kept as its text.
-                img.flags = uint32_t(gxText) | uint32_t(gxLongText) << 4;
+                img.flags = GXCellWithKind(GXCellWithType(0, gxText), gxLongText);
                 img.text = formulaText;
             }
         }
-        if (img.Kind() == gxLongText && img.text.size() <= 8)
-            img.flags = (img.flags & ~0xF0u) | uint32_t(gxShortText) << 4;
-        if (img.Kind() == gxShortText && img.text.size() > 8)
-            img.flags = (img.flags & ~0xF0u) | uint32_t(gxLongText) << 4;
+        if (img.Kind() == gxLongText && img.text.size() <= 8) img.flags = GXCellWithKind(img.flags, gxShortText);
+        if (img.Kind() == gxShortText && img.text.size() > 8) img.flags = GXCellWithKind(img.flags, gxLongText);
         if (!places.insert({img.row, img.column}).second) {
             // A cell already stored at the same place is replaced.
             std::erase_if(image.cells,

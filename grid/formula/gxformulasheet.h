@@ -34,8 +34,8 @@ struct GXCellImage {
     std::unique_ptr<GXFormula> formula;
     std::unique_ptr<CGXStyle> style;
 
-    int Type() const { return int(flags & 0xF); }
-    int Kind() const { return int((flags >> 4) & 0xF); }
+    int Type() const { return GXCellTypeOf(flags); }
+    int Kind() const { return GXCellKindOf(flags); }
 };
 
 // Everything a sheet holds: its stored cells and its named ranges, in order.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxparam.h"
 #include "grid/core/gxstyle.h"
 #include "platform/sys/ole.h"
@@ -90,9 +91,6 @@ enum GXDaoFieldStyle : int {
     gxDaoDeletedRows,
     gxDaoStyleCount
 };
-
-// String ids of those base styles: their names, and how they are found again after loading.
-constexpr UINT GX_IDS_STYLE_DAO_FIRST = 52771;
 
 class CGXDaoParam : public CGXBrowseParam {
     DECLARE_SERIAL(CGXDaoParam)

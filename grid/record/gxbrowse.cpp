@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxprop.h"
@@ -23,7 +24,6 @@
 namespace {
 
 // String id of the text shown for a pending binary value.
-constexpr UINT kIdsBinary = 20133;
 // The row header column is as wide as a marker and its frame.
 constexpr int kRowHeaderWidth = 22;
 // The character Ctrl+Backspace types: no text.
@@ -35,7 +35,7 @@ CGXBrowserGrid::CGXBrowserGrid(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsVie
     : CGXGridCore(pGridWnd, pDocument, bIsViewContext)
 {
     // Records exchange text only: a cell's style is not the record's to give or take.
-    m_nClipboardFlags = 0x08;
+    m_nClipboardFlags = GX_CLIP_TEXT;
 }
 
 // ---- Counts and indexes ----
@@ -186,7 +186,7 @@ BOOL CGXBrowserGrid::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
         const CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
         if (e.pBlob) {
             CString sBinary;
-            sBinary.LoadString(kIdsBinary);
+            sBinary.LoadString(GX_IDS_BINARY);
             style.SetValue(sBinary);
             SupplyPendingBlob(nRow, nCol, *e.pBlob, style);
         } else {
@@ -669,7 +669,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 {
     const ROWCOL nOldRow = m_bHasCurrentCell ? m_nCurrentRow : target.top;
     const DWORD nOldFlags = m_nClipboardFlags;
-    if (!CanAppend()) m_nClipboardFlags |= kClipNoNewRows;
+    if (!CanAppend()) m_nClipboardFlags |= GX_CLIP_NONEWROWS;
     BOOL bOk;
     {
         CGXRedrawLock lock(*this);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
 #include "grid/core/gxdaofmt.h"
 #include "grid/core/gxfactory.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr UINT kIdsBinary = 20133;
 constexpr UINT kIdsSortRows = 20181;
 // Texts of a store the field refuses.
 constexpr LPCTSTR kUnboundField = "You have tried to modify the value of an unbound field!";
@@ -157,7 +157,7 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
 CGXDaoGrid::CGXDaoGrid(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
     : CGXBrowserGrid(pGridWnd, pDocument, bIsViewContext)
 {
-    m_sBinary.LoadString(kIdsBinary);
+    m_sBinary.LoadString(GX_IDS_BINARY);
 }
 
 // ---- Binding and initialisation ----
@@ -208,11 +208,12 @@ void CGXDaoGrid::Initialize()
     if (!p->m_pRecordStyle) p->m_pRecordStyle = std::make_unique<CGXStyle>();
     CGXStylesMap* pMap = GetStylesMap();
     if (pMap) {
-        pMap->AddUserAttribute(GX_IDS_UA_CHECKED_VALUE);
-        pMap->AddUserAttribute(GX_IDS_UA_UNCHECKED_VALUE);
+        pMap->AddUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED);
+        pMap->AddUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED);
     }
     CGXStyle standard;
-    standard.SetUserAttribute(GX_IDS_UA_CHECKED_VALUE, "TRUE").SetUserAttribute(GX_IDS_UA_UNCHECKED_VALUE, "FALSE");
+    standard.SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "TRUE")
+        .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "FALSE");
     ModifyStandardStyle(standard, gxOverride, GX_NOREDRAW, gxRollback);
     if (auto* pHeader = dynamic_cast<CGXBrowseGridArrowRowHeader*>(GetRegisteredControl(GX_IDS_CTRL_ROWHEADER)))
         pHeader->m_bDrawEdge = FALSE;

@@ -5,16 +5,9 @@
 
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/record/gxbrowse.h"
 #include "platform/dao/dao.h"
-
-// User attributes of the record grids' columns and check boxes.
-enum : WORD {
-    GX_IDS_UA_NUMERIC_FIELD = 51010,  // the column's cells hold numbers
-    GX_IDS_UA_CHECKED_VALUE = 51019,
-    GX_IDS_UA_UNCHECKED_VALUE = 51020,
-    GX_IDS_UA_DAOBITMAP = 52794,
-};
 
 // What a text becomes in a field of a DAO type: a value, a refusal of the text, or a type that
 // takes no text.

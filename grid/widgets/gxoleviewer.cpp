@@ -149,8 +149,8 @@ static BOOL SourceBytes(const COleVariant& own, const CGXStyle& style, std::vect
 {
     if (GXObjectBytesOfVariant(own, bytes) && !bytes.empty()) return TRUE;
     bytes.clear();
-    if (!style.HasUserAttribute(GX_IDS_UA_OLEOBJECT)) return TRUE;
-    const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_OLEOBJECT));
+    if (!style.HasUserAttribute(GX_IDS_UA_DAOBITMAP)) return TRUE;
+    const auto* pAttr = dynamic_cast<const CGXOleVarUserAttribute*>(&style.GetUserAttribute(GX_IDS_UA_DAOBITMAP));
     const VARIANT* pVar = pAttr ? pAttr->GetVariant() : nullptr;
     if (pAttr && (!pVar || pVar->vt == VT_EMPTY || pVar->vt == VT_NULL)) return TRUE;
     if (pVar && GXObjectBytesOfVariant(*pVar, bytes)) return TRUE;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/widgets/gxoleblock.h"
 #include "grid/widgets/gxoleviewwnd.h"
 #include "platform/base/pvdefs.h"
@@ -19,19 +20,6 @@
 class CGXControl;
 class CGXGridCore;
 class CGXStyle;
-
-// Texts of the object cells, in the grid library's string table.
-enum : UINT {
-    GX_IDS_INVALIDBINARY = 20134,       // "The binary data is not valid."
-    GX_IDS_COPYFAILED = 20203,          // "The copy operation failed"
-    GX_IDS_CUTFAILED = 20204,           // "The cut operation failed"
-    GX_IDS_INSERTOBJECTTITLE = 20205,   // "Gridwerk Insert Object"
-    GX_IDS_VIEWERSPAWNED = 20206,       // "You have already spawned a viewer. Please use this for editing"
-    GX_IDS_INSERTOBJECTFAILED = 20207,  // "Failed to invoke insert object dialog."
-};
-
-// User attributes of object cells: the stored bytes and the viewer type id.
-enum : WORD { GX_IDS_UA_OLEOBJECT = 52794, GX_IDS_UA_VIEWERTYPE = 52801 };
 
 // The private clipboard format that carries a whole block of stored object bytes.
 UINT GXObjectBytesClipboardFormat();

@@ -2,7 +2,7 @@
 // Shared machinery of the control window procedures. Internal to platform/controls.
 
 #include "platform/base/utf8.h"
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/system.h"
 #include "platform/win/pvwin.h"

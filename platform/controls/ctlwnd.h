@@ -2,7 +2,7 @@
 // The framework's wrappers of the standard controls: thin CWnd classes that create the control
 // window and send it its messages.
 
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/win/cwnd.h"
 
 // Creates a control window of a registered standard class (registering them first).

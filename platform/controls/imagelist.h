@@ -3,7 +3,7 @@
 // format of our own ("PVIL", version 1, then the pixels).
 
 #include "platform/base/CArchive.h"
-#include "platform/controls/ctldefs.h"
+#include "platform/win/ctldefs.h"
 #include "platform/gdi/gdi.h"
 
 #include <cstdint>

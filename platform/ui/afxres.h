@@ -2,6 +2,7 @@
 // The framework's standard ids, messages and styles. Values keep their documented numbers:
 // resources, command maps and string tables refer to them.
 
+#include "platform/win/ctldefs.h"
 #include "platform/win/winuser.h"
 
 // ---- Framework messages ----
@@ -175,8 +176,7 @@
 // ---- Default window styles ----
 #define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
 
-// ---- Dialog styles, messages and button messages the framework needs ----
-#ifndef DS_ABSALIGN
+// ---- Dialog styles and messages (the controls' own codes are in ctldefs.h) ----
 #define DS_ABSALIGN 0x01L
 #define DS_SYSMODAL 0x02L
 #define DS_LOCALEDIT 0x20L
@@ -192,53 +192,10 @@
 #define DS_CENTERMOUSE 0x1000L
 #define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
-#endif
-#ifndef DM_GETDEFID
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
-#endif
-#ifndef BS_PUSHBUTTON
-#define BS_PUSHBUTTON 0x00000000L
-#define BS_DEFPUSHBUTTON 0x00000001L
-#define BS_CHECKBOX 0x00000002L
-#define BS_AUTOCHECKBOX 0x00000003L
-#define BS_RADIOBUTTON 0x00000004L
-#define BS_3STATE 0x00000005L
-#define BS_AUTO3STATE 0x00000006L
-#define BS_GROUPBOX 0x00000007L
-#define BS_USERBUTTON 0x00000008L
-#define BS_AUTORADIOBUTTON 0x00000009L
-#define BS_OWNERDRAW 0x0000000BL
-#define BS_TYPEMASK 0x0000000FL
-#endif
-#ifndef BM_GETCHECK
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
-#define BM_GETSTATE 0x00F2
-#define BM_SETSTATE 0x00F3
-#define BM_SETSTYLE 0x00F4
-#define BM_CLICK 0x00F5
-#endif
-#ifndef BST_UNCHECKED
-#define BST_UNCHECKED 0x0000
-#define BST_CHECKED 0x0001
-#define BST_INDETERMINATE 0x0002
-#endif
-#ifndef EM_LIMITTEXT
-#define EM_GETSEL 0x00B0
-#define EM_SETSEL 0x00B1
-#define EM_LIMITTEXT 0x00C5
-#define EM_SETLIMITTEXT EM_LIMITTEXT
-#endif
-#ifndef ES_MULTILINE
-#define ES_MULTILINE 0x0004L
-#define ES_WANTRETURN 0x1000L
-#define SS_NOPREFIX 0x0080L
-#endif
-#ifndef WM_NEXTDLGCTL
 #define WM_NEXTDLGCTL 0x0028
-#endif
 
 // ---- Menus ----
 #define MF_INSERT 0x00000000L

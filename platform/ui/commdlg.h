@@ -90,10 +90,7 @@ private:
     HGLOBAL m_hMadeMode = nullptr;
 };
 
-// ---- Find and replace ----
-#define FR_DOWN 0x00000001
-#define FR_WHOLEWORD 0x00000002
-#define FR_MATCHCASE 0x00000004
+// ---- Find and replace (FR_DOWN, FR_WHOLEWORD and FR_MATCHCASE, shared with rich edit, in ctldefs.h) ----
 #define FR_FINDNEXT 0x00000008
 #define FR_REPLACE 0x00000010
 #define FR_REPLACEALL 0x00000020

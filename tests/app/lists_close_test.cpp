@@ -19,6 +19,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "platform/win/pvwin.h"
+#include "resources/frame_ids.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ TEST_F(ListsClose, NotesIndicatorFollowsTheShownRecord)
     ASSERT_TRUE(bar.Create(&m_parent));
     const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
     ASSERT_TRUE(bar.SetIndicators(panes, 4));
+    bar.SetPaneInfo(3, ID_INDICATOR_NOTES, SBPS_NORMAL, 80);  // as the frame numbers its panes
     static int iconStandIn;
     HICON hIcon = reinterpret_cast<HICON>(&iconStandIn);
     for (long key : {7L, 8L, 7L}) {

@@ -295,7 +295,7 @@ TEST(GXDrawingAndFormatting, StyledCellText)
     const int h = dc.GetTextExtent("X", 1).cy;
     {  // colours, right alignment, pound ellipsis from the user attribute
         CGXStyle style;
-        style.SetTextColor(RGB(200, 0, 0)).SetHorizontalAlignment(2).SetUserAttribute(GX_IDS_UA_ELLIPSES, "2");
+        style.SetTextColor(RGB(200, 0, 0)).SetHorizontalAlignment(2).SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, "2");
         CRect r(0, 0, 30, h * 2);
         p->DrawStyledCellText(&dc, r, "12345678901234567890", style);
         auto outs = dc.Find("TextOut");

@@ -417,7 +417,7 @@ TEST_F(CellTipTest, NeedsTipReasons)
         CGXStyle style;
         style.SetValue(c.pszText).SetWrapText(c.bWrap);
         if (c.nHAlign) style.SetHorizontalAlignment(c.nHAlign);
-        if (c.bEllipsis) style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE_ATTR, "1");
+        if (c.bEllipsis) style.SetUserAttribute(GX_IDS_UA_ELLIPSISTYPE, "1");
         if (c.nFontSize) style.SetFont(CGXFont().SetSize(c.nFontSize));
         grid.SetStyleRange(CGXCellRange(c.nRow, c.nCol), style);
         CGXStyle composed;

@@ -31,7 +31,7 @@ CGXStyle ObjectStyle(const VARIANT& var)
     auto* pAttr = new CGXOleVarUserAttribute;
     pAttr->SetVariant(var);
     CGXStyle style;
-    style.SetUserAttributePtr(GX_IDS_UA_OLEOBJECT, pAttr);
+    style.SetUserAttributePtr(GX_IDS_UA_DAOBITMAP, pAttr);
     return style;
 }
 CGXStyle ObjectStyle(const Bytes& bytes) { return ObjectStyle(COleVariant(bytes)); }
@@ -256,7 +256,7 @@ TEST_F(ViewerTest, BytesThatAreNoObjectShowTheInvalidDataMessage)
     Bytes pastTheEnd = Sketch();
     pastTheEnd[14] = 0xF0;  // the ProgID's offset
     CGXStyle textAttribute;
-    textAttribute.SetUserAttribute(GX_IDS_UA_OLEOBJECT, "Sketch");
+    textAttribute.SetUserAttribute(GX_IDS_UA_DAOBITMAP, "Sketch");
     struct Case {
         const char* what;
         CGXStyle style;

@@ -636,8 +636,7 @@ struct COMBOBOXINFO {
     HWND hwndList;
 };
 typedef COMBOBOXINFO* PCOMBOBOXINFO;
-#define STATE_SYSTEM_PRESSED 0x00000008
-#define STATE_SYSTEM_INVISIBLE 0x00008000
+#define STATE_SYSTEM_PRESSED 0x00000008  // STATE_SYSTEM_INVISIBLE is winuser's
 inline BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi)
 {
     return BOOL(SendMessage(hwndCombo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(pcbi)));
