@@ -28,7 +28,9 @@
 #include <algorithm>
 #include <exception>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace pvhtml {
@@ -196,12 +198,29 @@ void mapCell(litehtml::element& el)
 // The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
 // for each part, again for each part before it: a selector of n parts over a path of d
 // elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
-// Every element of a page counts those steps against one allowance; once a page has used it
-// up, selectors with combinators match nothing more in it, and the rest of its style (the
-// simple selectors, the default stylesheet) still applies.
+// Within one match nothing changes, so each element is tried against each part once and the
+// answer kept for the rest of that match: the cost is a few times d^2 n. Every element of a
+// page still counts its steps against one allowance; once a page has used it up, selectors
+// with combinators match nothing more in it, and the rest of its style (the simple selectors,
+// the default stylesheet) still applies.
 struct SelectorBudget {
     size_t spent = 0;  // steps taken inside selectors with combinators
     int nested = 0;    // selector matches under way on the stack
+
+    struct Try {
+        const litehtml::element* element;
+        const litehtml::css_selector* part;
+        bool pseudo;
+        bool operator==(const Try&) const = default;
+    };
+    struct TryHash {
+        size_t operator()(const Try& t) const
+        {
+            const size_t h = std::hash<const void*>()(t.element) * 31 + std::hash<const void*>()(t.part);
+            return h * 2 + (t.pseudo ? 1 : 0);
+        }
+    };
+    std::unordered_map<Try, int, TryHash> answers;  // of the match under way
 };
 
 template <class Base> class Budgeted : public Base {
@@ -209,12 +228,23 @@ public:
     Budgeted(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : Base(doc), m_work(work) {}
     int select(const litehtml::css_selector& selector, bool apply_pseudo) override
     {
-        if (selector.m_left || m_work->nested > 0) {
+        const bool inner = m_work->nested > 0;
+        if (selector.m_left || inner) {
             if (m_work->spent >= kMaxSelectorWork) return litehtml::select_no_match;
             ++m_work->spent;
         }
+        if (!inner) {
+            if (!selector.m_left) return Base::select(selector, apply_pseudo);
+            m_work->answers.clear();  // a new match: the last one's answers (and elements) are gone
+            PvScopedValue<int> nested(m_work->nested, 1);
+            return Base::select(selector, apply_pseudo);
+        }
+        const SelectorBudget::Try key{this, &selector, apply_pseudo};
+        if (const auto it = m_work->answers.find(key); it != m_work->answers.end()) return it->second;
         PvScopedValue<int> nested(m_work->nested, m_work->nested + 1);
-        return Base::select(selector, apply_pseudo);
+        const int result = Base::select(selector, apply_pseudo);
+        m_work->answers.emplace(key, result);
+        return result;
     }
     using Base::select;
 

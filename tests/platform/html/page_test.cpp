@@ -191,6 +191,47 @@ TEST_F(PageTest, SelectorMatchingIsBoundedAndTheRestOfTheStyleApplies)
     EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 300), reddish));
 }
 
+// Matching a long selector tries each element against each of its parts once, so the hostile
+// pages cost a small part of the allowance, and a combinator rule after them still matches.
+// A page that asks for more than the allowance even so keeps its simple rules.
+TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
+{
+    auto seed = [](const char* name) {
+        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + name, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    };
+    const std::string later = "<style>body b {color:red}</style>"
+                              "<b style=\"position:absolute;left:0;top:0\"><font size=7>MMMM</font></b>";
+    for (const char* name : {"descendant-selector-over-nested-divs", "sibling-selector-over-siblings",
+                             "mixed-combinators-over-nested-lists"}) {
+        SCOPED_TRACE(name);
+        const std::string html = seed(name) + later;
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        page.Layout(400, 300);
+        EXPECT_LT(page.SelectorWork(), pvhtml::kMaxSelectorWork / 2);
+        Canvas canvas(400, 300);
+        canvas.draw(html);
+        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+    }
+
+    // Twenty long rules over 200 nested divs: more than the allowance however it is matched.
+    std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b><style>";
+    for (int rule = 0; rule < 20; ++rule)
+        html += "x" + std::to_string(rule) + " div div div div div div div div {color:blue}";
+    html += "</style>";
+    for (int i = 0; i < 200; ++i) html += "<div>";
+    html += "deep text";
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    page.Layout(400, 300);
+    EXPECT_EQ(page.SelectorWork(), pvhtml::kMaxSelectorWork);
+    EXPECT_NE(page.Text().find("deep text"), std::string::npos);
+    Canvas canvas(400, 300);
+    canvas.draw(html);
+    EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+}
+
 // The page's background is drawn where the clip asks and nowhere else, so a paint of a small
 // part of a very wide page costs only that part.
 TEST_F(PageTest, BackgroundIsDrawnOnlyInsideTheClip)
