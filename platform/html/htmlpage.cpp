@@ -28,9 +28,9 @@
 #include <algorithm>
 #include <exception>
 #include <cstdlib>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace pvhtml {
@@ -198,29 +198,89 @@ void mapCell(litehtml::element& el)
 // The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
 // for each part, again for each part before it: a selector of n parts over a path of d
 // elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
-// Within one match nothing changes, so each element is tried against each part once and the
-// answer kept for the rest of that match: the cost is a few times d^2 n. Every element of a
-// page still counts its steps against one allowance; once a page has used it up, selectors
-// with combinators match nothing more in it, and the rest of its style (the simple selectors,
-// the default stylesheet) still applies.
-struct SelectorBudget {
-    size_t spent = 0;  // steps taken inside selectors with combinators
-    int nested = 0;    // selector matches under way on the stack
-
-    struct Try {
+// Within one match nothing changes, so each element is tried against each part, and each
+// element's ancestors searched for each part, once, and the answers kept for the rest of that
+// match: the cost is a few times d n. Every element of a page still counts its steps against
+// one allowance; once a page has used it up, selectors with combinators match nothing more in
+// it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
+// The answers of the match under way, in a table kept from match to match: a match makes
+// thousands of them, and allocating each one was most of its cost.
+class MatchAnswers {
+public:
+    struct Key {
         const litehtml::element* element;
         const litehtml::css_selector* part;
         bool pseudo;
-        bool operator==(const Try&) const = default;
+        bool ancestor;  // the nearest ancestor matching the part, or whether the element does
+        bool operator==(const Key&) const = default;
     };
-    struct TryHash {
-        size_t operator()(const Try& t) const
-        {
-            const size_t h = std::hash<const void*>()(t.element) * 31 + std::hash<const void*>()(t.part);
-            return h * 2 + (t.pseudo ? 1 : 0);
+    struct Answer {
+        int result = litehtml::select_no_match;
+        litehtml::element* found = nullptr;
+        bool foundPseudo = false;
+    };
+
+    void Forget()
+    {
+        m_count = 0;
+        if (++m_generation != 0) return;
+        for (Slot& slot : m_slots) slot.generation = 0;  // the count came round
+        m_generation = 1;
+    }
+    const Answer* Find(const Key& key) const
+    {
+        if (m_slots.empty()) return nullptr;
+        for (size_t i = start(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.generation != m_generation) return nullptr;
+            if (slot.key == key) return &slot.answer;
         }
+    }
+    void Add(const Key& key, const Answer& answer)
+    {
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        place(key, answer);
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint32_t generation = 0;
+        Answer answer;
     };
-    std::unordered_map<Try, int, TryHash> answers;  // of the match under way
+    static constexpr size_t kFirstSize = 1024;
+
+    size_t start(const Key& key) const
+    {
+        size_t h = std::hash<const void*>()(key.element) * 0x9E3779B97F4A7C15ull;
+        h ^= std::hash<const void*>()(key.part) + (h << 6) + (h >> 2);
+        h = h * 4 + (key.pseudo ? 2 : 0) + (key.ancestor ? 1 : 0);
+        return (h ^ (h >> 29)) & (m_slots.size() - 1);
+    }
+    void place(const Key& key, const Answer& answer)
+    {
+        size_t i = start(key);
+        while (m_slots[i].generation == m_generation) i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot{key, m_generation, answer};
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max(kFirstSize, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.generation == m_generation) place(slot.key, slot.answer);
+    }
+
+    std::vector<Slot> m_slots;  // a power of two long
+    uint32_t m_generation = 1;  // slots of another generation are free
+    size_t m_count = 0;
+};
+
+struct SelectorBudget {
+    size_t spent = 0;  // steps taken inside selectors with combinators
+    int nested = 0;    // selector matches under way on the stack
+    MatchAnswers answers;
 };
 
 template <class Base> class Budgeted : public Base {
@@ -235,18 +295,37 @@ public:
         }
         if (!inner) {
             if (!selector.m_left) return Base::select(selector, apply_pseudo);
-            m_work->answers.clear();  // a new match: the last one's answers (and elements) are gone
+            m_work->answers.Forget();  // the last match's answers, and the elements they name
             PvScopedValue<int> nested(m_work->nested, 1);
             return Base::select(selector, apply_pseudo);
         }
-        const SelectorBudget::Try key{this, &selector, apply_pseudo};
-        if (const auto it = m_work->answers.find(key); it != m_work->answers.end()) return it->second;
+        const MatchAnswers::Key key{this, &selector, apply_pseudo, false};
+        if (const MatchAnswers::Answer* known = m_work->answers.Find(key)) return known->result;
         PvScopedValue<int> nested(m_work->nested, m_work->nested + 1);
-        const int result = Base::select(selector, apply_pseudo);
-        m_work->answers.emplace(key, result);
-        return result;
+        MatchAnswers::Answer answer;
+        answer.result = Base::select(selector, apply_pseudo);
+        m_work->answers.Add(key, answer);
+        return answer.result;
     }
     using Base::select;
+
+    // The nearest ancestor that matches the part: the parent, or the parent's nearest one.
+    litehtml::element::ptr find_ancestor(const litehtml::css_selector& selector, bool apply_pseudo,
+                                         bool* is_pseudo) override
+    {
+        if (m_work->nested == 0) return Base::find_ancestor(selector, apply_pseudo, is_pseudo);
+        const MatchAnswers::Key key{this, &selector, apply_pseudo, true};
+        MatchAnswers::Answer answer;
+        if (const MatchAnswers::Answer* known = m_work->answers.Find(key)) {
+            answer = *known;
+        } else {
+            answer.found = Base::find_ancestor(selector, apply_pseudo, &answer.foundPseudo).get();
+            m_work->answers.Add(key, answer);
+        }
+        if (!answer.found) return nullptr;
+        if (is_pseudo) *is_pseudo = answer.foundPseudo;
+        return answer.found->shared_from_this();
+    }
 
 private:
     SelectorBudget* m_work;
