@@ -165,26 +165,49 @@ TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
     }
 }
 
+namespace {
+
+std::string HtmlSeed(const char* name)
+{
+    std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What a page shows in a 400 x 300 pane, and the selector work it cost.
+struct Shown {
+    size_t selectorWork;
+    std::string text;
+    bool redAtTop;
+};
+
+Shown Show(const std::string& html)
+{
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    page.Layout(400, 300);
+    Canvas canvas(400, 300);
+    canvas.draw(html);
+    return {page.SelectorWork(), page.Text(), canvas.any(CRect(0, 0, 400, 100), reddish)};
+}
+
+constexpr const char* kHostileSelectorSeeds[] = {
+    "descendant-selector-over-nested-divs", "sibling-selector-over-siblings", "mixed-combinators-over-nested-lists"};
+
+}  // namespace
+
 // A selector of many parts over a deep or wide page would take the engine minutes to match
 // (each part tries every ancestor or earlier sibling again): its steps are bounded, the page's
 // text shows, and the rest of its style still applies. Combinators on an ordinary page match.
 TEST_F(PageTest, SelectorMatchingIsBoundedAndTheRestOfTheStyleApplies)
 {
-    for (const char* seed : {"descendant-selector-over-nested-divs", "sibling-selector-over-siblings",
-                             "mixed-combinators-over-nested-lists"}) {
+    for (const char* seed : kHostileSelectorSeeds) {
         SCOPED_TRACE(seed);
-        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + seed, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string bytes = HtmlSeed(seed);
         ASSERT_FALSE(bytes.empty());
-        const std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b>" + bytes;
-        pvhtml::Page page;
-        page.Load(html, "/data/home.htm");
-        page.Layout(400, 300);
-        EXPECT_LE(page.SelectorWork(), pvhtml::kMaxSelectorWork);
-        EXPECT_NE(page.Text().find("deep text"), std::string::npos);
-        Canvas canvas(400, 300);
-        canvas.draw(html);
-        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+        const Shown shown = Show("<style>b {color:red}</style><b><font size=7>MMMM</font></b>" + bytes);
+        EXPECT_LE(shown.selectorWork, pvhtml::kMaxSelectorWork);
+        EXPECT_NE(shown.text.find("deep text"), std::string::npos);
+        EXPECT_TRUE(shown.redAtTop);
     }
     Canvas canvas(400, 300);
     canvas.draw("<style>div p > b ~ i {color:red}</style><div><p><b>x</b><i><font size=7>MMMM</font></i></p></div>");
@@ -196,23 +219,13 @@ TEST_F(PageTest, SelectorMatchingIsBoundedAndTheRestOfTheStyleApplies)
 // A page that asks for more than the allowance even so keeps its simple rules.
 TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
 {
-    auto seed = [](const char* name) {
-        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + name, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    };
-    const std::string later = "<style>body b {color:red}</style>"
-                              "<b style=\"position:absolute;left:0;top:0\"><font size=7>MMMM</font></b>";
-    for (const char* name : {"descendant-selector-over-nested-divs", "sibling-selector-over-siblings",
-                             "mixed-combinators-over-nested-lists"}) {
-        SCOPED_TRACE(name);
-        const std::string html = seed(name) + later;
-        pvhtml::Page page;
-        page.Load(html, "/data/home.htm");
-        page.Layout(400, 300);
-        EXPECT_LT(page.SelectorWork(), pvhtml::kMaxSelectorWork / 2);
-        Canvas canvas(400, 300);
-        canvas.draw(html);
-        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+    for (const char* seed : kHostileSelectorSeeds) {
+        SCOPED_TRACE(seed);
+        const Shown shown =
+            Show(HtmlSeed(seed) + "<style>body b {color:red}</style>"
+                                  "<b style=\"position:absolute;left:0;top:0\"><font size=7>MMMM</font></b>");
+        EXPECT_LT(shown.selectorWork, pvhtml::kMaxSelectorWork / 2);
+        EXPECT_TRUE(shown.redAtTop);
     }
 
     // Twenty long rules over 200 nested divs: more than the allowance however it is matched.
@@ -221,15 +234,10 @@ TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
         html += "x" + std::to_string(rule) + " div div div div div div div div {color:blue}";
     html += "</style>";
     for (int i = 0; i < 200; ++i) html += "<div>";
-    html += "deep text";
-    pvhtml::Page page;
-    page.Load(html, "/data/home.htm");
-    page.Layout(400, 300);
-    EXPECT_EQ(page.SelectorWork(), pvhtml::kMaxSelectorWork);
-    EXPECT_NE(page.Text().find("deep text"), std::string::npos);
-    Canvas canvas(400, 300);
-    canvas.draw(html);
-    EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+    const Shown shown = Show(html + "deep text");
+    EXPECT_EQ(shown.selectorWork, pvhtml::kMaxSelectorWork);
+    EXPECT_NE(shown.text.find("deep text"), std::string::npos);
+    EXPECT_TRUE(shown.redAtTop);
 }
 
 // The page's background is drawn where the clip asks and nowhere else, so a paint of a small
