@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace pvhtml {
@@ -415,14 +416,15 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override
     {
         auto f = std::make_unique<Font>();
+        const Typeface type = typeface(
+            {firstFamily(faceName ? faceName : ""), std::max(1, size), weight, italic == litehtml::fontStyleItalic});
         LOGFONT lf{};
-        lf.lfHeight = -std::max(1, size);
-        lf.lfWeight = weight;
-        lf.lfItalic = italic == litehtml::fontStyleItalic;
+        lf.lfHeight = -type.size;
+        lf.lfWeight = type.weight;
+        lf.lfItalic = type.italic;
         lf.lfUnderline = (decoration & litehtml::font_decoration_underline) != 0;
         lf.lfStrikeOut = (decoration & litehtml::font_decoration_linethrough) != 0;
-        const std::string face = firstFamily(faceName ? faceName : "");
-        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", type.family.c_str());
         f->font.CreateFontIndirect(&lf);
         f->overline = (decoration & litehtml::font_decoration_overline) != 0;
         CDCStateGuard guard(&m_measure);
@@ -694,7 +696,42 @@ private:
         return *m_images.emplace(address, std::move(img)).first->second;
     }
 
+    struct Typeface {
+        std::string family;
+        int size;
+        int weight;
+        bool italic;
+        auto operator<=>(const Typeface&) const = default;
+    };
+
+    // The typeface asked for, or once the page has made as many as it may, the nearest one it
+    // has: the same family, weight and slant if it has those, at the closest size.
+    Typeface typeface(const Typeface& asked)
+    {
+        if (m_typefaces.count(asked) || m_typefaces.size() < kMaxPageTypefaces) {
+            m_typefaces.insert(asked);
+            return asked;
+        }
+        const Typeface* best = nullptr;
+        auto worse = [&](const Typeface& t) {
+            const bool sameStyle = t.family == asked.family && t.weight == asked.weight && t.italic == asked.italic;
+            const bool bestSameStyle =
+                best->family == asked.family && best->weight == asked.weight && best->italic == asked.italic;
+            if (sameStyle != bestSameStyle) return bestSameStyle;
+            return std::abs(t.size - asked.size) >= std::abs(best->size - asked.size);
+        };
+        for (const Typeface& t : m_typefaces)
+            if (!best || !worse(t)) best = &t;
+        return *best;
+    }
+
+public:
+    size_t TypefaceCount() const { return m_typefaces.size(); }
+    void ForgetTypefaces() { m_typefaces.clear(); }
+
+private:
     CDC m_measure;
+    std::set<Typeface> m_typefaces;  // made for the page
     std::map<Font*, std::unique_ptr<Font>> m_fonts;
     std::map<std::string, std::unique_ptr<Image>> m_images;
 };
@@ -745,6 +782,7 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_title.Empty();
     m_container->m_doc.reset();
     m_container->m_selectorWork = SelectorBudget{};
+    m_container->ForgetTypefaces();
     // The layout engine recurses once per level: a page too deep for it is flattened first, and
     // flattened further while it nests more boxes sized by their content than a layout can
     // afford (each such level multiplies the work).
@@ -817,6 +855,8 @@ std::string Page::LinkAt(int x, int y) const
 CString Page::Title() const { return m_container->m_title; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
+
+size_t Page::Typefaces() const { return m_container->TypefaceCount(); }
 
 size_t Page::ContentSizedNesting() const
 {

@@ -240,6 +240,29 @@ TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
     EXPECT_TRUE(shown.redAtTop);
 }
 
+// Every typeface a page asks for stays made for the process: a page of thousands of sizes took
+// hundreds of megabytes and tens of seconds. Past its allowance a page gets the nearest
+// typeface it already has, so the 300 px letter after 64 small sizes is drawn at the largest
+// of them; a page of a few typefaces gets each exactly.
+TEST_F(PageTest, APageMakesABoundedNumberOfTypefaces)
+{
+    std::string html = "<p>";
+    for (size_t i = 0; i < pvhtml::kMaxPageTypefaces + 200; ++i)
+        html += "<span style=\"font-family:f" + std::to_string(i) + ";font-size:" + std::to_string(i % 20 + 1) +
+                "px\">x</span>";
+    html += "</p><div style=\"font-size:300px\">M</div>";
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    const int height = page.Layout(4000, 1);
+    EXPECT_EQ(page.Typefaces(), pvhtml::kMaxPageTypefaces);
+    EXPECT_LT(height, 200);
+    EXPECT_NE(page.Text().find('M'), std::string::npos);
+
+    page.Load("<p style=\"font-size:10px\">a</p><div style=\"font-size:300px\">M</div>", "/data/home.htm");
+    EXPECT_GT(page.Layout(4000, 1), 300);
+    EXPECT_LE(page.Typefaces(), 4u);
+}
+
 // The page's background is drawn where the clip asks and nowhere else, so a paint of a small
 // part of a very wide page costs only that part.
 TEST_F(PageTest, BackgroundIsDrawnOnlyInsideTheClip)
