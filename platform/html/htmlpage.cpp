@@ -196,14 +196,6 @@ void mapCell(litehtml::element& el)
     addStyle(el, css);
 }
 
-// The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
-// for each part, again for each part before it: a selector of n parts over a path of d
-// elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
-// Within one match nothing changes, so each element is tried against each part, and each
-// element's ancestors searched for each part, once, and the answers kept for the rest of that
-// match: the cost is a few times d n. Every element of a page still counts its steps against
-// one allowance; once a page has used it up, selectors with combinators match nothing more in
-// it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
 // The answers of the match under way, in a table kept from match to match: a match makes
 // thousands of them, and allocating each one was most of its cost.
 class MatchAnswers {
@@ -278,6 +270,14 @@ private:
     size_t m_count = 0;
 };
 
+// The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
+// for each part, again for each part before it: a selector of n parts over a path of d
+// elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
+// Within one match nothing changes, so each element is tried against each part, and each
+// element's ancestors searched for each part, once, and the answers kept for the rest of that
+// match: the cost is a few times d n. Every element of a page still counts its steps against
+// one allowance; once a page has used it up, selectors with combinators match nothing more in
+// it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
 struct SelectorBudget {
     size_t spent = 0;  // steps taken inside selectors with combinators
     int nested = 0;    // selector matches under way on the stack
