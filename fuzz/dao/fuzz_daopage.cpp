@@ -8,7 +8,9 @@
 #include "grid/record/gxdaogrid.h"
 #include "fuzz/support/patched_file.h"
 #include "platform/dao/dao.h"
-#include "platform/gdi/recording.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dcguard.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/win/pvwin.h"
 #include "platform/win/win.h"
 
@@ -29,6 +31,19 @@ namespace {
 
 std::string g_path;
 std::string g_original;
+// One canvas for every input: a bitmap made, cleared and recorded into per input was a good
+// part of each run and exercised nothing of the grid.
+CDC* g_pCanvas = nullptr;
+
+void makeCanvas()
+{
+    static CBitmap bitmap;  // outlives the DC it is selected into
+    static CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateBitmap(400, 300, 1, 32, nullptr);
+    dc.SelectObject(&bitmap);
+    g_pCanvas = &dc;
+}
 
 void makeDatabase()
 {
@@ -59,6 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     PvResetWindowSystem();
     InitGridLibraryWithFactory();
     makeDatabase();
+    makeCanvas();
     return 0;
 }
 
@@ -95,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CGXDaoGrid grid(&host);
             grid.SetRecordset(&rs);
             grid.Initialize();
-            CRecordingDC dc(400, 300);
-            grid.OnGridDraw(&dc);
+            {
+                CDCClipGuard state(g_pCanvas);  // whatever a draw leaves selected or clipped
+                grid.OnGridDraw(g_pCanvas);
+            }
             const ROWCOL rows = grid.RecordCount();
             for (ROWCOL c = 1; c <= 4; ++c) grid.CellValueText(rows, c);
             grid.SetRecordset(nullptr);

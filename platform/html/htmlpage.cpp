@@ -28,7 +28,10 @@
 #include <algorithm>
 #include <exception>
 #include <cstdlib>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace pvhtml {
@@ -193,15 +196,92 @@ void mapCell(litehtml::element& el)
     addStyle(el, css);
 }
 
+// The answers of the match under way, in a table kept from match to match: a match makes
+// thousands of them, and allocating each one was most of its cost.
+class MatchAnswers {
+public:
+    struct Key {
+        const litehtml::element* element;
+        const litehtml::css_selector* part;
+        bool pseudo;
+        bool ancestor;  // the nearest ancestor matching the part, or whether the element does
+        bool operator==(const Key&) const = default;
+    };
+    struct Answer {
+        int result = litehtml::select_no_match;
+        litehtml::element* found = nullptr;
+        bool foundPseudo = false;
+    };
+
+    void Forget()
+    {
+        m_count = 0;
+        if (++m_generation != 0) return;
+        for (Slot& slot : m_slots) slot.generation = 0;  // the count came round
+        m_generation = 1;
+    }
+    const Answer* Find(const Key& key) const
+    {
+        if (m_slots.empty()) return nullptr;
+        for (size_t i = start(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.generation != m_generation) return nullptr;
+            if (slot.key == key) return &slot.answer;
+        }
+    }
+    void Add(const Key& key, const Answer& answer)
+    {
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        place(key, answer);
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint32_t generation = 0;
+        Answer answer;
+    };
+    static constexpr size_t kFirstSize = 1024;
+
+    size_t start(const Key& key) const
+    {
+        size_t h = std::hash<const void*>()(key.element) * 0x9E3779B97F4A7C15ull;
+        h ^= std::hash<const void*>()(key.part) + (h << 6) + (h >> 2);
+        h = h * 4 + (key.pseudo ? 2 : 0) + (key.ancestor ? 1 : 0);
+        return (h ^ (h >> 29)) & (m_slots.size() - 1);
+    }
+    void place(const Key& key, const Answer& answer)
+    {
+        size_t i = start(key);
+        while (m_slots[i].generation == m_generation) i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot{key, m_generation, answer};
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max(kFirstSize, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.generation == m_generation) place(slot.key, slot.answer);
+    }
+
+    std::vector<Slot> m_slots;  // a power of two long
+    uint32_t m_generation = 1;  // slots of another generation are free
+    size_t m_count = 0;
+};
+
 // The engine matches a selector with combinators by trying every ancestor (or earlier sibling)
 // for each part, again for each part before it: a selector of n parts over a path of d
 // elements costs up to d^n / n! steps, and a page of a few hundred bytes can ask for days.
-// Every element of a page counts those steps against one allowance; once a page has used it
-// up, selectors with combinators match nothing more in it, and the rest of its style (the
-// simple selectors, the default stylesheet) still applies.
+// Within one match nothing changes, so each element is tried against each part, and each
+// element's ancestors searched for each part, once, and the answers kept for the rest of that
+// match: the cost is a few times d n. Every element of a page still counts its steps against
+// one allowance; once a page has used it up, selectors with combinators match nothing more in
+// it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
 struct SelectorBudget {
     size_t spent = 0;  // steps taken inside selectors with combinators
     int nested = 0;    // selector matches under way on the stack
+    MatchAnswers answers;
 };
 
 template <class Base> class Budgeted : public Base {
@@ -209,14 +289,44 @@ public:
     Budgeted(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : Base(doc), m_work(work) {}
     int select(const litehtml::css_selector& selector, bool apply_pseudo) override
     {
-        if (selector.m_left || m_work->nested > 0) {
+        const bool inner = m_work->nested > 0;
+        if (selector.m_left || inner) {
             if (m_work->spent >= kMaxSelectorWork) return litehtml::select_no_match;
             ++m_work->spent;
         }
+        if (!inner) {
+            if (!selector.m_left) return Base::select(selector, apply_pseudo);
+            m_work->answers.Forget();  // the last match's answers, and the elements they name
+            PvScopedValue<int> nested(m_work->nested, 1);
+            return Base::select(selector, apply_pseudo);
+        }
+        const MatchAnswers::Key key{this, &selector, apply_pseudo, false};
+        if (const MatchAnswers::Answer* known = m_work->answers.Find(key)) return known->result;
         PvScopedValue<int> nested(m_work->nested, m_work->nested + 1);
-        return Base::select(selector, apply_pseudo);
+        MatchAnswers::Answer answer;
+        answer.result = Base::select(selector, apply_pseudo);
+        m_work->answers.Add(key, answer);
+        return answer.result;
     }
     using Base::select;
+
+    // The nearest ancestor that matches the part: the parent, or the parent's nearest one.
+    litehtml::element::ptr find_ancestor(const litehtml::css_selector& selector, bool apply_pseudo,
+                                         bool* is_pseudo) override
+    {
+        if (m_work->nested == 0) return Base::find_ancestor(selector, apply_pseudo, is_pseudo);
+        const MatchAnswers::Key key{this, &selector, apply_pseudo, true};
+        MatchAnswers::Answer answer;
+        if (const MatchAnswers::Answer* known = m_work->answers.Find(key)) {
+            answer = *known;
+        } else {
+            answer.found = Base::find_ancestor(selector, apply_pseudo, &answer.foundPseudo).get();
+            m_work->answers.Add(key, answer);
+        }
+        if (!answer.found) return nullptr;
+        if (is_pseudo) *is_pseudo = answer.foundPseudo;
+        return answer.found->shared_from_this();
+    }
 
 private:
     SelectorBudget* m_work;
@@ -306,14 +416,15 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override
     {
         auto f = std::make_unique<Font>();
+        const Typeface type = typeface(
+            {firstFamily(faceName ? faceName : ""), std::max(1, size), weight, italic == litehtml::fontStyleItalic});
         LOGFONT lf{};
-        lf.lfHeight = -std::max(1, size);
-        lf.lfWeight = weight;
-        lf.lfItalic = italic == litehtml::fontStyleItalic;
+        lf.lfHeight = -type.size;
+        lf.lfWeight = type.weight;
+        lf.lfItalic = type.italic;
         lf.lfUnderline = (decoration & litehtml::font_decoration_underline) != 0;
         lf.lfStrikeOut = (decoration & litehtml::font_decoration_linethrough) != 0;
-        const std::string face = firstFamily(faceName ? faceName : "");
-        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", type.family.c_str());
         f->font.CreateFontIndirect(&lf);
         f->overline = (decoration & litehtml::font_decoration_overline) != 0;
         CDCStateGuard guard(&m_measure);
@@ -585,7 +696,42 @@ private:
         return *m_images.emplace(address, std::move(img)).first->second;
     }
 
+    struct Typeface {
+        std::string family;
+        int size;
+        int weight;
+        bool italic;
+        auto operator<=>(const Typeface&) const = default;
+    };
+
+    // The typeface asked for, or once the page has made as many as it may, the nearest one it
+    // has: the same family, weight and slant if it has those, at the closest size.
+    Typeface typeface(const Typeface& asked)
+    {
+        if (m_typefaces.count(asked) || m_typefaces.size() < kMaxPageTypefaces) {
+            m_typefaces.insert(asked);
+            return asked;
+        }
+        const Typeface* best = nullptr;
+        auto worse = [&](const Typeface& t) {
+            const bool sameStyle = t.family == asked.family && t.weight == asked.weight && t.italic == asked.italic;
+            const bool bestSameStyle =
+                best->family == asked.family && best->weight == asked.weight && best->italic == asked.italic;
+            if (sameStyle != bestSameStyle) return bestSameStyle;
+            return std::abs(t.size - asked.size) >= std::abs(best->size - asked.size);
+        };
+        for (const Typeface& t : m_typefaces)
+            if (!best || !worse(t)) best = &t;
+        return *best;
+    }
+
+public:
+    size_t TypefaceCount() const { return m_typefaces.size(); }
+    void ForgetTypefaces() { m_typefaces.clear(); }
+
+private:
     CDC m_measure;
+    std::set<Typeface> m_typefaces;  // made for the page
     std::map<Font*, std::unique_ptr<Font>> m_fonts;
     std::map<std::string, std::unique_ptr<Image>> m_images;
 };
@@ -636,6 +782,7 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_title.Empty();
     m_container->m_doc.reset();
     m_container->m_selectorWork = SelectorBudget{};
+    m_container->ForgetTypefaces();
     // The layout engine recurses once per level: a page too deep for it is flattened first, and
     // flattened further while it nests more boxes sized by their content than a layout can
     // afford (each such level multiplies the work).
@@ -708,6 +855,8 @@ std::string Page::LinkAt(int x, int y) const
 CString Page::Title() const { return m_container->m_title; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
+
+size_t Page::Typefaces() const { return m_container->TypefaceCount(); }
 
 size_t Page::ContentSizedNesting() const
 {

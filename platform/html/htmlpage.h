@@ -28,6 +28,11 @@ std::string FilePathOf(const std::string& address);
 // writes; a page that needs more loses the matches of those selectors past it.
 constexpr size_t kMaxSelectorWork = 1u << 20;
 
+// Typefaces (family, size, weight, slant) one page may have made: each one made stays for the
+// process and costs tens of kilobytes and milliseconds. Plenty for any page a person writes; a
+// page that asks for more is shown with the nearest of those it has.
+constexpr size_t kMaxPageTypefaces = 64;
+
 // The stylesheet every page starts from (compiled in from resources/html/default.css).
 const char* DefaultStylesheet();
 
@@ -57,6 +62,8 @@ public:
     size_t ContentSizedNesting() const;
     // Steps its selectors with combinators took to match, at most kMaxSelectorWork.
     size_t SelectorWork() const;
+    // Typefaces made for the page, at most kMaxPageTypefaces.
+    size_t Typefaces() const;
 
 private:
     class Container;

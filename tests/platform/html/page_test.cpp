@@ -165,30 +165,102 @@ TEST_F(PageTest, NestedContentSizedBoxesAreFlattenedPastTheLimit)
     }
 }
 
+namespace {
+
+std::string HtmlSeed(const char* name)
+{
+    std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What a page shows in a 400 x 300 pane, and the selector work it cost.
+struct Shown {
+    size_t selectorWork;
+    std::string text;
+    bool redAtTop;
+};
+
+Shown Show(const std::string& html)
+{
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    page.Layout(400, 300);
+    Canvas canvas(400, 300);
+    canvas.draw(html);
+    return {page.SelectorWork(), page.Text(), canvas.any(CRect(0, 0, 400, 100), reddish)};
+}
+
+constexpr const char* kHostileSelectorSeeds[] = {
+    "descendant-selector-over-nested-divs", "sibling-selector-over-siblings", "mixed-combinators-over-nested-lists"};
+
+}  // namespace
+
 // A selector of many parts over a deep or wide page would take the engine minutes to match
 // (each part tries every ancestor or earlier sibling again): its steps are bounded, the page's
 // text shows, and the rest of its style still applies. Combinators on an ordinary page match.
 TEST_F(PageTest, SelectorMatchingIsBoundedAndTheRestOfTheStyleApplies)
 {
-    for (const char* seed : {"descendant-selector-over-nested-divs", "sibling-selector-over-siblings",
-                             "mixed-combinators-over-nested-lists"}) {
+    for (const char* seed : kHostileSelectorSeeds) {
         SCOPED_TRACE(seed);
-        std::ifstream file(std::string(PV_HTML_SEEDS) + "/" + seed, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string bytes = HtmlSeed(seed);
         ASSERT_FALSE(bytes.empty());
-        const std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b>" + bytes;
-        pvhtml::Page page;
-        page.Load(html, "/data/home.htm");
-        page.Layout(400, 300);
-        EXPECT_LE(page.SelectorWork(), pvhtml::kMaxSelectorWork);
-        EXPECT_NE(page.Text().find("deep text"), std::string::npos);
-        Canvas canvas(400, 300);
-        canvas.draw(html);
-        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+        const Shown shown = Show("<style>b {color:red}</style><b><font size=7>MMMM</font></b>" + bytes);
+        EXPECT_LE(shown.selectorWork, pvhtml::kMaxSelectorWork);
+        EXPECT_NE(shown.text.find("deep text"), std::string::npos);
+        EXPECT_TRUE(shown.redAtTop);
     }
     Canvas canvas(400, 300);
     canvas.draw("<style>div p > b ~ i {color:red}</style><div><p><b>x</b><i><font size=7>MMMM</font></i></p></div>");
     EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 300), reddish));
+}
+
+// Matching a long selector tries each element against each of its parts once, so the hostile
+// pages cost a small part of the allowance, and a combinator rule after them still matches.
+// A page that asks for more than the allowance even so keeps its simple rules.
+TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
+{
+    for (const char* seed : kHostileSelectorSeeds) {
+        SCOPED_TRACE(seed);
+        const Shown shown =
+            Show(HtmlSeed(seed) + "<style>body b {color:red}</style>"
+                                  "<b style=\"position:absolute;left:0;top:0\"><font size=7>MMMM</font></b>");
+        EXPECT_LT(shown.selectorWork, pvhtml::kMaxSelectorWork / 2);
+        EXPECT_TRUE(shown.redAtTop);
+    }
+
+    // Twenty long rules over 200 nested divs: more than the allowance however it is matched.
+    std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b><style>";
+    for (int rule = 0; rule < 20; ++rule)
+        html += "x" + std::to_string(rule) + " div div div div div div div div {color:blue}";
+    html += "</style>";
+    for (int i = 0; i < 200; ++i) html += "<div>";
+    const Shown shown = Show(html + "deep text");
+    EXPECT_EQ(shown.selectorWork, pvhtml::kMaxSelectorWork);
+    EXPECT_NE(shown.text.find("deep text"), std::string::npos);
+    EXPECT_TRUE(shown.redAtTop);
+}
+
+// Every typeface a page asks for stays made for the process: a page of thousands of sizes took
+// hundreds of megabytes and tens of seconds. Past its allowance a page gets the nearest
+// typeface it already has, so the 300 px letter after 64 small sizes is drawn at the largest
+// of them; a page of a few typefaces gets each exactly.
+TEST_F(PageTest, APageMakesABoundedNumberOfTypefaces)
+{
+    std::string html = "<p>";
+    for (size_t i = 0; i < pvhtml::kMaxPageTypefaces + 200; ++i)
+        html += "<span style=\"font-family:f" + std::to_string(i) + ";font-size:" + std::to_string(i % 20 + 1) +
+                "px\">x</span>";
+    html += "</p><div style=\"font-size:300px\">M</div>";
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    const int height = page.Layout(4000, 1);
+    EXPECT_EQ(page.Typefaces(), pvhtml::kMaxPageTypefaces);
+    EXPECT_LT(height, 200);
+    EXPECT_NE(page.Text().find('M'), std::string::npos);
+
+    page.Load("<p style=\"font-size:10px\">a</p><div style=\"font-size:300px\">M</div>", "/data/home.htm");
+    EXPECT_GT(page.Layout(4000, 1), 300);
+    EXPECT_LE(page.Typefaces(), 4u);
 }
 
 // The page's background is drawn where the clip asks and nowhere else, so a paint of a small
