@@ -1255,8 +1255,11 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
             << "focus 0x" << std::hex << inputFocus(d);
         shot(std::string(s.name).substr(0, 3) + "-search");
         key(d, XK_Escape);
-        EXPECT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000))
-            << "focus 0x" << std::hex << inputFocus(d);
+        // The dialog gone from the screen too: a click meant for the frame would otherwise land on it.
+        EXPECT_TRUE(
+            waitUntil([&] { return inputFocus(d) == frame && !viewerWindow(d, viewer, "Search Directory"); }, 20000))
+            << "focus 0x" << std::hex << inputFocus(d) << "\n"
+            << shownTitles();
     }
     closeViewer();
 }
