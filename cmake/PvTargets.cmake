@@ -11,7 +11,9 @@ endfunction()
 # pv_add_test(name SOURCES ... [DEPS ...]) — a GoogleTest program registered with CTest.
 function(pv_add_test name)
   # SERIAL: the tests run alone, for those whose timing a desktop under full load would upset
-  # (window managers answering focus requests).
+  # (window managers answering focus requests). The properties are handed on as one flat list, so
+  # no value among them may hold a list of its own: a second ENVIRONMENT entry would swallow the
+  # RUN_SERIAL that follows it.
   cmake_parse_arguments(A "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -21,5 +23,5 @@ function(pv_add_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PV_BACKEND=headless;PV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" ${serial})
+    PROPERTIES ENVIRONMENT PV_BACKEND=headless ${serial})
 endfunction()
