@@ -1,7 +1,10 @@
 // What a Page Down and a wheel notch cost the real viewer in CPU on each desktop: headless, and on
 // the SDL2 back end under Xvfb with no window manager, with openbox and with fluxbox, the keys and
 // the wheel given by XTEST as a user gives them. The directory of 2,000 people; every X figure is
-// also given as a ratio against headless measured in the same run (x_headless).
+// also given as a ratio against headless measured in the same run. Headless runs twice: its steps
+// back to back on the test clock (hot caches), and paced on the wall clock with the X runs' gap
+// between steps (PV_REAL_TIME), which is what a desktop's steps meet. x_headless is against the
+// paced run, x_headless_hot against the other.
 //     bench_desktops
 
 #include "tests/e2e/x11_desktop.h"
@@ -96,17 +99,20 @@ pid_t startViewer(const std::vector<std::string>& env)
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 // The CPU a whole headless run takes with `presses` steps of the kind after the directory shows.
-double headlessRun(const Kind& k, int presses)
+// Paced, the waits pass on the wall clock, and a run without steps idles as long as the steps take.
+double headlessRun(const Kind& k, int presses, bool paced)
 {
     const fs::path script = scratch() / "script.txt";
     std::ofstream out(script);
     out << "wait 1500\nkey F5\nwait 300\nkey ENTER\nwait 300\n";
     for (int i = 0; i < presses; ++i) out << k.scriptLine(i) << "wait " << kGapMs << "\n";
+    if (paced && presses == 0) out << "wait " << kGapMs * kPresses << "\n";
     out << "quit\n";
     out.close();
     static std::vector<std::string> env;
     env = {"PV_BACKEND=headless", "PV_SCREEN=1280x1024", "PV_REGISTRY_DIR=" + (scratch() / "registry").string(),
            "PV_SCRIPT=" + script.string()};
+    if (paced) env.push_back("PV_REAL_TIME=1");
     const pid_t pid = startViewer(env);
     int status = 0;
     rusage use{};
@@ -116,16 +122,17 @@ double headlessRun(const Kind& k, int presses)
 
 // Per step: the least run with the steps less the least run without them (start-up cancels out;
 // the least of each, as a busy machine only ever adds).
-double headlessPerStep(const Kind& k)
+double headlessPerStep(const Kind& k, bool paced)
 {
+    const int steps = paced ? kPresses : kStepsHeadless;
     double with = -1, without = -1;
     for (int r = 0; r < kRunsHeadless; ++r) {
-        const double w = headlessRun(k, kStepsHeadless), wo = headlessRun(k, 0);
+        const double w = headlessRun(k, steps, paced), wo = headlessRun(k, 0, paced);
         if (w < 0 || wo < 0) return -1;
         if (with < 0 || w < with) with = w;
         if (without < 0 || wo < without) without = wo;
     }
-    return (with - without) / kStepsHeadless;
+    return (with - without) / steps;
 }
 
 // The CPU a process has used so far, all its threads, to the nanosecond (the scheduler's own
@@ -218,24 +225,26 @@ double desktopPerStep(const std::string& wmName, const Kind& k)
     return per;
 }
 
-std::map<std::string, double> g_headless;
+std::map<std::string, double> g_headless, g_headlessHot;
 
 void registerAll()
 {
     for (const Kind& k : kKinds)
-        benchmark::RegisterBenchmark((std::string("BM_") + k.name + "/headless").c_str(),
-                                     [&k](benchmark::State& state) {
-                                         double per = 0;
-                                         for (auto _ : state) {
-                                             per = headlessPerStep(k);
-                                             if (per <= 0) return state.SkipWithError("the headless run failed");
-                                             state.SetIterationTime(per);
-                                         }
-                                         g_headless[k.name] = per;
-                                     })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (const bool paced : {false, true})
+            benchmark::RegisterBenchmark(
+                (std::string("BM_") + k.name + (paced ? "/headless-paced" : "/headless")).c_str(),
+                [&k, paced](benchmark::State& state) {
+                    double per = 0;
+                    for (auto _ : state) {
+                        per = headlessPerStep(k, paced);
+                        if (per <= 0) return state.SkipWithError("the headless run failed");
+                        state.SetIterationTime(per);
+                    }
+                    (paced ? g_headless : g_headlessHot)[k.name] = per;
+                })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     for (const char* wm : {"", "openbox", "fluxbox"})
         for (const Kind& k : kKinds) {
             const std::string desk = *wm ? wm : "no-wm";
@@ -250,6 +259,8 @@ void registerAll()
                                                  state.SetIterationTime(per);
                                                  if (g_headless[k.name] > 0)
                                                      state.counters["x_headless"] = per / g_headless[k.name];
+                                                 if (g_headlessHot[k.name] > 0)
+                                                     state.counters["x_headless_hot"] = per / g_headlessHot[k.name];
                                              }
                                          })
                 ->Iterations(1)

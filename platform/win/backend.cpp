@@ -320,7 +320,10 @@ Backend& CurrentBackend()
     }
     if (!b) {
         b = std::make_unique<HeadlessBackend>();
-        if (!PvTestClockActive()) PvSetTestClock(kHeadlessClockStart);
+        // PV_REAL_TIME: a script's waits pass on the wall clock, so that a benchmark paces its
+        // steps as a user does (caches cool between them, as they do on a desktop).
+        const char* real = std::getenv("PV_REAL_TIME");
+        if (!PvTestClockActive() && !(real && std::strcmp(real, "1") == 0)) PvSetTestClock(kHeadlessClockStart);
     }
     g_headless = std::strcmp(b->name(), "headless") == 0;
     // SDL turns the signal into its quit event itself.
