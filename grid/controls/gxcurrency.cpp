@@ -94,8 +94,8 @@ void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap)
     attrStyle.SetControl(WORD(GX_IDS_CTRL_MASKEDIT)).SetUserAttribute(GX_IDS_UA_INPUTMASK, "##AAAA#");
     pStylesMap->AddUserAttribute(GX_IDS_UA_CURRENCYATTRIBUTES, &attrStyle);
     CString sPos, sNeg;
-    sPos.LoadString(20065);
-    sNeg.LoadString(20064);
+    sPos.LoadString(GX_IDS_CURRENCY_POS_FORMATS);
+    sNeg.LoadString(GX_IDS_CURRENCY_NEG_FORMATS);
     CGXStyle posStyle;
     posStyle.SetControl(WORD(GX_IDS_CTRL_ZEROBASED_EX)).SetChoiceList(sPos);
     pStylesMap->AddUserAttribute(GX_IDS_UA_CURRENCYPOSFORMAT, &posStyle);

@@ -9,6 +9,7 @@
 #include "grid/controls/gxtabcombo.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxgrid.h"
+#include "grid/core/gxids.h"
 #include "grid/core/gxlibdata.h"
 #include "grid/core/gxstyle.h"
 #include "grid/core/gxstymap.h"
@@ -107,15 +108,15 @@ void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap)
         return style;
     };
     CString sNoEdit;
-    sNoEdit.LoadString(20060);
+    sNoEdit.LoadString(GX_IDS_DATETIME_NOEDIT_CHOICES);
     CGXStyle noEdit;
     noEdit.SetControl(WORD(GX_IDS_CTRL_CHECKLIST_COMBOBOX)).SetChoiceList(sNoEdit);
     pStylesMap->AddUserAttribute(GX_IDS_UA_DATENOEDIT, &noEdit);
     pStylesMap->AddUserAttribute(GX_IDS_UA_DATEMIN, nullptr);
     pStylesMap->AddUserAttribute(GX_IDS_UA_DATEMAX, nullptr);
-    const CGXStyle mode = tabbed(20061);
+    const CGXStyle mode = tabbed(GX_IDS_DATETIME_VALIDMODE_CHOICES);
     pStylesMap->AddUserAttribute(GX_IDS_UA_DATEVALIDMODE, &mode);
-    const CGXStyle type = tabbed(20062);
+    const CGXStyle type = tabbed(GX_IDS_DATETIME_FORMAT_CHOICES);
     pStylesMap->AddUserAttribute(GX_IDS_UA_DATEFORMATTYPE, &type);
     pStylesMap->AddUserAttribute(GX_IDS_UA_CUSTOMFORMAT, nullptr);
     CGXStyle check;

@@ -1,3 +1,4 @@
+#include "grid/core/gxids.h"
 #include "grid/core/gxlibdata.h"
 
 #include <algorithm>
@@ -22,15 +23,26 @@ const char GX_MDIFRAMECLASS[] = "GxMdiFrame";
 
 namespace {
 
+// clang-format off
 const UINT kTextIds[gxTextCount] = {
-    20139, 20140, 20141, 20142, 20143, 20144, 20145, 20146,  // long operations
-    20162, 20163, 20164, 20165,                              // move and insert commands
-    20147, 20148, 20150, 20180, 20151, 20152,                // copy, cut, clear, paste
-    20154, 20155, 20156, 20157,                              // paste, replace, search
-    20172, 20173, 20169, 20168,                              // resize, freeze
-    20174, 20175, 20178, 20179,                              // current cell, clipboard, copy, move
+    // long operations
+    GX_IDS_REDOING, GX_IDS_UNDOING, GX_IDS_GENERATING_UNDO, GX_IDS_STORING_CELLS,
+    GX_IDS_RESTORING_CELLS, GX_IDS_CMD_CELLS, GX_IDS_REMOVING_ROWS, GX_IDS_REMOVING_COLS,
+    // move and insert commands
+    GX_IDS_CMD_MOVEROWS, GX_IDS_CMD_MOVECOLS, GX_IDS_CMD_INSERTROWS, GX_IDS_CMD_INSERTCOLS,
+    // copy, cut, clear, paste
+    GX_IDS_COPYING_TEXT, GX_IDS_COPYING_INTERNAL, GX_IDS_CMD_CUT, GX_IDS_CMD_CLEARCELLS,
+    GX_IDS_CUTTING_DATA, GX_IDS_PASTING_DATA,
+    // paste, replace, search
+    GX_IDS_CMD_PASTE, GX_IDS_REPLACING_VALUES, GX_IDS_CMD_REPLACEALL, GX_IDS_SEARCHING_VALUES,
+    // resize, freeze
+    GX_IDS_RESIZING_ROWS, GX_IDS_RESIZING_COLS, GX_IDS_CMD_FREEZEROWS, GX_IDS_CMD_FREEZECOLS,
+    // current cell, clipboard, copy, move
+    GX_IDS_CMD_CURRENTCELL, GX_IDS_CLIPBOARD_SIZE, GX_IDS_CMD_COPY, GX_IDS_CMD_MOVE,
 };
-const UINT kLongOpTextIds[gxLongOpTextCount] = {20081, 20075, 20076, 20077};
+// clang-format on
+const UINT kLongOpTextIds[gxLongOpTextCount] = {GX_IDS_ABORT_QUESTION, GX_IDS_PROCESSING, GX_IDS_DONE,
+                                                GX_IDS_PRESS_ESC};
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "grid/core/gxids.h"
 #include "grid/core/gxprop.h"
 
 #include <cstring>
@@ -143,8 +144,9 @@ CGXProperties::CGXProperties()
         UINT id;
         const char* text;
     } borders[5] = {
-        {51006, "Invert Thin."},  {51007, "Invert Thick."}, {51008, "Thin Border."},
-        {51009, "Thick Border."}, {20059, "No Border."},
+        {GX_IDS_CURRENTCELL_INVERTTHIN, "Invert Thin."}, {GX_IDS_CURRENTCELL_INVERTTHICK, "Invert Thick."},
+        {GX_IDS_CURRENTCELL_THINBORDER, "Thin Border."}, {GX_IDS_CURRENTCELL_THICKBORDER, "Thick Border."},
+        {GX_IDS_CURRENTCELL_NOBORDER, "No Border."},
     };
     for (int i = 0; i < 5; i++) m_sBorderTexts[i] = LoadText(borders[i].id, borders[i].text);
 

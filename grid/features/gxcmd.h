@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/core/gxids.h"
 #include "grid/core/gxrange.h"
 #include "grid/core/gxstyle.h"
 #include "platform/base/CObject.h"
@@ -69,64 +70,64 @@ template <class T> struct GXLineValues {
 };
 
 class CGXSetRowHeightCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetRowHeightCmd, 20158)
+    GX_DECLARE_COMMAND(CGXSetRowHeightCmd, GX_IDS_CMD_ROWHEIGHTS)
     CGXSetRowHeightCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines{nFirst, nLast, std::unique_ptr<int[]>(anOld)}
     {}
     GXLineValues<int> m_lines;
 };
 
 class CGXSetColWidthCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetColWidthCmd, 20159)
+    GX_DECLARE_COMMAND(CGXSetColWidthCmd, GX_IDS_CMD_COLWIDTHS)
     CGXSetColWidthCmd(ROWCOL nFirst, ROWCOL nLast, int* anOld) : m_lines{nFirst, nLast, std::unique_ptr<int[]>(anOld)}
     {}
     GXLineValues<int> m_lines;
 };
 
 class CGXHideRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXHideRowsCmd, 20170)
+    GX_DECLARE_COMMAND(CGXHideRowsCmd, GX_IDS_CMD_HIDEROWS)
     CGXHideRowsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines{nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
     GXLineValues<BOOL> m_lines;
 };
 
 class CGXHideColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXHideColsCmd, 20171)
+    GX_DECLARE_COMMAND(CGXHideColsCmd, GX_IDS_CMD_HIDECOLS)
     CGXHideColsCmd(ROWCOL nFirst, ROWCOL nLast, BOOL* abOld) : m_lines{nFirst, nLast, std::unique_ptr<BOOL[]>(abOld)} {}
     GXLineValues<BOOL> m_lines;
 };
 
 class CGXSetDefaultRowHeightCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetDefaultRowHeightCmd, 20160)
+    GX_DECLARE_COMMAND(CGXSetDefaultRowHeightCmd, GX_IDS_CMD_DEFAULTROWHEIGHT)
     explicit CGXSetDefaultRowHeightCmd(int nOld) : m_nOld(nOld) {}
     int m_nOld;
 };
 
 class CGXSetDefaultColWidthCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetDefaultColWidthCmd, 20161)
+    GX_DECLARE_COMMAND(CGXSetDefaultColWidthCmd, GX_IDS_CMD_DEFAULTCOLWIDTH)
     explicit CGXSetDefaultColWidthCmd(int nOld) : m_nOld(nOld) {}
     int m_nOld;
 };
 
 class CGXMoveRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXMoveRowsCmd, 20162)
+    GX_DECLARE_COMMAND(CGXMoveRowsCmd, GX_IDS_CMD_MOVEROWS)
     CGXMoveRowsCmd(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) : m_nFirst(nFirst), m_nLast(nLast), m_nDest(nDest) {}
     ROWCOL m_nFirst, m_nLast, m_nDest;
 };
 
 class CGXMoveColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXMoveColsCmd, 20163)
+    GX_DECLARE_COMMAND(CGXMoveColsCmd, GX_IDS_CMD_MOVECOLS)
     CGXMoveColsCmd(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) : m_nFirst(nFirst), m_nLast(nLast), m_nDest(nDest) {}
     ROWCOL m_nFirst, m_nLast, m_nDest;
 };
 
 // Takes back an insertion.
 class CGXRemoveRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXRemoveRowsCmd, 20164)
+    GX_DECLARE_COMMAND(CGXRemoveRowsCmd, GX_IDS_CMD_INSERTROWS)
     CGXRemoveRowsCmd(ROWCOL nFirst, ROWCOL nLast) : m_nFirst(nFirst), m_nLast(nLast) {}
     ROWCOL m_nFirst, m_nLast;
 };
 
 class CGXRemoveColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXRemoveColsCmd, 20165)
+    GX_DECLARE_COMMAND(CGXRemoveColsCmd, GX_IDS_CMD_INSERTCOLS)
     CGXRemoveColsCmd(ROWCOL nFirst, ROWCOL nLast) : m_nFirst(nFirst), m_nLast(nLast) {}
     ROWCOL m_nFirst, m_nLast;
 };
@@ -155,25 +156,25 @@ struct GXRemovedLines {
 };
 
 class CGXInsertRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXInsertRowsCmd, 20145)
+    GX_DECLARE_COMMAND(CGXInsertRowsCmd, GX_IDS_REMOVING_ROWS)
     explicit CGXInsertRowsCmd(GXRemovedLines&& lines) : m_lines(std::move(lines)) {}
     GXRemovedLines m_lines;
 };
 
 class CGXInsertColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXInsertColsCmd, 20146)
+    GX_DECLARE_COMMAND(CGXInsertColsCmd, GX_IDS_REMOVING_COLS)
     explicit CGXInsertColsCmd(GXRemovedLines&& lines) : m_lines(std::move(lines)) {}
     GXRemovedLines m_lines;
 };
 
 class CGXSetCoveredCellsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetCoveredCellsCmd, 20166)
+    GX_DECLARE_COMMAND(CGXSetCoveredCellsCmd, GX_IDS_CMD_COVERCELLS)
     CGXSetCoveredCellsCmd(ROWCOL t, ROWCOL l, ROWCOL b, ROWCOL r) : m_range(t, l, b, r) {}
     CGXCellRange m_range;
 };
 
 class CGXSetStyleRangeCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetStyleRangeCmd, 20167)
+    GX_DECLARE_COMMAND(CGXSetStyleRangeCmd, GX_IDS_CMD_SETSTYLES)
     CGXSetStyleRangeCmd(const CGXCellRange& range, int nType, CObArray* pStyles)
         : m_range(range), m_nType(nType), m_styles(pStyles)
     {}
@@ -183,40 +184,40 @@ class CGXSetStyleRangeCmd : public CGXCommand {
 };
 
 class CGXSetFrozenRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetFrozenRowsCmd, 20169)
+    GX_DECLARE_COMMAND(CGXSetFrozenRowsCmd, GX_IDS_CMD_FREEZEROWS)
     CGXSetFrozenRowsCmd(ROWCOL nFrozen, ROWCOL nHeader) : m_nFrozen(nFrozen), m_nHeader(nHeader) {}
     ROWCOL m_nFrozen, m_nHeader;
 };
 
 class CGXSetFrozenColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetFrozenColsCmd, 20168)
+    GX_DECLARE_COMMAND(CGXSetFrozenColsCmd, GX_IDS_CMD_FREEZECOLS)
     CGXSetFrozenColsCmd(ROWCOL nFrozen, ROWCOL nHeader) : m_nFrozen(nFrozen), m_nHeader(nHeader) {}
     ROWCOL m_nFrozen, m_nHeader;
 };
 
 class CGXMoveDataRowsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXMoveDataRowsCmd, 20181)
+    GX_DECLARE_COMMAND(CGXMoveDataRowsCmd, GX_IDS_SORT_ROWS)
     CGXMoveDataRowsCmd(const CGXCellRange& range, CDWordArray* pOrder) : m_range(range), m_pOrder(pOrder) {}
     CGXCellRange m_range;
     std::unique_ptr<CDWordArray> m_pOrder;
 };
 
 class CGXMoveDataColsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXMoveDataColsCmd, 20182)
+    GX_DECLARE_COMMAND(CGXMoveDataColsCmd, GX_IDS_SORT_COLS)
     CGXMoveDataColsCmd(const CGXCellRange& range, CDWordArray* pOrder) : m_range(range), m_pOrder(pOrder) {}
     CGXCellRange m_range;
     std::unique_ptr<CDWordArray> m_pOrder;
 };
 
 class CGXChangeStylesMapCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXChangeStylesMapCmd, 20185)
+    GX_DECLARE_COMMAND(CGXChangeStylesMapCmd, GX_IDS_CMD_STYLESMAP)
     explicit CGXChangeStylesMapCmd(CGXStylesMap* pMap);
     ~CGXChangeStylesMapCmd() override;
     std::unique_ptr<CGXStylesMap> m_pStylesMap;
 };
 
 class CGXChangePropertiesCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXChangePropertiesCmd, 20186)
+    GX_DECLARE_COMMAND(CGXChangePropertiesCmd, GX_IDS_CMD_PROPERTIES)
     explicit CGXChangePropertiesCmd(CGXProperties* pProps);
     ~CGXChangePropertiesCmd() override;
     std::unique_ptr<CGXProperties> m_pProperties;
@@ -238,7 +239,7 @@ public:
 // A move of the source block to the destination: executed, it moves the block back and puts the
 // cells the move had overwritten back (gxdirectcopy.cpp).
 class CGXMoveCellsCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXMoveCellsCmd, 20179)
+    GX_DECLARE_COMMAND(CGXMoveCellsCmd, GX_IDS_CMD_MOVE)
     CGXMoveCellsCmd(const CGXCellRange& source, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pUndoInfo)
         : m_source(source), m_nDestRow(nDestRow), m_nDestCol(nDestCol), m_pUndoInfo(pUndoInfo)
     {}
@@ -250,7 +251,7 @@ class CGXMoveCellsCmd : public CGXCommand {
 // Takes back a change of a range name: sets the former range again, or deletes a name that was
 // new. A deletion is taken back by putting the name back with what the extra object recorded.
 class CGXSetRangeNameCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXSetRangeNameCmd, 20188)
+    GX_DECLARE_COMMAND(CGXSetRangeNameCmd, GX_IDS_CMD_SETRANGENAME)
     CGXSetRangeNameCmd(LPCTSTR pszName, BOOL bHadRange, const CGXCellRange& range)
         : m_sName(pszName ? pszName : ""), m_bHadRange(bHadRange), m_range(range)
     {}
@@ -260,7 +261,7 @@ class CGXSetRangeNameCmd : public CGXCommand {
 };
 
 class CGXDeleteRangeNameCmd : public CGXCommand {
-    GX_DECLARE_COMMAND(CGXDeleteRangeNameCmd, 20189)
+    GX_DECLARE_COMMAND(CGXDeleteRangeNameCmd, GX_IDS_CMD_DELETERANGENAME)
     CGXDeleteRangeNameCmd(LPCTSTR pszName, const CGXCellRange& range, CObject* pExtra)
         : m_sName(pszName ? pszName : ""), m_range(range), m_pExtra(pExtra)
     {}
