@@ -257,7 +257,8 @@ CString CBuildHtm::ExpandTemplate()
     std::string text;
     const CString error = templateReadError(readTemplate(path, text), path);
     if (!error.IsEmpty()) {
-        ReportError(error);
+        // Every page is built from this file: its fault is told with the first page only.
+        if (IsLocalMode()) FaultBoxOnce(error, MB_OK | MB_ICONEXCLAMATION);
         return CString();
     }
     Source source(*this);

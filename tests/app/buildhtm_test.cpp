@@ -296,6 +296,29 @@ TEST_F(BuildHtmTest, ATemplateFaultIsToldOnceASession)
     PvResetDirectoryFaults();  // the next session
     build(2);
     EXPECT_EQ(boxTexts(), once);
+
+    // A template that cannot be used at all: the same, whatever page is asked for.
+    const std::string tmpl = dataPath + "dyntemplate.det";
+    const std::string huge = "<HTML>" + std::string((16u << 20) + 1, 'x') + "</HTML>";
+    const struct {
+        const char* name;
+        const std::string* text;  // null: no template
+        std::string told;
+    } unusable[] = {
+        {"missing", nullptr, "Error opening the template file: " + tmpl},
+        {"over 16 MB", &huge,
+         "Error reading the template file: " + tmpl +
+             "\nThe file is larger than 16 MB, far more than a details page can be built from."},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.name);
+        fs::remove(tmpl);
+        if (u.text) writeTemplate(*u.text);
+        PvResetDirectoryFaults();
+        boxes.clear();
+        for (long key : {1, 2, 1}) EXPECT_EQ(build(key), "");
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{u.told});
+    }
 }
 
 // A related list that runs into a damaged page of the directory database: the page keeps the
