@@ -128,6 +128,7 @@ public:
             // one nothing would change on screen: the window goes out of sight until the program
             // restores it.
             SDL_MinimizeWindow(it->second);
+            m_minimizedAt = GetTickCount();
             return;
         }
         bool show = w && IsTopLevel(w) && (w->style & WS_VISIBLE) && !w->minimized;
@@ -407,6 +408,7 @@ private:
     std::map<HWND, Damage> m_dirty;
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     HWND m_focusGiven = nullptr;        // the window last given the desktop's keyboard focus
+    DWORD m_minimizedAt = 0;            // when a window manager was last asked to minimise one of ours
     unsigned long m_offerTime = 0;      // the server time of the window manager's latest focus offer
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
@@ -555,6 +557,18 @@ private:
         syncInputFocus();
     }
 
+    // A window manager that minimises one of our windows may leave the keyboard to nobody, even
+    // when another of ours had just been given it (fluxbox does, when its own idea of the focused
+    // window lags behind). Right after a minimise of ours, a focus gone to nobody goes back to the
+    // active window at the next flush; at any other time it is the user's doing and stays.
+    void focusLost(HWND h)
+    {
+        static constexpr DWORD kAfterMinimizeMs = 2000;
+        if (h != m_focusGiven || !x11::WindowManagerRunning() || GetTickCount() - m_minimizedAt > kAfterMinimizeMs)
+            return;
+        if (x11::FocusedWindow() == 0) m_focusGiven = nullptr;
+    }
+
     // A click: without a window manager the window clicked takes the keyboard; with one, the
     // window manager gives it and we only ask for a window it has not given it to.
     void clicked(HWND h)
@@ -655,7 +669,10 @@ private:
             // (capture) alone.
             case SDL_WINDOWEVENT_FOCUS_GAINED: focusOffered(h); break;
             case SDL_WINDOWEVENT_TAKE_FOCUS: takeFocusOffered(h); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: CancelCaptureOf(h); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                CancelCaptureOf(h);
+                focusLost(h);
+                break;
             case SDL_WINDOWEVENT_MOVED: {
                 Wnd* w = W(h);
                 if (w && (w->rc.left != e.window.data1 || w->rc.top != e.window.data2))
