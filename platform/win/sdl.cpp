@@ -258,6 +258,9 @@ public:
         flush();
         DWORD budget = 0;
         if (TimeBudget(&budget)) timeout = std::min(timeout, budget);
+        // A click that did not make its window active: the active one takes the keyboard when
+        // the click's wait is over.
+        if (m_clicked) timeout = std::min<DWORD>(timeout, kClickActivationMs);
         // A script's wait that has already passed (the step before it took longer) lets the
         // next line run now: the script's clock never waits for outside events.
         else if (ScriptedRun() && !ScriptExhausted())
@@ -409,7 +412,10 @@ private:
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     HWND m_focusGiven = nullptr;        // the window last given the desktop's keyboard focus
     DWORD m_minimizedAt = 0;            // when a window manager was last asked to minimise one of ours
-    unsigned long m_offerTime = 0;      // the server time of the window manager's latest focus offer
+    HWND m_clicked = nullptr;           // clicked, given the keyboard, and not yet made active
+    DWORD m_clickedAt = 0;
+    static constexpr DWORD kClickActivationMs = 250;
+    unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
 
@@ -535,6 +541,12 @@ private:
     void syncInputFocus()
     {
         HWND active = Input().active;
+        if (m_clicked && (active == m_clicked || GetTickCount() - m_clickedAt >= kClickActivationMs))
+            m_clicked = nullptr;
+        // A click gave its window the keyboard and its activation is still on its way through
+        // the queue: handing the keyboard back to the window active before would start a focus
+        // ping-pong between the two.
+        if (m_clicked) return;
         if (!active || active == m_focusGiven) return;
         Wnd* w = W(active);
         auto it = m_windows.find(active);
@@ -548,7 +560,9 @@ private:
     {
         Wnd* w = W(h);
         if (!w || isPopupMenu(w)) return;
-        if (IsWindowEnabled(h)) {
+        // A window we minimised is not to be made active again: a window manager that has not
+        // yet hidden it may still hand it the focus it is taking away from it.
+        if (IsWindowEnabled(h) && !w->minimized) {
             m_focusGiven = h;
             if (GetActiveWindow() != h) SetActiveWindow(h);
             return;
@@ -577,6 +591,10 @@ private:
         auto it = m_windows.find(h);
         if (!w || isPopupMenu(w) || !IsWindowEnabled(h) || it == m_windows.end()) return;
         if (!x11::WindowManagerRunning() || m_focusGiven != h) giveInputFocus(h, it->second);
+        if (h != Input().active) {
+            m_clicked = h;
+            m_clickedAt = GetTickCount();
+        }
     }
 
     HWND hwndOf(Uint32 id)
