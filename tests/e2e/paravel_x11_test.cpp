@@ -1226,6 +1226,7 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
     struct Step {
         const char* name;
         std::function<void()> open, close;
+        bool openedAgain = false;  // a second try when the first showed nothing
     };
     const int kLetterE[] = {393, 61}, kGrid[] = {600, 300};
     const Step steps[] = {
@@ -1241,12 +1242,18 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
              }},
         {.name = "context menu of the grid",
          .open = [&] { clickIn(d, frame, kGrid[0], kGrid[1], 3); },
-         .close = [&] { key(d, XK_Escape); }},
+         .close = [&] { key(d, XK_Escape); },
+         .openedAgain = true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.open();
-        ASSERT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 20000));
+        // Now and then, mostly under openbox, a right-click never reaches the viewer at all: it
+        // receives no button event from the server. A user clicks again, and so does the test,
+        // once.
+        const bool shown = waitUntil([&] { return popupShown(d, viewer); }, s.openedAgain ? 3000 : 20000) ||
+                           (s.openedAgain && (s.open(), waitUntil([&] { return popupShown(d, viewer); }, 20000)));
+        ASSERT_TRUE(shown);
         shot(std::string(s.name).substr(0, 3) + "-open");
         s.close();
         ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 20000));
