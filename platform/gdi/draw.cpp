@@ -534,13 +534,15 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     RecordScope rs(dc, "Ellipse");
     rs.set(RECT{x1, y1, x2, y2}, dc->st.brush ? dc->st.brush->color : 0, dc->st.pen ? dc->st.pen->color : 0);
     const RECT d = LpToDpRect(dc, RECT{x1, y1, x2, y2});
-    if (d.right - d.left < 1 || d.bottom - d.top < 1) return TRUE;
+    if (d.right <= d.left || d.bottom <= d.top) return TRUE;
     paintPath(
         dc,
         [&](cairo_t* cr) {
             cairo_save(cr);
-            cairo_translate(cr, (d.left + d.right) / 2.0, (d.top + d.bottom) / 2.0);
-            cairo_scale(cr, std::max(0.5, (d.right - d.left - 1) / 2.0), std::max(0.5, (d.bottom - d.top - 1) / 2.0));
+            // In doubles: device edges near the ends of int would overflow as sums.
+            const double l = d.left, t = d.top, r = d.right, b = d.bottom;
+            cairo_translate(cr, (l + r) / 2.0, (t + b) / 2.0);
+            cairo_scale(cr, std::max(0.5, (r - l - 1) / 2.0), std::max(0.5, (b - t - 1) / 2.0));
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
             cairo_restore(cr);

@@ -98,6 +98,16 @@ std::string FilePathOf(const std::string& address)
 
 namespace {
 
+// A hostile page's layout reaches the ends of int (a box at -2^31 with a width of -2^31): its
+// edges are worked out in 64 bits and held to a range no device needs more than.
+constexpr long long kCoordLimit = 1LL << 28;
+int clampCoord(long long v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+CRect rectOf(long long x, long long y, long long cx, long long cy)
+{
+    return CRect(clampCoord(x), clampCoord(y), clampCoord(x + cx), clampCoord(y + cy));
+}
+CRect rectOf(const litehtml::position& p) { return rectOf(p.x, p.y, p.width, p.height); }
+
 std::string attr(const litehtml::element& el, const char* name)
 {
     const char* v = el.get_attr(name);
@@ -464,7 +474,10 @@ public:
         guard.SetBkMode(TRANSPARENT);
         guard.SetTextAlign(TA_LEFT | TA_TOP);
         dc->TextOut(pos.x, pos.y, text, int(std::strlen(text)));
-        if (f->overline) dc->FillSolidRect(pos.x, pos.y, pos.width, 1, rgb(color));
+        if (f->overline) {
+            const CRect line = rectOf(pos.x, pos.y, pos.width, 1);
+            dc->FillSolidRect(&line, rgb(color));
+        }
     }
 
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
@@ -488,10 +501,14 @@ public:
                 guard.SelectBrush(&brush);
             else
                 dc->SelectStockObject(NULL_BRUSH);
-            dc->Ellipse(p.x, p.y, p.right(), p.bottom());
+            dc->Ellipse(rectOf(p));
             break;
         }
-        case litehtml::list_style_type_square: dc->FillSolidRect(p.x, p.y, p.width, p.height, c); break;
+        case litehtml::list_style_type_square: {
+            const CRect square = rectOf(p);
+            dc->FillSolidRect(&square, c);
+            break;
+        }
         case litehtml::list_style_type_none: break;
         default: {
             // Numbered and lettered lists: the number right-aligned before the item.
@@ -529,13 +546,13 @@ public:
         auto* dc = reinterpret_cast<CDC*>(hdc);
         if (!dc) return;
         const auto& cb = bg.clip_box;
-        if (bg.color.alpha > 0) dc->FillSolidRect(cb.x, cb.y, cb.width, cb.height, rgb(bg.color));
+        CRect visible = rectOf(cb);
+        if (bg.color.alpha > 0) dc->FillSolidRect(&visible, rgb(bg.color));
         if (bg.image.empty()) return;
         Image& img = image(bg.image.c_str(), bg.baseurl.c_str());
         if (!img.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
         // Only the tiles that reach the visible part: a page far wider or taller than the window
         // would otherwise cost a blit per tile of the whole page on every paint.
-        CRect visible(cb.x, cb.y, cb.right(), cb.bottom());
         CRect dcClip;
         if (dc->GetClipBox(&dcClip) == NULLREGION || !visible.IntersectRect(&visible, &dcClip)) return;
         CDC mem;
@@ -581,12 +598,17 @@ public:
         auto visible = [](const litehtml::border& side) {
             return side.width > 0 && side.style > litehtml::border_style_hidden;
         };
-        if (visible(b.top)) dc->FillSolidRect(p.x, p.y, p.width, b.top.width, shade(b.top, true));
+        const CRect r = rectOf(p);
+        auto fill = [dc](long long x, long long y, long long cx, long long cy, COLORREF c) {
+            const CRect side = rectOf(x, y, cx, cy);
+            dc->FillSolidRect(&side, c);
+        };
+        if (visible(b.top)) fill(r.left, r.top, r.Width(), b.top.width, shade(b.top, true));
         if (visible(b.bottom))
-            dc->FillSolidRect(p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, shade(b.bottom, false));
-        if (visible(b.left)) dc->FillSolidRect(p.x, p.y, b.left.width, p.height, shade(b.left, true));
+            fill(r.left, r.bottom - (long long)b.bottom.width, r.Width(), b.bottom.width, shade(b.bottom, false));
+        if (visible(b.left)) fill(r.left, r.top, b.left.width, r.Height(), shade(b.left, true));
         if (visible(b.right))
-            dc->FillSolidRect(p.right() - b.right.width, p.y, b.right.width, p.height, shade(b.right, false));
+            fill(r.right - (long long)b.right.width, r.top, b.right.width, r.Height(), shade(b.right, false));
     }
 
     void set_caption(const char* caption) override { m_title = caption ? caption : ""; }
@@ -616,7 +638,7 @@ public:
     {
         if (!m_pDrawDC) return;
         m_clipSaves.push_back(m_pDrawDC->SaveDC());
-        m_pDrawDC->IntersectClipRect(pos.x, pos.y, pos.right(), pos.bottom());
+        m_pDrawDC->IntersectClipRect(rectOf(pos));
     }
     void del_clip() override
     {

@@ -279,6 +279,20 @@ TEST_F(PageTest, BackgroundIsDrawnOnlyInsideTheClip)
     EXPECT_EQ(canvas.at(300, 250), RGB(255, 255, 255));
 }
 
+// A cell padding near the end of int puts a table's boxes at the ends of its range: the borders,
+// clips and markers are drawn without their edges overflowing (the sanitizer build stops on one).
+TEST_F(PageTest, BoxesAtTheEndsOfIntAreDrawn)
+{
+    pvhtml::Page page;
+    page.Load("<table border=2 cellpadding=777777777><td>><tr><td>d a<ul><li style=\"border:3px solid red\">b</li>"
+              "</ul></td></table>",
+              scratch.path("page.htm"));
+    page.Layout(320, 200);
+    Canvas canvas(320, 200);
+    page.Draw(&canvas.dc, 0, 0, CRect(0, 0, 320, 200));
+    page.Draw(&canvas.dc, -2000000000, -2000000000, CRect(0, 0, 320, 200));
+}
+
 TEST(Addresses, ResolveAndFilePaths)
 {
     struct Case {
