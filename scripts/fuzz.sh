@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# fuzz.sh TARGET RUNS [WORKERS] — a long run of one fuzz target (fuzz_htmlpage, …): RUNS inputs in
+# all, shared by WORKERS processes (default: one per core), from the target's corpus, seeds and
+# dictionary. Prints the inputs run and the findings; exits non-zero when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=$1 runs=$2 workers=${3:-$(nproc)}
+[ "$runs" -gt 0 ] && [ "$workers" -gt 0 ] || { echo "RUNS and WORKERS must be positive" >&2; exit 2; }
+
+bash scripts/setup.sh
+bash scripts/build.sh build-fuzz -DPV_FUZZ=ON -DPV_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ --target "$target"
+f=$PWD/build-fuzz/fuzz/$target
+[ -x "$f" ] || { echo "no fuzz target $target" >&2; exit 2; }
+
+run=$PWD/build-fuzz/$target.long
+corpus=$PWD/build-fuzz/$target.corpus
+rm -rf "$run"
+mkdir -p "$run/artifacts" "$corpus"
+extra=()
+[ -f "$f.dict" ] && extra+=(-dict="$f.dict")
+[ -d "$f.seeds" ] && extra+=("$f.seeds")
+
+# Each worker is one job of RUNS/WORKERS inputs (rounded up); the workers write fuzz-N.log in $run.
+# A stack of one frame per allocation: the allocator's stack depot costs a fifth of a page's time,
+# and a report still names the faulting access.
+status=0
+(cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
+  -jobs="$workers" -workers="$workers" -runs=$(((runs + workers - 1) / workers)) \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$run/artifacts/" \
+  "$corpus" "${extra[@]}" >supervisor.log 2>&1) || status=$?
+
+total=0
+for log in "$run"/fuzz-*.log; do
+  n=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -n 1)
+  total=$((total + ${n:-0}))
+done
+findings=$(find "$run/artifacts" -type f | wc -l)
+echo "$target: $total inputs run by $workers workers, $findings findings (logs in $run)"
+[ "$status" -eq 0 ] && [ "$findings" -eq 0 ]
