@@ -36,5 +36,5 @@ for log in "$run"/fuzz-*.log; do
   total=$((total + ${n:-0}))
 done
 findings=$(find "$run/artifacts" -type f | wc -l)
-echo "$target: $total inputs run by $workers workers, $findings findings (logs in $run)"
+echo "$target: $total inputs run (workers: $workers), findings: $findings (logs in $run)"
 [ "$status" -eq 0 ] && [ "$findings" -eq 0 ]
