@@ -8,8 +8,8 @@ target=$1 runs=$2 workers=${3:-$(nproc)}
 [ "$runs" -gt 0 ] && [ "$workers" -gt 0 ] || { echo "RUNS and WORKERS must be positive" >&2; exit 2; }
 
 bash scripts/setup.sh
-bash scripts/build.sh build-fuzz -DPV_FUZZ=ON -DPV_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ --target "$target"
+source scripts/fuzzlib.sh
+fuzz_build --target "$target"
 f=$PWD/build-fuzz/fuzz/$target
 [ -x "$f" ] || { echo "no fuzz target $target" >&2; exit 2; }
 
@@ -17,9 +17,7 @@ run=$PWD/build-fuzz/$target.long
 corpus=$PWD/build-fuzz/$target.corpus
 rm -rf "$run"
 mkdir -p "$run/artifacts" "$corpus"
-extra=()
-[ -f "$f.dict" ] && extra+=(-dict="$f.dict")
-[ -d "$f.seeds" ] && extra+=("$f.seeds")
+fuzz_extras "$f"
 
 # Each worker is one job of RUNS/WORKERS inputs (rounded up); the workers write fuzz-N.log in $run.
 # A stack of one frame per allocation: the allocator's stack depot costs a fifth of a page's time,
@@ -28,7 +26,7 @@ status=0
 (cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
   -jobs="$workers" -workers="$workers" -runs=$(((runs + workers - 1) / workers)) \
   -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$run/artifacts/" \
-  "$corpus" "${extra[@]}" >supervisor.log 2>&1) || status=$?
+  "${fuzz_dict[@]}" "$corpus" "${fuzz_seeds[@]}" >supervisor.log 2>&1) || status=$?
 
 total=0
 for log in "$run"/fuzz-*.log; do

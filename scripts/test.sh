@@ -25,18 +25,18 @@ bash scripts/build.sh build-asan -DPV_WERROR=ON -DPV_SANITIZE=ON -DPV_BENCH=OFF
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets"
-  bash scripts/build.sh build-fuzz -DPV_FUZZ=ON -DPV_BENCH=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  source scripts/fuzzlib.sh
+  fuzz_build
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     echo "-- $(basename "$f")"
     # A target may bring its own dictionary (fuzz_x.dict) and seeds (fuzz_x.seeds/).
-    extra=()
-    [ -f "$f.dict" ] && extra+=(-dict="$f.dict")
-    if [ -d "$f.seeds" ]; then
+    fuzz_extras "$f"
+    extra=("${fuzz_dict[@]}")
+    if [ ${#fuzz_seeds[@]} -gt 0 ]; then
       corpus="build-fuzz/$(basename "$f").corpus"
       mkdir -p "$corpus"
-      extra+=("$corpus" "$f.seeds")
+      extra+=("$corpus" "${fuzz_seeds[@]}")
     fi
     # Crash files stay in the build tree; one input running past the time limit fails the run.
     artifacts="build-fuzz/$(basename "$f").artifacts/"

@@ -1226,7 +1226,7 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
     struct Step {
         const char* name;
         std::function<void()> open, close;
-        bool openedAgain = false;  // a second try when the first showed nothing
+        bool retried = false;  // opened a second time when the first try showed nothing
     };
     const int kLetterE[] = {393, 61}, kGrid[] = {600, 300};
     const Step steps[] = {
@@ -1243,7 +1243,7 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
         {.name = "context menu of the grid",
          .open = [&] { clickIn(d, frame, kGrid[0], kGrid[1], 3); },
          .close = [&] { key(d, XK_Escape); },
-         .openedAgain = true},
+         .retried = true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -1251,9 +1251,12 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
         // Now and then, mostly under openbox, a right-click never reaches the viewer at all: it
         // receives no button event from the server. A user clicks again, and so does the test,
         // once.
-        const bool shown = waitUntil([&] { return popupShown(d, viewer); }, s.openedAgain ? 3000 : 20000) ||
-                           (s.openedAgain && (s.open(), waitUntil([&] { return popupShown(d, viewer); }, 20000)));
-        ASSERT_TRUE(shown);
+        const auto shown = [&] { return popupShown(d, viewer); };
+        if (!waitUntil(shown, s.retried ? 3000 : 20000)) {
+            ASSERT_TRUE(s.retried);
+            s.open();
+            ASSERT_TRUE(waitUntil(shown, 20000));
+        }
         shot(std::string(s.name).substr(0, 3) + "-open");
         s.close();
         ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 20000));
