@@ -4,6 +4,7 @@
 // the X connection itself: SDL's own wait wakes itself with a request to a window that may have
 // just been destroyed.
 
+#include "platform/win/deskfocus.h"
 #include "platform/win/pvwin.h"
 #include "platform/win/wincore.h"
 #include "platform/win/x11link.h"
@@ -106,9 +107,12 @@ SDL_SystemCursor sdlCursorFor(uintptr_t id)
 class SdlBackend;
 SdlBackend* g_sdl = nullptr;
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, private DesktopFocus::Host {
 public:
-    SdlBackend() : m_serverCopies(!SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)) { g_sdl = this; }
+    SdlBackend() : m_serverCopies(!SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)), m_focus(*this)
+    {
+        g_sdl = this;
+    }
     ~SdlBackend() override
     {
         g_sdl = nullptr;
@@ -128,7 +132,7 @@ public:
             // one nothing would change on screen: the window goes out of sight until the program
             // restores it.
             SDL_MinimizeWindow(it->second);
-            m_minimizedAt = GetTickCount();
+            m_focus.minimizing();
             return;
         }
         bool show = w && IsTopLevel(w) && (w->style & WS_VISIBLE) && !w->minimized;
@@ -141,7 +145,7 @@ public:
             Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
             if (w->exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
             // Menus and tips never take the focus from the window they belong to.
-            if (isPopupMenu(w)) flags |= SDL_WINDOW_POPUP_MENU;
+            if (DesktopFocus::isPopupMenu(h)) flags |= SDL_WINDOW_POPUP_MENU;
             if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             SDL_Window* sw = SDL_CreateWindow(w->text.c_str(), w->rc.left, w->rc.top, cx, cy, flags);
             if (!sw) {
@@ -164,10 +168,10 @@ public:
             } else {
                 // SDL's own show gives every window the focus when no window manager runs; which
                 // window holds it is ours to say.
-                if (isPopupMenu(w)) x11::NeverFocus(xw);
+                if (DesktopFocus::isPopupMenu(h)) x11::NeverFocus(xw);
                 x11::MapWithoutFocus(xw);
             }
-            if (Input().active == h) giveInputFocus(h, sw);
+            if (Input().active == h) m_focus.give(h);
             m_dirty[h].all = true;
         } else {
             SDL_Window* sw = it->second;
@@ -260,7 +264,7 @@ public:
         if (TimeBudget(&budget)) timeout = std::min(timeout, budget);
         // A click that did not make its window active: the active one takes the keyboard when
         // the click's wait is over.
-        if (m_clicked) timeout = std::min<DWORD>(timeout, kClickActivationMs);
+        if (m_focus.awaitingClick()) timeout = std::min(timeout, m_focus.waitLimit());
         // A script's wait that has already passed (the step before it took longer) lets the
         // next line run now: the script's clock never waits for outside events.
         else if (ScriptedRun() && !ScriptExhausted())
@@ -302,13 +306,13 @@ public:
     bool keepsMinimized() override { return x11::WindowManagerRunning(); }
 
     // A native box of SDL's own held the desktop's focus: the active window takes it back.
-    void focusTakenAway() { m_focusGiven = nullptr; }
+    void focusTakenAway() { m_focus.takenAway(); }
 
     // Shows what changed of each window since the last time: the damaged parts and the caret's
     // old and new places, copied once from the window's picture into the native window.
     void flush()
     {
-        syncInputFocus();
+        m_focus.sync();
         std::map<HWND, Damage> dirty;
         dirty.swap(m_dirty);
         // A caret that left a window, or moved in it, is wiped where it was drawn.
@@ -410,11 +414,7 @@ private:
     std::map<unsigned long, HWND> m_byXid;
     std::map<HWND, Damage> m_dirty;
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
-    HWND m_focusGiven = nullptr;        // the window last given the desktop's keyboard focus
-    DWORD m_minimizedAt = 0;            // when a window manager was last asked to minimise one of ours
-    HWND m_clicked = nullptr;           // clicked, given the keyboard, and not yet made active
-    DWORD m_clickedAt = 0;
-    static constexpr DWORD kClickActivationMs = 250;
+    DesktopFocus m_focus;
     unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     DWORD m_lastBlink = 0;
@@ -439,12 +439,13 @@ private:
     // else hands it on): the active window takes it back at the next flush.
     void destroyNative(std::map<HWND, SDL_Window*>::iterator it)
     {
-        unsigned long xw = xidOf(it->first);
+        const HWND h = it->first;
+        unsigned long xw = xidOf(h);
         bool hadFocus = xw && x11::FocusedWindow() == xw;
         forget(it->first, it->second);
         SDL_DestroyWindow(it->second);
         m_windows.erase(it);
-        if (hadFocus && !x11::WindowManagerRunning()) m_focusGiven = nullptr;
+        if (hadFocus) m_focus.goneWithFocus(h);
     }
 
     // The window's X window as SDL has it now.
@@ -460,7 +461,7 @@ private:
         for (auto it = m_byXid.begin(); it != m_byXid.end();) it = it->second == h ? m_byXid.erase(it) : std::next(it);
         m_dirty.erase(h);
         m_caretShown.erase(h);
-        if (m_focusGiven == h) m_focusGiven = nullptr;
+        m_focus.forget(h);
         if (m_copy && m_copy->top == h) m_copy.reset();
     }
 
@@ -498,21 +499,18 @@ private:
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
 
-    static bool isPopupMenu(const Wnd* w)
-    {
-        return (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->exStyle & WS_EX_TOPMOST);
-    }
+    bool windowManager() override { return x11::WindowManagerRunning(); }
+    bool native(HWND h) override { return m_windows.count(h) != 0; }
+    bool focusNobody() override { return x11::FocusedWindow() == 0; }
 
-    // The window the platform makes active takes the desktop's keyboard focus. A window manager
-    // is asked to activate it (it raises the window and offers it the focus, an offer answered
-    // with the focus alone); without one nobody else stacks windows, so we raise it.
-    void giveInputFocus(HWND h, SDL_Window* sw)
+    void activate(HWND h) override
     {
-        m_focusGiven = h;
+        auto it = m_windows.find(h);
+        if (it == m_windows.end()) return;
         unsigned long xw = xidOf(h);
         if (!xw) {
-            SDL_RaiseWindow(sw);
-            SDL_SetWindowInputFocus(sw);
+            SDL_RaiseWindow(it->second);
+            SDL_SetWindowInputFocus(it->second);
             return;
         }
         if (x11::WindowManagerRunning())
@@ -522,79 +520,9 @@ private:
         x11::FocusWindow(xw, 0);
     }
 
-    // The window manager offers a window the focus (ICCCM WM_TAKE_FOCUS): the focus goes, with the
-    // offer's time, to the window that should have it (the modal dialog of a disabled owner).
-    // Nothing is raised: a raise would make the window manager offer the focus again.
-    void takeFocusOffered(HWND h)
+    void focus(HWND h, unsigned long time) override
     {
-        Wnd* w = W(h);
-        if (!w || isPopupMenu(w)) return;
-        focusOffered(h);
-        HWND target = IsWindowEnabled(h) ? h : Input().active;
-        if (!target || !IsWindow(target)) return;
-        m_focusGiven = target;
-        x11::FocusWindow(xidOf(target), m_offerTime);
-    }
-
-    // The active window changed since the keyboard focus was last given (a splash, dialog, box or
-    // pop-up went away, or another window was activated): its native window takes the focus.
-    void syncInputFocus()
-    {
-        HWND active = Input().active;
-        if (m_clicked && (active == m_clicked || GetTickCount() - m_clickedAt >= kClickActivationMs))
-            m_clicked = nullptr;
-        // A click gave its window the keyboard and its activation is still on its way through
-        // the queue: handing the keyboard back to the window active before would start a focus
-        // ping-pong between the two.
-        if (m_clicked) return;
-        if (!active || active == m_focusGiven) return;
-        Wnd* w = W(active);
-        auto it = m_windows.find(active);
-        if (!w || isPopupMenu(w) || it == m_windows.end() || w->minimized) return;
-        giveInputFocus(active, it->second);
-    }
-
-    // The desktop offers a window the focus (a click or its window manager): an enabled window
-    // becomes the active one; a disabled owner hands it to the active window (its modal dialog).
-    void focusOffered(HWND h)
-    {
-        Wnd* w = W(h);
-        if (!w || isPopupMenu(w)) return;
-        // A window we minimised is not to be made active again: a window manager that has not
-        // yet hidden it may still hand it the focus it is taking away from it.
-        if (IsWindowEnabled(h) && !w->minimized) {
-            m_focusGiven = h;
-            if (GetActiveWindow() != h) SetActiveWindow(h);
-            return;
-        }
-        m_focusGiven = nullptr;
-        syncInputFocus();
-    }
-
-    // A window manager that minimises one of our windows may leave the keyboard to nobody, even
-    // when another of ours had just been given it (fluxbox does, when its own idea of the focused
-    // window lags behind). Right after a minimise of ours, a focus gone to nobody goes back to the
-    // active window at the next flush; at any other time it is the user's doing and stays.
-    void focusLost(HWND h)
-    {
-        static constexpr DWORD kAfterMinimizeMs = 2000;
-        if (h != m_focusGiven || !x11::WindowManagerRunning() || GetTickCount() - m_minimizedAt > kAfterMinimizeMs)
-            return;
-        if (x11::FocusedWindow() == 0) m_focusGiven = nullptr;
-    }
-
-    // A click: without a window manager the window clicked takes the keyboard; with one, the
-    // window manager gives it and we only ask for a window it has not given it to.
-    void clicked(HWND h)
-    {
-        Wnd* w = W(h);
-        auto it = m_windows.find(h);
-        if (!w || isPopupMenu(w) || !IsWindowEnabled(h) || it == m_windows.end()) return;
-        if (!x11::WindowManagerRunning() || m_focusGiven != h) giveInputFocus(h, it->second);
-        if (h != Input().active) {
-            m_clicked = h;
-            m_clickedAt = GetTickCount();
-        }
+        if (unsigned long xw = xidOf(h)) x11::FocusWindow(xw, time);
     }
 
     HWND hwndOf(Uint32 id)
@@ -643,7 +571,7 @@ private:
                     ShowWindow(h, SW_RESTORE);
                     if (!IsWindow(h)) break;
                 }
-                clicked(h);
+                m_focus.clicked(h);
             }
             POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
             PvInputMouseMove(p.x, p.y);
@@ -678,18 +606,18 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
                 // A window manager maps a window when it is ready: the active one takes the
                 // keyboard now if the request made before found it out of sight.
-                if (h == Input().active && !W(h)->minimized) x11::FocusWindow(xidOf(h), 0);
+                m_focus.shown(h);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
                 if (Wnd* w = W(h); w && w->minimized) ShowWindow(h, SW_RESTORE);
                 break;
             // A menu taking the focus must leave its owner's caption active and its tracking
             // (capture) alone.
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focusOffered(h); break;
-            case SDL_WINDOWEVENT_TAKE_FOCUS: takeFocusOffered(h); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: m_focus.focusIn(h); break;
+            case SDL_WINDOWEVENT_TAKE_FOCUS: m_focus.offered(h, m_offerTime); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 CancelCaptureOf(h);
-                focusLost(h);
+                m_focus.focusOut(h);
                 break;
             case SDL_WINDOWEVENT_MOVED: {
                 Wnd* w = W(h);
