@@ -670,6 +670,11 @@ std::unique_ptr<Backend> CreateSdlBackend()
     // most desktops without a GPU driver, costs a full frame and threads. SDL_FRAMEBUFFER_ACCELERATION
     // in the environment still chooses.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // A click that makes a window active also does what it clicked. SDL drops a press that comes
+    // within a few milliseconds of its window's focus: under a window manager that focuses on
+    // press, the first click on an inactive window, and under load any click read together with a
+    // focus change.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return nullptr;
