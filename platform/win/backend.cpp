@@ -270,6 +270,7 @@ void runLine(const std::string& line)
 class HeadlessBackend : public Backend {
 public:
     const char* name() const override { return "headless"; }
+    bool pressFocusesWindow() override { return true; }
     bool wait(DWORD timeout) override
     {
         if (g_budget.active) {

@@ -83,6 +83,13 @@ bool isExtendedKey(UINT vk)
     }
 }
 
+// Menus, tips and drop-downs: never made active by a click.
+bool toolPopup(HWND top)
+{
+    const Wnd* w = W(top);
+    return !w || (w->exStyle & WS_EX_TOOLWINDOW && w->style & WS_POPUP && !(w->style & WS_CAPTION));
+}
+
 void cookMouse(const Raw& r)
 {
     InputState& in = Input();
@@ -143,12 +150,20 @@ void cookMouse(const Raw& r)
     }
     if (down && !in.capture) {
         HWND top = TopLevelOf(target);
+        // The desktop's focus goes to the window pressed, as X gives it: not to a menu, tip or
+        // drop-down (a tool pop-up without a caption), nor past a disabled or minimised window
+        // (the active one keeps it). An open drop-down hears a press elsewhere first: it closes.
+        if (top && top != in.active && CurrentBackend().pressFocusesWindow() && !toolPopup(top) &&
+            !(in.active && toolPopup(in.active)) && IsWindowEnabled(top) && !IsIconic(top)) {
+            SetActiveWindow(top);
+            if (IsWindow(top)) BringWindowToTop(top);
+            if (!IsWindow(target)) return;
+        }
         if (target != in.active) {
             LRESULT ma = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msgBase));
             if (!IsWindow(target)) return;
             if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) && top != in.active && top) {
-                Wnd* tw = W(top);
-                if (tw && !(tw->exStyle & WS_EX_TOOLWINDOW && tw->style & WS_POPUP && !(tw->style & WS_CAPTION))) {
+                if (!toolPopup(top)) {
                     SetActiveWindow(top);
                     BringWindowToTop(top);
                 }

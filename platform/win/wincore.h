@@ -216,6 +216,11 @@ struct Backend {
     // Whether the desktop keeps a minimised window where the user can bring it back from (a
     // window manager's panel); without that only the program itself can restore it.
     virtual bool keepsMinimized() { return true; }
+    // Whether the platform plays the desktop's part when a button goes down on one of our
+    // windows: an X desktop gives the window pressed the keyboard focus, which makes it active,
+    // before the press is read, whatever the window answers to WM_MOUSEACTIVATE. A back end on a
+    // real desktop leaves that to the desktop.
+    virtual bool pressFocusesWindow() { return false; }
 };
 Backend& CurrentBackend();
 bool HeadlessMode();

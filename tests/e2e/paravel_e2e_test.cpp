@@ -509,6 +509,32 @@ TEST_F(ParavelSampleE2E, DetailsPopupsCascade)
     EXPECT_NE(E2EPixelsIn(one, kPaneHeading), E2EPixelsIn(two, kPaneHeading)) << "two rows, two people";
 }
 
+// After End in the directory, a click on the Scroll To box while a details pop-up is active gives
+// the frame back the keyboard as the desktop does: the pop-up is minimised out of sight and the
+// letters typed go into the box.
+TEST_F(ParavelSampleE2E, AClickOnTheScrollToBoxOverAPopupTakesTheKeyboardToTheFrame)
+{
+    const fs::path popup = root / "popup.png", typed = root / "typed.png";
+    // Screen points: the Scroll To box, and the box itself as a rectangle.
+    const CRect kBox(92, 52, 240, 70);
+    std::ofstream(root / "script.txt")
+        << "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey END\nwait 300\nkey F2\nwait 500\n"
+        << "screenshot " << popup.string() << "\nclick 170 61\nwait 300\nchar Zh\n"
+        << "wait 300\nscreenshot " << typed.string() << "\nquit\n";
+    ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    EXPECT_TRUE(boxes().empty());
+    const auto rgb = [](const fs::path& png, int x, int y) {
+        const std::vector<uint32_t> px = E2EPixelsIn(png, CRect(x, y, x + 1, y + 1));
+        return px.empty() ? 0u : px[0] & 0xFFFFFF;
+    };
+    const CPoint corner = activeCaptionCorner(popup);
+    ASSERT_NE(corner, CPoint(-1, -1)) << "no pop-up";
+    EXPECT_EQ(rgb(typed, 300, 8), 0x000080u) << "the frame is not active";
+    EXPECT_EQ(activeCaptionCorner(typed), CPoint(-1, -1));
+    EXPECT_NE(rgb(typed, corner.x + 20, corner.y + 5), 0x808080u) << "the pop-up is still in sight";
+    EXPECT_GT(darkPixels(typed, kBox), darkPixels(popup, kBox) + 20) << "the letters did not reach the box";
+}
+
 // One wheel notch down over the directory moves its top row by three: the picture is the one
 // that three clicks on the scroll bar's down arrow give.
 TEST_F(ParavelSampleE2E, OneWheelNotchScrollsTheDirectoryThreeRows)

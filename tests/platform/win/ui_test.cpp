@@ -2,6 +2,7 @@
 
 #include "tests/platform/win/wintest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include "platform/sys/globalmem.h"
@@ -220,6 +221,50 @@ TEST_F(WinUiTest, ActivateAndEatSwallowsTheClick)
     EXPECT_EQ(GetActiveWindow(), top);
     EXPECT_TRUE(saw(child, WM_MOUSEACTIVATE));
     EXPECT_FALSE(saw(child, WM_LBUTTONDOWN));
+}
+
+// As an X desktop gives it, the keyboard focus goes to the window pressed before the press is
+// read, whatever its child answers to WM_MOUSEACTIVATE; never to a menu or drop-down, nor past a disabled
+// window.
+TEST_F(WinUiTest, APressFocusesItsWindowAsTheDesktopDoes)
+{
+    struct Case {
+        const char* name;
+        DWORD exStyle;
+        bool disabled;
+        bool activated;
+    };
+    const Case cases[] = {
+        {"a plain window", 0, false, true},
+        {"a disabled window", 0, true, false},
+        {"a menu or drop-down", WS_EX_TOOLWINDOW, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND first = makeTop();
+        HWND pressed = CreateWindowEx(c.exStyle, "WinTestPlain", "", WS_POPUP | WS_VISIBLE, 600, 100, 200, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+        HWND child = makeChild(pressed, 9, RECT{10, 10, 60, 60});
+        if (c.disabled) EnableWindow(pressed, FALSE);
+        SetActiveWindow(first);
+        mouseActivateAnswer = MA_NOACTIVATE;
+        PvPumpMessages();
+        log.clear();
+        PvInputClick(620, 120);
+        PvPumpMessages();
+        EXPECT_EQ(GetActiveWindow(), c.activated ? pressed : first);
+        if (c.activated) {
+            // Active before the press reaches the child.
+            auto at = [&](HWND h, UINT m) {
+                return std::find_if(log.begin(), log.end(), [&](const Rec& r) { return r.h == h && r.msg == m; });
+            };
+            EXPECT_LT(at(pressed, WM_ACTIVATE), at(child, WM_LBUTTONDOWN));
+            EXPECT_NE(at(child, WM_LBUTTONDOWN), log.end());
+        }
+        mouseActivateAnswer = 0;
+        DestroyWindow(pressed);
+        DestroyWindow(first);
+    }
 }
 
 }  // namespace
