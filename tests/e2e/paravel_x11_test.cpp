@@ -1167,6 +1167,88 @@ TEST_P(X11Desktop, AKeyPressCausesAHandfulOfFocusRequests)
     closeViewer();
 }
 
+// One click on the frame's menu bar while the details pop-up or its notes window is active
+// opens the menu: the click that makes the frame active also does what it clicked.
+TEST_P(X11Desktop, OneClickOnTheMenuBarOverAPopupOpensTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    key(d, XK_Down);
+    key(d, XK_F2);
+    std::string person;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (Window w : viewerWindows(d, viewer))
+                if (w != frame) person = windowName(d, w);
+            return !person.empty() && focusedOn(person);
+        },
+        20000))
+        << shownTitles();
+    const int kFileMenu[] = {21, 33};
+    const std::string notes = "Notes for " + person;
+    for (const std::string& over : {person, notes}) {
+        SCOPED_TRACE(over);
+        if (over == notes) {
+            key(d, XK_w, XK_Alt_L);
+            key(d, XK_n);
+        }
+        ASSERT_TRUE(waitUntil([&] { return shownNormally(over) && focusedOn(over); }, 20000)) << shownTitles();
+        if (over == notes) {
+            // It opens over the menu bar: moved aside by its caption, as a user would.
+            const Window w = viewerWindow(d, viewer, notes);
+            const XPoint from = onScreen(d, w, 60, 10), before = onScreen(d, w, 0, 0);
+            person::moveTo(d, from.x, from.y);
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            for (int step = 1; step <= 5; ++step) person::moveTo(d, from.x + step * 100, from.y + step * 80);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XSync(d, False);
+            ASSERT_TRUE(waitUntil([&] { return onScreen(d, w, 0, 0).x >= before.x + 400; }, 20000));
+            ASSERT_TRUE(focusedOn(notes));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
+        clickIn(d, frame, kFileMenu[0], kFileMenu[1]);
+        EXPECT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 10000)) << shownTitles();
+        shot("menu-over-" + std::string(over == notes ? "notes" : "popup"));
+        key(d, XK_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer) && inputFocus(d) == frame; }, 20000))
+            << shownTitles();
+    }
+    closeViewer();
+}
+
+// A click that the viewer reads together with a change of the keyboard focus still does what it
+// clicked: the focus handed to the frame and a right-click on the grid at once open its context
+// menu (a loaded machine delivers them so).
+TEST_P(X11Desktop, AClickReadWithAFocusChangeIsNotLost)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    const XPoint grid = onScreen(d, frame, 600, 300);
+    person::moveTo(d, grid.x, grid.y);
+    // A window of the test's own, that no window manager handles, takes the keyboard for a while.
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    const Window other = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &unmanaged);
+    XMapWindow(d, other);
+    XSync(d, False);
+    ASSERT_TRUE(waitUntil([&] { return viewable(d, other); }, 20000));
+    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == other; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the viewer has read it
+    XSetInputFocus(d, frame, RevertToPointerRoot, CurrentTime);
+    XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    XSync(d, False);
+    person::pause(50, 150);
+    XTestFakeButtonEvent(d, 3, False, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 10000)) << "the right-click was lost";
+    shot("context-menu");
+    XDestroyWindow(d, other);
+    key(d, XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(d, viewer) && inputFocus(d) == frame; }, 20000));
+    closeViewer();
+}
+
 // A wheel notch over the grid sends the server only what it uncovered (the new rows, the scroll
 // bar): the rows that stay are moved where they are shown, not sent again.
 TEST_P(X11Desktop, AWheelNotchSendsOnlyTheRowsItUncovers)
@@ -1317,88 +1399,6 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
     EXPECT_TRUE(waitUntil([&] { return focusedOn(notes); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
     shot("cascade");
-    closeViewer();
-}
-
-// One click on the frame's menu bar while the details pop-up or its notes window is active
-// opens the menu: the click that makes the frame active also does what it clicked.
-TEST_P(X11Desktop, OneClickOnTheMenuBarOverAPopupOpensTheMenu)
-{
-    ASSERT_NO_FATAL_FAILURE(startInDirectory());
-    key(d, XK_Down);
-    key(d, XK_F2);
-    std::string person;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (Window w : viewerWindows(d, viewer))
-                if (w != frame) person = windowName(d, w);
-            return !person.empty() && focusedOn(person);
-        },
-        20000))
-        << shownTitles();
-    const int kFileMenu[] = {21, 33};
-    const std::string notes = "Notes for " + person;
-    for (const std::string& over : {person, notes}) {
-        SCOPED_TRACE(over);
-        if (over == notes) {
-            key(d, XK_w, XK_Alt_L);
-            key(d, XK_n);
-        }
-        ASSERT_TRUE(waitUntil([&] { return shownNormally(over) && focusedOn(over); }, 20000)) << shownTitles();
-        if (over == notes) {
-            // It opens over the menu bar: moved aside by its caption, as a user would.
-            const Window w = viewerWindow(d, viewer, notes);
-            const XPoint from = onScreen(d, w, 60, 10), before = onScreen(d, w, 0, 0);
-            person::moveTo(d, from.x, from.y);
-            XTestFakeButtonEvent(d, 1, True, CurrentTime);
-            for (int step = 1; step <= 5; ++step) person::moveTo(d, from.x + step * 100, from.y + step * 80);
-            XTestFakeButtonEvent(d, 1, False, CurrentTime);
-            XSync(d, False);
-            ASSERT_TRUE(waitUntil([&] { return onScreen(d, w, 0, 0).x >= before.x + 400; }, 20000));
-            ASSERT_TRUE(focusedOn(notes));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
-        clickIn(d, frame, kFileMenu[0], kFileMenu[1]);
-        EXPECT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 10000)) << shownTitles();
-        shot("menu-over-" + std::string(over == notes ? "notes" : "popup"));
-        key(d, XK_Escape);
-        ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer) && inputFocus(d) == frame; }, 20000))
-            << shownTitles();
-    }
-    closeViewer();
-}
-
-// A click that the viewer reads together with a change of the keyboard focus still does what it
-// clicked: the focus handed to the frame and a right-click on the grid at once open its context
-// menu (a loaded machine delivers them so).
-TEST_P(X11Desktop, AClickReadWithAFocusChangeIsNotLost)
-{
-    ASSERT_NO_FATAL_FAILURE(startInDirectory());
-    const XPoint grid = onScreen(d, frame, 600, 300);
-    person::moveTo(d, grid.x, grid.y);
-    // A window of the test's own, that no window manager handles, takes the keyboard for a while.
-    XSetWindowAttributes unmanaged{};
-    unmanaged.override_redirect = True;
-    const Window other = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect, &unmanaged);
-    XMapWindow(d, other);
-    XSync(d, False);
-    ASSERT_TRUE(waitUntil([&] { return viewable(d, other); }, 20000));
-    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == other; }, 20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the viewer has read it
-    XSetInputFocus(d, frame, RevertToPointerRoot, CurrentTime);
-    XTestFakeButtonEvent(d, 3, True, CurrentTime);
-    XSync(d, False);
-    person::pause(50, 150);
-    XTestFakeButtonEvent(d, 3, False, CurrentTime);
-    XSync(d, False);
-    EXPECT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 10000)) << "the right-click was lost";
-    shot("context-menu");
-    XDestroyWindow(d, other);
-    key(d, XK_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !popupShown(d, viewer) && inputFocus(d) == frame; }, 20000));
     closeViewer();
 }
 
