@@ -102,8 +102,8 @@ void removePrivateTempFile(const std::string& path)
 namespace {
 
 constexpr char kSelfFd[] = "/proc/self/fd/";
-// The most a file name may hold on the file systems we write to.
-constexpr size_t kMaxNameBytes = 255;
+// The most a memory file's name may hold (memfd_create refuses more); within a folder entry's 255.
+constexpr size_t kMaxNameBytes = 249;
 
 struct MemoryFile {
     std::string name;    // what the user knows it by

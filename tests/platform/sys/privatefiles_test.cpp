@@ -183,3 +183,31 @@ TEST_F(PrivateFiles, MemoryFilesReachTheOpenerAndNoFolder)
     const std::string folder = pvsys::privateTempFolder();
     for (const auto& e : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << e.path();
 }
+
+// A memory file's name is fit for a folder entry whatever it was asked for: no separators, not
+// hidden, cut at a character's start within what the system takes.
+TEST_F(PrivateFiles, MemoryFileNamesAreFolderEntries)
+{
+    std::string accents;
+    for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
+    struct Case {
+        std::string asked, named;
+    };
+    const Case cases[] = {
+        {"Print Preview.pdf", "Print Preview.pdf"},
+        {"../up/and away.pdf", "-up-and away.pdf"},
+        {"..", "file"},
+        {"", "file"},
+        {accents, accents.substr(0, 248)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::string path = pvsys::createPrivateMemoryFile(c.asked);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(pvsys::privateMemoryFileName(path), c.named);
+        const std::string link = pvsys::privateMemoryFileLink(path, 3);
+        EXPECT_EQ(std::filesystem::path(link).filename(), c.named);
+        pvsys::releasePrivateMemoryFile(path);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    }
+}
