@@ -14,6 +14,7 @@
 #include "grid/core/gxobjfile.h"
 #include "grid/core/gxprop.h"
 #include "platform/base/CFile.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/ui/cmdui.h"
 #include "resources/directory_ids.h"
 #include "resources/frame_ids.h"
@@ -639,7 +640,7 @@ BOOL CDaoqueryView::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
         SetPaneText(ID_INDICATOR_COLUMN,
                     field.IsEmpty() || field.Find("_I") == 0 ? CString() : "Current Column: " + field);
     }
-    return CGXDaoRecordView::PlaceCurrentCell(nRow, nCol, flags);
+    return CGXDaoRecordView::PlaceCurrentCell(nRow, nCol, m_bKeepFocus ? flags | GX_PLACE_NOFOCUS : flags);
 }
 
 BOOL CDaoqueryView::OnLeftCellClick(ROWCOL nRow, ROWCOL nCol, UINT flags)
@@ -727,8 +728,11 @@ void CDaoqueryView::OnKeyEntry(UINT nID)
     }
 }
 
+// The frame's Left and Right keys move the current cell from wherever the user types, the Scroll
+// To box too: the typing goes on there, so the grid does not take the keyboard.
 void CDaoqueryView::OnKeyLeftRight(UINT nID)
 {
+    const PvScopedValue keep(m_bKeepFocus, TRUE);
     if (nID == ID_KEY_LEFT)
         MoveCurrentCell(GX_LEFT);
     else if (nID == ID_KEY_RIGHT)

@@ -168,4 +168,6 @@ protected:
     ROWCOL m_nDescribedCol = 0;
     // The header column a press went down on, until its release (0: none).
     ROWCOL m_nPressedHeaderCol = 0;
+    // Set while an accelerator moves the current cell: the keyboard stays where the user has it.
+    BOOL m_bKeepFocus = FALSE;
 };

@@ -42,6 +42,12 @@ CString ShowAllQuery(const CString& defaultSort)
     return sql;
 }
 
+CString LinkOpenFailureText(const CString& link, INT_PTR result)
+{
+    if (result == SE_ERR_NOASSOC) return CString(PvShellOpenFailureText(link, result).c_str());
+    return "Unable to find " + link;
+}
+
 BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath)
 {
     for (;;) {

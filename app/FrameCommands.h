@@ -31,5 +31,10 @@ CString ShowAllQuery(const CString& defaultSort);
 // program, offering Retry and Cancel while neither exists. FALSE when the user cancelled.
 BOOL OpenCopyrightText(HWND hOwner, const CString& dataPath);
 
+// What to tell the user when ShellExecute answered `result` (32 or less) for a link or address:
+// that nothing on this computer can show it, when that is what is missing; else "Unable to find "
+// and the link.
+CString LinkOpenFailureText(const CString& link, INT_PTR result);
+
 // Starts the help viewer, "hh.exe", on the data folder's help file; its success is not tested.
 void StartHelpViewer(const CString& dataPath);

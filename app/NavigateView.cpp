@@ -11,6 +11,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/exceptions.h"
+#include "app/FrameCommands.h"
 #include "platform/sys/shell.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winapp.h"
@@ -329,10 +330,11 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
         }
     } else if (type == "Web") {
         // A link is a page to show, never a program to run.
-        const bool opened =
-            !PvNamesProgram(link) && reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", ResolvePageLink(link),
-                                                                            nullptr, nullptr, SW_SHOWMINNOACTIVE)) > 32;
-        if (!opened) AfxMessageBox("Unable to find " + link, MB_ICONINFORMATION);
+        const INT_PTR code = PvNamesProgram(link)
+                                 ? INT_PTR(SE_ERR_FNF)
+                                 : reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", ResolvePageLink(link),
+                                                                          nullptr, nullptr, SW_SHOWMINNOACTIVE));
+        if (code <= 32) AfxMessageBox(LinkOpenFailureText(link, code), MB_ICONINFORMATION);
     } else if (type == "Details") {
         OpenRecordDetails(link);
     } else if (hItem) {

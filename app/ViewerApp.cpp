@@ -14,6 +14,7 @@
 #include "grid/formula/gxformulasheet.h"
 #include "platform/controls/controls.h"
 #include "platform/html/browser.h"
+#include "app/FrameCommands.h"
 #include "platform/sys/shell.h"
 #include "resources/frame_ids.h"
 #include "resources/resource.h"
@@ -115,5 +116,6 @@ void CViewerApp::OnWebLink()
     CString address;
     address.LoadString(IDS_WEB_ADDRESS);
     HINSTANCE result = ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(result) <= 32) AfxMessageBox("Unable to find " + address, MB_ICONINFORMATION);
+    const auto code = reinterpret_cast<INT_PTR>(result);
+    if (code <= 32) AfxMessageBox(LinkOpenFailureText(address, code), MB_ICONINFORMATION);
 }

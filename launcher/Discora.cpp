@@ -4,6 +4,7 @@
 #include "platform/win/winuser.h"
 
 #include <cstring>
+#include <functional>
 
 const char* const kDiscoraAlreadyRunning = "Discora is already running.";
 const char* const kDiscoraCannotStart = "Discora could not start the program:\n";
@@ -43,11 +44,23 @@ bool readDefaultValue(IDiscoraRegistry& registry, HKEY key, CString& value)
     return true;
 }
 
+// Whether a file name ends in the extension of a program the system starts directly.
+bool hasProgramExtension(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < 0 || path.Find('/', dot) >= 0) return false;
+    CString ext = path.Mid(dot);
+    ext.MakeLower();
+    return ext == ".exe" || ext == ".com" || ext == ".bat" || ext == ".cmd";
+}
+
 // A command as the process starter needs it: the program path with the system's separators,
 // and in quotes when it holds blanks, so that paths with blanks work. When the text holds
-// blanks, the program is the shortest run of words that names an existing file and the rest
-// are its arguments (as written); when no run does, the whole text is the program. A text that
-// is already quoted is taken as a complete command and left alone.
+// blanks, the program is the shortest run of words that names an existing file; failing that
+// (a program that is missing, which the failure message must name as written), the shortest
+// run that ends in a program's extension, else the shortest followed by a switch ("/q", "-x").
+// The rest are its arguments (as written); when no run qualifies, the whole text is the program.
+// A text that is already quoted is taken as a complete command and left alone.
 CString commandForProgram(IDiscoraProcess& process, const CString& command)
 {
     if (!command.IsEmpty() && command[0] == '"') return command;
@@ -56,10 +69,20 @@ CString commandForProgram(IDiscoraProcess& process, const CString& command)
     auto quoted = [](const CString& program) {
         return program.FindOneOf(" \t") >= 0 ? "\"" + program + "\"" : program;
     };
-    for (int i = 0; i < path.GetLength(); ++i) {
-        if ((path[i] == ' ' || path[i] == '\t') && i > 0 && process.IsFile(path.Left(i)))
-            return quoted(path.Left(i)) + command.Mid(i);
-    }
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    // Each test in turn over every place where a word ends.
+    const std::function<bool(int)> tests[] = {
+        [&](int i) { return process.IsFile(path.Left(i)); },
+        [&](int i) { return hasProgramExtension(path.Left(i)); },
+        [&](int i) {
+            int next = i;
+            while (next < path.GetLength() && isBlank(path[next])) ++next;
+            return next < path.GetLength() && (path[next] == '/' || path[next] == '-');
+        },
+    };
+    for (const auto& test : tests)
+        for (int i = 1; i < path.GetLength(); ++i)
+            if (isBlank(path[i]) && !isBlank(path[i - 1]) && test(i)) return quoted(path.Left(i)) + command.Mid(i);
     return quoted(path);
 }
 

@@ -1053,15 +1053,7 @@ BOOL CGXBrowserGrid::IsChangingKey(UINT message, WPARAM wParam)
     return message == WM_CHAR && (wParam == VK_BACK || wParam >= WPARAM(' ')) && wParam != kDeleteChar;
 }
 
-BOOL CGXBrowserGrid::RefuseReadOnlyChange()
-{
-    if (CanUpdate()) return FALSE;
-    ROWCOL nRow = 0, nCol = 0;
-    QueryCurrentCell(nRow, nCol);
-    SetWarningText(kJetReadOnlyText);
-    ShowWarningText(nRow, nCol);
-    return TRUE;
-}
+BOOL CGXBrowserGrid::RefuseReadOnlyChange() { return !CanUpdate(); }
 
 BOOL CGXBrowserGrid::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
 {

@@ -136,7 +136,8 @@ public:
     void EnsureCountComplete() override;
 
 protected:
-    // A grid whose records take no change tells the user why when a key or a replace tries one:
+    // A grid whose records take no change refuses a key or a replace that tries one, without a
+    // word: a browsing user types into it by mistake, and a box at every key is in the way.
     // TRUE when it refused.
     BOOL RefuseReadOnlyChange();
     // Whether a key message would change the current cell: a typed character, Backspace, Delete.

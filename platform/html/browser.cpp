@@ -442,7 +442,9 @@ HRESULT PvBrowser::ExecWB(OLECMDID nCmd, OLECMDEXECOPT nOption)
         // The same pages as a PDF, opened with the desktop's viewer. The page may hold
         // deciphered text: the file lives in memory only, and goes with the process, a killed
         // or crashed one too.
-        const std::string path = pvsys::createPrivateMemoryFile("pvpreview.pdf");
+        // The name the desktop's viewer shows and offers for a saved copy; never the page's title,
+        // which may be a person's deciphered name.
+        const std::string path = pvsys::createPrivateMemoryFile("Print Preview.pdf");
         if (path.empty()) return E_FAIL;
         PvPrinterSettings s = CPrintDialog::PvSettings();
         s.outputPath = path.c_str();

@@ -26,6 +26,13 @@ std::string createPrivateMemoryFile(const std::string& name);
 void releasePrivateMemoryFile(const std::string& path);
 // The descriptor behind a path createPrivateMemoryFile gave, -1 for any other path.
 int privateMemoryFileDescriptor(const std::string& path);
+// The name the file was made with (made fit for a folder entry), empty for any other path.
+std::string privateMemoryFileName(const std::string& path);
+// A path under which a program that holds the file as descriptor fdInOpener finds it by its
+// name: a link named so, in a private folder of its own, to "/dev/fd/<fdInOpener>" (each process
+// reads that as its own descriptor; the link holds no content). Empty on failure, or for any
+// other path. The link goes with the file.
+std::string privateMemoryFileLink(const std::string& path, int fdInOpener);
 
 // Removes the private temporary files of processes that are no longer running.
 void removeStalePrivateTempFiles();

@@ -382,7 +382,10 @@ void PvRegisterBuiltinProgram(LPCTSTR name, PvBuiltinProgram run)
 
 std::string PvShellOpenFailureText(LPCTSTR lpFile, INT_PTR code)
 {
-    const std::string file = lpFile ? lpFile : "";
+    // A file in memory is known to the user by its name, not by the path this process reads it by.
+    const std::string path = lpFile ? lpFile : "";
+    const std::string name = pvsys::privateMemoryFileName(path);
+    const std::string file = name.empty() ? path : name;
     switch (code) {
     case SE_ERR_NOASSOC:
         if (openerMissing())
@@ -429,7 +432,10 @@ HINSTANCE ShellExecute(HWND hwnd, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR l
     // A file in memory has no name another process could open: the opener gets its descriptor.
     const int memoryFd = pvsys::privateMemoryFileDescriptor(target);
     if (memoryFd >= 0) {
-        target = "/dev/fd/" + std::to_string(kPassedFd);
+        // Under its own name where that can be had: the opener shows it as the title and offers it
+        // when the user saves a copy.
+        target = pvsys::privateMemoryFileLink(target, kPassedFd);
+        if (target.empty()) target = "/dev/fd/" + std::to_string(kPassedFd);
     } else if (!isAddress(target)) {
         target = pvsys::osPath(target);
         if (target[0] != '/' && !dir.empty()) target = dir + "/" + target;

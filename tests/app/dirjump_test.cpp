@@ -205,3 +205,40 @@ TEST_F(DirectoryJumpTest, TwoRowsFromEitherRow)
         }
     }
 }
+
+// Left and Right move the grid's current cell from the Scroll To box too, and the keyboard stays
+// in the box: the next letters mend the typed text, and no box tells of a read-only grid.
+TEST_F(DirectoryJumpTest, LeftAndRightLeaveTheKeyboardInTheScrollToBox)
+{
+    MsgBoxLog boxes;
+    CWnd* combo = frame->m_wndDialogBar.GetDlgItem(IDC_SCROLL_COMBO);
+    ASSERT_NE(combo, nullptr);
+    view->PlaceCurrentCell(1, lastCol);
+    frame->SetFocus();
+    combo->SetFocus();
+    Pump();
+    const HWND typing = ::GetFocus();
+    ASSERT_TRUE(typing == combo->GetSafeHwnd() || ::IsChild(combo->GetSafeHwnd(), typing));
+    PvInputText("Smiht");
+    Pump();
+    auto currentCol = [&] {
+        ROWCOL row = 0, col = 0;
+        return view->QueryCurrentCell(row, col) ? col : 0;
+    };
+    PvInputKeyStroke(VK_LEFT, false);
+    Pump();
+    EXPECT_LT(currentCol(), lastCol);
+    EXPECT_EQ(::GetFocus(), typing);
+    PvInputKeyStroke(VK_RIGHT, false);
+    Pump();
+    EXPECT_EQ(currentCol(), lastCol);
+    EXPECT_EQ(::GetFocus(), typing);
+    PvInputKeyStroke(VK_BACK, false);
+    PvInputKeyStroke(VK_BACK, false);
+    PvInputText("th");
+    Pump();
+    CString text;
+    combo->GetWindowText(text);
+    EXPECT_EQ(text, "Smith");
+    EXPECT_TRUE(boxes.entries().empty());
+}

@@ -47,7 +47,7 @@ protected:
     {
         const fs::path log = registry / "opened.log";
         const fs::path opener = registry / "opener.sh";
-        std::ofstream(opener) << "#!/bin/sh\ncase \"$1\" in /dev/fd/*) cat \"$1\" > '" << previewCopy().string()
+        std::ofstream(opener) << "#!/bin/sh\ncase \"$1\" in *.pdf) cat \"$1\" > '" << previewCopy().string()
                               << "';; esac\necho \"$@\" >> '" << log.string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
         PvSetShellOpener(opener.c_str());
@@ -238,7 +238,7 @@ TEST_F(MediaViewTest, PrintingAndPreview)
     const struct {
         const char* version;
         bool preview;
-    } cases[] = {{"6.0.2900.2180", true}, {"10.0", true}, {"5.00.2614", false}};
+    } cases[] = {{"5.00.2614", false}, {"6.0.2900.2180", true}, {"10.0", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         HKEY key = nullptr;
@@ -254,7 +254,9 @@ TEST_F(MediaViewTest, PrintingAndPreview)
         const auto shownBoxes = boxes.entries();
         if (c.preview) {
             EXPECT_TRUE(shownBoxes.empty());
-            EXPECT_EQ(waitFor(log, "\n"), "/dev/fd/3\n");
+            // Under a name the viewer can show and offer when a copy is saved.
+            const std::string given = waitFor(log, "\n");
+            EXPECT_EQ(fs::path(given.substr(0, given.size() - 1)).filename(), "Print Preview.pdf") << given;
             EXPECT_EQ(readFile(previewCopy()).rfind("%PDF", 0), 0u);
             fs::remove(previewCopy());
         } else {
@@ -264,4 +266,15 @@ TEST_F(MediaViewTest, PrintingAndPreview)
             EXPECT_FALSE(fs::exists(log)) << "nothing opened";
         }
     }
+
+    // Nothing on this computer to show a PDF with: the box names the preview as the user knows it
+    // and says what is missing.
+    PvSetShellOpener((registry / "no-opener").c_str());
+    boxes.clear();
+    command(ID_PRINT_PREVIEW_PAGE);
+    const auto told = boxes.entries();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "No program can open Print Preview.pdf because this computer has no program for opening "
+                            "files and links (xdg-open is not installed).");
+    shellLog();
 }

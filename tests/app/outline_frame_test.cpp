@@ -87,6 +87,11 @@ protected:
                  .type = "Web",
                  .link = "/nonexistent/pv_missing.htm"},
                 {.key = "Tool", .parent = "Favorites", .text = "Tool", .type = "Web", .link = m_tool.c_str()},
+                {.key = "School Website",
+                 .parent = "Favorites",
+                 .text = "School Website",
+                 .type = "Web",
+                 .link = "https://www.westbrook.example.org/"},
                 {.key = "Lee Gone", .parent = "Favorites", .text = "Lee Gone", .type = "Details", .link = "99999"},
             },
             {3});
@@ -204,6 +209,17 @@ TEST_F(OutlineFrameTest, ClickOpensByType)
     EXPECT_EQ(boxes[0].icon, "information");
     EXPECT_EQ(boxes[1].text, "Unable to find " + m_tool);
     EXPECT_FALSE(fs::exists(m_marker));
+
+    // A web page with no program on this computer to show it: that program is what is missing.
+    PvSetShellOpener((fs::path(m_outline.data()) / "no-opener").c_str());
+    click("School Website");
+    PvSetShellOpener(nullptr);
+    const auto more = log.entries();
+    ASSERT_EQ(more.size(), 3u);
+    EXPECT_EQ(more[2].text,
+              "No program can open https://www.westbrook.example.org/ because this computer has no program for "
+              "opening files and links (xdg-open is not installed).");
+    EXPECT_EQ(more[2].icon, "information");
 }
 
 TEST_F(OutlineFrameTest, DetailsOfThePersonShownDoNotRequery)
@@ -384,7 +400,7 @@ TEST_F(OutlineFrameTest, SaveCurrentDirectoryListAddsTheGridsQuery)
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.m_Key, "O'Neil's class");
     EXPECT_EQ(rs.m_Parent, "Views");
-    EXPECT_EQ(rs.m_Order, 16);
+    EXPECT_EQ(rs.m_Order, 17);
     EXPECT_EQ(rs.m_Type, "Query");
     EXPECT_EQ(rs.m_Image, 18);
     EXPECT_EQ(rs.m_Selected_Image, 18);

@@ -340,9 +340,11 @@ TEST_F(ParavelSampleE2E, PrintMediaPageAndPreview)
         if (line.empty()) ::usleep(20 * 1000);
     }
     // The preview holds the page's text: it reached the viewer as a descriptor of a file in
-    // memory, and no folder ever held it.
-    EXPECT_EQ(line, "/dev/fd/3");
-    for (const auto& e : fs::recursive_directory_iterator(root / "run")) EXPECT_FALSE(e.is_regular_file()) << e.path();
+    // memory, and no folder ever held it; the viewer knows it by the page's name, through a link
+    // that holds nothing.
+    EXPECT_EQ(fs::path(line).filename(), "Print Preview.pdf") << line;
+    for (const auto& e : fs::recursive_directory_iterator(root / "run"))
+        EXPECT_FALSE(fs::is_regular_file(e.symlink_status())) << e.path();
     std::ifstream preview(shown, std::ios::binary);
     std::string head(4, '\0');
     preview.read(head.data(), 4);

@@ -188,7 +188,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
         std::getline(in, l);
         return l;
     }();
-    EXPECT_EQ(preview, "/dev/fd/3");
+    EXPECT_EQ(fs::path(preview).filename(), "Print Preview.pdf") << preview;
     const std::string previewed = printedText(copy, root / "copy.txt");
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
         return previewed.find(n) != std::string::npos;
@@ -206,7 +206,7 @@ TEST_F(ReliabilityE2E, NoDecipheredNameLeftOnDisk)
     }
     for (const fs::path& folder : {root / "run", root / "tmp"})
         for (const auto& e : fs::recursive_directory_iterator(folder))
-            EXPECT_FALSE(e.is_regular_file()) << e.path() << " was left by the killed session";
+            EXPECT_FALSE(fs::is_regular_file(e.symlink_status())) << e.path() << " was left by the killed session";
     for (const fs::path& folder : {root / "registry", root / "tmp"})
         EXPECT_EQ(filesNaming(folder, names), std::vector<std::string>{}) << folder;
 

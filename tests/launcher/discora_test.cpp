@@ -294,6 +294,27 @@ TEST(Discora, FailuresAreReported)
     EXPECT_EQ(r.messages,
               std::vector<std::string>{"Error|Discora could not start the program:\n/media/cdrom/bin/setup -q"});
 
+    // A missing program is named as written, its arguments after it, not inside its name.
+    struct Case {
+        const char* module;
+        const char* run;
+        const char* told;
+    };
+    const Case missing[] = {
+        {"/media/cdrom/bin/discora", "Setup\\missing.exe /q", "/media/cdrom/bin/Setup/missing.exe /q "},
+        {"/media/My CD/discora", "Setup Files\\missing.EXE /q", "\"/media/My CD/Setup Files/missing.EXE\" /q "},
+        {"/media/My CD/discora", "Setup Files\\install -q /log x", "\"/media/My CD/Setup Files/install\" -q /log x "},
+        {"/media/My CD/discora", "Setup Files\\install", "\"/media/My CD/Setup Files/install\" "},
+    };
+    for (const Case& c : missing) {
+        SCOPED_TRACE(c.run);
+        World w = notInstalled(c.run);
+        w.modulePath = c.module;
+        w.execResult = 2;
+        EXPECT_EQ(run(w, "").messages,
+                  std::vector<std::string>{std::string("Error|Discora could not start the program:\n") + c.told});
+    }
+
     // Too long for the command-line buffer: refused before anything starts.
     r = run(notInstalled("setup"), std::string(250, 'a').c_str());
     EXPECT_TRUE(r.started.empty());

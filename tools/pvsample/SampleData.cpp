@@ -224,16 +224,160 @@ const char* const kFirstNames[] = {
     "John",
     "\xC5\x81ucja",
 };
-// More first names, drawn only for a person whose full name is taken already, so that the
-// people of a sample keep their names and repeats become rare.
-const char* const kMoreFirstNames[] = {
-    "Adele",        "Ahmed",     "Alice",  "Amara", "Anton", "Aria",   "Arjun",      "Beatriz",    "Caleb",   "Camille",
-    "Daniel",       "Diego",     "Eli",    "Elena", "Emil",  "Esther", "Felix",      "Freya",      "Gabriel", "Hana",
-    "Hannah",       "Ines",      "Isaac",  "Jonas", "Julia", "Kenji",  "Lara",       "Leo",        "Lina",    "Malik",
-    "Mateo",        "Nadia",     "Nina",   "Oscar", "Paul",  "Rafael", "Rosa",       "Sofia",      "Tariq",   "Tess",
-    "Tom\xC3\xA1s", "Valentina", "Victor", "Wren",  "Yara",  "Yusuf",  "Zo\xC3\xA9", "\xC3\x85sa", "Ingrid",  "Rohan",
+// First names with how common each is, spread as the surnames are: a few that many people
+// share and a long tail that few do. A person whose full name is taken already draws again from
+// them, so that a large school keeps its people's full names apart while a small one keeps the
+// names it always had. Among them names with apostrophes, hyphens and letters beyond ASCII.
+struct FirstName {
+    const char* name;
+    uint32_t weight;
 };
-constexpr int kNameTries = 12;
+constexpr uint32_t kLead = 8, kMany = 4, kSome = 2, kFew = 1;
+// clang-format off
+const FirstName kGivenNames[] = {
+    // The most common.
+    {"Mary", kLead}, {"John", kLead}, {"Ana", kMany}, {"Jos\xC3\xA9", kMany}, {"Zo\xC3\xAB", kMany},
+    {"S\xC3\xB8ren", kMany}, {"Aisha", kMany}, {"Liam", kMany}, {"Noah", kMany}, {"Emma", kMany}, {"Olivia", kMany},
+    {"Mia", kMany}, {"Lucas", kMany}, {"Mar\xC3\xAD" "a", kMany}, {"Chlo\xC3\xA9", kMany},
+    {"Ren\xC3\xA9" "e", kMany}, {"Mary-Kate", kMany}, {"Jean-Luc", kMany}, {"D'Andre", kMany}, {"Kai", kMany},
+    {"Priya", kMany}, {"Omar", kMany}, {"Yuki", kMany}, {"Fatima", kMany}, {"Ethan", kMany}, {"Grace", kMany},
+    {"Henry", kMany}, {"Isla", kMany}, {"Jack", kMany}, {"Leah", kMany}, {"Maya", kMany}, {"Nora", kMany},
+    {"Owen", kMany}, {"Ruby", kMany}, {"Sam", kMany}, {"Theo", kMany}, {"Uma", kMany}, {"Vera", kMany},
+    {"Will", kMany}, {"Ximena", kMany}, {"Zara", kMany}, {"Ben", kMany}, {"Cara", kMany}, {"Dev", kMany},
+    {"Elif", kMany}, {"Finn", kMany}, {"Gia", kMany}, {"Hugo", kMany}, {"Ivy", kMany}, {"\xC5\x81ucja", kMany},
+    // Names several people share.
+    {"Adele", kSome}, {"Ahmed", kSome}, {"Alice", kSome}, {"Amara", kSome}, {"Anton", kSome}, {"Aria", kSome},
+    {"Arjun", kSome}, {"Beatriz", kSome}, {"Caleb", kSome}, {"Camille", kSome}, {"Daniel", kSome}, {"Diego", kSome},
+    {"Eli", kSome}, {"Elena", kSome}, {"Emil", kSome}, {"Esther", kSome}, {"Felix", kSome}, {"Freya", kSome},
+    {"Gabriel", kSome}, {"Hana", kSome}, {"Hannah", kSome}, {"Ines", kSome}, {"Isaac", kSome}, {"Jonas", kSome},
+    {"Julia", kSome}, {"Kenji", kSome}, {"Lara", kSome}, {"Leo", kSome}, {"Lina", kSome}, {"Malik", kSome},
+    {"Mateo", kSome}, {"Nadia", kSome}, {"Nina", kSome}, {"Oscar", kSome}, {"Paul", kSome}, {"Rafael", kSome},
+    {"Rosa", kSome}, {"Sofia", kSome}, {"Tariq", kSome}, {"Tess", kSome}, {"Tom\xC3\xA1s", kSome},
+    {"Valentina", kSome}, {"Victor", kSome}, {"Wren", kSome}, {"Yara", kSome}, {"Yusuf", kSome},
+    {"Zo\xC3\xA9", kSome}, {"\xC3\x85sa", kSome}, {"Ingrid", kSome}, {"Rohan", kSome},
+    // A few people each.
+    {"Aaliyah", kFew}, {"Aaron", kFew}, {"Abel", kFew}, {"Abigail", kFew}, {"Ada", kFew}, {"Adam", kFew},
+    {"Adrian", kFew}, {"Adriana", kFew}, {"Agnes", kFew}, {"Aidan", kFew}, {"Aiden", kFew}, {"Ailsa", kFew},
+    {"Aimee", kFew}, {"Alan", kFew}, {"Alana", kFew}, {"Albert", kFew}, {"Alberto", kFew}, {"Alejandra", kFew},
+    {"Alejandro", kFew}, {"Alex", kFew}, {"Alexa", kFew}, {"Alexander", kFew}, {"Alexandra", kFew},
+    {"Alexis", kFew}, {"Alfie", kFew}, {"Alfred", kFew}, {"Ali", kFew}, {"Alicia", kFew}, {"Alina", kFew},
+    {"Alisha", kFew}, {"Alma", kFew}, {"Alvaro", kFew}, {"Amaya", kFew}, {"Amber", kFew}, {"Amelia", kFew},
+    {"Amir", kFew}, {"Amy", kFew}, {"Anders", kFew}, {"Andre", kFew}, {"Andrea", kFew}, {"Andrei", kFew},
+    {"Andrew", kFew}, {"Angela", kFew}, {"Angelo", kFew}, {"Anika", kFew}, {"Anita", kFew}, {"Anna", kFew},
+    {"Annabel", kFew}, {"Anne", kFew}, {"Annika", kFew}, {"Ansel", kFew}, {"Anthony", kFew}, {"Antonia", kFew},
+    {"Antonio", kFew}, {"April", kFew}, {"Arden", kFew}, {"Ariana", kFew}, {"Ariel", kFew}, {"Arlo", kFew},
+    {"Armando", kFew}, {"Arthur", kFew}, {"Asher", kFew}, {"Ashley", kFew}, {"Astrid", kFew}, {"Atticus", kFew},
+    {"Aubrey", kFew}, {"Audrey", kFew}, {"August", kFew}, {"Aurora", kFew}, {"Austin", kFew}, {"Ava", kFew},
+    {"Avery", kFew}, {"Axel", kFew}, {"Ayaan", kFew}, {"Ayesha", kFew}, {"Bailey", kFew}, {"Barbara", kFew},
+    {"Basil", kFew}, {"Beatrice", kFew}, {"Beau", kFew}, {"Bella", kFew}, {"Benedict", kFew}, {"Benjamin", kFew},
+    {"Bernard", kFew}, {"Beth", kFew}, {"Bianca", kFew}, {"Blair", kFew}, {"Blake", kFew}, {"Bodhi", kFew},
+    {"Bonnie", kFew}, {"Brandon", kFew}, {"Brenda", kFew}, {"Brendan", kFew}, {"Brian", kFew}, {"Bridget", kFew},
+    {"Brooke", kFew}, {"Bruno", kFew}, {"Bryce", kFew}, {"Byron", kFew}, {"Caitlin", kFew}, {"Callum", kFew},
+    {"Calvin", kFew}, {"Cameron", kFew}, {"Camila", kFew}, {"Carl", kFew}, {"Carla", kFew}, {"Carlos", kFew},
+    {"Carmen", kFew}, {"Carol", kFew}, {"Caroline", kFew}, {"Carson", kFew}, {"Carter", kFew}, {"Casey", kFew},
+    {"Cassandra", kFew}, {"Catalina", kFew}, {"Catherine", kFew}, {"Cecilia", kFew}, {"Cedric", kFew},
+    {"Celeste", kFew}, {"Cesar", kFew}, {"Charles", kFew}, {"Charlie", kFew}, {"Charlotte", kFew}, {"Chase", kFew},
+    {"Chiara", kFew}, {"Chidi", kFew}, {"Chloe", kFew}, {"Chris", kFew}, {"Christian", kFew}, {"Christina", kFew},
+    {"Christopher", kFew}, {"Ciara", kFew}, {"Claire", kFew}, {"Clara", kFew}, {"Clark", kFew}, {"Claude", kFew},
+    {"Clementine", kFew}, {"Cody", kFew}, {"Colin", kFew}, {"Connor", kFew}, {"Constance", kFew}, {"Cora", kFew},
+    {"Corinne", kFew}, {"Craig", kFew}, {"Cristina", kFew}, {"Cyrus", kFew}, {"Dahlia", kFew}, {"Daisy", kFew},
+    {"Dakota", kFew}, {"Dalia", kFew}, {"Damian", kFew}, {"Dana", kFew}, {"Dante", kFew}, {"Daphne", kFew},
+    {"Darius", kFew}, {"Darren", kFew}, {"David", kFew}, {"Dawn", kFew}, {"Dean", kFew}, {"Declan", kFew},
+    {"Deepa", kFew}, {"Delia", kFew}, {"Dennis", kFew}, {"Derek", kFew}, {"Desmond", kFew}, {"Diana", kFew},
+    {"Dimitri", kFew}, {"Dina", kFew}, {"Dominic", kFew}, {"Donald", kFew}, {"Dora", kFew}, {"Dorothy", kFew},
+    {"Douglas", kFew}, {"Dylan", kFew}, {"Eamon", kFew}, {"Eden", kFew}, {"Edgar", kFew}, {"Edith", kFew},
+    {"Edward", kFew}, {"Edwin", kFew}, {"Eileen", kFew}, {"Elaine", kFew}, {"Eleanor", kFew}, {"Elias", kFew},
+    {"Elijah", kFew}, {"Elisa", kFew}, {"Eliza", kFew}, {"Elizabeth", kFew}, {"Ella", kFew}, {"Ellen", kFew},
+    {"Ellie", kFew}, {"Eloise", kFew}, {"Elsa", kFew}, {"Emeka", kFew}, {"Emilia", kFew}, {"Emilio", kFew},
+    {"Emily", kFew}, {"Emmanuel", kFew}, {"Enzo", kFew}, {"Eric", kFew}, {"Erica", kFew}, {"Erin", kFew},
+    {"Ernesto", kFew}, {"Esme", kFew}, {"Esteban", kFew}, {"Ethel", kFew}, {"Eugene", kFew}, {"Eva", kFew},
+    {"Evan", kFew}, {"Eve", kFew}, {"Evelyn", kFew}, {"Ezra", kFew}, {"Fabian", kFew}, {"Faith", kFew},
+    {"Farah", kFew}, {"Farid", kFew}, {"Federico", kFew}, {"Felicity", kFew}, {"Fernando", kFew}, {"Fiona", kFew},
+    {"Flora", kFew}, {"Florence", kFew}, {"Frances", kFew}, {"Francesca", kFew}, {"Francis", kFew}, {"Frank", kFew},
+    {"Freddie", kFew}, {"Frederick", kFew}, {"Frida", kFew}, {"Gael", kFew}, {"Gareth", kFew}, {"Gavin", kFew},
+    {"Gemma", kFew}, {"Genevieve", kFew}, {"George", kFew}, {"Georgia", kFew}, {"Gerald", kFew}, {"Gerard", kFew},
+    {"Gianna", kFew}, {"Gideon", kFew}, {"Gilbert", kFew}, {"Gillian", kFew}, {"Giovanni", kFew}, {"Giulia", kFew},
+    {"Gloria", kFew}, {"Gordon", kFew}, {"Graham", kFew}, {"Greta", kFew}, {"Gregory", kFew}, {"Gwen", kFew},
+    {"Hailey", kFew}, {"Hamza", kFew}, {"Harold", kFew}, {"Harper", kFew}, {"Harriet", kFew}, {"Harrison", kFew},
+    {"Harry", kFew}, {"Harvey", kFew}, {"Hassan", kFew}, {"Hazel", kFew}, {"Heather", kFew}, {"Hector", kFew},
+    {"Heidi", kFew}, {"Helen", kFew}, {"Helena", kFew}, {"Henrik", kFew}, {"Hiro", kFew}, {"Holly", kFew},
+    {"Hope", kFew}, {"Howard", kFew}, {"Hudson", kFew}, {"Hunter", kFew}, {"Ian", kFew}, {"Ibrahim", kFew},
+    {"Ida", kFew}, {"Idris", kFew}, {"Ilse", kFew}, {"Imogen", kFew}, {"India", kFew}, {"Ingo", kFew},
+    {"Irene", kFew}, {"Iris", kFew}, {"Isabel", kFew}, {"Isabella", kFew}, {"Isaiah", kFew}, {"Ismael", kFew},
+    {"Ivan", kFew}, {"Ivana", kFew}, {"Jacob", kFew}, {"Jade", kFew}, {"Jaden", kFew}, {"Jake", kFew},
+    {"James", kFew}, {"Jamie", kFew}, {"Jana", kFew}, {"Jane", kFew}, {"Janet", kFew}, {"Jasmine", kFew},
+    {"Jason", kFew}, {"Jasper", kFew}, {"Javier", kFew}, {"Jay", kFew}, {"Jayden", kFew}, {"Jean", kFew},
+    {"Jenna", kFew}, {"Jennifer", kFew}, {"Jeremy", kFew}, {"Jerome", kFew}, {"Jessica", kFew}, {"Jesse", kFew},
+    {"Joan", kFew}, {"Joanna", kFew}, {"Joel", kFew}, {"Johanna", kFew}, {"Jonah", kFew}, {"Jonathan", kFew},
+    {"Jordan", kFew}, {"Jorge", kFew}, {"Joseph", kFew}, {"Joshua", kFew}, {"Josie", kFew}, {"Joy", kFew},
+    {"Juan", kFew}, {"Jude", kFew}, {"Judith", kFew}, {"Julian", kFew}, {"Juliet", kFew}, {"June", kFew},
+    {"Justin", kFew}, {"Kamal", kFew}, {"Kara", kFew}, {"Karen", kFew}, {"Karim", kFew}, {"Karina", kFew},
+    {"Karl", kFew}, {"Kate", kFew}, {"Katherine", kFew}, {"Katie", kFew}, {"Kayla", kFew}, {"Keira", kFew},
+    {"Keith", kFew}, {"Kelly", kFew}, {"Kelvin", kFew}, {"Kenneth", kFew}, {"Kevin", kFew}, {"Khalid", kFew},
+    {"Kiara", kFew}, {"Kieran", kFew}, {"Kim", kFew}, {"Kira", kFew}, {"Kofi", kFew}, {"Kwame", kFew},
+    {"Kyle", kFew}, {"Lachlan", kFew}, {"Laila", kFew}, {"Lana", kFew}, {"Laura", kFew}, {"Lauren", kFew},
+    {"Laurence", kFew}, {"Layla", kFew}, {"Leila", kFew}, {"Lena", kFew}, {"Leon", kFew}, {"Leonard", kFew},
+    {"Leonardo", kFew}, {"Levi", kFew}, {"Lewis", kFew}, {"Lila", kFew}, {"Lillian", kFew}, {"Lily", kFew},
+    {"Linda", kFew}, {"Lionel", kFew}, {"Lisa", kFew}, {"Logan", kFew}, {"Lois", kFew}, {"Lola", kFew},
+    {"Lorenzo", kFew}, {"Louis", kFew}, {"Louise", kFew}, {"Luca", kFew}, {"Lucia", kFew}, {"Lucy", kFew},
+    {"Luis", kFew}, {"Luke", kFew}, {"Luna", kFew}, {"Lydia", kFew}, {"Lyla", kFew}, {"Mabel", kFew},
+    {"Mackenzie", kFew}, {"Madeline", kFew}, {"Madison", kFew}, {"Magnus", kFew}, {"Maja", kFew}, {"Malcolm", kFew},
+    {"Manuel", kFew}, {"Marco", kFew}, {"Marcus", kFew}, {"Margaret", kFew}, {"Maria", kFew}, {"Mariam", kFew},
+    {"Marie", kFew}, {"Marina", kFew}, {"Mario", kFew}, {"Mark", kFew}, {"Marta", kFew}, {"Martha", kFew},
+    {"Martin", kFew}, {"Marvin", kFew}, {"Mason", kFew}, {"Matilda", kFew}, {"Matthew", kFew}, {"Max", kFew},
+    {"Maxine", kFew}, {"Megan", kFew}, {"Mei", kFew}, {"Melanie", kFew}, {"Melissa", kFew}, {"Michael", kFew},
+    {"Michelle", kFew}, {"Miguel", kFew}, {"Mila", kFew}, {"Miles", kFew}, {"Milo", kFew}, {"Miranda", kFew},
+    {"Mohammed", kFew}, {"Molly", kFew}, {"Monica", kFew}, {"Morgan", kFew}, {"Moses", kFew}, {"Muhammad", kFew},
+    {"Myra", kFew}, {"Nadine", kFew}, {"Naomi", kFew}, {"Nasser", kFew}, {"Natalia", kFew}, {"Natalie", kFew},
+    {"Nathan", kFew}, {"Neil", kFew}, {"Nell", kFew}, {"Nelson", kFew}, {"Niamh", kFew}, {"Nicholas", kFew},
+    {"Nicole", kFew}, {"Nikhil", kFew}, {"Niklas", kFew}, {"Nils", kFew}, {"Noel", kFew}, {"Nolan", kFew},
+    {"Norah", kFew}, {"Norman", kFew}, {"Octavia", kFew}, {"Odette", kFew}, {"Olga", kFew}, {"Oliver", kFew},
+    {"Olive", kFew}, {"Omari", kFew}, {"Orla", kFew}, {"Orlando", kFew}, {"Oskar", kFew}, {"Otis", kFew},
+    {"Pablo", kFew}, {"Paige", kFew}, {"Paloma", kFew}, {"Pamela", kFew}, {"Paolo", kFew}, {"Patricia", kFew},
+    {"Patrick", kFew}, {"Paula", kFew}, {"Pearl", kFew}, {"Pedro", kFew}, {"Penelope", kFew}, {"Percy", kFew},
+    {"Peter", kFew}, {"Petra", kFew}, {"Philip", kFew}, {"Phoebe", kFew}, {"Pia", kFew}, {"Pierre", kFew},
+    {"Piper", kFew}, {"Poppy", kFew}, {"Preston", kFew}, {"Quentin", kFew}, {"Quinn", kFew}, {"Rachel", kFew},
+    {"Rafaela", kFew}, {"Rahul", kFew}, {"Raj", kFew}, {"Ralph", kFew}, {"Ramon", kFew}, {"Raphael", kFew},
+    {"Raquel", kFew}, {"Ravi", kFew}, {"Ray", kFew}, {"Rebecca", kFew}, {"Reggie", kFew}, {"Reid", kFew},
+    {"Remy", kFew}, {"Renata", kFew}, {"Reuben", kFew}, {"Rhea", kFew}, {"Rhys", kFew}, {"Ricardo", kFew},
+    {"Richard", kFew}, {"Riley", kFew}, {"Rita", kFew}, {"River", kFew}, {"Robert", kFew}, {"Robin", kFew},
+    {"Rocco", kFew}, {"Roger", kFew}, {"Roman", kFew}, {"Ronan", kFew}, {"Rory", kFew}, {"Rosalind", kFew},
+    {"Rose", kFew}, {"Rowan", kFew}, {"Roy", kFew}, {"Rudy", kFew}, {"Rupert", kFew}, {"Russell", kFew},
+    {"Ruth", kFew}, {"Ryan", kFew}, {"Sabrina", kFew}, {"Sadie", kFew}, {"Sage", kFew}, {"Salma", kFew},
+    {"Samir", kFew}, {"Samira", kFew}, {"Samuel", kFew}, {"Sana", kFew}, {"Sandra", kFew}, {"Santiago", kFew},
+    {"Sara", kFew}, {"Sarah", kFew}, {"Sasha", kFew}, {"Saul", kFew}, {"Scarlett", kFew}, {"Sean", kFew},
+    {"Sebastian", kFew}, {"Selma", kFew}, {"Serena", kFew}, {"Seth", kFew}, {"Shane", kFew}, {"Sharon", kFew},
+    {"Shira", kFew}, {"Sienna", kFew}, {"Silas", kFew}, {"Simon", kFew}, {"Simone", kFew}, {"Sina", kFew},
+    {"Sione", kFew}, {"Sky", kFew}, {"Sonia", kFew}, {"Sophie", kFew}, {"Stanley", kFew}, {"Stella", kFew},
+    {"Stephen", kFew}, {"Steven", kFew}, {"Stuart", kFew}, {"Summer", kFew}, {"Susan", kFew}, {"Sven", kFew},
+    {"Sylvia", kFew}, {"Tabitha", kFew}, {"Talia", kFew}, {"Tamara", kFew}, {"Tanya", kFew}, {"Tara", kFew},
+    {"Tatiana", kFew}, {"Teresa", kFew}, {"Terrence", kFew}, {"Thabo", kFew}, {"Thea", kFew}, {"Thelma", kFew},
+    {"Thomas", kFew}, {"Tiago", kFew}, {"Tim", kFew}, {"Tobias", kFew}, {"Toby", kFew}, {"Tomas", kFew},
+    {"Tristan", kFew}, {"Troy", kFew}, {"Tyler", kFew}, {"Ulrich", kFew}, {"Ulysses", kFew}, {"Una", kFew},
+    {"Ursula", kFew}, {"Valerie", kFew}, {"Vanessa", kFew}, {"Vaughn", kFew}, {"Veronica", kFew}, {"Vicente", kFew},
+    {"Vincent", kFew}, {"Viola", kFew}, {"Violet", kFew}, {"Vivian", kFew}, {"Wade", kFew}, {"Walter", kFew},
+    {"Wanda", kFew}, {"Warren", kFew}, {"Wendy", kFew}, {"Wesley", kFew}, {"Whitney", kFew}, {"Willa", kFew},
+    {"William", kFew}, {"Willow", kFew}, {"Winston", kFew}, {"Wyatt", kFew}, {"Xander", kFew}, {"Xavier", kFew},
+    {"Xia", kFew}, {"Yasmin", kFew}, {"Yosef", kFew}, {"Yuna", kFew}, {"Yuri", kFew}, {"Yvette", kFew},
+    {"Yvonne", kFew}, {"Zach", kFew}, {"Zachary", kFew}, {"Zain", kFew}, {"Zane", kFew}, {"Zelda", kFew},
+    {"Zoe", kFew}, {"Zora", kFew}, {"Zuri", kFew},
+};
+// clang-format on
+
+// A first name drawn by how common it is.
+std::string drawFirstName(Rng& rng)
+{
+    static const std::vector<uint32_t> upTo = [] {
+        std::vector<uint32_t> sums;
+        uint32_t sum = 0;
+        for (const FirstName& f : kGivenNames) sums.push_back(sum += f.weight);
+        return sums;
+    }();
+    const uint32_t roll = rng.Below(upTo.back());
+    return kGivenNames[std::upper_bound(upTo.begin(), upTo.end(), roll) - upTo.begin()].name;
+}
+
+constexpr int kNameTries = 16;
 // Every so many people one shares the full name of someone before, as namesakes do in a real
 // school: sorting and searching must keep them apart.
 constexpr int32_t kNamesakeEvery = 150;
@@ -331,10 +475,6 @@ School MakeSchool(int people, uint64_t seed)
     // Full names given so far, and the draws that replace a repeated one.
     std::unordered_set<std::string> fullNames;
     Rng nameRng(seed ^ 0x5EED5EEDULL);
-    auto pickAnyFirst = [&]() -> std::string {
-        const uint32_t n = uint32_t(std::size(kFirstNames) + std::size(kMoreFirstNames)), i = nameRng.Below(n);
-        return i < std::size(kFirstNames) ? kFirstNames[i] : kMoreFirstNames[i - std::size(kFirstNames)];
-    };
     // Addresses already given: a second person of the same name gets a number after it.
     std::unordered_set<std::string> mailUsed;
     std::unordered_map<std::string, int> mailSuffix;
@@ -343,7 +483,7 @@ School MakeSchool(int people, uint64_t seed)
         std::string first = rng.Pick(kFirstNames);
         for (int t = 0; t < kNameTries && !fullNames.insert(last + ", " + first).second; ++t) {
             last = drawSurname(nameRng);
-            first = pickAnyFirst();
+            first = drawFirstName(nameRng);
         }
         if (key % kNamesakeEvery == 0) {
             const auto& earlier = s.data.rows[size_t(key / 3)];

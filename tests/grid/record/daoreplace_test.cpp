@@ -126,23 +126,22 @@ TEST_F(DaoReplaceTest, TheFeaturesReplaceAllStopsAtTheLastRecord)
     }
 }
 
-// A grid over records that take no change says why when typing, Delete or a replace tries one;
-// keys that change nothing stay quiet, and the records stay as they were.
-TEST_F(DaoReplaceTest, AReadOnlyGridSaysWhyItRefusesAChange)
+// A grid over records that take no change refuses typing, Delete and a replace without a word:
+// no box for any key, and the records stay as they were.
+TEST_F(DaoReplaceTest, AReadOnlyGridRefusesAChangeWithoutAWord)
 {
     struct Case {
         const char* what;
         std::function<void(CGXDaoGrid&)> act;
-        size_t boxes;
     };
     const Case cases[] = {
-        {"a typed letter", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, 'q', 1); }, 1},
-        {"Backspace", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, VK_BACK, 1); }, 1},
-        {"Delete", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DELETE, 1); }, 1},
-        {"Replace", [](CGXDaoGrid& g) { EXPECT_FALSE(g.Replace("x", "y", TRUE, FALSE)); }, 1},
-        {"Replace All", [](CGXDaoGrid& g) { EXPECT_FALSE(g.ReplaceAll("x", "y", FALSE)); }, 1},
-        {"Ctrl+C", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, GX_CHAR_COPY, 1); }, 0},
-        {"an arrow key", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DOWN, 1); }, 0},
+        {"a typed letter", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, 'q', 1); }},
+        {"Backspace", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, VK_BACK, 1); }},
+        {"Delete", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DELETE, 1); }},
+        {"Replace", [](CGXDaoGrid& g) { EXPECT_FALSE(g.Replace("x", "y", TRUE, FALSE)); }},
+        {"Replace All", [](CGXDaoGrid& g) { EXPECT_FALSE(g.ReplaceAll("x", "y", FALSE)); }},
+        {"Ctrl+C", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_CHAR, GX_CHAR_COPY, 1); }},
+        {"an arrow key", [](CGXDaoGrid& g) { g.ProcessKeyMessage(WM_KEYDOWN, VK_DOWN, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,10 +149,7 @@ TEST_F(DaoReplaceTest, AReadOnlyGridSaysWhyItRefusesAChange)
         ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
         s_boxes.clear();
         c.act(grid);
-        ASSERT_EQ(s_boxes.size(), c.boxes);
-        if (c.boxes) {
-            EXPECT_EQ(s_boxes[0], "Cannot update.  Database or object is read-only.");
-        }
+        EXPECT_TRUE(s_boxes.empty()) << s_boxes.front();
         EXPECT_EQ(Rows(), "1:ax,2:bx,3:cx");
         EXPECT_EQ(grid.EditMode(), gxNoEdit);
     }

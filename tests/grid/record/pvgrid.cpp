@@ -1,5 +1,6 @@
 // pvgrid FOLDER [TABLE] [--edit]: a table of a sample directory's database ("Data" unless named)
-// in a single-document frame whose view is a DAO record view, opened read-only, with the text
+// in a single-document frame whose view is a DAO record view, opened read-only (the caption says
+// so), with the text
 // fields deciphered as the viewer's document deciphers them; Edit finds and File prints and
 // previews. With --edit the table is opened for changes, with an append row, its date fields in
 // date-time cells, and at exit the table's rows are printed as the database then holds them.
@@ -165,6 +166,8 @@ public:
         }
         // Only now: a read-only grid would refuse its own header set-up.
         SetReadOnly(TRUE);
+        // Said once, where it stays in sight: the grid itself refuses typing without a word.
+        GetDocument()->SetTitle(CString(g_table.c_str()) + " (read-only)");
     }
 
     BOOL ColumnValueText(CString& sText, ROWCOL nCol) override
@@ -217,6 +220,11 @@ protected:
             std::printf("current text [%s] above [%s]\n", LPCTSTR(text), LPCTSTR(above));
         }
         std::printf("top row %u\n", unsigned(GetTopRow()));
+        if (CWnd* pFrame = GetParentFrame()) {
+            CString caption;
+            pFrame->GetWindowText(caption);
+            std::printf("caption [%s]\n", LPCTSTR(caption));
+        }
         std::fflush(stdout);
         CGXDaoRecordView::OnDestroy();
     }

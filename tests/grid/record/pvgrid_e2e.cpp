@@ -308,13 +308,18 @@ TEST_F(PvGridE2E, EditsOfARecordReachTheDatabaseAndASortIsUndone)
     for (const fs::path& p : {typed, sorted, undone}) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
-// The read-only pvgrid says why a typed letter changes nothing.
-TEST_F(PvGridE2E, TypingIntoTheReadOnlyGridSaysWhy)
+// The read-only pvgrid says so once, in its caption; typed letters, Backspace and Delete change
+// nothing and raise no box.
+TEST_F(PvGridE2E, TheReadOnlyGridSaysSoInItsCaptionNotAtEveryKey)
 {
-    ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'", "char q\nwait 50\nquit\n"), 0) << ReadAll(Out());
-    const std::vector<std::string> boxes = Lines(Boxes());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Cannot update.  Database or object is read-only."), std::string::npos) << boxes[0];
+    ASSERT_EQ(Run("'" + (s_root / "sample").string() + "'",
+                  "char q\nwait 50\nkey BACKSPACE\nwait 50\nkey DELETE\nwait 50\nchar smith\nwait 50\nquit\n"),
+              0)
+        << ReadAll(Out());
+    EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
+    const std::string out = ReadAll(Out());
+    EXPECT_NE(out.find("caption [Data (read-only) - pvgrid]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("current 1,1 of"), std::string::npos) << "the keys moved nothing: " << out;
 }
 
 TEST_F(PvGridE2E, AMissingFolderShowsOneMessageAndFails)

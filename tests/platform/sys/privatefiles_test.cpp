@@ -135,7 +135,8 @@ TEST(CoreDumps, TurnedOffForTheProcess)
 }
 
 // A file in memory: written and read through its path in this process, handed to the opener a
-// program is shown with as a descriptor, and never a file in any folder.
+// program is shown with as a descriptor under its own name (a link that holds no content), and
+// never a file in any folder; the link goes with it. A failure to open it names it so too.
 TEST_F(PrivateFiles, MemoryFilesReachTheOpenerAndNoFolder)
 {
     const std::string path = pvsys::createPrivateMemoryFile("pvpreview.pdf");
@@ -152,11 +153,61 @@ TEST_F(PrivateFiles, MemoryFilesReachTheOpenerAndNoFolder)
     PvSetShellOpener(nullptr);
     std::ifstream in(copy);
     const std::string seen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(seen, "/dev/fd/3\n" + pdf);
+    const size_t newline = seen.find('\n');
+    ASSERT_NE(newline, std::string::npos) << seen;
+    const std::filesystem::path given = seen.substr(0, newline);
+    EXPECT_EQ(given.filename(), "pvpreview.pdf") << given;
+    EXPECT_EQ(seen.substr(newline + 1), pdf);
+    EXPECT_TRUE(std::filesystem::is_symlink(given)) << given;
+    EXPECT_EQ(std::filesystem::read_symlink(given), "/dev/fd/3");
+    // Asked again, the same name.
+    PvSetShellOpener(opener.c_str());
+    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    PvSetShellOpener(nullptr);
+    std::ifstream again(copy);
+    std::string line;
+    std::getline(again, line);
+    EXPECT_EQ(line, given.string());
+    PvSetShellOpener((m_dir + "/no-opener").c_str());
+    EXPECT_EQ(PvShellOpenFailureText(path.c_str(), SE_ERR_NOASSOC),
+              "No program can open pvpreview.pdf because this computer has no program for opening files and links "
+              "(xdg-open is not installed).");
+    PvSetShellOpener(nullptr);
+    EXPECT_EQ(pvsys::privateMemoryFileName(path), "pvpreview.pdf");
+    EXPECT_EQ(pvsys::privateMemoryFileName(m_dir + "/x.pdf"), "");
     EXPECT_EQ(pvsys::privateMemoryFileDescriptor("/proc/self/fd/0"), -1);
     EXPECT_EQ(pvsys::privateMemoryFileDescriptor(m_dir + "/x.pdf"), -1);
     pvsys::releasePrivateMemoryFile(path);
     EXPECT_EQ(pvsys::privateMemoryFileDescriptor(path), -1);
     const std::string folder = pvsys::privateTempFolder();
     for (const auto& e : std::filesystem::directory_iterator(folder)) ADD_FAILURE() << e.path();
+}
+
+// A memory file's name is fit for a folder entry whatever it was asked for: no separators, not
+// hidden, cut at a character's start within what the system takes.
+TEST_F(PrivateFiles, MemoryFileNamesAreFolderEntries)
+{
+    std::string accents;
+    for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
+    struct Case {
+        std::string asked, named;
+    };
+    const Case cases[] = {
+        {"Print Preview.pdf", "Print Preview.pdf"},
+        {"../up/and away.pdf", "-up-and away.pdf"},
+        {"..", "file"},
+        {"", "file"},
+        {accents, accents.substr(0, 248)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::string path = pvsys::createPrivateMemoryFile(c.asked);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(pvsys::privateMemoryFileName(path), c.named);
+        const std::string link = pvsys::privateMemoryFileLink(path, 3);
+        EXPECT_EQ(std::filesystem::path(link).filename(), c.named);
+        pvsys::releasePrivateMemoryFile(path);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    }
 }

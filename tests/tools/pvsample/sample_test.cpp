@@ -128,6 +128,8 @@ TEST(SampleData, SameSeedSameSchoolAndNamesThatExerciseSorting)
 // A real school: many surnames, a few common ones, none on more than a few percent of the
 // people; the first screen of the sorted directory shows several families; every name begins
 // with a capital; the names that test sorting and typed jumps are there, each on a few people.
+// First names are spread too: no full name is held by more than a handful of people, even at
+// 100,000, and the first screen shows different people.
 TEST(SampleData, SurnamesAreSpreadAsInARealSchool)
 {
     struct Case {
@@ -136,6 +138,8 @@ TEST(SampleData, SurnamesAreSpreadAsInARealSchool)
         size_t minOnFirstScreen;  // a large school shows one family's many members first
     };
     const Case cases[] = {{2000, 150, 4}, {100000, 220, 1}};
+    // A few namesakes, as a real school has.
+    constexpr int kHandful = 4;
     const char* const tricky[] = {"O'Neil",
                                   "O'Brien",
                                   "Smith-Jones",
@@ -154,13 +158,21 @@ TEST(SampleData, SurnamesAreSpreadAsInARealSchool)
         SCOPED_TRACE(c.people);
         const School s = MakeSchool(c.people, 1);
         const size_t last = s.data.FieldIndex("Last Name"), first = s.data.FieldIndex("First Name");
-        std::map<std::string, int> count;
+        std::map<std::string, int> count, fullNames;
         for (const auto& row : s.data.rows) {
             ++count[row[last]];
+            ++fullNames[row[last] + ", " + row[first]];
             EXPECT_TRUE(capitalised(row[last])) << row[last];
             EXPECT_TRUE(capitalised(row[first])) << row[first];
         }
         for (const auto& row : s.family.rows) EXPECT_TRUE(capitalised(row[1])) << row[1];
+        const auto commonest = std::max_element(fullNames.begin(), fullNames.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LE(commonest->second, kHandful) << commonest->first;
+        const long shared = std::count_if(s.data.rows.begin(), s.data.rows.end(), [&](const auto& row) {
+            return fullNames[row[last] + ", " + row[first]] > 1;
+        });
+        EXPECT_LE(shared * 100, c.people * 5) << "people who share their full name with someone";
         EXPECT_GE(count.size(), c.minSurnames);
         const auto most = std::max_element(count.begin(), count.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -178,9 +190,13 @@ TEST(SampleData, SurnamesAreSpreadAsInARealSchool)
         std::iota(rows.begin(), rows.end(), size_t(0));
         std::partial_sort(rows.begin(), rows.begin() + 24, rows.end(),
                           [&](size_t a, size_t b) { return order[a] < order[b]; });
-        std::set<std::string> firstScreen;
-        for (size_t i = 0; i < 24; ++i) firstScreen.insert(s.data.rows[rows[i]][last]);
+        std::set<std::string> firstScreen, firstScreenPeople;
+        for (size_t i = 0; i < 24; ++i) {
+            firstScreen.insert(s.data.rows[rows[i]][last]);
+            firstScreenPeople.insert(s.data.rows[rows[i]][last] + ", " + s.data.rows[rows[i]][first]);
+        }
         EXPECT_GE(firstScreen.size(), c.minOnFirstScreen);
+        EXPECT_GE(firstScreenPeople.size(), 22u) << "a namesake or two, no more";
     }
 }
 
