@@ -934,6 +934,17 @@ BOOL CGXBrowserGrid::CanSelectRange(const CGXCellRange& range, UINT flags)
     return CGXGridCore::CanSelectRange(range, flags);
 }
 
+BOOL CGXBrowserGrid::CommitRecordEdit()
+{
+    // A refused cell has shown its own warning.
+    if (!StoreCurrentCellEdit(TRUE)) return FALSE;
+    CString sError;
+    if (EditMode() == gxNoEdit || UpdateRecord(&sError)) return TRUE;
+    SetWarningText(sError);
+    if (m_bHasCurrentCell) ShowWarningText(m_nCurrentRow, m_nCurrentCol);
+    return FALSE;
+}
+
 BOOL CGXBrowserGrid::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
     if (nRow != GX_INVALID && nCol != GX_INVALID) {
