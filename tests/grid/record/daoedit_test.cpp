@@ -142,6 +142,25 @@ TEST_F(DaoEditTest, ARefusedFieldKeepsTheRecordAndItsEditUntilCorrected)
     EXPECT_EQ(DbText("SELECT Grade FROM T"), "30");
 }
 
+// A click on another record leaves the one being edited: a value the field refuses is told once,
+// and the user stays in the record.
+TEST_F(DaoEditTest, AClickOnAnotherRecordTellsARefusalOnce)
+{
+    MakeDb({kTypesTable, kTypesRow, kTypesRow});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM T"));
+    Paint();
+    Store(1, 2, "300");
+    const CPoint pt = grid.CellToRect(2, 2).CenterPoint();
+    grid.OnGridLButtonDown(MK_LBUTTON, pt);
+    grid.OnGridLButtonUp(0, pt);
+    PvPumpMessages();
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "The value \"300\" is not valid for the field \"Grade\".");
+    EXPECT_EQ(CurrentRow(), 1u);
+    EXPECT_EQ(grid.EditMode(), DWORD(gxEditRecord));
+    EXPECT_EQ(Text(1, 2), "300");
+}
+
 TEST_F(DaoEditTest, EditStates)
 {
     MakeDb({DataTable(), FillData(3)});
