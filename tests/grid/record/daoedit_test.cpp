@@ -96,6 +96,7 @@ TEST_F(DaoEditTest, TextsThatDoNotFitTheFieldAreRefused)
         {3, " 7 apples", "The value \" 7 apples\" is not valid for the field \"Small\"."},
         {2, "9.7", "The value \"9.7\" is not valid for the field \"Grade\"."},
         {7, "2.5kg", "The value \"2.5kg\" is not valid for the field \"Amount\"."},
+        {5, "12x", "The value \"12x\" is not valid for the field \"Price\"."},
         {7, "0x10", "The value \"0x10\" is not valid for the field \"Amount\"."},
         {6, "nan", "The value \"nan\" is not valid for the field \"Ratio\"."},
         {4, "x12", "The value \"x12\" is not valid for the field \"Big\"."},
