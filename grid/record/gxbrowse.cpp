@@ -433,6 +433,13 @@ void CGXBrowserGrid::DiscardRecordEdit()
     }
 }
 
+void CGXBrowserGrid::ForgetUndoSteps()
+{
+    if (!m_pParam) return;
+    m_pParam->ClearUndoList();
+    m_pParam->ClearRedoList();
+}
+
 void CGXBrowserGrid::UndoRecordChanges()
 {
     DiscardRecordEdit();
@@ -703,6 +710,7 @@ BOOL CGXBrowserGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray&
     for (INT_PTR i = firsts.GetSize(); i-- > 0;) RemoveRows(firsts[i], lasts[i], GX_NOREDRAW, gxRollback);
     lock.Unlock();
     CommitTransaction();
+    ForgetUndoSteps();
     Redraw(GX_INVALIDATE);
     return TRUE;
 }

@@ -953,6 +953,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         if (trans) trans->Commit();
         ClearRangeSelection(GX_NOREDRAW);
         bDeleted = TRUE;
+        ForgetUndoSteps();
     } catch (const CDaoException& e) {
         if (trans) {
             trans->Rollback();

@@ -335,4 +335,25 @@ TEST_F(DaoEditTest, EmptyObjectFieldsShowNoBinaryText)
     }
 }
 
+// Deleted records cannot come back: Ctrl+Z after a delete takes nothing back, and least of all an
+// earlier change into the record that now stands in its row.
+TEST_F(DaoEditTest, UndoAfterADeleteWritesIntoNoOtherRecord)
+{
+    MakeDb({DataTable(), FillData(5)});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM Data"));
+    Paint();
+    Store(3, 2, "Zed");
+    ASSERT_TRUE(grid.PlaceCurrentCell(4, 2));
+    ASSERT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Zed");
+    CDWordArray firsts, lasts;
+    firsts.Add(2);
+    lasts.Add(2);
+    ASSERT_TRUE(grid.DeleteRecords(firsts, lasts));
+    grid.Undo();
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+    EXPECT_EQ(DbText("SELECT COUNT(*) FROM Data"), "4");
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Zed");
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 4"), "Last4");
+}
+
 }  // namespace
