@@ -400,6 +400,9 @@ TEST_F(PvGridE2E, ClosingWithARecordEditPendingWritesItOrSaysWhy)
                   0)
             << ReadAll(Out());
         EXPECT_EQ(NumOfRecord1(copy), c.stored) << ReadAll(Out());
+        // The program ends whole either way: its document closes and says what it holds.
+        const std::string row = std::string("row [1] [2/1/2001 6:00:00 AM] [0] [") + c.stored + "] [Bea]\n";
+        EXPECT_NE(ReadAll(Out()).find(row), std::string::npos) << ReadAll(Out());
         const std::vector<std::string> boxes = Lines(Boxes());
         if (!c.box) {
             EXPECT_TRUE(boxes.empty()) << ReadAll(Boxes());
