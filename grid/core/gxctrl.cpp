@@ -7,6 +7,7 @@
 #include "grid/core/gxdrawsvc.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxgrid.h"
+#include "grid/core/gxnumtext.h"
 #include "grid/core/gxprop.h"
 #include "grid/core/gxstate.h"
 #include "grid/core/gxstymap.h"
@@ -170,15 +171,13 @@ BOOL CGXControl::Validate()
         GetCellValueText(sText);
         if (!sText.IsEmpty()) {
             const CGXStyle& style = m_pGrid->GetCellStyleCached(m_nRow, m_nCol);
-            // A bound set only accepts a text that is wholly a number; an empty bound is no bound.
+            // A bound set only accepts a number, by the rule the fields store by; an empty bound
+            // is no bound.
             auto outside = [&](WORD nAttr, bool bMin) {
                 const CString sBound = style.GetUserAttribute(nAttr).GetValueText();
                 if (sBound.IsEmpty()) return false;
-                const char* p = sText;
-                char* end = nullptr;
-                const double value = std::strtod(p, &end);
-                while (end && *end == ' ') ++end;
-                if (end == p || (end && *end)) return true;
+                double value = 0;
+                if (!GXTextIsNumber(sText, value)) return true;
                 const double bound = std::atof(sBound);
                 return bMin ? value < bound : value > bound;
             };

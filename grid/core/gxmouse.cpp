@@ -226,7 +226,14 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
                 return TRUE;
             if (!bCorner) TopLeftOfCovered(nRow, nCol);
             StartCellTracking(nRow, nCol, nFlags);
+            m_bWarningShown = FALSE;
             if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnStartSelection(this, nRow, nCol, nFlags, point);
+            // A selection refused with a warning (a record that cannot be written) ends the click:
+            // moving the current cell would be refused again, with the same words.
+            if (m_bWarningShown) {
+                CancelModeToSelf();
+                return TRUE;
+            }
             const UINT flags =
                 kCellDown | kOnStart | ((nFlags & MK_CONTROL) ? UINT(kCtrlAtStart) : 0u) | KeyFlagsHigh(nFlags);
             if (OnLeftCellMouse(nRow, nCol, flags, point))

@@ -433,6 +433,13 @@ void CGXBrowserGrid::DiscardRecordEdit()
     }
 }
 
+void CGXBrowserGrid::ForgetUndoSteps()
+{
+    if (!m_pParam) return;
+    m_pParam->ClearUndoList();
+    m_pParam->ClearRedoList();
+}
+
 void CGXBrowserGrid::UndoRecordChanges()
 {
     DiscardRecordEdit();
@@ -703,6 +710,7 @@ BOOL CGXBrowserGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray&
     for (INT_PTR i = firsts.GetSize(); i-- > 0;) RemoveRows(firsts[i], lasts[i], GX_NOREDRAW, gxRollback);
     lock.Unlock();
     CommitTransaction();
+    ForgetUndoSteps();
     Redraw(GX_INVALIDATE);
     return TRUE;
 }
@@ -932,6 +940,17 @@ BOOL CGXBrowserGrid::CanSelectRange(const CGXCellRange& range, UINT flags)
         }
     }
     return CGXGridCore::CanSelectRange(range, flags);
+}
+
+BOOL CGXBrowserGrid::CommitRecordEdit()
+{
+    // A refused cell has shown its own warning.
+    if (!StoreCurrentCellEdit(TRUE)) return FALSE;
+    CString sError;
+    if (EditMode() == gxNoEdit || UpdateRecord(&sError)) return TRUE;
+    SetWarningText(sError);
+    if (m_bHasCurrentCell) ShowWarningText(m_nCurrentRow, m_nCurrentCol);
+    return FALSE;
 }
 
 BOOL CGXBrowserGrid::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)

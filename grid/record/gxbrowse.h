@@ -43,6 +43,12 @@ public:
     // The row of the new record, GX_INVALID when the current cell could not go there.
     virtual ROWCOL BeginNewRecord();
     virtual BOOL UpdateRecord(CString* pErrorText = nullptr);
+    // Writes what the user left pending (the current cell's edit, the record edit) as leaving
+    // the record does; a refusal is shown as the grid's warning and answers FALSE.
+    BOOL CommitRecordEdit();
+    // Deleted records cannot come back, and the rows of every earlier step now show other
+    // records: taking one back would write into the wrong record. The steps are forgotten.
+    void ForgetUndoSteps();
     virtual void UndoRecordChanges();
     virtual void DiscardRecordEdit();
     virtual ROWCOL RowOrderIndex(ROWCOL nRow);

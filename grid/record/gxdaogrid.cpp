@@ -4,7 +4,6 @@
 #include "grid/record/gxdaogrid.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "grid/core/gxdaofmt.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxformat.h"
+#include "grid/core/gxnumtext.h"
 #include "grid/core/gxstymap.h"
 #include "grid/features/gxcmd.h"
 #include "grid/record/gxrowhdr.h"
@@ -68,33 +68,26 @@ GXDaoFieldStyle StyleOfType(short nType)
     }
 }
 
-// The number a text starts with (after blanks), as a person typing "12x" or "2.5kg" means it; a
-// text that starts with no number, or with one out of range, has none.
-bool LeadingWhole(const CString& s, long long& v)
+// A whole number and nothing else, by the grid's one rule for numbers.
+bool ParseWhole(const CString& s, long long& v)
 {
-    const char* p = s;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtoll(p, &end, 10);
-    return errno != ERANGE && end != p;
+    double d = 0;
+    if (!GXTextIsNumber(s, d) || d != std::trunc(d) || std::fabs(d) > 9.0e15) return false;
+    v = static_cast<long long>(d);
+    return true;
 }
 
-bool LeadingReal(const CString& s, double& v)
-{
-    const char* p = s;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(p, &end);
-    return errno != ERANGE && end != p && std::isfinite(v);
-}
+bool ParseReal(const CString& s, double& v) { return GXTextIsNumber(s, v) != FALSE; }
 
-// The words a yes/no field takes for yes; a number is yes unless it is 0, and any other text no.
+// The words a yes/no field takes for yes, blanks around them aside; a number is yes unless it is
+// 0, and any other text no.
 bool BooleanOfText(const CString& s)
 {
+    const CString sWord = GXTrimBlanks(s);
     for (const char* word : {"TRUE", "YES", "ON"})
-        if (PvCompareNoCase(s.str(), word) == 0) return true;
+        if (PvCompareNoCase(sWord.str(), word) == 0) return true;
     double d = 0;
-    return LeadingReal(s, d) && d != 0;
+    return ParseReal(s, d) && d != 0;
 }
 
 // OLE day numbers of 1 January 100 and of the last moment of 31 December 9999.
@@ -109,13 +102,13 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
     switch (nType) {
     case dbBoolean: var = COleVariant(short(BooleanOfText(sText) ? -1 : 0), VT_BOOL); return GXDaoTextParse::ok;
     case dbByte:
-        if (!LeadingWhole(sText, n) || n < 0 || n > 255) return GXDaoTextParse::invalid;
+        if (!ParseWhole(sText, n) || n < 0 || n > 255) return GXDaoTextParse::invalid;
         var = COleVariant(BYTE(n));
         return GXDaoTextParse::ok;
     case dbInteger:
     case dbLong: {
         const long long lo = nType == dbInteger ? -32768 : INT32_MIN, hi = nType == dbInteger ? 32767 : INT32_MAX;
-        if (!LeadingWhole(sText, n) || n < lo || n > hi) return GXDaoTextParse::invalid;
+        if (!ParseWhole(sText, n) || n < lo || n > hi) return GXDaoTextParse::invalid;
         var = COleVariant(long(n), VT_I4);
         return GXDaoTextParse::ok;
     }
@@ -126,11 +119,11 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
         return GXDaoTextParse::ok;
     }
     case dbSingle:
-        if (!LeadingReal(sText, d) || std::fabs(d) > FLT_MAX) return GXDaoTextParse::invalid;
+        if (!ParseReal(sText, d) || std::fabs(d) > FLT_MAX) return GXDaoTextParse::invalid;
         var = COleVariant(float(d));
         return GXDaoTextParse::ok;
     case dbDouble:
-        if (!LeadingReal(sText, d)) return GXDaoTextParse::invalid;
+        if (!ParseReal(sText, d)) return GXDaoTextParse::invalid;
         var = COleVariant(d);
         return GXDaoTextParse::ok;
     case dbDate: {
@@ -139,8 +132,9 @@ GXDaoTextParse GXDaoVariantFromText(short nType, const CString& sText, BOOL bMem
             var = COleVariant(double(DATE(dt)), VT_DATE);
             return GXDaoTextParse::ok;
         }
-        // A number is a day count, its fraction the time of day (how date cells store a value).
-        if (!LeadingReal(sText, d) || d < kFirstDay || d >= kLastDay) return GXDaoTextParse::invalid;
+        // A number is a day count, its fraction the time of day (how date cells store a value);
+        // a text that is neither a date nor wholly a number is no date.
+        if (!ParseReal(sText, d) || d < kFirstDay || d >= kLastDay) return GXDaoTextParse::invalid;
         var = COleVariant(d, VT_DATE);
         return GXDaoTextParse::ok;
     }
@@ -805,6 +799,22 @@ BOOL CGXDaoGrid::TakeBlobFromStyle(const CGXStyle& style, short nField)
     return TRUE;
 }
 
+BOOL CGXDaoGrid::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType)
+{
+    if (!CGXBrowserGrid::StoreCellStyle(nRow, nCol, pStyle, mt, nType)) return FALSE;
+    CGXDaoParam* p = DaoParamObject();
+    const short k = FieldIndexOfCol(nCol);
+    if (!p || !IsOpen() || p->m_nEditMode == gxNoEdit || nRow != p->m_nCurrentRecordRow || k < 0 ||
+        k >= short(p->m_nFieldCount) || size_t(k) >= p->m_EditBuffer.size())
+        return TRUE;
+    CGXBrowseEditEntry& e = p->m_EditBuffer[size_t(k)];
+    if (!e.bModified || e.pBlob || e.sText.IsEmpty() || FieldType(k) != dbBoolean) return TRUE;
+    // The word is the one the field is read back as (and check boxes compare with).
+    e.sText = BooleanOfText(e.sText) ? "TRUE" : "FALSE";
+    if (IsCurrentCellAt(nRow, nCol)) ResetCurrentCellStyle();
+    return TRUE;
+}
+
 BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
 {
     CGXDaoParam* p = DaoParamObject();
@@ -943,6 +953,7 @@ BOOL CGXDaoGrid::DeleteRecords(const CDWordArray& firsts, const CDWordArray& las
         if (trans) trans->Commit();
         ClearRangeSelection(GX_NOREDRAW);
         bDeleted = TRUE;
+        ForgetUndoSteps();
     } catch (const CDaoException& e) {
         if (trans) {
             trans->Rollback();

@@ -69,6 +69,9 @@ public:
     BOOL WriteRecordFields(ROWCOL nRow, CString* pErrorText) override;
     BOOL DeleteRecords(const CDWordArray& firsts, const CDWordArray& lasts) override;
     BOOL TakeBlobFromStyle(const CGXStyle& style, short nField) override;
+    // A yes/no field's pending text becomes the field's own word for it at once ("yes" pasted
+    // is "TRUE"), so the cell shows what the record will hold.
+    BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) override;
     void SupplyPendingBlob(ROWCOL nRow, ROWCOL nCol, const CGXAbstractBlob& blob, CGXStyle& style) override;
     // Records are fetched before a scroll or a move goes past those fetched so far.
     BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;

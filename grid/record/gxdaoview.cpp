@@ -111,6 +111,8 @@ void CGXDaoRecordView::OnDraw(CDC* pDC)
 
 void CGXDaoRecordView::ShowScrollBar(int nBar, BOOL bShow) { CWnd::ShowScrollBar(UINT(nBar), bShow); }
 
+BOOL CGXDaoRecordView::CanCloseFrame(CFrameWnd*) { return !IsInitialized() || CommitRecordEdit(); }
+
 void CGXDaoRecordView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     // The grid applies the hints of other views of its document; anything else shows the

@@ -43,6 +43,8 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void ShowScrollBar(int nBar, BOOL bShow = TRUE) override;
+    // Closing keeps a pending record edit as leaving the record does, or says why it cannot.
+    BOOL CanCloseFrame(CFrameWnd* pFrame) override;
 
     // Zoom commands; a derived view maps them to its own Enlarge, Reduce and 100% ids.
     afx_msg void OnZoomIn();

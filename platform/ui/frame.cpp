@@ -10,6 +10,7 @@
 #include "platform/ui/winapp.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -185,11 +186,50 @@ void CFrameWnd::OnDestroy()
     CWnd::OnDestroy();
 }
 
+namespace {
+
+// The views among a window's descendants, in a splitter too.
+void CollectViews(HWND hParent, std::vector<CView*>& views)
+{
+    for (HWND c = ::GetWindow(hParent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (auto* v = dynamic_cast<CView*>(CWnd::FromHandlePermanent(c))) views.push_back(v);
+        CollectViews(c, views);
+    }
+}
+
+}  // namespace
+
+BOOL CFrameWnd::CanCloseViews()
+{
+    std::vector<CView*> views;
+    CollectViews(m_hWnd, views);
+    // The main frame takes every document's views with it, wherever they are shown.
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
+        POSITION tpos = app->GetFirstDocTemplatePosition();
+        while (tpos)
+            if (CDocTemplate* t = app->GetNextDocTemplate(tpos)) {
+                POSITION dpos = t->GetFirstDocPosition();
+                while (dpos)
+                    if (CDocument* d = t->GetNextDoc(dpos)) {
+                        POSITION vpos = d->GetFirstViewPosition();
+                        while (vpos)
+                            if (CView* v = d->GetNextView(vpos);
+                                v && std::find(views.begin(), views.end(), v) == views.end())
+                                views.push_back(v);
+                    }
+            }
+    }
+    for (CView* v : views)
+        if (!v->CanCloseFrame(this)) return FALSE;
+    return TRUE;
+}
+
 void CFrameWnd::OnClose()
 {
     // A frame behind a modal box hears the close only once the box's loop has ended; one that
     // is disabled all the same is busy and stays.
     if (!IsWindowEnabled()) return;
+    if (!CanCloseViews()) return;
     CDocument* pDoc = GetActiveDocument();
     if (pDoc && !pDoc->CanCloseFrame(this)) return;
     CWinApp* app = AfxGetApp();

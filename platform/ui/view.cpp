@@ -174,6 +174,8 @@ void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI)
 }
 
 // ---- Printing ----
+BOOL CView::CanCloseFrame(CFrameWnd*) { return TRUE; }
+
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)

@@ -55,6 +55,9 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual BOOL IsSelected(const CObject*) const { return FALSE; }
+    // Asked before the frame that holds the view closes: a view keeps what the user left
+    // pending in it, or says why it cannot and answers FALSE, and the frame stays open.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
 
     // ---- Printing ----
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);

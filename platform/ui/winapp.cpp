@@ -149,6 +149,16 @@ void CWinApp::PvSetArgs(int argc, const char* const* argv)
 
 int CWinApp::ExitInstance() { return 0; }
 
+void CWinApp::CloseWindowsAtQuit()
+{
+    // A quit that finds the main window open (its close was refused, or the desktop is going)
+    // ends the documents and windows as the session's end does: nothing is left to the exit.
+    if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return;
+    const HWND h = m_pMainWnd->m_hWnd;
+    CloseAllDocuments(TRUE);
+    if (::IsWindow(h) && m_pMainWnd && m_pMainWnd->m_hWnd == h) m_pMainWnd->DestroyWindow();
+}
+
 BOOL CWinApp::IsIdleMessage(MSG* pMsg)
 {
     // Mouse moves that do not move and the blink timer of the caret would keep the idle loop busy.
@@ -181,7 +191,10 @@ int CWinApp::Run()
         while (bIdle && !::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
             if (!OnIdle(lIdleCount++)) bIdle = FALSE;
         do {
-            if (!PumpMessage()) return ExitInstance();
+            if (!PumpMessage()) {
+                CloseWindowsAtQuit();
+                return ExitInstance();
+            }
             if (IsIdleMessage(&m)) {
                 bIdle = TRUE;
                 lIdleCount = 0;

@@ -63,6 +63,8 @@ public:
     virtual void DoWaitCursor(int nCode);  // 1 begin, -1 end, 0 restore
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
+    // Run's end when a quit comes while the main window is still open.
+    void CloseWindowsAtQuit();
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
 
     // ---- Services ----

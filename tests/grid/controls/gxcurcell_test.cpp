@@ -199,6 +199,38 @@ TEST_F(CurrentCellTest, RefusedValueShowsTheWarningOnceAndKeepsTheCell)
     }
 }
 
+// Bounds take a text as a number by the rule the record fields store by: the whole text, blanks
+// around it aside.
+TEST_F(CurrentCellTest, BoundsTakeOnlyAWholeNumber)
+{
+    CGXStyle range;
+    range.SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "From 10 to 20");
+    SetStyle(6, 4, range);
+    m_grid->GetParam()->m_wOption2 = 3;  // Enter moves down
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {{"12x", false}, {"0x12", false}, {"nan", false},  {"1e1x", false},
+                          {"25", false},  {" 15 ", true},  {"1.2e1", true}, {"\t11", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        s_boxes.clear();
+        Editing(6, 4, c.text);
+        SendToEdit(WM_KEYDOWN, VK_RETURN);
+        EXPECT_EQ(s_boxes.size(), c.taken ? 0u : 1u);
+        EXPECT_EQ(Current().row, c.taken ? 7u : 6u);
+        if (c.taken) {
+            EXPECT_STREQ(Value(6, 4), c.text);
+        } else {
+            EXPECT_STREQ(Value(6, 4), "");
+            m_grid->StoreCurrentCellEdit(FALSE);
+        }
+    }
+}
+
 TEST_F(CurrentCellTest, PlacingBeyondTheGridKeepsTheCellBeingEdited)
 {
     Editing(4, 3, "kept");

@@ -5,6 +5,7 @@
 #include "recgrid_fixture.h"
 
 #include "../features/gxcliptext.h"
+#include "grid/controls/gxcheckbox.h"
 
 namespace {
 
@@ -53,6 +54,43 @@ TEST_F(DaoClipTest, APlainPasteOfACopiedBlockTakesItsFirstLineOnly)
     ASSERT_TRUE(grid.PlaceCurrentCell(3, 2));
     EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 2"), "Ames Ada");
     EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Last3");
+}
+
+// A word pasted into a yes/no field's check box shows as the field will hold it, checked or not,
+// before the record is left; leaving writes it.
+TEST_F(DaoClipTest, AWordPastedIntoACheckBoxShowsAsTheFieldWillHoldIt)
+{
+    MakeDb({"CREATE TABLE T (Id LONG, Flag BOOLEAN)", "INSERT INTO T VALUES (1, 0), (2, -1)"});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM T"));
+    Paint();
+    struct Case {
+        ROWCOL row;
+        const char* pasted;
+        const char* shown;
+        UINT state;
+        const char* stored;
+    };
+    const Case cases[] = {{1, "yes", "TRUE", GX_CHECK_CHECKED, "-1"}, {2, " no ", "FALSE", GX_CHECK_UNCHECKED, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ASSERT_TRUE(grid.PlaceCurrentCell(c.row, 2));
+        SetClipText(c.pasted);
+        ASSERT_TRUE(grid.Paste());
+        EXPECT_EQ(grid.EditMode(), DWORD(gxEditRecord));
+        EXPECT_EQ(Text(c.row, 2), c.shown);
+        auto* pBox = dynamic_cast<CGXCheckBox*>(grid.CurrentCellControl());
+        ASSERT_NE(pBox, nullptr);
+        const UINT nState = pBox->ComputeCheckState(c.row, 2, grid.GetCellStyleCached(c.row, 2));
+        EXPECT_EQ(nState & (GX_CHECK_CHECKED | GX_CHECK_UNCHECKED), c.state);
+        ASSERT_TRUE(grid.PlaceCurrentCell(3 - c.row, 1));
+        EXPECT_EQ(DbText("SELECT Flag FROM T WHERE Id = " + std::to_string(c.row)), c.stored);
+    }
+    // The same word as the field holds changes nothing: no edit is left open.
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+    SetClipText("on");
+    ASSERT_TRUE(grid.Paste());
+    EXPECT_EQ(grid.EditMode(), DWORD(gxNoEdit));
+    EXPECT_EQ(Text(1, 2), "TRUE");
 }
 
 TEST_F(DaoClipTest, RangePasteWritesTheRecordsAndAddsNoRowWithoutAppending)

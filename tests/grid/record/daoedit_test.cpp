@@ -86,6 +86,19 @@ TEST_F(DaoEditTest, TextsThatDoNotFitTheFieldAreRefused)
         {2, "abc", "The value \"abc\" is not valid for the field \"Grade\"."},
         {3, "40000", "The value \"40000\" is not valid for the field \"Small\"."},
         {8, "xyz", "The value \"xyz\" is not valid for the field \"Born\"."},
+        // Mistyped dates are no day numbers: only a text that is wholly a number is one.
+        {8, "2/30/2001", "The value \"2/30/2001\" is not valid for the field \"Born\"."},
+        {8, "13/13/2001", "The value \"13/13/2001\" is not valid for the field \"Born\"."},
+        {8, "5 apples", "The value \"5 apples\" is not valid for the field \"Born\"."},
+        {8, "31.12.1999", "The value \"31.12.1999\" is not valid for the field \"Born\"."},
+        // A number with more after it is none, in every number field.
+        {4, "12x", "The value \"12x\" is not valid for the field \"Big\"."},
+        {3, " 7 apples", "The value \" 7 apples\" is not valid for the field \"Small\"."},
+        {2, "9.7", "The value \"9.7\" is not valid for the field \"Grade\"."},
+        {7, "2.5kg", "The value \"2.5kg\" is not valid for the field \"Amount\"."},
+        {5, "12x", "The value \"12x\" is not valid for the field \"Price\"."},
+        {7, "0x10", "The value \"0x10\" is not valid for the field \"Amount\"."},
+        {6, "nan", "The value \"nan\" is not valid for the field \"Ratio\"."},
         {4, "x12", "The value \"x12\" is not valid for the field \"Big\"."},
         {6, "1e999", "The value \"1e999\" is not valid for the field \"Ratio\"."},
         {11, "0102", "Trying to store unsupported field type to data source"},
@@ -100,6 +113,8 @@ TEST_F(DaoEditTest, TextsThatDoNotFitTheFieldAreRefused)
         grid.DiscardRecordEdit();
     }
     EXPECT_EQ(DbText("SELECT Grade FROM T"), "7");
+    EXPECT_EQ(DbText("SELECT Born FROM T"), "12:00:00 AM");
+    EXPECT_EQ(DbText("SELECT Big FROM T"), "42");
     // An empty text stores NULL.
     Store(1, 2, "");
     CString sError;
@@ -126,6 +141,25 @@ TEST_F(DaoEditTest, ARefusedFieldKeepsTheRecordAndItsEditUntilCorrected)
     ASSERT_TRUE(grid.UpdateRecord(&sError)) << sError;
     EXPECT_EQ(DbText("SELECT Name FROM T"), "Cleo");
     EXPECT_EQ(DbText("SELECT Grade FROM T"), "30");
+}
+
+// A click on another record leaves the one being edited: a value the field refuses is told once,
+// and the user stays in the record.
+TEST_F(DaoEditTest, AClickOnAnotherRecordTellsARefusalOnce)
+{
+    MakeDb({kTypesTable, kTypesRow, kTypesRow});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM T"));
+    Paint();
+    Store(1, 2, "300");
+    const CPoint pt = grid.CellToRect(2, 2).CenterPoint();
+    grid.OnGridLButtonDown(MK_LBUTTON, pt);
+    grid.OnGridLButtonUp(0, pt);
+    PvPumpMessages();
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "The value \"300\" is not valid for the field \"Grade\".");
+    EXPECT_EQ(CurrentRow(), 1u);
+    EXPECT_EQ(grid.EditMode(), DWORD(gxEditRecord));
+    EXPECT_EQ(Text(1, 2), "300");
 }
 
 TEST_F(DaoEditTest, EditStates)
@@ -264,10 +298,18 @@ TEST_F(DaoEditTest, NumbersAndWordsAreConvertedToTheFieldsType)
         {.field = "Flag", .col = 1, .stored = "0", .readBack = "0"},
         {.field = "Flag", .col = 1, .stored = "true", .readBack = "-1"},
         {.field = "Flag", .col = 1, .stored = "maybe", .readBack = "0"},
-        {.field = "Big", .col = 4, .stored = "12x", .readBack = "12"},
-        {.field = "Small", .col = 3, .stored = " 7 apples", .readBack = "7"},
-        {.field = "Grade", .col = 2, .stored = "9.7", .readBack = "9"},
-        {.field = "Amount", .col = 7, .stored = "2.5kg", .readBack = "2.5"},
+        // Blanks around a number or a word are no part of it.
+        {.field = "Flag", .col = 1, .stored = " yes", .readBack = "-1"},
+        {.field = "Flag", .col = 1, .stored = " 0 ", .readBack = "0"},
+        {.field = "Flag", .col = 1, .stored = "on\t", .readBack = "-1"},
+        {.field = "Flag", .col = 1, .stored = "2x", .readBack = "0"},
+        {.field = "Flag", .col = 1, .stored = " 2 ", .readBack = "-1"},
+        {.field = "Big", .col = 4, .stored = " 12 ", .readBack = "12"},
+        {.field = "Big", .col = 4, .stored = "1e3", .readBack = "1000"},
+        {.field = "Small", .col = 3, .stored = "-7", .readBack = "-7"},
+        {.field = "Grade", .col = 2, .stored = "9.0", .readBack = "9"},
+        {.field = "Amount", .col = 7, .stored = " .5 ", .readBack = "0.5"},
+        {.field = "Born", .col = 8, .stored = " 36924 ", .readBack = "2/2/2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + c.stored);
@@ -291,6 +333,27 @@ TEST_F(DaoEditTest, EmptyObjectFieldsShowNoBinaryText)
         SCOPED_TRACE(row);
         EXPECT_EQ(Text(row, 2), shown);
     }
+}
+
+// Deleted records cannot come back: Ctrl+Z after a delete takes nothing back, and least of all an
+// earlier change into the record that now stands in its row.
+TEST_F(DaoEditTest, UndoAfterADeleteWritesIntoNoOtherRecord)
+{
+    MakeDb({DataTable(), FillData(5)});
+    CGXDaoGrid& grid = MakeGrid(&OpenRecordset("SELECT * FROM Data"));
+    Paint();
+    Store(3, 2, "Zed");
+    ASSERT_TRUE(grid.PlaceCurrentCell(4, 2));
+    ASSERT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Zed");
+    CDWordArray firsts, lasts;
+    firsts.Add(2);
+    lasts.Add(2);
+    ASSERT_TRUE(grid.DeleteRecords(firsts, lasts));
+    grid.Undo();
+    ASSERT_TRUE(grid.PlaceCurrentCell(1, 2));
+    EXPECT_EQ(DbText("SELECT COUNT(*) FROM Data"), "4");
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 3"), "Zed");
+    EXPECT_EQ(DbText("SELECT [Last Name] FROM Data WHERE Id = 4"), "Last4");
 }
 
 }  // namespace

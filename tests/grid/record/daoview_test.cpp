@@ -8,6 +8,7 @@
 #include "platform/gdi/devblocks.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/view.h"
 #include "platform/ui/splitter.h"
 
@@ -279,3 +280,41 @@ TEST_F(DaoViewTest, LowerAndRightPanesStartWhereTheirNeighboursStand)
 }
 
 }  // namespace
+
+// Closing the frame keeps what the user typed into a record, as leaving the record does; a value
+// the field refuses is told, and the frame stays open with the edit for the user to mend.
+TEST_F(DaoViewTest, ClosingTheFrameWritesThePendingRecordOrSaysWhy)
+{
+    MakeDb({DataTable(), FillData(3)});
+    CTestRecordView::s_pRecordset = &OpenRecordset("SELECT * FROM Data");
+    auto* pFrame = new CFrameWnd;  // deletes itself with its window
+    ASSERT_TRUE(pFrame->CreateEx(0, AfxRegisterWndClass(0), "Records", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
+                                 nullptr, nullptr));
+    auto* pView = static_cast<CTestRecordView*>(RUNTIME_CLASS(CTestRecordView)->CreateObject());
+    pView->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), pFrame,
+                    AFX_IDW_PANE_FIRST);
+    pView->OnInitialUpdate();
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    // Typed into record 1's Id and left in the cell, as a user leaves it before closing.
+    auto type = [&](const char* pszText) {
+        ASSERT_TRUE(pView->PlaceCurrentCell(1, 1));
+        CGXControl* pControl = pView->CurrentCellControl();
+        ASSERT_NE(pControl, nullptr);
+        pControl->SetActive(TRUE);
+        pControl->SetEditText(pszText);
+    };
+    const std::string sql = "SELECT Id FROM Data WHERE [Last Name] = 'Last1'";
+    type("12x");
+    pFrame->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(hFrame));
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "The value \"12x\" is not valid for the field \"Id\".");
+    EXPECT_EQ(DbText(sql), "1");
+    EXPECT_EQ(pView->EditMode(), DWORD(gxEditRecord));
+    type("42");
+    pFrame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(DbText(sql), "42");
+    EXPECT_EQ(s_boxes.size(), 1u);
+    if (::IsWindow(hFrame)) ::DestroyWindow(hFrame);
+}

@@ -158,9 +158,11 @@ public:
         CGXDaoRecordView::OnInitialUpdate();
         InstallIntelliMousePlugin();  // the wheel, as in the viewer
         if (g_bEdit) {
-            // Dates are edited field by field, as a date-time cell does it.
+            // Dates are edited field by field, as a date-time cell does it. The set-up is the
+            // program's, not the user's: no undo step (as in the viewer).
             ChangeBaseStyle(WORD(DaoParamObject()->m_awFieldStyleIds[gxDaoDate]),
-                            CGXStyle().SetControl(WORD(GX_IDS_CTRL_DATETIMENOCAL)), gxOverride, GX_INVALIDATE);
+                            CGXStyle().SetControl(WORD(GX_IDS_CTRL_DATETIMENOCAL)), gxOverride, GX_INVALIDATE,
+                            gxRollback);
             GetParam()->m_bSortRowsOnDblClk = TRUE;  // a double click on a header sorts
             return;
         }
@@ -199,7 +201,7 @@ public:
         }
         // Where a script clicks the cells of the first two records.
         for (ROWCOL nRow = 1, nRows = std::min<ROWCOL>(RowCount(), 2); nRow <= nRows; ++nRow)
-            for (ROWCOL nCol = 1, n = std::min<ROWCOL>(ColCount(), 4); nCol <= n; ++nCol) {
+            for (ROWCOL nCol = 1, n = std::min<ROWCOL>(ColCount(), 5); nCol <= n; ++nCol) {
                 CPoint pt = CellToRect(nRow, nCol).CenterPoint();
                 ClientToScreen(&pt);
                 std::printf("cell %u,%u at %d %d\n", unsigned(nRow), unsigned(nCol), int(pt.x), int(pt.y));

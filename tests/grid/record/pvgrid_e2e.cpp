@@ -255,6 +255,21 @@ fs::path EditableCopy(const fs::path& root, const fs::path& sample)
     return copy;
 }
 
+// Record 1's Num in table T of the copy, as the database holds it.
+std::string NumOfRecord1(const fs::path& copy)
+{
+    CDaoDatabase db;
+    db.Open((copy / "Data" / "Directory.mdb").c_str(), FALSE, TRUE, kDirectoryConnect);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, "SELECT Num FROM T WHERE Id = 1");
+    COleVariant v = rs.GetFieldValue(0);
+    v.ChangeType(VT_BSTR);
+    const std::string text = LPCTSTR(CString(v.bstrVal));
+    rs.Close();
+    db.Close();
+    return text;
+}
+
 // Where pvgrid says a cell of the first records lies: "X Y", from its "cell R,C at X Y" line.
 std::string CellPoint(const std::string& out, int nRow, int nCol)
 {
@@ -275,8 +290,8 @@ std::string HeaderPoint(const std::string& out, int nCol)
 }
 
 // pvgrid --edit: the month typed into a date-time cell keeps the stored time of day; a number
-// typed with a trailing letter stores the number; a header sort is taken back by Ctrl+Z. The
-// database is read afterwards.
+// typed reaches its field; a header sort is taken back by Ctrl+Z. The database is read
+// afterwards.
 TEST_F(PvGridE2E, EditsOfARecordReachTheDatabaseAndASortIsUndone)
 {
     const fs::path copy = EditableCopy(s_root, s_root / "sample");
@@ -289,12 +304,12 @@ TEST_F(PvGridE2E, EditsOfARecordReachTheDatabaseAndASortIsUndone)
     fs::create_directories(dir);
     const fs::path typed = dir / "typed.png", sorted = dir / "sorted.png", undone = dir / "undone.png";
     // Record 1: Dt (column 2, reached with the arrow key) gets month 3 typed into its first field,
-    // Num (column 4, clicked) "12x"; a click on record 2 writes the record. Then a double click on
+    // Num (column 4, clicked) "12"; a click on record 2 writes the record. Then a double click on
     // Num's header sorts by it, and Ctrl+Z takes the sort back.
     const std::string num1 = CellPoint(layout, 1, 4), num2 = CellPoint(layout, 2, 4);
     ASSERT_FALSE(num1.empty() || num2.empty()) << layout;
     const std::string script = "key RIGHT\nwait 50\nchar 3\nwait 50\nclick " + num1 +
-                               "\nwait 600\nchar 12x\n"
+                               "\nwait 600\nchar 12\n"
                                "wait 50\nscreenshot " +
                                typed.string() + "\nclick " + num2 + "\nwait 600\nclick " + nameHeader +
                                " double\nwait 100\nscreenshot " + sorted.string() +
@@ -337,6 +352,121 @@ TEST_F(PvGridE2E, AnUnknownTableShowsTheEnginesMessage)
     const std::vector<std::string> boxes = Lines(Boxes());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("\\n(Jet Error Number 3078)"), std::string::npos) << boxes[0];
+}
+
+// pvgrid --edit: a number with a letter after it is refused with the field's name, once, when a
+// click leaves the record; the user stays in the record and types the number again, which is
+// written.
+TEST_F(PvGridE2E, ANumberWithALetterIsRefusedUntilMended)
+{
+    const fs::path copy = EditableCopy(s_root, s_root / "sample");
+    const std::string args = "'" + copy.string() + "' T --edit";
+    ASSERT_EQ(Run(args, "quit\n"), 0) << ReadAll(Out());
+    const std::string layout = ReadAll(Out());
+    const std::string num1 = CellPoint(layout, 1, 4), num2 = CellPoint(layout, 2, 4);
+    ASSERT_FALSE(num1.empty() || num2.empty()) << layout;
+    const fs::path refused = s_root / "refused.png";
+    ASSERT_EQ(Run(args, "click " + num1 + "\nwait 600\nchar 12x\nwait 50\nclick " + num2 + "\nwait 100\nscreenshot " +
+                            refused.string() + "\nchar 12\nwait 50\nclick " + num2 + "\nwait 100\nquit\n"),
+              0)
+        << ReadAll(Out());
+    const std::vector<std::string> boxes = Lines(Boxes());
+    ASSERT_EQ(boxes.size(), 1u) << ReadAll(Boxes());
+    EXPECT_NE(boxes[0].find(R"(The value \"12x\" is not valid for the field \"Num\".)"), std::string::npos) << boxes[0];
+    const std::string out = ReadAll(Out());
+    EXPECT_NE(out.find("row [1] [2/1/2001 6:00:00 AM] [0] [12] [Bea]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("current 2,4 of"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(refused));
+}
+
+// pvgrid --edit closed with a typed number still in its cell: closing writes the record as
+// leaving it would; a number the field refuses is told instead, and the record keeps its own.
+TEST_F(PvGridE2E, ClosingWithARecordEditPendingWritesItOrSaysWhy)
+{
+    const fs::path copy = EditableCopy(s_root, s_root / "sample");
+    const std::string args = "'" + copy.string() + "' T --edit";
+    ASSERT_EQ(Run(args, "quit\n"), 0) << ReadAll(Out());
+    const std::string num1 = CellPoint(ReadAll(Out()), 1, 4);
+    ASSERT_FALSE(num1.empty());
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* box;  // null: none
+    };
+    const Case cases[] = {
+        {"42", "42", nullptr},
+        {"5 apples", "42", R"(The value \"5 apples\" is not valid for the field \"Num\".)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const fs::path shot = s_root / "closing.png";
+        ASSERT_EQ(Run(args, "click " + num1 + "\nwait 600\nchar " + c.typed + "\nwait 50\nscreenshot " + shot.string() +
+                                "\nquit\n"),
+                  0)
+            << ReadAll(Out());
+        EXPECT_EQ(NumOfRecord1(copy), c.stored) << ReadAll(Out());
+        // The program ends whole either way: its document closes and says what it holds.
+        const std::string row = std::string("row [1] [2/1/2001 6:00:00 AM] [0] [") + c.stored + "] [Bea]\n";
+        EXPECT_NE(ReadAll(Out()).find(row), std::string::npos) << ReadAll(Out());
+        const std::vector<std::string> boxes = Lines(Boxes());
+        if (!c.box) {
+            EXPECT_TRUE(boxes.empty()) << ReadAll(Boxes());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << ReadAll(Boxes());
+        EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    }
+}
+
+// pvgrid --edit: "yes" pasted into the unchecked box of record 1 shows it checked at once, and
+// closing writes it.
+TEST_F(PvGridE2E, AYesPastedIntoACheckBoxShowsCheckedAtOnce)
+{
+    const fs::path copy = EditableCopy(s_root, s_root / "sample");
+    const std::string args = "'" + copy.string() + "' T --edit";
+    ASSERT_EQ(Run(args, "quit\n"), 0) << ReadAll(Out());
+    const std::string layout = ReadAll(Out());
+    const std::string name1 = CellPoint(layout, 1, 5), name2 = CellPoint(layout, 2, 5);
+    const std::string flag1 = CellPoint(layout, 1, 3), flag2 = CellPoint(layout, 2, 3);
+    ASSERT_FALSE(name1.empty() || name2.empty() || flag1.empty() || flag2.empty()) << layout;
+    const fs::path before = s_root / "flag-before.png", pasted = s_root / "flag-pasted.png";
+    // Record 2's name becomes "yes" and is copied from its cell; record 1's box takes the paste.
+    const std::string script = "click " + name2 + "\nwait 600\nchar yes\nwait 50\nclick " + name1 +
+                               "\nwait 600\nclick " + name2 + "\nwait 600\nkey C ctrl\nwait 50\nclick " + name1 +
+                               "\nwait 600\nscreenshot " + before.string() +
+                               "\nkey RIGHT\nwait 50\nkey LEFT\nwait 50\n" +
+                               "key LEFT\nwait 50\nkey V ctrl\nwait 100\nscreenshot " + pasted.string() + "\nquit\n";
+    ASSERT_EQ(Run(args, script), 0) << ReadAll(Out());
+    EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
+    const std::string out = ReadAll(Out());
+    EXPECT_NE(out.find("row [1] [2/1/2001 6:00:00 AM] [-1] [7] [Bea]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("row [2] [2/2/2001 12:00:00 PM] [-1] [8] [yes]\n"), std::string::npos) << out;
+    // The box of record 1 holds a check mark like record 2's: more dark pixels than before.
+    std::istringstream p1(flag1);
+    int x = 0, y = 0;
+    p1 >> x >> y;
+    const CRect box(x - 8, y - 8, x + 8, y + 8);
+    EXPECT_GT(E2ECount(E2EPixelsIn(pasted, box), E2EIsDark), E2ECount(E2EPixelsIn(before, box), E2EIsDark) + 6);
+}
+
+// pvgrid --edit: Ctrl+Z before any change of the user's takes back nothing: the date column keeps
+// its date-time cells, so a month typed into one keeps the stored day and time.
+TEST_F(PvGridE2E, TheFirstUndoLeavesTheProgramsOwnSetUp)
+{
+    const fs::path copy = EditableCopy(s_root, s_root / "sample");
+    const std::string args = "'" + copy.string() + "' T --edit";
+    ASSERT_EQ(Run(args, "quit\n"), 0) << ReadAll(Out());
+    const std::string num2 = CellPoint(ReadAll(Out()), 2, 4);
+    ASSERT_FALSE(num2.empty());
+    const fs::path undone = s_root / "setup-undo.png";
+    ASSERT_EQ(Run(args, "key Z ctrl\nwait 100\nkey RIGHT\nwait 50\nchar 3\nwait 50\nscreenshot " + undone.string() +
+                            "\nclick " + num2 + "\nwait 600\nquit\n"),
+              0)
+        << ReadAll(Out());
+    EXPECT_FALSE(fs::exists(Boxes())) << ReadAll(Boxes());
+    const std::string out = ReadAll(Out());
+    EXPECT_NE(out.find("row [1] [3/1/2001 6:00:00 AM] [0] [7] [Bea]\n"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(undone));
 }
 
 }  // namespace
