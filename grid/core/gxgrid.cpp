@@ -194,7 +194,7 @@ void CGXGridCore::SetPrinting(BOOL bPrint, BOOL bClientToRect)
         if (bClientToRect && m_pGridWnd) {
             CRect rc;
             m_pGridWnd->GetClientRect(&rc);
-            m_rectPage = rc;
+            SetPrintPageRect(rc);
         }
         m_nPrintTopRow = FrozenRows() + 1;
         m_nPrintLeftCol = FrozenCols() + 1;

@@ -994,7 +994,9 @@ public:
         m_nPrintLeftCol = nLeftCol;
         m_rectPage = rect;
     }
-    void SetPrintPageRect(const CRect& rect) { m_rectPage = rect; }
+    // The page's printable area: where the cells go, and what a row or column is held to while
+    // printing, for the page breaks and every printed page alike.
+    void SetPrintPageRect(const CRect& rect) { m_rectPage = m_rectPrintArea = rect; }
 
     // Style composition: a range store stores values only, and a control's store composes with
     // the style it was given (see CGXStyleOverride); each answers the former state.
@@ -1114,6 +1116,7 @@ private:
     // Printing.
     BOOL m_bPrinting = FALSE;
     CRect m_rectPage;
+    CRect m_rectPrintArea;
     int m_nPrintVertUnit = 0;
     int m_nPrintHorzUnit = 0;
     // A print pass happened (the print feature draws the page itself).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "grid/core/gxcursors.h"
 #include "grid/core/gxdrawsvc.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxformat.h"
@@ -83,6 +84,7 @@ void InitGridLibrary(CGXAbstractControlFactory* pFactory)
     CGXGridLibraryState& state = GXGetLibraryState();
     HINSTANCE hInstance = AfxGetInstanceHandle();
     GXRegisterLibraryStrings();
+    GXRegisterCursorResources();
 
     // 1. The factory, the clipboard format, the version flags and the process-wide services.
     char szFormat[64];

@@ -149,12 +149,14 @@ int CGXGridCore::ColWidth(ROWCOL nCol)
 }
 
 // A scrolled row (column) is at most what the window shows below (right of) the frozen ones.
+// While printing that is the printable page, not the block of the page last printed: the
+// page breaks and the printed pages must see the same sizes.
 int CGXGridCore::LimitToWindow(BOOL bRows, ROWCOL n, int nSize)
 {
     const BOOL bLimit = bRows ? m_bLimitRowHeight : m_bLimitColWidth;
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
     if (bLimit && n > nFrozen && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
-        const CRect area = GetDrawingArea();
+        const CRect area = m_bPrinting ? m_rectPrintArea : GetDrawingArea();
         const int nLimit = bRows ? area.Height() - SumRowHeights(0, nFrozen) : area.Width() - SumColWidths(0, nFrozen);
         if (nLimit > 0 && nSize > nLimit) return nLimit;
     }

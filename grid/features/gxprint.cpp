@@ -313,6 +313,7 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
     pInfo->m_rectDraw = GXPrintPageRect(pDC);
     pGrid->SubtractMargins(pDC, pInfo);
     const CRect page = pInfo->m_rectDraw;
+    pGrid->SetPrintPageRect(page);
 
     CGXCellRange block;
     if (!GetPageBlock(pGrid, pInfo->m_nCurPage, block)) {

@@ -260,3 +260,8 @@ struct PvPrinterSettings {
 };
 HDC PvCreatePdfPrinterDC(const PvPrinterSettings& settings);
 BOOL PvCreatePdfPrinterDC(CDC& dc, const PvPrinterSettings& settings);
+
+// Repeats the source's image (srcSize at its 0,0, stretched to `tile`) over `area`, one tile's
+// top-left corner at `origin` (logical units of the destination). On a printer the image goes
+// out once, as a repeating pattern, not once per tile.
+BOOL PvTileBlt(CDC* pDC, const RECT& area, POINT origin, SIZE tile, CDC* pSrcDC, SIZE srcSize);

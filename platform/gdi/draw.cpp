@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/gdi/dcguard.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sys/system.h"
@@ -1186,6 +1187,83 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     src.w = sr.w;
     src.h = sr.h;
     return blit(dc, d, &src, ox, oy, s.right - s.left, s.bottom - s.top, dwRop);
+}
+
+namespace {
+
+// The left (top) edge of the tile, `size` apart and one of them at `origin`, that covers `edge`.
+int firstTile(int origin, int size, int edge)
+{
+    const long long d = static_cast<long long>(edge) - origin;
+    const long long tiles = d >= 0 ? d / size : -((-d + size - 1) / size);
+    return static_cast<int>(origin + tiles * size);
+}
+
+// The vector targets' tiling: the source's pixels once, as a repeating pattern scaled to the
+// tile's size on the device.
+bool tileVector(HDC dc, const RECT& area, POINT origin, SIZE tile, HDC sdc, SIZE srcSize)
+{
+    Raster sr;
+    if (!GetRaster(sdc, sr) || sr.mono) return false;
+    const RECT s = LpToDpRect(sdc, RECT{0, 0, srcSize.cx, srcSize.cy});
+    const int ox = s.left + sdc->origin.x, oy = s.top + sdc->origin.y;
+    const int cw = s.right - s.left, ch = s.bottom - s.top;
+    if (cw <= 0 || ch <= 0 || ox < 0 || oy < 0 || ox + cw > sr.w || oy + ch > sr.h) return false;
+    const RECT d = LpToDpRect(dc, area);
+    const RECT t = LpToDpRect(dc, RECT{origin.x, origin.y, origin.x + tile.cx, origin.y + tile.cy});
+    if (d.right <= d.left || d.bottom <= d.top || t.right <= t.left || t.bottom <= t.top) return true;
+    cairo_t* cr = PrepareCairo(dc);
+    if (!cr) return true;
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
+    auto* ip = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img));
+    const int is = cairo_image_surface_get_stride(img) / 4;
+    for (int y = 0; y < ch; ++y)
+        std::memcpy(ip + size_t(y) * size_t(is), sr.px + size_t(oy + y) * size_t(sr.stride) + size_t(ox),
+                    size_t(cw) * 4);
+    cairo_surface_mark_dirty(img);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(img);
+    cairo_surface_destroy(img);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, double(cw) / (t.right - t.left), double(ch) / (t.bottom - t.top));
+    cairo_matrix_translate(&m, -t.left, -t.top);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_save(cr);
+    cairo_rectangle(cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
+    cairo_clip(cr);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(p);
+    return true;
+}
+
+}  // namespace
+
+BOOL PvTileBlt(CDC* pDC, const RECT& area, POINT origin, SIZE tile, CDC* pSrcDC, SIZE srcSize)
+{
+    if (!pDC || !pDC->m_hDC || !pSrcDC || !pSrcDC->m_hDC) return FALSE;
+    if (tile.cx <= 0 || tile.cy <= 0 || srcSize.cx <= 0 || srcSize.cy <= 0) return FALSE;
+    if (area.right <= area.left || area.bottom <= area.top) return TRUE;
+    HDC dc = pDC->m_hDC;
+    EnsureTarget(dc);
+    if (!dc->raster && tileVector(dc, area, origin, tile, pSrcDC->m_hDC, srcSize)) return TRUE;
+    // On a screen or a bitmap each tile is a copy; only the tiles that reach the visible part of
+    // the area are made.
+    CRect reach(area), clipBox;
+    if (pDC->GetClipBox(&clipBox) == NULLREGION || !reach.IntersectRect(&reach, &clipBox)) return TRUE;
+    CDCClipGuard clip(pDC);
+    pDC->IntersectClipRect(&reach);
+    const bool same = tile.cx == srcSize.cx && tile.cy == srcSize.cy;
+    for (long long y = firstTile(origin.y, tile.cy, reach.top); y < reach.bottom; y += tile.cy)
+        for (long long x = firstTile(origin.x, tile.cx, reach.left); x < reach.right; x += tile.cx) {
+            if (same)
+                pDC->BitBlt(int(x), int(y), tile.cx, tile.cy, pSrcDC, 0, 0, SRCCOPY);
+            else
+                pDC->StretchBlt(int(x), int(y), tile.cx, tile.cy, pSrcDC, 0, 0, srcSize.cx, srcSize.cy, SRCCOPY);
+        }
+    return TRUE;
 }
 
 int CDC::StretchDIBits(int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc, int nSrcWidth,

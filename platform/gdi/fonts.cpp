@@ -17,7 +17,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps the insides of its patterns as offsets rather than pointers, so the leak
 // checker cannot follow them and reports the font caches as lost. They are not.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// On X11, SDL opens a D-Bus connection whose read buffer libdbus keeps past SDL_Quit (1032
+// bytes): a program that only starts and quits SDL loses the same block.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 namespace pvgdi {

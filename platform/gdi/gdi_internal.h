@@ -153,6 +153,8 @@ struct Raster {
     bool mono = false;
 };
 bool GetRaster(HDC dc, Raster& r);
+// A lazily composed DC gets its picture now.
+void EnsureTarget(HDC dc);
 void MarkDirty(HDC dc);
 // Calls fn(x0, y0, x1, y1) in surface pixels for each visible part of a device rectangle.
 template <class Fn> void ForEachVisible(HDC dc, const RECT& dev, Fn fn);

@@ -384,14 +384,44 @@ CString PvBrowser::GetLocationName() const
 
 std::string PvBrowser::GetText() const { return m_page ? m_page->Text() : std::string(); }
 
+namespace {
+
+// Half an inch of paper stays free on every side, counted from the paper's edge: printers
+// cannot print up to it, and a page laid out to the edge loses its first letters there.
+constexpr int kPagePixelsPerInch = 96;  // the page is laid out in screen pixels
+constexpr int kPrintMargin = kPagePixelsPerInch / 2;
+
+// The part of the printable area (page pixels) that keeps the margins: what the printer
+// cannot print already counts toward them.
+CRect PrintedArea(CDC& dc)
+{
+    const int dpiX = std::max(1, dc.GetDeviceCaps(LOGPIXELSX)), dpiY = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
+    auto toPage = [](long long device, int dpi) { return int(device * kPagePixelsPerInch / dpi); };
+    const int width = toPage(dc.GetDeviceCaps(HORZRES), dpiX), height = toPage(dc.GetDeviceCaps(VERTRES), dpiY);
+    const int offX = toPage(dc.GetDeviceCaps(PHYSICALOFFSETX), dpiX);
+    const int offY = toPage(dc.GetDeviceCaps(PHYSICALOFFSETY), dpiY);
+    const int paperW = toPage(dc.GetDeviceCaps(PHYSICALWIDTH), dpiX);
+    const int paperH = toPage(dc.GetDeviceCaps(PHYSICALHEIGHT), dpiY);
+    // Without a paper size (a device that reports none) the printable area is taken as the paper.
+    const int offR = paperW > 0 ? std::max(0, paperW - offX - width) : 0;
+    const int offB = paperH > 0 ? std::max(0, paperH - offY - height) : 0;
+    CRect area(std::max(0, kPrintMargin - offX), std::max(0, kPrintMargin - offY),
+               width - std::max(0, kPrintMargin - offR), height - std::max(0, kPrintMargin - offB));
+    if (area.right <= area.left || area.bottom <= area.top) area = CRect(0, 0, width, height);
+    return area;
+}
+
+}  // namespace
+
 int PvBrowser::PrintTo(HDC hPrinterDC, const CString& docName)
 {
     if (!hPrinterDC || !m_page) return 0;
     CDC dc;
     dc.Attach(hPrinterDC);
     const int dpiX = std::max(1, dc.GetDeviceCaps(LOGPIXELSX)), dpiY = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
-    // The page is laid out in screen pixels (96 to the inch) and scaled onto the paper.
-    const int width = dc.GetDeviceCaps(HORZRES) * 96 / dpiX, height = dc.GetDeviceCaps(VERTRES) * 96 / dpiY;
+    // The page is laid out in screen pixels and scaled onto the paper, inside the margins.
+    const CRect area = PrintedArea(dc);
+    const int width = area.Width(), height = area.Height();
     int printed = 0;
     if (width > 0 && height > 0) {
         pvhtml::Page page;
@@ -404,10 +434,10 @@ int PvBrowser::PrintTo(HDC hPrinterDC, const CString& docName)
                 {
                     CDCClipGuard state(&dc);
                     dc.SetMapMode(MM_ANISOTROPIC);
-                    dc.SetWindowExt(96, 96);
+                    dc.SetWindowExt(kPagePixelsPerInch, kPagePixelsPerInch);
                     dc.SetViewportExt(dpiX, dpiY);
-                    dc.IntersectClipRect(0, 0, width, height);
-                    page.Draw(&dc, 0, -i * height, CRect(0, 0, width, height));
+                    dc.IntersectClipRect(&area);
+                    page.Draw(&dc, area.left, area.top - i * height, area);
                 }
                 dc.EndPage();
                 ++printed;

@@ -559,27 +559,20 @@ public:
         if (!mem.CreateCompatibleDC(dc)) return;
         CDCStateGuard memGuard(&mem);
         memGuard.SelectBitmap(&img.bitmap);
-        CDCClipGuard clipGuard(dc);
-        dc->IntersectClipRect(visible.left, visible.top, visible.right, visible.bottom);
         const int w = bg.image_size.width, h = bg.image_size.height;
-        int x0 = bg.position_x, y0 = bg.position_y;
-        int x1 = x0 + w, y1 = y0 + h;
+        const int x0 = bg.position_x, y0 = bg.position_y;
+        // A repeated axis fills what is visible; the other holds the one tile.
         using R = litehtml::background_repeat;
-        if (bg.repeat == R::background_repeat_repeat || bg.repeat == R::background_repeat_repeat_x) {
-            x0 = firstTile(x0, w, visible.left);
-            x1 = visible.right;
+        CRect area = visible;
+        if (bg.repeat != R::background_repeat_repeat && bg.repeat != R::background_repeat_repeat_x) {
+            area.left = std::max<LONG>(area.left, x0);
+            area.right = LONG(std::min<long long>(area.right, 0LL + x0 + w));
         }
-        if (bg.repeat == R::background_repeat_repeat || bg.repeat == R::background_repeat_repeat_y) {
-            y0 = firstTile(y0, h, visible.top);
-            y1 = visible.bottom;
+        if (bg.repeat != R::background_repeat_repeat && bg.repeat != R::background_repeat_repeat_y) {
+            area.top = std::max<LONG>(area.top, y0);
+            area.bottom = LONG(std::min<long long>(area.bottom, 0LL + y0 + h));
         }
-        for (int y = y0; y < y1; y += h)
-            for (int x = x0; x < x1; x += w) {
-                if (img.size.cx == w && img.size.cy == h)
-                    dc->BitBlt(x, y, w, h, &mem, 0, 0, SRCCOPY);
-                else
-                    dc->StretchBlt(x, y, w, h, &mem, 0, 0, img.size.cx, img.size.cy, SRCCOPY);
-            }
+        PvTileBlt(dc, area, CPoint(x0, y0), CSize(w, h), &mem, img.size);
     }
 
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override
@@ -677,15 +670,6 @@ private:
     static constexpr size_t kMaxStylesheet = 4u << 20;  // a page's stylesheet, never a whole disk
 
     static COLORREF rgb(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
-
-    // The left (top) edge of the repeated tile, `size` apart and one of them at `origin`, that
-    // covers `edge`.
-    static int firstTile(int origin, int size, int edge)
-    {
-        const long long d = static_cast<long long>(edge) - origin;
-        const long long tiles = d >= 0 ? d / size : -((-d + size - 1) / size);
-        return static_cast<int>(origin + tiles * size);
-    }
 
     // The first family of a CSS list, generic names mapped onto the faces the platform renders.
     static std::string firstFamily(const std::string& list)

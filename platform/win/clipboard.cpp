@@ -7,16 +7,25 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 using namespace pvwin;
 
 namespace {
+struct BlockFree {
+    void operator()(HGLOBAL h) const { GlobalFree(h); }
+};
+// The clipboard owns what it was given: a block lives until it is replaced, emptied, or the
+// program ends.
+using Block = std::unique_ptr<std::remove_pointer_t<HGLOBAL>, BlockFree>;
+
 struct Clipboard {
     bool open = false;
     HWND opener = nullptr;
     HWND owner = nullptr;
-    std::map<UINT, HGLOBAL> data;
+    std::map<UINT, Block> data;
     bool textChanged = false;
     std::string lastPushed;  // what we last gave the desktop, to notice other programs' copies
 };
@@ -26,12 +35,7 @@ Clipboard& C()
     return c;
 }
 
-void freeAll()
-{
-    for (auto& [f, h] : C().data)
-        if (h) GlobalFree(h);
-    C().data.clear();
-}
+void freeAll() { C().data.clear(); }
 
 HGLOBAL textBlock(const std::string& s)
 {
@@ -54,7 +58,7 @@ void adoptDesktopText()
     freeAll();
     c.owner = nullptr;
     c.lastPushed = text;
-    c.data[CF_TEXT] = textBlock(text);
+    c.data[CF_TEXT].reset(textBlock(text));
 }
 }  // namespace
 
@@ -86,10 +90,11 @@ BOOL CloseClipboard()
         std::string text;
         auto it = c.data.find(CF_TEXT);
         if (it != c.data.end() && it->second) {
-            SIZE_T n = GlobalSize(it->second);
-            if (const char* p = static_cast<const char*>(GlobalLock(it->second))) {
+            HGLOBAL h = it->second.get();
+            SIZE_T n = GlobalSize(h);
+            if (const char* p = static_cast<const char*>(GlobalLock(h))) {
                 text.assign(p, strnlen(p, n));
-                GlobalUnlock(it->second);
+                GlobalUnlock(h);
             }
         }
         c.lastPushed = text;
@@ -115,15 +120,14 @@ HANDLE SetClipboardData(UINT format, HANDLE h)
     Clipboard& c = C();
     if (!c.open || format == 0) return nullptr;
     HGLOBAL mem = static_cast<HGLOBAL>(h);
-    auto it = c.data.find(format);
-    if (it != c.data.end() && it->second && it->second != mem) GlobalFree(it->second);
-    c.data[format] = mem;
+    Block& slot = c.data[format];
+    if (slot.get() != mem) slot.reset(mem);
     if (format == CF_TEXT || format == CF_OEMTEXT) c.textChanged = true;
     if (format == CF_OEMTEXT && !c.data.count(CF_TEXT) && mem) {
         // Keep CF_TEXT too, as readers ask for it first.
         SIZE_T n = GlobalSize(mem);
         if (const char* p = static_cast<const char*>(GlobalLock(mem))) {
-            c.data[CF_TEXT] = textBlock(std::string(p, strnlen(p, n)));
+            c.data[CF_TEXT].reset(textBlock(std::string(p, strnlen(p, n))));
             GlobalUnlock(mem);
         }
     }
@@ -135,10 +139,10 @@ HGLOBAL GetClipboardData(UINT format)
     Clipboard& c = C();
     if (!c.open) return nullptr;
     auto it = c.data.find(format);
-    if (it != c.data.end()) return it->second;
+    if (it != c.data.end()) return it->second.get();
     if (format == CF_OEMTEXT) {
         auto t = c.data.find(CF_TEXT);
-        if (t != c.data.end()) return t->second;
+        if (t != c.data.end()) return t->second.get();
     }
     return nullptr;
 }

@@ -666,6 +666,34 @@ std::vector<CursorRes>& ResCursors()
     static std::vector<CursorRes> v;
     return v;
 }
+
+// The program's own cursor images; cursor handle kImageCursorBase + i names image i. The base
+// lies beyond the system shapes' numbers and the icon handles.
+constexpr uintptr_t kImageCursorBase = 0x40000;
+std::deque<PvCursorImage>& ImageCursors()
+{
+    static std::deque<PvCursorImage> v;  // stable addresses: callers keep the images they were given
+    return v;
+}
+
+bool IsValidCursorImage(const PvCursorImage& image)
+{
+    const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0 || w > kPvCursorMaxSize || h > kPvCursorMaxSize) return false;
+    for (const std::string& row : image.rows)
+        if (int(row.size()) != w || row.find_first_not_of("X. ") != std::string::npos) return false;
+    return image.hotSpot.x >= 0 && image.hotSpot.x < w && image.hotSpot.y >= 0 && image.hotSpot.y < h;
+}
+
+void SetResCursor(UINT id, HCURSOR h)
+{
+    for (CursorRes& c : ResCursors())
+        if (c.id == id) {
+            c.h = h;
+            return;
+        }
+    ResCursors().push_back(CursorRes{id, h});
+}
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE hInst, LPCTSTR name)
@@ -683,14 +711,28 @@ HCURSOR LoadCursor(HINSTANCE hInst, LPCTSTR name)
 }
 
 // Program cursors (the resource cursors) take one of the system shapes on screen.
-void PvRegisterCursorResource(UINT id, LPCTSTR systemShape)
+void PvRegisterCursorResource(UINT id, LPCTSTR systemShape) { SetResCursor(id, LoadCursor(nullptr, systemShape)); }
+
+bool PvRegisterCursorImage(UINT id, const PvCursorImage& image)
 {
-    for (CursorRes& c : ResCursors())
-        if (c.id == id) {
-            c.h = LoadCursor(nullptr, systemShape);
-            return;
-        }
-    ResCursors().push_back(CursorRes{id, LoadCursor(nullptr, systemShape)});
+    if (!IsValidCursorImage(image)) return false;
+    std::deque<PvCursorImage>& images = ImageCursors();
+    // Registering the same image again (a library initialised twice) reuses its handle.
+    size_t i = 0;
+    while (i < images.size() && !(images[i].rows == image.rows && images[i].hotSpot.x == image.hotSpot.x &&
+                                  images[i].hotSpot.y == image.hotSpot.y))
+        ++i;
+    if (i == images.size()) images.push_back(image);
+    SetResCursor(id, reinterpret_cast<HCURSOR>(kImageCursorBase + i));
+    return true;
+}
+
+const PvCursorImage* PvGetCursorImage(HCURSOR h)
+{
+    const uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    const std::deque<PvCursorImage>& images = ImageCursors();
+    if (v < kImageCursorBase || v - kImageCursorBase >= images.size()) return nullptr;
+    return &images[v - kImageCursorBase];
 }
 
 BOOL DestroyCursor(HCURSOR) { return TRUE; }

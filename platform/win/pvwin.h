@@ -4,6 +4,9 @@
 
 #include "platform/win/winuser.h"
 
+#include <string>
+#include <vector>
+
 // ---- Back ends ----
 // Chooses the back end once: PV_BACKEND=headless or sdl; otherwise SDL2 when a display exists.
 // Every window function initialises it on first use, so calling this is optional.
@@ -43,10 +46,25 @@ void PvSetClipboardFails(bool fails);
 // How many times the program has beeped (MessageBeep); a desktop without sound only counts.
 int PvBeepCount();
 
-// Program cursors (resource ids) are shown as one of the system shapes (IDC_*).
 // Test hook: whether any part of the rectangle (client coordinates) waits to be painted.
 bool PvIsRectInvalid(HWND hWnd, const RECT& rect);
+
+// Program cursors (resource ids): shown as one of the system shapes (IDC_*), or as an image of
+// the program's own: rows of 'X' (black), '.' (white) and ' ' (clear), each as wide as the
+// first, at most kPvCursorMaxSize square, pointing at the hot spot. An image that breaks these
+// rules registers nothing, so the cursor falls back as a missing resource does.
+constexpr int kPvCursorMaxSize = 64;
+struct PvCursorImage {
+    std::vector<std::string> rows;
+    POINT hotSpot{0, 0};
+    int width() const { return rows.empty() ? 0 : int(rows.front().size()); }
+    int height() const { return int(rows.size()); }
+};
 void PvRegisterCursorResource(UINT nID, LPCTSTR lpszSystemShape);
+bool PvRegisterCursorImage(UINT nID, const PvCursorImage& image);
+// The image a cursor shows when it is one of the program's own images; null for the system's
+// shapes (and for no cursor).
+const PvCursorImage* PvGetCursorImage(HCURSOR hCursor);
 
 // ---- Message pumping for tests ----
 // Dispatches everything pending (posted and input messages, paints, due timers) without waiting.

@@ -86,6 +86,25 @@ UINT vkFromSdl(SDL_Keycode k)
     }
 }
 
+// A cursor of the program's own image, in colour (the desktop keeps its black and white and
+// its clear pixels as they are); null when SDL cannot make one.
+SDL_Cursor* createImageCursor(const PvCursorImage& image)
+{
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < image.width(); ++x) {
+            const char c = image.rows[size_t(y)][size_t(x)];
+            row[x] = c == 'X' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0u;
+        }
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotSpot.x, image.hotSpot.y);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
 SDL_SystemCursor sdlCursorFor(uintptr_t id)
 {
     switch (id) {
@@ -118,6 +137,8 @@ public:
         g_sdl = nullptr;
         for (auto& [h, w] : m_windows) SDL_DestroyWindow(w);
         for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
+        for (auto& [id, c] : m_imageCursors)
+            if (c) SDL_FreeCursor(c);
         SDL_Quit();
     }
 
@@ -231,6 +252,14 @@ public:
             return;
         }
         SDL_ShowCursor(SDL_ENABLE);
+        if (const PvCursorImage* image = PvGetCursorImage(c)) {
+            auto it = m_imageCursors.find(id);
+            if (it == m_imageCursors.end()) it = m_imageCursors.emplace(id, createImageCursor(*image)).first;
+            if (it->second) {
+                SDL_SetCursor(it->second);
+                return;
+            }
+        }
         SDL_SystemCursor shape = sdlCursorFor(id);
         auto it = m_cursors.find(shape);
         if (it == m_cursors.end()) it = m_cursors.emplace(shape, SDL_CreateSystemCursor(shape)).first;
@@ -417,6 +446,7 @@ private:
     DesktopFocus m_focus;
     unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
+    std::map<uintptr_t, SDL_Cursor*> m_imageCursors;  // the program's own images, by handle
     DWORD m_lastBlink = 0;
 
     static RECT boundsOf(const std::vector<RECT>& rs)

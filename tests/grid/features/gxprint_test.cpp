@@ -149,6 +149,30 @@ TEST_F(PrintTest, Pagination)
     }
 }
 
+// A column held to the window while on screen is held to the printable page while printing,
+// never to the narrower block of the page printed before it: each page is as wide as the
+// page breaks counted it.
+TEST_F(PrintTest, PagesPrintTheWidthsThePageBreaksCounted)
+{
+    const int nWide = RoomX() - 20, nNarrow = 40;
+    m_grid->SetColWidths(1, 1, nNarrow);
+    m_grid->SetColWidths(2, 2, nWide);
+    m_grid->SetColWidths(3, 4, nNarrow);
+    CPrintInfo info;
+    Begin(info);
+    ASSERT_EQ(Imp().GetColStarts(), Starts({1, 2, 3, 5}));
+    const int nHeader = m_grid->ColWidth(0);
+    const int expected[] = {nHeader + nNarrow, nHeader + nWide, nHeader + 2 * nNarrow};
+    for (UINT nPage = 1; nPage <= 3; ++nPage) {
+        SCOPED_TRACE(nPage);
+        info.m_nCurPage = nPage;
+        m_grid->OnPrint(&m_dc, &info);
+        EXPECT_EQ(m_grid->GetPrintPageRect().Width(), expected[nPage - 1]);
+    }
+    EXPECT_EQ(Imp().GetColStarts(), Starts({1, 2, 3, 5})) << "no page added on the way";
+    End(info);
+}
+
 TEST_F(PrintTest, PageOrderAndTheCountInThePageText)
 {
     m_grid->SetColWidths(1, 4, RoomX() / 2);

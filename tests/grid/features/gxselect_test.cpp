@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../controls/gxgridfixture.h"
+#include "grid/core/gxcursors.h"
 #include "grid/features/gxselect.h"
 
 namespace {
@@ -235,6 +236,41 @@ TEST_F(SelectTest, HeaderCursorsFollowTheMaskThatSelects)
         EXPECT_EQ(Sel() == "R5-5", rowCursor == UINT(GX_IDC_SELROW)) << Sel();
         Click(0, 3);
         EXPECT_EQ(Sel() == "C3-3", colCursor == UINT(GX_IDC_SELCOL)) << Sel();
+    }
+}
+
+// The pointer over a header shows the grid's own select arrow, not the plain one: the cursor
+// the desktop is given is looked at, not only the id the grid chose.
+TEST_F(SelectTest, HeadersShowTheSelectArrows)
+{
+    InitGridLibraryWithFactory();  // as every program starts: it registers the cursors
+    m_grid->GetParam()->SetSelectionFlags(GX_SELROW | GX_SELCOL);
+    struct Case {
+        const char* name;
+        ROWCOL row, col;
+        const PvCursorImage* image;
+    };
+    const Case cases[] = {
+        {"a column header", 0, 3, &GXSelectColumnCursorImage()},
+        {"a row header", 5, 0, &GXSelectRowCursorImage()},
+        {"a cell", 5, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        POINT pt = Mid(c.row, c.col);
+        ::ClientToScreen(m_wnd.GetSafeHwnd(), &pt);
+        PvInputMouseMove(pt.x, pt.y);
+        PvPumpMessages();
+        const PvCursorImage* shown = PvGetCursorImage(::GetCursor());
+        if (!c.image) {
+            EXPECT_EQ(shown, nullptr);
+            EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+            continue;
+        }
+        ASSERT_NE(shown, nullptr) << "the plain arrow";
+        EXPECT_EQ(shown->rows, c.image->rows);
+        EXPECT_EQ(shown->hotSpot.x, c.image->hotSpot.x);
+        EXPECT_EQ(shown->hotSpot.y, c.image->hotSpot.y);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/sys/globalmem.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -93,4 +95,27 @@ TEST_F(CtlTest, RichEditCopyGivesRtfAndTextAndPastesItsFormats)
     HWND e = make(WC_EDIT, "", WS_BORDER, 10, 200, 200, 22, 22);
     SendMessage(e, WM_PASTE, 0, 0);
     EXPECT_EQ(text(e), "bold");
+}
+
+namespace {
+long g_blocksBeforeCopy = 0;
+// Runs after the clipboard is torn down: it was first used after this was registered.
+void checkBlocksFreed() { _exit(PvLiveGlobalBlocks() > g_blocksBeforeCopy ? 3 : 0); }
+}  // namespace
+
+// What a program copied last is freed when the program ends, not left for the leak checker.
+TEST(Clipboard, TheLastCopyIsFreedAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the clipboard not yet used
+    EXPECT_EXIT(
+        {
+            std::atexit(checkBlocksFreed);
+            setenv("PV_BACKEND", "headless", 1);
+            PvResetWindowSystem();
+            g_blocksBeforeCopy = PvLiveGlobalBlocks();
+            putText("copied");
+            putText("copied again");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

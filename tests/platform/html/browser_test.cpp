@@ -5,10 +5,12 @@
 #include "htmltest.h"
 
 #include "platform/sys/shell.h"
+#include "platform/gdi/recording.h"
 #include "platform/ui/commdlg.h"
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 using namespace htmltest;
@@ -218,4 +220,47 @@ TEST_F(BrowserTest, PrintsToThePdfPrinter)
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
+}
+
+// A printed page keeps a margin a printer can print, counted from the paper's edge, and a tiled
+// background goes out as one image repeated, not one image per tile.
+TEST_F(BrowserTest, APrintedPageKeepsItsMarginsAndTilesItsBackgroundOnce)
+{
+    scratch.write("media/tile.bmp", solidBmp(16, 16, RGB(250, 245, 230)));
+    scratch.write("media/page.htm", "<body background=\"tile.bmp\"><p>First words</p></body>");
+    struct Case {
+        const char* name;
+        int unprintable;  // tenths of a millimetre on every side
+    };
+    const Case cases[] = {{"a printer that prints to the edge", 0}, {"6 mm the printer cannot print", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowserHost host;
+        PvBrowser* b = host.browser();
+        b->Navigate(scratch.path("media/page.htm").c_str());
+        const std::string pdf = scratch.path("page.pdf");
+        PvPrinterSettings s;
+        s.outputPath = pdf.c_str();
+        s.dpiX = s.dpiY = 150;
+        s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = c.unprintable;
+        HDC hdc = PvCreatePdfPrinterDC(s);
+        std::vector<PvGdiRecord> records;
+        PvSetGlobalGdiRecorder(&records);
+        EXPECT_EQ(b->PrintTo(hdc, "Page"), 1);
+        PvSetGlobalGdiRecorder(nullptr);
+        DeleteDC(hdc);
+        // Page pixels (96 to the inch) from the paper's edge to the first text drawn.
+        const double unprintable = c.unprintable * 96 / 254.0;
+        bool found = false;
+        for (const PvGdiRecord& r : records) {
+            if (r.text.Find("First") < 0) continue;
+            found = true;
+            EXPECT_GE(r.rect.left + unprintable, 48 - 1) << r.ToString();
+            EXPECT_GE(r.rect.top + unprintable, 48 - 1) << r.ToString();
+            break;
+        }
+        EXPECT_TRUE(found) << "no text printed";
+        // Thousands of tile copies weigh megabytes; one image and a pattern a few kilobytes.
+        EXPECT_LT(std::filesystem::file_size(pdf), 64u * 1024u);
+    }
 }
