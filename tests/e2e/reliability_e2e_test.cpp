@@ -250,7 +250,7 @@ void damagePage(const fs::path& file, size_t page)
 }  // namespace
 
 // One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
-// built into every page of a walk down ten rows, and a custom database with a damaged page.
+// built into every page of a walk down ten rows, and a custom database with a damaged page or header.
 // The box for a damaged custom database names it and says it holds the user's notes and
 // favorites, which a new installation would not bring back.
 TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
@@ -279,6 +279,16 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
         {.name = "custom database, notes page",
          .damage = [&] { damagePage(custom, 4); },
          .expect = "This file holds your notes and favorites; re-installing the program does not replace it."},
+        // A header the engine still opens, with a schema format it never writes: every statement fails.
+        {.name = "custom database, schema format in the header",
+         .damage =
+             [&] {
+                 std::fstream f(custom, std::ios::in | std::ios::out | std::ios::binary);
+                 f.seekp(47);
+                 f.put('\x05');
+             },
+         .expect = custom.string() + "'.  It may not be a database that your application recognizes, or the file "
+                                     "may be corrupt.\\nThis file holds your notes and favorites"},
     };
     const std::string customBytes = readAll(custom);
     for (const Case& c : cases) {
