@@ -4,6 +4,7 @@
 #include "htmltest.h"
 
 #include "platform/html/nesting.h"
+#include "platform/sys/system.h"
 
 #include <fstream>
 #include <iterator>
@@ -291,6 +292,25 @@ TEST_F(PageTest, BoxesAtTheEndsOfIntAreDrawn)
     Canvas canvas(320, 200);
     page.Draw(&canvas.dc, 0, 0, CRect(0, 0, 320, 200));
     page.Draw(&canvas.dc, -2000000000, -2000000000, CRect(0, 0, 320, 200));
+}
+
+// Once the program is asked to end, a page's load or layout gives up and the page shows
+// nothing, so that the close is not kept waiting; a page after that request is forgotten lays
+// out as before.
+TEST_F(PageTest, ARequestToEndDropsThePageInHand)
+{
+    const std::string html = "<div style=\"float:left;width:20px\">a</div><p>words to lay out</p>";
+    pvhtml::Page page;
+    page.Load(html, scratch.path("page.htm"));
+    PvNoteTerminateRequest();
+    EXPECT_EQ(page.Layout(320, 200), 0);
+    EXPECT_EQ(page.Text(), "");
+    page.Load(html, scratch.path("page.htm"));
+    EXPECT_EQ(page.Text(), "");
+    PvForgetTerminateRequest();
+    page.Load(html, scratch.path("page.htm"));
+    EXPECT_GT(page.Layout(320, 200), 0);
+    EXPECT_NE(page.Text().find("words"), std::string::npos);
 }
 
 TEST(Addresses, ResolveAndFilePaths)
