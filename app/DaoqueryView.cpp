@@ -256,6 +256,7 @@ BOOL CDaoqueryView::OpenQuery()
 BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement)
 {
     m_counter.Abandon();
+    m_bCountCutShort = FALSE;
     set.Open(AFX_DAO_USE_DEFAULT_TYPE, strStatement);
     set.SetLockingMode(FALSE);
     if (!set.IsOpen()) return FALSE;
@@ -347,6 +348,7 @@ BOOL CDaoqueryView::OpenBlank()
     CDaoRecordset* pSet = GetRecordset();
     if (!pSet) return FALSE;
     m_counter.Abandon();
+    m_bCountCutShort = FALSE;
     m_nTotalRecords = 0;
     try {
         if (pSet->IsOpen()) pSet->Close();
@@ -581,6 +583,7 @@ void CDaoqueryView::OnRecordsCutShort(const CDaoException& e)
 {
     // The count says what the grid lists: the records before the damage.
     m_counter.Abandon();
+    m_bCountCutShort = TRUE;
     const ROWCOL nRecords = RecordCount();
     m_nTotalRecords = nRecords == GX_MAXROWCOL_UNKNOWN ? 0 : long(nRecords);
     ShowTotalRecords();
@@ -1024,7 +1027,19 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
     {
         CWaitCursor wait;
         pSet->m_strSort = sort;
+        // A count cut short by damage holds for the order that met it: another order may pass
+        // the damage by and list more, so the records are counted again unless it meets it too.
+        const BOOL bRecount = m_bCountCutShort;
+        m_bCountCutShort = FALSE;
         Requery();
+        if (bRecount && !m_bCountCutShort) {
+            m_nTotalRecords = -1;
+            try {
+                m_counter.Start(m_pDatabase, pSet->GetSQL());
+            } catch (const CDaoException&) {
+                m_counter.Abandon();
+            }
+        }
         // The sorted read costs more than what remains of the count: it is finished here.
         GetTotalRecords();
         ShowTotalRecords();

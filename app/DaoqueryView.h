@@ -161,6 +161,8 @@ protected:
     // -1 while m_counter is still counting the last query's records.
     long m_nTotalRecords = 0;
     CDaoRecordCounter m_counter;
+    // The count is the records read before damage ended the list (OnRecordsCutShort).
+    BOOL m_bCountCutShort = FALSE;
     // Filled while a reload describes its columns: the field names by field index, and which
     // of them are rank or key columns (never deciphered).
     std::vector<CString> m_fieldNames;

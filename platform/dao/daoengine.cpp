@@ -246,6 +246,12 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
                         "One or more values are prohibited by the validation rule set for the table: " + msg + ".");
     default: break;
     }
+    // A schema format number beyond any the engine has written is a damaged header, though the
+    // file opened: the engine reports it as a plain error.
+    if (msg == "unsupported file format") {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        PvThrowDatabaseDamaged(file ? file : "");
+    }
     if (!(name = After(msg, "no such table: ")).empty())
         PvThrowDaoError(JET_ERR_TABLE_NOT_FOUND, "The database engine cannot find the input table or query '" + name +
                                                      "'.  Make sure it exists and that its name is spelled correctly.");

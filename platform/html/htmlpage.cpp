@@ -9,6 +9,7 @@
 #include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/sys/fileio.h"
+#include "platform/sys/system.h"
 
 #include <litehtml/litehtml.h>
 #include <litehtml/el_anchor.h>
@@ -294,11 +295,29 @@ struct SelectorBudget {
     MatchAnswers answers;
 };
 
+// Thrown from inside the engine's work once the program is asked to end: the page in hand is
+// dropped (its load or layout answers nothing), so that the close goes ahead at once.
+struct Abandoned : std::exception {
+    const char* what() const noexcept override { return "the program is ending"; }
+};
+
+void AbandonIfEnding()
+{
+    if (PvTerminateRequested()) throw Abandoned();
+}
+
 template <class Base> class Budgeted : public Base {
 public:
     Budgeted(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : Base(doc), m_work(work) {}
+    // Every element's layout passes here, so a long one notices the request to end.
+    int render(int x, int y, int max_width, bool second_pass) override
+    {
+        AbandonIfEnding();
+        return Base::render(x, y, max_width, second_pass);
+    }
     int select(const litehtml::css_selector& selector, bool apply_pseudo) override
     {
+        AbandonIfEnding();
         const bool inner = m_work->nested > 0;
         if (selector.m_left || inner) {
             if (m_work->spent >= kMaxSelectorWork) return litehtml::select_no_match;

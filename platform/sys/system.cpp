@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -209,6 +210,14 @@ void PvSetTestClock(DWORD ms)
 void PvAdvanceTestClock(DWORD ms) { g_testClock.fetch_add(ms); }
 void PvClearTestClock() { g_testClockOn.store(false); }
 bool PvTestClockActive() { return g_testClockOn.load(); }
+
+namespace {
+volatile std::sig_atomic_t g_terminateRequested = 0;
+}  // namespace
+
+void PvNoteTerminateRequest() { g_terminateRequested = 1; }
+bool PvTerminateRequested() { return g_terminateRequested != 0; }
+void PvForgetTerminateRequest() { g_terminateRequested = 0; }
 
 DWORD GetVersion() { return (2600u << 16) | (1u << 8) | 5u; }
 

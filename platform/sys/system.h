@@ -61,6 +61,14 @@ void PvAdvanceTestClock(DWORD ms);
 void PvClearTestClock();
 bool PvTestClockActive();
 
+// ---- Ending from outside ----
+// A request to end the program (SIGTERM) is noted by the signal handler and held until the
+// program ends: long work (a page's layout) gives up once it is set, so that the program
+// closes within moments, storing what a user's close stores.
+void PvNoteTerminateRequest();  // async-signal-safe
+bool PvTerminateRequested();
+void PvForgetTerminateRequest();  // tests
+
 // ---- Version ----
 // Low byte major, next byte minor, high word build; bit 31 clear: an NT-family system (5.1).
 DWORD GetVersion();

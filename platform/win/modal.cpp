@@ -32,7 +32,21 @@ const unsigned kCloseGraceSeconds = 30;
 extern "C" void onTerminate(int)
 {
     g_terminate = 1;
+    PvNoteTerminateRequest();
     alarm(kCloseGraceSeconds);
+}
+
+struct sigaction g_sdlTerminate {};  // SDL's own handler, which makes the signal its quit event
+
+extern "C" void onTerminateBesideSdl(int sig)
+{
+    PvNoteTerminateRequest();
+    if (g_sdlTerminate.sa_flags & SA_SIGINFO) {
+        if (g_sdlTerminate.sa_sigaction) g_sdlTerminate.sa_sigaction(sig, nullptr, nullptr);
+    } else if (g_sdlTerminate.sa_handler != SIG_DFL && g_sdlTerminate.sa_handler != SIG_IGN &&
+               g_sdlTerminate.sa_handler) {
+        g_sdlTerminate.sa_handler(sig);
+    }
 }
 }  // namespace
 
@@ -55,6 +69,15 @@ void InstallTerminateHandler()
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+void NoteTerminateBesideSdl()
+{
+    struct sigaction sa {};
+    sa.sa_handler = &onTerminateBesideSdl;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, &g_sdlTerminate);
 }
 
 void CheckTerminateRequest()

@@ -709,6 +709,7 @@ std::unique_ptr<Backend> CreateSdlBackend()
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return nullptr;
     }
+    NoteTerminateBesideSdl();
     const char* scr = std::getenv("PV_SCREEN");
     SDL_DisplayMode mode;
     if ((!scr || !*scr) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {

@@ -138,6 +138,8 @@ bool ModalLoopOver(HWND h);  // a modal loop runs for a window h owns, directly 
 void ResetModalLoops();
 void InstallTerminateHandler();  // SIGTERM asks the main window to close, as the desktop's close would
 void CheckTerminateRequest();    // acts on a SIGTERM received since the last call
+// SDL makes SIGTERM its quit event; the request is noted beside it for long work to give up.
+void NoteTerminateBesideSdl();
 
 // Input and focus state
 struct InputState {

@@ -333,7 +333,7 @@ class DamagedDirectoryViewTest : public DirectoryViewFixture<300> {};
 
 // A damaged page of the directory database under the first screen of Show All: the grid lists
 // the people before the damage, the status bar counts those same people, and the damage is told
-// once. Each page of the file is tried in turn until one cuts the list short.
+// once; sorted again by key, the count still says what the grid lists. Each page of the file is tried in turn until one cuts the list short.
 TEST_F(DamagedDirectoryViewTest, ACutShortListIsCountedAsShownAndToldOnce)
 {
     const std::string path = s_paths->databasePath;
@@ -365,6 +365,17 @@ TEST_F(DamagedDirectoryViewTest, ACutShortListIsCountedAsShownAndToldOnce)
                 const auto entries = boxes.entries();
                 ASSERT_EQ(entries.size(), 1u);
                 EXPECT_EQ(entries[0].text, DirectoryDamagedText().str());
+                // A favorite's person is found in key order, which may pass the damage by: the
+                // count follows the rows the grid lists now.
+                view->GoToRecordKey("1");
+                for (int i = 0; i < 2; ++i) {
+                    view->Invalidate();
+                    view->UpdateWindow();
+                    Pump();
+                }
+                const long total = view->GetTotalRecords();
+                EXPECT_EQ(long(view->RowCount() - view->HeaderRows()), total);
+                EXPECT_EQ(pane(2), TotalRecordsText(total));
             }
         }
         closeFrame();

@@ -436,8 +436,9 @@ TEST_F(ParavelSampleE2E, SearchDirectoryAndLetterJump)
     }
     ASSERT_FALSE(firstO.empty()) << "the sample has no last name with O";
     ASSERT_TRUE(fs::exists(root / "Paravel.pdf"));
-    const std::string printed = E2EShell("pdftotext '" + (root / "Paravel.pdf").string() + "' -");
-    if (!printed.empty()) {
+    // The printed details page names the person; a PDF that yields no text is a failure too.
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+        const std::string printed = E2EShell("pdftotext '" + (root / "Paravel.pdf").string() + "' -");
         EXPECT_NE(printed.find(firstO), std::string::npos) << firstO << "\n" << printed;
     }
 

@@ -1,6 +1,7 @@
 // The viewer on damaged copies of a sample: pages nested tens of thousands deep, photos that are
 // FIFOs or devices, and no deciphered name left on disk after a killed or a normal session.
 #include "tests/e2e/e2e_fixture.h"
+#include "platform/dao/dao.h"
 #include "tools/pvsample/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,7 @@ void damagePage(const fs::path& file, size_t page)
 }  // namespace
 
 // One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
-// built into every page of a walk down ten rows, and a custom database with a damaged page.
+// built into every page of a walk down ten rows, and a custom database with a damaged page or header.
 // The box for a damaged custom database names it and says it holds the user's notes and
 // favorites, which a new installation would not bring back.
 TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
@@ -279,6 +280,16 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
         {.name = "custom database, notes page",
          .damage = [&] { damagePage(custom, 4); },
          .expect = "This file holds your notes and favorites; re-installing the program does not replace it."},
+        // A header the engine still opens, with a schema format it never writes: every statement fails.
+        {.name = "custom database, schema format in the header",
+         .damage =
+             [&] {
+                 std::fstream f(custom, std::ios::in | std::ios::out | std::ios::binary);
+                 f.seekp(47);
+                 f.put('\x05');
+             },
+         .expect = custom.string() + "'.  It may not be a database that your application recognizes, or the file "
+                                     "may be corrupt.\\nThis file holds your notes and favorites"},
     };
     const std::string customBytes = readAll(custom);
     for (const Case& c : cases) {
@@ -322,4 +333,37 @@ TEST_F(ReliabilityE2E, LongSelectorsOverDeepPagesShowAtOnce)
     EXPECT_NE(page.find("deep text"), std::string::npos) << page;
     EXPECT_NE(page.find(e2e::PersonInRow(4)), std::string::npos) << page;
     EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+// SIGTERM while a page of thousands of floats is being laid out: the viewer gives the page up and
+// closes as a user's close does, storing the outline's state (a folder just collapsed), rather
+// than finishing the layout first or being ended by its grace alarm with nothing stored.
+TEST_F(ReliabilityE2E, TerminateDuringALongLayoutClosesAndStores)
+{
+    std::string page = "<html><body>";
+    for (int i = 0; i < 8000; ++i)
+        page += std::string("<div style=\"float:") + (i % 2 ? "left" : "right") +
+                ";width:" + std::to_string(10 + i % 7) + "px;height:" + std::to_string(5 + i % 11) + "px\">f" +
+                std::to_string(i) + "</div>";
+    writeAll(media() / "calendar.htm", page + "</body></html>");
+    // Show All, collapse the outline's Teachers folder, then the School Calendar favorite from the
+    // Favorites menu; the waits pass on the wall clock, and the signal comes while the page is laid out.
+    writeAll(root / "script.txt", "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
+                                  "key A alt\nwait 300\nclick 216 153\nwait 100000\nquit\n");
+    writeAll(root / "term.sh", "cd '" + root.string() + "'\nPV_REAL_TIME=1 PV_SCREEN=1280x1024 PV_SCRIPT='" +
+                                   (root / "script.txt").string() + "' '" + PARAVEL_BIN +
+                                   "' &\npid=$!\nsleep 4\nkill -TERM $pid\nwait $pid\n");
+    EXPECT_EQ(run("sh '" + (root / "term.sh").string() + "'"), 0) << readAll(root / "out.txt");
+    EXPECT_TRUE(boxes().empty());
+
+    CDaoDatabase custom;
+    custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
+    // The close stores which items the outline shows: the collapsed folder's people no longer.
+    auto shown = [&](const char* text) {
+        CDaoRecordset rs(&custom);
+        rs.Open(dbOpenSnapshot, (std::string("SELECT [Expanded] FROM Tree WHERE [Text] = '") + text + "'").c_str());
+        return rs.IsEOF() ? -1L : long(rs.GetFieldValue(0).lVal);
+    };
+    EXPECT_EQ(shown("Kai Gonzalez"), 0);
+    EXPECT_EQ(shown("Athletics"), 1);
 }

@@ -352,6 +352,36 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
     PvForgetDamagedDatabases();
 }
 
+// A file without a password whose header holds a schema format no engine writes still opens in
+// the engine, which then refuses every statement with a plain error: that is damage too, and the
+// file is remembered as damaged.
+TEST_F(DaoTest, AnUnknownSchemaFormatIsDamage)
+{
+    // The format is the header's byte 47 (1 to 4 are the engine's own).
+    for (const char value : {'\x05', '\x80', '\xff'}) {
+        SCOPED_TRACE(int(static_cast<unsigned char>(value)));
+        PvForgetDamagedDatabases();
+        const std::string path = MakeDb("custom.mdb", {"CREATE TABLE Tree (Key TEXT)"}, "");
+        {
+            std::FILE* f = std::fopen(path.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, 47, SEEK_SET);
+            std::fputc(value, f);
+            std::fclose(f);
+        }
+        CDaoDatabase db;
+        const long error = DaoErrorOf([&] {
+            db.Open(path.c_str());
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT * FROM Tree");
+        });
+        EXPECT_EQ(error, JET_ERR_CORRUPT);
+        EXPECT_TRUE(PvIsDatabaseDamaged(path.c_str()));
+        std::remove(path.c_str());
+    }
+    PvForgetDamagedDatabases();
+}
+
 // A new database may hold a person's notes: the file and its journal are its owner's alone,
 // under the common umask that would leave them readable by everyone, and writing never widens it.
 TEST_F(DaoTest, NewDatabaseAndItsJournalAreReadableByTheOwnerAlone)

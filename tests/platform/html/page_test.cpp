@@ -4,6 +4,7 @@
 #include "htmltest.h"
 
 #include "platform/html/nesting.h"
+#include "platform/sys/system.h"
 
 #include <fstream>
 #include <iterator>
@@ -280,17 +281,65 @@ TEST_F(PageTest, BackgroundIsDrawnOnlyInsideTheClip)
 }
 
 // A cell padding near the end of int puts a table's boxes at the ends of its range: the borders,
-// clips and markers are drawn without their edges overflowing (the sanitizer build stops on one).
+// clips and markers are drawn without their edges overflowing (the sanitizer build stops on one),
+// the table's borders showing at both ends of the page and nothing beyond it.
 TEST_F(PageTest, BoxesAtTheEndsOfIntAreDrawn)
 {
     pvhtml::Page page;
     page.Load("<table border=2 cellpadding=777777777><td>><tr><td>d a<ul><li style=\"border:3px solid red\">b</li>"
               "</ul></td></table>",
               scratch.path("page.htm"));
-    page.Layout(320, 200);
-    Canvas canvas(320, 200);
-    page.Draw(&canvas.dc, 0, 0, CRect(0, 0, 320, 200));
-    page.Draw(&canvas.dc, -2000000000, -2000000000, CRect(0, 0, 320, 200));
+    const int height = page.Layout(320, 200);
+    ASSERT_GT(height, 200);
+    const auto ink = [](COLORREF c) { return c != RGB(255, 255, 255); };
+    // The top of the page: the table's top left corner, its top and left borders running on past
+    // the canvas's right and bottom edges.
+    Canvas top(320, 200);
+    page.Draw(&top.dc, 0, 0, CRect(0, 0, 320, 200));
+    int y = 0, x = 0;
+    while (y < 40 && !top.any(CRect(0, y, 320, y + 1), ink)) ++y;
+    while (x < 40 && !ink(top.at(x, y))) ++x;
+    ASSERT_LT(y, 40);
+    ASSERT_LT(x, 40);
+    EXPECT_TRUE(ink(top.at(319, y)));
+    EXPECT_TRUE(ink(top.at(x, 199)));
+    // The bottom of the page: the left border comes down to the bottom border, which runs on past
+    // the right edge; below the page nothing.
+    Canvas bottom(320, 200);
+    page.Draw(&bottom.dc, 0, -(height - 100), CRect(0, 0, 320, 200));
+    EXPECT_TRUE(ink(bottom.at(x, 0)));
+    int b = 99;
+    while (b > 0 && !ink(bottom.at(319, b))) --b;
+    EXPECT_GT(b, 50);
+    EXPECT_FALSE(bottom.any(CRect(0, 101, 320, 200), ink));
+    // The right end of the page: the table's right border, and nothing beyond it.
+    Canvas right(320, 200);
+    page.Draw(&right.dc, -(page.Width() - 100), 0, CRect(0, 0, 320, 200));
+    EXPECT_TRUE(right.any(CRect(50, 100, 101, 101), ink));
+    EXPECT_FALSE(right.any(CRect(101, 0, 320, 200), ink));
+    // Far beyond the page's right end, nothing is drawn at all.
+    Canvas beyond(320, 200);
+    page.Draw(&beyond.dc, -2000000000, -2000000000, CRect(0, 0, 320, 200));
+    EXPECT_EQ(beyond.inkRows(), 0);
+}
+
+// Once the program is asked to end, a page's load or layout gives up and the page shows
+// nothing, so that the close is not kept waiting; a page after that request is forgotten lays
+// out as before.
+TEST_F(PageTest, ARequestToEndDropsThePageInHand)
+{
+    const std::string html = "<div style=\"float:left;width:20px\">a</div><p>words to lay out</p>";
+    pvhtml::Page page;
+    page.Load(html, scratch.path("page.htm"));
+    PvNoteTerminateRequest();
+    EXPECT_EQ(page.Layout(320, 200), 0);
+    EXPECT_EQ(page.Text(), "");
+    page.Load(html, scratch.path("page.htm"));
+    EXPECT_EQ(page.Text(), "");
+    PvForgetTerminateRequest();
+    page.Load(html, scratch.path("page.htm"));
+    EXPECT_GT(page.Layout(320, 200), 0);
+    EXPECT_NE(page.Text().find("words"), std::string::npos);
 }
 
 TEST(Addresses, ResolveAndFilePaths)

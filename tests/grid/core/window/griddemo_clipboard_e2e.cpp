@@ -1,5 +1,5 @@
 // The grid demo's clipboard end to end. Headless: Ctrl+C of a 2 x 2 block, Ctrl+V at another
-// cell, Delete, Ctrl+Z and a drag of the fill handle, checked through the values the demo prints
+// cell, Delete of the pasted block, Ctrl+Z and a drag of the fill handle, checked through the values the demo prints
 // at exit, with screenshots of each step. Under Xvfb with the SDL2 back end: the demo copies
 // B2:D4 and xclip reads its exact bytes from the desktop's clipboard; text set with xclip (LF
 // ends, a trailing LF) pastes into the demo. Without Xvfb or xclip that test is skipped.
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,15 @@ std::map<std::string, std::string> Points(const std::string& out)
     return points;
 }
 
+// Pixels of an area that differ from its commonest colour: a cell's text, on any background.
+int TextPixels(const std::vector<uint32_t>& pixels)
+{
+    std::map<uint32_t, int> count;
+    int most = 0;
+    for (uint32_t v : pixels) most = std::max(most, ++count[v & 0xFFFFFF]);
+    return int(pixels.size()) - most;
+}
+
 TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
 {
     const fs::path dir = fs::temp_directory_path() / ("pv-griddemo-clip-" + std::to_string(::getpid()));
@@ -61,6 +72,12 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
     for (const char* k :
          {"cell 50001,2", "cell 50002,3", "cell 50002,2", "cell 50006,2", "cell 50010,2", "handle 50002,2"})
         ASSERT_EQ(p.count(k), 1u) << k;
+    // The pasted block's far corner, a row and a column on from its first cell.
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    std::istringstream(p["cell 50001,2"]) >> x1 >> y1;
+    std::istringstream(p["cell 50002,3"]) >> x2 >> y2;
+    std::istringstream(p["cell 50010,2"]) >> x3 >> y3;
+    const std::string pastedEnd = std::to_string(x3 + x2 - x1) + " " + std::to_string(y3 + y2 - y1);
     const fs::path copied = dir / "1-copied.png", pasted = dir / "2-pasted.png", deleted = dir / "3-deleted.png",
                    undone = dir / "4-undone.png", filled = dir / "5-filled.png";
     const std::string out = RunHeadless(
@@ -70,7 +87,7 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
                  copied.string() + "\n" + "click " + p["cell 50010,2"] + "\n" +
                  "key V ctrl\n"
                  "screenshot " +
-                 pasted.string() + "\n" +
+                 pasted.string() + "\n" + "drag " + p["cell 50010,2"] + " " + pastedEnd + "\n" +
                  "key DELETE\n"
                  "screenshot " +
                  deleted.string() + "\n" +
@@ -79,7 +96,7 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
                  undone.string() + "\n" + "click " + p["cell 50001,2"] + "\n" + "drag " + p["cell 50001,2"] + " " +
                  p["cell 50002,2"] + "\n" + "drag " + p["handle 50002,2"] + " " + p["cell 50006,2"] + "\n" +
                  "screenshot " + filled.string() + "\n" + "quit\n");
-    // Pasted: the 2 x 2 block of made-up values; Delete cleared the current cell and Ctrl+Z
+    // Pasted: the 2 x 2 block of made-up values; Delete cleared the block, selected, and Ctrl+Z
     // brought it back; the fill repeats rows 50,001 and 50,002 of column 2 four times.
     const char* const expected[] = {
         "value 50003,2: Gia\n", "value 50004,2: Hal\n", "value 50005,2: Gia\n", "value 50006,2: Hal\n",
@@ -92,13 +109,17 @@ TEST(GridDemoClipboardE2E, CopyPasteDeleteUndoAndAFillHandleDrag)
     EXPECT_NE(out.find("undo 2 redo 0\n"), std::string::npos) << out;
     for (const fs::path& shot : {copied, pasted, deleted, undone, filled})
         EXPECT_GT(fs::file_size(shot), 1000u) << shot;
-    // As shown: Delete emptied the pasted cell, and Ctrl+Z showed it again as it was pasted.
-    int x = 0, y = 0;
-    std::istringstream(p["cell 50010,2"]) >> x >> y;
-    const CRect cell(x - 50, y - 8, x + 50, y + 8);
-    const auto shownPasted = E2EPixelsIn(pasted, cell);
-    EXPECT_LT(E2ECount(E2EPixelsIn(deleted, cell), E2EIsDark) * 2, E2ECount(shownPasted, E2EIsDark));
-    EXPECT_EQ(E2EPixelsIn(undone, cell), shownPasted);
+    // As shown: Delete emptied the whole pasted block, which no cell's editor can do, and Ctrl+Z
+    // showed it again as it was pasted (the grid's undo list, not an editor's).
+    const int w = std::max(x2 - x1, 20), h = std::max(y2 - y1, 10);
+    // The selected cells show inverted, so text is what differs from a cell's background.
+    for (const CPoint at : {CPoint(x3, y3), CPoint(x3 + w, y3), CPoint(x3, y3 + h), CPoint(x3 + w, y3 + h)}) {
+        SCOPED_TRACE(::testing::Message() << at.x << " " << at.y);
+        const CRect cell(at.x - w / 2 + 4, at.y - h / 2 + 4, at.x + w / 2 - 4, at.y + h / 2 - 4);
+        EXPECT_GT(TextPixels(E2EPixelsIn(pasted, cell)), 0);
+        EXPECT_EQ(TextPixels(E2EPixelsIn(deleted, cell)), 0);
+        EXPECT_GT(TextPixels(E2EPixelsIn(undone, cell)), 0);
+    }
     EXPECT_EQ(ReadFile(dir / "boxes.log"), "") << "no message box";
     if (!std::getenv("PV_KEEP_E2E")) fs::remove_all(dir);
 }
