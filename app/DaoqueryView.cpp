@@ -702,7 +702,15 @@ void CDaoqueryView::StepEntries(long nDelta)
 }
 
 void CDaoqueryView::OnFirstEntry() { GoToEntry(HeaderRows() + 1); }
-void CDaoqueryView::OnLastEntry() { GoToEntry(HeaderRows() + ROWCOL(std::max(0L, GetTotalRecords()))); }
+void CDaoqueryView::OnLastEntry()
+{
+    // The count first, so that the end is reached from the end of the order as Ctrl+End reaches
+    // it: asked for by its row, the last record would be read after every record before it.
+    GetTotalRecords();
+    EnsureCountComplete();
+    const ROWCOL nRecords = RecordCount();
+    GoToEntry(HeaderRows() + (nRecords == GX_MAXROWCOL_UNKNOWN ? 0 : nRecords));
+}
 void CDaoqueryView::OnNextEntry() { StepEntries(1); }
 void CDaoqueryView::OnPrevEntry() { StepEntries(-1); }
 
