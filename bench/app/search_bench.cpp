@@ -10,6 +10,7 @@
 #include "app/Config.h"
 #include "app/FrameCommands.h"
 #include "app/KeyRangeSearch.h"
+#include "app/MediaView.h"
 #include "app/SearchDirectoryDlg.h"
 #include "app/ViewerDoc.h"
 #include "app/DirectoryKey.h"
@@ -308,6 +309,74 @@ void BM_CtrlEnd(benchmark::State& state)
     state.counters["last_row"] = double(rows);
 }
 BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// End and Home with a details page shown (the keys of the HTML pane, each showing the person's
+// page), on the same three queries as Ctrl+End, against raw SQLCipher running the statements the
+// viewer ran for End in the same run.
+void BM_EndOnDetails(benchmark::State& state)
+{
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
+    if (!view) return;
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
+    CViewerDoc* doc = view->GetViewerDoc();
+    CString sort;
+    doc->GetDefaultSort(sort);
+    CString statement = ShowAllQuery(sort);
+    if (state.range(1) > 0) {
+        SearchFirstSection();
+        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
+        CString select, from, where;
+        CKeyRangeSearch search;
+        search.m_pDatabase = &doc->m_database;
+        search.m_pCipher = doc->GetCipher();
+        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+        statement = select + from + where;
+    }
+    double end = 0, endCpu = 0, home = 0, homeCpu = 0, rawEnd = 0, rawCpu = 0;
+    long rows = 0, key = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->RunQuery(statement);
+        view->Invalidate();
+        view->UpdateWindow();
+        while (view->StepRecordCount()) {}
+        viewer.frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+        log.clear();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        double cpu0 = ThreadCpuMs();
+        view->SendMessage(WM_COMMAND, ID_KEY_END);
+        view->UpdateWindow();
+        end += Ms(Clock::now() - t0);
+        endCpu += ThreadCpuMs() - cpu0;
+        rawEnd += raw.Run(log, &rawCpu);
+        ROWCOL row = 0, col = 0;
+        view->QueryCurrentCell(row, col);
+        rows = long(row);
+        key = viewer.frame->m_nCurrentKey;
+        viewer.frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+        t0 = Clock::now();
+        cpu0 = ThreadCpuMs();
+        view->SendMessage(WM_COMMAND, ID_KEY_HOME);
+        view->UpdateWindow();
+        home += Ms(Clock::now() - t0);
+        homeCpu += ThreadCpuMs() - cpu0;
+    }
+    const double n = double(state.iterations());
+    state.counters["end_ms"] = end / n;
+    state.counters["end_cpu_ms"] = endCpu / n;
+    ReportAgainstRaw(state, {end, endCpu}, {rawEnd, rawCpu});
+    state.counters["home_ms"] = home / n;
+    state.counters["home_cpu_ms"] = homeCpu / n;
+    state.counters["last_row"] = double(rows);
+    state.counters["last_key"] = double(key);
+}
+BENCHMARK(BM_EndOnDetails)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Resident memory's high-water mark, in MB.
 double PeakMb()

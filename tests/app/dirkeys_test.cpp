@@ -5,7 +5,7 @@
 
 #include "app/MediaView.h"
 #include "platform/dao/dao.h"
-#include "resources/directory_ids.h"
+
 #include "tests/app/msgbox_log.h"
 
 #include <numeric>
