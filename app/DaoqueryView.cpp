@@ -36,12 +36,15 @@ constexpr UINT kCellDown = 0x04, kCellUp = 0x10;
 constexpr long kPageEntries = 7;
 // At most this many records are counted before the first paint, and in each idle step after
 // it, for at most this long: a statement that joins tables reads many rows for each it gives.
+// An idle step holds the keys and the mouse back while it runs, so it stays well under what a
+// person notices.
 constexpr long kCountFirstStep = 1000;
 constexpr long kCountIdleStep = 5000;
 constexpr std::chrono::milliseconds kCountFirstTime{5};
-constexpr std::chrono::milliseconds kCountIdleTime{15};
-// Records counted between two looks at the clock.
-constexpr long kCountSlice = 100;
+constexpr std::chrono::milliseconds kCountIdleTime{3};
+// Records counted between two looks at the clock: a search of two conditions passes over many
+// rows for each record it finds, so a slice of it is dearer than a slice of the whole table.
+constexpr long kCountSlice = 16;
 // The view's cell tips wait this long (ms) once the cell-tip plug-in exists.
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".
