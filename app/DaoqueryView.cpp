@@ -41,10 +41,10 @@ constexpr long kPageEntries = 7;
 constexpr long kCountFirstStep = 1000;
 constexpr long kCountIdleStep = 5000;
 constexpr std::chrono::milliseconds kCountFirstTime{5};
-constexpr std::chrono::milliseconds kCountIdleTime{3};
+constexpr std::chrono::milliseconds kCountIdleTime{2};
 // Records counted between two looks at the clock: a search of two conditions passes over many
 // rows for each record it finds, so a slice of it is dearer than a slice of the whole table.
-constexpr long kCountSlice = 16;
+constexpr long kCountSlice = 4;
 // The view's cell tips wait this long (ms) once the cell-tip plug-in exists.
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".

@@ -315,7 +315,7 @@ void BM_FindNowSets(benchmark::State& state)
     CViewerDoc* doc = view->GetViewerDoc();
     CString sort;
     doc->GetDefaultSort(sort);
-    double run = 0, runCpu = 0, first = 0, firstCpu = 0, longestStep = 0, rawRun = 0, rawCpu = 0;
+    double run = 0, runCpu = 0, first = 0, firstCpu = 0, longestStep = 0, longestStepCpu = 0, rawRun = 0, rawCpu = 0;
     long found = 0;
     bool firstDone = false;
     for (auto _ : state) {
@@ -341,10 +341,13 @@ void BM_FindNowSets(benchmark::State& state)
         run += ms;
         runCpu += cpu;
         rawRun += viewer.raw->Run(viewer.log, &rawCpu);
+        // Wall time counts the time slices the machine gave others; CPU time what the step cost.
         for (bool more = true; more;) {
             const auto s0 = Clock::now();
+            const double c0 = ThreadCpuMs();
             more = view->StepRecordCount();
             longestStep = std::max(longestStep, Ms(Clock::now() - s0));
+            longestStepCpu = std::max(longestStepCpu, ThreadCpuMs() - c0);
         }
         found = view->GetTotalRecords();
     }
@@ -355,6 +358,7 @@ void BM_FindNowSets(benchmark::State& state)
     state.counters["first_find_now_cpu_ms"] = firstCpu;
     ReportAgainstRaw(state, {run, runCpu}, {rawRun, rawCpu});
     state.counters["longest_idle_step_ms"] = longestStep;
+    state.counters["longest_idle_step_cpu_ms"] = longestStepCpu;
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FindNowSets)
