@@ -1,11 +1,10 @@
 // The entry keys over a directory larger than the recordset's read-ahead, with a details page
-// shown: what each key reads from the engine, and what a long walk with Down keeps.
+// shown: what each key reads from the engine and where it lands.
 
 #include "tests/app/dirview_fixture.h"
 
 #include "app/MediaView.h"
 #include "platform/dao/dao.h"
-
 #include "tests/app/msgbox_log.h"
 
 #include <numeric>
@@ -71,5 +70,19 @@ TEST_F(DirectoryKeysTest, EndAndHomeReadOnlyTheirOwnEnd)
     view->SendMessage(WM_COMMAND, ID_KEY_UP);
     EXPECT_EQ(currentRow(), ROWCOL(kKeyPeople - 1));
     EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(kKeyPeople - 1));
+    // Right after a query, before the idle count is done, End lands there all the same.
+    ASSERT_TRUE(view->RunQuery(showAll()));
+    frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+    view->SendMessage(WM_COMMAND, ID_KEY_END);
+    EXPECT_EQ(currentRow(), ROWCOL(kKeyPeople));
+    EXPECT_EQ(frame->m_nCurrentKey, keyOfRow(kKeyPeople));
     EXPECT_TRUE(boxes.entries().empty());
+    // Where a query found nobody there is no row to go to.
+    CString sort;
+    doc->GetDefaultSort(sort);
+    EXPECT_FALSE(view->RunQuery("SELECT * FROM Data WHERE [_IKEY] < 0 ORDER BY " + sort));
+    frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+    view->SendMessage(WM_COMMAND, ID_KEY_END);
+    view->SendMessage(WM_COMMAND, ID_KEY_HOME);
+    EXPECT_EQ(currentRow(), 0u);
 }
