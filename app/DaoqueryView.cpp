@@ -37,12 +37,15 @@ constexpr UINT kCellDown = 0x04, kCellUp = 0x10;
 constexpr long kPageEntries = 7;
 // At most this many records are counted before the first paint, and in each idle step after
 // it, for at most this long: a statement that joins tables reads many rows for each it gives.
+// An idle step holds the keys and the mouse back while it runs, so it stays well under what a
+// person notices.
 constexpr long kCountFirstStep = 1000;
 constexpr long kCountIdleStep = 5000;
 constexpr std::chrono::milliseconds kCountFirstTime{5};
-constexpr std::chrono::milliseconds kCountIdleTime{15};
-// Records counted between two looks at the clock.
-constexpr long kCountSlice = 100;
+constexpr std::chrono::milliseconds kCountIdleTime{2};
+// Records counted between two looks at the clock: a search of two conditions passes over many
+// rows for each record it finds, so a slice of it is dearer than a slice of the whole table.
+constexpr long kCountSlice = 4;
 // The view's cell tips wait this long (ms) once the cell-tip plug-in exists.
 constexpr UINT kCellTipDelay = 500;
 // The borderless pane 0 that shows "Ready".
@@ -706,7 +709,15 @@ void CDaoqueryView::StepEntries(long nDelta)
 }
 
 void CDaoqueryView::OnFirstEntry() { GoToEntry(HeaderRows() + 1); }
-void CDaoqueryView::OnLastEntry() { GoToEntry(HeaderRows() + ROWCOL(std::max(0L, GetTotalRecords()))); }
+void CDaoqueryView::OnLastEntry()
+{
+    // The count first, so that the end is reached from the end of the order as Ctrl+End reaches
+    // it: asked for by its row, the last record would be read after every record before it.
+    GetTotalRecords();
+    EnsureCountComplete();
+    const ROWCOL nRecords = RecordCount();
+    GoToEntry(HeaderRows() + (nRecords == GX_MAXROWCOL_UNKNOWN ? 0 : nRecords));
+}
 void CDaoqueryView::OnNextEntry() { StepEntries(1); }
 void CDaoqueryView::OnPrevEntry() { StepEntries(-1); }
 

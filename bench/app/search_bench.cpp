@@ -10,6 +10,7 @@
 #include "app/Config.h"
 #include "app/FrameCommands.h"
 #include "app/KeyRangeSearch.h"
+#include "app/MediaView.h"
 #include "app/SearchDirectoryDlg.h"
 #include "app/ViewerDoc.h"
 #include "app/DirectoryKey.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -250,6 +253,119 @@ BENCHMARK(BM_FindNowSection)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The condition sets the Search Directory dialog builds, as a secretary uses them: each field
+// alone, the usual pairs, one that finds nobody, one that finds everyone, and the related
+// tables' conditions alone and with others.
+struct ConditionSet {
+    const char* name;
+    std::vector<std::array<const char*, 4>> criteria;  // display, table, field, value
+};
+const std::vector<ConditionSet>& ConditionSets()
+{
+    static const std::vector<ConditionSet> sets = [] {
+        const pvsample::School school = pvsample::MakeSchool(100, 1);
+        static const std::string section = school.sections.front(), year = school.classes.front();
+        const std::array<const char*, 4> last{"Last Name", "Data", "Last Name", "S*"};
+        const std::array<const char*, 4> first{"First Name", "Data", "First Name", "J*"};
+        const std::array<const char*, 4> sect{"Section", "Data", "Section", section.c_str()};
+        const std::array<const char*, 4> cls{"Class", "Data", "Class", year.c_str()};
+        const std::array<const char*, 4> title{"Title", "Data", "Title", "Nurse"};
+        const std::array<const char*, 4> city{"City", "Data", "City", "Westbrook"};
+        const std::array<const char*, 4> mail{"E-Mail", "Data", "E-Mail", "a*"};
+        const std::array<const char*, 4> chess{"Activity", "activities", "Activity", "Chess Club"};
+        const std::array<const char*, 4> award{"Award", "Awards", "Award", "Honor Roll"};
+        const std::array<const char*, 4> family{"Family Member", "Family", "Family Name", "M*"};
+        return std::vector<ConditionSet>{
+            {"last_name", {last}},
+            {"first_name", {first}},
+            {"section", {sect}},
+            {"class", {cls}},
+            {"title", {title}},
+            {"city", {city}},
+            {"e_mail", {mail}},
+            {"activity", {chess}},
+            {"award", {award}},
+            {"family_member", {family}},
+            {"last_name_class", {last, cls}},
+            {"section_activity", {sect, chess}},
+            {"title_section", {title, {"Section", "Data", "Section", "Staff"}}},
+            {"none_matching", {{"Last Name", "Data", "Last Name", "Zzyzx"}}},
+            {"all_matching", {{"Last Name", "Data", "Last Name", "*"}}},
+            {"activity_award", {chess, award}},
+            {"last_name_activity", {last, chess}},
+            {"family_section", {family, sect}},
+            {"three_fields", {last, sect, chess}},
+        };
+    }();
+    return sets;
+}
+
+// Find Now on each condition set, from the key-range probes to the painted pane, in a viewer
+// opened for it (its first search a session's first), against raw SQLCipher replaying the
+// viewer's statements in the same run; the first search apart, and the idle count's steps.
+void BM_FindNowSets(benchmark::State& state)
+{
+    const ConditionSet& set = ConditionSets()[size_t(state.range(1))];
+    state.SetLabel(set.name);
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
+    if (!view) return;
+    CSearchFieldArray::Instance().RemoveAll();
+    for (const auto& c : set.criteria) Criterion(c[0], c[1], c[2], c[3]);
+    CViewerDoc* doc = view->GetViewerDoc();
+    CString sort;
+    doc->GetDefaultSort(sort);
+    double run = 0, runCpu = 0, first = 0, firstCpu = 0, longestStep = 0, longestStepCpu = 0, rawRun = 0, rawCpu = 0;
+    long found = 0;
+    bool firstDone = false;
+    for (auto _ : state) {
+        viewer.log.clear();
+        const auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
+        {
+            CString select, from, where;
+            CKeyRangeSearch search;
+            search.m_pDatabase = &doc->m_database;
+            search.m_pCipher = doc->GetCipher();
+            BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+            view->RunQuery(select + from + where);
+        }
+        view->Invalidate();
+        view->UpdateWindow();
+        const double ms = Ms(Clock::now() - t0), cpu = ThreadCpuMs() - cpu0;
+        if (!firstDone) {
+            first = ms;
+            firstCpu = cpu;
+            firstDone = true;
+        }
+        run += ms;
+        runCpu += cpu;
+        rawRun += viewer.raw->Run(viewer.log, &rawCpu);
+        // Wall time counts the time slices the machine gave others; CPU time what the step cost.
+        for (bool more = true; more;) {
+            const auto s0 = Clock::now();
+            const double c0 = ThreadCpuMs();
+            more = view->StepRecordCount();
+            longestStep = std::max(longestStep, Ms(Clock::now() - s0));
+            longestStepCpu = std::max(longestStepCpu, ThreadCpuMs() - c0);
+        }
+        found = view->GetTotalRecords();
+    }
+    const double n = double(state.iterations());
+    state.counters["find_now_ms"] = run / n;
+    state.counters["find_now_cpu_ms"] = runCpu / n;
+    state.counters["first_find_now_ms"] = first;
+    state.counters["first_find_now_cpu_ms"] = firstCpu;
+    ReportAgainstRaw(state, {run, runCpu}, {rawRun, rawCpu});
+    state.counters["longest_idle_step_ms"] = longestStep;
+    state.counters["longest_idle_step_cpu_ms"] = longestStepCpu;
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_FindNowSets)
+    ->ArgsProduct({{1000, 10000, 100000}, benchmark::CreateDenseRange(0, 18, 1)})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // Ctrl+End from a first screen, and Ctrl+Home back: on the whole directory (0), on a Section most
 // people share (1) and on that Section with an Activity (2), each sorted by the viewer's own sort,
 // against raw SQLCipher running the statements the viewer ran for it (caught by the statement log)
@@ -308,6 +424,74 @@ void BM_CtrlEnd(benchmark::State& state)
     state.counters["last_row"] = double(rows);
 }
 BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// End and Home with a details page shown (the keys of the HTML pane, each showing the person's
+// page), on the same three queries as Ctrl+End, against raw SQLCipher running the statements the
+// viewer ran for End in the same run.
+void BM_EndOnDetails(benchmark::State& state)
+{
+    LoggedViewer viewer(state, int(state.range(0)));
+    CDaoqueryView* view = viewer.view;
+    if (!view) return;
+    std::vector<PvStatementRun>& log = viewer.log;
+    RawReplay& raw = *viewer.raw;
+    CViewerDoc* doc = view->GetViewerDoc();
+    CString sort;
+    doc->GetDefaultSort(sort);
+    CString statement = ShowAllQuery(sort);
+    if (state.range(1) > 0) {
+        SearchFirstSection();
+        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
+        CString select, from, where;
+        CKeyRangeSearch search;
+        search.m_pDatabase = &doc->m_database;
+        search.m_pCipher = doc->GetCipher();
+        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+        statement = select + from + where;
+    }
+    double end = 0, endCpu = 0, home = 0, homeCpu = 0, rawEnd = 0, rawCpu = 0;
+    long rows = 0, key = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->RunQuery(statement);
+        view->Invalidate();
+        view->UpdateWindow();
+        while (view->StepRecordCount()) {}
+        viewer.frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+        log.clear();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        double cpu0 = ThreadCpuMs();
+        view->SendMessage(WM_COMMAND, ID_KEY_END);
+        view->UpdateWindow();
+        end += Ms(Clock::now() - t0);
+        endCpu += ThreadCpuMs() - cpu0;
+        rawEnd += raw.Run(log, &rawCpu);
+        ROWCOL row = 0, col = 0;
+        view->QueryCurrentCell(row, col);
+        rows = long(row);
+        key = viewer.frame->m_nCurrentKey;
+        viewer.frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+        t0 = Clock::now();
+        cpu0 = ThreadCpuMs();
+        view->SendMessage(WM_COMMAND, ID_KEY_HOME);
+        view->UpdateWindow();
+        home += Ms(Clock::now() - t0);
+        homeCpu += ThreadCpuMs() - cpu0;
+    }
+    const double n = double(state.iterations());
+    state.counters["end_ms"] = end / n;
+    state.counters["end_cpu_ms"] = endCpu / n;
+    ReportAgainstRaw(state, {end, endCpu}, {rawEnd, rawCpu});
+    state.counters["home_ms"] = home / n;
+    state.counters["home_cpu_ms"] = homeCpu / n;
+    state.counters["last_row"] = double(rows);
+    state.counters["last_key"] = double(key);
+}
+BENCHMARK(BM_EndOnDetails)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Resident memory's high-water mark, in MB.
 double PeakMb()
@@ -393,6 +577,56 @@ void BM_DirectorySession(benchmark::State& state)
     ::unsetenv("PV_REGISTRY_DIR");
 }
 BENCHMARK(BM_DirectorySession)->Arg(2000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Down from the first person, a details page shown for each (and each pushed on the history),
+// after Show All: the heap in use grown per Down, over two walks of the same length, so that a
+// cost that stays is told from one that keeps growing.
+void BM_DownWalk(benchmark::State& state)
+{
+    const int people = int(state.range(0));
+    const int downs = int(state.range(1));
+    const pvsample::SamplePaths& paths = BenchSampleDirectory(people);
+    UseInstallation(paths);
+    PrepareBenchWindows();
+    std::unique_ptr<CSingleDocTemplate> tmpl;
+    CMainFrame* frame = nullptr;
+    CDaoqueryView* view = OpenMeasuredView(state, tmpl, paths, &frame);
+    if (!view) return;
+    CString sort;
+    view->GetViewerDoc()->GetDefaultSort(sort);
+    auto heapBytes = [] {
+        malloc_trim(0);
+        return double(mallinfo2().uordblks);
+    };
+    double first = 0, second = 0, walk = 0;
+    for (auto _ : state) {
+        view->RunQuery(ShowAllQuery(sort));
+        while (view->StepRecordCount()) {}
+        frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+        view->SendMessage(WM_COMMAND, ID_KEY_HOME);
+        auto walkDowns = [&] {
+            const double before = heapBytes();
+            const auto t0 = Clock::now();
+            for (int i = 0; i < downs; ++i) {
+                frame->m_pMediaView->m_bDetailsPageShown = TRUE;
+                view->SendMessage(WM_COMMAND, ID_KEY_DOWN);
+            }
+            walk += Ms(Clock::now() - t0);
+            return heapBytes() - before;
+        };
+        first += walkDowns();
+        second += walkDowns();
+    }
+    const double n = double(state.iterations());
+    state.counters["down_ms"] = walk / n / (2.0 * downs);
+    state.counters["first_walk_bytes_per_down"] = first / n / downs;
+    state.counters["second_walk_bytes_per_down"] = second / n / downs;
+    frame->SendMessage(WM_CLOSE);
+    PumpBenchMessages();
+    tmpl.reset();
+    ::unsetenv("PV_REGISTRY_DIR");
+}
+BENCHMARK(BM_DownWalk)->Args({10000, 6000})->Args({100000, 6000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A letter jump right after Show All (the rows read up to the jump), and a second one.
 void BM_LetterJump(benchmark::State& state)

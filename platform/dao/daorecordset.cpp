@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -899,7 +900,34 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             r.loaded = true;
             r.gen = conn->generation;
             r.serial = ++serials;
+            KeepFew(r);
         }
+    }
+
+    // A record whose fields are all read again by its rowid keeps them only while few others
+    // do: a walk through the records (a key held down, a find, a scroll) would otherwise keep a
+    // copy of every record it passed, for as long as the recordset is open. What is near the
+    // current record stays; the rest is read again when asked for.
+    static constexpr size_t kMostLoaded = 4096;
+    static constexpr long kKeptNear = 256;
+    size_t loadedCount = 0;  // rows given their fields since the last shedding, at most
+
+    void KeepFew(const Row& justLoaded)
+    {
+        if (!(keyset || tableMode) || ++loadedCount <= kMostLoaded) return;
+        loadedCount = 0;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            Row& r = rows[k];
+            if (r.data.empty() || r.deleted || &r == &justLoaded) continue;
+            if (state == ON && std::labs(long(k) - cur) <= kKeptNear) {
+                ++loadedCount;
+                continue;
+            }
+            std::string().swap(r.data);
+            r.loaded = false;
+            r.serial = ++serials;
+        }
+        fieldCursor = FieldCursor{};
     }
 
     size_t OffsetOf(const Row& r, size_t index)
@@ -967,8 +995,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
                 else
                     Put(fresh, r.loaded ? r.Get(size_t(i)) : DbValue());  // an expression keeps its value
             }
+            const bool wasEmpty = r.data.empty();
             r.data.swap(fresh);
             r.serial = ++serials;
+            if (wasEmpty) KeepFew(r);
         } else if (rc == SQLITE_DONE) {
             r.deleted = true;
         } else {

@@ -457,6 +457,41 @@ TEST_F(RecordsetTest, UnorderedDynasetRunsInRowidOrderAndPlacesRecordsWhenRead)
     EXPECT_EQ(Num(big.GetFieldValue("n")), 3000);
 }
 
+// A walk through a large dynaset keeps the fields of the records near where it is, not of every
+// record it passed: one far behind is read again, by its rowid, with the same values.
+TEST_F(RecordsetTest, AWalkKeepsTheFieldsOfFewRecords)
+{
+    m_db.Execute("CREATE TABLE Wide (n LONG, label TEXT(20), pad MEMO)");
+    m_db.Execute("INSERT INTO Wide WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 9000) "
+                 "SELECT x, 'row ' || x, printf('%.300c', 'p') FROM c");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Wide ORDER BY n");
+    long n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        ASSERT_EQ(Num(rs.GetFieldValue("n")), ++n);
+        EXPECT_EQ(Str(rs.GetFieldValue("label")), "row " + CString(std::to_string(n).c_str()));
+    }
+    EXPECT_EQ(n, 9000);
+    std::vector<PvStatementRun> log;
+    auto readsAt = [&](long position) {
+        rs.SetAbsolutePosition(position);
+        log.clear();
+        PvSetStatementLog(&log);
+        const CString label = Str(rs.GetFieldValue("label"));
+        PvSetStatementLog(nullptr);
+        EXPECT_EQ(label, "row " + CString(std::to_string(position + 1).c_str()));
+        return log.size();
+    };
+    EXPECT_EQ(readsAt(8990), 0u);  // near the end of the walk: still held
+    EXPECT_EQ(readsAt(10), 1u);    // far behind: read again
+    EXPECT_EQ(readsAt(10), 0u);
+    EXPECT_EQ(readsAt(4000), 1u);
+    rs.Edit();
+    rs.SetFieldValue("label", COleVariant("changed"));
+    rs.Update();
+    EXPECT_EQ(Str(rs.GetFieldValue("label")), "changed");
+}
+
 // A count taken in bounded steps: exact at its end, given up on a new start or a closed
 // database, finished before a change so that it counts the records as they were.
 TEST_F(RecordsetTest, RecordCounterStepsStopsAndFinishes)
