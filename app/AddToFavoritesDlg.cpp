@@ -28,7 +28,9 @@ BOOL LoadOutlineImageList(CImageList& list)
     try {
         CArchive ar(&file, CArchive::load, 4096);
         if (list.Read(&ar)) return TRUE;
-    } catch (CException&) {}
+    } catch (CException&) {
+        // A damaged or short image file: the outline goes on without its pictures.
+    }
     list.DeleteImageList();
     return FALSE;
 }

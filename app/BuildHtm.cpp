@@ -317,7 +317,9 @@ BOOL CBuildHtm::LoadSchoolSettings(const CString& strSchoolCode)
                 *read.target = VariantText(rs.GetFieldValue(read.field));
                 ok = true;
             }
-        } catch (const CException&) {}
+        } catch (const CException&) {
+            // A field that cannot be read is reported below, by name, as a missing one is.
+        }
         if (!ok) {
             ReportError(read.failure);
             return FALSE;

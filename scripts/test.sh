@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite: the normal build, then the sanitizer build,
-# then each fuzz target for a short while.
+# Sets up, builds and runs the whole test suite: the format and layer checks, the normal build,
+# then the sanitizer build, then each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,6 +13,11 @@ if ! git ls-files -- '*.cpp' '*.h' '*.c' ':!third_party/*' | xargs -r clang-form
   echo "format: run clang-format -i on the files above"
   format_failed=1
 fi
+
+# The folders keep to the layer table of ARCHITECTURE.md.
+echo "== layers"
+layers_failed=0
+bash scripts/check_layers.sh || layers_failed=1
 
 echo "== normal build"
 bash scripts/build.sh build -DPV_WERROR=ON
@@ -54,6 +59,6 @@ fi
 total() { grep -Eo "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | awk '{f=$3; n=$NF} END {print n-f, f}'; }
 read -r p1 f1 < <(total build/ctest.log)
 read -r p2 f2 < <(total build-asan/ctest.log)
-failed=$((f1 + f2 + fuzz_failed + format_failed))
+failed=$((f1 + f2 + fuzz_failed + format_failed + layers_failed))
 echo "suite: $((p1 + p2)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -401,7 +401,9 @@ BOOL CGXTabbedComboBox::DrawPoolBitmap(CGXControl& control, CDC* pDC, const CRec
     const CRect inner = control.ComputeInnerRect(nRow, nCol, &rect, &style);
     UINT nFlags = 0;
     if (style.GetIncludeHorizontalAlignment())
-        nFlags |= style.GetHorizontalAlignment() == 1 ? 1 : style.GetHorizontalAlignment() == 2 ? 2 : 0;
+        nFlags |= style.GetHorizontalAlignment() == GX_ALIGN_CENTER  ? DT_CENTER
+                  : style.GetHorizontalAlignment() == GX_ALIGN_RIGHT ? DT_RIGHT
+                                                                     : DT_LEFT;
     if (style.GetIncludeVerticalAlignment())
         nFlags |= style.GetVerticalAlignment() == GX_ALIGN_VCENTER  ? DT_VCENTER
                   : style.GetVerticalAlignment() == GX_ALIGN_BOTTOM ? DT_BOTTOM

@@ -224,7 +224,7 @@ int CGXData::ClearEmbeddedStyle()
 
 const CGXStyle* CGXData::LookupStyleRowCol(ROWCOL nRow, ROWCOL nCol, int nType) const
 {
-    if (nType == -1)
+    if (nType == gxStoreBaseStyle)
         return nRow != 0 ? m_apRowBaseStyles.GetStyle(INT_PTR(nRow)) : m_apColBaseStyles.GetStyle(INT_PTR(nCol));
     const CGXStylePtrArray* row = m_pStyleMap.GetRow(INT_PTR(nRow));
     return row ? row->GetStyle(INT_PTR(nCol)) : nullptr;
@@ -235,7 +235,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
     m_nRows = std::max(m_nRows, nRow);
     m_nCols = std::max(m_nCols, nCol);
 
-    if (nType == -1) {
+    if (nType == gxStoreBaseStyle) {
         CGXStylePtrArray& bases = nRow != 0 ? m_apRowBaseStyles : m_apColBaseStyles;
         const INT_PTR i = INT_PTR(nRow != 0 ? nRow : nCol);
         CGXStyle* existing = bases.GetStyle(i);
@@ -266,7 +266,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
     if (INT_PTR(nCol) >= row->GetSize()) row->SetSize(INT_PTR(m_nCols) + 1);
 
     double d;
-    const bool bNumber = mode != gxExclude && nType == 1 && pStyle->GetIncludeValue() &&
+    const bool bNumber = mode != gxExclude && nType == gxStoreExpression && pStyle->GetIncludeValue() &&
                          pStyle->GetValueType() != GX_VT_NUMBER && GXParseNumber(pStyle->GetValue(), d);
 
     CGXStyle* existing = row->GetStyle(INT_PTR(nCol));

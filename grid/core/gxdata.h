@@ -69,8 +69,9 @@ public:
     virtual BOOL MoveCells(const CGXCellRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
                            BOOL bKeepUndo);
     // nType -1 addresses the base style of row nRow, or of column nCol when nRow is 0.
-    virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode, int nType = 0);
-    virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType = 0) const;
+    virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                                  int nType = gxStoreDefault);
+    virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType = gxStoreDefault) const;
     virtual BOOL MoveRowsForSort(const CGXCellRange& range, const CDWordArray& order);
     virtual BOOL MoveColsForSort(const CGXCellRange& range, const CDWordArray& order);
     virtual int ClearEmbeddedStyle();
@@ -108,17 +109,17 @@ public:
         return FALSE;
     }
 
-    BOOL StoreValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType = 0,
+    BOOL StoreValueRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, int mode, int nType = gxStoreDefault,
                           CGXStyle* pStyle = nullptr);
 
     // The stored style of a cell (or base style for nType -1), null when none.
-    const CGXStyle* LookupStyleRowCol(ROWCOL nRow, ROWCOL nCol, int nType = 0) const;
+    const CGXStyle* LookupStyleRowCol(ROWCOL nRow, ROWCOL nCol, int nType = gxStoreDefault) const;
 
     ROWCOL m_nRows = 0;
     ROWCOL m_nCols = 0;
     // The type selector a grid over this store stores and edits with when its caller passes 0:
     // 1 for a formula sheet, whose edit text is the formula while drawing gets the value.
-    int m_nDefaultValueType = 0;
+    int m_nDefaultValueType = gxStoreDefault;
     CGXStylePtrArray m_apRowBaseStyles;
     CGXStylePtrArray m_apColBaseStyles;
     CGXStylePtrArrayPtrArray m_pStyleMap;

@@ -187,8 +187,8 @@ public:
 
     // ---- Styles: composition, caches and storage --------------------------------------------
     virtual BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride,
-                                   int nType = 0, CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW,
-                                   int ctCmd = gxDo);
+                                   int nType = gxStoreDefault, CObArray* pCellsArray = nullptr,
+                                   UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
     virtual BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType);
     // New array of copies of the stored styles, row by row; null entries where none is stored.
     virtual CObArray* CollectRangeStyles(const CGXCellRange& range, int nType, CGXLongOperation* pOp);
@@ -215,8 +215,8 @@ public:
                                       const CGXStyle* pStyle = nullptr);
     // The control of a control id (0: the default control), made by the factory on first use.
     virtual CGXControl* GetRegisteredControl(WORD nID);
-    virtual BOOL SetValueRange(const CGXCellRange& range, LPCTSTR pszValue, int mt = gxOverride, int nType = 0,
-                               UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
+    virtual BOOL SetValueRange(const CGXCellRange& range, LPCTSTR pszValue, int mt = gxOverride,
+                               int nType = gxStoreDefault, UINT flags = GX_UPDATENOW, int ctCmd = gxDo);
     BOOL SetRangeValueText(const CGXCellRange& range, LPCTSTR pszValue, int mt, int nType, UINT flags)
     {
         return SetValueRange(range, pszValue, mt, nType, flags);
@@ -226,8 +226,8 @@ public:
     {
         return StoreCellDisplayText(nRow, nCol, pszText, flags, pStyle);
     }
-    BOOL SetStyleRange(const CGXCellRange& range, const CGXStyle& style, int mt = gxOverride, int nType = 0,
-                       UINT flags = GX_UPDATENOW)
+    BOOL SetStyleRange(const CGXCellRange& range, const CGXStyle& style, int mt = gxOverride,
+                       int nType = gxStoreDefault, UINT flags = GX_UPDATENOW)
     {
         return ApplyStyleToRange(range, &style, mt, nType, nullptr, flags, gxDo);
     }
@@ -976,7 +976,7 @@ public:
     int GetStyleStoreType() const { return m_nStyleStoreType; }
 
     // Options read by the core; the parameter object holds the archived ones.
-    // m_nDefaultType, or the data store's own selector when it is 0 (1 over a formula sheet).
+    // m_nDefaultType, or the data store's own selector when it is gxStoreDefault (gxStoreExpression over a formula sheet).
     int DefaultValueType() const;
     // Range operations give no progress feedback while a CGXNoFeedback is held.
     void SuspendFeedback() { ++m_nNoFeedback; }
@@ -1105,7 +1105,8 @@ private:
     BOOL m_bDragDropOption = FALSE;
     BOOL m_bFocusFrame = FALSE;
     WORD m_nNoFeedback = 0;  // range operations give no progress feedback when non-zero
-    int m_nDefaultType = 0;  // type selector used when a caller passes 0 (0: the data store's)
+    int m_nDefaultType =
+        gxStoreDefault;  // selector used when a caller passes gxStoreDefault (itself: the data store's)
 
     // System metrics read at construction.
     int m_cyBorder = 1;

@@ -22,6 +22,11 @@ enum GXModifyType : int {
     gxRemove = 4,  // storing a cell with no style removes its stored style
 };
 
+// The type word of a store or fetch of a stored style: the data object's own kind of cell value,
+// a cell whose value is an expression (the formula sheet's default), or the row's (nonzero row) or
+// column's (row 0) base style.
+enum GXStoreType : int { gxStoreDefault = 0, gxStoreExpression = 1, gxStoreBaseStyle = -1 };
+
 // Border indexes.
 enum GXBorders : int { gxBorderTop = 0, gxBorderLeft = 1, gxBorderBottom = 2, gxBorderRight = 3, gxBorderAll = -1 };
 

@@ -309,15 +309,15 @@ void CGXGridCore::AnnounceRangeToData(const CGXCellRange& range)
 
 int CGXGridCore::DefaultValueType() const
 {
-    if (m_nDefaultType != 0) return m_nDefaultType;
+    if (m_nDefaultType != gxStoreDefault) return m_nDefaultType;
     const CGXData* pData = m_pParam ? m_pParam->GetData() : nullptr;
-    return pData ? pData->m_nDefaultValueType : 0;
+    return pData ? pData->m_nDefaultValueType : gxStoreDefault;
 }
 
 CObArray* CGXGridCore::CollectRangeStyles(const CGXCellRange& range, int nType, CGXLongOperation* pOp)
 {
     // Undo keeps what a store with the same selector brings back.
-    if (nType == 0) nType = DefaultValueType();
+    if (nType == gxStoreDefault) nType = DefaultValueType();
     const ROWCOL nWidth = range.right - range.left + 1;
     const ROWCOL nHeight = range.bottom - range.top + 1;
     const unsigned long long nCells = (unsigned long long)nWidth * nHeight;
@@ -382,12 +382,12 @@ BOOL CGXGridCore::ApplyStyleToRange(const CGXCellRange& rangeIn, const CGXStyle*
                                     CObArray* pCellsArray, UINT flags, int ctCmd)
 {
     if (!rangeIn.IsValid() && !rangeIn.IsRows() && !rangeIn.IsCols() && !rangeIn.IsTable()) return FALSE;
-    if (!rangeIn.IsCells() && nType == 0) nType = -1;
+    if (!rangeIn.IsCells() && nType == gxStoreDefault) nType = gxStoreBaseStyle;
     RangeStore s{.grid = *this,
                  .range = BaseStyleCells(rangeIn),
                  .pStyle = pStyle,
                  .mt = mt,
-                 .nType = nType != 0 ? nType : DefaultValueType(),
+                 .nType = nType != gxStoreDefault ? nType : DefaultValueType(),
                  .pCellsArray = pCellsArray,
                  .flags = flags,
                  .ctCmd = ctCmd};
@@ -423,6 +423,8 @@ BOOL CGXGridCore::RangeStore::CollectUndo()
             pUndoArray = grid.CollectRangeStyles(range, nType, bFeedback ? &op : nullptr);
             return TRUE;
         } catch (const CException&) {
+            // The copy failed part way (out of memory or stopped by the user): no undo rather
+            // than a half one, and the user says whether to go on without it.
         } catch (const std::bad_alloc&) {}
     }
     GXRegisterLibraryStrings();
@@ -460,7 +462,7 @@ void CGXGridCore::RangeStore::StoreCells()
             }
             bChanged |= StoreCell(nRow, nCol, pCellStyle, mtCell);
             // A base style reaches every cell of its row or column.
-            if (nType < 0) {
+            if (nType <= gxStoreBaseStyle) {
                 if ((nRow == 0 && nCol == 0) || (bHasCurrent && (nRow == nCurRow || nCol == nCurCol)))
                     grid.ResetCurrentCellStyle();
             } else if (bHasCurrent && nRow == nCurRow && nCol == nCurCol) {
@@ -484,7 +486,7 @@ void CGXGridCore::RangeStore::StoreCells()
 // data of its own; base styles are stored as they are.
 BOOL CGXGridCore::RangeStore::StoreCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pCellStyle, int mtCell)
 {
-    if (nType < 0) return grid.StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nType);
+    if (nType <= gxStoreBaseStyle) return grid.StoreCellStyle(nRow, nCol, pCellStyle, mtCell, nType);
     CGXStyle* pOld = nullptr;
     const CGXStyle* pOldStyle = grid.m_pOldStyleOverride;
     if (!pOldStyle) {

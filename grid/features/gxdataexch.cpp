@@ -377,7 +377,8 @@ BOOL CGXGridStyleDataExchangeImpl::GetCopyStyleRowCol(CGXGridCore* pGrid, ROWCOL
         pGrid->ComposeCellStyle(nRow, nCol, style, TRUE);
         return TRUE;
     }
-    const int nType = (pGrid->GetClipboardFlags() & GX_CLIP_STYLESELECTOR) ? pGrid->GetStyleStoreType() : 0;
+    const int nType =
+        (pGrid->GetClipboardFlags() & GX_CLIP_STYLESELECTOR) ? pGrid->GetStyleStoreType() : gxStoreDefault;
     return pGrid->FetchStoredStyle(nRow, nCol, style, gxCopy, nType);
 }
 

@@ -245,7 +245,7 @@ CGXUndoEngineCellsInfo::CGXUndoEngineCellsInfo(const CGXUndoEngineCellsInfo& oth
 
 CGXFormulaSheet::CGXFormulaSheet()
 {
-    m_nDefaultValueType = 1;
+    m_nDefaultValueType = gxStoreExpression;
     m_nSheet = gx_create_sheet();
     if (GXSheet* s = gx_sheet(m_nSheet)) {
         s->owner = this;
@@ -815,7 +815,8 @@ void CGXFormulaSheet::MergeConstraintStyle(CGXStyle& style) const
 
 BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode, int nType)
 {
-    if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mode, nType);
+    if (nType <= gxStoreBaseStyle || nRow == 0 || nCol == 0)
+        return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mode, nType);
     if (!InGrid(nRow, nCol)) return FALSE;
     m_nRows = std::max(m_nRows, nRow);
     m_nCols = std::max(m_nCols, nCol);
@@ -858,7 +859,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
         const std::string value = LPCTSTR(pStyle->GetValue());
         if (pStyle->GetValueType() == GX_VT_NUMBER)
             SetNumberRowCol(nRow, nCol, std::atof(value.c_str()));
-        else if (!value.empty() && nType == 1)
+        else if (!value.empty() && nType == gxStoreExpression)
             SetValueRowCol(nRow, nCol, value);  // a formula that does not parse keeps the cell
         else
             SetTextRowCol(nRow, nCol, value);
@@ -881,14 +882,15 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
 
 BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType) const
 {
-    if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::GetStyleRowCol(nRow, nCol, style, mode, nType);
+    if (nType <= gxStoreBaseStyle || nRow == 0 || nCol == 0)
+        return CGXData::GetStyleRowCol(nRow, nCol, style, mode, nType);
     GXCell* cell = FindCell(nRow, nCol);
     if (!cell) return FALSE;
     if (mode == gxCopy) style.FreeParts();
     if (cell->style) style.ChangeStyle(*cell->style, mode == gxCopy ? gxOverride : mode);
     std::string text;
     auto* self = const_cast<CGXFormulaSheet*>(this);
-    if (nType == 1) {
+    if (nType == gxStoreExpression) {
         GetExpressionText(cell, text);
         style.SetValue(text.c_str());
         style.SetValueType(GX_VT_EXPRESSION);

@@ -101,8 +101,9 @@ public:
     BOOL CopyCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, ROWCOL nDestRow, ROWCOL nDestCol) override;
     BOOL MoveCells(const CGXCellRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
                    BOOL bKeepUndo) override;
-    BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode, int nType = 0) override;
-    BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType = 0) const override;
+    BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mode,
+                          int nType = gxStoreDefault) override;
+    BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mode, int nType = gxStoreDefault) const override;
     BOOL MoveRowsForSort(const CGXCellRange& range, const CDWordArray& order) override;
     BOOL MoveColsForSort(const CGXCellRange& range, const CDWordArray& order) override;
 

@@ -14,6 +14,7 @@
 #include "grid/core/gxprop.h"
 #include "grid/core/gxstate.h"
 #include "grid/record/gxrowhdr.h"
+#include "platform/base/scopedvalue.h"
 #include "platform/base/exceptions.h"
 #include "platform/dao/daoexcept.h"
 #include "platform/sys/globalmem.h"
@@ -173,7 +174,7 @@ const CGXStyle* CGXBrowserGrid::ColumnBaseStyle(ROWCOL nCol) const
 
 BOOL CGXBrowserGrid::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType)
 {
-    if (nType != 0 || nRow <= HeaderRows() || nCol <= HeaderCols())
+    if (nType != gxStoreDefault || nRow <= HeaderRows() || nCol <= HeaderCols())
         return CGXGridCore::FetchStoredStyle(nRow, nCol, style, mt, nType);
     CGXData* pData = GetData();
     const BOOL bInData = pData && nRow <= pData->GetRowCount() && nCol <= pData->GetColCount();
@@ -200,7 +201,7 @@ BOOL CGXBrowserGrid::FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style,
 BOOL CGXBrowserGrid::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType)
 {
     CGXBrowseParam* p = BrowseParam();
-    if (!p || nType != 0 || nRow <= HeaderRows() || nCol <= HeaderCols())
+    if (!p || nType != gxStoreDefault || nRow <= HeaderRows() || nCol <= HeaderCols())
         return CGXGridCore::StoreCellStyle(nRow, nCol, pStyle, mt, nType);
     const BOOL bValue = pStyle ? pStyle->GetIncludeValue() : mt == gxRemove;
     if (p->m_nEditMode != gxNoEdit && nRow == p->m_nCurrentRecordRow && bValue) {
@@ -223,7 +224,7 @@ BOOL CGXBrowserGrid::ApplyStyleToRange(const CGXCellRange& range, const CGXStyle
 {
     CGXBrowseParam* p = BrowseParam();
     const BOOL bOneDataCell = range.IsCells() && range.top == range.bottom && range.left == range.right &&
-                              range.top > HeaderRows() && range.left > HeaderCols() && nType == 0;
+                              range.top > HeaderRows() && range.left > HeaderCols() && nType == gxStoreDefault;
     if (!p || !bOneDataCell) return CGXGridCore::ApplyStyleToRange(range, pStyle, mt, nType, pCellsArray, flags, ctCmd);
     const ROWCOL nRow = range.top, nCol = range.left;
     if (p->m_nEditMode != gxNoEdit && p->m_nCurrentRecordRow != nRow) {
@@ -675,14 +676,14 @@ BOOL CGXBrowserGrid::ClearCells(const CGXRangeList& list, BOOL bStylesOnly)
 BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCellRange& target)
 {
     const ROWCOL nOldRow = m_bHasCurrentCell ? m_nCurrentRow : target.top;
-    const DWORD nOldFlags = m_nClipboardFlags;
-    if (!CanAppend()) m_nClipboardFlags |= GX_CLIP_NONEWROWS;
     BOOL bOk;
     {
+        // A paste that throws must not leave later pastes unable to add rows.
+        PvScopedValue<DWORD> flags(m_nClipboardFlags,
+                                   CanAppend() ? m_nClipboardFlags : m_nClipboardFlags | GX_CLIP_NONEWROWS);
         CGXRedrawLock lock(*this);
         bOk = CGXGridCore::PasteTextFromBuffer(psz, nSize, target);
     }
-    m_nClipboardFlags = nOldFlags;
     const ROWCOL nNewRow = m_bHasCurrentCell ? m_nCurrentRow : nOldRow;
     const ROWCOL nLast = std::max({nOldRow, nNewRow, target.IsCells() ? target.bottom : nNewRow});
     RedrawCells(std::min(nOldRow, nNewRow), 0, std::min(nLast, RowCount()), ColCount(), GX_INVALIDATE);

@@ -97,8 +97,9 @@ public:
     ROWCOL RowCount() override;
     BOOL FetchStoredStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) override;
     BOOL StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) override;
-    BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride, int nType = 0,
-                           CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW, int ctCmd = gxDo) override;
+    BOOL ApplyStyleToRange(const CGXCellRange& range, const CGXStyle* pStyle, int mt = gxOverride,
+                           int nType = gxStoreDefault, CObArray* pCellsArray = nullptr, UINT flags = GX_UPDATENOW,
+                           int ctCmd = gxDo) override;
     BOOL RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags = GX_UPDATENOW, int ctCmd = gxDo) override;
     // Lines that come, go or move take their order entries along, so that every other line goes on
     // showing its record (field); an edit with changed fields is written first.

@@ -11,7 +11,7 @@
 
 #include "grid/core/gxids.h"
 #include "grid/core/gxctrl.h"
-#include "grid/core/gxdaofmt.h"
+#include "grid/record/gxdaofmt.h"
 #include "grid/core/gxfactory.h"
 #include "grid/core/gxformat.h"
 #include "grid/core/gxnumtext.h"

@@ -2,6 +2,7 @@
 // reflection, modal loops, and the window DCs.
 
 #include "platform/win/cwnd.h"
+#include "platform/win/ctldefs.h"
 #include "platform/win/wincore.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/stringtable.h"
@@ -718,9 +719,8 @@ LRESULT CWnd::SendDlgItemMessage(int id, UINT m, WPARAM w, LPARAM l) const
     return ::SendMessage(::GetDlgItem(m_hWnd, id), m, w, l);
 }
 
-// BM_SETCHECK and BM_GETCHECK of the button control.
-void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, 0x00F1, check, 0); }
-UINT CWnd::IsDlgButtonChecked(int id) const { return UINT(SendDlgItemMessage(id, 0x00F0, 0, 0)); }
+void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, BM_SETCHECK, check, 0); }
+UINT CWnd::IsDlgButtonChecked(int id) const { return UINT(SendDlgItemMessage(id, BM_GETCHECK, 0, 0)); }
 
 void CWnd::CheckRadioButton(int first, int last, int checked)
 {

@@ -1,4 +1,4 @@
-#include "grid/core/gxdaofmt.h"
+#include "grid/record/gxdaofmt.h"
 
 #include "platform/dao/dao.h"
 #include "platform/sys/ole.h"
