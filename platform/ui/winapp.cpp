@@ -217,6 +217,39 @@ BOOL CWinApp::OnIdle(LONG lCount)
     return lCount < 1;
 }
 
+namespace {
+
+// Whether the control a key was typed in uses it for its own text: the frame's accelerators give
+// the arrows, Home, End, the page keys and Ctrl+C to the directory, which would take them away
+// from an edit in a notes window and move the grid instead (and its next keys with it).
+bool KeyClaimedByControl(const MSG& m)
+{
+    if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) return false;
+    const bool ctrl = ::GetKeyState(VK_CONTROL) & 0x8000;
+    bool editing = false;
+    switch (m.wParam) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: editing = true; break;
+    case 'C':
+    case VK_INSERT: editing = ctrl; break;
+    default: return false;
+    }
+    if (!editing) return false;
+    MSG copy = m;
+    const auto code = UINT(::SendMessage(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)));
+    if (code & DLGC_WANTALLKEYS) return true;
+    if (m.wParam == 'C' || m.wParam == VK_INSERT) return (code & DLGC_HASSETSEL) != 0;
+    return (code & DLGC_WANTARROWS) != 0;
+}
+
+}  // namespace
+
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 {
     if (!pMsg) return FALSE;
@@ -227,7 +260,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && pMsg->hwnd && ::IsWindow(pMsg->hwnd)) {
         HWND top = pMsg->hwnd;
         while (top && (::GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
-        if (top != main->m_hWnd) return main->PreTranslateMessage(pMsg);
+        if (top != main->m_hWnd) return !KeyClaimedByControl(*pMsg) && main->PreTranslateMessage(pMsg);
     }
     return FALSE;
 }

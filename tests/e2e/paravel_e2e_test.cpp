@@ -767,6 +767,21 @@ TEST_F(ParavelSampleE2E, NotesAreStoredAndAFirstNoteSurvivesTheOffersCancel)
     EXPECT_EQ(firstNotes, 1);
 }
 
+// The keys that move a caret stay with the notes window's edit: the frame's accelerators give the
+// arrows, Home and End to the directory, which moved the grid (End the current person, minimising
+// the notes window) while the keys typed after them were lost or landed in the wrong place.
+TEST_F(ParavelSampleE2E, CaretKeysStayWithTheNotesWindow)
+{
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nclick 110 220\nwait 500\n"
+                                          "click 289 94\nwait 500\nkey END ctrl\nchar abc\nkey LEFT\nkey LEFT\n"
+                                          "char X\nkey HOME\nchar >\nkey END\nchar Z\nclick 377 255\nwait 500\nquit\n";
+    ASSERT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_SCRIPT='" + (root / "script.txt").string() + "'"), 0);
+    EXPECT_TRUE(boxes().empty());
+    const auto notes = notesIn(root / "sample" / "User" / "Custom.mdb");
+    ASSERT_TRUE(notes.count(1));
+    EXPECT_EQ(notes.at(1), std::string(">") + kSampleNote + "aXbcZ");
+}
+
 // On a read-only custom database Close shows why the note was not stored and keeps the window
 // with its text; a second Close asks, and Yes lets it go so that the program can end.
 TEST_F(ParavelSampleE2E, ReadOnlyCustomDatabaseKeepsTheNoteWindowOpen)
