@@ -17,6 +17,7 @@
 #include <cairo.h>
 
 #include "tests/e2e/x11_desktop.h"
+#include "tests/e2e/x11_typing.h"
 #include <fcntl.h>
 #include <sqlite3.h>
 
@@ -214,14 +215,7 @@ bool viewable(Display* d, Window w)
     return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-void key(Display* d, KeySym sym, KeySym modifier = 0)
-{
-    if (modifier) XTestFakeKeyEvent(d, XKeysymToKeycode(d, modifier), True, CurrentTime);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, CurrentTime);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, CurrentTime);
-    if (modifier) XTestFakeKeyEvent(d, XKeysymToKeycode(d, modifier), False, CurrentTime);
-    XSync(d, False);
-}
+void key(Display* d, KeySym sym, KeySym modifier = 0) { person::press(d, sym, modifier); }
 
 // How many pixels of a window differ from a picture taken of it before.
 long changedPixels(Display* d, Window w, XImage* before)
@@ -237,13 +231,7 @@ long changedPixels(Display* d, Window w, XImage* before)
 }
 
 // A press and release of the left button at a screen point, from the server's own mouse.
-void click(Display* d, int x, int y)
-{
-    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-}
+void click(Display* d, int x, int y) { person::click(d, x, y); }
 
 // A window that has gone between two requests is an answer, not a reason to end the test.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
@@ -1034,27 +1022,27 @@ bool popupShown(Display* d, pid_t viewer)
 }
 
 // A point of a window, on the screen.
-void moveTo(Display* d, Window w, int x, int y)
+XPoint onScreen(Display* d, Window w, int x, int y)
 {
     Window child;
     int sx = 0, sy = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &sx, &sy, &child);
-    XTestFakeMotionEvent(d, -1, sx, sy, CurrentTime);
-    XSync(d, False);
+    return XPoint{short(sx), short(sy)};
+}
+
+void moveTo(Display* d, Window w, int x, int y)
+{
+    const XPoint p = onScreen(d, w, x, y);
+    person::moveTo(d, p.x, p.y);
 }
 
 void clickIn(Display* d, Window w, int x, int y, unsigned button = 1)
 {
-    moveTo(d, w, x, y);
-    XTestFakeButtonEvent(d, button, True, CurrentTime);
-    XTestFakeButtonEvent(d, button, False, CurrentTime);
-    XSync(d, False);
+    const XPoint p = onScreen(d, w, x, y);
+    person::click(d, p.x, p.y, button);
 }
 
-void typeText(Display* d, const std::string& text)
-{
-    for (char c : text) key(d, c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str()));
-}
+void typeText(Display* d, const std::string& text) { person::type(d, text); }
 
 // Every note of the sample's custom database, one after the other.
 std::string notesText(const fs::path& custom)
