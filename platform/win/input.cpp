@@ -198,7 +198,10 @@ void cookKey(const Raw& r)
     if (r.kind == RawKind::Char) {
         HWND target = in.focus;
         if (!target) return;
-        bool alt = in.asyncKeys[VK_MENU] & 0x80;
+        // With Alt alone held, TranslateMessage makes the WM_SYSCHAR from the key itself; the
+        // text a back end reports for that same key would act on the press a second time.
+        bool alt = in.asyncKeys[VK_MENU] & 0x80, ctrl = in.asyncKeys[VK_CONTROL] & 0x80;
+        if (alt && !ctrl && in.nativeText) return;
         PostInput(MSG{target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
         return;
     }
