@@ -277,8 +277,31 @@ void ResetInput()
     in.nativeText = native;
 }
 
+// Alt let go with nothing else pressed since its press enters a menu bar. Any key or button
+// between cancels that, whichever window it went to: a pop-up taking Alt+N leaves no Alt for
+// the frame behind it to act on.
+static void trackAltAlone(InputState& in, const MSG& m)
+{
+    const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+    const bool buttonDown = (m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK &&
+                             m.message != WM_LBUTTONUP && m.message != WM_RBUTTONUP && m.message != WM_MBUTTONUP) ||
+                            (m.message >= WM_NCLBUTTONDOWN && m.message <= WM_NCMBUTTONDBLCLK &&
+                             m.message != WM_NCLBUTTONUP && m.message != WM_NCRBUTTONUP && m.message != WM_NCMBUTTONUP);
+    if (keyUp && m.wParam == VK_MENU) {
+        in.altUpAlone = in.altAlone;
+        in.altAlone = false;
+    } else if (keyDown && m.wParam == VK_MENU) {
+        in.altAlone = !(HIWORD(m.lParam) & 0x4000);  // a repeat is a key held, not a press alone
+        in.altUpAlone = false;
+    } else if (keyDown || buttonDown) {
+        in.altAlone = in.altUpAlone = false;
+    }
+}
+
 void SyncKeyState(const MSG& m)
 {
+    trackAltAlone(Input(), m);
     BYTE* k = Input().keys;
     switch (m.message) {
     case WM_KEYDOWN:
@@ -473,6 +496,8 @@ void PvInputKeyStroke(UINT vk, bool ctrl, bool shift, bool alt)
     if (shift) PvInputKey(VK_SHIFT, false);
     if (ctrl) PvInputKey(VK_CONTROL, false);
 }
+
+bool PvAltReleasedAlone() { return Input().altUpAlone; }
 
 // ---- Focus and activation ----
 HWND GetFocus() { return Input().focus; }
