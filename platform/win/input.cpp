@@ -280,21 +280,36 @@ void ResetInput()
 // Alt let go with nothing else pressed since its press enters a menu bar. Any key or button
 // between cancels that, whichever window it went to: a pop-up taking Alt+N leaves no Alt for
 // the frame behind it to act on.
+static bool isButtonDown(UINT msg)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
+    }
+}
+
 static void trackAltAlone(InputState& in, const MSG& m)
 {
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
-    const bool buttonDown = (m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK &&
-                             m.message != WM_LBUTTONUP && m.message != WM_RBUTTONUP && m.message != WM_MBUTTONUP) ||
-                            (m.message >= WM_NCLBUTTONDOWN && m.message <= WM_NCMBUTTONDBLCLK &&
-                             m.message != WM_NCLBUTTONUP && m.message != WM_NCRBUTTONUP && m.message != WM_NCMBUTTONUP);
     if (keyUp && m.wParam == VK_MENU) {
         in.altUpAlone = in.altAlone;
         in.altAlone = false;
     } else if (keyDown && m.wParam == VK_MENU) {
         in.altAlone = !(HIWORD(m.lParam) & 0x4000);  // a repeat is a key held, not a press alone
         in.altUpAlone = false;
-    } else if (keyDown || buttonDown) {
+    } else if (keyDown || isButtonDown(m.message)) {
         in.altAlone = in.altUpAlone = false;
     }
 }

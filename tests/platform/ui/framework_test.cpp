@@ -249,21 +249,28 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentFrameApplication)
     }
 }
 
-// Alt pressed and let go alone enters the frame's menu bar; a key pressed in between, whichever
-// window took it, or another window being active, leaves the bar alone and the next key where
-// it was going.
+// Alt pressed and let go alone enters the frame's menu bar; a key or a click in between, whichever
+// window took it, or another window being active, leaves the bar alone and the next key where it
+// was going.
 TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
 {
     const struct Case {
         const char* name;
         UINT between;    // a key pressed while Alt is down (0: none)
         bool taken;      // taken by another filter before the frame's
+        bool click;      // a click in the view while Alt is down
         bool elsewhere;  // another top-level window is active
         int loops;
     } cases[] = {
-        {.name = "alone", .between = 0, .taken = false, .elsewhere = false, .loops = 1},
-        {.name = "a key taken by another window", .between = 'N', .taken = true, .elsewhere = false, .loops = 0},
-        {.name = "another window active", .between = 0, .taken = false, .elsewhere = true, .loops = 0},
+        {.name = "alone", .between = 0, .taken = false, .click = false, .elsewhere = false, .loops = 1},
+        {.name = "a key taken by another window",
+         .between = 'N',
+         .taken = true,
+         .click = false,
+         .elsewhere = false,
+         .loops = 0},
+        {.name = "a click", .between = 0, .taken = false, .click = true, .elsewhere = false, .loops = 0},
+        {.name = "another window active", .between = 0, .taken = false, .click = false, .elsewhere = true, .loops = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +289,11 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
         if (c.between) {
             PvInputKey(c.between, true);
             PvInputKey(c.between, false);
+        }
+        if (c.click) {
+            CRect view;
+            frame->GetActiveView()->GetWindowRect(&view);
+            PvInputClick(view.CenterPoint().x, view.CenterPoint().y);
         }
         PvInputKey(VK_MENU, false);
         // Ends the menu loop when one was entered.
