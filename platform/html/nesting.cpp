@@ -83,7 +83,7 @@ struct Entry {
 
 class Limiter {
 public:
-    Limiter(std::string_view html, size_t maxDepth) : m_in(html), m_max(maxDepth) {}
+    Limiter(std::string_view html, size_t maxDepth, bool bounded) : m_in(html), m_max(maxDepth), m_bounded(bounded) {}
 
     std::string Run()
     {
@@ -96,10 +96,14 @@ public:
                 break;
             }
             if (lt > pos) text(pos, lt);
+            if (m_stop) break;
             pos = markup(lt);
         }
+        if (m_cut) m_dropped = true;
         return m_dropped ? std::move(m_out) : std::string(m_in);
     }
+
+    bool Cut() const { return m_cut; }
 
 private:
     // ---- Tokens ----
@@ -107,6 +111,13 @@ private:
     void text(size_t from, size_t to)
     {
         reopenFormatting();
+        if (m_bounded && m_text + (to - from) > kMaxText) {
+            // Cut where a character starts, never inside one.
+            to = from + (kMaxText - m_text);
+            while (to > from && (static_cast<unsigned char>(m_in[to]) & 0xC0) == 0x80) --to;
+            m_cut = m_stop = true;
+        }
+        m_text += to - from;
         m_out.append(m_in.substr(from, to - from));
     }
 
@@ -115,8 +126,10 @@ private:
     size_t markup(size_t lt)
     {
         const size_t n = m_in.size();
-        if (m_in.compare(lt, 4, "<!--") == 0) return copy(lt, commentEnd(lt + 4));
-        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?')) return copy(lt, plainEnd(lt + 2));
+        // Comments are elements of the engine's too.
+        if (m_in.compare(lt, 4, "<!--") == 0) return countElement() ? copy(lt, commentEnd(lt + 4)) : n;
+        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
+            return countElement() ? copy(lt, plainEnd(lt + 2)) : n;
         const bool endTag = lt + 1 < n && m_in[lt + 1] == '/';
         const size_t nameStart = lt + (endTag ? 2 : 1);
         if (nameStart >= n || !isAlpha(m_in[nameStart])) {
@@ -217,6 +230,15 @@ private:
         } else if (isRawText(name)) {
             reopenFormatting();
             const size_t close = name == "script" ? scriptEnd(end) : findEndTag(name, end);
+            if (!countElement()) return n;
+            if (m_bounded && name == "style") {
+                m_styleText += close - end;
+                if (m_styleText > kMaxStyleText) {  // an empty style element in its place
+                    m_cut = true;
+                    copy(lt, end);
+                    return close;
+                }
+            }
             return copy(lt, close);
         }
         if ((name == "html" || name == "head" || name == "body") && certain)  // merged into the one there is
@@ -227,12 +249,13 @@ private:
                                                "marquee", "object", "select", "wbr", "xmp"}))
             reopenFormatting();
         if (isVoid(name) && certain)  // in SVG or MathML "image" or "frame" may hold elements
-            return copy(lt, end);
+            return countElement() ? copy(lt, end) : n;
         if (depth() >= m_max) {
             ++m_droppedTags[name];
             m_dropped = true;
             return end;
         }
+        if (!countElement()) return n;
         if (isFormatting(name)) noahsArk(name, attrs);
         m_open.push_back(Entry{name, std::string(attrs)});
         if (certain && isMarker(name)) {
@@ -496,6 +519,14 @@ private:
         m_reopen.resize(first);
     }
 
+    // One more element; false once the page holds as many as it may, and it is cut there.
+    bool countElement()
+    {
+        if (m_bounded && m_elements >= kMaxElements) m_cut = m_stop = true;
+        ++m_elements;
+        return !m_stop;
+    }
+
     static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
     static std::string lower(std::string_view s)
@@ -516,10 +547,24 @@ private:
     std::unordered_map<std::string, size_t> m_droppedTags;
     bool m_frameset = false;
     std::string m_maybeRawUntil;  // end tags wait for this one's
+    bool m_bounded;               // by elements, text and style as well as by depth
+    size_t m_elements = 0;
+    size_t m_text = 0;
+    size_t m_styleText = 0;
+    bool m_cut = false;   // something of the page is left out
+    bool m_stop = false;  // and nothing after this point is read
 };
 
 }  // namespace
 
-std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth).Run(); }
+std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth, false).Run(); }
+
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth)
+{
+    Limiter limiter(html, maxDepth, true);
+    std::string out = limiter.Run();
+    cut = limiter.Cut();
+    return out;
+}
 
 }  // namespace pvhtml

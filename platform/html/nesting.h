@@ -21,9 +21,20 @@ constexpr size_t kMaxNesting = 256;
 // with a power of their nesting. Four tables nested in one another take eight.
 constexpr size_t kMaxContentSizedNesting = 8;
 
+// Elements, bytes of text and bytes of style sheet text a page may hold. The engine makes an
+// element of every word and keeps hundreds of bytes for each: past these a page is cut, and
+// what comes after the bound is not shown. Plenty for any page a person writes.
+constexpr size_t kMaxElements = 5000;
+constexpr size_t kMaxText = 128u << 10;
+constexpr size_t kMaxStyleText = 1u << 20;
+
 // The page with the tags that would open elements deeper than maxDepth removed, and the end
 // tags that belonged to them. A page that stays within the limit comes back unchanged. Time
 // and memory are proportional to the page's size.
 std::string LimitNesting(std::string_view html, size_t maxDepth = kMaxNesting);
+
+// The same, and cut after kMaxElements elements or kMaxText bytes of text, without the style
+// elements past kMaxStyleText; `cut` says whether anything was left out.
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth = kMaxNesting);
 
 }  // namespace pvhtml

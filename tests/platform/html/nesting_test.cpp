@@ -109,3 +109,27 @@ TEST(Nesting, DeepPageLaysOutAndDraws)
         EXPECT_TRUE(canvas.any(CRect(0, 0, 200, 100), reddish));
     }
 }
+
+// A page is cut after its elements or its text run out, at a character's start, and loses a
+// style element past its style allowance without losing what comes after it.
+TEST(Nesting, PagesAreCutAtTheirBounds)
+{
+    bool cut = true;
+    EXPECT_EQ(pvhtml::LimitPage("<p>small</p>", cut), "<p>small</p>");
+    EXPECT_FALSE(cut);
+
+    const std::string many = repeat("<b>x</b>", int(pvhtml::kMaxElements) + 10);
+    std::string limited = pvhtml::LimitPage(many, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, repeat("<b>x</b>", int(pvhtml::kMaxElements)));
+
+    const std::string text = "<p>" + repeat("\xC3\xA9", int(pvhtml::kMaxText)) + "</p><b>after</b>";
+    limited = pvhtml::LimitPage(text, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, "<p>" + repeat("\xC3\xA9", int(pvhtml::kMaxText / 2)));
+
+    const std::string style = "<style>" + std::string(pvhtml::kMaxStyleText + 1, ' ') + "</style><p>after</p>";
+    limited = pvhtml::LimitPage(style, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, "<style></style><p>after</p>");
+}
