@@ -11,7 +11,6 @@
 #include "platform/sys/fileio.h"
 
 #include <litehtml/litehtml.h>
-#include <sys/stat.h>
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
 #include <litehtml/el_body.h>
@@ -35,7 +34,10 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace pvhtml {
 
@@ -302,6 +304,8 @@ struct SelectorBudget {
     int partNested = 0;   // compound parts under way on the stack (":not" within ":not")
     bool cut = false;     // the page lost something at one of its bounds
     MatchAnswers answers;
+    // The costs of the parts of the page's style sheets, which stay while the page does.
+    std::unordered_map<const litehtml::css_element_selector*, size_t> partCosts;
 };
 
 // Floating and positioned boxes a page keeps: the engine places each float against all the
@@ -345,7 +349,15 @@ public:
 
     int select(const litehtml::css_element_selector& part, bool apply_pseudo) override
     {
-        const size_t cost = partCost(part);
+        if (m_work->partWork >= kMaxSelectorPartWork) return litehtml::select_no_match;
+        size_t cost;
+        if (m_work->partNested > 0) {
+            cost = partCost(part);  // the argument of a ":not()", made for this match
+        } else {
+            auto known = m_work->partCosts.find(&part);
+            if (known == m_work->partCosts.end()) known = m_work->partCosts.emplace(&part, partCost(part)).first;
+            cost = known->second;
+        }
         if (m_work->partWork + cost > kMaxSelectorPartWork || m_work->partNested >= kMaxPartNesting) {
             m_work->cut = true;
             return litehtml::select_no_match;
