@@ -58,11 +58,12 @@ inline std::string SheetName(unsigned n)
 }
 
 // A page from a generator program: after its first byte, instructions of four bytes each (an
-// operation, a count in two bytes, a parameter). The page stops growing at 16 MB.
+// operation, a count in two bytes, a parameter). The page stops growing past 1 MB, several
+// times what a page may hand the layout engine.
 inline std::string Generated(const uint8_t* data, size_t size)
 {
     std::string page = "<HTML><BODY>";
-    constexpr size_t kMaxPage = 16u << 20;
+    constexpr size_t kMaxPage = 1u << 20;
     for (size_t i = 1; i + 4 <= size && page.size() < kMaxPage; i += 4) {
         const unsigned op = data[i], count = data[i + 1] | (unsigned(data[i + 2]) << 8), p = data[i + 3];
         const std::string n = std::to_string(p);
@@ -71,7 +72,7 @@ inline std::string Generated(const uint8_t* data, size_t size)
         case 0: {  // a table: spans up to the ends of int, then rows of cells spanning rows
             const unsigned long long span = (1ull << (p % 32)) - 1 + (p >> 5);
             out = "<table><tr><td colspan=" + std::to_string(span) + " rowspan=" + std::to_string(span) + ">s</td>";
-            for (unsigned r = 0; r < count; ++r) {
+            for (unsigned r = 0; r < count && out.size() < kMaxPage; ++r) {
                 out += "<tr>";
                 for (unsigned c = 0; c <= p % 16; ++c) out += "<td rowspan=" + std::to_string(c * p) + ">c</td>";
             }
@@ -79,38 +80,41 @@ inline std::string Generated(const uint8_t* data, size_t size)
             break;
         }
         case 1:  // floats, alternating sides
-            for (unsigned k = 0; k < count; ++k)
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k)
                 out += std::string("<div style=\"float:") + (k % 2 ? "right" : "left") +
                        ";width:" + std::to_string(20 + (k * p) % 60) + "%;height:" + std::to_string(1 + k % 9) +
                        "px\">f</div>";
             break;
         case 2: {  // one rule of many :not() parts, side by side or nested
             out = "<style>div";
-            for (unsigned k = 0; k < count; ++k) out += p % 2 ? ":not(" : ":not(.c" + std::to_string(k) + ")";
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k)
+                out += p % 2 ? ":not(" : ":not(.c" + std::to_string(k) + ")";
             if (p % 2) out += ".a" + std::string(count, ')');
             out += "{color:red}</style>";
             break;
         }
         case 3:  // positioned boxes
-            for (unsigned k = 0; k < count; ++k)
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k)
                 out += "<div style=\"position:absolute;left:" + std::to_string(k % 700) +
                        "px;top:" + std::to_string(k % 500) + "px;z-index:" + std::to_string(k % (p + 1)) + "\">a</div>";
             break;
         case 4:  // words
-            for (unsigned k = 0; k < count * 16u; ++k) out += "word" + std::to_string(k % (p + 1)) + " ";
+            for (unsigned k = 0; k < count * 16u && out.size() < kMaxPage; ++k)
+                out += "word" + std::to_string(k % (p + 1)) + " ";
             break;
         case 5:  // elements
-            for (unsigned k = 0; k < count; ++k) out += p % 2 ? "<div>" : "<span>x</span>";
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k) out += p % 2 ? "<div>" : "<span>x</span>";
             break;
         case 6: {  // a selector of many parts over the combinators
             static const char* const kCombinators[] = {" ", ">", "+", "~"};
             out = "<style>div";
-            for (unsigned k = 0; k < count; ++k) out += std::string(kCombinators[(k + p) % 4]) + "div";
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k)
+                out += std::string(kCombinators[(k + p) % 4]) + "div";
             out += "{color:blue}</style>";
             break;
         }
         case 7:  // typefaces of many sizes and families
-            for (unsigned k = 0; k < count; ++k)
+            for (unsigned k = 0; k < count && out.size() < kMaxPage; ++k)
                 out += "<span style=\"font-family:f" + std::to_string(k % (p + 1)) +
                        ";font-size:" + std::to_string(1 + k % 400) + "px\">x</span>";
             break;
