@@ -126,6 +126,11 @@ private:
     size_t markup(size_t lt)
     {
         const size_t n = m_in.size();
+        // Every piece of markup costs its reading, end tags and stray ones too.
+        if (m_bounded && ++m_markup > kMaxMarkup) {
+            m_cut = m_stop = true;
+            return n;
+        }
         // Comments are elements of the engine's too.
         if (m_in.compare(lt, 4, "<!--") == 0) return countElement() ? copy(lt, commentEnd(lt + 4)) : n;
         if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
@@ -222,7 +227,8 @@ private:
         if (name == "frameset") m_frameset = true;
         const bool certain = !uncertain();
         if (name == "plaintext" && certain) {  // everything after it is text
-            m_out.append(m_in.substr(lt));
+            copy(lt, end);
+            text(end, n);
             return n;
         }
         if (isRawText(name) && !certain) {
@@ -549,6 +555,7 @@ private:
     std::string m_maybeRawUntil;  // end tags wait for this one's
     bool m_bounded;               // by elements, text and style as well as by depth
     size_t m_elements = 0;
+    size_t m_markup = 0;
     size_t m_text = 0;
     size_t m_styleText = 0;
     bool m_cut = false;   // something of the page is left out

@@ -27,6 +27,9 @@ constexpr size_t kMaxContentSizedNesting = 8;
 constexpr size_t kMaxElements = 5000;
 constexpr size_t kMaxText = 128u << 10;
 constexpr size_t kMaxStyleText = 1u << 20;
+// Pieces of markup (start and end tags, comments, those dropped for their depth too) read
+// before a page is cut: each costs a look at the open elements.
+constexpr size_t kMaxMarkup = 1u << 16;
 
 // The page with the tags that would open elements deeper than maxDepth removed, and the end
 // tags that belonged to them. A page that stays within the limit comes back unchanged. Time

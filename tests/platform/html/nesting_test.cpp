@@ -128,6 +128,14 @@ TEST(Nesting, PagesAreCutAtTheirBounds)
     EXPECT_TRUE(cut);
     EXPECT_EQ(limited, "<p>" + repeat("\xC3\xA9", int(pvhtml::kMaxText / 2)));
 
+    // Start tags dropped for their depth, end tags and the text after <plaintext> count too.
+    for (const std::string& flood :
+         {repeat("<div>", 70000), repeat("</p>", 70000), "<plaintext>" + std::string(pvhtml::kMaxText + 10, 'x')}) {
+        limited = pvhtml::LimitPage(flood, cut);
+        EXPECT_TRUE(cut);
+        EXPECT_LT(limited.size(), pvhtml::kMaxText + 6 * pvhtml::kMaxMarkup);
+    }
+
     const std::string style = "<style>" + std::string(pvhtml::kMaxStyleText + 1, ' ') + "</style><p>after</p>";
     limited = pvhtml::LimitPage(style, cut);
     EXPECT_TRUE(cut);
