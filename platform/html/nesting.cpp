@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pvhtml {
@@ -75,10 +76,18 @@ bool isTablePart(std::string_view n)
 }
 
 struct Entry {
+    Entry() = default;
+    Entry(std::string n, std::string a)
+        : name(std::move(n)), attrs(std::move(a)), special(isSpecial(name)), boundary(isScopeBoundary(name)),
+          table(name == "table"), select(name == "select"),
+          otherRules(name == "svg" || name == "math" || name == "select" || name == "template")
+    {}
     std::string name;
     std::string attrs;    // raw attribute text: formatting elements alike in it are "the same"
     bool reopen = true;   // a formatting element the parser would re-open once closed
     bool marker = false;  // closing it forgets the formatting elements opened inside it
+    // What the name is, worked out once: the open elements are looked through for every tag.
+    bool special = false, boundary = false, table = false, select = false, otherRules = false;
 };
 
 class Limiter {
@@ -285,7 +294,7 @@ private:
         if (name == "html" || name == "body" || name == "br" || m_frameset) return;
         // A list box ends only its own parts.
         if (name != "select" && name != "option" && name != "optgroup" &&
-            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "select"; }))
+            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.select; }))
             return;
         if (isFormatting(name)) {
             closeFormatting(name);
@@ -295,7 +304,7 @@ private:
         if (at == kNone) return;
         // A table's part outside any table was ignored when it opened, and is so when it ends.
         if (isTablePart(name) &&
-            std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.name == "table"; }))
+            std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.table; }))
             return;
         if (name == "form")  // the form alone closes; what it holds stays open
             m_open.erase(m_open.begin() + long(at));
@@ -321,9 +330,7 @@ private:
     // but never closes, whichever way the parser takes it.
     bool uncertain() const
     {
-        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) {
-                   return e.name == "svg" || e.name == "math" || e.name == "select" || e.name == "template";
-               });
+        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.otherRules; });
     }
 
     // The end of a script's text: "<!--" hides a "<script" whose "</script>" ends nothing.
@@ -374,14 +381,16 @@ private:
     size_t findOpen(const std::string& name) const
     {
         const bool special = isSpecial(name);
+        const bool tableScope = isTablePart(name) || name == "table";
+        const bool li = name == "li", p = name == "p";
         for (size_t i = m_open.size(); i-- > 0;) {
-            const std::string& e = m_open[i].name;
+            const Entry& open = m_open[i];
+            const std::string& e = open.name;
             if (e == name) return i;
-            if (!special && isSpecial(e)) return kNone;
-            if (isTablePart(name) || name == "table") {
-                if (e == "table" || e == "html" || e == "template") return kNone;
-            } else if (isScopeBoundary(e) || (name == "li" && (e == "ol" || e == "ul")) ||
-                       (name == "p" && e == "button")) {
+            if (!special && open.special) return kNone;
+            if (tableScope) {
+                if (open.table || e == "html" || e == "template") return kNone;
+            } else if (open.boundary || (li && (e == "ol" || e == "ul")) || (p && e == "button")) {
                 return kNone;
             }
         }
@@ -411,7 +420,7 @@ private:
         for (size_t i = m_open.size(); i-- > 0;) {
             if (m_open[i].name == name) {
                 bool specialAbove = false;
-                for (size_t j = i + 1; j < m_open.size(); ++j) specialAbove = specialAbove || isSpecial(m_open[j].name);
+                for (size_t j = i + 1; j < m_open.size(); ++j) specialAbove = specialAbove || m_open[j].special;
                 if (!specialAbove) {
                     m_open[i].reopen = false;
                     popTo(i);
@@ -421,7 +430,7 @@ private:
                 }
                 return;
             }
-            if (isScopeBoundary(m_open[i].name)) break;
+            if (m_open[i].boundary) break;
         }
         // Not open: the parser forgets a waiting one.
         for (size_t i = m_reopen.size(); i-- > 0;) {
@@ -443,7 +452,7 @@ private:
                     popTo(i);
                     return;
                 }
-                if (isSpecial(e) && e != "address" && e != "div" && e != "p") return;
+                if (m_open[i].special && e != "address" && e != "div" && e != "p") return;
             }
         };
         if (name == "li")
@@ -464,7 +473,7 @@ private:
                    name == "tfoot") {
             // Back to the row (cells), the table body (rows) or the table (bodies); outside a
             // table the parser ignores them.
-            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "table"; })) return;
+            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.table; })) return;
             for (size_t i = m_open.size(); i-- > 0;) {
                 const std::string& e = m_open[i].name;
                 const bool stop = e == "table" || e == "template" || e == "html" ||
