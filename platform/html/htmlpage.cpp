@@ -793,6 +793,7 @@ public:
             return;
         }
         m_sheetBytes += text.size();
+        text = LimitStyleSheet(text, m_selectorWork.cut);
     }
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {

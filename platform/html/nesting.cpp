@@ -248,11 +248,12 @@ private:
             if (!countElement()) return n;
             if (m_bounded && name == "style") {
                 m_styleText += close - end;
-                if (m_styleText > kMaxStyleText) {  // an empty style element in its place
+                copy(lt, end);
+                if (m_styleText > kMaxStyleText)  // an empty style element in its place
                     m_cut = true;
-                    copy(lt, end);
-                    return close;
-                }
+                else
+                    m_out += LimitStyleSheet(m_in.substr(end, close - end), m_cut);
+                return close;
             }
             return copy(lt, close);
         }
@@ -572,6 +573,42 @@ private:
 };
 
 }  // namespace
+
+std::string LimitStyleSheet(std::string_view css, bool& cut)
+{
+    std::string out;
+    size_t copied = 0;     // of css, up to here in out
+    size_t selectors = 0;  // where the text before the next block starts
+    for (size_t i = 0; i < css.size(); ++i) {
+        const char c = css[i];
+        if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const size_t end = css.find("*/", i + 2);
+            i = end == std::string_view::npos ? css.size() : end + 1;
+        } else if (c == '"' || c == '\'') {
+            const size_t end = css.find(c, i + 1);
+            i = end == std::string_view::npos ? css.size() : end;
+        } else if (c == '}' || c == ';') {
+            selectors = i + 1;
+        } else if (c == '{') {
+            if (i - selectors > kMaxSelectorText) {
+                // The rule goes, its block with it.
+                size_t depth = 0, end = i;
+                for (; end < css.size(); ++end) {
+                    if (css[end] == '{') ++depth;
+                    if (css[end] == '}' && --depth == 0) break;
+                }
+                out.append(css.substr(copied, selectors - copied));
+                copied = std::min(end + 1, css.size());
+                i = copied - 1;
+                cut = true;
+            }
+            selectors = i + 1;
+        }
+    }
+    if (copied == 0) return std::string(css);
+    out.append(css.substr(copied));
+    return out;
+}
 
 std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth, false).Run(); }
 

@@ -31,6 +31,15 @@ constexpr size_t kMaxStyleText = 1u << 20;
 // before a page is cut: each costs a look at the open elements.
 constexpr size_t kMaxMarkup = 1u << 16;
 
+// A rule's selectors as long as a person writes them, and then some: the engine parses a
+// selector by copying what is left of it at every part, so a selector of a hundred thousand
+// parts took gigabytes.
+constexpr size_t kMaxSelectorText = 4096;
+
+// A style sheet without the rules whose selectors are longer than kMaxSelectorText (`cut` then
+// says so); a sheet without such rules comes back unchanged.
+std::string LimitStyleSheet(std::string_view css, bool& cut);
+
 // The page with the tags that would open elements deeper than maxDepth removed, and the end
 // tags that belonged to them. A page that stays within the limit comes back unchanged. Time
 // and memory are proportional to the page's size.

@@ -141,3 +141,30 @@ TEST(Nesting, PagesAreCutAtTheirBounds)
     EXPECT_TRUE(cut);
     EXPECT_EQ(limited, "<style></style><p>after</p>");
 }
+
+// The rules whose selectors no person writes go, block and all; the rest of the sheet stays.
+TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
+{
+    const std::string longSelector = repeat("div>", 5000) + "div";
+    struct Case {
+        std::string css, expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"b {color:red} p, i > b {x:y}", "b {color:red} p, i > b {x:y}", false},
+        {"b{color:red}" + longSelector + "{color:blue}i{color:red}", "b{color:red}i{color:red}", true},
+        {"@media screen{" + longSelector + "{a:b}}b{c:d}", "@media screen{}b{c:d}", true},
+        {"/* { */ b {content:\"{\"} " + longSelector + "{a:b{c}}", "/* { */ b {content:\"{\"}", true},
+        {longSelector, longSelector, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css.substr(0, 60));
+        bool cut = false;
+        EXPECT_EQ(pvhtml::LimitStyleSheet(c.css, cut), c.expected);
+        EXPECT_EQ(cut, c.cut);
+    }
+    bool cut = false;
+    EXPECT_EQ(pvhtml::LimitPage("<style>" + longSelector + "{a:b}p{c:d}</style><p>x</p>", cut),
+              "<style>p{c:d}</style><p>x</p>");
+    EXPECT_TRUE(cut);
+}

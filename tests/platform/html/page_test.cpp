@@ -399,6 +399,10 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
          "<style>div" + Repeated(2000, [](int) { return ":not("; }) + ".a" + std::string(2000, ')') +
              "{color:red}</style><p>first</p>" + divs5000,
          "first"},
+        {"a selector of 100,000 parts",
+         "<style>div" + Repeated(100000, [](int i) { return std::string(i % 2 ? ">" : " ") + "div"; }) +
+             "{color:red}</style><p>first</p>",
+         "first"},
         {"positioned boxes",
          Repeated(1000,
                   [](int i) {
