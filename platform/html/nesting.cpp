@@ -259,6 +259,13 @@ private:
         }
         if ((name == "html" || name == "head" || name == "body") && certain)  // merged into the one there is
             return copy(lt, end);
+        // Already as deep as a page may go: the tag is dropped without the work of what it would
+        // close, which at worst leaves the page shallower than it could be.
+        if (m_bounded && depth() >= m_max && !isVoid(name)) {
+            ++m_droppedTags[name];
+            m_dropped = true;
+            return end;
+        }
         if (certain) impliedEnds(name);
         // Blocks start before the waiting formatting elements are re-opened; phrasing inside them.
         if (!isSpecial(name) || isOneOf(name, {"applet", "area", "br", "button", "embed", "img", "input", "keygen",
