@@ -317,7 +317,7 @@ constexpr size_t kMaxPositioned = 256;
 // slot for every column a cell spans. Spans are held to what the table can hold; the cells of a
 // row past its columns are not shown.
 constexpr int kMaxTableColumns = 1000;
-constexpr size_t kMaxTableSlots = 1u << 18;
+constexpr size_t kMaxTableSlots = 1u << 16;
 // Compound parts nested in one another (":not(:not(...))"): the engine parses and matches each
 // level on the stack.
 constexpr int kMaxPartNesting = 16;

@@ -24,7 +24,7 @@ constexpr size_t kMaxContentSizedNesting = 8;
 // Elements, bytes of text and bytes of style sheet text a page may hold. The engine makes an
 // element of every word and keeps hundreds of bytes for each: past these a page is cut, and
 // what comes after the bound is not shown. Plenty for any page a person writes.
-constexpr size_t kMaxElements = 5000;
+constexpr size_t kMaxElements = 3000;
 constexpr size_t kMaxText = 128u << 10;
 constexpr size_t kMaxStyleText = 1u << 20;
 // Pieces of markup (start and end tags, comments, those dropped for their depth too) read
