@@ -25,7 +25,7 @@ constexpr size_t kMaxContentSizedNesting = 8;
 // element of every word and keeps hundreds of bytes for each: past these a page is cut, and
 // what comes after the bound is not shown. Plenty for any page a person writes.
 constexpr size_t kMaxElements = 3000;
-constexpr size_t kMaxText = 128u << 10;
+constexpr size_t kMaxText = 64u << 10;
 constexpr size_t kMaxStyleText = 1u << 20;
 // Pieces of markup (start and end tags, comments, those dropped for their depth too) read
 // before a page is cut: each costs a look at the open elements.
