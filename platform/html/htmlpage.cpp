@@ -436,6 +436,28 @@ public:
     }
 };
 
+class PageStyle final : public litehtml::element {
+public:
+    PageStyle(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : element(doc), m_work(work) {}
+    void parse_attributes() override
+    {
+        std::string text;
+        for (const auto& child : m_children) child->get_text(text);
+        text = LimitStyleSheet(text, m_work->cut);
+        if (const auto doc = get_document()) doc->add_stylesheet(text.c_str(), nullptr, nullptr);
+    }
+    bool appendChild(const litehtml::element::ptr& el) override
+    {
+        m_children.push_back(el);
+        return true;
+    }
+    const char* get_tagName() const override { return "style"; }
+
+private:
+    SelectorBudget* m_work;
+    litehtml::elements_vector m_children;
+};
+
 // Every element the engine would make for a tag, as its budgeted kind; the presentational
 // attributes of body, images, tables and cells mapped onto style.
 litehtml::element::ptr CreateElement(const std::string& tag, SelectorBudget* work,
@@ -463,8 +485,11 @@ litehtml::element::ptr CreateElement(const std::string& tag, SelectorBudget* wor
         {"title", make.operator()<Budgeted<litehtml::el_title>>()},
         {"tr", make.operator()<Budgeted<litehtml::el_tr>>()},
     };
-    // Style and script elements hold no elements and match no selector: the engine's own.
-    if (tag == "style" || tag == "script") return nullptr;
+    // Style and script elements hold no elements and match no selector: the engine's own
+    // script, and a style element of ours whose text loses the rules no person writes wherever
+    // in the page it stands.
+    if (tag == "style") return std::make_shared<PageStyle>(work, doc);
+    if (tag == "script") return nullptr;
     const auto it = kinds.find(tag);
     return it != kinds.end() ? it->second(work, doc) : std::make_shared<Budgeted<litehtml::html_tag>>(work, doc);
 }

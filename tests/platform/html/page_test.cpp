@@ -403,6 +403,10 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
          "<style>div" + Repeated(100000, [](int i) { return std::string(i % 2 ? ">" : " ") + "div"; }) +
              "{color:red}</style><p>first</p>",
          "first"},
+        {"the same selector in a style element where the tags are read by other rules",
+         "<svg><style>div" + Repeated(2000, [](int i) { return ":not(.c" + std::to_string(i) + ")"; }) +
+             "{color:red}</style></svg><p>first</p>" + Repeated(2900, [](int) { return "<div>x</div>"; }),
+         "first"},
         {"positioned boxes",
          Repeated(1000,
                   [](int i) {
