@@ -32,7 +32,7 @@ constexpr size_t kMaxSelectorWork = 1u << 20;
 // all its elements: a condition is a step, a pseudo-class with an argument its length more.
 // Plenty for thousands of elements under a page's style; a page that needs more matches nothing
 // past it.
-constexpr size_t kMaxSelectorPartWork = 8u << 20;
+constexpr size_t kMaxSelectorPartWork = 2u << 20;
 
 // Typefaces (family, size, weight, slant) one page may have made: each one made stays for the
 // process and costs tens of kilobytes and milliseconds. Plenty for any page a person writes; a
