@@ -2,6 +2,8 @@
 # fuzz.sh TARGET RUNS [WORKERS] — a long run of one fuzz target (fuzz_htmlpage, …): RUNS inputs in
 # all, shared by WORKERS processes (default: one per core), from the target's corpus, seeds and
 # dictionary. Prints the inputs run and the findings; exits non-zero when there is one.
+# FUZZ_SECONDS ends each worker after that long however many inputs remain; FUZZ_TIMEOUT and
+# FUZZ_RSS_MB are the time (seconds) and memory one input may take before it is a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=$1 runs=$2 workers=${3:-$(nproc)}
@@ -25,7 +27,8 @@ fuzz_extras "$f"
 status=0
 (cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
   -jobs="$workers" -workers="$workers" -runs=$(((runs + workers - 1) / workers)) \
-  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$run/artifacts/" \
+  -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" ${FUZZ_SECONDS:+-max_total_time="$FUZZ_SECONDS"} \
+  -print_final_stats=1 -artifact_prefix="$run/artifacts/" \
   "${fuzz_dict[@]}" "$corpus" "${fuzz_seeds[@]}" >supervisor.log 2>&1) || status=$?
 
 total=0

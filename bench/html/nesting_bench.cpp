@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 #include <string>
 
@@ -102,5 +103,51 @@ void BM_DrawWideTiledPage(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
+// a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
+// positioned boxes, a long run of words. Each should stay well under a second.
+std::string repeated(int n, const std::function<std::string(int)>& piece)
+{
+    std::string out = "<html><body>";
+    for (int i = 0; i < n; ++i) out += piece(i);
+    return out;
+}
+
+void BM_PageHostile(benchmark::State& state)
+{
+    std::string html;
+    switch (state.range(0)) {
+    case 0: html = "<html><body><table><tr><td colspan=2147483647>x</td></tr></table></body></html>"; break;
+    case 1:
+        html = repeated(int(state.range(1)), [](int i) {
+            return std::string("<div style=\"float:") + (i % 2 ? "right" : "left") +
+                   ";width:" + std::to_string(40 + i % 30) + "%;height:" + std::to_string(1 + i % 9) + "px\">f</div>";
+        });
+        break;
+    case 2:
+        html = "<style>div" + repeated(2000, [](int i) { return ":not(.c" + std::to_string(i) + ")"; }) +
+               "{color:red}</style>" + repeated(int(state.range(1)), [](int) { return "<div>x</div>"; });
+        break;
+    case 3:
+        html = repeated(int(state.range(1)), [](int i) {
+            return "<div style=\"position:absolute;left:" + std::to_string(i % 700) +
+                   "px;top:" + std::to_string(i % 500) + "px;z-index:" + std::to_string(i % 97) + "\">a</div>";
+        });
+        break;
+    default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
+    }
+    loadAndLayout(state, html);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+BENCHMARK(BM_PageHostile)
+    ->ArgNames({"kind", "n"})
+    ->Args({0, 1})
+    ->Args({1, 2000})
+    ->Args({1, 4000})
+    ->Args({2, 5000})
+    ->Args({3, 50000})
+    ->Args({4, 1700000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/base/utf8.h"
@@ -240,6 +242,8 @@ const Shaped& ShapeCache::Insert(const std::string& text, Shaped shaped)
         m_index.erase(std::string_view(last.text));
         releaseFonts(last.shaped);
         m_lru.pop_back();
+    } else {
+        ++s_total;
     }
     m_lru.push_front(Entry{text, std::move(shaped)});
     m_index.emplace(std::string_view(m_lru.front().text), m_lru.begin());
@@ -248,6 +252,7 @@ const Shaped& ShapeCache::Insert(const std::string& text, Shaped shaped)
 
 void ShapeCache::Clear()
 {
+    s_total -= m_index.size();
     for (Entry& e : m_lru) releaseFonts(e.shaped);
     m_index.clear();
     m_lru.clear();
@@ -331,6 +336,10 @@ const Shaped& FontFace::Shape(const std::string& text, bool rtl)
     }
     out.width = int(std::lround(x));
     g_object_unref(layout);
+    // Nobody holds a shaped string across a call that shapes another, so all of them may go.
+    if (ShapeCache::Total() >= kMaxShapedStrings)
+        for (auto& [key, face] : e.faces)
+            for (ShapeCache& c : face->shapes) c.Clear();
     return cache.Insert(text, std::move(out));
 }
 
@@ -351,6 +360,17 @@ FontFace* RealizeFont(const LOGFONT& lf, double scaleY)
     std::string key = family + "|" + std::to_string(weight) + "|" + (italic ? "i" : "r") + "|" + std::to_string(em);
     auto it = e.faces.find(key);
     if (it != e.faces.end()) return it->second.get();
+    if (e.faces.size() >= kMaxFaces) {
+        // The nearest face there is: the same family, then the same weight and slant, at the
+        // closest size.
+        FontFace* best = nullptr;
+        auto rank = [&](const FontFace& f) {
+            return std::tuple(f.family != family, f.weight != weight || f.italic != italic, std::abs(f.em - em));
+        };
+        for (auto& [k, face] : e.faces)
+            if (!best || rank(*face) < rank(*best)) best = face.get();
+        return best;
+    }
 
     auto f = std::make_unique<FontFace>();
     f->family = family;
@@ -376,6 +396,8 @@ FontFace* RealizeFont(const LOGFONT& lf, double scaleY)
         for (auto& [k, face] : e.faces) face->ClearShapes();
     return e.faces.emplace(key, std::move(f)).first->second.get();
 }
+
+size_t FacesRealized() { return engine().faces.size(); }
 
 int DecodeUtf8(const char* s, int n, int i, uint32_t& cp)
 {

@@ -42,6 +42,8 @@ public:
     const Shaped& Insert(const std::string& text, Shaped shaped);
     void Clear();
     size_t size() const { return m_index.size(); }
+    // Strings cached by all the caches of the process.
+    static size_t Total() { return s_total; }
 
 private:
     struct Entry {
@@ -50,6 +52,7 @@ private:
     };
     std::list<Entry> m_lru;                                                    // most recently used first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;  // views into m_lru
+    static inline size_t s_total = 0;
 };
 
 struct FontFace {
@@ -88,8 +91,16 @@ struct FontFace {
     ShapeCache shapes[2];
 };
 
+// Faces realised for the process, and strings shaped in all of them: a face stays for the
+// process (device contexts keep it), and pages can ask for thousands of sizes. Past kMaxFaces a
+// font is realised as the nearest face there is; past kMaxShapedStrings the shaped strings of
+// every face start over.
+constexpr size_t kMaxFaces = 512;
+constexpr size_t kMaxShapedStrings = 32768;
+
 // The realised font of a LOGFONT whose height is scaled by scaleY (device units per logical unit).
 FontFace* RealizeFont(const LOGFONT& lf, double scaleY);
+size_t FacesRealized();
 std::string ResolveFamily(const char* face, BYTE pitchAndFamily);
 const std::vector<std::string>& InstalledFamilies();
 bool FamilyIsMonospace(const std::string& family);

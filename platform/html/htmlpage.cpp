@@ -27,13 +27,18 @@
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <exception>
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace pvhtml {
 
@@ -289,11 +294,55 @@ private:
 // match: the cost is a few times d n. Every element of a page still counts its steps against
 // one allowance; once a page has used it up, selectors with combinators match nothing more in
 // it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
+//
+// Every match of a compound part (a tag and its conditions) counts too, by what it costs: a
+// condition a step, a pseudo-class with an argument (":not(...)") its argument's length more, as
+// the engine reads the argument again at every match. Past that allowance nothing more matches.
 struct SelectorBudget {
-    size_t spent = 0;  // steps taken inside selectors with combinators
-    int nested = 0;    // selector matches under way on the stack
+    size_t spent = 0;     // steps taken inside selectors with combinators
+    size_t partWork = 0;  // the cost of the compound parts matched
+    int nested = 0;       // selector matches under way on the stack
+    int partNested = 0;   // compound parts under way on the stack (":not" within ":not")
+    bool cut = false;     // the page lost something at one of its bounds
     MatchAnswers answers;
+    // The costs of the parts of the page's style sheets, which stay while the page does.
+    std::unordered_map<const litehtml::css_element_selector*, size_t> partCosts;
 };
+
+// Floating and positioned boxes a page keeps: the engine places each float against all the
+// others of its block, and each positioned box among its stacking context's, so their time grows
+// with the square of their count. Past these the boxes stay where the flow puts them.
+constexpr size_t kMaxFloats = 256;
+constexpr size_t kMaxPositioned = 256;
+// Columns one table may have, and the slots (rows times columns) of its grid: the engine keeps a
+// slot for every column a cell spans. Spans are held to what the table can hold; the cells of a
+// row past its columns are not shown.
+constexpr int kMaxTableColumns = 1000;
+constexpr size_t kMaxTableSlots = 1u << 16;
+// Compound parts nested in one another (":not(:not(...))"): the engine parses and matches each
+// level on the stack.
+constexpr int kMaxPartNesting = 16;
+
+// What the page's own elements carry beyond the engine's.
+class PageElement {
+public:
+    virtual ~PageElement() = default;
+    bool unfloated = false;     // a float past the page's allowance
+    bool unpositioned = false;  // a positioned box past it
+    virtual void Hide() = 0;    // taken out of the layout
+};
+
+PageElement* pageElement(const litehtml::element::ptr& el) { return dynamic_cast<PageElement*>(el.get()); }
+
+size_t partCost(const litehtml::css_element_selector& part)
+{
+    size_t cost = 1;
+    for (const auto& a : part.m_attrs)
+        cost += a.condition == litehtml::select_pseudo_class && !a.val.empty() ? 64 + 4 * a.val.size() : 1;
+    return cost;
+}
+
+void limitTable(litehtml::element& table, SelectorBudget* work);
 
 // Thrown from inside the engine's work once the program is asked to end: the page in hand is
 // dropped (its load or layout answers nothing), so that the close goes ahead at once.
@@ -306,9 +355,44 @@ void AbandonIfEnding()
     if (PvTerminateRequested()) throw Abandoned();
 }
 
-template <class Base> class Budgeted : public Base {
+template <class Base> class Budgeted : public Base, public PageElement {
 public:
     Budgeted(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : Base(doc), m_work(work) {}
+
+    int select(const litehtml::css_element_selector& part, bool apply_pseudo) override
+    {
+        if (m_work->partWork >= kMaxSelectorPartWork) return litehtml::select_no_match;
+        size_t cost;
+        if (m_work->partNested > 0) {
+            cost = partCost(part);  // the argument of a ":not()", made for this match
+        } else {
+            auto known = m_work->partCosts.find(&part);
+            if (known == m_work->partCosts.end()) known = m_work->partCosts.emplace(&part, partCost(part)).first;
+            cost = known->second;
+        }
+        if (m_work->partWork + cost > kMaxSelectorPartWork || m_work->partNested >= kMaxPartNesting) {
+            m_work->cut = true;
+            return litehtml::select_no_match;
+        }
+        m_work->partWork += cost;
+        PvScopedValue<int> nested(m_work->partNested, m_work->partNested + 1);
+        return Base::select(part, apply_pseudo);
+    }
+    litehtml::element_float get_float() const override { return unfloated ? litehtml::float_none : Base::get_float(); }
+    litehtml::element_position get_element_position(litehtml::css_offsets* offsets = nullptr) const override
+    {
+        if (!unpositioned) return Base::get_element_position(offsets);
+        if (offsets) *offsets = litehtml::css_offsets();
+        return litehtml::element_position_static;
+    }
+    void Hide() override { this->m_display = litehtml::display_none; }
+    void init() override
+    {
+        // The engine builds a table's grid here, from the spans its cells ask for.
+        const auto display = this->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table) limitTable(*this, m_work);
+        Base::init();
+    }
     // Every element's layout passes here, so a long one notices the request to end.
     int render(int x, int y, int max_width, bool second_pass) override
     {
@@ -371,6 +455,28 @@ public:
     }
 };
 
+class PageStyle final : public litehtml::element {
+public:
+    PageStyle(SelectorBudget* work, const std::shared_ptr<litehtml::document>& doc) : element(doc), m_work(work) {}
+    void parse_attributes() override
+    {
+        std::string text;
+        for (const auto& child : m_children) child->get_text(text);
+        text = LimitStyleSheet(text, m_work->cut);
+        if (const auto doc = get_document()) doc->add_stylesheet(text.c_str(), nullptr, nullptr);
+    }
+    bool appendChild(const litehtml::element::ptr& el) override
+    {
+        m_children.push_back(el);
+        return true;
+    }
+    const char* get_tagName() const override { return "style"; }
+
+private:
+    SelectorBudget* m_work;
+    litehtml::elements_vector m_children;
+};
+
 // Every element the engine would make for a tag, as its budgeted kind; the presentational
 // attributes of body, images, tables and cells mapped onto style.
 litehtml::element::ptr CreateElement(const std::string& tag, SelectorBudget* work,
@@ -398,10 +504,72 @@ litehtml::element::ptr CreateElement(const std::string& tag, SelectorBudget* wor
         {"title", make.operator()<Budgeted<litehtml::el_title>>()},
         {"tr", make.operator()<Budgeted<litehtml::el_tr>>()},
     };
-    // Style and script elements hold no elements and match no selector: the engine's own.
-    if (tag == "style" || tag == "script") return nullptr;
+    // Style and script elements hold no elements and match no selector: the engine's own
+    // script, and a style element of ours whose text loses the rules no person writes wherever
+    // in the page it stands.
+    if (tag == "style") return std::make_shared<PageStyle>(work, doc);
+    if (tag == "script") return nullptr;
     const auto it = kinds.find(tag);
     return it != kinds.end() ? it->second(work, doc) : std::make_shared<Budgeted<litehtml::html_tag>>(work, doc);
+}
+
+// The rows of a table in order, those of its row groups included.
+void tableRows(const litehtml::element& el, std::vector<litehtml::element::ptr>& rows)
+{
+    for (size_t i = 0; i < el.get_children_count(); ++i) {
+        litehtml::element::ptr child = el.get_child(int(i));
+        switch (child->get_display()) {
+        case litehtml::display_table_row: rows.push_back(child); break;
+        case litehtml::display_table_row_group:
+        case litehtml::display_table_header_group:
+        case litehtml::display_table_footer_group: tableRows(*child, rows); break;
+        default: break;
+        }
+    }
+}
+
+int spanOf(const litehtml::element& cell, const char* name)
+{
+    const char* v = cell.get_attr(name);
+    if (!v) return 1;
+    const long n = std::strtol(v, nullptr, 10);
+    return n < 1 ? 1 : int(std::min<long>(n, INT_MAX));
+}
+
+// Spans and cells held to what the table can hold, walking its grid as the engine fills it: a
+// cell takes the first column no span from a row above covers.
+void limitTable(litehtml::element& table, SelectorBudget* work)
+{
+    std::vector<litehtml::element::ptr> rows;
+    tableRows(table, rows);
+    const int rowCount = int(std::min<size_t>(rows.size(), INT_MAX));
+    const int columns = int(std::clamp<size_t>(kMaxTableSlots / std::max<size_t>(1, rows.size()), 1, kMaxTableColumns));
+    std::vector<int> covered;  // per column, the rows below still covered from above
+    for (int r = 0; r < rowCount; ++r) {
+        int col = 0;
+        for (size_t i = 0; i < rows[size_t(r)]->get_children_count(); ++i) {
+            litehtml::element::ptr cell = rows[size_t(r)]->get_child(int(i));
+            if (cell->get_display() != litehtml::display_table_cell) continue;
+            while (col < int(covered.size()) && covered[size_t(col)] > 0) ++col;
+            PageElement* own = pageElement(cell);
+            if (col >= columns && own) {
+                own->Hide();
+                work->cut = true;
+                continue;
+            }
+            const int colspan = std::clamp(spanOf(*cell, "colspan"), 1, std::max(1, columns - col));
+            const int rowspan = std::clamp(spanOf(*cell, "rowspan"), 1, rowCount - r);
+            if (own) {
+                cell->set_attr("colspan", std::to_string(colspan).c_str());
+                cell->set_attr("rowspan", std::to_string(rowspan).c_str());
+            }
+            if (int(covered.size()) < col + colspan) covered.resize(size_t(col + colspan), 0);
+            for (int c = col; c < col + colspan; ++c) covered[size_t(c)] = rowspan;
+            col += colspan;
+        }
+        for (int& c : covered)
+            if (c > 0) --c;
+    }
 }
 
 }  // namespace
@@ -641,10 +809,28 @@ public:
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override
     {
         const std::string address = ResolveAddress(baseurl.empty() ? m_base : baseurl, url);
-        const std::string path = FilePathOf(address);
-        text.clear();
-        if (!path.empty()) pvsys::readWholeFile(pvsys::findPathNoCase(path), text, kMaxStylesheet);
         baseurl = address;
+        text.clear();
+        // A sheet reaches the page once: the engine parses what it imports inside the sheet that
+        // imports it, so a sheet that imports itself (under any name of the file) would recurse
+        // until the stack ran out. The sheets of a page, and their size, are bounded as a whole.
+        const std::string path = FilePathOf(address);
+        if (path.empty()) return;
+        const std::string found = pvsys::findPathNoCase(path);
+        struct stat st {};
+        if (::stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        if (m_sheets.size() >= kMaxSheets) {
+            m_selectorWork.cut = true;
+            return;
+        }
+        if (!m_sheets.insert({st.st_dev, st.st_ino}).second) return;
+        if (const int error = pvsys::readWholeFile(found, text, kMaxStylesheet - m_sheetBytes); error != 0) {
+            text.clear();
+            if (error == EFBIG) m_selectorWork.cut = true;
+            return;
+        }
+        m_sheetBytes += text.size();
+        text = LimitStyleSheet(text, m_selectorWork.cut);
     }
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override
     {
@@ -686,7 +872,8 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxStylesheet = 4u << 20;  // a page's stylesheet, never a whole disk
+    static constexpr size_t kMaxStylesheet = kMaxStyleText;  // a page's style sheets together
+    static constexpr size_t kMaxSheets = 32;                 // sheets a page may import, links included
 
     static COLORREF rgb(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
 
@@ -753,12 +940,19 @@ private:
 public:
     size_t TypefaceCount() const { return m_typefaces.size(); }
     void ForgetTypefaces() { m_typefaces.clear(); }
+    void ForgetSheets()
+    {
+        m_sheets.clear();
+        m_sheetBytes = 0;
+    }
 
 private:
     CDC m_measure;
     std::set<Typeface> m_typefaces;  // made for the page
     std::map<Font*, std::unique_ptr<Font>> m_fonts;
     std::map<std::string, std::unique_ptr<Image>> m_images;
+    std::set<std::pair<dev_t, ino_t>> m_sheets;  // the files of the sheets the page has
+    size_t m_sheetBytes = 0;
 };
 
 namespace {
@@ -795,6 +989,34 @@ size_t ContentSizedNestingOf(const litehtml::element::ptr& root)
     return most;
 }
 
+// Floats and positioned boxes past the page's allowance, in document order, stay in the flow.
+void LimitBoxes(const litehtml::element::ptr& root, SelectorBudget& work)
+{
+    size_t floats = 0, positioned = 0;
+    std::vector<litehtml::element::ptr> stack;
+    if (root) stack.push_back(root);
+    while (!stack.empty()) {
+        litehtml::element::ptr el = std::move(stack.back());
+        stack.pop_back();
+        if (PageElement* own = pageElement(el)) {
+            if (el->get_float() != litehtml::float_none && ++floats > kMaxFloats) {
+                own->unfloated = true;
+                work.cut = true;
+            }
+            if (el->get_element_position() != litehtml::element_position_static && ++positioned > kMaxPositioned) {
+                own->unpositioned = true;
+                work.cut = true;
+            }
+        }
+        for (size_t i = el->get_children_count(); i-- > 0;)
+            if (litehtml::element::ptr child = el->get_child(int(i))) stack.push_back(std::move(child));
+    }
+}
+
+constexpr const char* kCutNotice =
+    "<p style=\"clear:both;font:12px sans-serif;color:gray\">This page is larger than the viewer shows: "
+    "part of it is left out.</p>";
+
 }  // namespace
 
 Page::Page() : m_container(std::make_unique<Container>()) {}
@@ -813,17 +1035,33 @@ void Page::Load(const std::string& html, const std::string& address)
     // afford (each such level multiplies the work).
     // The engine throws on some damaged style sheets (a media query cut short): such a page shows
     // nothing rather than ending the program.
+    bool cut = false;
     try {
         for (size_t depth = kMaxNesting;; depth /= 2) {
-            const std::string limited = LimitNesting(html, depth);
+            const std::string limited = LimitPage(html, cut, depth);
+            m_container->m_selectorWork = SelectorBudget{};
+            m_container->ForgetSheets();
             m_container->m_doc =
                 litehtml::document::createFromUTF8(limited.c_str(), m_container.get(), &m_container->m_context);
+            if (m_container->m_doc) LimitBoxes(m_container->m_doc->root(), m_container->m_selectorWork);
             if (!m_container->m_doc || ContentSizedNestingOf(m_container->m_doc->root()) <= kMaxContentSizedNesting)
                 break;
             m_container->m_doc.reset();
             // Still too nested with no element left: the reading of the tags and the parser's
             // differ, and the page shows nothing rather than taking hours.
             if (depth == 0) break;
+        }
+        // A page cut at a bound says so, once, at its end.
+        if (m_container->m_doc && m_container->m_doc->root() && (cut || m_container->m_selectorWork.cut)) {
+            litehtml::element::ptr end = m_container->m_doc->root();
+            for (size_t i = 0; i < end->get_children_count(); ++i)
+                if (litehtml::element::ptr child = end->get_child(int(i));
+                    child->get_tagName() && std::string_view(child->get_tagName()) == "body") {
+                    end = child;
+                    break;
+                }
+            m_container->m_doc->append_children_from_utf8(*end, kCutNotice);
+            m_container->m_selectorWork.cut = true;
         }
     } catch (const std::exception&) {
         m_container->m_doc.reset();
@@ -880,6 +1118,8 @@ std::string Page::LinkAt(int x, int y) const
 CString Page::Title() const { return m_container->m_title; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
+
+bool Page::Cut() const { return m_container->m_selectorWork.cut; }
 
 size_t Page::Typefaces() const { return m_container->TypefaceCount(); }
 

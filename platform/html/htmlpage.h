@@ -28,6 +28,12 @@ std::string FilePathOf(const std::string& address);
 // writes; a page that needs more loses the matches of those selectors past it.
 constexpr size_t kMaxSelectorWork = 1u << 20;
 
+// The cost of the compound parts (a tag and its conditions) a page's selectors may match, over
+// all its elements: a condition is a step, a pseudo-class with an argument its length more.
+// Plenty for thousands of elements under a page's style; a page that needs more matches nothing
+// past it.
+constexpr size_t kMaxSelectorPartWork = 2u << 20;
+
 // Typefaces (family, size, weight, slant) one page may have made: each one made stays for the
 // process and costs tens of kilobytes and milliseconds. Plenty for any page a person writes; a
 // page that asks for more is shown with the nearest of those it has.
@@ -62,6 +68,9 @@ public:
     size_t ContentSizedNesting() const;
     // Steps its selectors with combinators took to match, at most kMaxSelectorWork.
     size_t SelectorWork() const;
+    // Whether the page as loaded was cut at one of its bounds (elements, text, style, floats,
+    // positioned boxes, table cells, selector work); its end then says so.
+    bool Cut() const;
     // Typefaces made for the page, at most kMaxPageTypefaces.
     size_t Typefaces() const;
 

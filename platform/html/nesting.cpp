@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pvhtml {
@@ -75,15 +76,23 @@ bool isTablePart(std::string_view n)
 }
 
 struct Entry {
+    Entry() = default;
+    Entry(std::string n, std::string a)
+        : name(std::move(n)), attrs(std::move(a)), special(isSpecial(name)), boundary(isScopeBoundary(name)),
+          table(name == "table"), select(name == "select"),
+          otherRules(name == "svg" || name == "math" || name == "select" || name == "template")
+    {}
     std::string name;
     std::string attrs;    // raw attribute text: formatting elements alike in it are "the same"
     bool reopen = true;   // a formatting element the parser would re-open once closed
     bool marker = false;  // closing it forgets the formatting elements opened inside it
+    // What the name is, worked out once: the open elements are looked through for every tag.
+    bool special = false, boundary = false, table = false, select = false, otherRules = false;
 };
 
 class Limiter {
 public:
-    Limiter(std::string_view html, size_t maxDepth) : m_in(html), m_max(maxDepth) {}
+    Limiter(std::string_view html, size_t maxDepth, bool bounded) : m_in(html), m_max(maxDepth), m_bounded(bounded) {}
 
     std::string Run()
     {
@@ -96,10 +105,14 @@ public:
                 break;
             }
             if (lt > pos) text(pos, lt);
+            if (m_stop) break;
             pos = markup(lt);
         }
+        if (m_cut) m_dropped = true;
         return m_dropped ? std::move(m_out) : std::string(m_in);
     }
+
+    bool Cut() const { return m_cut; }
 
 private:
     // ---- Tokens ----
@@ -107,6 +120,13 @@ private:
     void text(size_t from, size_t to)
     {
         reopenFormatting();
+        if (m_bounded && m_text + (to - from) > kMaxText) {
+            // Cut where a character starts, never inside one.
+            to = from + (kMaxText - m_text);
+            while (to > from && (static_cast<unsigned char>(m_in[to]) & 0xC0) == 0x80) --to;
+            m_cut = m_stop = true;
+        }
+        m_text += to - from;
         m_out.append(m_in.substr(from, to - from));
     }
 
@@ -115,8 +135,15 @@ private:
     size_t markup(size_t lt)
     {
         const size_t n = m_in.size();
-        if (m_in.compare(lt, 4, "<!--") == 0) return copy(lt, commentEnd(lt + 4));
-        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?')) return copy(lt, plainEnd(lt + 2));
+        // Every piece of markup costs its reading, end tags and stray ones too.
+        if (m_bounded && ++m_markup > kMaxMarkup) {
+            m_cut = m_stop = true;
+            return n;
+        }
+        // Comments are elements of the engine's too.
+        if (m_in.compare(lt, 4, "<!--") == 0) return countElement() ? copy(lt, commentEnd(lt + 4)) : n;
+        if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
+            return countElement() ? copy(lt, plainEnd(lt + 2)) : n;
         const bool endTag = lt + 1 < n && m_in[lt + 1] == '/';
         const size_t nameStart = lt + (endTag ? 2 : 1);
         if (nameStart >= n || !isAlpha(m_in[nameStart])) {
@@ -209,7 +236,8 @@ private:
         if (name == "frameset") m_frameset = true;
         const bool certain = !uncertain();
         if (name == "plaintext" && certain) {  // everything after it is text
-            m_out.append(m_in.substr(lt));
+            copy(lt, end);
+            text(end, n);
             return n;
         }
         if (isRawText(name) && !certain) {
@@ -217,22 +245,40 @@ private:
         } else if (isRawText(name)) {
             reopenFormatting();
             const size_t close = name == "script" ? scriptEnd(end) : findEndTag(name, end);
+            if (!countElement()) return n;
+            if (m_bounded && name == "style") {
+                m_styleText += close - end;
+                copy(lt, end);
+                if (m_styleText > kMaxStyleText)  // an empty style element in its place
+                    m_cut = true;
+                else
+                    m_out += LimitStyleSheet(m_in.substr(end, close - end), m_cut);
+                return close;
+            }
             return copy(lt, close);
         }
         if ((name == "html" || name == "head" || name == "body") && certain)  // merged into the one there is
             return copy(lt, end);
+        // Already as deep as a page may go: the tag is dropped without the work of what it would
+        // close, which at worst leaves the page shallower than it could be.
+        if (m_bounded && depth() >= m_max && !isVoid(name)) {
+            ++m_droppedTags[name];
+            m_dropped = true;
+            return end;
+        }
         if (certain) impliedEnds(name);
         // Blocks start before the waiting formatting elements are re-opened; phrasing inside them.
         if (!isSpecial(name) || isOneOf(name, {"applet", "area", "br", "button", "embed", "img", "input", "keygen",
                                                "marquee", "object", "select", "wbr", "xmp"}))
             reopenFormatting();
         if (isVoid(name) && certain)  // in SVG or MathML "image" or "frame" may hold elements
-            return copy(lt, end);
+            return countElement() ? copy(lt, end) : n;
         if (depth() >= m_max) {
             ++m_droppedTags[name];
             m_dropped = true;
             return end;
         }
+        if (!countElement()) return n;
         if (isFormatting(name)) noahsArk(name, attrs);
         m_open.push_back(Entry{name, std::string(attrs)});
         if (certain && isMarker(name)) {
@@ -256,7 +302,7 @@ private:
         if (name == "html" || name == "body" || name == "br" || m_frameset) return;
         // A list box ends only its own parts.
         if (name != "select" && name != "option" && name != "optgroup" &&
-            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "select"; }))
+            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.select; }))
             return;
         if (isFormatting(name)) {
             closeFormatting(name);
@@ -266,7 +312,7 @@ private:
         if (at == kNone) return;
         // A table's part outside any table was ignored when it opened, and is so when it ends.
         if (isTablePart(name) &&
-            std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.name == "table"; }))
+            std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.table; }))
             return;
         if (name == "form")  // the form alone closes; what it holds stays open
             m_open.erase(m_open.begin() + long(at));
@@ -292,9 +338,7 @@ private:
     // but never closes, whichever way the parser takes it.
     bool uncertain() const
     {
-        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) {
-                   return e.name == "svg" || e.name == "math" || e.name == "select" || e.name == "template";
-               });
+        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.otherRules; });
     }
 
     // The end of a script's text: "<!--" hides a "<script" whose "</script>" ends nothing.
@@ -345,14 +389,16 @@ private:
     size_t findOpen(const std::string& name) const
     {
         const bool special = isSpecial(name);
+        const bool tableScope = isTablePart(name) || name == "table";
+        const bool li = name == "li", p = name == "p";
         for (size_t i = m_open.size(); i-- > 0;) {
-            const std::string& e = m_open[i].name;
+            const Entry& open = m_open[i];
+            const std::string& e = open.name;
             if (e == name) return i;
-            if (!special && isSpecial(e)) return kNone;
-            if (isTablePart(name) || name == "table") {
-                if (e == "table" || e == "html" || e == "template") return kNone;
-            } else if (isScopeBoundary(e) || (name == "li" && (e == "ol" || e == "ul")) ||
-                       (name == "p" && e == "button")) {
+            if (!special && open.special) return kNone;
+            if (tableScope) {
+                if (open.table || e == "html" || e == "template") return kNone;
+            } else if (open.boundary || (li && (e == "ol" || e == "ul")) || (p && e == "button")) {
                 return kNone;
             }
         }
@@ -382,7 +428,7 @@ private:
         for (size_t i = m_open.size(); i-- > 0;) {
             if (m_open[i].name == name) {
                 bool specialAbove = false;
-                for (size_t j = i + 1; j < m_open.size(); ++j) specialAbove = specialAbove || isSpecial(m_open[j].name);
+                for (size_t j = i + 1; j < m_open.size(); ++j) specialAbove = specialAbove || m_open[j].special;
                 if (!specialAbove) {
                     m_open[i].reopen = false;
                     popTo(i);
@@ -392,7 +438,7 @@ private:
                 }
                 return;
             }
-            if (isScopeBoundary(m_open[i].name)) break;
+            if (m_open[i].boundary) break;
         }
         // Not open: the parser forgets a waiting one.
         for (size_t i = m_reopen.size(); i-- > 0;) {
@@ -414,7 +460,7 @@ private:
                     popTo(i);
                     return;
                 }
-                if (isSpecial(e) && e != "address" && e != "div" && e != "p") return;
+                if (m_open[i].special && e != "address" && e != "div" && e != "p") return;
             }
         };
         if (name == "li")
@@ -435,7 +481,7 @@ private:
                    name == "tfoot") {
             // Back to the row (cells), the table body (rows) or the table (bodies); outside a
             // table the parser ignores them.
-            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.name == "table"; })) return;
+            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.table; })) return;
             for (size_t i = m_open.size(); i-- > 0;) {
                 const std::string& e = m_open[i].name;
                 const bool stop = e == "table" || e == "template" || e == "html" ||
@@ -496,6 +542,14 @@ private:
         m_reopen.resize(first);
     }
 
+    // One more element; false once the page holds as many as it may, and it is cut there.
+    bool countElement()
+    {
+        if (m_bounded && m_elements >= kMaxElements) m_cut = m_stop = true;
+        ++m_elements;
+        return !m_stop;
+    }
+
     static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
     static std::string lower(std::string_view s)
@@ -516,10 +570,61 @@ private:
     std::unordered_map<std::string, size_t> m_droppedTags;
     bool m_frameset = false;
     std::string m_maybeRawUntil;  // end tags wait for this one's
+    bool m_bounded;               // by elements, text and style as well as by depth
+    size_t m_elements = 0;
+    size_t m_markup = 0;
+    size_t m_text = 0;
+    size_t m_styleText = 0;
+    bool m_cut = false;   // something of the page is left out
+    bool m_stop = false;  // and nothing after this point is read
 };
 
 }  // namespace
 
-std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth).Run(); }
+std::string LimitStyleSheet(std::string_view css, bool& cut)
+{
+    std::string out;
+    size_t copied = 0;     // of css, up to here in out
+    size_t selectors = 0;  // where the text before the next block starts
+    for (size_t i = 0; i < css.size(); ++i) {
+        const char c = css[i];
+        if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const size_t end = css.find("*/", i + 2);
+            i = end == std::string_view::npos ? css.size() : end + 1;
+        } else if (c == '"' || c == '\'') {
+            const size_t end = css.find(c, i + 1);
+            i = end == std::string_view::npos ? css.size() : end;
+        } else if (c == '}' || c == ';') {
+            selectors = i + 1;
+        } else if (c == '{') {
+            if (i - selectors > kMaxSelectorText) {
+                // The rule goes, its block with it.
+                size_t depth = 0, end = i;
+                for (; end < css.size(); ++end) {
+                    if (css[end] == '{') ++depth;
+                    if (css[end] == '}' && --depth == 0) break;
+                }
+                out.append(css.substr(copied, selectors - copied));
+                copied = std::min(end + 1, css.size());
+                i = copied - 1;
+                cut = true;
+            }
+            selectors = i + 1;
+        }
+    }
+    if (copied == 0) return std::string(css);
+    out.append(css.substr(copied));
+    return out;
+}
+
+std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth, false).Run(); }
+
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth)
+{
+    Limiter limiter(html, maxDepth, true);
+    std::string out = limiter.Run();
+    cut = limiter.Cut();
+    return out;
+}
 
 }  // namespace pvhtml

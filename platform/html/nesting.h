@@ -21,9 +21,32 @@ constexpr size_t kMaxNesting = 256;
 // with a power of their nesting. Four tables nested in one another take eight.
 constexpr size_t kMaxContentSizedNesting = 8;
 
+// Elements, bytes of text and bytes of style sheet text a page may hold. The engine makes an
+// element of every word and keeps hundreds of bytes for each: past these a page is cut, and
+// what comes after the bound is not shown. Plenty for any page a person writes.
+constexpr size_t kMaxElements = 3000;
+constexpr size_t kMaxText = 64u << 10;
+constexpr size_t kMaxStyleText = 1u << 20;
+// Pieces of markup (start and end tags, comments, those dropped for their depth too) read
+// before a page is cut: each costs a look at the open elements.
+constexpr size_t kMaxMarkup = 1u << 16;
+
+// A rule's selectors as long as a person writes them, and then some: the engine parses a
+// selector by copying what is left of it at every part, so a selector of a hundred thousand
+// parts took gigabytes.
+constexpr size_t kMaxSelectorText = 4096;
+
+// A style sheet without the rules whose selectors are longer than kMaxSelectorText (`cut` then
+// says so); a sheet without such rules comes back unchanged.
+std::string LimitStyleSheet(std::string_view css, bool& cut);
+
 // The page with the tags that would open elements deeper than maxDepth removed, and the end
 // tags that belonged to them. A page that stays within the limit comes back unchanged. Time
 // and memory are proportional to the page's size.
 std::string LimitNesting(std::string_view html, size_t maxDepth = kMaxNesting);
+
+// The same, and cut after kMaxElements elements or kMaxText bytes of text, without the style
+// elements past kMaxStyleText; `cut` says whether anything was left out.
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth = kMaxNesting);
 
 }  // namespace pvhtml

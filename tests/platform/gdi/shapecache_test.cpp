@@ -76,3 +76,42 @@ TEST_F(ShapeCacheDrawing, TextDrawsTheSameAfterItsStringsWereDropped)
     }
     dc.SelectObject(old);
 }
+
+// Faces stay for the process and each keeps its shaped strings: pages of thousands of sizes and
+// words made both grow without end. The faces and the strings of all of them are bounded; a
+// font past the faces' bound gets the nearest face of its style, and text still draws.
+TEST_F(ShapeCacheDrawing, FacesAndTheirStringsAreBoundedForTheProcess)
+{
+    LOGFONT lf{};
+    std::strcpy(lf.lfFaceName, "Arial");
+    for (int size = 1; size <= int(pvgdi::kMaxFaces) + 100; ++size) {
+        lf.lfHeight = -size;
+        lf.lfWeight = size % 2 ? FW_BOLD : FW_NORMAL;
+        pvgdi::FontFace* face = pvgdi::RealizeFont(lf, 1.0);
+        ASSERT_NE(face, nullptr);
+        if (size % 50 == 0) face->Shape("word " + std::to_string(size), false);
+    }
+    EXPECT_LE(pvgdi::FacesRealized(), pvgdi::kMaxFaces);
+    lf.lfHeight = -4000;
+    lf.lfWeight = FW_BOLD;
+    const pvgdi::FontFace* nearest = pvgdi::RealizeFont(lf, 1.0);
+    EXPECT_EQ(nearest->weight, FW_BOLD);
+    EXPECT_GT(nearest->em, 100);
+
+    for (int size = 10; size < 18; ++size) {
+        lf.lfHeight = -size;
+        pvgdi::FontFace* face = pvgdi::RealizeFont(lf, 1.0);
+        for (size_t i = 0; i < ShapeCache::kCapacity; ++i) face->Shape("w" + std::to_string(i), false);
+        EXPECT_LE(ShapeCache::Total(), pvgdi::kMaxShapedStrings);
+    }
+    CFont font;
+    lf.lfHeight = -13;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CFont* old = dc.SelectObject(&font);
+    dc.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+    dc.TextOut(2, 2, "Still drawn");
+    dc.SelectObject(old);
+    bool ink = false;
+    for (COLORREF c : Snapshot()) ink = ink || c != RGB(255, 255, 255);
+    EXPECT_TRUE(ink);
+}

@@ -109,3 +109,62 @@ TEST(Nesting, DeepPageLaysOutAndDraws)
         EXPECT_TRUE(canvas.any(CRect(0, 0, 200, 100), reddish));
     }
 }
+
+// A page is cut after its elements or its text run out, at a character's start, and loses a
+// style element past its style allowance without losing what comes after it.
+TEST(Nesting, PagesAreCutAtTheirBounds)
+{
+    bool cut = true;
+    EXPECT_EQ(pvhtml::LimitPage("<p>small</p>", cut), "<p>small</p>");
+    EXPECT_FALSE(cut);
+
+    const std::string many = repeat("<b>x</b>", int(pvhtml::kMaxElements) + 10);
+    std::string limited = pvhtml::LimitPage(many, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, repeat("<b>x</b>", int(pvhtml::kMaxElements)));
+
+    const std::string text = "<p>" + repeat("\xC3\xA9", int(pvhtml::kMaxText)) + "</p><b>after</b>";
+    limited = pvhtml::LimitPage(text, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, "<p>" + repeat("\xC3\xA9", int(pvhtml::kMaxText / 2)));
+
+    // Start tags dropped for their depth, end tags and the text after <plaintext> count too.
+    for (const std::string& flood :
+         {repeat("<div>", 70000), repeat("</p>", 70000), "<plaintext>" + std::string(pvhtml::kMaxText + 10, 'x')}) {
+        limited = pvhtml::LimitPage(flood, cut);
+        EXPECT_TRUE(cut);
+        EXPECT_LT(limited.size(), pvhtml::kMaxText + 6 * pvhtml::kMaxMarkup);
+    }
+
+    const std::string style = "<style>" + std::string(pvhtml::kMaxStyleText + 1, ' ') + "</style><p>after</p>";
+    limited = pvhtml::LimitPage(style, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited, "<style></style><p>after</p>");
+}
+
+// The rules whose selectors no person writes go, block and all; the rest of the sheet stays.
+TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
+{
+    const std::string longSelector = repeat("div>", 5000) + "div";
+    struct Case {
+        std::string css, expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"b {color:red} p, i > b {x:y}", "b {color:red} p, i > b {x:y}", false},
+        {"b{color:red}" + longSelector + "{color:blue}i{color:red}", "b{color:red}i{color:red}", true},
+        {"@media screen{" + longSelector + "{a:b}}b{c:d}", "@media screen{}b{c:d}", true},
+        {"/* { */ b {content:\"{\"} " + longSelector + "{a:b{c}}", "/* { */ b {content:\"{\"}", true},
+        {longSelector, longSelector, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css.substr(0, 60));
+        bool cut = false;
+        EXPECT_EQ(pvhtml::LimitStyleSheet(c.css, cut), c.expected);
+        EXPECT_EQ(cut, c.cut);
+    }
+    bool cut = false;
+    EXPECT_EQ(pvhtml::LimitPage("<style>" + longSelector + "{a:b}p{c:d}</style><p>x</p>", cut),
+              "<style>p{c:d}</style><p>x</p>");
+    EXPECT_TRUE(cut);
+}

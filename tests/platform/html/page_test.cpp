@@ -368,3 +368,158 @@ TEST(Addresses, ResolveAndFilePaths)
     EXPECT_EQ(pvhtml::SchemeOf("C:\\x"), "");
     EXPECT_EQ(pvhtml::SchemeOf("MailTo:a@b"), "mailto");
 }
+
+namespace {
+
+constexpr const char* kCutNote = "part of it is left out";
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+std::string Repeated(int n, const std::function<std::string(int)>& piece)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece(i);
+    return out;
+}
+
+}  // namespace
+
+// A sheet that imports itself, under whatever name of its file, or through another sheet,
+// recursed until the stack ran out. Each sheet reaches a page once, a sheet that cannot be read
+// is skipped, and the rules of all of them apply.
+TEST_F(PageTest, StyleSheetsThatImportThemselvesLoadOnce)
+{
+    scratch.write("site.css", "@import url(site.css); b {color:red}");
+    scratch.write("Data/details.css", "@import url(" + scratch.path("Data/details.css") + "); b {color:red}");
+    scratch.write("dot.css", "@import url(./DOT.CSS);\n@import url(\"dot.css\"); b {color:red}");
+    scratch.write("a.css", "@import url(b.css); b {color:red}");
+    scratch.write("b.css", "@import url(a.css); @import url(missing.css); @import url(folder.css); i {color:red}");
+    std::filesystem::create_directories(scratch.path("folder.css"));
+    for (const char* sheet : {"site.css", "Data/details.css", "dot.css", "a.css"}) {
+        SCOPED_TRACE(sheet);
+        const std::string html = std::string("<link rel=stylesheet href=\"") + sheet +
+                                 "\"><b><font size=7>MMMM</font></b><p><i><font size=7>MMMM</font></i>";
+        Canvas canvas(400, 300);
+        canvas.draw(html, scratch.path("page.htm"));
+        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 80), reddish));
+        if (std::string(sheet) == "a.css") {
+            EXPECT_TRUE(canvas.any(CRect(0, 80, 400, 300), reddish));
+        }
+    }
+
+    // A chain of more sheets than a page may have: the page loads, and says it was cut.
+    for (int i = 0; i < 100; ++i)
+        scratch.write("chain" + std::to_string(i) + ".css", "@import url(chain" + std::to_string(i + 1) + ".css);");
+    pvhtml::Page page;
+    page.Load("<link rel=stylesheet href=chain0.css><p>text</p>", scratch.path("page.htm"));
+    page.Layout(400, 300);
+    EXPECT_TRUE(page.Cut());
+    EXPECT_NE(page.Text().find("text"), std::string::npos);
+}
+
+// Small pages that cost seconds or gigabytes: what reaches the layout engine is bounded, the
+// page shows what comes before the bound, and a page cut at one says so once at its end.
+TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+        const char* shown;  // text that must still show
+    };
+    const std::string divs5000 = Repeated(5000, [](int) { return "<div>x</div>"; });
+    const Case cases[] = {
+        {"alternating floats",
+         Repeated(2000,
+                  [](int i) {
+                      return std::string("<div style=\"float:") + (i % 2 ? "right" : "left") +
+                             ";width:" + std::to_string(10 + i % 7) + "px\">f" + std::to_string(i) + "</div>";
+                  }),
+         "f1999"},
+        {"a selector of 2000 :not() over 5000 divs",
+         "<style>div" + Repeated(2000, [](int i) { return ":not(.c" + std::to_string(i) + ")"; }) +
+             "{color:red}</style><p>first</p>" + divs5000,
+         "first"},
+        {":not() nested 2000 deep",
+         "<style>div" + Repeated(2000, [](int) { return ":not("; }) + ".a" + std::string(2000, ')') +
+             "{color:red}</style><p>first</p>" + divs5000,
+         "first"},
+        {"a selector of 100,000 parts",
+         "<style>div" + Repeated(100000, [](int i) { return std::string(i % 2 ? ">" : " ") + "div"; }) +
+             "{color:red}</style><p>first</p>",
+         "first"},
+        {"the same selector in a style element where the tags are read by other rules",
+         "<svg><style>div" + Repeated(2000, [](int i) { return ":not(.c" + std::to_string(i) + ")"; }) +
+             "{color:red}</style></svg><p>first</p>" + Repeated(2900, [](int) { return "<div>x</div>"; }),
+         "first"},
+        {"positioned boxes",
+         Repeated(1000,
+                  [](int i) {
+                      return "<div style=\"position:absolute;left:" + std::to_string(i % 300) +
+                             "px;top:" + std::to_string(i % 200) + "px\">p" + std::to_string(i) + "</div>";
+                  }),
+         "p999"},
+        {"50,000 elements", Repeated(50000, [](int) { return "<span>w</span>"; }), "w"},
+        {"2 MB of words", Repeated(300000, [](int i) { return "word" + std::to_string(i % 10) + " "; }), "word0"},
+        {"a 2 MB style element, then text",
+         "<style>" + Repeated(200000, [](int) { return ".a b{}\n"; }) + "</style><p>after the style</p>",
+         "after the style"},
+        {"a row of more cells than a table holds",
+         "<table>" + Repeated(300, [](int) { return "<tr><td>r</td></tr>"; }) + "<tr>" +
+             Repeated(1200, [](int) { return "<td>c</td>"; }) + "</tr></table>",
+         "r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pvhtml::Page page;
+        page.Load(c.html, "/data/home.htm");
+        page.Layout(400, 300);
+        Canvas canvas(400, 300);
+        page.Draw(&canvas.dc, 0, 0, CRect(0, 0, 400, 300));
+        EXPECT_TRUE(page.Cut());
+        const std::string text = page.Text();
+        EXPECT_EQ(Occurrences(text, kCutNote), 1u);
+        EXPECT_NE(text.find(c.shown), std::string::npos);
+        EXPECT_LT(text.size(), pvhtml::kMaxText + 100);
+    }
+
+    // An ordinary page is shown whole and says nothing.
+    pvhtml::Page page;
+    page.Load("<style>p:not(.x) b {color:red}</style><table><tr><td colspan=2 rowspan=2>a</td><td>b</td></tr>"
+              "<tr><td>c</td></tr></table><p><b>end</b></p><div style=\"float:left\">f</div>",
+              "/data/home.htm");
+    page.Layout(400, 300);
+    EXPECT_FALSE(page.Cut());
+    EXPECT_EQ(page.Text().find(kCutNote), std::string::npos);
+    EXPECT_NE(page.Text().find("end"), std::string::npos);
+}
+
+// A cell that spans 2^31 columns made the engine fill a grid row of that many slots (16 GB); a
+// span past what the table can hold is held to it, as is a row span past the table's rows.
+TEST_F(PageTest, TableSpansAreHeldToWhatTheTableCanHold)
+{
+    const char* tiny = "<html><body><table><tr><td colspan=2147483647>x</td></tr></table></body></html>";
+    for (const std::string& html :
+         {std::string(tiny), std::string("<table><tr><td rowspan=2147483647 colspan=99999999>x</td></tr></table>"),
+          std::string("<div style=\"display:table\"><div style=\"display:table-cell\" colspan=2147483647>x</div>"
+                      "</div>")}) {
+        SCOPED_TRACE(html);
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        page.Layout(400, 300);
+        EXPECT_NE(page.Text().find('x'), std::string::npos);
+    }
+
+    // Each column spanned costs its spacing: 5000 columns would make the table 50,000 px wide.
+    pvhtml::Page page;
+    page.Load("<body leftmargin=0><table cellspacing=10><tr><td colspan=5000>x</td></tr><tr><td>y</td></tr>"
+              "</table>",
+              "/data/home.htm");
+    page.Layout(400, 300);
+    EXPECT_LE(page.Width(), 1001 * 10 + 100);
+    EXPECT_NE(page.Text().find('y'), std::string::npos);
+}
