@@ -366,6 +366,21 @@ BENCHMARK(BM_FindNowSets)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The three queries the End benches walk: the whole directory (0), a Section most people share
+// (1), and that Section with an Activity (2), each in the viewer's own sort.
+CString KeyBenchQuery(CViewerDoc* doc, const CString& sort, int64_t kind)
+{
+    if (kind == 0) return ShowAllQuery(sort);
+    SearchFirstSection();
+    if (kind > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
+    CString select, from, where;
+    CKeyRangeSearch search;
+    search.m_pDatabase = &doc->m_database;
+    search.m_pCipher = doc->GetCipher();
+    BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
+    return select + from + where;
+}
+
 // Ctrl+End from a first screen, and Ctrl+Home back: on the whole directory (0), on a Section most
 // people share (1) and on that Section with an Activity (2), each sorted by the viewer's own sort,
 // against raw SQLCipher running the statements the viewer ran for it (caught by the statement log)
@@ -380,17 +395,7 @@ void BM_CtrlEnd(benchmark::State& state)
     CViewerDoc* doc = view->GetViewerDoc();
     CString sort;
     doc->GetDefaultSort(sort);
-    CString statement = ShowAllQuery(sort);
-    if (state.range(1) > 0) {
-        SearchFirstSection();
-        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
-        CString select, from, where;
-        CKeyRangeSearch search;
-        search.m_pDatabase = &doc->m_database;
-        search.m_pCipher = doc->GetCipher();
-        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
-        statement = select + from + where;
-    }
+    const CString statement = KeyBenchQuery(doc, sort, state.range(1));
     double end = 0, endCpu = 0, home = 0, rawEnd = 0, rawCpu = 0;
     long rows = 0;
     for (auto _ : state) {
@@ -438,17 +443,7 @@ void BM_EndOnDetails(benchmark::State& state)
     CViewerDoc* doc = view->GetViewerDoc();
     CString sort;
     doc->GetDefaultSort(sort);
-    CString statement = ShowAllQuery(sort);
-    if (state.range(1) > 0) {
-        SearchFirstSection();
-        if (state.range(1) > 1) Criterion("Activity", "activities", "Activity", "Chess Club");
-        CString select, from, where;
-        CKeyRangeSearch search;
-        search.m_pDatabase = &doc->m_database;
-        search.m_pCipher = doc->GetCipher();
-        BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where);
-        statement = select + from + where;
-    }
+    const CString statement = KeyBenchQuery(doc, sort, state.range(1));
     double end = 0, endCpu = 0, home = 0, homeCpu = 0, rawEnd = 0, rawCpu = 0;
     long rows = 0, key = 0;
     for (auto _ : state) {
