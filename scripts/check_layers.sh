@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_layers.sh — fails when a folder includes one that ARCHITECTURE.md's layer table says it may
-# not use. Link dependencies are public chains and a header-only use never fails to link, so the
-# includes themselves are what is checked. Keep the table below and the page's table the same.
+# not use, or when code outside platform/ includes an outside library's header (the seam). Link
+# dependencies are public chains and a header-only use never fails to link, so the includes
+# themselves are what is checked. Keep the table below and the page's table the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,10 @@ allowed_for() {
   done <<<"$rules"
 }
 
+# Outside libraries, by the first part of their headers' names: Cairo, Pango and GLib, SDL2, Xlib
+# and its extensions, SQLite/SQLCipher, litehtml, ICU, OpenSSL.
+outside='cairo|pango|glib|gobject|SDL|X11/|sqlite3|sqlcipher|litehtml|unicode/|openssl/'
+
 bad=0
 checked=0
 roots=(app grid launcher platform tools resources)
@@ -57,10 +62,19 @@ while IFS= read -r file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+/[^"]+"' "$file" |
              sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1:\2/' || true)
-done < <(git ls-files -- "${roots[@]/%//*.cpp}" "${roots[@]/%//*.h}" "${roots[@]/%//*.c}")
+  # The outside libraries' own headers belong to platform/ alone.
+  if [ "$layer" != platform ]; then
+    while IFS=: read -r line target; do
+      checked=$((checked + 1))
+      echo "$file:$line: only platform/ may include <$target>"
+      bad=$((bad + 1))
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<('"$outside"')' "$file" |
+               sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]+<([^>]+)>.*/\1:\2/' || true)
+  fi
+done < <(git ls-files --cached --others --exclude-standard -- "${roots[@]/%//*.cpp}" "${roots[@]/%//*.h}" "${roots[@]/%//*.c}")
 
 if [ $bad -gt 0 ]; then
-  echo "layers: $bad include(s) break the layer table in ARCHITECTURE.md"
+  echo "layers: $bad include(s) break the layer table or the seam in ARCHITECTURE.md"
   exit 1
 fi
-echo "layers: $checked includes follow the layer table"
+echo "layers: $checked includes follow the layer table and the seam"
