@@ -143,7 +143,7 @@ TEST_F(ListsClose, ALongOutlineIsStoredInOneReadOfTheTable)
     int updates = 0;
     for (const PvStatementRun& run : runs) updates += ::strncasecmp(run.sql.c_str(), "UPDATE", 6) == 0;
     EXPECT_TRUE(log.entries().empty());
-    EXPECT_EQ(updates, 2);  // every row cleared, then the shown ones set
+    EXPECT_EQ(updates, 2);  // the marks that went, then those that came
     const std::map<std::string, long> want = {{"Favorites", 0}, {"Open", 1},  {"ONeil", 1},
                                               {"Shut", 0},      {"Inner", 0}, {"Deep", 0}};
     EXPECT_EQ(expanded(), want);
