@@ -1,5 +1,6 @@
 #include "app/FrameClose.h"
 #include "app/DirectoryFault.h"
+#include "app/AppTable.h"
 
 #include "app/NotesRecordset.h"
 #include "app/TreeRecordset.h"
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 HTREEITEM CTreeCtrlVisibleOutline::GetFirstVisibleItem() { return m_tree.GetFirstVisibleItem(); }
 
@@ -35,15 +38,72 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
     return bStored;
 }
 
+namespace {
+
+// A list of quoted text literals for an IN clause.
+std::string QuotedList(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts) {
+        out += out.empty() ? "'" : ", '";
+        for (char c : t) {
+            if (c == '\'') out += '\'';
+            out += c;
+        }
+        out += '\'';
+    }
+    return out;
+}
+
+}  // namespace
+
 BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleOutline& outline)
 {
-    HTREEITEM hItem = outline.GetFirstVisibleItem();
-    // One transaction: one write to the disk for the whole outline, and a failure leaves the
-    // state of the last close as it was.
+    // Only the rows whose state changes are written: the texts marked now are read, compared
+    // with the shown ones, and the differences stored. Clearing every row and setting the shown
+    // ones again rewrote the whole table and matched every row case-blind against every shown
+    // text, at each close.
+    std::unordered_set<std::string> shown;
+    std::vector<std::string> shownOrder;
+    for (HTREEITEM hItem = outline.GetFirstVisibleItem(); hItem; hItem = outline.GetNextVisibleItem(hItem)) {
+        std::string text = outline.GetItemText(hItem).GetString();
+        if (shown.insert(text).second) shownOrder.push_back(std::move(text));
+    }
+    // One transaction: a failure leaves the state of the last close as it was.
     std::optional<PvDaoTransaction> trans;
+    std::unordered_set<std::string> marked;
+    std::vector<std::string> toClear, toSet;
+    bool clearNullText = false;
     try {
         trans.emplace(db.m_pWorkspace);
-        db.Execute("Update Tree set Expanded = 0", dbFailOnError);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, "Select Text from Tree Where Expanded <> 0", dbForwardOnly);
+        COleVariant value;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            rs.GetFieldValue(0, value);
+            if (value.vt == VT_NULL) {
+                clearNullText = true;
+                continue;
+            }
+            std::string text = VariantText(value).GetString();
+            if (!shown.count(text) && marked.find(text) == marked.end()) toClear.push_back(text);
+            marked.insert(std::move(text));
+        }
+        rs.Close();
+        for (const std::string& t : shownOrder)
+            if (!marked.count(t)) toSet.push_back(t);
+        // The rows to clear are picked by their exact text, or a shown row whose text differs
+        // from a cleared one only by case would go with it; a row whose text is shown in other
+        // letter case stays marked, as texts compare case-blind.
+        if (!toClear.empty() || clearNullText) {
+            std::string which = clearNullText ? "Text Is Null" : "";
+            if (!toClear.empty())
+                which +=
+                    (which.empty() ? "" : " Or ") + std::string("Text Collate Binary In (") + QuotedList(toClear) + ")";
+            std::string sql = "Update Tree set Expanded = 0 Where Expanded <> 0 And (" + which + ")";
+            if (!toSet.empty()) sql += " And Text Not In (" + QuotedList(toSet) + ")";
+            db.Execute(sql.c_str(), dbFailOnError);
+        }
     } catch (const CDaoException& e) {
         trans.reset();
         CustomFaultBox("Error editing in the Tree table! This program was unable to Open Tree table in the custom "
@@ -52,19 +112,10 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
         return FALSE;
     }
     try {
-        // One statement for every shown text: the engine reads the table once, looking each
-        // row's text up among the shown ones. A statement per text, or per a few hundred, reads
-        // the whole table each time, which grows with the square of the outline.
-        std::string texts;
-        for (; hItem; hItem = outline.GetNextVisibleItem(hItem)) {
-            CString text = outline.GetItemText(hItem);
-            text.Replace("'", "''");
-            texts += texts.empty() ? "'" : ", '";
-            texts += text.GetString();
-            texts += '\'';
-        }
-        if (!texts.empty())
-            db.Execute(("Update Tree set Expanded = 1 Where Text In (" + texts + ")").c_str(), dbFailOnError);
+        if (!toSet.empty())
+            db.Execute(
+                ("Update Tree set Expanded = 1 Where Expanded = 0 And Text In (" + QuotedList(toSet) + ")").c_str(),
+                dbFailOnError);
         trans->Commit();
     } catch (const CDaoException& e) {
         trans.reset();

@@ -143,10 +143,57 @@ TEST_F(ListsClose, ALongOutlineIsStoredInOneReadOfTheTable)
     int updates = 0;
     for (const PvStatementRun& run : runs) updates += ::strncasecmp(run.sql.c_str(), "UPDATE", 6) == 0;
     EXPECT_TRUE(log.entries().empty());
-    EXPECT_EQ(updates, 2);  // every row cleared, then the shown ones set
+    EXPECT_EQ(updates, 2);  // the marks that went, then those that came
     const std::map<std::string, long> want = {{"Favorites", 0}, {"Open", 1},  {"ONeil", 1},
                                               {"Shut", 0},      {"Inner", 0}, {"Deep", 0}};
     EXPECT_EQ(expanded(), want);
+}
+
+// A close writes what changed since the last one: nothing when the outline shows what it showed,
+// else the statements name only the texts that changed.
+TEST_F(ListsClose, ACloseWritesOnlyWhatChanged)
+{
+    const auto updates = [](const std::vector<PvStatementRun>& runs) {
+        std::vector<std::string> out;
+        for (const PvStatementRun& run : runs)
+            if (::strncasecmp(run.sql.c_str(), "UPDATE", 6) == 0) out.push_back(run.sql);
+        return out;
+    };
+    {
+        // A row without a text, and one whose text differs from O'Neil's only by case.
+        CDaoDatabase db;
+        db.Open(m_path.c_str());
+        db.Execute(
+            "INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Expanded]) VALUES ('None', 7, 'Open', NULL, 1)");
+        db.Execute("INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Expanded]) VALUES ('Loud', 8, 'Open', "
+                   "'O''NEIL', 1)");
+        db.Close();
+    }
+    LongOutline first({"Favorites", "Open Folder", "O'Neil", "Shut Folder", "O'NEIL"});
+    MsgBoxLog log;
+    ASSERT_TRUE(StoreOutlineState(m_path.c_str(), first));
+    EXPECT_EQ(expanded()["None"], 0);
+    std::vector<PvStatementRun> runs;
+    PvSetStatementLog(&runs);
+    LongOutline again({"Favorites", "Open Folder", "O'Neil", "Shut Folder", "O'NEIL"});
+    EXPECT_TRUE(StoreOutlineState(m_path.c_str(), again));
+    EXPECT_EQ(updates(runs), std::vector<std::string>{});
+    runs.clear();
+    // "Open Folder" shown in other letter case stays marked; O'Neil hides while O'NEIL stays,
+    // Inner shows.
+    LongOutline changed({"Favorites", "OPEN FOLDER", "Shut Folder", "Inner", "O'NEIL"});
+    EXPECT_TRUE(StoreOutlineState(m_path.c_str(), changed));
+    PvSetStatementLog(nullptr);
+    for (const std::string& sql : updates(runs)) {
+        EXPECT_EQ(sql.find("'Favorites'"), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("'Shut Folder'"), std::string::npos) << sql;
+    }
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(expanded()["Loud"], 1);
+    EXPECT_EQ(expanded()["Inner"], 1);
+    EXPECT_EQ(expanded()["Favorites"], 1);
+    EXPECT_EQ(expanded()["Open"], 1);
+    EXPECT_EQ(expanded()["Deep"], 0);
 }
 
 TEST_F(ListsClose, UnchangeableDatabaseIsReportedOnce)
