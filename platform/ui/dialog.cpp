@@ -466,6 +466,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SETFOCUS()
+    ON_WM_ACTIVATE()
     ON_MESSAGE(DM_GETDEFID, OnGetDefID)
     ON_MESSAGE(DM_SETDEFID, OnSetDefID)
     ON_MESSAGE(WM_NEXTDLGCTL, OnNextDlgCtl)
@@ -708,11 +709,28 @@ LRESULT CDialog::OnNextDlgCtl(WPARAM wParam, LPARAM lParam)
 
 void CDialog::OnSetFocus(CWnd*)
 {
-    // The dialog passes the focus to the control that had it, or to the first tab stop; an edit
-    // gets it with its text selected, so that typing replaces what the dialog proposed.
+    // Coming back to the dialog gives the focus back to the control that had it, with its caret
+    // and selection untouched: selecting it all there would let the next key replace what the
+    // user typed.
+    if (HWND left = m_hWndFocusLeft;
+        left && ::IsWindow(left) && ::IsChild(m_hWnd, left) && ::IsWindowVisible(left) && ::IsWindowEnabled(left)) {
+        ::SetFocus(left);
+        return;
+    }
+    // Otherwise the control that took keys last, or the first tab stop; an edit gets it with its
+    // text selected, so that typing replaces what the dialog proposed.
     HWND h = m_hWndFocusSaved;
     if (!h || !::IsWindow(h) || !::IsChild(m_hWnd, h)) h = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
     setFocusTo(m_hWnd, h);
+}
+
+void CDialog::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    if (nState == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        m_hWndFocusLeft = focus && ::IsChild(m_hWnd, focus) ? focus : nullptr;
+    }
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
 }
 
 LRESULT CDialog::OnInitDialogMsg(WPARAM, LPARAM) { return OnInitDialog(); }

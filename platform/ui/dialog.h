@@ -98,6 +98,7 @@ protected:
     afx_msg LRESULT OnSetDefID(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNextDlgCtl(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnOKCmd();
     afx_msg void OnCancelCmd();
     DECLARE_MESSAGE_MAP()
@@ -109,6 +110,7 @@ protected:
     BOOL m_bModal = FALSE;
     UINT m_nDefID = IDOK;
     HWND m_hWndFocusSaved = nullptr;
+    HWND m_hWndFocusLeft = nullptr;  // where the focus was when the dialog last stopped being active
     HFONT m_hFont = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/dcguard.h"
 #include "platform/sys/system.h"
+#include "platform/win/pvwin.h"
 #include "platform/base/utf8.h"
 
 #include <algorithm>
@@ -1105,33 +1106,26 @@ void PvMenuBarOpen(HWND hFrame, int nIndex, BOOL bKeyboard)
 
 BOOL PvMenuBarPreTranslate(HWND hFrame, MSG* pMsg)
 {
-    static bool altAlone = false;
     HWND bar = GetDlgItem(hFrame, AFX_IDW_MENUBAR);
     HMENU menu = GetMenu(hFrame);
     if (!bar || !menu || !IsWindowVisible(bar) || g_tracker || !IsWindowEnabled(hFrame)) return FALSE;
+    // Keys typed in another window reach this filter too; only the active frame's bar takes them.
+    if (GetActiveWindow() != hFrame) return FALSE;
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
-        if (pMsg->wParam == VK_MENU) {
-            altAlone = !(HIWORD(pMsg->lParam) & 0x4000);  // not a repeat
-            return FALSE;
-        }
-        altAlone = false;
         if (pMsg->wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)) {
             trackBar(bar, 0, true);
             return TRUE;
         }
         return FALSE;
-    case WM_KEYDOWN: altAlone = false; return FALSE;
     case WM_SYSKEYUP:
     case WM_KEYUP:
-        if (pMsg->wParam == VK_MENU && altAlone) {
-            altAlone = false;
+        if (pMsg->wParam == VK_MENU && PvAltReleasedAlone()) {
             trackBar(bar, -1, true);
             return TRUE;
         }
         return FALSE;
     case WM_SYSCHAR: {
-        altAlone = false;
         int i = mnemonicIndex(menu, UINT(pMsg->wParam));
         if (i < 0) return FALSE;
         trackBar(bar, i, true);

@@ -213,7 +213,10 @@ void cookKey(const Raw& r)
     if (r.kind == RawKind::Char) {
         HWND target = in.focus;
         if (!target) return;
-        bool alt = in.asyncKeys[VK_MENU] & 0x80;
+        // With Alt alone held, TranslateMessage makes the WM_SYSCHAR from the key itself; the
+        // text a back end reports for that same key would act on the press a second time.
+        bool alt = in.asyncKeys[VK_MENU] & 0x80, ctrl = in.asyncKeys[VK_CONTROL] & 0x80;
+        if (alt && !ctrl && in.nativeText) return;
         PostInput(MSG{target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
         return;
     }
@@ -289,8 +292,46 @@ void ResetInput()
     in.nativeText = native;
 }
 
+// Alt let go with nothing else pressed since its press enters a menu bar. Any key or button
+// between cancels that, whichever window it went to: a pop-up taking Alt+N leaves no Alt for
+// the frame behind it to act on.
+static bool isButtonDown(UINT msg)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
+    }
+}
+
+static void trackAltAlone(InputState& in, const MSG& m)
+{
+    const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+    if (keyUp && m.wParam == VK_MENU) {
+        in.altUpAlone = in.altAlone;
+        in.altAlone = false;
+    } else if (keyDown && m.wParam == VK_MENU) {
+        in.altAlone = !(HIWORD(m.lParam) & 0x4000);  // a repeat is a key held, not a press alone
+        in.altUpAlone = false;
+    } else if (keyDown || isButtonDown(m.message)) {
+        in.altAlone = in.altUpAlone = false;
+    }
+}
+
 void SyncKeyState(const MSG& m)
 {
+    trackAltAlone(Input(), m);
     BYTE* k = Input().keys;
     switch (m.message) {
     case WM_KEYDOWN:
@@ -485,6 +526,8 @@ void PvInputKeyStroke(UINT vk, bool ctrl, bool shift, bool alt)
     if (shift) PvInputKey(VK_SHIFT, false);
     if (ctrl) PvInputKey(VK_CONTROL, false);
 }
+
+bool PvAltReleasedAlone() { return Input().altUpAlone; }
 
 // ---- Focus and activation ----
 HWND GetFocus() { return Input().focus; }

@@ -35,6 +35,9 @@ void PvInputText(const char* utf8);  // WM_CHAR per character (Unicode code poin
 void PvInputClick(int x, int y, int button = PV_BUTTON_LEFT, bool doubleClick = false);
 // Presses the modifiers, the key, releases them in reverse order.
 void PvInputKeyStroke(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+// While the Alt release last taken from the queue is handled: whether no other key or button
+// went down between its press and it, in any window (the release that enters a menu bar).
+bool PvAltReleasedAlone();
 
 // Runs one line of the PV_SCRIPT grammar now (key, char, click, move, drag, wheel, wait, screenshot,
 // quit); the input it gives is queued like the user's. False when the line is not understood.

@@ -164,6 +164,8 @@ struct InputState {
     POINT lastDownPt{};
     bool nativeText = false;     // the back end delivers typed text itself (no WM_CHAR from printable keys)
     HWND focusTarget = nullptr;  // a top-level window SetFocus activates on its way into one of its children
+    bool altAlone = false;       // Alt is down, and no other key or button has gone down since
+    bool altUpAlone = false;     // the Alt release last retrieved followed such a press
 };
 InputState& Input();
 // Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor

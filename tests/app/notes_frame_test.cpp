@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -561,6 +562,60 @@ TEST_F(NotesFrameTest, CommandsOpenTheRightPersonsWindow)
     COrganizeNotesDlg* dlg = notesOf(kFavoriteNoNote);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(text(dlg), "Notes for Sam Two");
+}
+
+// Leaving a notes window and coming back to it gives the keys back where they were: the next
+// key goes after what was typed, not over it. Back by Window > Add/View Notes and by Window >
+// Cascade once the frame was active again, and by a click on its caption while another notes
+// window is active.
+TEST_F(NotesFrameTest, ComingBackToANoteKeepsWhatWasTyped)
+{
+    const UINT kFrame = 0, kAnotherWindow = 1;
+    const struct Case {
+        const char* name;
+        UINT leave;
+        std::function<void(COrganizeNotesDlg*)> back;
+    } cases[] = {
+        {"Window > Add/View Notes", kFrame, [&](COrganizeNotesDlg*) { frame->SendMessage(WM_COMMAND, ID_ADD_NOTES); }},
+        {"Window > Cascade", kFrame, [&](COrganizeNotesDlg*) { frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE); }},
+        {"a click on its caption", kAnotherWindow,
+         [&](COrganizeNotesDlg* dlg) {
+             CRect rc;
+             dlg->GetWindowRect(&rc);
+             PvInputClick(rc.CenterPoint().x, rc.top + GetSystemMetrics(SM_CYFRAME) + 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->ShowRecordDetails(kFavoriteNoNote, FALSE);
+        frame->SendMessage(WM_COMMAND, ID_ADD_NOTES);
+        Pump();
+        COrganizeNotesDlg* dlg = notesOf(kFavoriteNoNote);
+        ASSERT_NE(dlg, nullptr);
+        PvInputText("my important note");
+        Pump();
+        ASSERT_EQ(text(&dlg->m_edit), "my important note");
+        if (c.leave == kFrame)
+            frame->SetActiveWindow();
+        else
+            ASSERT_NE(open(6), nullptr);
+        Pump();
+        ASSERT_NE(CWnd::GetActiveWindow(), dlg);
+        c.back(dlg);
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), &dlg->m_edit);
+        PvInputText("X");
+        Pump();
+        close(dlg);
+        EXPECT_EQ(rowsOf(kFavoriteNoNote).memo, "my important noteX");
+        if (COrganizeNotesDlg* other = notesOf(6)) close(other);
+        // The next round starts from no note.
+        CDaoDatabase db;
+        db.Open(GetCustomPath());
+        db.Execute(("DELETE FROM Annotations WHERE [_IKEY] = " + std::to_string(kFavoriteNoNote)).c_str());
+        db.Close();
+    }
+    EXPECT_TRUE(boxes.entries().empty());
 }
 
 // A note that cannot be stored keeps its window through Close All, and the pop-up that owns it,

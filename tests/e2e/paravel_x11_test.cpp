@@ -1132,6 +1132,24 @@ protected:
             all += "\"" + windowName(d, w) + "\" state " + std::to_string(wmState(d, w)) + "\n";
         return all;
     }
+    // A click on the middle of a window's caption (the viewer draws its own).
+    void clickCaption(Window w)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return;
+        clickIn(d, w, a.width / 2, 12);
+    }
+    // The titles of the viewer's windows in sight other than the frame, its menus and tips.
+    std::string dialogsShown()
+    {
+        std::string all;
+        for (Window w : viewerWindows(d, viewer)) {
+            XWindowAttributes a;
+            if (w != frame && XGetWindowAttributes(d, w, &a) && !a.override_redirect)
+                all += "\"" + windowName(d, w) + "\"\n";
+        }
+        return all;
+    }
     void shot(const std::string& name) { saveScreen(d, root / (std::string(GetParam()) + "-" + name + ".png")); }
     // Closes the viewer as a window manager does; it ends cleanly, with no X error.
     void closeViewer()
@@ -1311,6 +1329,14 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
                  key(d, XK_Escape);
                  key(d, XK_Escape);
              }},
+        // Its first item has the same letter: one Alt+D must not choose it too.
+        {.name = "Directory menu",
+         .open = [&] { key(d, XK_d, XK_Alt_L); },
+         .close =
+             [&] {
+                 key(d, XK_Escape);
+                 key(d, XK_Escape);
+             }},
         {.name = "context menu of the grid",
          .open = [&] { clickIn(d, frame, kGrid[0], kGrid[1], 3); },
          .close = [&] { key(d, XK_Escape); },
@@ -1331,6 +1357,8 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
             ASSERT_TRUE(waitUntil(shown, 20000));
         }
         shot(std::string(s.name).substr(0, 3) + "-open");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time for a second action to show
+        EXPECT_EQ(dialogsShown(), "");
         s.close();
         ASSERT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 20000));
         key(d, XK_F3);
@@ -1347,10 +1375,11 @@ TEST_P(X11Desktop, KeysReachTheFrameAfterTipsAndMenus)
     closeViewer();
 }
 
-// F2 shows the details pop-up as a normal window holding the keyboard; its notes window takes
-// typed text, stored when it closes; Window > Add/View Notes opens it again from the frame; the
-// frame taking the focus back minimises the windows of the record, and Window > Cascade shows
-// both again.
+// F2 shows the details pop-up as a normal window holding the keyboard; Alt+N, Alt let go after
+// the N, opens its notes window, which takes the keys typed next, stored when it closes; the
+// frame taking the focus back minimises the windows of the record, Window > Add/View Notes brings
+// the notes window back and Window > Cascade both. Coming back to the notes window (by the menu,
+// Cascade, a click on its caption) keeps what was typed in it.
 TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
 {
     ASSERT_NO_FATAL_FAILURE(startInDirectory());
@@ -1367,38 +1396,58 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
         << "focus 0x" << std::hex << inputFocus(d) << ", state " << wmState(d, viewerWindow(d, viewer, person));
     shot("popup");
 
-    const std::string notes = "Notes for " + person, typed = "typed under " + std::string(GetParam());
+    // Alt let go after the N: the keys typed next go to the notes window, none to the frame's menus.
+    const std::string notes = "Notes for " + person;
     key(d, XK_n, XK_Alt_L);
     ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000))
         << "focus 0x" << std::hex << inputFocus(d);
-    typeText(d, typed);
+    typeText(d, "Hi");
     shot("notes");
+
+    // The status bar: the frame takes the keyboard back, and minimises the windows of the record;
+    // Window > Add/View Notes and Window > Cascade bring the notes window back. Each way back to
+    // it, a click on its caption too, gives the keys back where they were: each letter goes after
+    // the one before, none replaces the note.
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    const int kStatusBar[] = {150, a.height - 8};
+    const auto leaveByTheStatusBar = [&] {
+        clickIn(d, frame, kStatusBar[0], kStatusBar[1]);
+        ASSERT_TRUE(
+            waitUntil([&] { return inputFocus(d) == frame && !shownNormally(person) && !shownNormally(notes); }, 20000))
+            << shownTitles();
+    };
+    ASSERT_NO_FATAL_FAILURE(leaveByTheStatusBar());
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_n);
+    ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
+    typeText(d, "B");
+    ASSERT_NO_FATAL_FAILURE(leaveByTheStatusBar());
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_c);
+    EXPECT_TRUE(waitUntil([&] { return shownNormally(person) && shownNormally(notes); }, 20000)) << shownTitles();
+    // The last window brought up holds the keyboard.
+    ASSERT_TRUE(waitUntil([&] { return focusedOn(notes); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
+    typeText(d, "C");
+    for (const std::string& title : {person, notes}) {
+        clickCaption(viewerWindow(d, viewer, title));
+        ASSERT_TRUE(waitUntil([&] { return focusedOn(title); }, 20000)) << title << "\n" << shownTitles();
+    }
+    typeText(d, "D");
+    shot("typed");
     // Close stores the note and, the person not being a favorite, offers to add them: declined.
     key(d, XK_c, XK_Alt_L);
     ASSERT_TRUE(waitUntil([&] { return focusedOn("Add to Favorites"); }, 20000)) << shownTitles();
     key(d, XK_Escape);
     EXPECT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, notes); }, 20000)) << shownTitles();
+    std::string stored;
     EXPECT_TRUE(waitUntil(
-        [&] { return notesText(root / "sample" / "User" / "Custom.mdb").find(typed) != std::string::npos; }, 20000));
-
-    // The status bar: the frame takes the keyboard back, and minimises the pop-up.
-    XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
-    const int kStatusBar[] = {150, a.height - 8};
-    clickIn(d, frame, kStatusBar[0], kStatusBar[1]);
-    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(person); }, 20000)) << shownTitles();
-    key(d, XK_w, XK_Alt_L);
-    key(d, XK_n);
-    ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
-    clickIn(d, frame, kStatusBar[0], kStatusBar[1]);
-    EXPECT_TRUE(waitUntil([&] { return !shownNormally(notes); }, 20000)) << shownTitles();
-    key(d, XK_w, XK_Alt_L);
-    key(d, XK_c);
-    EXPECT_TRUE(waitUntil([&] { return shownNormally(person) && shownNormally(notes); }, 20000)) << shownTitles();
-    // The last window brought up holds the keyboard.
-    EXPECT_TRUE(waitUntil([&] { return focusedOn(notes); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
-    shot("cascade");
+        [&] {
+            stored = notesText(root / "sample" / "User" / "Custom.mdb");
+            return stored.find("HiBCD") != std::string::npos;
+        },
+        20000))
+        << stored;
     closeViewer();
 }
 

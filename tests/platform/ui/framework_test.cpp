@@ -20,6 +20,15 @@ std::vector<std::string> g_trace;
 class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp("Test App") {}
+    // A key some window's own filter takes before the frame's sees it.
+    UINT m_nTakenKey = 0;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (m_nTakenKey && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
+            pMsg->wParam == m_nTakenKey)
+            return TRUE;
+        return CWinApp::PreTranslateMessage(pMsg);
+    }
     afx_msg void OnShared() { g_trace.push_back("app"); }
     afx_msg void OnDocOnly() { g_trace.push_back("app"); }
     afx_msg void OnAppOnly() { g_trace.push_back("app"); }
@@ -113,6 +122,12 @@ END_MESSAGE_MAP()
 class TestFrame : public CFrameWnd {
     DECLARE_DYNCREATE(TestFrame)
 public:
+    int m_nMenuLoops = 0;
+    afx_msg LRESULT OnEnterMenuLoop(WPARAM, LPARAM)
+    {
+        ++m_nMenuLoops;
+        return 0;
+    }
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
@@ -138,6 +153,7 @@ IMPLEMENT_DYNCREATE(TestFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_COMMAND_EX(ID_SHARED, OnShared)
+    ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 END_MESSAGE_MAP()
 
 const PvMenuTemplateItem kMenu[] = {
@@ -230,6 +246,64 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentFrameApplication)
         g_trace.clear();
         frame->SendMessage(WM_COMMAND, c.id, 0);
         EXPECT_EQ(g_trace, c.trace) << c.id;
+    }
+}
+
+// Alt pressed and let go alone enters the frame's menu bar; a key or a click in between, whichever
+// window took it, or another window being active, leaves the bar alone and the next key where it
+// was going.
+TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
+{
+    const struct Case {
+        const char* name;
+        UINT between;    // a key pressed while Alt is down (0: none)
+        bool taken;      // taken by another filter before the frame's
+        bool click;      // a click in the view while Alt is down
+        bool elsewhere;  // another top-level window is active
+        int loops;
+    } cases[] = {
+        {.name = "alone", .between = 0, .taken = false, .click = false, .elsewhere = false, .loops = 1},
+        {.name = "a key taken by another window",
+         .between = 'N',
+         .taken = true,
+         .click = false,
+         .elsewhere = false,
+         .loops = 0},
+        {.name = "a click", .between = 0, .taken = false, .click = true, .elsewhere = false, .loops = 0},
+        {.name = "another window active", .between = 0, .taken = false, .click = false, .elsewhere = true, .loops = 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd other;
+        if (c.elsewhere) {
+            ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                       CRect(400, 300, 600, 400), nullptr, 0));
+            other.SetFocus();
+        } else {
+            frame->SetActiveWindow();
+        }
+        Pump();
+        app->m_nTakenKey = c.taken ? c.between : 0;
+        frame->m_nMenuLoops = 0;
+        PvInputKey(VK_MENU, true);
+        if (c.between) {
+            PvInputKey(c.between, true);
+            PvInputKey(c.between, false);
+        }
+        if (c.click) {
+            CRect view;
+            frame->GetActiveView()->GetWindowRect(&view);
+            PvInputClick(view.CenterPoint().x, view.CenterPoint().y);
+        }
+        PvInputKey(VK_MENU, false);
+        // Ends the menu loop when one was entered.
+        PvInputKeyStroke(VK_ESCAPE);
+        PvInputKeyStroke(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(frame->m_nMenuLoops, c.loops);
+        app->m_nTakenKey = 0;
+        if (other.m_hWnd) other.DestroyWindow();
+        Pump();
     }
 }
 

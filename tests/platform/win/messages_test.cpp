@@ -2,6 +2,8 @@
 
 #include "tests/platform/win/wintest.h"
 
+#include "platform/win/wincore.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +154,39 @@ TEST_F(WinTest, AltKeysAreSystemKeys)
     EXPECT_TRUE(saw(a, WM_SYSKEYDOWN));
     EXPECT_TRUE(saw(a, WM_SYSCHAR));
     EXPECT_FALSE(saw(a, WM_CHAR));
+}
+
+// A back end that reports typed text itself (SDL) sends it for Alt+letter too: the key still
+// gives one character message, as it does headless.
+TEST_F(WinTest, AKeyWithTheBackEndsOwnTextGivesOneCharacterMessage)
+{
+    HWND top = makeTop();
+    HWND a = makeChild(top, 1, RECT{0, 0, 50, 50});
+    SetFocus(a);
+    struct NativeText {
+        NativeText() { pvwin::Input().nativeText = true; }
+        ~NativeText() { pvwin::Input().nativeText = false; }
+    } native;
+    const struct Case {
+        const char* name;
+        std::vector<UINT> held;
+        UINT sysChars, chars;
+    } cases[] = {
+        {"Alt+D", {VK_MENU}, 1, 0},
+        {"D", {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        for (UINT k : c.held) PvInputKey(k, true);
+        PvInputKey('D', true);
+        PvInputText("d");
+        PvInputKey('D', false);
+        for (auto k = c.held.rbegin(); k != c.held.rend(); ++k) PvInputKey(*k, false);
+        PvPumpMessages();
+        EXPECT_EQ(count(a, WM_SYSCHAR), int(c.sysChars));
+        EXPECT_EQ(count(a, WM_CHAR), int(c.chars));
+    }
 }
 
 TEST_F(WinTest, TimersFireOnTheTestClockAndStopWhenKilled)
