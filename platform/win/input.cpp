@@ -24,6 +24,7 @@ struct Raw {
     UINT code = 0;
     DWORD time = 0;
     bool step = false;  // one step of a scripted drag: read on its own, as a slow hand would be
+    bool held = false;  // a key down since before the keyboard came to us
 };
 std::deque<Raw>& RawQ()
 {
@@ -220,7 +221,7 @@ void cookKey(const Raw& r)
         PostInput(MSG{target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
         return;
     }
-    bool wasDown = in.asyncKeys[r.code & 0xFF] & 0x80;
+    bool wasDown = r.held || (in.asyncKeys[r.code & 0xFF] & 0x80);
     setKey(r.code, r.down);
     bool alt = in.asyncKeys[VK_MENU] & 0x80, ctrl = in.asyncKeys[VK_CONTROL] & 0x80;
     HWND target = in.focus;
@@ -460,6 +461,17 @@ void PvInputKey(UINT vk, bool down)
     Raw r{RawKind::Key};
     r.code = vk;
     r.down = down;
+    r.time = Now();
+    pushRaw(r);
+}
+
+void PvInputKeyHeld(UINT vk)
+{
+    if (vk == 0 || vk > 255) return;
+    Raw r{RawKind::Key};
+    r.code = vk;
+    r.down = true;
+    r.held = true;
     r.time = Now();
     pushRaw(r);
 }

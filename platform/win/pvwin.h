@@ -30,6 +30,9 @@ void PvInputMouseMove(int x, int y);
 void PvInputMouseButton(int button, bool down);
 void PvInputWheel(int x, int y, int delta);  // delta in WHEEL_DELTA units of 120 per notch
 void PvInputKey(UINT vk, bool down);
+// A key found already down as the keyboard comes to us: held since a press made elsewhere, so a
+// key-down that repeats, not a press.
+void PvInputKeyHeld(UINT vk);
 void PvInputText(const char* utf8);  // WM_CHAR per character (Unicode code point)
 // Conveniences: move there, then press and release (twice for a double click).
 void PvInputClick(int x, int y, int button = PV_BUTTON_LEFT, bool doubleClick = false);

@@ -445,6 +445,7 @@ private:
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     DesktopFocus m_focus;
     unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
+    bool m_serverKeyPress = false;  // the event just read was the server's key press
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     std::map<uintptr_t, SDL_Cursor*> m_imageCursors;  // the program's own images, by handle
     DWORD m_lastBlink = 0;
@@ -585,6 +586,8 @@ private:
 
     void handle(const SDL_Event& e)
     {
+        const bool afterServerKeyPress = m_serverKeyPress;
+        m_serverKeyPress = e.type == SDL_SYSWMEVENT && x11::IsKeyPress(e.syswm.msg);
         switch (e.type) {
         case SDL_MOUSEMOTION: {
             POINT p = screenPoint(e.motion.windowID, e.motion.x, e.motion.y);
@@ -620,7 +623,14 @@ private:
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             UINT vk = vkFromSdl(e.key.keysym.sym);
-            if (vk) PvInputKey(vk, e.type == SDL_KEYDOWN);
+            // When one of our windows gains the focus SDL reports the modifiers still held as
+            // pressed, with no press from the server: the Alt of an Alt+C that closed the window
+            // before. That Alt is held, not pressed again.
+            const bool modifier = vk == VK_MENU || vk == VK_CONTROL || vk == VK_SHIFT;
+            if (e.type == SDL_KEYDOWN && modifier && !e.key.repeat && x11::Attached() && !afterServerKeyPress)
+                PvInputKeyHeld(vk);
+            else if (vk)
+                PvInputKey(vk, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_TEXTINPUT: PvInputText(e.text.text); break;

@@ -156,6 +156,11 @@ bool WindowManagerRunning()
 
 int ErrorCount() { return g_errors; }
 
+bool IsKeyPress(const SDL_SysWMmsg* msg)
+{
+    return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == KeyPress;
+}
+
 bool TakeFocusOffer(const SDL_SysWMmsg* msg, unsigned long* xwindow, unsigned long* time)
 {
     if (!g_display || !msg || msg->subsystem != SDL_SYSWM_X11) return false;

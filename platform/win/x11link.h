@@ -66,6 +66,9 @@ void MapWithoutFocus(unsigned long xwindow);
 // Tells a window manager that the window never takes the keyboard (ICCCM input hint false).
 void NeverFocus(unsigned long xwindow);
 
+// Whether the event is a key press from the server (SDL also makes key presses of its own).
+bool IsKeyPress(const SDL_SysWMmsg* msg);
+
 // The window holding the keyboard focus: 0 for none, the root or PointerRoot.
 unsigned long FocusedWindow();
 

@@ -1451,6 +1451,43 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
     closeViewer();
 }
 
+// Alt+C closes the details pop-up with Alt let go late: the Alt went with a letter, so its
+// release leaves the frame's menu bar alone. The next Down moves to the next person (F2 shows
+// them), with no menu opened on the way.
+TEST_P(X11Desktop, AnAltUsedToCloseAWindowLeavesTheMenuBarAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    const auto popupOfSomeone = [&](std::string* person, int ms) {
+        return waitUntil(
+            [&] {
+                person->clear();
+                for (Window w : viewerWindows(d, viewer)) {
+                    XWindowAttributes a;
+                    if (w != frame && XGetWindowAttributes(d, w, &a) && !a.override_redirect)
+                        *person = windowName(d, w);
+                }
+                return !person->empty() && focusedOn(*person);
+            },
+            ms);
+    };
+    key(d, XK_F2);
+    std::string first;
+    ASSERT_TRUE(popupOfSomeone(&first, 20000)) << shownTitles();
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !viewerWindow(d, viewer, first); }, 20000))
+        << shownTitles();
+    key(d, XK_Down);
+    key(d, XK_F2);
+    std::string second;
+    ASSERT_TRUE(popupOfSomeone(&second, 10000)) << "a menu open: " << popupShown(d, viewer) << "\n" << shownTitles();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(popupShown(d, viewer));
+    shot("next-person");
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !popupShown(d, viewer); }, 20000)) << shownTitles();
+    closeViewer();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11Desktop, ::testing::Values("", "openbox", "fluxbox"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              return p.param[0] ? std::string(p.param) : std::string("None");

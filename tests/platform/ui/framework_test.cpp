@@ -251,7 +251,8 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentFrameApplication)
 
 // Alt pressed and let go alone enters the frame's menu bar; a key or a click in between, whichever
 // window took it, or another window being active, leaves the bar alone and the next key where it
-// was going.
+// was going. So does an Alt still held as the keyboard comes back to the frame (the window that
+// took Alt+N closed).
 TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
 {
     const struct Case {
@@ -261,6 +262,7 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
         bool click;      // a click in the view while Alt is down
         bool elsewhere;  // another top-level window is active
         int loops;
+        bool cameBack = false;  // the keyboard left and came back with Alt held
     } cases[] = {
         {.name = "alone", .between = 0, .taken = false, .click = false, .elsewhere = false, .loops = 1},
         {.name = "a key taken by another window",
@@ -269,6 +271,13 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
          .click = false,
          .elsewhere = false,
          .loops = 0},
+        {.name = "a key taken, the keyboard back with Alt held",
+         .between = 'N',
+         .taken = true,
+         .click = false,
+         .elsewhere = false,
+         .loops = 0,
+         .cameBack = true},
         {.name = "a click", .between = 0, .taken = false, .click = true, .elsewhere = false, .loops = 0},
         {.name = "another window active", .between = 0, .taken = false, .click = false, .elsewhere = true, .loops = 0},
     };
@@ -294,6 +303,11 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
             CRect view;
             frame->GetActiveView()->GetWindowRect(&view);
             PvInputClick(view.CenterPoint().x, view.CenterPoint().y);
+        }
+        if (c.cameBack) {
+            // Leaving, the keyboard lets Alt go; coming back, it finds Alt down again.
+            PvInputKey(VK_MENU, false);
+            PvInputKeyHeld(VK_MENU);
         }
         PvInputKey(VK_MENU, false);
         // Ends the menu loop when one was entered.
