@@ -455,26 +455,19 @@ void PvInputWheel(int x, int y, int delta)
     pushRaw(r);
 }
 
-void PvInputKey(UINT vk, bool down)
+static void pushKey(UINT vk, bool down, bool held)
 {
     if (vk == 0 || vk > 255) return;
     Raw r{RawKind::Key};
     r.code = vk;
     r.down = down;
+    r.held = held;
     r.time = Now();
     pushRaw(r);
 }
 
-void PvInputKeyHeld(UINT vk)
-{
-    if (vk == 0 || vk > 255) return;
-    Raw r{RawKind::Key};
-    r.code = vk;
-    r.down = true;
-    r.held = true;
-    r.time = Now();
-    pushRaw(r);
-}
+void PvInputKey(UINT vk, bool down) { pushKey(vk, down, false); }
+void PvInputKeyHeld(UINT vk) { pushKey(vk, true, true); }
 
 void PvInputText(const char* s)
 {
