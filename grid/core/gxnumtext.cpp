@@ -20,16 +20,6 @@ const char* SkipDigits(const char* p, int& n)
 
 }  // namespace
 
-CString GXTrimBlanks(const char* pszText)
-{
-    if (!pszText) return CString();
-    const char* b = pszText;
-    while (IsBlank(*b)) ++b;
-    const char* e = b + std::char_traits<char>::length(b);
-    while (e > b && IsBlank(e[-1])) --e;
-    return CString(std::string(b, size_t(e - b)).c_str());
-}
-
 BOOL GXTextIsNumber(const char* pszText, double& value)
 {
     if (!pszText) return FALSE;

@@ -7,5 +7,3 @@
 
 // TRUE with the value when the text is a finite number by that rule.
 BOOL GXTextIsNumber(const char* pszText, double& value);
-// The text without the blanks (spaces and tabs) at its ends.
-CString GXTrimBlanks(const char* pszText);

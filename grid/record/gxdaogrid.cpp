@@ -83,7 +83,9 @@ bool ParseReal(const CString& s, double& v) { return GXTextIsNumber(s, v) != FAL
 // 0, and any other text no.
 bool BooleanOfText(const CString& s)
 {
-    const CString sWord = GXTrimBlanks(s);
+    CString sWord = s;
+    sWord.TrimLeft(" \t");
+    sWord.TrimRight(" \t");
     for (const char* word : {"TRUE", "YES", "ON"})
         if (PvCompareNoCase(sWord.str(), word) == 0) return true;
     double d = 0;

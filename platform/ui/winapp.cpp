@@ -225,8 +225,6 @@ namespace {
 bool KeyClaimedByControl(const MSG& m)
 {
     if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) return false;
-    const bool ctrl = ::GetKeyState(VK_CONTROL) & 0x8000;
-    bool editing = false;
     switch (m.wParam) {
     case VK_LEFT:
     case VK_RIGHT:
@@ -235,12 +233,13 @@ bool KeyClaimedByControl(const MSG& m)
     case VK_HOME:
     case VK_END:
     case VK_PRIOR:
-    case VK_NEXT: editing = true; break;
+    case VK_NEXT: break;
     case 'C':
-    case VK_INSERT: editing = ctrl; break;
+    case VK_INSERT:
+        if (!(::GetKeyState(VK_CONTROL) & 0x8000)) return false;
+        break;
     default: return false;
     }
-    if (!editing) return false;
     MSG copy = m;
     const auto code = UINT(::SendMessage(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)));
     if (code & DLGC_WANTALLKEYS) return true;
