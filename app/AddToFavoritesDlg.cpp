@@ -147,7 +147,7 @@ void CAddToFavoritesDlg::OnOK()
     if (!UpdateData(TRUE)) return;
     if (!m_pOutline) return;
     if (!m_pOutline->IsNameUnique(m_strName, "")) {
-        AfxMessageBox(kRefusedName);
+        MessageBox(kRefusedName);
         return;
     }
     if (hSelected) {

@@ -273,7 +273,7 @@ BOOL CNavigateView::AddOutlineItem(CString Key, CString Parent, CString Text, in
         CountUnder(Parent, 1);
         hParent = FindItem(Parent);
         if (!hParent) {
-            AfxMessageBox("Error adding " + Text + " to the outline, the parent node " + Parent + " was not found.");
+            MessageBox("Error adding " + Text + " to the outline, the parent node " + Parent + " was not found.");
             return TRUE;
         }
     }
@@ -361,7 +361,7 @@ void CNavigateView::OpenRecordDetails(const CString& strLink)
         }
         const long found = frame->GoToRecordRow(key);
         if (found == -1) {
-            AfxMessageBox("This person does not exist in the database.");
+            MessageBox("This person does not exist in the database.");
             m_bDetailsHistory = TRUE;
             return;
         }

@@ -98,7 +98,7 @@ BOOL CNavigateView::PromptForName(const CString& strCaption, const CString& strP
             strName = dlg.m_strName;
             return TRUE;
         }
-        AfxMessageBox("The name you entered is either not unique or too long, please try another name");
+        MessageBox("The name you entered is either not unique or too long, please try another name");
     }
 }
 

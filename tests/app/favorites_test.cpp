@@ -460,13 +460,13 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
     EXPECT_EQ(tableState(), before);
     ExpectAgree("after the refusals");
 
-    // A box without its own icon shows the framework's exclamation.
+    // A plain box shows the framework's exclamation; the refused name is told with no icon.
     struct Expected {
         const char* text;
         const char* icon;
     };
     const Expected expected[] = {
-        {refused, "warning"},
+        {refused, "none"},
         {"You must first select an item from the list.", "information"},
         {"Please select an item to move from the tree...", "warning"},
         {"You must first select an item from the list.", "information"},
@@ -475,8 +475,8 @@ TEST_F(FavoritesFrameTest, RefusalsChangeNothing)
         {"Are you sure you want to delete this item from your list of saved Favorites?\nNote: If this item contains "
          "notes, they will also be deleted.",
          "question"},
-        {refused, "warning"},
-        {refused, "warning"},
+        {refused, "none"},
+        {refused, "none"},
     };
     const auto boxes = log.entries();
     ASSERT_EQ(boxes.size(), std::size(expected));

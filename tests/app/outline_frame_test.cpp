@@ -245,6 +245,7 @@ TEST_F(OutlineFrameTest, DetailsOfThePersonShownDoNotRequery)
     const auto boxes = log.entries();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "This person does not exist in the database.");
+    EXPECT_EQ(boxes[0].icon, "none");
     EXPECT_TRUE(nav->m_bDetailsHistory);
 }
 
@@ -296,6 +297,7 @@ TEST_F(OutlineFrameTest, RenameKeepsOrRefusesNames)
     auto boxes = log.entries();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, refused);
+    EXPECT_EQ(boxes[0].icon, "none");
     EXPECT_EQ(rows().at("Faculty").text, "FACULTY");
 
     // A favorite's name becomes its key: a root's key is refused, a free name moves the key.

@@ -297,6 +297,13 @@ TEST_F(OutlineTest, AddingCreatesMissingRootsAndStoresRows)
     EXPECT_EQ(stored.at("Views").text, "Directory Lists");
     EXPECT_EQ(stored.at("Seniors").order, 4);
     EXPECT_EQ(stored.at("Seniors").image, 18);
+
+    // A parent that is not in the outline: the row is stored, the box has no icon.
+    EXPECT_TRUE(m_view->AddOutlineItem("Early Bird", "Later", "Early Bird", 0, 0, "45", "Details"));
+    const auto boxes = log.entries();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Error adding Early Bird to the outline, the parent node Later was not found.");
+    EXPECT_EQ(boxes[0].icon, "none");
 }
 
 TEST_F(OutlineTest, ReadOnlyDatabaseRefusesAdditionAndTheTreeStays)
