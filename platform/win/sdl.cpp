@@ -213,6 +213,21 @@ public:
         }
     }
 
+    // The server stacks what it shows: a window brought to the top of ours is shown above the
+    // others there too, at once and without the keyboard. A window manager may stack again when
+    // the keyboard moves (openbox keeps a focused window that fills the screen undecorated, our
+    // frame, above all others, and puts it just beneath the window it then loses the keyboard
+    // to): when the keyboard reaches one of the windows just raised, they are raised again, in
+    // the same order, until it reaches the last one.
+    void raised(HWND h) override
+    {
+        if (GetTickCount() - m_raised.at > kRaiseAgainMs) m_raised.windows.clear();
+        if (!raiseNow(h)) return;
+        std::erase(m_raised.windows, h);
+        m_raised.windows.push_back(h);
+        m_raised.at = GetTickCount();
+    }
+
     void present(HWND top, const RECT* rc) override
     {
         if (!top) return;
@@ -444,8 +459,14 @@ private:
     std::map<HWND, Damage> m_dirty;
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     DesktopFocus m_focus;
-    unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
-    bool m_serverKeyPress = false;  // the event just read was the server's key press
+    // The windows brought to the top lately, the last one last, and when.
+    struct Raised {
+        std::vector<HWND> windows;
+        DWORD at = 0;
+    } m_raised;
+    static constexpr DWORD kRaiseAgainMs = 2000;  // a window manager's activation comes by then
+    unsigned long m_offerTime = 0;                // the server time of the window manager's latest focus offer
+    bool m_serverKeyPress = false;                // the event just read was the server's key press
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     std::map<uintptr_t, SDL_Cursor*> m_imageCursors;  // the program's own images, by handle
     DWORD m_lastBlink = 0;
@@ -493,6 +514,7 @@ private:
         m_dirty.erase(h);
         m_caretShown.erase(h);
         m_focus.forget(h);
+        std::erase(m_raised.windows, h);
         if (m_copy && m_copy->top == h) m_copy.reset();
     }
 
@@ -533,6 +555,24 @@ private:
     bool windowManager() override { return x11::WindowManagerRunning(); }
     bool native(HWND h) override { return m_windows.count(h) != 0; }
     bool focusNobody() override { return x11::FocusedWindow() == 0; }
+
+    bool raiseNow(HWND h)
+    {
+        const Wnd* w = W(h);
+        const unsigned long xw = w && !w->minimized && !DesktopFocus::isPopupMenu(h) ? xidOf(h) : 0;
+        if (xw) x11::RaiseWithoutFocus(xw);
+        return xw != 0;
+    }
+
+    void raiseAgainOn(HWND h)
+    {
+        std::vector<HWND>& raised = m_raised.windows;
+        if (GetTickCount() - m_raised.at > kRaiseAgainMs) raised.clear();
+        if (std::find(raised.begin(), raised.end(), h) == raised.end()) return;
+        for (HWND r : raised)
+            if (IsWindowVisible(r)) raiseNow(r);
+        if (raised.back() == h) raised.clear();
+    }
 
     void activate(HWND h) override
     {
@@ -653,7 +693,10 @@ private:
                 break;
             // A menu taking the focus must leave its owner's caption active and its tracking
             // (capture) alone.
-            case SDL_WINDOWEVENT_FOCUS_GAINED: m_focus.focusIn(h); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m_focus.focusIn(h);
+                if (IsWindow(h)) raiseAgainOn(h);
+                break;
             case SDL_WINDOWEVENT_TAKE_FOCUS: m_focus.offered(h, m_offerTime); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 CancelCaptureOf(h);

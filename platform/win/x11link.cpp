@@ -60,6 +60,22 @@ Window checkWindowOf(Window w, Atom check)
     if (data) XFree(data);
     return found;
 }
+
+// The child of the root that holds the window: the frame a window manager put it in, or itself.
+Window frameOf(Window w)
+{
+    g_probing = true;
+    for (;;) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        const Status ok = XQueryTree(g_display, w, &root, &parent, &kids, &n);
+        if (kids) XFree(kids);
+        if (!ok || !parent || parent == root) break;
+        w = parent;
+    }
+    g_probing = false;
+    return w;
+}
 }  // namespace
 
 unsigned long Attach(SDL_Window* window)
@@ -210,6 +226,27 @@ void Raise(unsigned long xwindow)
 {
     if (!g_display || !xwindow) return;
     XRaiseWindow(g_display, xwindow);
+    XFlush(g_display);
+}
+
+void RaiseWithoutFocus(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    if (!WindowManagerRunning()) {
+        Raise(xwindow);
+        return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = XInternAtom(g_display, "_NET_RESTACK_WINDOW", False);
+    e.xclient.format = 32;
+    const long fromPager = 2;  // the source a window manager honours a restack from
+    e.xclient.data.l[0] = fromPager;
+    e.xclient.data.l[1] = 0;  // no sibling: above every other window
+    e.xclient.data.l[2] = Above;
+    XSendEvent(g_display, DefaultRootWindow(g_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    if (Window frame = frameOf(xwindow); frame != xwindow) XRaiseWindow(g_display, frame);
     XFlush(g_display);
 }
 

@@ -59,6 +59,11 @@ void RequestActivation(unsigned long xwindow);
 // Raises a window: without a window manager the stacking is ours.
 void Raise(unsigned long xwindow);
 
+// Shows a window above the others without giving it the focus: a window manager is asked to
+// restack it (it stacks the frames that hold our windows), and the frame it put the window in is
+// raised as well for one that only restacks on a sibling's behalf.
+void RaiseWithoutFocus(unsigned long xwindow);
+
 // Maps a window without giving it the focus (SDL's own show takes the focus when no window
 // manager runs).
 void MapWithoutFocus(unsigned long xwindow);

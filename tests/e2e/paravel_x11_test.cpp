@@ -1062,6 +1062,29 @@ std::string notesText(const fs::path& custom)
     return all;
 }
 
+// Where a window stands in the X server's stacking order, as the top-level window holding it (a
+// window manager's frame, or the window itself): 0 at the bottom; -1 when it is not found.
+int stackingIndex(Display* d, Window w)
+{
+    Window top = w;
+    for (;;) {
+        Window rootW, parent, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, top, &rootW, &parent, &kids, &n)) return -1;
+        if (kids) XFree(kids);
+        if (!parent || parent == rootW) break;
+        top = parent;
+    }
+    Window rootW, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootW, &parent, &kids, &n)) return -1;
+    int found = -1;
+    for (unsigned i = 0; i < n; ++i)
+        if (kids[i] == top) found = int(i);
+    if (kids) XFree(kids);
+    return found;
+}
+
 // On a display with the window manager named (none when empty).
 class X11Desktop : public X11E2E, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -1130,6 +1153,17 @@ protected:
         std::string all;
         for (Window w : viewerWindows(d, viewer))
             all += "\"" + windowName(d, w) + "\" state " + std::to_string(wmState(d, w)) + "\n";
+        return all;
+    }
+    // The titles of the viewer's windows in sight, from the bottom of the X server's stacking
+    // order to its top.
+    std::string stackedTitles()
+    {
+        std::vector<std::pair<int, std::string>> stacked;
+        for (Window w : viewerWindows(d, viewer)) stacked.emplace_back(stackingIndex(d, w), windowName(d, w));
+        std::sort(stacked.begin(), stacked.end());
+        std::string all;
+        for (const auto& [at, title] : stacked) all += std::to_string(at) + " \"" + title + "\"\n";
         return all;
     }
     // A click on the middle of a window's caption (the viewer draws its own).
@@ -1448,6 +1482,89 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
         },
         20000))
         << stored;
+    closeViewer();
+}
+
+// Window > Cascade shows every details pop-up and notes window above the frame, those the frame
+// taking the keyboard left in sight beneath it too (two people, each with a pop-up and notes).
+TEST_P(X11Desktop, CascadeShowsEveryPopupAndNotesWindowAboveTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    // A point of the frame's caption that no other window of the viewer covers.
+    const auto clickFrameCaption = [&] {
+        const XPoint origin = onScreen(d, frame, 0, 0);
+        for (int x = a.width - 80; x > 100; x -= 20) {
+            bool covered = false;
+            for (Window w : viewerWindows(d, viewer)) {
+                XWindowAttributes o;
+                if (w == frame || !XGetWindowAttributes(d, w, &o)) continue;
+                const XPoint p = onScreen(d, w, 0, 0);
+                covered |= origin.x + x >= p.x && origin.x + x < p.x + o.width && origin.y + 12 >= p.y &&
+                           origin.y + 12 < p.y + o.height;
+            }
+            if (covered) continue;
+            clickIn(d, frame, x, 12);
+            return;
+        }
+        FAIL() << "the frame's caption is covered";
+    };
+    std::vector<std::string> titles;
+    for (int n = 0; n < 2; ++n) {
+        key(d, XK_Down);
+        key(d, XK_F2);
+        std::string person;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                person.clear();
+                for (Window w : viewerWindows(d, viewer))
+                    if (w != frame && std::find(titles.begin(), titles.end(), windowName(d, w)) == titles.end() &&
+                        windowName(d, w).rfind("Notes for ", 0) != 0)
+                        person = windowName(d, w);
+                return !person.empty() && focusedOn(person);
+            },
+            20000))
+            << shownTitles();
+        key(d, XK_w, XK_Alt_L);
+        key(d, XK_n);
+        const std::string notes = "Notes for " + person;
+        ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
+        titles.push_back(person);
+        titles.push_back(notes);
+        // The frame takes the keyboard back and minimises this person's windows.
+        ASSERT_NO_FATAL_FAILURE(clickFrameCaption());
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(person); }, 20000))
+            << shownTitles();
+    }
+    const auto cascade = [&] {
+        key(d, XK_w, XK_Alt_L);
+        key(d, XK_c);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::all_of(titles.begin(), titles.end(),
+                                   [&](const std::string& t) { return shownNormally(t); });
+            },
+            20000))
+            << shownTitles();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
+    };
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    // The second person's windows are minimised again; the first one's stay in sight, beneath
+    // the frame.
+    ASSERT_NO_FATAL_FAILURE(clickFrameCaption());
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(titles[3]); }, 20000)) << shownTitles();
+    shot("before-cascade");
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    shot("cascaded");
+    const int frameAt = stackingIndex(d, frame);
+    ASSERT_GE(frameAt, 0);
+    for (const std::string& t : titles) {
+        const Window w = viewerWindow(d, viewer, t);
+        EXPECT_GT(stackingIndex(d, w), frameAt) << t << "\n" << stackedTitles();
+    }
+    // The last window brought up holds the keyboard.
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(titles[3]); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
     closeViewer();
 }
 
