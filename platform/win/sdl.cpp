@@ -181,6 +181,7 @@ public:
             bool first = !x11::Attached();
             unsigned long xw = x11::Attach(sw);
             if (xw) m_byXid[xw] = h;
+            x11::SetTitle(xw, w->text.c_str());
             // Captions drawn before the display was known may offer a minimise that can't be undone.
             if (first && !keepsMinimized())
                 for (HWND t : Desktop()->children) MarkFrameDirty(t);
@@ -209,7 +210,10 @@ public:
                 SDL_SetWindowSize(sw, cx, cy);
                 m_dirty[h].all = true;
             }
-            if (const char* t = SDL_GetWindowTitle(sw); !t || w->text != t) SDL_SetWindowTitle(sw, w->text.c_str());
+            if (const char* t = SDL_GetWindowTitle(sw); !t || w->text != t) {
+                SDL_SetWindowTitle(sw, w->text.c_str());
+                x11::SetTitle(xidOf(h), w->text.c_str());
+            }
         }
     }
 

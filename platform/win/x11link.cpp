@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 
@@ -254,6 +256,23 @@ void MapWithoutFocus(unsigned long xwindow)
 {
     if (!g_display || !xwindow) return;
     XMapRaised(g_display, xwindow);
+    XFlush(g_display);
+}
+
+void SetTitle(unsigned long xwindow, const char* utf8)
+{
+    if (!g_display || !xwindow || !utf8) return;
+    const size_t bytes = std::strlen(utf8);
+    XChangeProperty(g_display, xwindow, XInternAtom(g_display, "_NET_WM_NAME", False),
+                    XInternAtom(g_display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8), int(std::min<size_t>(bytes, 0x7FFFFFFF)));
+    char* list[] = {const_cast<char*>(utf8)};
+    XTextProperty name{};
+    // A positive answer counts characters no encoding had: they became '?', the rest is right.
+    if (Xutf8TextListToTextProperty(g_display, list, 1, XStdICCTextStyle, &name) >= Success && name.value) {
+        XSetWMName(g_display, xwindow, &name);
+        XFree(name.value);
+    }
     XFlush(g_display);
 }
 

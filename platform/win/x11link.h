@@ -68,6 +68,11 @@ void RaiseWithoutFocus(unsigned long xwindow);
 // manager runs).
 void MapWithoutFocus(unsigned long xwindow);
 
+// Names a window for the desktop: _NET_WM_NAME in UTF-8, and the older WM_NAME that some
+// window managers and panels still read, as Latin-1 when the title has no other characters and as
+// compound text otherwise (SDL leaves UTF-8 bytes there, labelled Latin-1).
+void SetTitle(unsigned long xwindow, const char* utf8);
+
 // Tells a window manager that the window never takes the keyboard (ICCCM input hint false).
 void NeverFocus(unsigned long xwindow);
 

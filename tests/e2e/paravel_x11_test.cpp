@@ -1568,6 +1568,68 @@ TEST_P(X11Desktop, CascadeShowsEveryPopupAndNotesWindowAboveTheFrame)
     closeViewer();
 }
 
+// A window's title as the desktop reads it: _NET_WM_NAME (UTF-8), and the older WM_NAME decoded
+// from whatever encoding it names; "(none)" when the property is missing.
+std::pair<std::string, std::string> titleProperties(Display* d, Window w)
+{
+    std::pair<std::string, std::string> found{"(none)", "(none)"};
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
+        type != None && data)
+        found.first.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    XTextProperty name{};
+    if (XGetWMName(d, w, &name) && name.value) {
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(d, &name, &list, &count) >= Success && list && count > 0)
+            found.second = list[0];
+        if (list) XFreeStringList(list);
+        XFree(name.value);
+    }
+    return found;
+}
+
+// Every window of the viewer names itself in both title properties, a person's name that is not
+// plain ASCII included (a details pop-up is titled after it is made): a panel reading either one
+// lists the pop-up by its person.
+TEST_P(X11Desktop, TitlesAreInBothNamePropertiesInUtf8AndTheirOwnEncoding)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    // The first people of the sample, down the directory, until one whose name is not plain ASCII.
+    bool nonAscii = false;
+    std::string seen;
+    for (int n = 0; n < 20 && !nonAscii; ++n) {
+        key(d, XK_Down);
+        key(d, XK_F2);
+        Window popup = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (Window w : viewerWindows(d, viewer))
+                    if (w != frame && inputFocus(d) == w) popup = w;
+                return popup && !titleProperties(d, popup).first.empty() && titleProperties(d, popup).first != "(none)";
+            },
+            20000))
+            << shownTitles() << seen;
+        for (Window w : {frame, popup}) {
+            const auto [utf8, old] = titleProperties(d, w);
+            seen += utf8 + "\n";
+            EXPECT_EQ(old, utf8) << windowName(d, w);
+            EXPECT_EQ(utf8.find("Unnamed"), std::string::npos);
+            nonAscii |= std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+        }
+        key(d, XK_c, XK_Alt_L);
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && viewerWindows(d, viewer).size() == 1; }, 20000))
+            << shownTitles();
+    }
+    EXPECT_TRUE(nonAscii) << "no name beyond ASCII among\n" << seen;
+    closeViewer();
+}
+
 // Alt+C closes the details pop-up with Alt let go late: the Alt went with a letter, so its
 // release leaves the frame's menu bar alone. The next Down moves to the next person (F2 shows
 // them), with no menu opened on the way.
