@@ -688,6 +688,11 @@ private:
                 if (!x11::Attached()) m_dirty[h].all = true;
                 break;
             case SDL_WINDOWEVENT_SHOWN:
+                // A window manager reads a title as it takes the window in and hears of changes
+                // only from then on: a title given between our map request and then (a pop-up is
+                // named once shown) is lost to it, and its panel lists the window as "Unnamed".
+                // Named again now that it is in sight.
+                if (const Wnd* w = W(h)) x11::SetTitle(xidOf(h), w->text.c_str());
                 // A window manager maps a window when it is ready: the active one takes the
                 // keyboard now if the request made before found it out of sight.
                 m_focus.shown(h);

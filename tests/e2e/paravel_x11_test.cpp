@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -1083,6 +1086,121 @@ int stackingIndex(Display* d, Window w)
         if (kids[i] == top) found = int(i);
     if (kids) XFree(kids);
     return found;
+}
+
+// A window manager slow to take a window in, as a loaded one is: it reads the window's
+// _NET_WM_NAME when asked to map it, and hears of later changes only once it has mapped it. What
+// it knows of each title is what its panel would list.
+class SlowWindowManager {
+public:
+    explicit SlowWindowManager(const std::string& display) : m_d(XOpenDisplay(display.c_str()))
+    {
+        if (!m_d) return;
+        XSelectInput(m_d, DefaultRootWindow(m_d), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_d, False);
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~SlowWindowManager()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_d) XCloseDisplay(m_d);
+    }
+    std::string title(Window w)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_titles.find(w);
+        return it == m_titles.end() ? "(not mapped)" : it->second;
+    }
+
+private:
+    std::string read(Window w)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string t;
+        if (XGetWindowProperty(m_d, w, XInternAtom(m_d, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType, &type,
+                               &format, &n, &after, &data) == Success &&
+            data)
+            t.assign(reinterpret_cast<const char*>(data), n);
+        if (data) XFree(data);
+        return t;
+    }
+    void loop()
+    {
+        const int kTakingInMs = 300;
+        while (!m_stop) {
+            if (!XPending(m_d)) {
+                pollfd p{ConnectionNumber(m_d), POLLIN, 0};
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(m_d, &e);
+            if (e.type == MapRequest) {
+                const Window w = e.xmaprequest.window;
+                const std::string t = read(w);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTakingInMs));
+                XSelectInput(m_d, w, PropertyChangeMask);
+                XMapRaised(m_d, w);
+                XSync(m_d, False);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_titles[w] = t;
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& c = e.xconfigurerequest;
+                XWindowChanges ch{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+                XConfigureWindow(m_d, c.window, unsigned(c.value_mask), &ch);
+                XSync(m_d, False);
+            } else if (e.type == PropertyNotify && e.xproperty.atom == XInternAtom(m_d, "_NET_WM_NAME", False)) {
+                const std::string t = read(e.xproperty.window);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_titles[e.xproperty.window] = t;
+            }
+        }
+    }
+    Display* m_d;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::map<Window, std::string> m_titles;
+    std::thread m_thread;
+};
+
+// A window manager knows the title a window was given after its map request (the details
+// pop-up is named once it shows), though it took the window in too late to hear of the change.
+TEST_F(X11E2E, AWindowManagerTakingAWindowInLateKnowsItsTitle)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(&ignoreXError);
+    SlowWindowManager wm(x.display());
+    start(env(x.display()));
+    Window frame = 0;
+    ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+        << readAll(root / "out.txt");
+    key(d, XK_F5);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame && viewable(d, inputFocus(d)); }, 20000));
+    key(d, XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+    key(d, XK_Down);
+    key(d, XK_F2);
+    Window popup = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            popup = inputFocus(d);
+            return popup != frame && viewable(d, popup) && !windowName(d, popup).empty();
+        },
+        20000));
+    const std::string person = windowName(d, popup);
+    EXPECT_TRUE(waitUntil([&] { return wm.title(popup) == person; }, 5000))
+        << "the window manager knows it as \"" << wm.title(popup) << "\", not \"" << person << "\"";
+    EXPECT_EQ(wm.title(frame), windowName(d, frame));
+    askToClose(d, frame);
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    XCloseDisplay(d);
 }
 
 // On a display with the window manager named (none when empty).
