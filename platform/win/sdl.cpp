@@ -181,6 +181,7 @@ public:
             bool first = !x11::Attached();
             unsigned long xw = x11::Attach(sw);
             if (xw) m_byXid[xw] = h;
+            x11::SetTitle(xw, w->text.c_str());
             // Captions drawn before the display was known may offer a minimise that can't be undone.
             if (first && !keepsMinimized())
                 for (HWND t : Desktop()->children) MarkFrameDirty(t);
@@ -209,8 +210,26 @@ public:
                 SDL_SetWindowSize(sw, cx, cy);
                 m_dirty[h].all = true;
             }
-            if (const char* t = SDL_GetWindowTitle(sw); !t || w->text != t) SDL_SetWindowTitle(sw, w->text.c_str());
+            if (const char* t = SDL_GetWindowTitle(sw); !t || w->text != t) {
+                SDL_SetWindowTitle(sw, w->text.c_str());
+                x11::SetTitle(xidOf(h), w->text.c_str());
+            }
         }
+    }
+
+    // The server stacks what it shows: a window brought to the top of ours is shown above the
+    // others there too, at once and without the keyboard. A window manager may stack again when
+    // the keyboard moves (openbox keeps a focused window that fills the screen undecorated, our
+    // frame, above all others, and puts it just beneath the window it then loses the keyboard
+    // to): when the keyboard reaches one of the windows just raised, they are raised again, in
+    // the same order, until it reaches the last one.
+    void raised(HWND h) override
+    {
+        if (GetTickCount() - m_raised.at > kRaiseAgainMs) m_raised.windows.clear();
+        if (!raiseNow(h)) return;
+        std::erase(m_raised.windows, h);
+        m_raised.windows.push_back(h);
+        m_raised.at = GetTickCount();
     }
 
     void present(HWND top, const RECT* rc) override
@@ -444,8 +463,14 @@ private:
     std::map<HWND, Damage> m_dirty;
     std::map<HWND, RECT> m_caretShown;  // where the caret was last drawn on a native window
     DesktopFocus m_focus;
-    unsigned long m_offerTime = 0;  // the server time of the window manager's latest focus offer
-    bool m_serverKeyPress = false;  // the event just read was the server's key press
+    // The windows brought to the top lately, the last one last, and when.
+    struct Raised {
+        std::vector<HWND> windows;
+        DWORD at = 0;
+    } m_raised;
+    static constexpr DWORD kRaiseAgainMs = 2000;  // a window manager's activation comes by then
+    unsigned long m_offerTime = 0;                // the server time of the window manager's latest focus offer
+    bool m_serverKeyPress = false;                // the event just read was the server's key press
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     std::map<uintptr_t, SDL_Cursor*> m_imageCursors;  // the program's own images, by handle
     DWORD m_lastBlink = 0;
@@ -493,6 +518,7 @@ private:
         m_dirty.erase(h);
         m_caretShown.erase(h);
         m_focus.forget(h);
+        std::erase(m_raised.windows, h);
         if (m_copy && m_copy->top == h) m_copy.reset();
     }
 
@@ -533,6 +559,24 @@ private:
     bool windowManager() override { return x11::WindowManagerRunning(); }
     bool native(HWND h) override { return m_windows.count(h) != 0; }
     bool focusNobody() override { return x11::FocusedWindow() == 0; }
+
+    bool raiseNow(HWND h)
+    {
+        const Wnd* w = W(h);
+        const unsigned long xw = w && !w->minimized && !DesktopFocus::isPopupMenu(h) ? xidOf(h) : 0;
+        if (xw) x11::RaiseWithoutFocus(xw);
+        return xw != 0;
+    }
+
+    void raiseAgainOn(HWND h)
+    {
+        std::vector<HWND>& raised = m_raised.windows;
+        if (GetTickCount() - m_raised.at > kRaiseAgainMs) raised.clear();
+        if (std::find(raised.begin(), raised.end(), h) == raised.end()) return;
+        for (HWND r : raised)
+            if (IsWindowVisible(r)) raiseNow(r);
+        if (raised.back() == h) raised.clear();
+    }
 
     void activate(HWND h) override
     {
@@ -644,6 +688,11 @@ private:
                 if (!x11::Attached()) m_dirty[h].all = true;
                 break;
             case SDL_WINDOWEVENT_SHOWN:
+                // A window manager reads a title as it takes the window in and hears of changes
+                // only from then on: a title given between our map request and then (a pop-up is
+                // named once shown) is lost to it, and its panel lists the window as "Unnamed".
+                // Named again now that it is in sight.
+                if (const Wnd* w = W(h)) x11::SetTitle(xidOf(h), w->text.c_str());
                 // A window manager maps a window when it is ready: the active one takes the
                 // keyboard now if the request made before found it out of sight.
                 m_focus.shown(h);
@@ -653,7 +702,10 @@ private:
                 break;
             // A menu taking the focus must leave its owner's caption active and its tracking
             // (capture) alone.
-            case SDL_WINDOWEVENT_FOCUS_GAINED: m_focus.focusIn(h); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m_focus.focusIn(h);
+                if (IsWindow(h)) raiseAgainOn(h);
+                break;
             case SDL_WINDOWEVENT_TAKE_FOCUS: m_focus.offered(h, m_offerTime); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 CancelCaptureOf(h);

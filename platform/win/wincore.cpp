@@ -974,6 +974,9 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
         done.flags |= SWP_NOSIZE;
     Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     if (W(h) && IsTopLevel(W(h))) CurrentBackend().windowChanged(h);
+    // Already first among ours is not enough: the desktop may have stacked another over it.
+    const bool toTop = !(flags & SWP_NOZORDER) && (after == HWND_TOP || after == HWND_TOPMOST);
+    if (toTop && W(h) && IsTopLevel(W(h)) && IsWindowVisible(h) && !W(h)->minimized) CurrentBackend().raised(h);
     return TRUE;
 }
 

@@ -207,6 +207,9 @@ struct Backend {
     virtual bool wait(DWORD timeoutMs) = 0;
     virtual void poll() {}
     virtual void windowChanged(HWND) {}  // shown, hidden, moved, resized, destroyed
+    // A top-level window in sight was brought to the top of the others: a desktop that stacks
+    // windows itself shows it above them too, without giving it the keyboard.
+    virtual void raised(HWND) {}
     // A top-level window's pixels changed: those of rcWindow (window coordinates), or all of them
     // when it is null. An empty rectangle only asks for the caret to be shown again.
     virtual void present(HWND, const RECT* /*rcWindow*/) {}

@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 
@@ -59,6 +61,22 @@ Window checkWindowOf(Window w, Atom check)
         found = Window(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
     return found;
+}
+
+// The child of the root that holds the window: the frame a window manager put it in, or itself.
+Window frameOf(Window w)
+{
+    g_probing = true;
+    for (;;) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        const Status ok = XQueryTree(g_display, w, &root, &parent, &kids, &n);
+        if (kids) XFree(kids);
+        if (!ok || !parent || parent == root) break;
+        w = parent;
+    }
+    g_probing = false;
+    return w;
 }
 }  // namespace
 
@@ -213,10 +231,48 @@ void Raise(unsigned long xwindow)
     XFlush(g_display);
 }
 
+void RaiseWithoutFocus(unsigned long xwindow)
+{
+    if (!g_display || !xwindow) return;
+    if (!WindowManagerRunning()) {
+        Raise(xwindow);
+        return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwindow;
+    e.xclient.message_type = XInternAtom(g_display, "_NET_RESTACK_WINDOW", False);
+    e.xclient.format = 32;
+    const long fromPager = 2;  // the source a window manager honours a restack from
+    e.xclient.data.l[0] = fromPager;
+    e.xclient.data.l[1] = 0;  // no sibling: above every other window
+    e.xclient.data.l[2] = Above;
+    XSendEvent(g_display, DefaultRootWindow(g_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    if (Window frame = frameOf(xwindow); frame != xwindow) XRaiseWindow(g_display, frame);
+    XFlush(g_display);
+}
+
 void MapWithoutFocus(unsigned long xwindow)
 {
     if (!g_display || !xwindow) return;
     XMapRaised(g_display, xwindow);
+    XFlush(g_display);
+}
+
+void SetTitle(unsigned long xwindow, const char* utf8)
+{
+    if (!g_display || !xwindow || !utf8) return;
+    const size_t bytes = std::strlen(utf8);
+    XChangeProperty(g_display, xwindow, XInternAtom(g_display, "_NET_WM_NAME", False),
+                    XInternAtom(g_display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8), int(std::min<size_t>(bytes, 0x7FFFFFFF)));
+    char* list[] = {const_cast<char*>(utf8)};
+    XTextProperty name{};
+    // A positive answer counts characters no encoding had: they became '?', the rest is right.
+    if (Xutf8TextListToTextProperty(g_display, list, 1, XStdICCTextStyle, &name) >= Success && name.value) {
+        XSetWMName(g_display, xwindow, &name);
+        XFree(name.value);
+    }
     XFlush(g_display);
 }
 

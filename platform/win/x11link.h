@@ -59,9 +59,19 @@ void RequestActivation(unsigned long xwindow);
 // Raises a window: without a window manager the stacking is ours.
 void Raise(unsigned long xwindow);
 
+// Shows a window above the others without giving it the focus: a window manager is asked to
+// restack it (it stacks the frames that hold our windows), and the frame it put the window in is
+// raised as well for one that only restacks on a sibling's behalf.
+void RaiseWithoutFocus(unsigned long xwindow);
+
 // Maps a window without giving it the focus (SDL's own show takes the focus when no window
 // manager runs).
 void MapWithoutFocus(unsigned long xwindow);
+
+// Names a window for the desktop: _NET_WM_NAME in UTF-8, and the older WM_NAME that some
+// window managers and panels still read, as Latin-1 when the title has no other characters and as
+// compound text otherwise (SDL leaves UTF-8 bytes there, labelled Latin-1).
+void SetTitle(unsigned long xwindow, const char* utf8);
 
 // Tells a window manager that the window never takes the keyboard (ICCCM input hint false).
 void NeverFocus(unsigned long xwindow);

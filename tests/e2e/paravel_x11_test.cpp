@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -1062,6 +1065,144 @@ std::string notesText(const fs::path& custom)
     return all;
 }
 
+// Where a window stands in the X server's stacking order, as the top-level window holding it (a
+// window manager's frame, or the window itself): 0 at the bottom; -1 when it is not found.
+int stackingIndex(Display* d, Window w)
+{
+    Window top = w;
+    for (;;) {
+        Window rootW, parent, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, top, &rootW, &parent, &kids, &n)) return -1;
+        if (kids) XFree(kids);
+        if (!parent || parent == rootW) break;
+        top = parent;
+    }
+    Window rootW, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootW, &parent, &kids, &n)) return -1;
+    int found = -1;
+    for (unsigned i = 0; i < n; ++i)
+        if (kids[i] == top) found = int(i);
+    if (kids) XFree(kids);
+    return found;
+}
+
+// A window manager slow to take a window in, as a loaded one is: it reads the window's
+// _NET_WM_NAME when asked to map it, and hears of later changes only once it has mapped it. What
+// it knows of each title is what its panel would list.
+class SlowWindowManager {
+public:
+    explicit SlowWindowManager(const std::string& display) : m_d(XOpenDisplay(display.c_str()))
+    {
+        if (!m_d) return;
+        XSelectInput(m_d, DefaultRootWindow(m_d), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_d, False);
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~SlowWindowManager()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_d) XCloseDisplay(m_d);
+    }
+    std::string title(Window w)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_titles.find(w);
+        return it == m_titles.end() ? "(not mapped)" : it->second;
+    }
+
+private:
+    std::string read(Window w)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string t;
+        if (XGetWindowProperty(m_d, w, XInternAtom(m_d, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType, &type,
+                               &format, &n, &after, &data) == Success &&
+            data)
+            t.assign(reinterpret_cast<const char*>(data), n);
+        if (data) XFree(data);
+        return t;
+    }
+    void loop()
+    {
+        const int kTakingInMs = 300;
+        while (!m_stop) {
+            if (!XPending(m_d)) {
+                pollfd p{ConnectionNumber(m_d), POLLIN, 0};
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(m_d, &e);
+            if (e.type == MapRequest) {
+                const Window w = e.xmaprequest.window;
+                const std::string t = read(w);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTakingInMs));
+                XSelectInput(m_d, w, PropertyChangeMask);
+                XMapRaised(m_d, w);
+                XSync(m_d, False);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_titles[w] = t;
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& c = e.xconfigurerequest;
+                XWindowChanges ch{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+                XConfigureWindow(m_d, c.window, unsigned(c.value_mask), &ch);
+                XSync(m_d, False);
+            } else if (e.type == PropertyNotify && e.xproperty.atom == XInternAtom(m_d, "_NET_WM_NAME", False)) {
+                const std::string t = read(e.xproperty.window);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_titles[e.xproperty.window] = t;
+            }
+        }
+    }
+    Display* m_d;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::map<Window, std::string> m_titles;
+    std::thread m_thread;
+};
+
+// A window manager knows the title a window was given after its map request (the details
+// pop-up is named once it shows), though it took the window in too late to hear of the change.
+TEST_F(X11E2E, AWindowManagerTakingAWindowInLateKnowsItsTitle)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(&ignoreXError);
+    SlowWindowManager wm(x.display());
+    start(env(x.display()));
+    Window frame = 0;
+    ASSERT_TRUE(waitUntil([&] { return (frame = soleFrame(d)) && inputFocus(d) == frame; }, 60000))
+        << readAll(root / "out.txt");
+    key(d, XK_F5);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) != frame && viewable(d, inputFocus(d)); }, 20000));
+    key(d, XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000));
+    key(d, XK_Down);
+    key(d, XK_F2);
+    Window popup = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            popup = inputFocus(d);
+            return popup != frame && viewable(d, popup) && !windowName(d, popup).empty();
+        },
+        20000));
+    const std::string person = windowName(d, popup);
+    EXPECT_TRUE(waitUntil([&] { return wm.title(popup) == person; }, 5000))
+        << "the window manager knows it as \"" << wm.title(popup) << "\", not \"" << person << "\"";
+    EXPECT_EQ(wm.title(frame), windowName(d, frame));
+    askToClose(d, frame);
+    EXPECT_EQ(ended(60000), 0) << readAll(root / "out.txt");
+    XCloseDisplay(d);
+}
+
 // On a display with the window manager named (none when empty).
 class X11Desktop : public X11E2E, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -1130,6 +1271,17 @@ protected:
         std::string all;
         for (Window w : viewerWindows(d, viewer))
             all += "\"" + windowName(d, w) + "\" state " + std::to_string(wmState(d, w)) + "\n";
+        return all;
+    }
+    // The titles of the viewer's windows in sight, from the bottom of the X server's stacking
+    // order to its top.
+    std::string stackedTitles()
+    {
+        std::vector<std::pair<int, std::string>> stacked;
+        for (Window w : viewerWindows(d, viewer)) stacked.emplace_back(stackingIndex(d, w), windowName(d, w));
+        std::sort(stacked.begin(), stacked.end());
+        std::string all;
+        for (const auto& [at, title] : stacked) all += std::to_string(at) + " \"" + title + "\"\n";
         return all;
     }
     // A click on the middle of a window's caption (the viewer draws its own).
@@ -1448,6 +1600,151 @@ TEST_P(X11Desktop, PopupAndNotesWindowShowAndTakeTheKeys)
         },
         20000))
         << stored;
+    closeViewer();
+}
+
+// Window > Cascade shows every details pop-up and notes window above the frame, those the frame
+// taking the keyboard left in sight beneath it too (two people, each with a pop-up and notes).
+TEST_P(X11Desktop, CascadeShowsEveryPopupAndNotesWindowAboveTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+    // A point of the frame's caption that no other window of the viewer covers.
+    const auto clickFrameCaption = [&] {
+        const XPoint origin = onScreen(d, frame, 0, 0);
+        for (int x = a.width - 80; x > 100; x -= 20) {
+            bool covered = false;
+            for (Window w : viewerWindows(d, viewer)) {
+                XWindowAttributes o;
+                if (w == frame || !XGetWindowAttributes(d, w, &o)) continue;
+                const XPoint p = onScreen(d, w, 0, 0);
+                covered |= origin.x + x >= p.x && origin.x + x < p.x + o.width && origin.y + 12 >= p.y &&
+                           origin.y + 12 < p.y + o.height;
+            }
+            if (covered) continue;
+            clickIn(d, frame, x, 12);
+            return;
+        }
+        FAIL() << "the frame's caption is covered";
+    };
+    std::vector<std::string> titles;
+    for (int n = 0; n < 2; ++n) {
+        key(d, XK_Down);
+        key(d, XK_F2);
+        std::string person;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                person.clear();
+                for (Window w : viewerWindows(d, viewer))
+                    if (w != frame && std::find(titles.begin(), titles.end(), windowName(d, w)) == titles.end() &&
+                        windowName(d, w).rfind("Notes for ", 0) != 0)
+                        person = windowName(d, w);
+                return !person.empty() && focusedOn(person);
+            },
+            20000))
+            << shownTitles();
+        key(d, XK_w, XK_Alt_L);
+        key(d, XK_n);
+        const std::string notes = "Notes for " + person;
+        ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
+        titles.push_back(person);
+        titles.push_back(notes);
+        // The frame takes the keyboard back and minimises this person's windows.
+        ASSERT_NO_FATAL_FAILURE(clickFrameCaption());
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(person); }, 20000))
+            << shownTitles();
+    }
+    const auto cascade = [&] {
+        key(d, XK_w, XK_Alt_L);
+        key(d, XK_c);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::all_of(titles.begin(), titles.end(),
+                                   [&](const std::string& t) { return shownNormally(t); });
+            },
+            20000))
+            << shownTitles();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
+    };
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    // The second person's windows are minimised again; the first one's stay in sight, beneath
+    // the frame.
+    ASSERT_NO_FATAL_FAILURE(clickFrameCaption());
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(titles[3]); }, 20000)) << shownTitles();
+    shot("before-cascade");
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    shot("cascaded");
+    const int frameAt = stackingIndex(d, frame);
+    ASSERT_GE(frameAt, 0);
+    for (const std::string& t : titles) {
+        const Window w = viewerWindow(d, viewer, t);
+        EXPECT_GT(stackingIndex(d, w), frameAt) << t << "\n" << stackedTitles();
+    }
+    // The last window brought up holds the keyboard.
+    EXPECT_TRUE(waitUntil([&] { return focusedOn(titles[3]); }, 20000)) << "focus 0x" << std::hex << inputFocus(d);
+    closeViewer();
+}
+
+// A window's title as the desktop reads it: _NET_WM_NAME (UTF-8), and the older WM_NAME decoded
+// from whatever encoding it names; "(none)" when the property is missing.
+std::pair<std::string, std::string> titleProperties(Display* d, Window w)
+{
+    std::pair<std::string, std::string> found{"(none)", "(none)"};
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
+        type != None && data)
+        found.first.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    XTextProperty name{};
+    if (XGetWMName(d, w, &name) && name.value) {
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(d, &name, &list, &count) >= Success && list && count > 0)
+            found.second = list[0];
+        if (list) XFreeStringList(list);
+        XFree(name.value);
+    }
+    return found;
+}
+
+// Every window of the viewer names itself in both title properties, a person's name that is not
+// plain ASCII included (a details pop-up is titled after it is made): a panel reading either one
+// lists the pop-up by its person.
+TEST_P(X11Desktop, TitlesAreInBothNamePropertiesInUtf8AndTheirOwnEncoding)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    // The first people of the sample, down the directory, until one whose name is not plain ASCII.
+    bool nonAscii = false;
+    std::string seen;
+    for (int n = 0; n < 20 && !nonAscii; ++n) {
+        key(d, XK_Down);
+        key(d, XK_F2);
+        Window popup = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (Window w : viewerWindows(d, viewer))
+                    if (w != frame && inputFocus(d) == w) popup = w;
+                return popup && !titleProperties(d, popup).first.empty() && titleProperties(d, popup).first != "(none)";
+            },
+            20000))
+            << shownTitles() << seen;
+        for (Window w : {frame, popup}) {
+            const auto [utf8, old] = titleProperties(d, w);
+            seen += utf8 + "\n";
+            EXPECT_EQ(old, utf8) << windowName(d, w);
+            EXPECT_EQ(utf8.find("Unnamed"), std::string::npos);
+            nonAscii |= std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+        }
+        key(d, XK_c, XK_Alt_L);
+        ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && viewerWindows(d, viewer).size() == 1; }, 20000))
+            << shownTitles();
+    }
+    EXPECT_TRUE(nonAscii) << "no name beyond ASCII among\n" << seen;
     closeViewer();
 }
 
