@@ -952,7 +952,7 @@ void CDaoqueryView::SaveGridSettings()
 long CDaoqueryView::GetSortedColumn() const
 {
     const CGXGridParam* pParam = GetParam();
-    return pParam ? pParam->m_nLastSortedCol : -1;
+    return pParam ? pParam->GetLastSortedCol() : -1;
 }
 
 BOOL CDaoqueryView::IsSortAscending() const
@@ -964,8 +964,8 @@ BOOL CDaoqueryView::IsSortAscending() const
 void CDaoqueryView::SetSortState(long nCol, BOOL bAscending)
 {
     if (CGXGridParam* pParam = GetParam()) {
-        pParam->m_nLastSortedCol = nCol;
-        pParam->m_nLastSortedRow = -1;
+        pParam->SetLastSortedCol(nCol);
+        pParam->SetLastSortedRow(-1);
     }
     if (CGXDaoParam* pDao = DaoParamObject())
         pDao->m_nLastSortDirection = bAscending ? gxSortAscending : gxSortDescending;
@@ -975,7 +975,7 @@ void CDaoqueryView::ResetSortState()
 {
     SetSortState(-1, TRUE);
     // Header clicks sort the directory; a layout loaded from the file keeps that too.
-    if (CGXGridParam* pParam = GetParam()) pParam->m_bSortRowsOnDblClk = TRUE;
+    if (CGXGridParam* pParam = GetParam()) pParam->SetSortRowsOnDblClk(TRUE);
 }
 
 void CDaoqueryView::HeaderButtonSort(ROWCOL nCol)

@@ -39,7 +39,7 @@ std::unique_ptr<CGXDaoParam> DirectoryParam()
         pMap->RegisterStyleByResource(52771 + i, CGXStyle().SetHorizontalAlignment(i % 3).SetWrapText(i % 2));
     p->SetStylesMap(pMap, TRUE);
     p->SetProperties(new CGXProperties, TRUE);
-    p->m_dwOptionMask = 15;
+    p->SetOptionMask(15);
     for (ROWCOL c = 0; c <= kDirectoryCols; ++c) {
         p->m_ColWidths.SetAt(c, LONG(4000 + 250 * c));
         p->m_ColOrder.Add(DWORD(c));

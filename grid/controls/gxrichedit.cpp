@@ -330,7 +330,7 @@ BOOL CGXRichEditCtrl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText
     BOOL bResult = FALSE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     CString sText = pszText ? pszText : "";
-    if (!(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
+    if (!(pParam && pParam->IsEnforceReadOnly() && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
         ConvertDisplayText(sText, nRow, nCol, *pStyle))
         bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->GetStyleStoreType(),
                                              flags);

@@ -214,7 +214,7 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
         switch (nHit) {
         case GX_FILLHANDLEHIT:
             StartCellTracking(nRow, nCol, nFlags);
-            if (m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp)
+            if (m_pParam && m_pParam->GetFillFlags() && m_pExcelLikeFillImp)
                 m_pExcelLikeFillImp->StartFill(this, nFlags, point, nRow, nCol);
             PrepareTrackingCapture(nRow, nCol);
             return TRUE;
@@ -315,7 +315,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
             else
                 OnRightCellMouse(nRow, nCol, flags, point);
             if (m_nMouseTracking & MK_LBUTTON) {
-                const BOOL bFill = m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp &&
+                const BOOL bFill = m_pParam && m_pParam->GetFillFlags() && m_pExcelLikeFillImp &&
                                    m_pExcelLikeFillImp->MoveFill(this, point, nRow, nCol);
                 if (!bFill && m_pUserSelectRangeImp)
                     m_pUserSelectRangeImp->OnMoveSelection(this, nRow, nCol, nFlags, point);
@@ -541,13 +541,13 @@ void CGXGridCore::Activate(BOOL bActivate)
     m_bLastActivateResult = FALSE;
     if (!bActivate && m_bLockCurrentCell) return;  // the current cell is being left; deactivating now would re-enter it
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SendMessage(WM_CANCELMODE);
-    if (!m_bInitDone || !m_pParam || m_pParam->m_bLockRedraw) return;
+    if (!m_bInitDone || !m_pParam || m_pParam->IsRedrawLocked()) return;
     BOOL bResult = TRUE;
     if (m_bHasCurrentCell && !GXGetLibraryState().m_bPopupActive) {
         CGXControl* pControl = CurrentCellControl();
         if (bActivate) {
             if (pControl) {
-                if (m_pParam->m_wActivateFlags & GX_ACTIVATE_ONINIT) pControl->SetActive(TRUE);
+                if (m_pParam->GetActivateFlags() & GX_ACTIVATE_ONINIT) pControl->SetActive(TRUE);
                 pControl->Refresh();
             }
         } else if (pControl && pControl->IsInitialized()) {

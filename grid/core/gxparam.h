@@ -103,7 +103,176 @@ public:
     CObject* GetFeatureObject(int i) const { return m_apFeatureObjects[i].get(); }
     void SetFeatureObject(int i, CObject* p) { m_apFeatureObjects[i].reset(p); }
 
-    // ---- members (see the mapping above for the archived options) ----
+    // The current cell a grid makes current again when it initialises over this object.
+    void RememberCell(ROWCOL nRow, ROWCOL nCol)
+    {
+        m_bHasRememberedCell = TRUE;
+        m_nRememberedRow = nRow;
+        m_nRememberedCol = nCol;
+    }
+    void ForgetRememberedCell() { m_bHasRememberedCell = FALSE; }
+    // Whether a cell is remembered; nRow and nCol receive it.
+    BOOL GetRememberedCell(ROWCOL& nRow, ROWCOL& nCol) const
+    {
+        if (!m_bHasRememberedCell) return FALSE;
+        nRow = m_nRememberedRow;
+        nCol = m_nRememberedCol;
+        return TRUE;
+    }
+
+    // Where a frozen block of rows (columns) stands, how many lines it has and where it stood
+    // before freezing. Not archived: after a reload unfreezing only clears the count.
+    struct FrozenBlock {
+        DWORD nStart = 0, nCount = 0, nFrom = 0;
+    };
+    const FrozenBlock& GetFrozenBlock(BOOL bRows) const { return bRows ? m_frozenRowBlock : m_frozenColBlock; }
+    void SetFrozenBlock(BOOL bRows, const FrozenBlock& block) { (bRows ? m_frozenRowBlock : m_frozenColBlock) = block; }
+
+    // ---- options (see the mapping above for the archived ones) ----
+    // Headers.
+    BOOL IsRefreshRowHeaders() const { return BOOL(m_bRefreshRowHeaders); }
+    void SetRefreshRowHeaders(BOOL b) { m_bRefreshRowHeaders = DWORD(b); }
+    BOOL IsRefreshColHeaders() const { return BOOL(m_bRefreshColHeaders); }
+    void SetRefreshColHeaders(BOOL b) { m_bRefreshColHeaders = DWORD(b); }
+    BOOL IsNumberedHeaders() const { return BOOL(m_bNumberedHeaders); }
+    void SetNumberedHeaders(BOOL b) { m_bNumberedHeaders = DWORD(b); }
+    DWORD GetHeaderRows() const { return m_nHeaderRows; }
+    void SetHeaderRows(DWORD n) { m_nHeaderRows = n; }
+    DWORD GetHeaderCols() const { return m_nHeaderCols; }
+    void SetHeaderCols(DWORD n) { m_nHeaderCols = n; }
+    BOOL IsAlternateHeader() const { return BOOL(m_bAlternateHeader); }
+    void SetAlternateHeader(BOOL b) { m_bAlternateHeader = DWORD(b); }
+    BOOL IsMarkSelectionHeaders() const { return BOOL(m_bMarkSelectionHeaders); }
+    void SetMarkSelectionHeaders(BOOL b) { m_bMarkSelectionHeaders = DWORD(b); }
+    // Frozen lines.
+    DWORD GetFrozenRows() const { return m_nFrozenRows; }
+    void SetFrozenRows(DWORD n) { m_nFrozenRows = n; }
+    DWORD GetFrozenCols() const { return m_nFrozenCols; }
+    void SetFrozenCols(DWORD n) { m_nFrozenCols = n; }
+    // Sizes and resizing.
+    LONG GetDefaultHeight() const { return m_nDefaultHeight; }
+    void SetDefaultHeight(LONG n) { m_nDefaultHeight = n; }
+    LONG GetDefaultWidth() const { return m_nDefaultWidth; }
+    void SetDefaultWidth(LONG n) { m_nDefaultWidth = n; }
+    DWORD GetMinRowHeight() const { return m_nMinRowHeight; }
+    void SetMinRowHeight(DWORD n) { m_nMinRowHeight = n; }
+    DWORD GetMinColWidth() const { return m_nMinColWidth; }
+    void SetMinColWidth(DWORD n) { m_nMinColWidth = n; }
+    WORD GetAllowTrackColWidth() const { return m_wAllowTrackColWidth; }
+    void SetAllowTrackColWidth(WORD n) { m_wAllowTrackColWidth = n; }
+    BOOL IsSmartResize() const { return BOOL(m_bSmartResize); }
+    void SetSmartResize(BOOL b) { m_bSmartResize = DWORD(b); }
+    WORD GetSizingOptions() const { return m_wSizingOptions; }
+    void SetSizingOptions(WORD n) { m_wSizingOptions = n; }
+    // The current cell and its control.
+    WORD GetActivateFlags() const { return m_wActivateFlags; }
+    void SetActivateFlags(WORD n) { m_wActivateFlags = n; }
+    WORD GetActivateCell() const { return m_wActivateCell; }
+    void SetActivateCell(WORD n) { m_wActivateCell = n; }
+    WORD GetEnterKeyDirection() const { return m_wOption2; }
+    void SetEnterKeyDirection(WORD n) { m_wOption2 = n; }
+    DWORD GetOption1() const { return m_nOption1; }
+    void SetOption1(DWORD n) { m_nOption1 = n; }
+    DWORD GetDropDownHeight() const { return m_nDropDownHeight; }
+    void SetDropDownHeight(DWORD n) { m_nDropDownHeight = n; }
+    BOOL IsReadOnlyLocked() const { return BOOL(m_bLockReadOnly); }
+    void SetReadOnlyLocked(BOOL b) { m_bLockReadOnly = DWORD(b); }
+    BOOL IsEnforceReadOnly() const { return BOOL(m_bEnforceReadOnly); }
+    void SetEnforceReadOnly(BOOL b) { m_bEnforceReadOnly = DWORD(b); }
+    // Sorting.
+    BOOL IsSortRowsOnDblClk() const { return BOOL(m_bSortRowsOnDblClk); }
+    void SetSortRowsOnDblClk(BOOL b) { m_bSortRowsOnDblClk = DWORD(b); }
+    BOOL IsSortColsOnDblClk() const { return BOOL(m_bSortColsOnDblClk); }
+    void SetSortColsOnDblClk(BOOL b) { m_bSortColsOnDblClk = DWORD(b); }
+    LONG GetLastSortedRow() const { return m_nLastSortedRow; }
+    void SetLastSortedRow(LONG n) { m_nLastSortedRow = n; }
+    LONG GetLastSortedCol() const { return m_nLastSortedCol; }
+    void SetLastSortedCol(LONG n) { m_nLastSortedCol = n; }
+    BOOL IsLastSortAscending() const { return BOOL(m_bLastSortAscending); }
+    void SetLastSortAscending(BOOL b) { m_bLastSortAscending = BOOL(b); }
+    // Undo.
+    DWORD GetMaxUndo() const { return m_nMaxUndo; }
+    void SetMaxUndo(DWORD n) { m_nMaxUndo = n; }
+    // The depth of the open undo transactions (0: none); entering and leaving one answer the new depth.
+    DWORD GetTransactionDepth() const { return m_nUndoCount; }
+    DWORD EnterTransactionLevel() { return ++m_nUndoCount; }
+    DWORD LeaveTransactionLevel() { return --m_nUndoCount; }
+    void SetTransactionDepth(DWORD n) { m_nUndoCount = n; }
+    // Removing rows and columns.
+    WORD GetRemoveRowsFlags() const { return m_wRemoveRowsFlags; }
+    void SetRemoveRowsFlags(WORD n) { m_wRemoveRowsFlags = n; }
+    WORD GetRemoveColsFlags() const { return m_wRemoveColsFlags; }
+    void SetRemoveColsFlags(WORD n) { m_wRemoveColsFlags = n; }
+    // Clipboard, selection and fill.
+    BOOL IsDirectCopyPaste() const { return BOOL(m_bDirectCopyPaste); }
+    void SetDirectCopyPaste(BOOL b) { m_bDirectCopyPaste = DWORD(b); }
+    BOOL IsDirectCutPaste() const { return BOOL(m_bDirectCutPaste); }
+    void SetDirectCutPaste(BOOL b) { m_bDirectCutPaste = DWORD(b); }
+    BOOL IsCutPending() const { return BOOL(m_bCutPending); }
+    void SetCutPending(BOOL b) { m_bCutPending = DWORD(b); }
+    unsigned long long GetDirectCopySerial() const { return m_nDirectCopySerial; }
+    void SetDirectCopySerial(unsigned long long n) { m_nDirectCopySerial = n; }
+    BOOL IsKeepClickSelection() const { return BOOL(m_bKeepClickSelection); }
+    void SetKeepClickSelection(BOOL b) { m_bKeepClickSelection = DWORD(b); }
+    DWORD GetFillFlags() const { return m_nFillFlags; }
+    void SetFillFlags(DWORD n) { m_nFillFlags = n; }
+    // Covered, floating and merged cells.
+    WORD GetFloatCellsMode() const { return m_wFloatCellsMode; }
+    void SetFloatCellsMode(WORD n) { m_wFloatCellsMode = n; }
+    WORD GetMergeCellsMode() const { return m_wMergeCellsMode; }
+    void SetMergeCellsMode(WORD n) { m_wMergeCellsMode = n; }
+    // Drawing and scrolling.
+    BOOL IsOldDrawing() const { return BOOL(m_bOldDrawing); }
+    void SetOldDrawing(BOOL b) { m_bOldDrawing = DWORD(b); }
+    WORD GetDrawOrder() const { return m_wDrawOrder; }
+    WORD GetOptionL() const { return m_wOptionL; }
+    void SetOptionL(WORD n) { m_wOptionL = n; }
+    DWORD GetGridLineStyle() const { return m_nGridLineStyle; }
+    DWORD GetGridLineDrawing() const { return m_nGridLineDrawing; }
+    void SetGridLineDrawing(DWORD n) { m_nGridLineDrawing = n; }
+    BOOL IsExcelLikeFrame() const { return BOOL(m_bExcelLikeFrame); }
+    void SetExcelLikeFrame(BOOL b) { m_bExcelLikeFrame = DWORD(b); }
+    BOOL IsPrinterLook() const { return BOOL(m_bPrinterLook); }
+    void SetPrinterLook(BOOL b) { m_bPrinterLook = DWORD(b); }
+    BOOL IsInvertSelection() const { return BOOL(m_bInvertSelection); }
+    void SetInvertSelection(BOOL b) { m_bInvertSelection = DWORD(b); }
+    BOOL IsCurrentCellFrame() const { return BOOL(m_bCurrentCellFrame); }
+    void SetCurrentCellFrame(BOOL b) { m_bCurrentCellFrame = DWORD(b); }
+    BOOL IsTransparentBackground() const { return BOOL(m_bTransparentBackground); }
+    void SetTransparentBackground(BOOL b) { m_bTransparentBackground = DWORD(b); }
+    BOOL IsRedrawLocked() const { return BOOL(m_bLockRedraw); }
+    void SetRedrawLocked(BOOL b) { m_bLockRedraw = DWORD(b); }
+    BOOL IsZoomLocked() const { return BOOL(m_bLockZoom); }
+    void SetZoomLocked(BOOL b) { m_bLockZoom = DWORD(b); }
+    BOOL IsThumbTrack() const { return BOOL(m_bThumbTrack); }
+    void SetThumbTrack(BOOL b) { m_bThumbTrack = DWORD(b); }
+    BOOL IsImmediateScrollUpdate() const { return BOOL(m_bImmediateScrollUpdate); }
+    // The sheet.
+    const CString& GetGridName() const { return m_sText; }
+    void SetGridName(const CString& s) { m_sText = s; }
+    DWORD GetOptionMask() const { return m_dwOptionMask; }
+    BOOL IsSetupOption() const { return BOOL(m_bSetupOption); }
+    BOOL IsOptionH() const { return BOOL(m_bOptionH); }
+    void SetOptionH(BOOL b) { m_bOptionH = DWORD(b); }
+    BOOL IsInitialized() const { return BOOL(m_bIsInit); }
+    void SetInitialized(BOOL b) { m_bIsInit = DWORD(b); }
+
+    // ---- collections ----
+    DWORD m_anBlock1[4] = {0, 0, 0, 0};
+    CGXRangeList m_SelRects;
+    CGXRangeList m_CoveredCellsList;
+    CByteArray m_abHiddenRows;
+    CByteArray m_abHiddenCols;
+    CGXMapDWordToLong m_RowHeights{1021};
+    CGXMapDWordToLong m_ColWidths{257};
+    CGXRangeList m_CutRanges;
+    CGXRangeList m_PrintRanges;
+    CPtrArray m_apOwned1;
+    CPtrArray m_apOwned2;
+    CMapPtrToPtr m_OwnedMap;
+
+private:
+    // ---- options (see the mapping above for the archived ones) ----
     DWORD m_bRefreshRowHeaders = 1;
     DWORD m_bRefreshColHeaders = 1;
     DWORD m_nDropDownHeight = 100;
@@ -134,11 +303,8 @@ public:
     CString m_sText;
     DWORD m_nFrozenRows = 0;
     DWORD m_nFrozenCols = 0;
-    // Where a frozen block stands and where it stood before freezing. Not archived: after a reload
-    // unfreezing only clears the count.
-    DWORD m_nFreezeColsStart = 0, m_nFreezeColsCount = 0, m_nFreezeColsFrom = 0;
-    DWORD m_nFreezeRowsStart = 0, m_nFreezeRowsCount = 0, m_nFreezeRowsFrom = 0;
-    DWORD m_anBlock1[4] = {0, 0, 0, 0};
+    FrozenBlock m_frozenColBlock;
+    FrozenBlock m_frozenRowBlock;
     DWORD m_bOptionQ = 0;
     DWORD m_bOptionR = 0;
     DWORD m_bOldDrawing = 0;
@@ -146,16 +312,10 @@ public:
     DWORD m_bUndoOption = 1;
     DWORD m_nMaxUndo = 512;
     DWORD m_nOptionW = 4;
-    CGXRangeList m_SelRects;
-    CGXRangeList m_CoveredCellsList;
     DWORD m_bReadOnly = 0;
     DWORD m_bOptionBeforeUndo = 1;
     DWORD m_nUndoCount = 0;
     DWORD m_bUndoEnabled = 1;
-    CByteArray m_abHiddenRows;
-    CByteArray m_abHiddenCols;
-    CGXMapDWordToLong m_RowHeights{1021};
-    CGXMapDWordToLong m_ColWidths{257};
     LONG m_nDefaultHeight = 1200;
     LONG m_nDefaultWidth = 10000;
     DWORD m_dwOptionMask = 0;
@@ -180,13 +340,7 @@ public:
     WORD m_wOptionAA = 0;
     WORD m_wFloatCellsMode = 0;
     WORD m_wMergeCellsMode = 0;
-    CGXRangeList m_CutRanges;
-    CGXRangeList m_PrintRanges;
-    CPtrArray m_apOwned1;
-    CPtrArray m_apOwned2;
     DWORD m_nOption4 = 0;
-    CMapPtrToPtr m_OwnedMap;
-
     // Not archived: set once a grid initialised itself over this object, and the current cell
     // a grid makes current again when it initialises.
     DWORD m_bIsInit = 0;
@@ -212,7 +366,6 @@ public:
     DWORD m_bSmartResize = 1;            // a resize repaints only the uncovered strips
     WORD m_wSizingOptions = 0;           // sizing and text drawing: 0x2 sizes cells by their stored value
 
-private:
     CGXProperties* m_pProperties = nullptr;
     DWORD m_bOwnProperties = 0;
     CGXStylesMap* m_pStylesMap = nullptr;
@@ -226,7 +379,12 @@ private:
     std::unique_ptr<CObject> m_pCoveredCellPool;
     std::unique_ptr<CObject> m_apFeatureObjects[nFeatureObjects];
 
+    // The archive and the copy walk every member (gxparamfields.h).
     friend class CGXGridDocSerializeImp;
+    friend class CGXGridParamCopyOperatorImp;
+    template <class F> friend void GXForEachParamHeadScalar(F&& f);
+    template <class F> friend void GXForEachParamMiddleScalar(F&& f);
+    template <class F, class FObject> friend void GXForEachParamTailScalar(WORD nVersion, F&& f, FObject&& fObject);
 };
 
 // Three texts of a record set (their roles are the record grids').

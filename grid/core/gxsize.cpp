@@ -163,8 +163,8 @@ int CGXGridCore::LimitToWindow(BOOL bRows, ROWCOL n, int nSize)
     return nSize;
 }
 
-int CGXGridCore::DefaultRowHeight() { return m_pParam ? StoredToPixelsHeight(m_pParam->m_nDefaultHeight) : 0; }
-int CGXGridCore::DefaultColWidth() { return m_pParam ? StoredToPixelsWidth(m_pParam->m_nDefaultWidth) : 0; }
+int CGXGridCore::DefaultRowHeight() { return m_pParam ? StoredToPixelsHeight(m_pParam->GetDefaultHeight()) : 0; }
+int CGXGridCore::DefaultColWidth() { return m_pParam ? StoredToPixelsWidth(m_pParam->GetDefaultWidth()) : 0; }
 
 // Without the hiding feature no row or column is hidden.
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow)
@@ -297,7 +297,7 @@ int CGXGridCore::ViewColsWidthSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
 BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 {
     if (nHeight <= 0 || !m_pParam) return FALSE;
-    m_pParam->m_nDefaultHeight = PixelsToStoredHeight(nHeight);
+    m_pParam->SetDefaultHeight(PixelsToStoredHeight(nHeight));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -305,7 +305,7 @@ BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 BOOL CGXGridCore::SetDefaultColWidth(int nWidth)
 {
     if (nWidth <= 0 || !m_pParam) return FALSE;
-    m_pParam->m_nDefaultWidth = PixelsToStoredWidth(nWidth);
+    m_pParam->SetDefaultWidth(PixelsToStoredWidth(nWidth));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -394,7 +394,7 @@ void CGXGridCore::OnRowHeightsChanged(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT
     m_nCacheLastVisibleRow = GX_INVALID;
     if (IsRowHidden(nFrom) && m_bHasCurrentCell && m_nCurrentRow >= nFrom && m_nCurrentRow <= nTo)
         ReleaseCurrentCell(TRUE);
-    if (!(m_pParam && m_pParam->m_bLockRedraw)) {
+    if (!(m_pParam && m_pParam->IsRedrawLocked())) {
         if (!m_pOptimizedUpdateImp || !m_pOptimizedUpdateImp->OnRowHeightsChanged(this, nFrom, nTo, anOld, flags))
             RedrawCells(nFrom, 0, RowCount(), ColCount(), flags);
     }
@@ -407,7 +407,7 @@ void CGXGridCore::OnColWidthsChanged(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT 
     m_nCacheLastVisibleCol = GX_INVALID;
     if (IsColHidden(nFrom) && m_bHasCurrentCell && m_nCurrentCol >= nFrom && m_nCurrentCol <= nTo)
         ReleaseCurrentCell(TRUE);
-    if (!(m_pParam && m_pParam->m_bLockRedraw)) {
+    if (!(m_pParam && m_pParam->IsRedrawLocked())) {
         if (!m_pOptimizedUpdateImp || !m_pOptimizedUpdateImp->OnColWidthsChanged(this, nFrom, nTo, anOld, flags))
             RedrawCells(0, nFrom, RowCount(), ColCount(), flags);
     }
@@ -767,7 +767,7 @@ int CGXGridCore::HitTest(CPoint pt, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHi
 int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& rect)
 {
     constexpr int kEdge = kHitMargin / 2;
-    if (!m_pParam || (!m_bDragDropOption && !m_pParam->m_nFillFlags)) return GX_NOHIT;
+    if (!m_pParam || (!m_bDragDropOption && !m_pParam->GetFillFlags())) return GX_NOHIT;
     const CGXRangeList& sel = m_pParam->m_SelRects;
     for (POSITION pos = sel.GetHeadPosition(); pos;)
         if (sel.GetNextRange(pos)->IsTable()) {
@@ -792,7 +792,7 @@ int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& 
                           (!bCols && pt.y - rect.top <= kEdge && range.top == nRow) ||
                           (!bCols && rect.bottom - pt.y <= kEdge && range.bottom == nRow);
     if (!bOnFrame) return GX_NOHIT;
-    if (m_pParam->m_nFillFlags && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge) return GX_FILLHANDLEHIT;
+    if (m_pParam->GetFillFlags() && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge) return GX_FILLHANDLEHIT;
     return GX_SELEDGEHIT;
 }
 
@@ -831,7 +831,7 @@ BOOL CGXGridCore::AcceptColWidth(ROWCOL, int) { return TRUE; }
 
 int CGXGridCore::ZoomPercent()
 {
-    if (m_bPrinting || (m_pParam && (m_pParam->m_bPrinterLook || m_pParam->m_bLockZoom))) return 100;
+    if (m_bPrinting || (m_pParam && (m_pParam->IsPrinterLook() || m_pParam->IsZoomLocked()))) return 100;
     return m_nZoom;
 }
 
@@ -858,7 +858,7 @@ void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags)
     FreeFontCache();
     m_nVertFontUnit = m_nHorzFontUnit = 0;
     ResetSizeCaches();
-    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->m_bLockRedraw)) Redraw(flags, FALSE);
+    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->IsRedrawLocked())) Redraw(flags, FALSE);
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->IsReadOnly(); }

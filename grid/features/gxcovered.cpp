@@ -108,7 +108,7 @@ BOOL CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL 
     CGXGridParam* pParam = pGrid->GetParam();
     CGXCoveredCellPool* pPool = PoolOf(pGrid);
     if (!pParam || !pPool || nBottom >= kNoCell || nRight >= kNoCell) return FALSE;
-    if (pParam->m_bLockReadOnly && pGrid->IsReadOnly()) return FALSE;
+    if (pParam->IsReadOnlyLocked() && pGrid->IsReadOnly()) return FALSE;
     CGXRangeList& list = pParam->m_CoveredCellsList;
     POSITION posAt = nullptr;
     for (POSITION pos = list.GetHeadPosition(); pos && !posAt;) {

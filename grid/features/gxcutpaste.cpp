@@ -116,8 +116,8 @@ UINT GXDirectCopyFormat()
 
 GXDirectCopyToken GXDirectCopyTokenOf(CGXGridParam* pParam)
 {
-    if (pParam->m_nDirectCopySerial == 0) pParam->m_nDirectCopySerial = g_nNextSerial++;
-    return GXDirectCopyToken{kTokenMagic, DWORD(::getpid()), pParam->m_nDirectCopySerial};
+    if (pParam->GetDirectCopySerial() == 0) pParam->SetDirectCopySerial(g_nNextSerial++);
+    return GXDirectCopyToken{kTokenMagic, DWORD(::getpid()), pParam->GetDirectCopySerial()};
 }
 
 // ---- Copy ----
@@ -155,8 +155,8 @@ BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
         bResult = !expanded.IsEmpty() && pGrid->CopyRange(expanded);
         if (expanded.IsEmpty()) EmptyForGrid(pGrid);
     }
-    if (pParam->m_bCutPending) {
-        pParam->m_bCutPending = FALSE;
+    if (pParam->IsCutPending()) {
+        pParam->SetCutPending(FALSE);
         pGrid->Redraw(GX_INVALIDATE);
     }
     return bResult;
@@ -170,7 +170,7 @@ BOOL CGXGridCutPasteImpl::CopyRanges(CGXGridCore* pGrid, const CGXRangeList& lis
     BOOL bResult = FALSE;
     if (nOpt & GX_CLIP_TEXT) bResult = pGrid->CopyRangesAsText(list);
     if (nOpt & GX_CLIP_STYLES) bResult |= pGrid->CopyRangesAsStyles(list);
-    if (pParam->m_bDirectCopyPaste || pParam->m_bDirectCutPaste) {
+    if (pParam->IsDirectCopyPaste() || pParam->IsDirectCutPaste()) {
         const GXDirectCopyToken token = GXDirectCopyTokenOf(pParam);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, sizeof token);
         if (void* p = h ? GlobalLock(h) : nullptr) {
@@ -232,7 +232,7 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || ::GetOpenClipboardWindow()) return FALSE;
-    if (!pParam->m_bDirectCutPaste) {
+    if (!pParam->IsDirectCutPaste()) {
         if (CGXControl* pControl = ControlToAsk(pGrid)) {
             if (!pControl->IsActive()) {
                 pParam->m_CutRanges.DeleteAll();
@@ -243,10 +243,10 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
     } else if (CGXControl* pControl = ControlToAsk(pGrid); pControl && pControl->IsActive()) {
         if (pControl->CutText()) return TRUE;
     }
-    if (pParam->m_bDirectCutPaste) {
+    if (pParam->IsDirectCutPaste()) {
         // The cells stay until the paste moves them; they show hatched meanwhile.
         pGrid->Copy();
-        pParam->m_bCutPending = TRUE;
+        pParam->SetCutPending(TRUE);
         pGrid->Redraw(GX_INVALIDATE);
         return TRUE;
     }
@@ -277,9 +277,9 @@ BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list
 BOOL CGXGridCutPasteImpl::CanPaste(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || (pGrid->IsReadOnly() && pParam->m_bLockReadOnly)) return FALSE;
-    if (!pParam->m_CutRanges.IsEmpty() && ((pParam->m_bDirectCutPaste && pParam->m_bCutPending) ||
-                                           (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)))
+    if (!pParam || (pGrid->IsReadOnly() && pParam->IsReadOnlyLocked())) return FALSE;
+    if (!pParam->m_CutRanges.IsEmpty() && ((pParam->IsDirectCutPaste() && pParam->IsCutPending()) ||
+                                           (pParam->IsDirectCopyPaste() && !pParam->IsCutPending())))
         return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
@@ -316,8 +316,8 @@ BOOL CGXGridCutPasteImpl::Paste(CGXGridCore* pGrid)
     const CGXCellRange target = *expanded.GetRange(expanded.GetHeadPosition());
 
     if (!pParam->m_CutRanges.IsEmpty()) {
-        if (pParam->m_bDirectCutPaste && pParam->m_bCutPending) return pGrid->PasteDirect(target);
-        if (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending) {
+        if (pParam->IsDirectCutPaste() && pParam->IsCutPending()) return pGrid->PasteDirect(target);
+        if (pParam->IsDirectCopyPaste() && !pParam->IsCutPending()) {
             BOOL bOwn = FALSE;
             if (::OpenClipboard(GridHwnd(pGrid))) {
                 if (HGLOBAL h = ::GetClipboardData(GXDirectCopyFormat());
@@ -378,8 +378,8 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || pParam->m_CutRanges.IsEmpty()) return TRUE;
-    const BOOL bCut = pParam->m_bDirectCutPaste && pParam->m_bCutPending;
-    if (!bCut && !(pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)) return TRUE;
+    const BOOL bCut = pParam->IsDirectCutPaste() && pParam->IsCutPending();
+    if (!bCut && !(pParam->IsDirectCopyPaste() && !pParam->IsCutPending())) return TRUE;
 
     CDWordArray rowFirsts, rowLasts, colFirsts, colLasts;
     pParam->m_CutRanges.GetRowIntervals(pGrid->RowCount(), rowFirsts, rowLasts, FALSE);
@@ -473,7 +473,7 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
             pGrid->Rollback();
     }
     if (bCut) {
-        pParam->m_bCutPending = FALSE;
+        pParam->SetCutPending(FALSE);
         pParam->m_CutRanges.DeleteAll();
     }
     if (bLock) {

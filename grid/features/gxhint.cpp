@@ -148,7 +148,7 @@ struct Axis {
     }
     BOOL RefreshHeaders() const
     {
-        return bRows ? g.GetParam()->m_bRefreshRowHeaders : g.GetParam()->m_bRefreshColHeaders;
+        return bRows ? g.GetParam()->IsRefreshRowHeaders() : g.GetParam()->IsRefreshColHeaders();
     }
     BOOL Spans() const { return g.GetMergeCellsMode() || g.GetFloatCellsMode(); }
     static int Start(const CRect& r, BOOL bRows) { return bRows ? r.top : r.left; }

@@ -154,7 +154,7 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
     if (POSITION pos = pParam->m_SelRects.GetHeadPosition())
         pGrid->UpdateExcelLikeFrame(*pParam->m_SelRects.GetNextRange(pos), GX_NOREDRAW);
 
-    if (!pParam->m_bLockRedraw && flags != GX_NOREDRAW) {
+    if (!pParam->IsRedrawLocked() && flags != GX_NOREDRAW) {
         ROWCOL nFrom = 0, nTo = 0;
         TouchedLines(nFirst, nLast, nDest, nFrom, nTo);
         const ROWCOL nFrozen = bRows ? pGrid->FrozenRows() : pGrid->FrozenCols();

@@ -91,7 +91,7 @@ struct CGXGridUserResizeCellsImp::Axis {
     ROWCOL (CGXGridCore::*headers)();
     ROWCOL (CGXGridCore::*count)();
     CGXMapDWordToLong CGXGridParam::*sizes;
-    DWORD CGXGridParam::*minSize;
+    DWORD (CGXGridParam::*minSize)() const;
     BOOL (CGXProperties::*gridLines)() const;
     int nText;
     DWORD nDrawCode;
@@ -103,12 +103,12 @@ const CGXGridUserResizeCellsImp::Axis kAxes[] = {
     {TRUE, &CGXGridParam::TestRowResizeFlags, &CGXGridCore::CanResizeRow, &CGXGridCore::AcceptRowHeight,
      &CGXGridCore::RowHeight, &CGXGridCore::IsRowHidden, &CGXGridCore::StoreHideRow, &CGXGridCore::StoreRowHeight,
      &CGXGridCore::SetRowHeights, &CGXGridCore::HideRows, &CGXGridCore::ChangeDefaultRowHeight,
-     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::m_RowHeights, &CGXGridParam::m_nMinRowHeight,
+     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::m_RowHeights, &CGXGridParam::GetMinRowHeight,
      &CGXProperties::GetDisplayHorzLines, gxTextResizeRows, 2},
     {FALSE, &CGXGridParam::TestColResizeFlags, &CGXGridCore::CanResizeCol, &CGXGridCore::AcceptColWidth,
      &CGXGridCore::ColWidth, &CGXGridCore::IsColHidden, &CGXGridCore::StoreHideCol, &CGXGridCore::StoreColWidth,
      &CGXGridCore::SetColWidths, &CGXGridCore::HideCols, &CGXGridCore::ChangeDefaultColWidth, &CGXGridCore::HeaderCols,
-     &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::m_nMinColWidth,
+     &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::GetMinColWidth,
      &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
 };
 
@@ -300,7 +300,7 @@ void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, C
     if (!pGrid->IsUserResizing()) return;
     const Axis& a = Current();
     m_bMoved = TRUE;
-    const int nMin = int(std::min<DWORD>(pGrid->GetParam()->*a.minSize, 0x7FFF));
+    const int nMin = int(std::min<DWORD>((pGrid->GetParam()->*a.minSize)(), 0x7FFF));
     const int nPointer = m_nCellStart + (a.bRows ? sizePoint.y : sizePoint.x);
     const int nSize = std::max(SizeAt(std::max(nPointer, m_nStartLine)), nMin);
     if (!(pGrid->*a.accept)(m_nIndex, nSize)) return;
@@ -336,7 +336,7 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
     CGXGridParam* pParam = pGrid->GetParam();
     RemoveLines(pGrid);
     if (m_bLive || m_bPreview) RestoreStart(pGrid);
-    const int nMin = int(std::min<DWORD>(pParam->*a.minSize, 0x7FFF));
+    const int nMin = int(std::min<DWORD>((pParam->*a.minSize)(), 0x7FFF));
     const int nSize = std::max(SizeAt(m_nLine), nMin);
     const ROWCOL nIndex = m_nIndex;
     const BOOL bChange = m_bMoved && std::abs(m_nLine - m_nOrigin) > 1 && (pGrid->*a.accept)(nIndex, nSize);
@@ -475,7 +475,7 @@ void CGXGridUserResizeCellsImp::StoreLive(CGXGridCore* pGrid, int nSize)
 void CGXGridUserResizeCellsImp::RedrawFrom(CGXGridCore* pGrid, BOOL)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->m_bLockRedraw) return;
+    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->IsRedrawLocked()) return;
     CRect rect = pGrid->GetDrawingArea();
     if (Current().bRows)
         rect.top = std::max<int>(rect.top, m_nCellStart);

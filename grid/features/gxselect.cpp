@@ -27,7 +27,7 @@ BOOL KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 static void UpdateFrameForSelection(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam->m_bExcelLikeFrame) return;
+    if (!pParam->IsExcelLikeFrame()) return;
     const POSITION head = pParam->m_SelRects.GetHeadPosition();
     pGrid->UpdateExcelLikeFrame(head ? *pParam->m_SelRects.GetRange(head) : CGXCellRange(), GX_INVALIDATE);
 }
@@ -102,7 +102,7 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* pGrid, const 
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (pParam->m_bLockRedraw || !pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) {
+    if (pParam->IsRedrawLocked() || !pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) {
         UpdateFrameForSelection(pGrid);
         return;
     }
@@ -258,7 +258,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow,
         if (pGrid->TestStateFlags(kClickOnAnchor)) {
             if (m_posEdit && pGrid->CanSelectRange(CGXCellRange(nRow, nCol)))
                 SetSelectionRange(pGrid, m_posEdit, CGXCellRange(nRow, nCol));
-        } else if (!pParam->m_bKeepClickSelection) {
+        } else if (!pParam->IsKeepClickSelection()) {
             // A plain click leaves only the current cell.
             SetSelectionRange(pGrid, nullptr, CGXCellRange());
         }

@@ -184,7 +184,7 @@ TEST(GXHeader, DrawOnTheRecordingDC)
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestGrid grid;
-        grid.GetParam()->m_bMarkSelectionHeaders = c.markFlag;
+        grid.GetParam()->SetMarkSelectionHeaders(c.markFlag);
         if (c.selected) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(2));
         CGXHeader header(&grid);
         CRecordingDC dc;

@@ -267,12 +267,12 @@ void FillParam(CGXGridParam& p)
     p.m_RowHeights[7] = 2000;
     p.m_ColWidths[3] = 12345;
     p.m_abHiddenRows.Add(1);
-    p.m_sText = "param";
-    p.m_dwOptionMask = 15;
-    p.m_bSetupOption = 1;
-    p.m_nFrozenRows = 2;
-    p.m_nMaxUndo = 100;
-    p.m_bKeepClickSelection = 1;
+    p.SetGridName("param");
+    p.SetOptionMask(15);
+    p.SetSetupOption(1);
+    p.SetFrozenRows(2);
+    p.SetMaxUndo(100);
+    p.SetKeepClickSelection(1);
 }
 
 TEST(GXGridParam, ArchiveRoundTripByteForByte)
@@ -293,9 +293,9 @@ TEST(GXGridParam, ArchiveRoundTripByteForByte)
     EXPECT_FALSE(back->GetProperties()->GetMarkRowHeader());
     EXPECT_EQ(back->GetProperties()->m_nMargins[3], 77);
     EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(nullptr, 0, (const BYTE*)"\x09\x08\x07\x06", 4));
-    EXPECT_EQ(back->m_dwOptionMask, 15u);
-    EXPECT_EQ(back->m_nMaxUndo, 100u);
-    EXPECT_EQ(back->m_sText, "param");
+    EXPECT_EQ(back->GetOptionMask(), 15u);
+    EXPECT_EQ(back->GetMaxUndo(), 100u);
+    EXPECT_EQ(back->GetGridName(), "param");
     LONG v;
     EXPECT_TRUE(back->m_ColWidths.Lookup(3, v));
     EXPECT_EQ(v, 12345);

@@ -129,7 +129,7 @@ TEST(GXGridSizes, ZoomReadsAHundredWhilePrinting)
     grid.SetPrinting(TRUE);
     EXPECT_EQ(grid.ZoomPercent(), 100);
     grid.SetPrinting(FALSE);
-    grid.GetParam()->m_bLockZoom = 1;
+    grid.GetParam()->SetZoomLocked(1);
     EXPECT_EQ(grid.ZoomPercent(), 100);
 }
 
@@ -201,7 +201,7 @@ TEST(GXGridHitTest, KindsOnOneLayout)
         SCOPED_TRACE(c.name);
         grid.GetParam()->SetColResizeFlags(c.resizeMask);
         grid.GetParam()->SetRowResizeFlags(c.resizeMask);
-        grid.GetParam()->m_nFillFlags = c.fill;
+        grid.GetParam()->SetFillFlags(c.fill);
         ROWCOL nRow = 99, nCol = 99;
         EXPECT_EQ(grid.HitTest(c.pt, &nRow, &nCol), c.hit);
         EXPECT_EQ(nRow, c.row);
@@ -215,7 +215,7 @@ TEST(GXGridCoordinates, ViewIndexesAndRectangles)
     grid.UseFallbackUnits();
     const CRect area(0, 0, 400, 200);
     grid.SetDrawingAreaOverride(&area);
-    grid.GetParam()->m_nFrozenRows = 1;
+    grid.GetParam()->SetFrozenRows(1);
     grid.StoreTopRowOrCol(TRUE, 5);
     EXPECT_EQ(grid.RowToViewIndex(1), 1u) << "frozen rows keep their numbers";
     EXPECT_EQ(grid.RowToViewIndex(3), 0u) << "scrolled out above the top row";

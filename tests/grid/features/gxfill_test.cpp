@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         GridFixture::SetUp();
-        m_grid->GetParam()->m_bExcelLikeFrame = TRUE;
-        m_grid->GetParam()->m_nFillFlags = 0x1;
+        m_grid->GetParam()->SetExcelLikeFrame(TRUE);
+        m_grid->GetParam()->SetFillFlags(0x1);
         m_grid->GetParam()->ClearUndoList();
         PvPumpMessages();
     }
@@ -279,14 +279,14 @@ TEST_F(FillTest, AValueOnlyFillKeepsTheFormats)
     EXPECT_EQ(std::string(LPCTSTR(stored.GetValue())), "s");
     EXPECT_TRUE(stored.GetInterior() == CGXPackedBrush(GX_BS_SOLID, RGB(0, 0, 200)));
     // The style bit copies the format too.
-    m_grid->GetParam()->m_nFillFlags = 0x2;
+    m_grid->GetParam()->SetFillFlags(0x2);
     EXPECT_TRUE(m_grid->FillRange(CGXCellRange(2, 1, 4, 1), CGXCellRange(2, 1, 2, 1)));
     CGXStyle styled;
     ASSERT_TRUE(m_grid->FetchStoredStyle(4, 1, styled, gxCopy, 0));
     EXPECT_TRUE(styled.GetInterior() == CGXPackedBrush(GX_BS_SOLID, RGB(200, 0, 0)));
     EXPECT_EQ(std::string(LPCTSTR(styled.GetValue())), "s");
     // Neither bit: nothing.
-    m_grid->GetParam()->m_nFillFlags = 0;
+    m_grid->GetParam()->SetFillFlags(0);
     EXPECT_FALSE(m_grid->FillRange(CGXCellRange(2, 1, 6, 1), CGXCellRange(2, 1, 2, 1)));
     EXPECT_EQ(V(5, 1), "");
 }

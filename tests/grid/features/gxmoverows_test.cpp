@@ -383,14 +383,14 @@ TEST_F(MoveTest, MarkedHeadersOfTheCurrentCell)
     EXPECT_FALSE(p->IsHeaderMarked(m_grid.get(), 3, 0)) << "only the column is marked";
     EXPECT_TRUE(p->IsHeaderMarked(m_grid.get(), 0, 2));
     pProps->SetMarkRowHeader(TRUE);
-    m_grid->GetParam()->m_wActivateCell = 0x01;
+    m_grid->GetParam()->SetActivateCell(0x01);
     EXPECT_FALSE(p->IsHeaderMarked(m_grid.get(), 3, 0)) << "whole-row activation marks no row header";
-    m_grid->GetParam()->m_wActivateCell = 0;
+    m_grid->GetParam()->SetActivateCell(0);
 
     // A resize drag marks the header it tracks, unless 0x10.
     for (const WORD mask : {WORD(178), WORD(178 | 0x10)}) {
         SCOPED_TRACE(mask);
-        m_grid->GetParam()->m_wAllowTrackColWidth = mask;
+        m_grid->GetParam()->SetAllowTrackColWidth(mask);
         const CRect r = m_grid->CellToRect(0, 5);
         m_grid->OnGridLButtonDown(MK_LBUTTON, CPoint(r.right - 1, r.top + 4));
         m_grid->OnGridMouseMove(MK_LBUTTON, CPoint(r.right + 10, r.top + 4));

@@ -55,9 +55,9 @@ void Fill(CGXGridParam& p)
     p.m_SelRects.AddRange(CGXCellRange(1, 1, 2, 2));
     p.m_RowHeights[4] = 2000;
     p.m_abHiddenCols.SetAtGrow(3, 1);
-    p.m_sText = "param";
-    p.m_nMaxUndo = 77;
-    p.m_bKeepClickSelection = 1;
+    p.SetGridName("param");
+    p.SetMaxUndo(77);
+    p.SetKeepClickSelection(1);
 }
 
 TEST(GXParamCopy, CopyIsDeepIndependentAndOwned)

@@ -149,7 +149,7 @@ TEST_F(SelectTest, ClicksDragsAndKeys)
         {.name = "keep-click keeps the cell",
          .act =
              [](SelectTest& t) {
-                 t.m_grid->GetParam()->m_bKeepClickSelection = 1;
+                 t.m_grid->GetParam()->SetKeepClickSelection(1);
                  t.Click(4, 4);
              },
          .expect = "4,4-4,4"},

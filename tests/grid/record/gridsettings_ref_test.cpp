@@ -87,9 +87,9 @@ protected:
     // A DAO parameter object that owns one of everything the file can hold.
     void Fill()
     {
-        m_param.m_sText = "Directory";
-        m_param.m_dwOptionMask = 15;
-        m_param.m_bSetupOption = 1;
+        m_param.SetGridName("Directory");
+        m_param.SetOptionMask(15);
+        m_param.SetSetupOption(1);
         auto* pMap = new CGXStylesMap;
         m_nStandard = pMap->RegisterStyleByResource(52768, CGXStyle().SetHorizontalAlignment(2));
         m_nNames = pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE));
@@ -169,8 +169,8 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     LoadBytes(ref,
               [&](CArchive& ar) { back.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam)))); });
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->m_sText, "Directory");
-    EXPECT_EQ(back->m_dwOptionMask, 15u);
+    EXPECT_EQ(back->GetGridName(), "Directory");
+    EXPECT_EQ(back->GetOptionMask(), 15u);
     ASSERT_NE(back->GetStylesMap(), nullptr);
     EXPECT_EQ(back->GetStylesMap()->LookupStyleIdByResource(52768), m_nStandard);
     EXPECT_EQ(back->GetStylesMap()->LookupStyleIdByName("Names"), m_nNames);
@@ -239,7 +239,7 @@ TEST_F(GridSettingsReference, FileEntryPointsAndCutFiles)
 std::unique_ptr<CGXDaoParam> EveryRecordParam()
 {
     auto p = std::make_unique<CGXDaoParam>();
-    p->m_sText = "Every record";
+    p->SetGridName("Every record");
     auto* pMap = new CGXStylesMap;
     pMap->CreateStandardStyles();
     pMap->SetControlName(52512, "Edit");
@@ -284,8 +284,8 @@ std::unique_ptr<CGXDaoParam> EveryRecordParam()
     p->m_ColWidths.SetAt(0, 7000);
     p->m_abHiddenRows.SetAtGrow(5, 1);
     p->m_abHiddenCols.SetAtGrow(4, 1);
-    p->m_wFloatCellsMode = 1;
-    p->m_wMergeCellsMode = 1;
+    p->SetFloatCellsMode(1);
+    p->SetMergeCellsMode(1);
     auto* fq = new CGXDelayedRangePool;
     fq->AddRange(CGXCellRange(3, 1, 3, 5));
     auto* fs = new CGXSpanCellPool;
