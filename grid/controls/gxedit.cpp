@@ -350,8 +350,8 @@ BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             break;
         case VK_DELETE: {
             CGXGridParam* pParam = m_pGrid->GetParam();
-            if (pParam && pParam->m_SelRects.IsEmpty() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) &&
-                CanDeleteCell() && StartEditing()) {
+            if (pParam && !pParam->HasSelection() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) && CanDeleteCell() &&
+                StartEditing()) {
                 SetActive(TRUE);
                 SetModified(TRUE);
                 SetEditText("");

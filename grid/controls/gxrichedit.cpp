@@ -652,7 +652,7 @@ BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         return TRUE;
     case VK_DELETE: {
         CGXGridParam* pParam = m_pGrid->GetParam();
-        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && !pParam->m_SelRects.IsEmpty()) || !CanDeleteCell() ||
+        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && pParam->HasSelection()) || !CanDeleteCell() ||
             !StartEditing())
             break;
         SetActive(TRUE);

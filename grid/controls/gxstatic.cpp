@@ -104,7 +104,7 @@ BOOL CGXHeader::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
     if (CGXControl::IsHeaderMarked(nRow, nCol, style)) return TRUE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     if (!pParam || !pParam->IsMarkSelectionHeaders()) return FALSE;
-    const CGXRangeList& sel = pParam->m_SelRects;
+    const CGXRangeList& sel = pParam->GetSelection();
     return sel.IntersectsRow(nRow) || sel.IntersectsCol(nCol);
 }
 

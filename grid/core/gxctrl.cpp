@@ -715,8 +715,7 @@ BOOL CGXControl::RefusesInlinePaste()
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
     const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
-        return TRUE;
+    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && pParam->HasSelection()) return TRUE;
     return !m_bInit || !IsActive() || GetCellStyle().GetReadOnly() || LeavesBlockToGrid();
 }
 

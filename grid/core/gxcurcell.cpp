@@ -173,7 +173,7 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
         m_pGridWnd->UpdateWindow();
     if (!bPlaced) return FALSE;
     if (nKind != -1) OnMovedCurrentCell(nRow, nCol, nKind, flags);
-    if (!(flags & GX_PLACE_KEEPSELECTION) && m_bSelectCurrentCell && !m_pParam->m_SelRects.IsCellInList(nRow, nCol)) {
+    if (!(flags & GX_PLACE_KEEPSELECTION) && m_bSelectCurrentCell && !m_pParam->IsCellSelected(nRow, nCol)) {
         ClearRangeSelection(GX_INVALIDATE);
         if (nRow > HeaderRows() && nCol > HeaderCols()) {
             const CGXCellRange cell(nRow, nCol);
@@ -459,7 +459,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
     if (bFound && (nRow != nStartRow || nCol != nStartCol || !m_bHasCurrentCell)) {
         UINT flags = GX_PLACE_DEFAULT;
         if (bSelect && m_bSelectCurrentCell) {
-            if (!m_pParam->m_SelRects.IsCellInList(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
+            if (!m_pParam->IsCellSelected(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
         } else {
             flags |= GX_PLACE_KEEPSELECTION;
         }
@@ -749,11 +749,11 @@ void CGXGridCore::ClearCutPending()
 {
     if (!m_pParam || !m_pParam->IsCutPending()) return;
     m_pParam->SetCutPending(FALSE);
-    for (POSITION pos = m_pParam->m_CutRanges.GetHeadPosition(); pos;) {
-        const CGXCellRange* p = m_pParam->m_CutRanges.GetNextRange(pos);
+    for (POSITION pos = m_pParam->GetCutRanges().GetHeadPosition(); pos;) {
+        const CGXCellRange* p = m_pParam->GetCutRanges().GetNextRange(pos);
         RedrawCells(p->top, p->left, p->bottom, p->right, GX_INVALIDATE);
     }
-    m_pParam->m_CutRanges.DeleteAll();
+    m_pParam->ClearCutRanges();
 }
 
 BOOL CGXGridCore::IsCurrentCellAt(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrinting) const

@@ -267,7 +267,7 @@ void CGXGridCore::PrepareCell(CGXDrawingGrid& g, ROWCOL i, ROWCOL j)
     if (bVert && !(f & (bFar ? GX_DGF_BORDERRIGHT : GX_DGF_BORDERLEFT))) f |= GX_DGF_VERTLINE;
     if (nCol == g.nFrozenCols && nCol > g.nHeaderCols) f |= GX_DGF_FROZENCOL;
     if (nRow == g.nFrozenRows && nRow > g.nHeaderRows) f |= GX_DGF_FROZENROW;
-    if (!m_pParam->m_SelRects.IsEmpty() && m_pParam->m_SelRects.IsCellInList(nRow, nCol)) f |= GX_DGF_SELECTED;
+    if (m_pParam->HasSelection() && m_pParam->IsCellSelected(nRow, nCol)) f |= GX_DGF_SELECTED;
     g.flags[k] = f;
 }
 
@@ -634,7 +634,7 @@ void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& re
 {
     if (!pDC || !m_pParam) return;
     const BOOL bCurrent = IsCurrentCellAt(nRow, nCol);
-    const BOOL bSelected = m_pParam->m_SelRects.IsCellInList(nRow, nCol);
+    const BOOL bSelected = m_pParam->IsCellSelected(nRow, nCol);
     if (m_pParam->IsInvertSelection()) {
         if (bCurrent ? (m_bInvertCurrentCellOnce || m_pParam->GetOptionL() == kMarkCurrentByInverting) : bSelected)
             pDC->InvertRect(&rect);

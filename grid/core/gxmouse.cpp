@@ -482,10 +482,10 @@ UINT CGXGridCore::CursorForPoint(CPoint point)
     case GX_HORZHIDDEN: return GX_IDC_HIDDEN_ROW;
     case GX_HEADERHIT:
         if (nCol == 0 && nRow > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed()) return 0;
+            if (m_pParam && m_pParam->GetSelection().IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed()) return 0;
             if (m_pParam && m_pParam->TestSelectionFlags(GX_SELROW)) return GX_IDC_SELROW;
         } else if (nRow == 0 && nCol > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsCol(nCol) && m_pParam->IsDragColsAllowed()) return 0;
+            if (m_pParam && m_pParam->GetSelection().IntersectsCol(nCol) && m_pParam->IsDragColsAllowed()) return 0;
             if (m_pParam && m_pParam->TestSelectionFlags(GX_SELCOL)) return GX_IDC_SELCOL;
         }
         return 0;

@@ -28,6 +28,9 @@
 #include "grid/core/gxstymap.h"
 #include "platform/base/collections.h"
 
+BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n);
+BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden);
+
 class CGXGridParam : public CObject, public GXArchiveAdoptable {
     DECLARE_SERIAL(CGXGridParam)
 public:
@@ -258,6 +261,67 @@ public:
     void SetInitialized(BOOL b) { m_bIsInit = DWORD(b); }
 
     // ---- collections ----
+    // The selected ranges, in the order they were selected (the selection feature edits them).
+    const CGXRangeList& GetSelection() const { return m_SelRects; }
+    BOOL HasSelection() const { return !m_SelRects.IsEmpty(); }
+    BOOL IsCellSelected(ROWCOL nRow, ROWCOL nCol) const { return m_SelRects.IsCellInList(nRow, nCol); }
+    void ClearSelection() { m_SelRects.DeleteAll(); }
+    void SetSelection(const CGXRangeList& ranges) { m_SelRects.Assign(ranges); }
+    POSITION AddSelectedRange(const CGXCellRange& range) { return m_SelRects.AddRange(range); }
+    void ChangeSelectedRange(POSITION pos, const CGXCellRange& range) { *m_SelRects.GetRange(pos) = range; }
+
+    // The covered blocks (the covered-cells feature keeps its pool in step with them).
+    const CGXRangeList& GetCoveredCells() const { return m_CoveredCellsList; }
+    POSITION AddCoveredRange(const CGXCellRange& range) { return m_CoveredCellsList.AddRange(range); }
+    void ChangeCoveredRange(POSITION pos, const CGXCellRange& range) { *m_CoveredCellsList.GetRange(pos) = range; }
+    void RemoveCoveredRange(POSITION pos) { m_CoveredCellsList.DeleteAt(pos); }
+    // The caller rebuilds the pool (RebuildCoveredCellPool).
+    void SetCoveredCells(const CGXRangeList& ranges) { m_CoveredCellsList.Assign(ranges); }
+
+    // The ranges a deferred cut took, until its paste or until it is dropped.
+    const CGXRangeList& GetCutRanges() const { return m_CutRanges; }
+    BOOL IsCellCut(ROWCOL nRow, ROWCOL nCol) const { return m_CutRanges.IsCellInList(nRow, nCol); }
+    void ClearCutRanges() { m_CutRanges.DeleteAll(); }
+    // A copy of the ranges as given, in their order.
+    void SetCutRanges(const CGXRangeList& ranges);
+    void AddCutRange(const CGXCellRange& range) { m_CutRanges.AddRange(range); }
+
+    // The ranges follow lines inserted, removed or moved: the selection, covered and cut ranges,
+    // and (for inserted and removed lines) the print ranges.
+    void AdjustRangesForInsertedLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount);
+    void AdjustRangesForRemovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax);
+    void AdjustRangesForMovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax);
+
+    // Row heights (columns widths) of their own, in stored units; key 0 is the header's.
+    const CGXMapDWordToLong& GetStoredSizes(BOOL bRows) const { return bRows ? m_RowHeights : m_ColWidths; }
+    BOOL LookupStoredSize(BOOL bRows, ROWCOL n, LONG& nStored) const
+    {
+        return GetStoredSizes(bRows).Lookup(DWORD(n), nStored);
+    }
+    void SetStoredSize(BOOL bRows, ROWCOL n, LONG nStored) { SizesOf(bRows)[DWORD(n)] = nStored; }
+    void RemoveStoredSize(BOOL bRows, ROWCOL n) { SizesOf(bRows).RemoveKey(DWORD(n)); }
+    void SetStoredSizes(BOOL bRows, const CGXMapDWordToLong& sizes) { SizesOf(bRows).Assign(sizes); }
+    void MoveStoredSizes(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
+    {
+        SizesOf(bRows).MoveKeys(nFirst, nLast, nDest);
+    }
+
+    // Hidden rows (columns), one bit each (see GXGetHiddenBit).
+    const CByteArray& GetHiddenBits(BOOL bRows) const { return bRows ? m_abHiddenRows : m_abHiddenCols; }
+    BOOL IsLineHidden(BOOL bRows, ROWCOL n) const { return GXGetHiddenBit(GetHiddenBits(bRows), n); }
+    // Whether it changed.
+    BOOL SetLineHidden(BOOL bRows, ROWCOL n, BOOL bHidden) { return GXSetHiddenBit(HiddenBitsOf(bRows), n, bHidden); }
+    void SetHiddenBits(BOOL bRows, const CByteArray& bits) { HiddenBitsOf(bRows).Copy(bits); }
+    // The hidden lines follow lines removed, inserted or moved.
+    void RemoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast);
+    void InsertHiddenLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount);
+    void MoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+
+private:
+    CGXMapDWordToLong& SizesOf(BOOL bRows) { return bRows ? m_RowHeights : m_ColWidths; }
+    CByteArray& HiddenBitsOf(BOOL bRows) { return bRows ? m_abHiddenRows : m_abHiddenCols; }
+
+    // ---- collections ----
     DWORD m_anBlock1[4] = {0, 0, 0, 0};
     CGXRangeList m_SelRects;
     CGXRangeList m_CoveredCellsList;
@@ -271,7 +335,6 @@ public:
     CPtrArray m_apOwned2;
     CMapPtrToPtr m_OwnedMap;
 
-private:
     // ---- options (see the mapping above for the archived ones) ----
     DWORD m_bRefreshRowHeaders = 1;
     DWORD m_bRefreshColHeaders = 1;
@@ -381,7 +444,6 @@ private:
 
     // The archive and the copy walk every member (gxparamfields.h).
     friend class CGXGridDocSerializeImp;
-    friend class CGXGridParamCopyOperatorImp;
     template <class F> friend void GXForEachParamHeadScalar(F&& f);
     template <class F> friend void GXForEachParamMiddleScalar(F&& f);
     template <class F, class FObject> friend void GXForEachParamTailScalar(WORD nVersion, F&& f, FObject&& fObject);
@@ -433,3 +495,7 @@ BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n);
 BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden);
 // The number of set bits from nFirst to nLast.
 ROWCOL GXCountHiddenBits(const CByteArray& bits, ROWCOL nFirst, ROWCOL nLast);
+// Hidden bits follow lines removed, inserted or moved.
+void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast);
+void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount);
+void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);

@@ -136,7 +136,7 @@ int CGXGridCore::RowHeight(ROWCOL nRow)
     if (!m_pParam || IsRowHidden(nRow)) return 0;
     LONG nStored = 0;
     const int nHeight =
-        m_pParam->m_RowHeights.Lookup(nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
+        m_pParam->LookupStoredSize(TRUE, nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
     return LimitToWindow(TRUE, nRow, nHeight);
 }
 
@@ -144,7 +144,8 @@ int CGXGridCore::ColWidth(ROWCOL nCol)
 {
     if (!m_pParam || IsColHidden(nCol)) return 0;
     LONG nStored = 0;
-    const int nWidth = m_pParam->m_ColWidths.Lookup(nCol, nStored) ? StoredToPixelsWidth(nStored) : DefaultColWidth();
+    const int nWidth =
+        m_pParam->LookupStoredSize(FALSE, nCol, nStored) ? StoredToPixelsWidth(nStored) : DefaultColWidth();
     return LimitToWindow(FALSE, nCol, nWidth);
 }
 
@@ -233,7 +234,8 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
     // at row 50,000 costs what the stretch holds, not a lookup per row. The frozen part goes
     // row by row; beyond it the hiding feature answers from the parameter object's bits.
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
-    const CGXMapDWordToLong* pSizes = m_pParam ? (bRows ? &m_pParam->m_RowHeights : &m_pParam->m_ColWidths) : nullptr;
+    const CGXMapDWordToLong* pSizes =
+        m_pParam ? (bRows ? &m_pParam->GetStoredSizes(TRUE) : &m_pParam->GetStoredSizes(FALSE)) : nullptr;
     const ROWCOL nFast = std::max(nFrom, nFrozen + 1);
     if (nLimit == 0 && pSizes && nTo >= nFast && nTo - nFast >= kLongStretch &&
         ROWCOL(pSizes->GetCount()) < nTo - nFast) {
@@ -248,7 +250,7 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
             if (n >= nFast && n <= nTo) nSum += size(n) - nDefault;  // 0 when hidden
         }
         if (m_pHideCellsImp) {
-            const CByteArray& hidden = bRows ? m_pParam->m_abHiddenRows : m_pParam->m_abHiddenCols;
+            const CByteArray& hidden = bRows ? m_pParam->GetHiddenBits(TRUE) : m_pParam->GetHiddenBits(FALSE);
             nSum -= int64_t(nDefault) * GXCountHiddenBits(hidden, nFast, nTo);
             // A hidden line with a stored size was taken off above already.
             for (POSITION pos = pSizes->GetStartPosition(); pos;) {
@@ -314,9 +316,9 @@ BOOL CGXGridCore::StoreRowHeight(ROWCOL nRow, int nHeight)
 {
     if (!m_pParam) return FALSE;
     if (nHeight < 0)
-        m_pParam->m_RowHeights.RemoveKey(nRow);
+        m_pParam->RemoveStoredSize(TRUE, nRow);
     else
-        m_pParam->m_RowHeights[nRow] = PixelsToStoredHeight(nHeight);
+        m_pParam->SetStoredSize(TRUE, nRow, PixelsToStoredHeight(nHeight));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -325,9 +327,9 @@ BOOL CGXGridCore::StoreColWidth(ROWCOL nCol, int nWidth)
 {
     if (!m_pParam) return FALSE;
     if (nWidth < 0)
-        m_pParam->m_ColWidths.RemoveKey(nCol);
+        m_pParam->RemoveStoredSize(FALSE, nCol);
     else
-        m_pParam->m_ColWidths[nCol] = PixelsToStoredWidth(nWidth);
+        m_pParam->SetStoredSize(FALSE, nCol, PixelsToStoredWidth(nWidth));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -768,7 +770,7 @@ int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& 
 {
     constexpr int kEdge = kHitMargin / 2;
     if (!m_pParam || (!m_bDragDropOption && !m_pParam->GetFillFlags())) return GX_NOHIT;
-    const CGXRangeList& sel = m_pParam->m_SelRects;
+    const CGXRangeList& sel = m_pParam->GetSelection();
     for (POSITION pos = sel.GetHeadPosition(); pos;)
         if (sel.GetNextRange(pos)->IsTable()) {
             const bool bCorner = nRow == 0 && nCol == 0 && (pt.x - rect.left <= kEdge || pt.y - rect.top <= kEdge);

@@ -326,14 +326,10 @@ BOOL CGXGridCore::StoreRowsOrCols(BOOL bRows, BOOL bInsert, ROWCOL a, ROWCOL b, 
     if (!bDone && !bForce) return FALSE;
     SetDocumentModified(TRUE);
     const ROWCOL nMax = bRows ? RowCount() : ColCount();
-    CGXRangeList* lists[] = {&m_pParam->m_SelRects, &m_pParam->m_CoveredCellsList, &m_pParam->m_CutRanges,
-                             &m_pParam->m_PrintRanges};
-    for (CGXRangeList* pList : lists) {
-        if (bInsert)
-            bRows ? pList->ShiftRows(a, b) : pList->ShiftCols(a, b);
-        else
-            bRows ? pList->AdjustForRemovedRows(a, b, nMax) : pList->AdjustForRemovedCols(a, b, nMax);
-    }
+    if (bInsert)
+        m_pParam->AdjustRangesForInsertedLines(bRows, a, b);
+    else
+        m_pParam->AdjustRangesForRemovedLines(bRows, a, b, nMax);
     // The covered-cell lookup follows its list.
     m_pParam->RebuildCoveredCellPool();
     if (m_pHideCellsImp) {

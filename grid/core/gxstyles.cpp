@@ -198,8 +198,7 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BO
     if (bApplyStandard)
         if (const CGXStyle* p = LookupStandardStyle()) style.ChangeStyle(*p, gxApplyNew);
 
-    if (m_pParam && m_pParam->IsDirectCutPaste() && m_pParam->IsCutPending() &&
-        m_pParam->m_CutRanges.IsCellInList(nRow, nCol)) {
+    if (m_pParam && m_pParam->IsDirectCutPaste() && m_pParam->IsCutPending() && m_pParam->IsCellCut(nRow, nCol)) {
         CGXPackedBrush hatch(GX_BS_PATTERN, kCutPendingColor);
         hatch.SetPattern(kCutPendingPattern);
         style.SetInterior(hatch);

@@ -216,8 +216,8 @@ BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
     if (bHide) {
         if (dc && m_bHasFrame) DrawFrameForRange(pGrid, dc.get(), m_range, m_nHandle);
         m_bHasFrame = FALSE;
-    } else if (!pParam->m_SelRects.IsEmpty()) {
-        const CGXCellRange first = *pParam->m_SelRects.GetRange(pParam->m_SelRects.GetHeadPosition());
+    } else if (pParam->HasSelection()) {
+        const CGXCellRange first = *pParam->GetSelection().GetRange(pParam->GetSelection().GetHeadPosition());
         m_bHasFrame = FALSE;
         UpdateFrameOn(pGrid, dc.get(), FALSE, &first);
         if (!dc) m_bHasFrame = FALSE;
@@ -236,11 +236,11 @@ BOOL CGXGridExcelLikeFillImpl::StartFill(CGXGridCore* pGrid, UINT, CPoint, ROWCO
         pGrid->IsInFrozenCols(nCol))
         return FALSE;
     CGXCellRange range;
-    if (POSITION pos = pParam->m_SelRects.FindRangeContaining(nRow, nCol)) {
-        range = *pParam->m_SelRects.GetRange(pos);
+    if (POSITION pos = pParam->GetSelection().FindRangeContaining(nRow, nCol)) {
+        range = *pParam->GetSelection().GetRange(pos);
     } else {
         ROWCOL r = 0, c = 0;
-        if (!pParam->m_SelRects.IsEmpty() || !pGrid->QueryCurrentCell(r, c)) return FALSE;
+        if (pParam->HasSelection() || !pGrid->QueryCurrentCell(r, c)) return FALSE;
         range = CGXCellRange(r, c);
         CGXCellRange covered;
         if (pGrid->GetCoveredCellsRowCol(r, c, covered)) range = covered;

@@ -187,9 +187,9 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
 
     CGXGridParam* pParam = pGrid->GetParam();
     const CGXCellRange* pSel = nullptr;
-    if (m_bPrintSelection && pParam && !pParam->m_SelRects.IsEmpty()) {
-        POSITION pos = pParam->m_SelRects.GetHeadPosition();
-        pSel = pParam->m_SelRects.GetNextRange(pos);
+    if (m_bPrintSelection && pParam && pParam->HasSelection()) {
+        POSITION pos = pParam->GetSelection().GetHeadPosition();
+        pSel = pParam->GetSelection().GetNextRange(pos);
     }
     if (m_bPrintSelection && !pSel) {
         // Nothing selected: the screen's view, as far as one page holds it.

@@ -90,7 +90,6 @@ struct CGXGridUserResizeCellsImp::Axis {
     BOOL (CGXGridCore::*changeDefault)(int, UINT, int);
     ROWCOL (CGXGridCore::*headers)();
     ROWCOL (CGXGridCore::*count)();
-    CGXMapDWordToLong CGXGridParam::*sizes;
     DWORD (CGXGridParam::*minSize)() const;
     BOOL (CGXProperties::*gridLines)() const;
     int nText;
@@ -103,13 +102,12 @@ const CGXGridUserResizeCellsImp::Axis kAxes[] = {
     {TRUE, &CGXGridParam::TestRowResizeFlags, &CGXGridCore::CanResizeRow, &CGXGridCore::AcceptRowHeight,
      &CGXGridCore::RowHeight, &CGXGridCore::IsRowHidden, &CGXGridCore::StoreHideRow, &CGXGridCore::StoreRowHeight,
      &CGXGridCore::SetRowHeights, &CGXGridCore::HideRows, &CGXGridCore::ChangeDefaultRowHeight,
-     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::m_RowHeights, &CGXGridParam::GetMinRowHeight,
+     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::GetMinRowHeight,
      &CGXProperties::GetDisplayHorzLines, gxTextResizeRows, 2},
     {FALSE, &CGXGridParam::TestColResizeFlags, &CGXGridCore::CanResizeCol, &CGXGridCore::AcceptColWidth,
      &CGXGridCore::ColWidth, &CGXGridCore::IsColHidden, &CGXGridCore::StoreHideCol, &CGXGridCore::StoreColWidth,
      &CGXGridCore::SetColWidths, &CGXGridCore::HideCols, &CGXGridCore::ChangeDefaultColWidth, &CGXGridCore::HeaderCols,
-     &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::GetMinColWidth,
-     &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
+     &CGXGridCore::ColCount, &CGXGridParam::GetMinColWidth, &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
 };
 
 enum : WORD {
@@ -144,7 +142,7 @@ BOOL SelectedIntervalsHolding(CGXGridCore* pGrid, BOOL bRows, ROWCOL nIndex, CDW
 
 BOOL FirstSelectedIsTable(CGXGridCore* pGrid)
 {
-    CGXRangeList& sel = pGrid->GetParam()->m_SelRects;
+    const CGXRangeList& sel = pGrid->GetParam()->GetSelection();
     POSITION pos = sel.GetHeadPosition();
     return pos && sel.GetNextRange(pos)->IsTable();
 }
@@ -261,7 +259,7 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
     m_bMarkHeader = !m_bLive && !(pParam->*a.testFlags)(kNoMark);
     m_bStartHidden = (pGrid->*a.isHidden)(nIndex);
     m_nStartSize = m_bStartHidden ? 0 : (pGrid->*a.size)(nIndex);
-    m_bStartStored = (pParam->*a.sizes).Lookup(nIndex, m_nStartStored);
+    m_bStartStored = pParam->LookupStoredSize(a.bRows, nIndex, m_nStartStored);
 
     const CRect area = pGrid->GetDrawingArea();
     const CRect cell = a.bRows ? pGrid->CellToRect(nIndex, 0) : pGrid->CellToRect(0, nIndex);
@@ -408,7 +406,7 @@ int CGXGridUserResizeCellsImp::SizeAt(int nPos) const
 void CGXGridUserResizeCellsImp::AllTo(CGXGridCore* pGrid, int nSize)
 {
     const Axis& a = Current();
-    CGXMapDWordToLong& map = pGrid->GetParam()->*a.sizes;
+    const CGXMapDWordToLong& map = pGrid->GetParam()->GetStoredSizes(a.bRows);
     CDWordArray own;
     for (POSITION pos = map.GetStartPosition(); pos;) {
         DWORD key = 0;
@@ -454,11 +452,11 @@ void CGXGridUserResizeCellsImp::DestroyLine()
 void CGXGridUserResizeCellsImp::RestoreStart(CGXGridCore* pGrid)
 {
     const Axis& a = Current();
-    CGXMapDWordToLong& map = pGrid->GetParam()->*a.sizes;
+    CGXGridParam* pParam = pGrid->GetParam();
     if (m_bStartStored)
-        map[DWORD(m_nIndex)] = m_nStartStored;
+        pParam->SetStoredSize(a.bRows, m_nIndex, m_nStartStored);
     else
-        map.RemoveKey(DWORD(m_nIndex));
+        pParam->RemoveStoredSize(a.bRows, m_nIndex);
     if ((pGrid->*a.isHidden)(m_nIndex) != m_bStartHidden) (pGrid->*a.storeHide)(m_nIndex, m_bStartHidden);
     pGrid->ResetSizeCaches();
 }

@@ -566,7 +566,7 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
 BOOL CGXBrowserGrid::HasSingleCellTarget()
 {
     if (!m_bHasCurrentCell || !m_pParam) return FALSE;
-    const CGXRangeList& sel = m_pParam->m_SelRects;
+    const CGXRangeList& sel = m_pParam->GetSelection();
     if (sel.IsEmpty()) return TRUE;
     if (sel.GetCount() != 1) return FALSE;
     const CGXCellRange* r = sel.GetRange(sel.GetHeadPosition());
@@ -694,7 +694,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 
 BOOL CGXBrowserGrid::DeleteSelectedRecords()
 {
-    if (!CanUpdate() || IsReadOnly() || !m_pParam || m_pParam->m_SelRects.IsEmpty()) return FALSE;
+    if (!CanUpdate() || IsReadOnly() || !m_pParam || !m_pParam->HasSelection()) return FALSE;
     CDWordArray firsts, lasts;
     if (!SelectedRowIntervals(firsts, lasts, FALSE, FALSE) || firsts.GetSize() == 0) return FALSE;
     const ROWCOL nAppend = AppendRowNumber();
@@ -1043,7 +1043,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
             if (EditMode() != gxNoEdit && !IsCurrentCellControlActive()) return Undo();
             break;
         case VK_DELETE:
-            if (GetGridWnd() && ::GetFocus() == GetGridWnd()->GetSafeHwnd() && !m_pParam->m_SelRects.IsEmpty()) {
+            if (GetGridWnd() && ::GetFocus() == GetGridWnd()->GetSafeHwnd() && m_pParam->HasSelection()) {
                 DeleteSelectedRecords();
                 return TRUE;
             }

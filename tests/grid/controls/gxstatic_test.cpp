@@ -185,7 +185,7 @@ TEST(GXHeader, DrawOnTheRecordingDC)
         SCOPED_TRACE(c.name);
         TestGrid grid;
         grid.GetParam()->SetMarkSelectionHeaders(c.markFlag);
-        if (c.selected) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(2));
+        if (c.selected) grid.GetParam()->AddSelectedRange(CGXCellRange().SetCols(2));
         CGXHeader header(&grid);
         CRecordingDC dc;
         header.Draw(&dc, c.rect, 0, 2, grid.GetCellStyleCached(0, 2), nullptr);

@@ -294,8 +294,8 @@ TEST_F(ClipboardTest, ASizeMismatchAsksOkOrCancel)
 TEST_F(ClipboardTest, AMultiAreaPasteIsRefused)
 {
     SetClipText("x");
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange(1, 1));
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange(3, 3));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange(1, 1));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange(3, 3));
     EXPECT_FALSE(m_grid->Paste());
     ASSERT_EQ(s_boxes.size(), 1u);
     EXPECT_EQ(s_boxes[0], "Pasting is not possible for multi-area selections.");
@@ -501,9 +501,9 @@ TEST_F(ClipboardTest, APasteDirectTakesEverySourceBlockBeforeWriting)
     for (ROWCOL r = 1; r <= 4; ++r) Put(r, 1, ("row " + std::to_string(r)).c_str());
     Param().ClearUndoList();
     Param().SetDirectCutPaste(TRUE);
-    Param().m_SelRects.DeleteAll();
-    Param().m_SelRects.AddRange(CGXCellRange(1, 1));
-    Param().m_SelRects.AddRange(CGXCellRange(3, 1));
+    Param().ClearSelection();
+    Param().AddSelectedRange(CGXCellRange(1, 1));
+    Param().AddSelectedRange(CGXCellRange(3, 1));
     EXPECT_TRUE(m_grid->Cut());
     EXPECT_TRUE(Param().IsCutPending());
     Select(CGXCellRange(3, 1));
@@ -593,7 +593,7 @@ TEST_F(ClipboardTest, DirectCopyIntoAnotherGridReadsTheClipboard)
     other.GetParam()->SetDirectCopyPaste(TRUE);
     other.SetClipboardFlags(0x08);
     // Its own source list is not empty, yet the block on the clipboard is not its own.
-    other.GetParam()->m_CutRanges.AddRange(CGXCellRange(2, 2));
+    other.GetParam()->AddCutRange(CGXCellRange(2, 2));
     other.SetValueRange(CGXCellRange(2, 2), "theirs");
     SetClipText("text of the copy");
     GXDirectCopyToken mine = GXDirectCopyTokenOf(&Param());

@@ -104,7 +104,7 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
          [](ResizeTest& t) {
              CGXCellRange r;
              r.SetCols(2, 4);
-             t.m_grid->GetParam()->m_SelRects.AddRange(r);
+             t.m_grid->GetParam()->AddSelectedRange(r);
          },
          [](ResizeTest& t) { t.Drag(t.Border(3), 40); },
          [w](ResizeTest&, std::vector<int>& v) { v[2] = v[3] = v[4] = w + 40; }, 1},

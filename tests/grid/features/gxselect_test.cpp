@@ -60,7 +60,7 @@ public:
     std::string Sel()
     {
         std::string s;
-        CGXRangeList& list = m_grid->GetParam()->m_SelRects;
+        const CGXRangeList& list = m_grid->GetParam()->GetSelection();
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             const CGXCellRange* r = list.GetNextRange(pos);
             if (!s.empty()) s += " ";

@@ -103,8 +103,8 @@ protected:
         auto* pPD = new CGXPrintDevice;
         pPD->CreateDeviceHandles(kDevNames, sizeof(kDevNames), nullptr, 0);
         m_param.SetPrintDevice(pPD, TRUE);
-        m_param.m_SelRects.AddRange(CGXCellRange(1, 1, 4, 3));
-        GXSetHiddenBit(m_param.m_abHiddenCols, 3, TRUE);  // stored as bits: byte 0, bit 3
+        m_param.AddSelectedRange(CGXCellRange(1, 1, 4, 3));
+        m_param.SetLineHidden(FALSE, 3, TRUE);  // stored as bits: byte 0, bit 3
         CGXRecSetInfo* pInfo = m_param.GetRecSetInfo();
         pInfo->m_sText1 = "one";
         pInfo->m_sText2 = "two";
@@ -180,7 +180,7 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     EXPECT_EQ(back->GetProperties()->m_nMargins[2], 144);
     ASSERT_NE(back->GetPrintDevice(), nullptr);
     EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(kDevNames, sizeof(kDevNames), nullptr, 0));
-    EXPECT_TRUE(GXGetHiddenBit(back->m_abHiddenCols, 3));
+    EXPECT_TRUE(back->IsLineHidden(FALSE, 3));
     ASSERT_EQ(back->m_ColOrder.GetSize(), 3);
     EXPECT_EQ(back->m_ColOrder[1], 3u);
     EXPECT_EQ(back->GetRecSetInfo()->m_sText1, "one");
@@ -278,12 +278,12 @@ std::unique_ptr<CGXDaoParam> EveryRecordParam()
     pPD->CreateDeviceHandles(kDevNames, sizeof(kDevNames), mode, sizeof(mode));
     p->SetPrintDevice(pPD, TRUE);
 
-    p->m_SelRects.AddRange(CGXCellRange(1, 1, 2, 2));
-    p->m_CoveredCellsList.AddRange(CGXCellRange(4, 4, 5, 5));
-    p->m_RowHeights.SetAt(0, 1500);
-    p->m_ColWidths.SetAt(0, 7000);
-    p->m_abHiddenRows.SetAtGrow(5, 1);
-    p->m_abHiddenCols.SetAtGrow(4, 1);
+    p->AddSelectedRange(CGXCellRange(1, 1, 2, 2));
+    p->AddCoveredRange(CGXCellRange(4, 4, 5, 5));
+    p->SetStoredSize(TRUE, 0, 1500);
+    p->SetStoredSize(FALSE, 0, 7000);
+    p->SetLineHidden(TRUE, 5 * 8, TRUE);
+    p->SetLineHidden(FALSE, 4 * 8, TRUE);
     p->SetFloatCellsMode(1);
     p->SetMergeCellsMode(1);
     auto* fq = new CGXDelayedRangePool;

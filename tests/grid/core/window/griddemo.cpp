@@ -226,7 +226,7 @@ int main(int argc, char** argv)
     }
     // Straight into the store, before the grid has composed and kept any cell of the column.
     StoreScores(*grid.GetData());
-    grid.GetParam()->m_SelRects.AddRange(CGXCellRange(50003, 2, 50006, 4));
+    grid.GetParam()->AddSelectedRange(CGXCellRange(50003, 2, 50006, 4));
     grid.SetZoom(150);
     grid.SetScrollBarMode(SB_BOTH, 1, TRUE);
     grid.SetTopRow(50000, GX_INVALIDATE);

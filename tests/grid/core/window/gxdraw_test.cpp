@@ -125,7 +125,7 @@ TEST_F(DrawTest, NullPenBorderTakesNoWidth)
 TEST_F(DrawTest, SelectionInvertsOnlyWithTheOption)
 {
     CTestGridWnd& grid = MakeGrid(10, 5);
-    grid.GetParam()->m_SelRects.AddRange(CGXCellRange(2, 2, 3, 3));
+    grid.GetParam()->AddSelectedRange(CGXCellRange(2, 2, 3, 3));
     auto on = DrawAll();
     EXPECT_EQ(on->Count("InvertRect"), 4) << on->Dump();
     grid.GetParam()->SetInvertSelection(0);
