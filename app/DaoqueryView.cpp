@@ -889,13 +889,16 @@ BOOL CDaoqueryView::LoadGridSettings()
     std::vector<std::pair<ROWCOL, LONG>> widths;
     for (ROWCOL nCol = 0; nCol <= nLastCol; ++nCol) {
         LONG nStored = 0;
-        if (pLoaded->m_ColWidths.Lookup(nCol, nStored)) widths.emplace_back(nCol, nStored);
+        if (pLoaded->LookupStoredSize(FALSE, nCol, nStored)) widths.emplace_back(nCol, nStored);
     }
     if (!pLoaded->m_pRecordStyle) pLoaded->m_pRecordStyle = std::make_unique<CGXStyle>();
     pLoaded->m_bAllowAppend = 0;
     pLoaded->EnableUndo(FALSE);
     pLoaded->SetReadOnly(TRUE);  // the directory is never edited, whatever layout the file kept
-    ReadOldHiddenColumns(pLoaded->m_abHiddenCols, nLastCol);
+    CByteArray hidden;
+    hidden.Copy(pLoaded->GetHiddenBits(FALSE));
+    ReadOldHiddenColumns(hidden, nLastCol);
+    pLoaded->SetHiddenBits(FALSE, hidden);
     // The reload shows the fields in their own order; the file's order is put back afterwards.
     CDWordArray savedOrder;
     savedOrder.Copy(order);
@@ -904,17 +907,16 @@ BOOL CDaoqueryView::LoadGridSettings()
     // The names of the columns the file hides, before the reload shows every column afresh.
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= nLastCol; ++nCol) {
         const CString name = FieldNameOfCol(nCol);
-        if (GXGetHiddenBit(pParam->m_abHiddenCols, nCol) && !name.IsEmpty() && !IsRankColumnName(name) &&
-            !IsHiddenName(name))
+        if (pParam->IsLineHidden(FALSE, nCol) && !name.IsEmpty() && !IsRankColumnName(name) && !IsHiddenName(name))
             m_hiddenNames.Add(name);
     }
     ReloadFromRecordset();
     // The selection was saved where it stood: the moves that put the order back must not move it.
     CGXRangeList savedSelection;
-    savedSelection.Assign(pParam->m_SelRects);
+    savedSelection.Assign(pParam->GetSelection());
     RestoreColumnOrder(savedOrder);
-    pParam->m_SelRects.Assign(savedSelection);
-    for (const auto& [nCol, nStored] : widths) pParam->m_ColWidths.SetAt(nCol, nStored);
+    pParam->SetSelection(savedSelection);
+    for (const auto& [nCol, nStored] : widths) pParam->SetStoredSize(FALSE, nCol, nStored);
     for (ROWCOL nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol) {
         const CString name = FieldNameOfCol(nCol);
         if (IsColHidden(nCol) && !IsRankColumnName(name)) {
@@ -952,7 +954,7 @@ void CDaoqueryView::SaveGridSettings()
 long CDaoqueryView::GetSortedColumn() const
 {
     const CGXGridParam* pParam = GetParam();
-    return pParam ? pParam->m_nLastSortedCol : -1;
+    return pParam ? pParam->GetLastSortedCol() : -1;
 }
 
 BOOL CDaoqueryView::IsSortAscending() const
@@ -964,8 +966,8 @@ BOOL CDaoqueryView::IsSortAscending() const
 void CDaoqueryView::SetSortState(long nCol, BOOL bAscending)
 {
     if (CGXGridParam* pParam = GetParam()) {
-        pParam->m_nLastSortedCol = nCol;
-        pParam->m_nLastSortedRow = -1;
+        pParam->SetLastSortedCol(nCol);
+        pParam->SetLastSortedRow(-1);
     }
     if (CGXDaoParam* pDao = DaoParamObject())
         pDao->m_nLastSortDirection = bAscending ? gxSortAscending : gxSortDescending;
@@ -975,7 +977,7 @@ void CDaoqueryView::ResetSortState()
 {
     SetSortState(-1, TRUE);
     // Header clicks sort the directory; a layout loaded from the file keeps that too.
-    if (CGXGridParam* pParam = GetParam()) pParam->m_bSortRowsOnDblClk = TRUE;
+    if (CGXGridParam* pParam = GetParam()) pParam->SetSortRowsOnDblClk(TRUE);
 }
 
 void CDaoqueryView::HeaderButtonSort(ROWCOL nCol)

@@ -39,12 +39,14 @@ std::unique_ptr<CGXDaoParam> DirectoryParam()
         pMap->RegisterStyleByResource(52771 + i, CGXStyle().SetHorizontalAlignment(i % 3).SetWrapText(i % 2));
     p->SetStylesMap(pMap, TRUE);
     p->SetProperties(new CGXProperties, TRUE);
-    p->m_dwOptionMask = 15;
+    p->SetOptionMask(15);
     for (ROWCOL c = 0; c <= kDirectoryCols; ++c) {
-        p->m_ColWidths.SetAt(c, LONG(4000 + 250 * c));
+        p->SetStoredSize(FALSE, c, LONG(4000 + 250 * c));
         p->m_ColOrder.Add(DWORD(c));
     }
-    for (ROWCOL c = 14; c <= kDirectoryCols; c += 2) p->m_abHiddenCols.SetAtGrow(INT_PTR(c), 1);
+    CByteArray hidden;
+    for (ROWCOL c = 14; c <= kDirectoryCols; c += 2) hidden.SetAtGrow(INT_PTR(c), 1);
+    p->SetHiddenBits(FALSE, hidden);
     return p;
 }
 
@@ -110,7 +112,7 @@ std::unique_ptr<CGXGridParam> GrownParam(ROWCOL n)
     s.SetValue("value").SetHorizontalAlignment(1);
     for (ROWCOL r = 1; r <= n; ++r) {
         pData->StoreStyleRowCol(r, 1 + r % 4, &s, gxOverride);
-        p->m_RowHeights.SetAt(r, LONG(1000 + r % 500));
+        p->SetStoredSize(TRUE, r, LONG(1000 + r % 500));
     }
     p->SetData(pData, TRUE);
     return p;

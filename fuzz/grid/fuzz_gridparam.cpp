@@ -31,11 +31,11 @@ std::vector<BYTE> ValidFile()
     CGXDaoParam param;
     param.m_ColOrder.Add(0);
     param.m_ColOrder.Add(2);
-    param.m_sText = "Directory";
-    param.m_nFrozenRows = 1;
-    param.m_RowHeights.SetAt(3, 2000);
-    param.m_ColWidths.SetAt(2, 4000);
-    param.m_SelRects.AddRange(CGXCellRange(1, 1, 4, 3));
+    param.SetGridName("Directory");
+    param.SetFrozenRows(1);
+    param.SetStoredSize(TRUE, 3, 2000);
+    param.SetStoredSize(FALSE, 2, 4000);
+    param.AddSelectedRange(CGXCellRange(1, 1, 4, 3));
     auto* pMap = new CGXStylesMap;
     pMap->CreateStandardStyles();
     pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE).SetHorizontalAlignment(2));

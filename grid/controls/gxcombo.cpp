@@ -392,7 +392,7 @@ CRect CGXComboBox::CellScreenRect()
 void CGXComboBox::ComputeListRect(CRect& rect, const CRect& rectCell)
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
-    const int nHeight = int(std::min<DWORD>(pParam ? pParam->m_nDropDownHeight : 100, 0x7FFF));
+    const int nHeight = int(std::min<DWORD>(pParam ? pParam->GetDropDownHeight() : 100, 0x7FFF));
     rect.SetRect(rectCell.left, rectCell.bottom, rectCell.right, rectCell.bottom + nHeight);
 }
 

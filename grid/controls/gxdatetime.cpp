@@ -669,7 +669,7 @@ BOOL CGXDateTimeCtrl::OnKeyDown(UINT nChar, UINT, UINT)
     case VK_DELETE: {
         CGXGridParam* pParam = m_pGrid->GetParam();
         const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-        const BOOL bStylesPaste = nStylesFormat && pParam && !pParam->m_SelRects.IsEmpty();
+        const BOOL bStylesPaste = nStylesFormat && pParam && pParam->HasSelection();
         if (!IsKeyDown(VK_SHIFT) && !bStylesPaste && !IsCellReadOnly() && CanDeleteCell() && StartEditing())
             StoreEmpty();
         return FALSE;

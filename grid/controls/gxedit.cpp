@@ -128,7 +128,7 @@ void CGXEditControl::SetCellValue(LPCTSTR pszText)
     if (!HasWindow() || !m_bInit) return;
     CString sText;
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && (pParam->m_nOption1 & 0x01))
+    if (pParam && (pParam->GetOption1() & 0x01))
         sText = pszText ? CString(pszText) : m_pGrid->StoredCellValueText(m_nRow, m_nCol);
     else
         GetDisplayText(sText, m_nRow, m_nCol, pszText, GetCellStyle());
@@ -350,8 +350,8 @@ BOOL CGXEditControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
             break;
         case VK_DELETE: {
             CGXGridParam* pParam = m_pGrid->GetParam();
-            if (pParam && pParam->m_SelRects.IsEmpty() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) &&
-                CanDeleteCell() && StartEditing()) {
+            if (pParam && !pParam->HasSelection() && !IsCellReadOnly() && !IsKeyDown(VK_SHIFT) && CanDeleteCell() &&
+                StartEditing()) {
                 SetActive(TRUE);
                 SetModified(TRUE);
                 SetEditText("");

@@ -439,7 +439,7 @@ BOOL CGXMaskControl::OnKeyDown(UINT nChar, UINT, UINT)
     case VK_DELETE: {
         CGXGridParam* pParam = m_pGrid->GetParam();
         const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-        const BOOL bStylesPaste = nStylesFormat && pParam && !pParam->m_SelRects.IsEmpty();
+        const BOOL bStylesPaste = nStylesFormat && pParam && pParam->HasSelection();
         if (bStylesPaste || IsKeyDown(VK_SHIFT) || IsCellReadOnly() || !CanDeleteCell() || !StartEditing())
             return FALSE;
         SetActive(TRUE);

@@ -121,7 +121,6 @@ void CGXOlePreview::ShowOpenViewer()
 
 CWnd* CGXOlePreview::SaveFocus()
 {
-    m_pGrid->ExchangeTakingFocus(TRUE);
     const HWND hFocus = ::GetFocus();
     // Keys typed before the object opened are not for the window it opens in.
     MSG msg;
@@ -131,10 +130,8 @@ CWnd* CGXOlePreview::SaveFocus()
     return hFocus ? CWnd::FromHandle(hFocus) : nullptr;
 }
 
-void CGXOlePreview::RestoreFocus(CWnd* pWnd)
+void CGXOlePreview::AnnounceFocus(CWnd* pWnd)
 {
-    if (pWnd && ::IsWindow(pWnd->GetSafeHwnd())) pWnd->SetFocus();
-    m_pGrid->ExchangeTakingFocus(FALSE);
     CWnd* pGridWnd = GetGridWnd();
     const HWND hGrid = pGridWnd ? pGridWnd->GetSafeHwnd() : nullptr;
     const HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr;
@@ -150,12 +147,20 @@ void CGXOlePreview::OnChildButtonClicked(CGXChild*)
     }
     CGXOleViewer* pViewer = ViewerForAction();
     if (!pViewer) return;
-    CWnd* pFocus = SaveFocus();
-    SetActive(TRUE);
-    BeginPopup();
-    const std::unique_ptr<CGXStyle> pStyle = ObjectStyle();
-    const BOOL bLoaded = pViewer->Load(*pStyle, m_pGrid, this, TRUE);
-    RestoreFocus(pFocus);
+    CWnd* pFocus = nullptr;
+    BOOL bLoaded = FALSE;
+    {
+        // The grid's focus handlers stand by while the viewer opens and the focus comes back; a
+        // caller already taking the focus keeps doing so.
+        const CGXTakingFocus taking(*m_pGrid, TRUE);
+        pFocus = SaveFocus();
+        SetActive(TRUE);
+        BeginPopup();
+        const std::unique_ptr<CGXStyle> pStyle = ObjectStyle();
+        bLoaded = pViewer->Load(*pStyle, m_pGrid, this, TRUE);
+        if (pFocus && ::IsWindow(pFocus->GetSafeHwnd())) pFocus->SetFocus();
+    }
+    AnnounceFocus(pFocus);
     if (bLoaded) {
         m_pOpenViewer = pViewer;
         return;

@@ -43,9 +43,10 @@ public:
 
     // The style holds object bytes: attribute 52794 with a VT_ARRAY | VT_UI1 variant.
     BOOL IsObjectCell(const CGXStyle& style) const;
-    // Drains the focus window's pending keys and answers it; RestoreFocus gives it back.
+    // Drains the focus window's pending keys and answers it, for the focus to go back to it
+    // once the viewer opened; AnnounceFocus then tells the grid when it holds the focus again.
     CWnd* SaveFocus();
-    void RestoreFocus(CWnd* pWnd);
+    void AnnounceFocus(CWnd* pWnd);
     void BeginPopup() override { m_popup.Begin(); }
     void EndPopup() override { m_popup.End(); }
     // Message 20206, then the open viewer comes forward.

@@ -330,7 +330,7 @@ BOOL CGXRichEditCtrl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText
     BOOL bResult = FALSE;
     CGXGridParam* pParam = m_pGrid->GetParam();
     CString sText = pszText ? pszText : "";
-    if (!(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
+    if (!(pParam && pParam->IsEnforceReadOnly() && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly())) &&
         ConvertDisplayText(sText, nRow, nCol, *pStyle))
         bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride, m_pGrid->GetStyleStoreType(),
                                              flags);
@@ -652,7 +652,7 @@ BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT flags)
         return TRUE;
     case VK_DELETE: {
         CGXGridParam* pParam = m_pGrid->GetParam();
-        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && !pParam->m_SelRects.IsEmpty()) || !CanDeleteCell() ||
+        if (IsKeyDown(VK_SHIFT) || IsCellReadOnly() || (pParam && pParam->HasSelection()) || !CanDeleteCell() ||
             !StartEditing())
             break;
         SetActive(TRUE);

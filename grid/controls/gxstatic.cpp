@@ -103,8 +103,8 @@ BOOL CGXHeader::IsHeaderMarked(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style)
 {
     if (CGXControl::IsHeaderMarked(nRow, nCol, style)) return TRUE;
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (!pParam || !pParam->m_bMarkSelectionHeaders) return FALSE;
-    const CGXRangeList& sel = pParam->m_SelRects;
+    if (!pParam || !pParam->IsMarkSelectionHeaders()) return FALSE;
+    const CGXRangeList& sel = pParam->GetSelection();
     return sel.IntersectsRow(nRow) || sel.IntersectsCol(nCol);
 }
 
@@ -121,7 +121,7 @@ void CGXHeader::Draw(CDC* pDC, const CRect& rect, ROWCOL nRow, ROWCOL nCol, cons
     CRect inner = ComputeInnerRect(nRow, nCol, &rect, &styleIn);
     CGXGridParam* pParam = m_pGrid->GetParam();
     CGXProperties* pProps = m_pGrid->GetProperties();
-    const BOOL bAlternate = pParam && pParam->m_bAlternateHeader;
+    const BOOL bAlternate = pParam && pParam->IsAlternateHeader();
     BOOL bMarked = IsHeaderMarked(nRow, nCol, styleIn);
     const CGXStyle* pStyle = &styleIn;
     std::unique_ptr<CGXStyle> pCopy;

@@ -151,7 +151,7 @@ void CGXControl::InitForCell(ROWCOL nRow, ROWCOL nCol)
 WORD CGXControl::ActivateFlags() const
 {
     const CGXGridParam* pParam = m_pGrid ? m_pGrid->GetParam() : nullptr;
-    return pParam ? pParam->m_wActivateFlags : 0;
+    return pParam ? pParam->GetActivateFlags() : 0;
 }
 
 void CGXControl::ReleaseCell()
@@ -273,7 +273,7 @@ void CGXControl::DrawSelectionMarks(CDC* pDC, const CRect& rect)
     CGXGridParam* pParam = m_pGrid->GetParam();
     CGXProperties* pProps = m_pGrid->GetProperties();
     if (!pDC || !pParam || !pProps) return;
-    if (pParam->m_wActivateFlags == GX_ACTIVATE_ONINIT && GetWindow()) return;
+    if (pParam->GetActivateFlags() == GX_ACTIVATE_ONINIT && GetWindow()) return;
     const CString sMode = pProps->GetUserPropertyStyle(GX_IDS_UP_CURRENTCELL).GetValue();
     CString sText;
     auto is = [&](UINT nId) { return sText.LoadString(nId) && sMode == sText; };
@@ -365,7 +365,7 @@ BOOL CGXControl::StoreDisplayText(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText, UIN
         CString sText = pszText ? pszText : "";
         CGXGridParam* pParam = m_pGrid->GetParam();
         if (ConvertDisplayText(sText, nRow, nCol, *pStyle) &&
-            !(pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
+            !(pParam && pParam->IsEnforceReadOnly() && (m_pGrid->IsReadOnly() || pStyle->GetReadOnly()))) {
             if (pStyle->GetIncludeMaxLength() && pStyle->GetMaxLength() != 0)
                 sText = PvTextLeftChars(sText, int(pStyle->GetMaxLength()));
             bResult = m_pGrid->SetRangeValueText(CGXCellRange(nRow, nCol), sText, gxOverride,
@@ -382,7 +382,7 @@ BOOL CGXControl::StoreStyleRange(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
                                  const CGXStyle* pOldStyle)
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (pParam && pParam->m_bEnforceReadOnly && (m_pGrid->IsReadOnly() || (pOldStyle && pOldStyle->GetReadOnly())))
+    if (pParam && pParam->IsEnforceReadOnly() && (m_pGrid->IsReadOnly() || (pOldStyle && pOldStyle->GetReadOnly())))
         return FALSE;
     if (!m_pGrid->StoreCellStyle(nRow, nCol, pStyle, mt, nType)) return FALSE;
     if (m_pGrid->IsCurrentCellAt(nRow, nCol)) {
@@ -715,8 +715,7 @@ BOOL CGXControl::RefusesInlinePaste()
 {
     CGXGridParam* pParam = m_pGrid->GetParam();
     const UINT nStylesFormat = GXGetLibraryState().m_nStylesClipboardFormat;
-    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && !pParam->m_SelRects.IsEmpty())
-        return TRUE;
+    if (nStylesFormat && IsClipboardFormatAvailable(nStylesFormat) && pParam && pParam->HasSelection()) return TRUE;
     return !m_bInit || !IsActive() || GetCellStyle().GetReadOnly() || LeavesBlockToGrid();
 }
 
@@ -815,7 +814,7 @@ BOOL CGXControl::IsCellReadOnly()
 {
     const CGXStyle& style = GetCellStyle();
     CGXGridParam* pParam = m_pGrid->GetParam();
-    if (!pParam || !pParam->m_bEnforceReadOnly) return FALSE;
+    if (!pParam || !pParam->IsEnforceReadOnly()) return FALSE;
     return m_pGrid->IsReadOnly() || style.GetReadOnly();
 }
 

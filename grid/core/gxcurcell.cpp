@@ -86,17 +86,13 @@ void CGXGridCore::StoreCurrentCellPosition(ROWCOL nRow, ROWCOL nCol)
     m_nCurrentRow = nRow;
     m_nCurrentCol = nCol;
     m_bHasCurrentCell = TRUE;
-    if (m_pParam) {
-        m_pParam->m_bHasRememberedCell = TRUE;
-        m_pParam->m_nRememberedRow = nRow;
-        m_pParam->m_nRememberedCol = nCol;
-    }
+    if (m_pParam) m_pParam->RememberCell(nRow, nCol);
 }
 
 void CGXGridCore::ForgetCurrentCell()
 {
     m_bHasCurrentCell = FALSE;
-    if (m_pParam) m_pParam->m_bHasRememberedCell = FALSE;
+    if (m_pParam) m_pParam->ForgetRememberedCell();
 }
 
 // Gives the focus back to the window that had it before a refused move, when it is still there.
@@ -173,11 +169,11 @@ BOOL CGXGridCore::PlaceCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     }
 
     // A locked grid draws nothing: forcing its paint now would only repeat the one after the unlock.
-    if ((flags & GX_PLACE_UPDATEWINDOW) && !m_pParam->m_bLockRedraw && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+    if ((flags & GX_PLACE_UPDATEWINDOW) && !m_pParam->IsRedrawLocked() && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->UpdateWindow();
     if (!bPlaced) return FALSE;
     if (nKind != -1) OnMovedCurrentCell(nRow, nCol, nKind, flags);
-    if (!(flags & GX_PLACE_KEEPSELECTION) && m_bSelectCurrentCell && !m_pParam->m_SelRects.IsCellInList(nRow, nCol)) {
+    if (!(flags & GX_PLACE_KEEPSELECTION) && m_bSelectCurrentCell && !m_pParam->IsCellSelected(nRow, nCol)) {
         ClearRangeSelection(GX_INVALIDATE);
         if (nRow > HeaderRows() && nCol > HeaderCols()) {
             const CGXCellRange cell(nRow, nCol);
@@ -266,7 +262,7 @@ BOOL CGXGridCore::RestoreRefusedCell(const LeavingCell& old)
 // Makes (nRow, nCol), which may become current, the current cell and binds its control.
 void CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 {
-    if (m_pParam->m_bLockRedraw) {
+    if (m_pParam->IsRedrawLocked()) {
         StoreCurrentCellPosition(nRow, nCol);
         if (CGXControl* pNew = CurrentCellControl()) pNew->InitForCell(nRow, nCol);
     } else {
@@ -434,8 +430,10 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
 
     ROWCOL nRow = m_nCurrentRow, nCol = m_nCurrentCol;
     if (!m_bHasCurrentCell) {
-        nRow = std::clamp(m_pParam->m_bHasRememberedCell ? m_pParam->m_nRememberedRow : nFirstRow, nFirstRow, nRows);
-        nCol = std::clamp(m_pParam->m_bHasRememberedCell ? m_pParam->m_nRememberedCol : nFirstCol, nFirstCol, nCols);
+        ROWCOL nRemRow = nFirstRow, nRemCol = nFirstCol;
+        m_pParam->GetRememberedCell(nRemRow, nRemCol);
+        nRow = std::clamp(nRemRow, nFirstRow, nRows);
+        nCol = std::clamp(nRemCol, nFirstCol, nCols);
     }
     const ROWCOL nStartRow = nRow, nStartCol = nCol;
 
@@ -461,7 +459,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount, BOOL bSelect)
     if (bFound && (nRow != nStartRow || nCol != nStartCol || !m_bHasCurrentCell)) {
         UINT flags = GX_PLACE_DEFAULT;
         if (bSelect && m_bSelectCurrentCell) {
-            if (!m_pParam->m_SelRects.IsCellInList(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
+            if (!m_pParam->IsCellSelected(nRow, nCol)) ClearRangeSelection(GX_INVALIDATE);
         } else {
             flags |= GX_PLACE_KEEPSELECTION;
         }
@@ -657,7 +655,7 @@ void CGXGridCore::OnGridEscapeKey()
         }
         ScrollToCell(m_nCurrentRow, m_nCurrentCol, GX_UPDATENOW, TRUE);
     }
-    if (m_pParam && !m_pParam->m_bKeepClickSelection) ClearRangeSelection(GX_INVALIDATE);
+    if (m_pParam && !m_pParam->IsKeepClickSelection()) ClearRangeSelection(GX_INVALIDATE);
 }
 
 // Shift+Delete cuts; Delete (Ctrl+Delete) clears the cells when the cell is not being edited.
@@ -737,7 +735,7 @@ BOOL CGXGridCore::OnGridSysDeadChar(UINT, UINT, UINT) { return FALSE; }
 // The parameter object's Enter direction (0: Enter stores and stays).
 // The parameter object keeps it in the first of its two 16-bit options after the immediate
 // scroll update option, archived with the rest.
-int CGXGridCore::EnterKeyDirection() const { return m_pParam ? int(m_pParam->m_wOption2) : 0; }
+int CGXGridCore::EnterKeyDirection() const { return m_pParam ? int(m_pParam->GetEnterKeyDirection()) : 0; }
 
 // ---- Non-virtual current-cell members ----
 
@@ -749,13 +747,13 @@ CString GXCodePointToUtf8(UINT c)
 
 void CGXGridCore::ClearCutPending()
 {
-    if (!m_pParam || !m_pParam->m_bCutPending) return;
-    m_pParam->m_bCutPending = FALSE;
-    for (POSITION pos = m_pParam->m_CutRanges.GetHeadPosition(); pos;) {
-        const CGXCellRange* p = m_pParam->m_CutRanges.GetNextRange(pos);
+    if (!m_pParam || !m_pParam->IsCutPending()) return;
+    m_pParam->SetCutPending(FALSE);
+    for (POSITION pos = m_pParam->GetCutRanges().GetHeadPosition(); pos;) {
+        const CGXCellRange* p = m_pParam->GetCutRanges().GetNextRange(pos);
         RedrawCells(p->top, p->left, p->bottom, p->right, GX_INVALIDATE);
     }
-    m_pParam->m_CutRanges.DeleteAll();
+    m_pParam->ClearCutRanges();
 }
 
 BOOL CGXGridCore::IsCurrentCellAt(ROWCOL nRow, ROWCOL nCol, BOOL bIgnorePrinting) const

@@ -94,7 +94,7 @@ void GXSetOldDrawingImp(const CGXGridCore* pGrid, CGXAbstractGridOldDrawingImp* 
 
 void CGXGridCore::OnGridDraw(CDC* pDC)
 {
-    if (!pDC || !m_pParam || !m_bInitDone || m_pParam->m_bLockRedraw) return;
+    if (!pDC || !m_pParam || !m_bInitDone || m_pParam->IsRedrawLocked()) return;
     CRect rectClip;
     pDC->GetClipBox(&rectClip);
     if (rectClip.IsRectEmpty()) return;
@@ -158,7 +158,7 @@ void CGXGridCore::DrawPass(CDC* pDC, CRect rectClip)
     ViewIndexSpan(TRUE, rectClip.top, rectClip.bottom, nTop, nBottom);
     ViewIndexSpan(FALSE, rectClip.left, rectClip.right, nLeft, nRight);
     DrawRange(nTop, nLeft, nBottom, nRight, pDC);
-    if (m_pParam->m_bExcelLikeFrame) DrawExcelLikeFrame(pDC);
+    if (m_pParam->IsExcelLikeFrame()) DrawExcelLikeFrame(pDC);
 
     if (m_bFocusFrame) {
         CRect rectFrame = GetDrawingArea();
@@ -262,12 +262,12 @@ void CGXGridCore::PrepareCell(CGXDrawingGrid& g, ROWCOL i, ROWCOL j)
     CGXProperties* pProps = GetProperties();
     const BOOL bHorz = pProps && (m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines());
     const BOOL bVert = pProps && (m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines());
-    const BOOL bFar = m_pParam->m_nGridLineStyle != 0;
+    const BOOL bFar = m_pParam->GetGridLineStyle() != 0;
     if (bHorz && !(f & (bFar ? GX_DGF_BORDERBOTTOM : GX_DGF_BORDERTOP))) f |= GX_DGF_HORZLINE;
     if (bVert && !(f & (bFar ? GX_DGF_BORDERRIGHT : GX_DGF_BORDERLEFT))) f |= GX_DGF_VERTLINE;
     if (nCol == g.nFrozenCols && nCol > g.nHeaderCols) f |= GX_DGF_FROZENCOL;
     if (nRow == g.nFrozenRows && nRow > g.nHeaderRows) f |= GX_DGF_FROZENROW;
-    if (!m_pParam->m_SelRects.IsEmpty() && m_pParam->m_SelRects.IsCellInList(nRow, nCol)) f |= GX_DGF_SELECTED;
+    if (m_pParam->HasSelection() && m_pParam->IsCellSelected(nRow, nCol)) f |= GX_DGF_SELECTED;
     g.flags[k] = f;
 }
 
@@ -300,7 +300,7 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
         ResetCurrentCellStyle();
 
     // Drawing order 1 composes every style first, column by column.
-    if (m_pParam->m_wDrawOrder == 1)
+    if (m_pParam->GetDrawOrder() == 1)
         for (ROWCOL j = 0; j < g.nCols; ++j)
             for (ROWCOL i = 0; i < g.nRows; ++i) g.styles[g.Index(i, j)] = &GetCellStyleCached(g.rows[i], g.cols[j]);
     // Floating and merged spans of the drawn cells are brought up to date before any is prepared;
@@ -316,8 +316,8 @@ void CGXGridCore::DrawRange(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nR
                 PrepareCell(g, i, j);
         }
 
-    const BOOL bAllBackgrounds = !m_pParam->m_bTransparentBackground;
-    if (CGXAbstractGridOldDrawingImp* pOld = m_pParam->m_bOldDrawing ? GXGetOldDrawingImp(this) : nullptr) {
+    const BOOL bAllBackgrounds = !m_pParam->IsTransparentBackground();
+    if (CGXAbstractGridOldDrawingImp* pOld = m_pParam->IsOldDrawing() ? GXGetOldDrawingImp(this) : nullptr) {
         if (bAllBackgrounds) {
             for (WORD& f : g.flags) f |= GX_DGF_BACKGROUND;
             FillBeyondLastCell(g);
@@ -389,7 +389,7 @@ void CGXGridCore::FillBeyondLastCell(CGXDrawingGrid& g)
         g.pDC->FillSolidRect(CRect(right, area.top, area.right, std::min<int>(bottom, area.bottom)), color);
 
     // With lines on the upper and left edges, the last row and column need one to close them.
-    if (m_pParam->m_nGridLineStyle != 0 || !pProps) return;
+    if (m_pParam->GetGridLineStyle() != 0 || !pProps) return;
     const BOOL bHorz = m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines();
     const BOOL bVert = m_bPrinting ? pProps->m_bPrintVertLines : pProps->GetDisplayVertLines();
     if (bLastRow && bHorz && g.nCols)
@@ -434,7 +434,7 @@ void CGXGridCore::DrawCellContent(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRec
 void CGXGridCore::DrawRowGridLines(CGXDrawingGrid& g, ROWCOL i)
 {
     if (g.heights[i] <= 0) return;
-    const int y = m_pParam->m_nGridLineStyle ? g.tops[i] + g.heights[i] - 1 : g.tops[i];
+    const int y = m_pParam->GetGridLineStyle() ? g.tops[i] + g.heights[i] - 1 : g.tops[i];
     ROWCOL j = 0;
     while (j < g.nCols) {
         if (!(g.flags[g.Index(i, j)] & GX_DGF_HORZLINE)) {
@@ -451,7 +451,7 @@ void CGXGridCore::DrawRowGridLines(CGXDrawingGrid& g, ROWCOL i)
 void CGXGridCore::DrawColGridLines(CGXDrawingGrid& g, ROWCOL j)
 {
     if (g.widths[j] <= 0) return;
-    const int x = m_pParam->m_nGridLineStyle ? g.lefts[j] + g.widths[j] - 1 : g.lefts[j];
+    const int x = m_pParam->GetGridLineStyle() ? g.lefts[j] + g.widths[j] - 1 : g.lefts[j];
     ROWCOL i = 0;
     while (i < g.nRows) {
         if (!(g.flags[g.Index(i, j)] & GX_DGF_VERTLINE)) {
@@ -470,7 +470,7 @@ void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nType
     if (!pDC || cx <= 0 || cy <= 0) return;
     CGXProperties* pProps = GetProperties();
     const COLORREF color = pProps ? pProps->GetColor(kColorGridLines) : RGB(192, 192, 192);
-    const CGXPackedPen pen(m_pParam ? (m_pParam->m_nGridLineDrawing & 7) : 0, 1, color);
+    const CGXPackedPen pen(m_pParam ? (m_pParam->GetGridLineDrawing() & 7) : 0, 1, color);
     const CRect rect(x, y, x + cx, y + cy);
     if (pen.GetStyle() == PS_SOLID) {
         pDC->FillSolidRect(&rect, pen.ResolvePenColor());
@@ -487,7 +487,7 @@ CRect CGXGridCore::GridLineRect(int nType, int nIndex)
 {
     // The line after view row (column) nIndex, across the rows and columns shown.
     const CRect area = GetDrawingArea();
-    const BOOL bFar = m_pParam && m_pParam->m_nGridLineStyle;
+    const BOOL bFar = m_pParam && m_pParam->GetGridLineStyle();
     if (nType == kHorzLine) {
         const int y = area.top + ViewRowsHeightSum(0, ROWCOL(nIndex)) - (bFar ? 1 : 0);
         return CRect(area.left, y, area.right, y + 1);
@@ -510,7 +510,7 @@ void CGXGridCore::DrawPatternLine(CDC* pDC, const CRect& rect, int nType, UINT f
         pDC->FillSolidRect(&rect, color(kColorGridLines));
         const CRect line = nType == kHorzLine ? CRect(rect.left, rect.top, rect.right, rect.top + 1)
                                               : CRect(rect.left, rect.top, rect.left + 1, rect.bottom);
-        const CGXPackedPen pen(m_pParam ? (m_pParam->m_nGridLineDrawing & 7) : 0, 1,
+        const CGXPackedPen pen(m_pParam ? (m_pParam->GetGridLineDrawing() & 7) : 0, 1,
                                pProps ? pProps->GetColor(kColorDraggingLine) : RGB(0, 0, 0));
         CGXPackedBrush brush(GX_BS_SOLID, pen.ResolvePenColor());
         CGXPackedBrush::GetLineBrush(pen, CGXPackedBrush(GX_BS_SOLID, color(kColorGridLines)), nType == kHorzLine,
@@ -581,7 +581,7 @@ CRect CGXGridCore::CellInnerRect(const CRect& rect, const CGXStyle& style, BOOL 
 {
     CRect r = rect;
     if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame()) r.DeflateRect(1, 1);
-    const BOOL bFar = m_pParam && m_pParam->m_nGridLineStyle;
+    const BOOL bFar = m_pParam && m_pParam->GetGridLineStyle();
     CGXProperties* pProps = GetProperties();
     const BOOL bHorz =
         bGridLines && pProps && (m_bPrinting ? pProps->m_bPrintHorzLines : pProps->GetDisplayHorzLines());
@@ -614,8 +614,8 @@ CSize CGXGridCore::AddBorderSize(const CSize& size, const CGXStyle& style)
 
 void CGXGridCore::InvertSelection(CGXDrawingGrid& g)
 {
-    if (!m_pParam->m_bInvertSelection && !m_pParam->m_bCurrentCellFrame && !m_bInvertCurrentCellOnce &&
-        m_pParam->m_wOptionL != kMarkCurrentByInverting)
+    if (!m_pParam->IsInvertSelection() && !m_pParam->IsCurrentCellFrame() && !m_bInvertCurrentCellOnce &&
+        m_pParam->GetOptionL() != kMarkCurrentByInverting)
         return;
     ROWCOL nCurRow = 0, nCurCol = 0;
     const BOOL bCurrent = QueryCurrentCell(nCurRow, nCurCol);
@@ -634,14 +634,14 @@ void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& re
 {
     if (!pDC || !m_pParam) return;
     const BOOL bCurrent = IsCurrentCellAt(nRow, nCol);
-    const BOOL bSelected = m_pParam->m_SelRects.IsCellInList(nRow, nCol);
-    if (m_pParam->m_bInvertSelection) {
-        if (bCurrent ? (m_bInvertCurrentCellOnce || m_pParam->m_wOptionL == kMarkCurrentByInverting) : bSelected)
+    const BOOL bSelected = m_pParam->IsCellSelected(nRow, nCol);
+    if (m_pParam->IsInvertSelection()) {
+        if (bCurrent ? (m_bInvertCurrentCellOnce || m_pParam->GetOptionL() == kMarkCurrentByInverting) : bSelected)
             pDC->InvertRect(&rect);
     }
-    if (bCurrent && m_pParam->m_bCurrentCellFrame) {
+    if (bCurrent && m_pParam->IsCurrentCellFrame()) {
         // The bands sit inside the cell; the side that carries the grid line gets the narrow one.
-        const BOOL bFar = m_pParam->m_nGridLineStyle != 0;
+        const BOOL bFar = m_pParam->GetGridLineStyle() != 0;
         const int nNear = bFar ? kFrameNarrow : kFrameWide, nFar = bFar ? kFrameWide : kFrameNarrow;
         const CRect bands[4] = {
             CRect(rect.left, rect.top, rect.right, rect.top + nNear),
@@ -658,7 +658,7 @@ void CGXGridCore::InvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CRect& re
 
 void CGXGridCore::RedrawCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight, UINT flags, BOOL bCreateHint)
 {
-    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() ||
+    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->IsRedrawLocked() || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() ||
         !m_pGridWnd->IsWindowVisible())
         return;
     CGXCellRange range(std::min(nTop, nBottom), std::min(nLeft, nRight), std::max(nTop, nBottom),
@@ -676,7 +676,7 @@ void CGXGridCore::RedrawCells(ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL 
 void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
 {
     ResetSizeCaches();
-    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw) return;
+    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->IsRedrawLocked()) return;
     if (m_nTopRow > RowCount()) m_nTopRow = std::max(RowCount(), FrozenRows() + 1);
     if (m_nLeftCol > ColCount()) m_nLeftCol = std::max(ColCount(), FrozenCols() + 1);
     FreeGdiCache();
@@ -692,7 +692,7 @@ void CGXGridCore::Redraw(UINT flags, BOOL bCreateHint)
 
 void CGXGridCore::RedrawRect(const CRect& rect, UINT flags)
 {
-    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->m_bLockRedraw || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
+    if (flags == GX_NOREDRAW || !m_pParam || m_pParam->IsRedrawLocked() || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
         return;
     m_pGridWnd->InvalidateRect(&rect, FALSE);
     if (flags & GX_UPDATENOW) m_pGridWnd->UpdateWindow();

@@ -106,15 +106,15 @@ void CGXGridCore::SetSelection(const CGXCellRange* pRange, UINT flags)
     if (!m_pParam) return;
     auto redraw = [&] {
         if (flags == GX_NOREDRAW) return;
-        for (POSITION pos = m_pParam->m_SelRects.GetHeadPosition(); pos;) {
-            const CGXCellRange* p = m_pParam->m_SelRects.GetNextRange(pos);
+        for (POSITION pos = m_pParam->GetSelection().GetHeadPosition(); pos;) {
+            const CGXCellRange* p = m_pParam->GetSelection().GetNextRange(pos);
             RedrawCells(p->top, p->left, p->bottom, p->right, flags);
         }
     };
     redraw();
-    m_pParam->m_SelRects.DeleteAll();
+    m_pParam->ClearSelection();
     if (pRange && pRange->IsValid() && CanSelectRange(*pRange, flags)) {
-        m_pParam->m_SelRects.AddRange(*pRange);
+        m_pParam->AddSelectedRange(*pRange);
         redraw();
     }
 }
@@ -131,8 +131,8 @@ BOOL CGXGridCore::CopySelectionRanges(CGXRangeList& list, BOOL bUseCurrentCell)
 {
     list.DeleteAll();
     if (!m_pParam) return FALSE;
-    for (POSITION pos = m_pParam->m_SelRects.GetHeadPosition(); pos;)
-        list.AddRange(*m_pParam->m_SelRects.GetNextRange(pos));
+    for (POSITION pos = m_pParam->GetSelection().GetHeadPosition(); pos;)
+        list.AddRange(*m_pParam->GetSelection().GetNextRange(pos));
     ROWCOL nRow = 0, nCol = 0;
     if (list.IsEmpty() && bUseCurrentCell && QueryCurrentCell(nRow, nCol)) list.AddRange(CGXCellRange(nRow, nCol));
     return !list.IsEmpty();
@@ -144,8 +144,8 @@ BOOL CGXGridCore::SelectedIntervals(BOOL bRows, CDWordArray& firsts, CDWordArray
     firsts.RemoveAll();
     lasts.RemoveAll();
     if (!m_pParam) return FALSE;
-    const BOOL bFound = bRows ? m_pParam->m_SelRects.GetRowIntervals(RowCount(), firsts, lasts, bOnlyWhole)
-                              : m_pParam->m_SelRects.GetColIntervals(ColCount(), firsts, lasts, bOnlyWhole);
+    const BOOL bFound = bRows ? m_pParam->GetSelection().GetRowIntervals(RowCount(), firsts, lasts, bOnlyWhole)
+                              : m_pParam->GetSelection().GetColIntervals(ColCount(), firsts, lasts, bOnlyWhole);
     if (bFound && firsts.GetSize() > 0) return TRUE;
     firsts.RemoveAll();
     lasts.RemoveAll();

@@ -166,7 +166,7 @@ void CGXGridCore::Initialize()
         pData->InitParam(m_pParam);
     }
 
-    m_pParam->m_bIsInit = TRUE;
+    m_pParam->SetInitialized(TRUE);
     m_nZoom = int(m_pParam->GetProperties()->m_nZoomPrint);
     if (m_nZoom <= 0) m_nZoom = 100;
     m_bInitDone = TRUE;
@@ -175,11 +175,15 @@ void CGXGridCore::Initialize()
     m_nLeftCol = std::max(m_nLeftCol, FrozenCols() + 1);
 
     // In a tab, the sheet's name is its tab's label.
-    if (state.m_pTabWndInterface) state.m_pTabWndInterface->TabNameOfWnd(m_pGridWnd, m_pParam->m_sText, FALSE);
+    if (state.m_pTabWndInterface) {
+        CString sName = m_pParam->GetGridName();
+        state.m_pTabWndInterface->TabNameOfWnd(m_pGridWnd, sName, FALSE);
+        m_pParam->SetGridName(sName);
+    }
 
-    if (m_pParam->m_bHasRememberedCell && m_pParam->m_nRememberedRow <= RowCount() &&
-        m_pParam->m_nRememberedCol <= ColCount())
-        PlaceCurrentCell(m_pParam->m_nRememberedRow, m_pParam->m_nRememberedCol, 0);
+    ROWCOL nRow = 0, nCol = 0;
+    if (m_pParam->GetRememberedCell(nRow, nCol) && nRow <= RowCount() && nCol <= ColCount())
+        PlaceCurrentCell(nRow, nCol, 0);
 
     UpdateScrollBars(TRUE, FALSE);
 }

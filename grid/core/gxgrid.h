@@ -131,6 +131,24 @@ public:
 // The cell-tip provider interface of the controls (text and bitmap tips).
 class CGXCellTipBase;
 
+// The protocol states a caller holds for a scope (CGXGridStateScope), each named by a tag.
+struct GXStateCurrentCellLock {
+    using Type = BOOL;
+};
+struct GXStateTakingFocus {
+    using Type = BOOL;
+};
+struct GXStateNoAnnounce {
+    using Type = BOOL;
+};
+struct GXStateValueOnly {
+    using Type = BOOL;
+};
+struct GXStateStyleOverride {
+    using Type = const CGXStyle*;
+};
+template <class State> class CGXGridStateScope;
+
 class CGXGridCore {
 public:
     CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
@@ -735,7 +753,6 @@ public:
     CFont* SelectStyleFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle = nullptr);
     CDC* GetMeasureDC();
     void ReleaseMeasureDC();
-    BOOL ExchangeResizingFlag(BOOL bResizing);
     void AdjustPrintMargins(CRect& rect);
     void DrawPrintHeaderFooter(CDC* pDC, CPrintInfo* pInfo);
     // Moves the print information's drawing rectangle in by the properties' margins.
@@ -896,11 +913,8 @@ public:
     BOOL IsLosingFocus() const { return m_bLosingFocus; }
     BOOL IsDropDownOpen() const { return m_bDropDownOpen; }
     void SetDropDownOpen(BOOL bOpen) { m_bDropDownOpen = bOpen; }
-    // Holds the current cell where it is while a control moves windows or the focus (see
-    // CGXCurrentCellLock); answers the former hold.
-    BOOL ExchangeCurrentCellLock(BOOL bLock) { return std::exchange(m_bLockCurrentCell, bLock); }
     // The grid takes the focus itself: its focus handlers stand by (see CGXTakingFocus).
-    BOOL ExchangeTakingFocus(BOOL bTaking) { return std::exchange(m_bTakingFocus, bTaking); }
+    BOOL IsTakingFocus() const { return m_bTakingFocus; }
 
     // Mouse tracking.
     // State word: 0x0002 mouse selecting, 0x0080 click on the anchor cell, 0x0200 fill drag.
@@ -983,7 +997,6 @@ public:
     void ResumeFeedback() { --m_nNoFeedback; }
     // Range stores announce their ranges to the data store unless a caller already did.
     BOOL IsAnnouncingRanges() const { return !m_bNoAnnounce; }
-    BOOL ExchangeNoAnnounce(BOOL bNoAnnounce) { return std::exchange(m_bNoAnnounce, bNoAnnounce); }
 
     // Printing.
     const CRect& GetPrintPageRect() const { return m_rectPage; }
@@ -998,10 +1011,6 @@ public:
     // printing, for the page breaks and every printed page alike.
     void SetPrintPageRect(const CRect& rect) { m_rectPage = m_rectPrintArea = rect; }
 
-    // Style composition: a range store stores values only, and a control's store composes with
-    // the style it was given (see CGXStyleOverride); each answers the former state.
-    BOOL ExchangeValueOnly(BOOL bValueOnly) { return std::exchange(m_bValueOnly, bValueOnly); }
-    const CGXStyle* ExchangeStyleOverride(const CGXStyle* pStyle) { return std::exchange(m_pOldStyleOverride, pStyle); }
     // The class of the cell data object Initialize creates.
     void SetDataClass(const CRuntimeClass* pClass) { m_pDataClass = pClass; }
 
@@ -1010,6 +1019,19 @@ public:
     static constexpr ROWCOL GX_INVALID = ROWCOL(-1);
 
 private:
+    // The raw exchanges behind the state scopes, each answering the former state: the scopes
+    // are their only callers.
+    template <class State> friend class CGXGridStateScope;
+    BOOL ExchangeState(GXStateCurrentCellLock, BOOL bLock) { return std::exchange(m_bLockCurrentCell, bLock); }
+    BOOL ExchangeState(GXStateTakingFocus, BOOL bTaking) { return std::exchange(m_bTakingFocus, bTaking); }
+    BOOL ExchangeState(GXStateNoAnnounce, BOOL bNoAnnounce) { return std::exchange(m_bNoAnnounce, bNoAnnounce); }
+    BOOL ExchangeState(GXStateValueOnly, BOOL bValueOnly) { return std::exchange(m_bValueOnly, bValueOnly); }
+    const CGXStyle* ExchangeState(GXStateStyleOverride, const CGXStyle* pStyle)
+    {
+        return std::exchange(m_pOldStyleOverride, pStyle);
+    }
+    BOOL ExchangeResizingFlag(BOOL bResizing);
+
     // ---- Data: the state behind the operations above ---------------------------------------------
     // Feature objects (null until installed; see gxfeature.h).
     CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
@@ -1368,10 +1390,11 @@ private:
 
 // Holds one of the grid's protocol states for a scope through the grid's exchange operation, and
 // gives the former state back on every way out.
-template <class T, T (CGXGridCore::*Exchange)(T)> class CGXGridStateScope {
+template <class State> class CGXGridStateScope {
 public:
-    CGXGridStateScope(CGXGridCore& grid, T value) : m_grid(grid), m_old((grid.*Exchange)(value)) {}
-    ~CGXGridStateScope() { (m_grid.*Exchange)(m_old); }
+    using T = typename State::Type;
+    CGXGridStateScope(CGXGridCore& grid, T value) : m_grid(grid), m_old(grid.ExchangeState(State{}, value)) {}
+    ~CGXGridStateScope() { m_grid.ExchangeState(State{}, m_old); }
     CGXGridStateScope(const CGXGridStateScope&) = delete;
     CGXGridStateScope& operator=(const CGXGridStateScope&) = delete;
 
@@ -1380,13 +1403,15 @@ private:
     T m_old;
 };
 // The current cell stays put while a control shows, hides or focuses its window.
-using CGXCurrentCellLock = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeCurrentCellLock>;
+using CGXCurrentCellLock = CGXGridStateScope<GXStateCurrentCellLock>;
 // The grid takes the focus itself: its focus handlers stand by.
-using CGXTakingFocus = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeTakingFocus>;
+using CGXTakingFocus = CGXGridStateScope<GXStateTakingFocus>;
 // A caller that announced its range to the data store itself: the stores inside stay quiet.
-using CGXNoAnnounce = CGXGridStateScope<BOOL, &CGXGridCore::ExchangeNoAnnounce>;
+using CGXNoAnnounce = CGXGridStateScope<GXStateNoAnnounce>;
+// A range store stores values only.
+using CGXValueOnly = CGXGridStateScope<GXStateValueOnly>;
 // A control's store: the cells compose with the style the control was given.
-using CGXStyleOverride = CGXGridStateScope<const CGXStyle*, &CGXGridCore::ExchangeStyleOverride>;
+using CGXStyleOverride = CGXGridStateScope<GXStateStyleOverride>;
 
 // Range operations inside give no progress feedback (a fill or paste reports its own).
 class CGXNoFeedback {

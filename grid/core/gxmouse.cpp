@@ -214,7 +214,7 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point)
         switch (nHit) {
         case GX_FILLHANDLEHIT:
             StartCellTracking(nRow, nCol, nFlags);
-            if (m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp)
+            if (m_pParam && m_pParam->GetFillFlags() && m_pExcelLikeFillImp)
                 m_pExcelLikeFillImp->StartFill(this, nFlags, point, nRow, nCol);
             PrepareTrackingCapture(nRow, nCol);
             return TRUE;
@@ -315,7 +315,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point)
             else
                 OnRightCellMouse(nRow, nCol, flags, point);
             if (m_nMouseTracking & MK_LBUTTON) {
-                const BOOL bFill = m_pParam && m_pParam->m_nFillFlags && m_pExcelLikeFillImp &&
+                const BOOL bFill = m_pParam && m_pParam->GetFillFlags() && m_pExcelLikeFillImp &&
                                    m_pExcelLikeFillImp->MoveFill(this, point, nRow, nCol);
                 if (!bFill && m_pUserSelectRangeImp)
                     m_pUserSelectRangeImp->OnMoveSelection(this, nRow, nCol, nFlags, point);
@@ -482,10 +482,10 @@ UINT CGXGridCore::CursorForPoint(CPoint point)
     case GX_HORZHIDDEN: return GX_IDC_HIDDEN_ROW;
     case GX_HEADERHIT:
         if (nCol == 0 && nRow > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed()) return 0;
+            if (m_pParam && m_pParam->GetSelection().IntersectsRow(nRow) && m_pParam->IsDragRowsAllowed()) return 0;
             if (m_pParam && m_pParam->TestSelectionFlags(GX_SELROW)) return GX_IDC_SELROW;
         } else if (nRow == 0 && nCol > 0) {
-            if (m_pParam && m_pParam->m_SelRects.IntersectsCol(nCol) && m_pParam->IsDragColsAllowed()) return 0;
+            if (m_pParam && m_pParam->GetSelection().IntersectsCol(nCol) && m_pParam->IsDragColsAllowed()) return 0;
             if (m_pParam && m_pParam->TestSelectionFlags(GX_SELCOL)) return GX_IDC_SELCOL;
         }
         return 0;
@@ -541,13 +541,13 @@ void CGXGridCore::Activate(BOOL bActivate)
     m_bLastActivateResult = FALSE;
     if (!bActivate && m_bLockCurrentCell) return;  // the current cell is being left; deactivating now would re-enter it
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SendMessage(WM_CANCELMODE);
-    if (!m_bInitDone || !m_pParam || m_pParam->m_bLockRedraw) return;
+    if (!m_bInitDone || !m_pParam || m_pParam->IsRedrawLocked()) return;
     BOOL bResult = TRUE;
     if (m_bHasCurrentCell && !GXGetLibraryState().m_bPopupActive) {
         CGXControl* pControl = CurrentCellControl();
         if (bActivate) {
             if (pControl) {
-                if (m_pParam->m_wActivateFlags & GX_ACTIVATE_ONINIT) pControl->SetActive(TRUE);
+                if (m_pParam->GetActivateFlags() & GX_ACTIVATE_ONINIT) pControl->SetActive(TRUE);
                 pControl->Refresh();
             }
         } else if (pControl && pControl->IsInitialized()) {

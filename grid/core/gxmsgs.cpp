@@ -53,22 +53,22 @@ LRESULT CGXGridCore::OnGridValidate(WPARAM wParam, LPARAM)
     return 1;
 }
 
-LRESULT CGXGridCore::OnGridQueryCell(WPARAM, LPARAM) { return m_pParam ? LRESULT(m_pParam->m_bOptionH) : 1; }
+LRESULT CGXGridCore::OnGridQueryCell(WPARAM, LPARAM) { return m_pParam ? LRESULT(m_pParam->IsOptionH()) : 1; }
 
 LRESULT CGXGridCore::OnGridTabName(WPARAM wParam, LPARAM)
 {
     CGXTabWndInterface* pTabs = GXGetLibraryState().m_pTabWndInterface;
     if (!pTabs || !m_pParam) return 0;
-    CString strName = m_pParam->m_sText;
+    CString strName = m_pParam->GetGridName();
     pTabs->TabNameOfWnd(m_pGridWnd, strName, FALSE);
-    m_pParam->m_sText = pTabs->GetTabLabel(m_pGridWnd, int(wParam));
+    m_pParam->SetGridName(pTabs->GetTabLabel(m_pGridWnd, int(wParam)));
     return 0;
 }
 
 LRESULT CGXGridCore::OnGridLockRedraw(WPARAM wParam, LPARAM)
 {
     if (!m_pParam) return 0;
-    m_pParam->m_bLockRedraw = wParam != 0;
+    m_pParam->SetRedrawLocked(wParam != 0);
     if (!wParam && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate(FALSE);
     return 0;
 }
@@ -213,8 +213,8 @@ void CGXGridCore::OnGridSize(UINT nType, int cx, int cy)
         m_bFrameMaximized = bMaximized;
         return;
     }
-    const BOOL bLocked = m_pParam && m_pParam->m_bLockRedraw;
-    const BOOL bSmart = m_pParam && m_pParam->m_bSmartResize;
+    const BOOL bLocked = m_pParam && m_pParam->IsRedrawLocked();
+    const BOOL bSmart = m_pParam && m_pParam->IsSmartResize();
     CRect rectWindow;
     m_pGridWnd->GetWindowRect(&rectWindow);
     if (bSmart && !m_bDrawingAreaOverride && pFrame && m_bLastSizeKnown && m_bInitDone &&

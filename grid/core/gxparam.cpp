@@ -7,6 +7,22 @@
 #include "grid/core/gxserial.h"
 #include "grid/core/gxstate.h"
 
+namespace {
+
+void PutBit(CByteArray& bits, uint64_t n, bool b)
+{
+    const BYTE mask = BYTE(1u << (n % 8));
+    BYTE& byte = bits.ElementAt(INT_PTR(n / 8));
+    byte = b ? BYTE(byte | mask) : BYTE(byte & ~mask);
+}
+
+bool BitAt(const CByteArray& bits, uint64_t n)
+{
+    return INT_PTR(n / 8) < bits.GetSize() && (bits[INT_PTR(n / 8)] >> (n % 8)) & 1;
+}
+
+}  // namespace
+
 IMPLEMENT_SERIAL(CGXGridParam, CObject, 1)
 IMPLEMENT_SERIAL(CGXRecSetInfo, CObject, 0)
 
@@ -78,6 +94,47 @@ void CGXGridParam::RebuildCoveredCellPool()
         imp->RebuildCoveredCellPool(m_pCoveredCellPool.get(), m_CoveredCellsList);
 }
 
+void CGXGridParam::AdjustRangesForInsertedLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount)
+{
+    for (CGXRangeList* pList : {&m_SelRects, &m_CoveredCellsList, &m_CutRanges, &m_PrintRanges})
+        bRows ? pList->ShiftRows(nAt, nCount) : pList->ShiftCols(nAt, nCount);
+}
+
+void CGXGridParam::AdjustRangesForRemovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax)
+{
+    for (CGXRangeList* pList : {&m_SelRects, &m_CoveredCellsList, &m_CutRanges, &m_PrintRanges})
+        bRows ? pList->AdjustForRemovedRows(nFirst, nLast, nMax) : pList->AdjustForRemovedCols(nFirst, nLast, nMax);
+}
+
+// The print ranges stay where they are when lines move.
+void CGXGridParam::AdjustRangesForMovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax)
+{
+    for (CGXRangeList* pList : {&m_SelRects, &m_CoveredCellsList, &m_CutRanges})
+        bRows ? pList->AdjustForMovedRows(nFirst, nLast, nDest, nMax)
+              : pList->AdjustForMovedCols(nFirst, nLast, nDest, nMax);
+}
+
+void CGXGridParam::SetCutRanges(const CGXRangeList& ranges)
+{
+    m_CutRanges.DeleteAll();
+    for (POSITION pos = ranges.GetHeadPosition(); pos;) m_CutRanges.AddRange(*ranges.GetNextRange(pos));
+}
+
+void CGXGridParam::RemoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast)
+{
+    GXRemoveHiddenBits(HiddenBitsOf(bRows), nFirst, nLast);
+}
+
+void CGXGridParam::InsertHiddenLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount)
+{
+    GXInsertHiddenBits(HiddenBitsOf(bRows), nAt, nCount);
+}
+
+void CGXGridParam::MoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
+{
+    GXMoveHiddenBits(HiddenBitsOf(bRows), nFirst, nLast, nDest);
+}
+
 void CGXRecSetInfo::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
@@ -145,4 +202,44 @@ ROWCOL GXCountHiddenBits(const CByteArray& bits, ROWCOL nFirst, ROWCOL nLast)
         ++n;
     }
     return nCount;
+}
+
+void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast)
+{
+    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
+    if (nLast < nFirst || nFirst >= nBits) return;
+    const uint64_t nCount = std::min<uint64_t>(nLast, nBits - 1) - nFirst + 1;
+    for (uint64_t n = nFirst; n + nCount < nBits; ++n) PutBit(bits, n, BitAt(bits, n + nCount));
+    const uint64_t nKept = nBits - nCount;
+    bits.SetSize(INT_PTR((nKept + 7) / 8));
+    for (uint64_t n = nKept; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, false);
+}
+
+void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount)
+{
+    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
+    if (nCount == 0 || nAt >= nBits) return;
+    bits.SetSize(bits.GetSize() + INT_PTR((uint64_t(nCount) - 1) / 8 + 1));
+    for (uint64_t n = nBits; n-- > nAt;) PutBit(bits, n + nCount, BitAt(bits, n));
+    for (uint64_t n = nAt; n < uint64_t(nAt) + nCount; ++n) PutBit(bits, n, false);
+}
+
+void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
+{
+    if (nDest == nFirst || nLast < nFirst) return;
+    const uint64_t nCount = uint64_t(nLast) - nFirst + 1;
+    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
+    // Nothing hidden from the lower of source and destination on: nothing moves.
+    if (std::min<uint64_t>(nFirst, nDest) >= nBits) return;
+    const uint64_t nEnd = std::max({nBits, uint64_t(nLast) + 1, uint64_t(nDest) + nCount});
+    std::vector<bool> line(nEnd);
+    for (uint64_t n = 0; n < nBits; ++n) line[n] = BitAt(bits, n);
+    if (nDest < nFirst)
+        std::rotate(line.begin() + nDest, line.begin() + nFirst, line.begin() + nLast + 1);
+    else
+        std::rotate(line.begin() + nFirst, line.begin() + nLast + 1, line.begin() + nDest + nCount);
+    uint64_t nUsed = nEnd;
+    while (nUsed > 0 && !line[nUsed - 1]) --nUsed;
+    bits.SetSize(INT_PTR((nUsed + 7) / 8));
+    for (uint64_t n = 0; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, n < nEnd && line[n]);
 }

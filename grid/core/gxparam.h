@@ -28,6 +28,9 @@
 #include "grid/core/gxstymap.h"
 #include "platform/base/collections.h"
 
+BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n);
+BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden);
+
 class CGXGridParam : public CObject, public GXArchiveAdoptable {
     DECLARE_SERIAL(CGXGridParam)
 public:
@@ -103,7 +106,236 @@ public:
     CObject* GetFeatureObject(int i) const { return m_apFeatureObjects[i].get(); }
     void SetFeatureObject(int i, CObject* p) { m_apFeatureObjects[i].reset(p); }
 
-    // ---- members (see the mapping above for the archived options) ----
+    // The current cell a grid makes current again when it initialises over this object.
+    void RememberCell(ROWCOL nRow, ROWCOL nCol)
+    {
+        m_bHasRememberedCell = TRUE;
+        m_nRememberedRow = nRow;
+        m_nRememberedCol = nCol;
+    }
+    void ForgetRememberedCell() { m_bHasRememberedCell = FALSE; }
+    // Whether a cell is remembered; nRow and nCol receive it.
+    BOOL GetRememberedCell(ROWCOL& nRow, ROWCOL& nCol) const
+    {
+        if (!m_bHasRememberedCell) return FALSE;
+        nRow = m_nRememberedRow;
+        nCol = m_nRememberedCol;
+        return TRUE;
+    }
+
+    // Where a frozen block of rows (columns) stands, how many lines it has and where it stood
+    // before freezing. Not archived: after a reload unfreezing only clears the count.
+    struct FrozenBlock {
+        DWORD nStart = 0, nCount = 0, nFrom = 0;
+    };
+    const FrozenBlock& GetFrozenBlock(BOOL bRows) const { return bRows ? m_frozenRowBlock : m_frozenColBlock; }
+    void SetFrozenBlock(BOOL bRows, const FrozenBlock& block) { (bRows ? m_frozenRowBlock : m_frozenColBlock) = block; }
+
+    // ---- options (see the mapping above for the archived ones) ----
+    // Headers.
+    BOOL IsRefreshRowHeaders() const { return BOOL(m_bRefreshRowHeaders); }
+    void SetRefreshRowHeaders(BOOL b) { m_bRefreshRowHeaders = DWORD(b); }
+    BOOL IsRefreshColHeaders() const { return BOOL(m_bRefreshColHeaders); }
+    void SetRefreshColHeaders(BOOL b) { m_bRefreshColHeaders = DWORD(b); }
+    BOOL IsNumberedHeaders() const { return BOOL(m_bNumberedHeaders); }
+    void SetNumberedHeaders(BOOL b) { m_bNumberedHeaders = DWORD(b); }
+    DWORD GetHeaderRows() const { return m_nHeaderRows; }
+    void SetHeaderRows(DWORD n) { m_nHeaderRows = n; }
+    DWORD GetHeaderCols() const { return m_nHeaderCols; }
+    void SetHeaderCols(DWORD n) { m_nHeaderCols = n; }
+    BOOL IsAlternateHeader() const { return BOOL(m_bAlternateHeader); }
+    void SetAlternateHeader(BOOL b) { m_bAlternateHeader = DWORD(b); }
+    BOOL IsMarkSelectionHeaders() const { return BOOL(m_bMarkSelectionHeaders); }
+    void SetMarkSelectionHeaders(BOOL b) { m_bMarkSelectionHeaders = DWORD(b); }
+    // Frozen lines.
+    DWORD GetFrozenRows() const { return m_nFrozenRows; }
+    void SetFrozenRows(DWORD n) { m_nFrozenRows = n; }
+    DWORD GetFrozenCols() const { return m_nFrozenCols; }
+    void SetFrozenCols(DWORD n) { m_nFrozenCols = n; }
+    // Sizes and resizing.
+    LONG GetDefaultHeight() const { return m_nDefaultHeight; }
+    void SetDefaultHeight(LONG n) { m_nDefaultHeight = n; }
+    LONG GetDefaultWidth() const { return m_nDefaultWidth; }
+    void SetDefaultWidth(LONG n) { m_nDefaultWidth = n; }
+    DWORD GetMinRowHeight() const { return m_nMinRowHeight; }
+    void SetMinRowHeight(DWORD n) { m_nMinRowHeight = n; }
+    DWORD GetMinColWidth() const { return m_nMinColWidth; }
+    void SetMinColWidth(DWORD n) { m_nMinColWidth = n; }
+    WORD GetAllowTrackColWidth() const { return m_wAllowTrackColWidth; }
+    void SetAllowTrackColWidth(WORD n) { m_wAllowTrackColWidth = n; }
+    BOOL IsSmartResize() const { return BOOL(m_bSmartResize); }
+    void SetSmartResize(BOOL b) { m_bSmartResize = DWORD(b); }
+    WORD GetSizingOptions() const { return m_wSizingOptions; }
+    void SetSizingOptions(WORD n) { m_wSizingOptions = n; }
+    // The current cell and its control.
+    WORD GetActivateFlags() const { return m_wActivateFlags; }
+    void SetActivateFlags(WORD n) { m_wActivateFlags = n; }
+    WORD GetActivateCell() const { return m_wActivateCell; }
+    void SetActivateCell(WORD n) { m_wActivateCell = n; }
+    WORD GetEnterKeyDirection() const { return m_wOption2; }
+    void SetEnterKeyDirection(WORD n) { m_wOption2 = n; }
+    DWORD GetOption1() const { return m_nOption1; }
+    void SetOption1(DWORD n) { m_nOption1 = n; }
+    DWORD GetDropDownHeight() const { return m_nDropDownHeight; }
+    void SetDropDownHeight(DWORD n) { m_nDropDownHeight = n; }
+    BOOL IsReadOnlyLocked() const { return BOOL(m_bLockReadOnly); }
+    void SetReadOnlyLocked(BOOL b) { m_bLockReadOnly = DWORD(b); }
+    BOOL IsEnforceReadOnly() const { return BOOL(m_bEnforceReadOnly); }
+    void SetEnforceReadOnly(BOOL b) { m_bEnforceReadOnly = DWORD(b); }
+    // Sorting.
+    BOOL IsSortRowsOnDblClk() const { return BOOL(m_bSortRowsOnDblClk); }
+    void SetSortRowsOnDblClk(BOOL b) { m_bSortRowsOnDblClk = DWORD(b); }
+    BOOL IsSortColsOnDblClk() const { return BOOL(m_bSortColsOnDblClk); }
+    void SetSortColsOnDblClk(BOOL b) { m_bSortColsOnDblClk = DWORD(b); }
+    LONG GetLastSortedRow() const { return m_nLastSortedRow; }
+    void SetLastSortedRow(LONG n) { m_nLastSortedRow = n; }
+    LONG GetLastSortedCol() const { return m_nLastSortedCol; }
+    void SetLastSortedCol(LONG n) { m_nLastSortedCol = n; }
+    BOOL IsLastSortAscending() const { return BOOL(m_bLastSortAscending); }
+    void SetLastSortAscending(BOOL b) { m_bLastSortAscending = BOOL(b); }
+    // Undo.
+    DWORD GetMaxUndo() const { return m_nMaxUndo; }
+    void SetMaxUndo(DWORD n) { m_nMaxUndo = n; }
+    // The depth of the open undo transactions (0: none); entering and leaving one answer the new depth.
+    DWORD GetTransactionDepth() const { return m_nUndoCount; }
+    DWORD EnterTransactionLevel() { return ++m_nUndoCount; }
+    DWORD LeaveTransactionLevel() { return --m_nUndoCount; }
+    void SetTransactionDepth(DWORD n) { m_nUndoCount = n; }
+    // Removing rows and columns.
+    WORD GetRemoveRowsFlags() const { return m_wRemoveRowsFlags; }
+    void SetRemoveRowsFlags(WORD n) { m_wRemoveRowsFlags = n; }
+    WORD GetRemoveColsFlags() const { return m_wRemoveColsFlags; }
+    void SetRemoveColsFlags(WORD n) { m_wRemoveColsFlags = n; }
+    // Clipboard, selection and fill.
+    BOOL IsDirectCopyPaste() const { return BOOL(m_bDirectCopyPaste); }
+    void SetDirectCopyPaste(BOOL b) { m_bDirectCopyPaste = DWORD(b); }
+    BOOL IsDirectCutPaste() const { return BOOL(m_bDirectCutPaste); }
+    void SetDirectCutPaste(BOOL b) { m_bDirectCutPaste = DWORD(b); }
+    BOOL IsCutPending() const { return BOOL(m_bCutPending); }
+    void SetCutPending(BOOL b) { m_bCutPending = DWORD(b); }
+    unsigned long long GetDirectCopySerial() const { return m_nDirectCopySerial; }
+    void SetDirectCopySerial(unsigned long long n) { m_nDirectCopySerial = n; }
+    BOOL IsKeepClickSelection() const { return BOOL(m_bKeepClickSelection); }
+    void SetKeepClickSelection(BOOL b) { m_bKeepClickSelection = DWORD(b); }
+    DWORD GetFillFlags() const { return m_nFillFlags; }
+    void SetFillFlags(DWORD n) { m_nFillFlags = n; }
+    // Covered, floating and merged cells.
+    WORD GetFloatCellsMode() const { return m_wFloatCellsMode; }
+    void SetFloatCellsMode(WORD n) { m_wFloatCellsMode = n; }
+    WORD GetMergeCellsMode() const { return m_wMergeCellsMode; }
+    void SetMergeCellsMode(WORD n) { m_wMergeCellsMode = n; }
+    // Drawing and scrolling.
+    BOOL IsOldDrawing() const { return BOOL(m_bOldDrawing); }
+    void SetOldDrawing(BOOL b) { m_bOldDrawing = DWORD(b); }
+    WORD GetDrawOrder() const { return m_wDrawOrder; }
+    WORD GetOptionL() const { return m_wOptionL; }
+    void SetOptionL(WORD n) { m_wOptionL = n; }
+    DWORD GetGridLineStyle() const { return m_nGridLineStyle; }
+    DWORD GetGridLineDrawing() const { return m_nGridLineDrawing; }
+    void SetGridLineDrawing(DWORD n) { m_nGridLineDrawing = n; }
+    BOOL IsExcelLikeFrame() const { return BOOL(m_bExcelLikeFrame); }
+    void SetExcelLikeFrame(BOOL b) { m_bExcelLikeFrame = DWORD(b); }
+    BOOL IsPrinterLook() const { return BOOL(m_bPrinterLook); }
+    void SetPrinterLook(BOOL b) { m_bPrinterLook = DWORD(b); }
+    BOOL IsInvertSelection() const { return BOOL(m_bInvertSelection); }
+    void SetInvertSelection(BOOL b) { m_bInvertSelection = DWORD(b); }
+    BOOL IsCurrentCellFrame() const { return BOOL(m_bCurrentCellFrame); }
+    void SetCurrentCellFrame(BOOL b) { m_bCurrentCellFrame = DWORD(b); }
+    BOOL IsTransparentBackground() const { return BOOL(m_bTransparentBackground); }
+    void SetTransparentBackground(BOOL b) { m_bTransparentBackground = DWORD(b); }
+    BOOL IsRedrawLocked() const { return BOOL(m_bLockRedraw); }
+    void SetRedrawLocked(BOOL b) { m_bLockRedraw = DWORD(b); }
+    BOOL IsZoomLocked() const { return BOOL(m_bLockZoom); }
+    void SetZoomLocked(BOOL b) { m_bLockZoom = DWORD(b); }
+    BOOL IsThumbTrack() const { return BOOL(m_bThumbTrack); }
+    void SetThumbTrack(BOOL b) { m_bThumbTrack = DWORD(b); }
+    BOOL IsImmediateScrollUpdate() const { return BOOL(m_bImmediateScrollUpdate); }
+    // The sheet.
+    const CString& GetGridName() const { return m_sText; }
+    void SetGridName(const CString& s) { m_sText = s; }
+    DWORD GetOptionMask() const { return m_dwOptionMask; }
+    BOOL IsSetupOption() const { return BOOL(m_bSetupOption); }
+    BOOL IsOptionH() const { return BOOL(m_bOptionH); }
+    void SetOptionH(BOOL b) { m_bOptionH = DWORD(b); }
+    BOOL IsInitialized() const { return BOOL(m_bIsInit); }
+    void SetInitialized(BOOL b) { m_bIsInit = DWORD(b); }
+
+    // ---- collections ----
+    // The selected ranges, in the order they were selected (the selection feature edits them).
+    const CGXRangeList& GetSelection() const { return m_SelRects; }
+    BOOL HasSelection() const { return !m_SelRects.IsEmpty(); }
+    BOOL IsCellSelected(ROWCOL nRow, ROWCOL nCol) const { return m_SelRects.IsCellInList(nRow, nCol); }
+    void ClearSelection() { m_SelRects.DeleteAll(); }
+    void SetSelection(const CGXRangeList& ranges) { m_SelRects.Assign(ranges); }
+    POSITION AddSelectedRange(const CGXCellRange& range) { return m_SelRects.AddRange(range); }
+    void ChangeSelectedRange(POSITION pos, const CGXCellRange& range) { *m_SelRects.GetRange(pos) = range; }
+
+    // The covered blocks (the covered-cells feature keeps its pool in step with them).
+    const CGXRangeList& GetCoveredCells() const { return m_CoveredCellsList; }
+    POSITION AddCoveredRange(const CGXCellRange& range) { return m_CoveredCellsList.AddRange(range); }
+    void ChangeCoveredRange(POSITION pos, const CGXCellRange& range) { *m_CoveredCellsList.GetRange(pos) = range; }
+    void RemoveCoveredRange(POSITION pos) { m_CoveredCellsList.DeleteAt(pos); }
+    // The caller rebuilds the pool (RebuildCoveredCellPool).
+    void SetCoveredCells(const CGXRangeList& ranges) { m_CoveredCellsList.Assign(ranges); }
+
+    // The ranges a deferred cut took, until its paste or until it is dropped.
+    const CGXRangeList& GetCutRanges() const { return m_CutRanges; }
+    BOOL IsCellCut(ROWCOL nRow, ROWCOL nCol) const { return m_CutRanges.IsCellInList(nRow, nCol); }
+    void ClearCutRanges() { m_CutRanges.DeleteAll(); }
+    // A copy of the ranges as given, in their order.
+    void SetCutRanges(const CGXRangeList& ranges);
+    void AddCutRange(const CGXCellRange& range) { m_CutRanges.AddRange(range); }
+
+    // The ranges follow lines inserted, removed or moved: the selection, covered and cut ranges,
+    // and (for inserted and removed lines) the print ranges.
+    void AdjustRangesForInsertedLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount);
+    void AdjustRangesForRemovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nMax);
+    void AdjustRangesForMovedLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL nMax);
+
+    // Row heights (columns widths) of their own, in stored units; key 0 is the header's.
+    const CGXMapDWordToLong& GetStoredSizes(BOOL bRows) const { return bRows ? m_RowHeights : m_ColWidths; }
+    BOOL LookupStoredSize(BOOL bRows, ROWCOL n, LONG& nStored) const
+    {
+        return GetStoredSizes(bRows).Lookup(DWORD(n), nStored);
+    }
+    void SetStoredSize(BOOL bRows, ROWCOL n, LONG nStored) { SizesOf(bRows)[DWORD(n)] = nStored; }
+    void RemoveStoredSize(BOOL bRows, ROWCOL n) { SizesOf(bRows).RemoveKey(DWORD(n)); }
+    void SetStoredSizes(BOOL bRows, const CGXMapDWordToLong& sizes) { SizesOf(bRows).Assign(sizes); }
+    void MoveStoredSizes(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
+    {
+        SizesOf(bRows).MoveKeys(nFirst, nLast, nDest);
+    }
+
+    // Hidden rows (columns), one bit each (see GXGetHiddenBit).
+    const CByteArray& GetHiddenBits(BOOL bRows) const { return bRows ? m_abHiddenRows : m_abHiddenCols; }
+    BOOL IsLineHidden(BOOL bRows, ROWCOL n) const { return GXGetHiddenBit(GetHiddenBits(bRows), n); }
+    // Whether it changed.
+    BOOL SetLineHidden(BOOL bRows, ROWCOL n, BOOL bHidden) { return GXSetHiddenBit(HiddenBitsOf(bRows), n, bHidden); }
+    void SetHiddenBits(BOOL bRows, const CByteArray& bits) { HiddenBitsOf(bRows).Copy(bits); }
+    // The hidden lines follow lines removed, inserted or moved.
+    void RemoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast);
+    void InsertHiddenLines(BOOL bRows, ROWCOL nAt, ROWCOL nCount);
+    void MoveHiddenLines(BOOL bRows, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
+
+private:
+    CGXMapDWordToLong& SizesOf(BOOL bRows) { return bRows ? m_RowHeights : m_ColWidths; }
+    CByteArray& HiddenBitsOf(BOOL bRows) { return bRows ? m_abHiddenRows : m_abHiddenCols; }
+
+    // ---- collections ----
+    DWORD m_anBlock1[4] = {0, 0, 0, 0};
+    CGXRangeList m_SelRects;
+    CGXRangeList m_CoveredCellsList;
+    CByteArray m_abHiddenRows;
+    CByteArray m_abHiddenCols;
+    CGXMapDWordToLong m_RowHeights{1021};
+    CGXMapDWordToLong m_ColWidths{257};
+    CGXRangeList m_CutRanges;
+    CGXRangeList m_PrintRanges;
+    CPtrArray m_apOwned1;
+    CPtrArray m_apOwned2;
+    CMapPtrToPtr m_OwnedMap;
+
+    // ---- options (see the mapping above for the archived ones) ----
     DWORD m_bRefreshRowHeaders = 1;
     DWORD m_bRefreshColHeaders = 1;
     DWORD m_nDropDownHeight = 100;
@@ -134,11 +366,8 @@ public:
     CString m_sText;
     DWORD m_nFrozenRows = 0;
     DWORD m_nFrozenCols = 0;
-    // Where a frozen block stands and where it stood before freezing. Not archived: after a reload
-    // unfreezing only clears the count.
-    DWORD m_nFreezeColsStart = 0, m_nFreezeColsCount = 0, m_nFreezeColsFrom = 0;
-    DWORD m_nFreezeRowsStart = 0, m_nFreezeRowsCount = 0, m_nFreezeRowsFrom = 0;
-    DWORD m_anBlock1[4] = {0, 0, 0, 0};
+    FrozenBlock m_frozenColBlock;
+    FrozenBlock m_frozenRowBlock;
     DWORD m_bOptionQ = 0;
     DWORD m_bOptionR = 0;
     DWORD m_bOldDrawing = 0;
@@ -146,16 +375,10 @@ public:
     DWORD m_bUndoOption = 1;
     DWORD m_nMaxUndo = 512;
     DWORD m_nOptionW = 4;
-    CGXRangeList m_SelRects;
-    CGXRangeList m_CoveredCellsList;
     DWORD m_bReadOnly = 0;
     DWORD m_bOptionBeforeUndo = 1;
     DWORD m_nUndoCount = 0;
     DWORD m_bUndoEnabled = 1;
-    CByteArray m_abHiddenRows;
-    CByteArray m_abHiddenCols;
-    CGXMapDWordToLong m_RowHeights{1021};
-    CGXMapDWordToLong m_ColWidths{257};
     LONG m_nDefaultHeight = 1200;
     LONG m_nDefaultWidth = 10000;
     DWORD m_dwOptionMask = 0;
@@ -180,13 +403,7 @@ public:
     WORD m_wOptionAA = 0;
     WORD m_wFloatCellsMode = 0;
     WORD m_wMergeCellsMode = 0;
-    CGXRangeList m_CutRanges;
-    CGXRangeList m_PrintRanges;
-    CPtrArray m_apOwned1;
-    CPtrArray m_apOwned2;
     DWORD m_nOption4 = 0;
-    CMapPtrToPtr m_OwnedMap;
-
     // Not archived: set once a grid initialised itself over this object, and the current cell
     // a grid makes current again when it initialises.
     DWORD m_bIsInit = 0;
@@ -212,7 +429,6 @@ public:
     DWORD m_bSmartResize = 1;            // a resize repaints only the uncovered strips
     WORD m_wSizingOptions = 0;           // sizing and text drawing: 0x2 sizes cells by their stored value
 
-private:
     CGXProperties* m_pProperties = nullptr;
     DWORD m_bOwnProperties = 0;
     CGXStylesMap* m_pStylesMap = nullptr;
@@ -226,7 +442,11 @@ private:
     std::unique_ptr<CObject> m_pCoveredCellPool;
     std::unique_ptr<CObject> m_apFeatureObjects[nFeatureObjects];
 
+    // The archive and the copy walk every member (gxparamfields.h).
     friend class CGXGridDocSerializeImp;
+    template <class F> friend void GXForEachParamHeadScalar(F&& f);
+    template <class F> friend void GXForEachParamMiddleScalar(F&& f);
+    template <class F, class FObject> friend void GXForEachParamTailScalar(WORD nVersion, F&& f, FObject&& fObject);
 };
 
 // Three texts of a record set (their roles are the record grids').
@@ -275,3 +495,7 @@ BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n);
 BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden);
 // The number of set bits from nFirst to nLast.
 ROWCOL GXCountHiddenBits(const CByteArray& bits, ROWCOL nFirst, ROWCOL nLast);
+// Hidden bits follow lines removed, inserted or moved.
+void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast);
+void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount);
+void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);

@@ -10,8 +10,8 @@ public:
     explicit CGXRedrawLock(CGXGridCore& grid) : m_grid(grid)
     {
         if (CGXGridParam* p = grid.GetParam()) {
-            m_bOld = p->m_bLockRedraw;
-            p->m_bLockRedraw = TRUE;
+            m_bOld = p->IsRedrawLocked();
+            p->SetRedrawLocked(TRUE);
         }
     }
     ~CGXRedrawLock() { Unlock(); }
@@ -21,7 +21,7 @@ public:
     // Gives the former lock back before the block ends, for a redraw still inside it.
     void Unlock()
     {
-        if (m_bHeld && m_grid.GetParam()) m_grid.GetParam()->m_bLockRedraw = m_bOld;
+        if (m_bHeld && m_grid.GetParam()) m_grid.GetParam()->SetRedrawLocked(m_bOld);
         m_bHeld = false;
     }
 

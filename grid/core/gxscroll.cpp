@@ -100,7 +100,7 @@ BOOL CGXGridCore::SetScrollPosition(BOOL bRows, ROWCOL n, UINT flags, BOOL bCrea
     n = std::max(n, (bRows ? FrozenRows() : FrozenCols()) + 1);
     ROWCOL& nPos = bRows ? m_nTopRow : m_nLeftCol;
     BOOL bChanged = FALSE;
-    if (m_pParam && m_pParam->m_bLockRedraw) {
+    if (m_pParam && m_pParam->IsRedrawLocked()) {
         if (bRows ? CanChangeTopRow(n) : CanChangeLeftCol(n)) {
             bChanged = nPos != n;
             nPos = n;
@@ -187,7 +187,7 @@ BOOL CGXGridCore::MoveContentsTo(BOOL bRows, ROWCOL nNew, UINT flags)
 
     nPos = nNew;
     const BOOL bWindow = m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible() &&
-                         !(m_pParam && m_pParam->m_bLockRedraw) && !rectScroll.IsRectEmpty();
+                         !(m_pParam && m_pParam->IsRedrawLocked()) && !rectScroll.IsRectEmpty();
     if (bWindow) {
         if (nDistance < nExtent) {
             const int d = nNew > nOld ? -nDistance : nDistance;
@@ -201,7 +201,7 @@ BOOL CGXGridCore::MoveContentsTo(BOOL bRows, ROWCOL nNew, UINT flags)
     const ROWCOL nFirst = nFrozen + 1;
     if (nNew == nFirst || nNew == (bRows ? LastPageTopRow() : LastPageLeftCol())) UpdateScrollBars();
     if (bWindow) {
-        if (!m_pParam || m_pParam->m_bImmediateScrollUpdate || (flags & GX_UPDATENOW))
+        if (!m_pParam || m_pParam->IsImmediateScrollUpdate() || (flags & GX_UPDATENOW))
             m_pGridWnd->UpdateWindow();
         else
             m_bDeferredUpdatePending = TRUE;
@@ -220,7 +220,7 @@ BOOL CGXGridCore::ScrollWithHint(int nDirection, ROWCOL nCount, UINT flags, BOOL
 void CGXGridCore::ScrollWindowContents(int dx, int dy, const CRect* pRect)
 {
     if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || (dx == 0 && dy == 0)) return;
-    if (m_pExcelLikeFillImp && m_pParam && m_pParam->m_nFillFlags) HideFillHandle();
+    if (m_pExcelLikeFillImp && m_pParam && m_pParam->GetFillFlags()) HideFillHandle();
     m_pGridWnd->ScrollWindowEx(dx, dy, pRect, pRect, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
@@ -269,7 +269,7 @@ BOOL CGXGridCore::ScrollToCell(ROWCOL nRow, ROWCOL nCol, int nMode, BOOL bFloate
             bChanged |= SetLeftCol(std::min(t, ColCount()), flags);
         }
     }
-    if ((flags & (GX_UPDATENOW | GX_SMART)) && !m_pParam->m_bLockRedraw && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+    if ((flags & (GX_UPDATENOW | GX_SMART)) && !m_pParam->IsRedrawLocked() && m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->UpdateWindow();
     return bChanged;
 }
@@ -311,7 +311,7 @@ void CGXGridCore::ShowScrollBar(int nBar, BOOL bShow)
 
 void CGXGridCore::UpdateScrollBars(BOOL bImmediate, BOOL bOnlyIfCountsChanged)
 {
-    if (!m_bInitDone || !m_pParam || m_bUpdatingScrollBars || m_bLockScrollBars || m_pParam->m_bLockRedraw) return;
+    if (!m_bInitDone || !m_pParam || m_bUpdatingScrollBars || m_bLockScrollBars || m_pParam->IsRedrawLocked()) return;
     if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || (!m_pGridWnd->IsWindowVisible() && !m_bForceScrollBarUpdate))
         return;
     if (m_nVScrollMode == 0 && m_nHScrollMode == 0) return;
@@ -512,7 +512,7 @@ BOOL CGXGridCore::OnGridScroll(BOOL bRows, UINT nSBCode, UINT nPos)
         break;
     }
     case SB_THUMBTRACK:
-        if (!m_pParam->m_bThumbTrack) break;
+        if (!m_pParam->IsThumbTrack()) break;
         [[fallthrough]];
     case SB_THUMBPOSITION: {
         const ROWCOL nTarget = ThumbPositionTo(bRows, int(nPos));

@@ -136,7 +136,7 @@ int CGXGridCore::RowHeight(ROWCOL nRow)
     if (!m_pParam || IsRowHidden(nRow)) return 0;
     LONG nStored = 0;
     const int nHeight =
-        m_pParam->m_RowHeights.Lookup(nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
+        m_pParam->LookupStoredSize(TRUE, nRow, nStored) ? StoredToPixelsHeight(nStored) : DefaultRowHeight();
     return LimitToWindow(TRUE, nRow, nHeight);
 }
 
@@ -144,7 +144,8 @@ int CGXGridCore::ColWidth(ROWCOL nCol)
 {
     if (!m_pParam || IsColHidden(nCol)) return 0;
     LONG nStored = 0;
-    const int nWidth = m_pParam->m_ColWidths.Lookup(nCol, nStored) ? StoredToPixelsWidth(nStored) : DefaultColWidth();
+    const int nWidth =
+        m_pParam->LookupStoredSize(FALSE, nCol, nStored) ? StoredToPixelsWidth(nStored) : DefaultColWidth();
     return LimitToWindow(FALSE, nCol, nWidth);
 }
 
@@ -163,8 +164,8 @@ int CGXGridCore::LimitToWindow(BOOL bRows, ROWCOL n, int nSize)
     return nSize;
 }
 
-int CGXGridCore::DefaultRowHeight() { return m_pParam ? StoredToPixelsHeight(m_pParam->m_nDefaultHeight) : 0; }
-int CGXGridCore::DefaultColWidth() { return m_pParam ? StoredToPixelsWidth(m_pParam->m_nDefaultWidth) : 0; }
+int CGXGridCore::DefaultRowHeight() { return m_pParam ? StoredToPixelsHeight(m_pParam->GetDefaultHeight()) : 0; }
+int CGXGridCore::DefaultColWidth() { return m_pParam ? StoredToPixelsWidth(m_pParam->GetDefaultWidth()) : 0; }
 
 // Without the hiding feature no row or column is hidden.
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow)
@@ -233,7 +234,8 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
     // at row 50,000 costs what the stretch holds, not a lookup per row. The frozen part goes
     // row by row; beyond it the hiding feature answers from the parameter object's bits.
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
-    const CGXMapDWordToLong* pSizes = m_pParam ? (bRows ? &m_pParam->m_RowHeights : &m_pParam->m_ColWidths) : nullptr;
+    const CGXMapDWordToLong* pSizes =
+        m_pParam ? (bRows ? &m_pParam->GetStoredSizes(TRUE) : &m_pParam->GetStoredSizes(FALSE)) : nullptr;
     const ROWCOL nFast = std::max(nFrom, nFrozen + 1);
     if (nLimit == 0 && pSizes && nTo >= nFast && nTo - nFast >= kLongStretch &&
         ROWCOL(pSizes->GetCount()) < nTo - nFast) {
@@ -248,7 +250,7 @@ int CGXGridCore::SumSizes(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, int nLimit)
             if (n >= nFast && n <= nTo) nSum += size(n) - nDefault;  // 0 when hidden
         }
         if (m_pHideCellsImp) {
-            const CByteArray& hidden = bRows ? m_pParam->m_abHiddenRows : m_pParam->m_abHiddenCols;
+            const CByteArray& hidden = bRows ? m_pParam->GetHiddenBits(TRUE) : m_pParam->GetHiddenBits(FALSE);
             nSum -= int64_t(nDefault) * GXCountHiddenBits(hidden, nFast, nTo);
             // A hidden line with a stored size was taken off above already.
             for (POSITION pos = pSizes->GetStartPosition(); pos;) {
@@ -297,7 +299,7 @@ int CGXGridCore::ViewColsWidthSum(ROWCOL nFrom, ROWCOL nTo, int nLimit)
 BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 {
     if (nHeight <= 0 || !m_pParam) return FALSE;
-    m_pParam->m_nDefaultHeight = PixelsToStoredHeight(nHeight);
+    m_pParam->SetDefaultHeight(PixelsToStoredHeight(nHeight));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -305,7 +307,7 @@ BOOL CGXGridCore::SetDefaultRowHeight(int nHeight)
 BOOL CGXGridCore::SetDefaultColWidth(int nWidth)
 {
     if (nWidth <= 0 || !m_pParam) return FALSE;
-    m_pParam->m_nDefaultWidth = PixelsToStoredWidth(nWidth);
+    m_pParam->SetDefaultWidth(PixelsToStoredWidth(nWidth));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -314,9 +316,9 @@ BOOL CGXGridCore::StoreRowHeight(ROWCOL nRow, int nHeight)
 {
     if (!m_pParam) return FALSE;
     if (nHeight < 0)
-        m_pParam->m_RowHeights.RemoveKey(nRow);
+        m_pParam->RemoveStoredSize(TRUE, nRow);
     else
-        m_pParam->m_RowHeights[nRow] = PixelsToStoredHeight(nHeight);
+        m_pParam->SetStoredSize(TRUE, nRow, PixelsToStoredHeight(nHeight));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -325,9 +327,9 @@ BOOL CGXGridCore::StoreColWidth(ROWCOL nCol, int nWidth)
 {
     if (!m_pParam) return FALSE;
     if (nWidth < 0)
-        m_pParam->m_ColWidths.RemoveKey(nCol);
+        m_pParam->RemoveStoredSize(FALSE, nCol);
     else
-        m_pParam->m_ColWidths[nCol] = PixelsToStoredWidth(nWidth);
+        m_pParam->SetStoredSize(FALSE, nCol, PixelsToStoredWidth(nWidth));
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -394,7 +396,7 @@ void CGXGridCore::OnRowHeightsChanged(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT
     m_nCacheLastVisibleRow = GX_INVALID;
     if (IsRowHidden(nFrom) && m_bHasCurrentCell && m_nCurrentRow >= nFrom && m_nCurrentRow <= nTo)
         ReleaseCurrentCell(TRUE);
-    if (!(m_pParam && m_pParam->m_bLockRedraw)) {
+    if (!(m_pParam && m_pParam->IsRedrawLocked())) {
         if (!m_pOptimizedUpdateImp || !m_pOptimizedUpdateImp->OnRowHeightsChanged(this, nFrom, nTo, anOld, flags))
             RedrawCells(nFrom, 0, RowCount(), ColCount(), flags);
     }
@@ -407,7 +409,7 @@ void CGXGridCore::OnColWidthsChanged(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT 
     m_nCacheLastVisibleCol = GX_INVALID;
     if (IsColHidden(nFrom) && m_bHasCurrentCell && m_nCurrentCol >= nFrom && m_nCurrentCol <= nTo)
         ReleaseCurrentCell(TRUE);
-    if (!(m_pParam && m_pParam->m_bLockRedraw)) {
+    if (!(m_pParam && m_pParam->IsRedrawLocked())) {
         if (!m_pOptimizedUpdateImp || !m_pOptimizedUpdateImp->OnColWidthsChanged(this, nFrom, nTo, anOld, flags))
             RedrawCells(0, nFrom, RowCount(), ColCount(), flags);
     }
@@ -767,8 +769,8 @@ int CGXGridCore::HitTest(CPoint pt, ROWCOL* pnRow, ROWCOL* pnCol, CRect* pRectHi
 int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& rect)
 {
     constexpr int kEdge = kHitMargin / 2;
-    if (!m_pParam || (!m_bDragDropOption && !m_pParam->m_nFillFlags)) return GX_NOHIT;
-    const CGXRangeList& sel = m_pParam->m_SelRects;
+    if (!m_pParam || (!m_bDragDropOption && !m_pParam->GetFillFlags())) return GX_NOHIT;
+    const CGXRangeList& sel = m_pParam->GetSelection();
     for (POSITION pos = sel.GetHeadPosition(); pos;)
         if (sel.GetNextRange(pos)->IsTable()) {
             const bool bCorner = nRow == 0 && nCol == 0 && (pt.x - rect.left <= kEdge || pt.y - rect.top <= kEdge);
@@ -792,7 +794,7 @@ int CGXGridCore::HitTestFrame(ROWCOL nRow, ROWCOL nCol, CPoint pt, const CRect& 
                           (!bCols && pt.y - rect.top <= kEdge && range.top == nRow) ||
                           (!bCols && rect.bottom - pt.y <= kEdge && range.bottom == nRow);
     if (!bOnFrame) return GX_NOHIT;
-    if (m_pParam->m_nFillFlags && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge) return GX_FILLHANDLEHIT;
+    if (m_pParam->GetFillFlags() && rect.right - pt.x <= kEdge && rect.bottom - pt.y <= kEdge) return GX_FILLHANDLEHIT;
     return GX_SELEDGEHIT;
 }
 
@@ -831,7 +833,7 @@ BOOL CGXGridCore::AcceptColWidth(ROWCOL, int) { return TRUE; }
 
 int CGXGridCore::ZoomPercent()
 {
-    if (m_bPrinting || (m_pParam && (m_pParam->m_bPrinterLook || m_pParam->m_bLockZoom))) return 100;
+    if (m_bPrinting || (m_pParam && (m_pParam->IsPrinterLook() || m_pParam->IsZoomLocked()))) return 100;
     return m_nZoom;
 }
 
@@ -858,7 +860,7 @@ void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags)
     FreeFontCache();
     m_nVertFontUnit = m_nHorzFontUnit = 0;
     ResetSizeCaches();
-    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->m_bLockRedraw)) Redraw(flags, FALSE);
+    if (nOldZoom != m_nZoom && !(m_pParam && m_pParam->IsRedrawLocked())) Redraw(flags, FALSE);
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->IsReadOnly(); }

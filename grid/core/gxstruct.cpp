@@ -42,7 +42,7 @@ ROWCOL FirstLineAfterUnfreezing(ROWCOL nFirst, ROWCOL nOldFrozen, ROWCOL nFrozen
 
 }  // namespace
 
-BOOL CGXGridCore::IsReadOnlyLocked() { return m_pParam && m_pParam->m_bLockReadOnly && IsReadOnly(); }
+BOOL CGXGridCore::IsReadOnlyLocked() { return m_pParam && m_pParam->IsReadOnlyLocked() && IsReadOnly(); }
 
 BOOL CGXGridCore::IsUndoRecording(int ctCmd) const
 {
@@ -60,7 +60,7 @@ BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXCellRange& range, CObje
     if (!pData->SetRangeName(pszName, range, pUndoInfo)) return FALSE;
     SetDocumentModified(TRUE);
     // Formulas that use the name show other values.
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
+    if (flags && m_pParam && !m_pParam->IsRedrawLocked()) Redraw(flags, FALSE);
     if (IsUndoRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetRangeNameCmd(pszName, bHad, old), ctCmd);
     return TRUE;
 }
@@ -75,7 +75,7 @@ BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, UINT flags, int ctCmd)
     if (!pData->DeleteRangeName(pszName, pInfo, bRecord)) return FALSE;
     std::unique_ptr<CObject> info(pInfo);
     SetDocumentModified(TRUE);
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
+    if (flags && m_pParam && !m_pParam->IsRedrawLocked()) Redraw(flags, FALSE);
     if (bRecord) AddCommand(m_pUndoImp->CreateDeleteRangeNameCmd(pszName, old, info.release()), ctCmd);
     return TRUE;
 }
@@ -119,7 +119,7 @@ void CGXGridCore::UpdateCount(BOOL bRows, ROWCOL nOld, UINT flags, BOOL bCreateH
 {
     const ROWCOL nNew = bRows ? RowCount() : ColCount();
     if (m_bHasCurrentCell && (bRows ? m_nCurrentRow : m_nCurrentCol) > nNew) ForgetCurrentCell();
-    if (m_pParam && !m_pParam->m_bLockRedraw && (flags & GX_REDRAWMASK)) {
+    if (m_pParam && !m_pParam->IsRedrawLocked() && (flags & GX_REDRAWMASK)) {
         UpdateScrollBars(TRUE, FALSE);
         const ROWCOL nLastVisible = bRows ? LastVisibleRow() : LastVisibleCol();
         if (m_bInitDone && nLastVisible >= std::min(nOld, nNew) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
@@ -176,7 +176,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, UINT fl
 
     const ROWCOL nCount = bRows ? RowCount() : ColCount();
     std::vector<int> sizes;
-    if ((((flags & GX_UPDATENOW) && !m_pParam->m_bLockRedraw && nTo < nCount)) || bUndo)
+    if ((((flags & GX_UPDATENOW) && !m_pParam->IsRedrawLocked() && nTo < nCount)) || bUndo)
         sizes = SaveSizes(*this, bRows, nFrom, std::min(nTo, std::max(nCount, nFrom)));
 
     CGXData* pData = GetData();
@@ -326,14 +326,10 @@ BOOL CGXGridCore::StoreRowsOrCols(BOOL bRows, BOOL bInsert, ROWCOL a, ROWCOL b, 
     if (!bDone && !bForce) return FALSE;
     SetDocumentModified(TRUE);
     const ROWCOL nMax = bRows ? RowCount() : ColCount();
-    CGXRangeList* lists[] = {&m_pParam->m_SelRects, &m_pParam->m_CoveredCellsList, &m_pParam->m_CutRanges,
-                             &m_pParam->m_PrintRanges};
-    for (CGXRangeList* pList : lists) {
-        if (bInsert)
-            bRows ? pList->ShiftRows(a, b) : pList->ShiftCols(a, b);
-        else
-            bRows ? pList->AdjustForRemovedRows(a, b, nMax) : pList->AdjustForRemovedCols(a, b, nMax);
-    }
+    if (bInsert)
+        m_pParam->AdjustRangesForInsertedLines(bRows, a, b);
+    else
+        m_pParam->AdjustRangesForRemovedLines(bRows, a, b, nMax);
     // The covered-cell lookup follows its list.
     m_pParam->RebuildCoveredCellPool();
     if (m_pHideCellsImp) {
@@ -398,7 +394,7 @@ void CGXGridCore::UpdateStructure(BOOL bRows, BOOL bInsert, ROWCOL nFrom, ROWCOL
     ROWCOL& nTop = bRows ? m_nTopRow : m_nLeftCol;
     const ROWCOL nFrozen = bRows ? FrozenRows() : FrozenCols();
     if (nTop <= nFrozen) nTop = nFrozen + 1;
-    if (m_pParam && !m_pParam->m_bLockRedraw) {
+    if (m_pParam && !m_pParam->IsRedrawLocked()) {
         LockScrollBars(TRUE);
         BOOL bDone = FALSE;
         if (m_pOptimizedUpdateImp) {
@@ -499,7 +495,7 @@ BOOL CGXGridCore::SetFrozen(BOOL bRows, ROWCOL nFrozen, ROWCOL nHeader, UINT fla
         OnFrozenRowsChanged(nOldFrozen, nOldHeader);
     else
         OnFrozenColsChanged(nOldFrozen, nOldHeader);
-    if (flags && m_pParam && !m_pParam->m_bLockRedraw) Redraw(flags, FALSE);
+    if (flags && m_pParam && !m_pParam->IsRedrawLocked()) Redraw(flags, FALSE);
     if (IsUndoRecording(ctCmd))
         AddCommand(bRows ? m_pUndoImp->CreateSetFrozenRowsCmd(nOldFrozen, nOldHeader)
                          : m_pUndoImp->CreateSetFrozenColsCmd(nOldFrozen, nOldHeader),
@@ -516,16 +512,16 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols, UINT fla
     return SetFrozen(FALSE, nFrozenCols, nHeaderCols, flags, ctCmd);
 }
 
-ROWCOL CGXGridCore::FrozenRows() { return m_pParam ? m_pParam->m_nFrozenRows : 0; }
-ROWCOL CGXGridCore::FrozenCols() { return m_pParam ? m_pParam->m_nFrozenCols : 0; }
-ROWCOL CGXGridCore::HeaderRows() { return m_pParam ? m_pParam->m_nHeaderRows : 0; }
-ROWCOL CGXGridCore::HeaderCols() { return m_pParam ? m_pParam->m_nHeaderCols : 0; }
+ROWCOL CGXGridCore::FrozenRows() { return m_pParam ? m_pParam->GetFrozenRows() : 0; }
+ROWCOL CGXGridCore::FrozenCols() { return m_pParam ? m_pParam->GetFrozenCols() : 0; }
+ROWCOL CGXGridCore::HeaderRows() { return m_pParam ? m_pParam->GetHeaderRows() : 0; }
+ROWCOL CGXGridCore::HeaderCols() { return m_pParam ? m_pParam->GetHeaderCols() : 0; }
 
 BOOL CGXGridCore::StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 {
     if (!m_pParam || IsReadOnlyLocked()) return FALSE;
-    m_pParam->m_nFrozenRows = nFrozenRows;
-    m_pParam->m_nHeaderRows = nHeaderRows;
+    m_pParam->SetFrozenRows(nFrozenRows);
+    m_pParam->SetHeaderRows(nHeaderRows);
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -533,8 +529,8 @@ BOOL CGXGridCore::StoreFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows)
 BOOL CGXGridCore::StoreFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols)
 {
     if (!m_pParam || IsReadOnlyLocked()) return FALSE;
-    m_pParam->m_nFrozenCols = nFrozenCols;
-    m_pParam->m_nHeaderCols = nHeaderCols;
+    m_pParam->SetFrozenCols(nFrozenCols);
+    m_pParam->SetHeaderCols(nHeaderCols);
     SetDocumentModified(TRUE);
     return TRUE;
 }
@@ -706,8 +702,8 @@ void CGXGridCore::RedrawMergeSpan(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bCr
 {
     if (m_pMergeCellsImp) m_pMergeCellsImp->RedrawSpan(this, nRow, nCol, flags, bCreateHint);
 }
-BOOL CGXGridCore::GetFloatCellsMode() { return m_pFloatCellsImp && m_pParam && m_pParam->m_wFloatCellsMode; }
-BOOL CGXGridCore::GetMergeCellsMode() { return m_pMergeCellsImp && m_pParam && m_pParam->m_wMergeCellsMode; }
+BOOL CGXGridCore::GetFloatCellsMode() { return m_pFloatCellsImp && m_pParam && m_pParam->GetFloatCellsMode(); }
+BOOL CGXGridCore::GetMergeCellsMode() { return m_pMergeCellsImp && m_pParam && m_pParam->GetMergeCellsMode(); }
 
 BOOL CGXGridCore::SpanOfCell(ROWCOL nRow, ROWCOL nCol, CGXCellRange& range)
 {
@@ -945,9 +941,9 @@ BOOL CGXGridCore::IsInFrozenCols(ROWCOL nCol) { return nCol != 0 && nCol <= Froz
 void CGXGridCore::RedrawHeaders()
 {
     if (!m_pParam) return;
-    if (m_pParam->m_bRefreshColHeaders && HeaderRows() + 1 > 0)
+    if (m_pParam->IsRefreshColHeaders() && HeaderRows() + 1 > 0)
         RedrawCells(0, 0, HeaderRows(), ColCount(), GX_INVALIDATE);
-    if (m_pParam->m_bRefreshRowHeaders) RedrawCells(0, 0, RowCount(), HeaderCols(), GX_INVALIDATE);
+    if (m_pParam->IsRefreshRowHeaders()) RedrawCells(0, 0, RowCount(), HeaderCols(), GX_INVALIDATE);
 }
 
 BOOL CGXGridCore::RecalcAndRefresh(BOOL bRefresh, CString* pErrorText, BOOL bSendHint)

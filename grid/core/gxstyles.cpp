@@ -188,7 +188,7 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BO
     if (nCol <= nHeaderCols)
         if (const CGXStyle* p = LookupRowHeaderStyle()) style.ChangeStyle(*p, gxApplyNew);
 
-    if ((nRow == 0 || nCol == 0) && !style.GetIncludeValue() && m_pParam && m_pParam->m_bNumberedHeaders) {
+    if ((nRow == 0 || nCol == 0) && !style.GetIncludeValue() && m_pParam && m_pParam->IsNumberedHeaders()) {
         if (nRow == 0 && nCol != 0)
             style.SetValue(ColumnLetters(nCol));
         else if (nCol == 0 && nRow != 0)
@@ -198,8 +198,7 @@ void CGXGridCore::ComposeCellStyle(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, BO
     if (bApplyStandard)
         if (const CGXStyle* p = LookupStandardStyle()) style.ChangeStyle(*p, gxApplyNew);
 
-    if (m_pParam && m_pParam->m_bDirectCutPaste && m_pParam->m_bCutPending &&
-        m_pParam->m_CutRanges.IsCellInList(nRow, nCol)) {
+    if (m_pParam && m_pParam->IsDirectCutPaste() && m_pParam->IsCutPending() && m_pParam->IsCellCut(nRow, nCol)) {
         CGXPackedBrush hatch(GX_BS_PATTERN, kCutPendingColor);
         hatch.SetPattern(kCutPendingPattern);
         style.SetInterior(hatch);
@@ -289,7 +288,7 @@ void CGXGridCore::FreeGdiCache()
 
 BOOL CGXGridCore::StoreCellStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType)
 {
-    if (m_pParam && m_pParam->m_bLockReadOnly && IsReadOnly()) return FALSE;
+    if (m_pParam && m_pParam->IsReadOnlyLocked() && IsReadOnly()) return FALSE;
     CGXData* pData = GetData();
     BOOL bResult = FALSE;
     if (pData) {
@@ -588,7 +587,7 @@ void CGXGridCore::RedrawRange(const CGXCellRange& range, const CGXStyle* pStyle,
                               BOOL bSendHint)
 {
     const BOOL bVisible = m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible();
-    if (!(m_pParam && m_pParam->m_bLockRedraw) && bVisible && flags != GX_NOREDRAW) {
+    if (!(m_pParam && m_pParam->IsRedrawLocked()) && bVisible && flags != GX_NOREDRAW) {
         CGXCellRange r = range;
         if (r.IsCols())
             RedrawCells(0, r.left, RowCount(), r.right, flags);
@@ -613,7 +612,7 @@ void CGXGridCore::RedrawRange(const CGXCellRange& range, const CGXStyle* pStyle,
 BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& map, UINT flags, int ctCmd)
 {
     CGXStylesMap* pMap = GetStylesMap();
-    if (!pMap || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
+    if (!pMap || (m_pParam->IsReadOnlyLocked() && IsReadOnly())) return FALSE;
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
         AddCommand(m_pUndoImp->CreateChangeStylesMapCmd(new CGXStylesMap(*pMap)), ctCmd);
     pMap->Assign(map);
@@ -639,7 +638,7 @@ BOOL CGXGridCore::OnStylesMapChanged(UINT flags, BOOL bSendHint)
 BOOL CGXGridCore::ChangeProperties(const CGXProperties& props, UINT flags, int ctCmd)
 {
     CGXProperties* pProps = GetProperties();
-    if (!pProps || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
+    if (!pProps || (m_pParam->IsReadOnlyLocked() && IsReadOnly())) return FALSE;
     if (m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo())
         AddCommand(m_pUndoImp->CreateChangePropertiesCmd(new CGXProperties(*pProps)), ctCmd);
     pProps->Assign(props);
@@ -659,7 +658,7 @@ BOOL CGXGridCore::RedrawWithHint(UINT flags, BOOL bSendHint)
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt, UINT flags, int ctCmd)
 {
-    if (!m_pParam || !GetStylesMap() || (m_pParam->m_bLockReadOnly && IsReadOnly())) return FALSE;
+    if (!m_pParam || !GetStylesMap() || (m_pParam->IsReadOnlyLocked() && IsReadOnly())) return FALSE;
     CGXStyle& base = LookupBaseStyle(wStyleId);
     if (m_bInitDone && m_pUndoImp && ctCmd != gxRollback && m_pParam->IsEnableUndo()) {
         UINT nResourceId = 0;

@@ -90,7 +90,7 @@ CSize CGXCalcSizeImp::CalcCellSize(CGXControl* pControl, CDC* pDC, ROWCOL nRow, 
     if (!pGrid || !pDC) return CSize(0, 0);
     CString sText;
     const CGXGridParam* pParam = pGrid->GetParam();
-    if (pParam && (pParam->m_wSizingOptions & GX_SIZE_STOREDVALUE))
+    if (pParam && (pParam->GetSizingOptions() & GX_SIZE_STOREDVALUE))
         sText = pGrid->StoredCellValueText(nRow, nCol);
     else
         pControl->GetDisplayText(sText, nRow, nCol, nullptr, style);

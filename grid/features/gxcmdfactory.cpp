@@ -32,11 +32,11 @@ public:
 // Taking a change back must not be refused by read-only cells.
 class ReadOnlyCheckOff {
 public:
-    explicit ReadOnlyCheckOff(CGXGridParam& param) : m_param(param), m_bOld(param.m_bLockReadOnly)
+    explicit ReadOnlyCheckOff(CGXGridParam& param) : m_param(param), m_bOld(param.IsReadOnlyLocked())
     {
-        param.m_bLockReadOnly = 0;
+        param.SetReadOnlyLocked(0);
     }
-    ~ReadOnlyCheckOff() { m_param.m_bLockReadOnly = m_bOld; }
+    ~ReadOnlyCheckOff() { m_param.SetReadOnlyLocked(m_bOld); }
     ReadOnlyCheckOff(const ReadOnlyCheckOff&) = delete;
     ReadOnlyCheckOff& operator=(const ReadOnlyCheckOff&) = delete;
 
@@ -45,7 +45,7 @@ private:
     DWORD m_bOld;
 };
 
-int TransactionDepth(const CGXGridParam& param) { return int(param.m_nUndoCount); }
+int TransactionDepth(const CGXGridParam& param) { return int(param.GetTransactionDepth()); }
 
 // OK lets the removal go on without undo information.
 bool ContinueWithoutUndo() { return AfxMessageBox(GX_IDS_TOO_LARGE_FOR_UNDO, MB_OKCANCEL) == IDOK; }
@@ -218,7 +218,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctC
         if (!cmd->m_pEngineUndo) cmd->m_pEngineUndo.reset(TakeEngineUndoRecord(pGrid));
         BOOL bTopLevel = TRUE;
         CObList* pTarget = TargetList(pGrid, ctCmd, bTopLevel);
-        if (bTopLevel && pTarget->GetCount() > INT_PTR(pParam->m_nMaxUndo)) delete pTarget->RemoveTail();
+        if (bTopLevel && pTarget->GetCount() > INT_PTR(pParam->GetMaxUndo())) delete pTarget->RemoveTail();
         Stamp(pGrid, cmd.get());
         pTarget->AddHead(cmd.get());
         cmd.release();
@@ -306,28 +306,28 @@ void CGXCommandFactory::BeginTransaction(CGXGridCore* pGrid, LPCTSTR pszName)
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || !pParam->IsEnableUndo()) return;
     if (TransactionDepth(*pParam) > 0) {
-        ++pParam->m_nUndoCount;
+        pParam->EnterTransactionLevel();
         return;
     }
     pGrid->SetTransactionName(pszName);
     auto* pBlock = new CGXBlockCmd(pszName);
     Stamp(pGrid, pBlock);
     pParam->GetUndoList().AddHead(pBlock);
-    pParam->m_nUndoCount = 1;
+    pParam->SetTransactionDepth(1);
 }
 
 void CGXCommandFactory::CommitTransaction(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
-    if (--pParam->m_nUndoCount > 0) return;
+    if (pParam->LeaveTransactionLevel() > 0) return;
     CObList& list = pParam->GetUndoList();
     if (list.IsEmpty()) return;
     auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
     if (pBlock && pBlock->m_CmdList.IsEmpty()) {
         list.RemoveHead();
         delete pBlock;
-    } else if (list.GetCount() > INT_PTR(pParam->m_nMaxUndo)) {
+    } else if (list.GetCount() > INT_PTR(pParam->GetMaxUndo())) {
         delete list.RemoveTail();
     }
 }
@@ -336,8 +336,8 @@ void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
-    if (--pParam->m_nUndoCount > 0) return;  // an inner rollback only closes its level
-    pParam->m_nUndoCount = 0;
+    if (pParam->LeaveTransactionLevel() > 0) return;  // an inner rollback only closes its level
+    pParam->SetTransactionDepth(0);
     CObList& list = pParam->GetUndoList();
     if (list.IsEmpty()) return;
     auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
@@ -429,7 +429,7 @@ BOOL CGXCommandFactory::StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL
     pCellsArray = pLinesArray = nullptr;
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam) return FALSE;
-    const WORD wFlags = bRows ? pParam->m_wRemoveRowsFlags : pParam->m_wRemoveColsFlags;
+    const WORD wFlags = bRows ? pParam->GetRemoveRowsFlags() : pParam->GetRemoveColsFlags();
     const unsigned long long nCells = (unsigned long long)nCount * nOtherCount;
     const bool bCells = (wFlags & 2) != 0;
     const bool bLines = (wFlags & 1) != 0;
@@ -493,7 +493,7 @@ int CGXCommandFactory::PrepareRemoveUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL 
     CObArray* pCells = nullptr;
     CObArray* pLines = nullptr;
     if (!StoreLinesForUndo(pGrid, bRows, nFirst, nCount, nOther, pCells, pLines, &theOp)) return gxUndoRefused;
-    const WORD wFlags = bRows ? pGrid->GetParam()->m_wRemoveRowsFlags : pGrid->GetParam()->m_wRemoveColsFlags;
+    const WORD wFlags = bRows ? pGrid->GetParam()->GetRemoveRowsFlags() : pGrid->GetParam()->GetRemoveColsFlags();
     if ((wFlags & 2) && !pCells) {
         // The user let the removal go on without undo: the history before it no longer
         // matches the rows that stay, so it goes too.

@@ -108,8 +108,8 @@ BOOL CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL 
     CGXGridParam* pParam = pGrid->GetParam();
     CGXCoveredCellPool* pPool = PoolOf(pGrid);
     if (!pParam || !pPool || nBottom >= kNoCell || nRight >= kNoCell) return FALSE;
-    if (pParam->m_bLockReadOnly && pGrid->IsReadOnly()) return FALSE;
-    CGXRangeList& list = pParam->m_CoveredCellsList;
+    if (pParam->IsReadOnlyLocked() && pGrid->IsReadOnly()) return FALSE;
+    const CGXRangeList& list = pParam->GetCoveredCells();
     POSITION posAt = nullptr;
     for (POSITION pos = list.GetHeadPosition(); pos && !posAt;) {
         const POSITION p = pos;
@@ -119,23 +119,23 @@ BOOL CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL 
     if (!bSet) {
         if (!posAt) return FALSE;  // only an area's first cell removes it
         pPool->Clear(list.GetRange(posAt));
-        list.DeleteAt(posAt);
+        pParam->RemoveCoveredRange(posAt);
         pGrid->SetDocumentModified(TRUE);
         return TRUE;
     }
     const CGXCellRange area(nTop, nLeft, std::max(nTop, nBottom), std::max(nLeft, nRight));
     if (!IsStorable(area)) return FALSE;
-    CGXCellRange* pOld = posAt ? list.GetRange(posAt) : nullptr;
+    const CGXCellRange* pOld = posAt ? list.GetRange(posAt) : nullptr;
     if (pOld && *pOld == area) return FALSE;
     // The whole rectangle is checked before anything changes: an area never overlaps another.
     if (pPool->IsAnyCovered(area, pOld)) return FALSE;
     try {
         if (pOld) {
             pPool->Clear(pOld);  // a smaller area must not leave cells pointing at it
-            *pOld = area;
-            pPool->Enter(pOld);
+            pParam->ChangeCoveredRange(posAt, area);
+            pPool->Enter(list.GetRange(posAt));
         } else {
-            pPool->Enter(list.GetRange(list.AddRange(area)));
+            pPool->Enter(list.GetRange(pParam->AddCoveredRange(area)));
         }
     } catch (const std::bad_alloc&) {
         pParam->RebuildCoveredCellPool();
@@ -195,18 +195,19 @@ void CGXGridCoveredCellsImp::AdjustCoveredCells(CGXGridCore* pGrid, ROWCOL nFirs
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || nFirst > nLast) return;
-    CGXRangeList& list = pParam->m_CoveredCellsList;
+    const CGXRangeList& list = pParam->GetCoveredCells();
     BOOL bChanged = FALSE;
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         const POSITION at = pos;
-        CGXCellRange* a = list.GetNextRange(pos);
-        ROWCOL& start = bRows ? a->top : a->left;
-        ROWCOL& end = bRows ? a->bottom : a->right;
+        CGXCellRange a = *list.GetNextRange(pos);
+        const ROWCOL start = bRows ? a.top : a.left;
+        ROWCOL& end = bRows ? a.bottom : a.right;
         if (start >= nFirst && start <= nLast) {
-            list.DeleteAt(at);  // starts inside the removed block
+            pParam->RemoveCoveredRange(at);  // starts inside the removed block
             bChanged = TRUE;
         } else if (start < nFirst && end >= nFirst && end <= nLast) {
             end = nFirst - 1;  // ends inside it: cut back before it
+            pParam->ChangeCoveredRange(at, a);
             bChanged = TRUE;
         }
     }

@@ -77,12 +77,6 @@ void ExpandList(CGXGridCore* pGrid, const CGXRangeList& in, CGXRangeList& out, B
     }
 }
 
-void CopyList(const CGXRangeList& in, CGXRangeList& out)
-{
-    out.DeleteAll();
-    for (POSITION pos = in.GetHeadPosition(); pos;) out.AddRange(*in.GetNextRange(pos));
-}
-
 // The current cell's control when it is to be asked: no selection, or the control is active.
 // The current cell as a one-cell range (after ControlToAsk found a control there).
 CGXCellRange CurrentCellRange(CGXGridCore* pGrid)
@@ -98,7 +92,7 @@ CGXControl* ControlToAsk(CGXGridCore* pGrid)
     if (!pGrid->QueryCurrentCell(nRow, nCol)) return nullptr;
     CGXControl* pControl = pGrid->CurrentCellControl();
     if (!pControl) return nullptr;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty() && !pControl->IsActive()) return nullptr;
+    if (pGrid->GetParam()->HasSelection() && !pControl->IsActive()) return nullptr;
     if (!pControl->IsInitializedFor(nRow, nCol)) pControl->InitForCell(nRow, nCol);
     return pControl;
 }
@@ -116,8 +110,8 @@ UINT GXDirectCopyFormat()
 
 GXDirectCopyToken GXDirectCopyTokenOf(CGXGridParam* pParam)
 {
-    if (pParam->m_nDirectCopySerial == 0) pParam->m_nDirectCopySerial = g_nNextSerial++;
-    return GXDirectCopyToken{kTokenMagic, DWORD(::getpid()), pParam->m_nDirectCopySerial};
+    if (pParam->GetDirectCopySerial() == 0) pParam->SetDirectCopySerial(g_nNextSerial++);
+    return GXDirectCopyToken{kTokenMagic, DWORD(::getpid()), pParam->GetDirectCopySerial()};
 }
 
 // ---- Copy ----
@@ -125,7 +119,7 @@ GXDirectCopyToken GXDirectCopyTokenOf(CGXGridParam* pParam)
 BOOL CGXGridCutPasteImpl::CanCopy(CGXGridCore* pGrid)
 {
     if (::GetOpenClipboardWindow() || !pGrid->GetParam()) return FALSE;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty()) return TRUE;
+    if (pGrid->GetParam()->HasSelection()) return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
     return pControl && pControl->CanCopy();
@@ -140,23 +134,23 @@ BOOL CGXGridCutPasteImpl::Copy(CGXGridCore* pGrid)
     if (CGXControl* pControl = ControlToAsk(pGrid)) {
         // An inactive control copies its cell through the grid: that cell is the source then.
         if (!pControl->IsActive()) {
-            pParam->m_CutRanges.DeleteAll();
-            pParam->m_CutRanges.AddRange(CurrentCellRange(pGrid));
+            pParam->ClearCutRanges();
+            pParam->AddCutRange(CurrentCellRange(pGrid));
         }
         bDone = bResult = pControl->CopyText();
     }
     if (!bDone) {
         CGXRangeList sel;
         pGrid->CopySelectionRanges(sel, TRUE);
-        CopyList(sel, pParam->m_CutRanges);
+        pParam->SetCutRanges(sel);
         CGXLongOperation theOp;
         CGXRangeList expanded;
-        ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
+        ExpandList(pGrid, pParam->GetCutRanges(), expanded, FALSE);
         bResult = !expanded.IsEmpty() && pGrid->CopyRange(expanded);
         if (expanded.IsEmpty()) EmptyForGrid(pGrid);
     }
-    if (pParam->m_bCutPending) {
-        pParam->m_bCutPending = FALSE;
+    if (pParam->IsCutPending()) {
+        pParam->SetCutPending(FALSE);
         pGrid->Redraw(GX_INVALIDATE);
     }
     return bResult;
@@ -170,7 +164,7 @@ BOOL CGXGridCutPasteImpl::CopyRanges(CGXGridCore* pGrid, const CGXRangeList& lis
     BOOL bResult = FALSE;
     if (nOpt & GX_CLIP_TEXT) bResult = pGrid->CopyRangesAsText(list);
     if (nOpt & GX_CLIP_STYLES) bResult |= pGrid->CopyRangesAsStyles(list);
-    if (pParam->m_bDirectCopyPaste || pParam->m_bDirectCutPaste) {
+    if (pParam->IsDirectCopyPaste() || pParam->IsDirectCutPaste()) {
         const GXDirectCopyToken token = GXDirectCopyTokenOf(pParam);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, sizeof token);
         if (void* p = h ? GlobalLock(h) : nullptr) {
@@ -222,7 +216,7 @@ BOOL CGXGridCutPasteImpl::CopyRangesAsStyles(CGXGridCore* pGrid, const CGXRangeL
 BOOL CGXGridCutPasteImpl::CanCut(CGXGridCore* pGrid)
 {
     if (::GetOpenClipboardWindow() || !pGrid->GetParam() || pGrid->IsReadOnly()) return FALSE;
-    if (!pGrid->GetParam()->m_SelRects.IsEmpty()) return TRUE;
+    if (pGrid->GetParam()->HasSelection()) return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
     return pControl && pControl->CanCut();
@@ -232,28 +226,28 @@ BOOL CGXGridCutPasteImpl::Cut(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || ::GetOpenClipboardWindow()) return FALSE;
-    if (!pParam->m_bDirectCutPaste) {
+    if (!pParam->IsDirectCutPaste()) {
         if (CGXControl* pControl = ControlToAsk(pGrid)) {
             if (!pControl->IsActive()) {
-                pParam->m_CutRanges.DeleteAll();
-                pParam->m_CutRanges.AddRange(CurrentCellRange(pGrid));
+                pParam->ClearCutRanges();
+                pParam->AddCutRange(CurrentCellRange(pGrid));
             }
             if (pControl->CutText()) return TRUE;
         }
     } else if (CGXControl* pControl = ControlToAsk(pGrid); pControl && pControl->IsActive()) {
         if (pControl->CutText()) return TRUE;
     }
-    if (pParam->m_bDirectCutPaste) {
+    if (pParam->IsDirectCutPaste()) {
         // The cells stay until the paste moves them; they show hatched meanwhile.
         pGrid->Copy();
-        pParam->m_bCutPending = TRUE;
+        pParam->SetCutPending(TRUE);
         pGrid->Redraw(GX_INVALIDATE);
         return TRUE;
     }
     CGXRangeList sel, expanded;
     pGrid->CopySelectionRanges(sel, TRUE);
-    CopyList(sel, pParam->m_CutRanges);
-    ExpandList(pGrid, pParam->m_CutRanges, expanded, FALSE);
+    pParam->SetCutRanges(sel);
+    ExpandList(pGrid, pParam->GetCutRanges(), expanded, FALSE);
     if (expanded.IsEmpty()) return FALSE;
     return pGrid->CutRange(expanded, (pGrid->GetClipboardFlags() & GX_CLIP_STYLES) != 0);
 }
@@ -277,9 +271,9 @@ BOOL CGXGridCutPasteImpl::CutRanges(CGXGridCore* pGrid, const CGXRangeList& list
 BOOL CGXGridCutPasteImpl::CanPaste(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || (pGrid->IsReadOnly() && pParam->m_bLockReadOnly)) return FALSE;
-    if (!pParam->m_CutRanges.IsEmpty() && ((pParam->m_bDirectCutPaste && pParam->m_bCutPending) ||
-                                           (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)))
+    if (!pParam || (pGrid->IsReadOnly() && pParam->IsReadOnlyLocked())) return FALSE;
+    if (!pParam->GetCutRanges().IsEmpty() && ((pParam->IsDirectCutPaste() && pParam->IsCutPending()) ||
+                                              (pParam->IsDirectCopyPaste() && !pParam->IsCutPending())))
         return TRUE;
     ROWCOL nRow = 0, nCol = 0;
     CGXControl* pControl = pGrid->QueryCurrentCell(nRow, nCol) ? pGrid->CurrentCellControl() : nullptr;
@@ -315,9 +309,9 @@ BOOL CGXGridCutPasteImpl::Paste(CGXGridCore* pGrid)
     if (expanded.IsEmpty()) return FALSE;
     const CGXCellRange target = *expanded.GetRange(expanded.GetHeadPosition());
 
-    if (!pParam->m_CutRanges.IsEmpty()) {
-        if (pParam->m_bDirectCutPaste && pParam->m_bCutPending) return pGrid->PasteDirect(target);
-        if (pParam->m_bDirectCopyPaste && !pParam->m_bCutPending) {
+    if (!pParam->GetCutRanges().IsEmpty()) {
+        if (pParam->IsDirectCutPaste() && pParam->IsCutPending()) return pGrid->PasteDirect(target);
+        if (pParam->IsDirectCopyPaste() && !pParam->IsCutPending()) {
             BOOL bOwn = FALSE;
             if (::OpenClipboard(GridHwnd(pGrid))) {
                 if (HGLOBAL h = ::GetClipboardData(GXDirectCopyFormat());
@@ -377,18 +371,18 @@ BOOL CGXGridCutPasteImpl::PasteFromClipboard(CGXGridCore* pGrid, const CGXCellRa
 BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& target)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pParam->m_CutRanges.IsEmpty()) return TRUE;
-    const BOOL bCut = pParam->m_bDirectCutPaste && pParam->m_bCutPending;
-    if (!bCut && !(pParam->m_bDirectCopyPaste && !pParam->m_bCutPending)) return TRUE;
+    if (!pParam || pParam->GetCutRanges().IsEmpty()) return TRUE;
+    const BOOL bCut = pParam->IsDirectCutPaste() && pParam->IsCutPending();
+    if (!bCut && !(pParam->IsDirectCopyPaste() && !pParam->IsCutPending())) return TRUE;
 
     CDWordArray rowFirsts, rowLasts, colFirsts, colLasts;
-    pParam->m_CutRanges.GetRowIntervals(pGrid->RowCount(), rowFirsts, rowLasts, FALSE);
-    pParam->m_CutRanges.GetColIntervals(pGrid->ColCount(), colFirsts, colLasts, FALSE);
+    pParam->GetCutRanges().GetRowIntervals(pGrid->RowCount(), rowFirsts, rowLasts, FALSE);
+    pParam->GetCutRanges().GetColIntervals(pGrid->ColCount(), colFirsts, colLasts, FALSE);
     const CGXGridLibraryState& lib = GXGetLibraryState();
     const CString& sName = lib.m_astrTexts[bCut ? gxTextMove : gxTextCopy];
     CGXLongOperation theOp;
     theOp.SetStatusText(sName);
-    const BOOL bTransaction = pParam->m_CutRanges.GetCount() > 1;
+    const BOOL bTransaction = pParam->GetCutRanges().GetCount() > 1;
     if (bTransaction) pGrid->BeginTransaction(sName);
     const BOOL bLock = bCut || bTransaction;
     std::optional<CGXRedrawLock> lock;
@@ -473,8 +467,8 @@ BOOL CGXGridCutPasteImpl::PasteDirect(CGXGridCore* pGrid, const CGXCellRange& ta
             pGrid->Rollback();
     }
     if (bCut) {
-        pParam->m_bCutPending = FALSE;
-        pParam->m_CutRanges.DeleteAll();
+        pParam->SetCutPending(FALSE);
+        pParam->ClearCutRanges();
     }
     if (bLock) {
         lock.reset();
@@ -508,7 +502,7 @@ BOOL CGXGridClearCellsImpl::CanClear(CGXGridCore* pGrid)
 {
     if (!pGrid->GetParam() || pGrid->IsReadOnly()) return FALSE;
     ROWCOL nRow = 0, nCol = 0;
-    return !pGrid->GetParam()->m_SelRects.IsEmpty() || pGrid->QueryCurrentCell(nRow, nCol);
+    return pGrid->GetParam()->HasSelection() || pGrid->QueryCurrentCell(nRow, nCol);
 }
 
 BOOL CGXGridClearCellsImpl::ClearSelection(CGXGridCore* pGrid, BOOL bRemoveStyles)

@@ -36,7 +36,7 @@ COLORREF DraggingLineColor(CGXGridCore* pGrid)
 // The whole-row (whole-column) range of the selection that holds the line; null when none does.
 const CGXCellRange* SelectedLinesHolding(CGXGridParam* pParam, BOOL bRows, ROWCOL n)
 {
-    CGXRangeList& sel = pParam->m_SelRects;
+    const CGXRangeList& sel = pParam->GetSelection();
     for (POSITION pos = sel.GetHeadPosition(); pos;) {
         const CGXCellRange* r = sel.GetNextRange(pos);
         if (bRows && r->IsRows() && n >= r->top && n <= r->bottom) return r;
@@ -47,7 +47,7 @@ const CGXCellRange* SelectedLinesHolding(CGXGridParam* pParam, BOOL bRows, ROWCO
 
 BOOL WholeTableSelected(CGXGridParam* pParam)
 {
-    CGXRangeList& sel = pParam->m_SelRects;
+    const CGXRangeList& sel = pParam->GetSelection();
     for (POSITION pos = sel.GetHeadPosition(); pos;)
         if (sel.GetNextRange(pos)->IsTable()) return TRUE;
     return FALSE;
@@ -62,7 +62,7 @@ CGXGridUserDragSelectRangeImp::~CGXGridUserDragSelectRangeImp() { DestroyLine();
 BOOL CGXGridUserDragSelectRangeImp::OnDragMouseDown(CGXGridCore* pGrid, UINT, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || WholeTableSelected(pParam) || !pParam->m_SelRects.IsCellInList(nRow, nCol)) return FALSE;
+    if (!pParam || WholeTableSelected(pParam) || !pParam->IsCellSelected(nRow, nCol)) return FALSE;
     const ROWCOL nHdrRows = pGrid->HeaderRows(), nHdrCols = pGrid->HeaderCols();
     const BOOL bColHeader =
         nRow <= nHdrRows && nCol > nHdrCols && pParam->IsDragColsAllowed() && SelectedLinesHolding(pParam, FALSE, nCol);

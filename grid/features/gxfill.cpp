@@ -19,7 +19,7 @@ BOOL CanDrawNow(CGXGridCore* pGrid)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
     CGXGridParam* pParam = pGrid->GetParam();
-    return pWnd && pWnd->GetSafeHwnd() && pWnd->IsWindowVisible() && pParam && !pParam->m_bLockRedraw &&
+    return pWnd && pWnd->GetSafeHwnd() && pWnd->IsWindowVisible() && pParam && !pParam->IsRedrawLocked() &&
            !pGrid->IsPrinting();
 }
 
@@ -143,7 +143,7 @@ void CGXGridExcelLikeFrameImpl::DrawFrameForRange(CGXGridCore* pGrid, CDC* pDC, 
 void CGXGridExcelLikeFrameImpl::UpdateFrameOn(CGXGridCore* pGrid, CDC* pDC, BOOL bEraseOld, const CGXCellRange* pRange)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden) return;
+    if (!pParam || !pParam->IsExcelLikeFrame() || m_bHidden) return;
     if (bEraseOld && m_bHasFrame) {
         DrawFrameForRange(pGrid, pDC, m_range, m_nHandle);
         m_bHasFrame = FALSE;
@@ -170,7 +170,7 @@ void CGXGridExcelLikeFrameImpl::UpdateFrameOn(CGXGridCore* pGrid, CDC* pDC, BOOL
 void CGXGridExcelLikeFrameImpl::UpdateFrame(CGXGridCore* pGrid, const CGXCellRange& range, UINT)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame || m_bHidden) return;
+    if (!pParam || !pParam->IsExcelLikeFrame() || m_bHidden) return;
     if (!CanDrawNow(pGrid)) {
         // Nothing on the screen changes now: the next paint draws the frame where it is then.
         m_bHasFrame = FALSE;
@@ -203,7 +203,7 @@ void CGXGridExcelLikeFrameImpl::RedrawFrame(CGXGridCore* pGrid)
 BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_bExcelLikeFrame) return FALSE;
+    if (!pParam || !pParam->IsExcelLikeFrame()) return FALSE;
     const BOOL bOld = m_bHidden;
     if ((bHide != FALSE) == (bOld != FALSE)) return bOld;
     std::unique_ptr<CClientDC> dc;
@@ -216,8 +216,8 @@ BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
     if (bHide) {
         if (dc && m_bHasFrame) DrawFrameForRange(pGrid, dc.get(), m_range, m_nHandle);
         m_bHasFrame = FALSE;
-    } else if (!pParam->m_SelRects.IsEmpty()) {
-        const CGXCellRange first = *pParam->m_SelRects.GetRange(pParam->m_SelRects.GetHeadPosition());
+    } else if (pParam->HasSelection()) {
+        const CGXCellRange first = *pParam->GetSelection().GetRange(pParam->GetSelection().GetHeadPosition());
         m_bHasFrame = FALSE;
         UpdateFrameOn(pGrid, dc.get(), FALSE, &first);
         if (!dc) m_bHasFrame = FALSE;
@@ -231,16 +231,16 @@ BOOL CGXGridExcelLikeFrameImpl::ShowFrame(CGXGridCore* pGrid, BOOL bHide, BOOL)
 BOOL CGXGridExcelLikeFillImpl::StartFill(CGXGridCore* pGrid, UINT, CPoint, ROWCOL nRow, ROWCOL nCol)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !pParam->m_nFillFlags || !pParam->m_bExcelLikeFrame) return FALSE;
+    if (!pParam || !pParam->GetFillFlags() || !pParam->IsExcelLikeFrame()) return FALSE;
     if (nRow < pGrid->GetTopRow() || nCol < pGrid->GetLeftCol() || pGrid->IsInFrozenRows(nRow) ||
         pGrid->IsInFrozenCols(nCol))
         return FALSE;
     CGXCellRange range;
-    if (POSITION pos = pParam->m_SelRects.FindRangeContaining(nRow, nCol)) {
-        range = *pParam->m_SelRects.GetRange(pos);
+    if (POSITION pos = pParam->GetSelection().FindRangeContaining(nRow, nCol)) {
+        range = *pParam->GetSelection().GetRange(pos);
     } else {
         ROWCOL r = 0, c = 0;
-        if (!pParam->m_SelRects.IsEmpty() || !pGrid->QueryCurrentCell(r, c)) return FALSE;
+        if (pParam->HasSelection() || !pGrid->QueryCurrentCell(r, c)) return FALSE;
         range = CGXCellRange(r, c);
         CGXCellRange covered;
         if (pGrid->GetCoveredCellsRowCol(r, c, covered)) range = covered;
@@ -391,8 +391,8 @@ BOOL CGXGridExcelLikeFillImpl::DoFill(CGXGridCore* pGrid, const CGXCellRange& so
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam) return FALSE;
     const CGXCellRange S = Normalized(sourceIn), T = Normalized(targetIn);
-    const BOOL bValues = (pParam->m_nFillFlags & GX_FILL_VALUES) != 0,
-               bStyles = (pParam->m_nFillFlags & GX_FILL_STYLES) != 0;
+    const BOOL bValues = (pParam->GetFillFlags() & GX_FILL_VALUES) != 0,
+               bStyles = (pParam->GetFillFlags() & GX_FILL_STYLES) != 0;
     if (T == S || (!bValues && !bStyles) || pGrid->IsReadOnly()) return FALSE;
     const BOOL bUndo = pGrid->GetUndoImp() && pParam->IsEnableUndo();
     if (bUndo) pGrid->BeginTransaction("Fill");

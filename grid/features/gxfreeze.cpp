@@ -19,9 +19,6 @@ struct CGXGridFreezeMenuHelperImp::Axis {
     BOOL (CGXGridCore::*intervals)(CDWordArray&, CDWordArray&, BOOL, BOOL);
     BOOL (CGXGridCore::*move)(ROWCOL, ROWCOL, ROWCOL, UINT, int);
     BOOL (CGXGridCore::*setFrozen)(ROWCOL, ROWCOL, UINT, int);
-    DWORD CGXGridParam::*start;
-    DWORD CGXGridParam::*size;
-    DWORD CGXGridParam::*from;
     int nText;
 };
 
@@ -34,9 +31,6 @@ const CGXGridFreezeMenuHelperImp::Axis kRows = {TRUE,
                                                 &CGXGridCore::SelectedRowIntervals,
                                                 &CGXGridCore::MoveRows,
                                                 &CGXGridCore::SetFrozenRows,
-                                                &CGXGridParam::m_nFreezeRowsStart,
-                                                &CGXGridParam::m_nFreezeRowsCount,
-                                                &CGXGridParam::m_nFreezeRowsFrom,
                                                 gxTextFreezeRows};
 const CGXGridFreezeMenuHelperImp::Axis kCols = {FALSE,
                                                 &CGXGridCore::FrozenCols,
@@ -45,9 +39,6 @@ const CGXGridFreezeMenuHelperImp::Axis kCols = {FALSE,
                                                 &CGXGridCore::SelectedColIntervals,
                                                 &CGXGridCore::MoveCols,
                                                 &CGXGridCore::SetFrozenCols,
-                                                &CGXGridParam::m_nFreezeColsStart,
-                                                &CGXGridParam::m_nFreezeColsCount,
-                                                &CGXGridParam::m_nFreezeColsFrom,
                                                 gxTextFreezeCols};
 
 }  // namespace
@@ -77,9 +68,7 @@ void CGXGridFreezeMenuHelperImp::Freeze(CGXGridCore* pGrid, const Axis& a)
         pGrid->SetSelection(nullptr, GX_NOREDRAW);
         const ROWCOL nStart = nHeaders + 1;
         if (nFirst > nStart) (pGrid->*a.move)(nFirst, nLast, nStart, GX_NOREDRAW, gxDo);
-        pParam->*a.start = nStart;
-        pParam->*a.size = nLast - nFirst + 1;
-        pParam->*a.from = nFirst;
+        pParam->SetFrozenBlock(a.bRows, {.nStart = nStart, .nCount = nLast - nFirst + 1, .nFrom = nFirst});
         // The frozen count reaches the block's last line: header lines stay frozen in front of it.
         (pGrid->*a.setFrozen)(nHeaders + (nLast - nFirst + 1), nHeaders, GX_NOREDRAW, gxDo);
     }
@@ -98,14 +87,15 @@ void CGXGridFreezeMenuHelperImp::Unfreeze(CGXGridCore* pGrid, const Axis& a)
         // Only a block this grid froze goes back (a reloaded layout remembers none); lines
         // removed meanwhile can leave its old place beyond the grid: it goes to the last place
         // it fits.
-        const ROWCOL nStart = pParam->*a.start, nSize = pParam->*a.size;
+        const CGXGridParam::FrozenBlock block = pParam->GetFrozenBlock(a.bRows);
+        const ROWCOL nStart = block.nStart, nSize = block.nCount;
         const ROWCOL nCount = (pGrid->*a.count)();
         if (nSize && nStart && nStart + nSize - 1 == (pGrid->*a.frozen)() && nStart + nSize - 1 <= nCount) {
-            const ROWCOL nDest = std::min<ROWCOL>(pParam->*a.from, nCount - nSize + 1);
+            const ROWCOL nDest = std::min<ROWCOL>(block.nFrom, nCount - nSize + 1);
             if (nDest != nStart) (pGrid->*a.move)(nStart, nStart + nSize - 1, nDest, GX_NOREDRAW, gxDo);
         }
         (pGrid->*a.setFrozen)(nHeaders, nHeaders, GX_NOREDRAW, gxDo);
-        pParam->*a.start = pParam->*a.size = pParam->*a.from = 0;
+        pParam->SetFrozenBlock(a.bRows, {});
     }
     pGrid->Redraw(GX_UPDATENOW);
     pGrid->CommitTransaction();
@@ -132,7 +122,7 @@ void CGXGridMarkEditHeaderImp::RedrawHeadersOfCell(CGXGridCore* pGrid, ROWCOL nR
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXProperties* pProps = pGrid->GetProperties();
-    if (!pParam || !pProps || pParam->m_bLockRedraw) return;
+    if (!pParam || !pProps || pParam->IsRedrawLocked()) return;
     const BOOL bRowShown = nRow <= pGrid->FrozenRows() ||
                            (nRow >= pGrid->GetTopRow() && nRow <= pGrid->RowCount() && nRow <= pGrid->LastVisibleRow());
     const BOOL bColShown = nCol <= pGrid->FrozenCols() || (nCol >= pGrid->GetLeftCol() && nCol <= pGrid->ColCount() &&

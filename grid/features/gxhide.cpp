@@ -12,21 +12,8 @@
 
 namespace {
 
-void PutBit(CByteArray& bits, uint64_t n, bool b)
-{
-    const BYTE mask = BYTE(1u << (n % 8));
-    BYTE& byte = bits.ElementAt(INT_PTR(n / 8));
-    byte = b ? BYTE(byte | mask) : BYTE(byte & ~mask);
-}
-
-bool BitAt(const CByteArray& bits, uint64_t n)
-{
-    return INT_PTR(n / 8) < bits.GetSize() && (bits[INT_PTR(n / 8)] >> (n % 8)) & 1;
-}
-
 // The two axes share one walk.
 struct HideAxis {
-    CByteArray CGXGridParam::*bits;
     BOOL (CGXGridCore::*isHidden)(ROWCOL);
     BOOL (CGXGridCore::*storeHide)(ROWCOL, BOOL);
     int (CGXGridCore::*size)(ROWCOL);
@@ -35,16 +22,14 @@ struct HideAxis {
     CGXCommand* (CGXAbstractCommandFactory::*command)(ROWCOL, ROWCOL, BOOL*);
     bool bRows;
 };
-const HideAxis kRows{&CGXGridParam::m_abHiddenRows,
-                     &CGXGridCore::IsRowHidden,
+const HideAxis kRows{&CGXGridCore::IsRowHidden,
                      &CGXGridCore::StoreHideRow,
                      &CGXGridCore::RowHeight,
                      &CGXGridCore::RowCount,
                      &CGXGridCore::OnRowHeightsChanged,
                      &CGXAbstractCommandFactory::CreateHideRowsCmd,
                      true};
-const HideAxis kCols{&CGXGridParam::m_abHiddenCols,
-                     &CGXGridCore::IsColHidden,
+const HideAxis kCols{&CGXGridCore::IsColHidden,
                      &CGXGridCore::StoreHideCol,
                      &CGXGridCore::ColWidth,
                      &CGXGridCore::ColCount,
@@ -90,73 +75,31 @@ BOOL Hide(CGXGridCore& grid, const HideAxis& axis, ROWCOL nFirst, ROWCOL nLast, 
 
 }  // namespace
 
-// ---- The bits ----
-
-void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast)
-{
-    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
-    if (nLast < nFirst || nFirst >= nBits) return;
-    const uint64_t nCount = std::min<uint64_t>(nLast, nBits - 1) - nFirst + 1;
-    for (uint64_t n = nFirst; n + nCount < nBits; ++n) PutBit(bits, n, BitAt(bits, n + nCount));
-    const uint64_t nKept = nBits - nCount;
-    bits.SetSize(INT_PTR((nKept + 7) / 8));
-    for (uint64_t n = nKept; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, false);
-}
-
-void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount)
-{
-    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
-    if (nCount == 0 || nAt >= nBits) return;
-    bits.SetSize(bits.GetSize() + INT_PTR((uint64_t(nCount) - 1) / 8 + 1));
-    for (uint64_t n = nBits; n-- > nAt;) PutBit(bits, n + nCount, BitAt(bits, n));
-    for (uint64_t n = nAt; n < uint64_t(nAt) + nCount; ++n) PutBit(bits, n, false);
-}
-
-void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
-{
-    if (nDest == nFirst || nLast < nFirst) return;
-    const uint64_t nCount = uint64_t(nLast) - nFirst + 1;
-    const uint64_t nBits = uint64_t(bits.GetSize()) * 8;
-    // Nothing hidden from the lower of source and destination on: nothing moves.
-    if (std::min<uint64_t>(nFirst, nDest) >= nBits) return;
-    const uint64_t nEnd = std::max({nBits, uint64_t(nLast) + 1, uint64_t(nDest) + nCount});
-    std::vector<bool> line(nEnd);
-    for (uint64_t n = 0; n < nBits; ++n) line[n] = BitAt(bits, n);
-    if (nDest < nFirst)
-        std::rotate(line.begin() + nDest, line.begin() + nFirst, line.begin() + nLast + 1);
-    else
-        std::rotate(line.begin() + nFirst, line.begin() + nLast + 1, line.begin() + nDest + nCount);
-    uint64_t nUsed = nEnd;
-    while (nUsed > 0 && !line[nUsed - 1]) --nUsed;
-    bits.SetSize(INT_PTR((nUsed + 7) / 8));
-    for (uint64_t n = 0; n < uint64_t(bits.GetSize()) * 8; ++n) PutBit(bits, n, n < nEnd && line[n]);
-}
-
 // ---- The feature ----
 
 void CGXGridHideCellsImp::RemoveHiddenRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXRemoveHiddenBits(p->m_abHiddenRows, nFirst, nLast);
+    if (CGXGridParam* p = pGrid->GetParam()) p->RemoveHiddenLines(TRUE, nFirst, nLast);
 }
 void CGXGridHideCellsImp::RemoveHiddenCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXRemoveHiddenBits(p->m_abHiddenCols, nFirst, nLast);
+    if (CGXGridParam* p = pGrid->GetParam()) p->RemoveHiddenLines(FALSE, nFirst, nLast);
 }
 void CGXGridHideCellsImp::InsertHiddenRows(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXInsertHiddenBits(p->m_abHiddenRows, nAt, nCount);
+    if (CGXGridParam* p = pGrid->GetParam()) p->InsertHiddenLines(TRUE, nAt, nCount);
 }
 void CGXGridHideCellsImp::InsertHiddenCols(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXInsertHiddenBits(p->m_abHiddenCols, nAt, nCount);
+    if (CGXGridParam* p = pGrid->GetParam()) p->InsertHiddenLines(FALSE, nAt, nCount);
 }
 void CGXGridHideCellsImp::MoveHiddenRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXMoveHiddenBits(p->m_abHiddenRows, nFirst, nLast, nDest);
+    if (CGXGridParam* p = pGrid->GetParam()) p->MoveHiddenLines(TRUE, nFirst, nLast, nDest);
 }
 void CGXGridHideCellsImp::MoveHiddenCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest)
 {
-    if (CGXGridParam* p = pGrid->GetParam()) GXMoveHiddenBits(p->m_abHiddenCols, nFirst, nLast, nDest);
+    if (CGXGridParam* p = pGrid->GetParam()) p->MoveHiddenLines(FALSE, nFirst, nLast, nDest);
 }
 
 BOOL CGXGridHideCellsImp::HideRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, BOOL bHide, BOOL* abHide,
@@ -179,7 +122,7 @@ BOOL CGXGridHideCellsImp::IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow)
     const CGXProperties* pProps = pGrid->GetProperties();
     if (nRow == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintColHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
-    return p && GXGetHiddenBit(p->m_abHiddenRows, nRow);
+    return p && p->IsLineHidden(TRUE, nRow);
 }
 BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
 {
@@ -187,7 +130,7 @@ BOOL CGXGridHideCellsImp::IsColHidden(CGXGridCore* pGrid, ROWCOL nCol)
     const CGXProperties* pProps = pGrid->GetProperties();
     if (nCol == 0 && pGrid->IsPrinting() && pProps && !pProps->m_bPrintRowHeaders) return TRUE;
     const CGXGridParam* p = pGrid->GetParam();
-    return p && GXGetHiddenBit(p->m_abHiddenCols, nCol);
+    return p && p->IsLineHidden(FALSE, nCol);
 }
 
 // A line beyond the count is never hidden: a stray number allocates no bits.
@@ -195,13 +138,13 @@ BOOL CGXGridHideCellsImp::StoreHideRow(CGXGridCore* pGrid, ROWCOL nRow, BOOL bHi
 {
     CGXGridParam* p = pGrid->GetParam();
     if (!p || (bHide && nRow > pGrid->RowCount())) return FALSE;
-    return GXSetHiddenBit(p->m_abHiddenRows, nRow, bHide);
+    return p->SetLineHidden(TRUE, nRow, bHide);
 }
 BOOL CGXGridHideCellsImp::StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide)
 {
     CGXGridParam* p = pGrid->GetParam();
     if (!p || (bHide && nCol > pGrid->ColCount())) return FALSE;
-    return GXSetHiddenBit(p->m_abHiddenCols, nCol, bHide);
+    return p->SetLineHidden(FALSE, nCol, bHide);
 }
 
 void CGXGridCore::InstallHideCellsImp()

@@ -21,8 +21,3 @@ public:
     BOOL IsColHidden(CGXGridCore* pGrid, ROWCOL nCol) override;
     BOOL StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide) override;
 };
-
-// The bit operations behind the feature, on one hidden-bits array.
-void GXRemoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast);
-void GXInsertHiddenBits(CByteArray& bits, ROWCOL nAt, ROWCOL nCount);
-void GXMoveHiddenBits(CByteArray& bits, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);

@@ -148,7 +148,7 @@ struct Axis {
     }
     BOOL RefreshHeaders() const
     {
-        return bRows ? g.GetParam()->m_bRefreshRowHeaders : g.GetParam()->m_bRefreshColHeaders;
+        return bRows ? g.GetParam()->IsRefreshRowHeaders() : g.GetParam()->IsRefreshColHeaders();
     }
     BOOL Spans() const { return g.GetMergeCellsMode() || g.GetFloatCellsMode(); }
     static int Start(const CRect& r, BOOL bRows) { return bRows ? r.top : r.left; }
@@ -269,7 +269,7 @@ BOOL CGXGridOptimizedUpdateImp::Removed(CGXGridCore* pGrid, BOOL bRows, ROWCOL n
         }
     }
     // Covered blocks that reach into the removed lines from above changed their size.
-    CGXRangeList& covered = pGrid->GetParam()->m_CoveredCellsList;
+    const CGXRangeList& covered = pGrid->GetParam()->GetCoveredCells();
     for (POSITION pos = covered.GetHeadPosition(); pos;) {
         const CGXCellRange* r = covered.GetNextRange(pos);
         const ROWCOL a = bRows ? r->top : r->left, b = bRows ? r->bottom : r->right;

@@ -23,7 +23,7 @@ void TouchedLines(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest, ROWCOL& nFrom, ROWC
 
 BOOL AnyCoveredTouched(CGXGridParam* pParam, BOOL bRows, ROWCOL nFrom, ROWCOL nTo)
 {
-    CGXRangeList& list = pParam->m_CoveredCellsList;
+    const CGXRangeList& list = pParam->GetCoveredCells();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         const CGXCellRange* r = list.GetNextRange(pos);
         const ROWCOL a = bRows ? r->top : r->left, b = bRows ? r->bottom : r->right;
@@ -112,11 +112,8 @@ BOOL CGXGridMoveRowsColsImp::Store(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst
     if (!bMoved && !bForce) return FALSE;
     pGrid->SetDocumentModified(TRUE);
     // Hidden bits and floating or merged spans are the core's to move once this has answered.
-    (bRows ? pParam->m_RowHeights : pParam->m_ColWidths).MoveKeys(nFirst, nLast, nDest);
-    const ROWCOL nMax = bRows ? pGrid->RowCount() : pGrid->ColCount();
-    for (CGXRangeList* pList : {&pParam->m_SelRects, &pParam->m_CoveredCellsList, &pParam->m_CutRanges})
-        bRows ? pList->AdjustForMovedRows(nFirst, nLast, nDest, nMax)
-              : pList->AdjustForMovedCols(nFirst, nLast, nDest, nMax);
+    pParam->MoveStoredSizes(bRows, nFirst, nLast, nDest);
+    pParam->AdjustRangesForMovedLines(bRows, nFirst, nLast, nDest, bRows ? pGrid->RowCount() : pGrid->ColCount());
     pParam->RebuildCoveredCellPool();
     pGrid->ResetSizeCaches();
     return TRUE;
@@ -151,10 +148,10 @@ void CGXGridMoveRowsColsImp::Update(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirs
         pGrid->ResetCurrentCellStyle();
         if (CGXControl* pControl = pGrid->CurrentCellControl()) pControl->InitForCell(nRow, nCol);
     }
-    if (POSITION pos = pParam->m_SelRects.GetHeadPosition())
-        pGrid->UpdateExcelLikeFrame(*pParam->m_SelRects.GetNextRange(pos), GX_NOREDRAW);
+    if (POSITION pos = pParam->GetSelection().GetHeadPosition())
+        pGrid->UpdateExcelLikeFrame(*pParam->GetSelection().GetNextRange(pos), GX_NOREDRAW);
 
-    if (!pParam->m_bLockRedraw && flags != GX_NOREDRAW) {
+    if (!pParam->IsRedrawLocked() && flags != GX_NOREDRAW) {
         ROWCOL nFrom = 0, nTo = 0;
         TouchedLines(nFirst, nLast, nDest, nFrom, nTo);
         const ROWCOL nFrozen = bRows ? pGrid->FrozenRows() : pGrid->FrozenCols();

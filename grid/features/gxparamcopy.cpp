@@ -49,13 +49,13 @@ void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& dest, const CGXGridPar
         dest.SetPrintDevice(pd.release(), TRUE);
     }
 
-    dest.m_SelRects.Assign(src.m_SelRects);
-    dest.m_CoveredCellsList.Assign(src.m_CoveredCellsList);
+    dest.SetSelection(src.GetSelection());
+    dest.SetCoveredCells(src.GetCoveredCells());
     dest.RebuildCoveredCellPool();
-    dest.m_RowHeights.Assign(src.m_RowHeights);
-    dest.m_ColWidths.Assign(src.m_ColWidths);
-    dest.m_abHiddenRows.Copy(src.m_abHiddenRows);
-    dest.m_abHiddenCols.Copy(src.m_abHiddenCols);
+    for (BOOL bRows : {TRUE, FALSE}) {
+        dest.SetStoredSizes(bRows, src.GetStoredSizes(bRows));
+        dest.SetHiddenBits(bRows, src.GetHiddenBits(bRows));
+    }
 
     // The floating and merged-cell stores belong to their features, which rebuild them on
     // first use; the copy starts without them.

@@ -187,9 +187,9 @@ void CGXGridPrintImp::Paginate(CGXGridCore* pGrid, const CRect& page)
 
     CGXGridParam* pParam = pGrid->GetParam();
     const CGXCellRange* pSel = nullptr;
-    if (m_bPrintSelection && pParam && !pParam->m_SelRects.IsEmpty()) {
-        POSITION pos = pParam->m_SelRects.GetHeadPosition();
-        pSel = pParam->m_SelRects.GetNextRange(pos);
+    if (m_bPrintSelection && pParam && pParam->HasSelection()) {
+        POSITION pos = pParam->GetSelection().GetHeadPosition();
+        pSel = pParam->GetSelection().GetNextRange(pos);
     }
     if (m_bPrintSelection && !pSel) {
         // Nothing selected: the screen's view, as far as one page holds it.
@@ -350,7 +350,7 @@ void CGXGridPrintImp::PrintPage(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo)
 
     pGrid->PrintHeaderFooter(pDC, pInfo);
     if (pProps && pProps->m_bPrintFrame)
-        DrawFrame(pDC, GXPrintFrameRect(rect, pGrid->GetParam()->m_nGridLineStyle == 0));
+        DrawFrame(pDC, GXPrintFrameRect(rect, pGrid->GetParam()->GetGridLineStyle() == 0));
     {
         CDCClipGuard clip(pDC);
         pDC->IntersectClipRect(&page);
@@ -390,7 +390,7 @@ void CGXHeaderFooterImp::DrawHeaderFooter(CGXProperties* pProps, CDC* pDC, CPrin
     const long nPage =
         nFirst >= 0 ? nFirst + long(pInfo->m_nCurPage) - long(pInfo->GetMinPage()) : long(pInfo->m_nCurPage);
     pProps->m_tokenValues[gxTokenPage] = FormatNumber(nPage);
-    pProps->m_tokenValues[gxTokenName] = pParam ? pParam->m_sText : CString();
+    pProps->m_tokenValues[gxTokenName] = pParam ? pParam->GetGridName() : CString();
 
     CGXStylesMap* pStyles = pParam ? pParam->GetStylesMap() : nullptr;
     const CRect draw = pInfo->m_rectDraw;

@@ -90,8 +90,7 @@ struct CGXGridUserResizeCellsImp::Axis {
     BOOL (CGXGridCore::*changeDefault)(int, UINT, int);
     ROWCOL (CGXGridCore::*headers)();
     ROWCOL (CGXGridCore::*count)();
-    CGXMapDWordToLong CGXGridParam::*sizes;
-    DWORD CGXGridParam::*minSize;
+    DWORD (CGXGridParam::*minSize)() const;
     BOOL (CGXProperties::*gridLines)() const;
     int nText;
     DWORD nDrawCode;
@@ -103,13 +102,12 @@ const CGXGridUserResizeCellsImp::Axis kAxes[] = {
     {TRUE, &CGXGridParam::TestRowResizeFlags, &CGXGridCore::CanResizeRow, &CGXGridCore::AcceptRowHeight,
      &CGXGridCore::RowHeight, &CGXGridCore::IsRowHidden, &CGXGridCore::StoreHideRow, &CGXGridCore::StoreRowHeight,
      &CGXGridCore::SetRowHeights, &CGXGridCore::HideRows, &CGXGridCore::ChangeDefaultRowHeight,
-     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::m_RowHeights, &CGXGridParam::m_nMinRowHeight,
+     &CGXGridCore::HeaderRows, &CGXGridCore::RowCount, &CGXGridParam::GetMinRowHeight,
      &CGXProperties::GetDisplayHorzLines, gxTextResizeRows, 2},
     {FALSE, &CGXGridParam::TestColResizeFlags, &CGXGridCore::CanResizeCol, &CGXGridCore::AcceptColWidth,
      &CGXGridCore::ColWidth, &CGXGridCore::IsColHidden, &CGXGridCore::StoreHideCol, &CGXGridCore::StoreColWidth,
      &CGXGridCore::SetColWidths, &CGXGridCore::HideCols, &CGXGridCore::ChangeDefaultColWidth, &CGXGridCore::HeaderCols,
-     &CGXGridCore::ColCount, &CGXGridParam::m_ColWidths, &CGXGridParam::m_nMinColWidth,
-     &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
+     &CGXGridCore::ColCount, &CGXGridParam::GetMinColWidth, &CGXProperties::GetDisplayVertLines, gxTextResizeCols, 1},
 };
 
 enum : WORD {
@@ -144,7 +142,7 @@ BOOL SelectedIntervalsHolding(CGXGridCore* pGrid, BOOL bRows, ROWCOL nIndex, CDW
 
 BOOL FirstSelectedIsTable(CGXGridCore* pGrid)
 {
-    CGXRangeList& sel = pGrid->GetParam()->m_SelRects;
+    const CGXRangeList& sel = pGrid->GetParam()->GetSelection();
     POSITION pos = sel.GetHeadPosition();
     return pos && sel.GetNextRange(pos)->IsTable();
 }
@@ -261,7 +259,7 @@ BOOL CGXGridUserResizeCellsImp::StartResize(CGXGridCore* pGrid, ROWCOL nRow, ROW
     m_bMarkHeader = !m_bLive && !(pParam->*a.testFlags)(kNoMark);
     m_bStartHidden = (pGrid->*a.isHidden)(nIndex);
     m_nStartSize = m_bStartHidden ? 0 : (pGrid->*a.size)(nIndex);
-    m_bStartStored = (pParam->*a.sizes).Lookup(nIndex, m_nStartStored);
+    m_bStartStored = pParam->LookupStoredSize(a.bRows, nIndex, m_nStartStored);
 
     const CRect area = pGrid->GetDrawingArea();
     const CRect cell = a.bRows ? pGrid->CellToRect(nIndex, 0) : pGrid->CellToRect(0, nIndex);
@@ -300,7 +298,7 @@ void CGXGridUserResizeCellsImp::MoveResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, C
     if (!pGrid->IsUserResizing()) return;
     const Axis& a = Current();
     m_bMoved = TRUE;
-    const int nMin = int(std::min<DWORD>(pGrid->GetParam()->*a.minSize, 0x7FFF));
+    const int nMin = int(std::min<DWORD>((pGrid->GetParam()->*a.minSize)(), 0x7FFF));
     const int nPointer = m_nCellStart + (a.bRows ? sizePoint.y : sizePoint.x);
     const int nSize = std::max(SizeAt(std::max(nPointer, m_nStartLine)), nMin);
     if (!(pGrid->*a.accept)(m_nIndex, nSize)) return;
@@ -336,7 +334,7 @@ void CGXGridUserResizeCellsImp::EndResize(CGXGridCore* pGrid, ROWCOL, ROWCOL, CP
     CGXGridParam* pParam = pGrid->GetParam();
     RemoveLines(pGrid);
     if (m_bLive || m_bPreview) RestoreStart(pGrid);
-    const int nMin = int(std::min<DWORD>(pParam->*a.minSize, 0x7FFF));
+    const int nMin = int(std::min<DWORD>((pParam->*a.minSize)(), 0x7FFF));
     const int nSize = std::max(SizeAt(m_nLine), nMin);
     const ROWCOL nIndex = m_nIndex;
     const BOOL bChange = m_bMoved && std::abs(m_nLine - m_nOrigin) > 1 && (pGrid->*a.accept)(nIndex, nSize);
@@ -408,7 +406,7 @@ int CGXGridUserResizeCellsImp::SizeAt(int nPos) const
 void CGXGridUserResizeCellsImp::AllTo(CGXGridCore* pGrid, int nSize)
 {
     const Axis& a = Current();
-    CGXMapDWordToLong& map = pGrid->GetParam()->*a.sizes;
+    const CGXMapDWordToLong& map = pGrid->GetParam()->GetStoredSizes(a.bRows);
     CDWordArray own;
     for (POSITION pos = map.GetStartPosition(); pos;) {
         DWORD key = 0;
@@ -454,11 +452,11 @@ void CGXGridUserResizeCellsImp::DestroyLine()
 void CGXGridUserResizeCellsImp::RestoreStart(CGXGridCore* pGrid)
 {
     const Axis& a = Current();
-    CGXMapDWordToLong& map = pGrid->GetParam()->*a.sizes;
+    CGXGridParam* pParam = pGrid->GetParam();
     if (m_bStartStored)
-        map[DWORD(m_nIndex)] = m_nStartStored;
+        pParam->SetStoredSize(a.bRows, m_nIndex, m_nStartStored);
     else
-        map.RemoveKey(DWORD(m_nIndex));
+        pParam->RemoveStoredSize(a.bRows, m_nIndex);
     if ((pGrid->*a.isHidden)(m_nIndex) != m_bStartHidden) (pGrid->*a.storeHide)(m_nIndex, m_bStartHidden);
     pGrid->ResetSizeCaches();
 }
@@ -475,7 +473,7 @@ void CGXGridUserResizeCellsImp::StoreLive(CGXGridCore* pGrid, int nSize)
 void CGXGridUserResizeCellsImp::RedrawFrom(CGXGridCore* pGrid, BOOL)
 {
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->m_bLockRedraw) return;
+    if (!pWnd || !pWnd->GetSafeHwnd() || pGrid->GetParam()->IsRedrawLocked()) return;
     CRect rect = pGrid->GetDrawingArea();
     if (Current().bRows)
         rect.top = std::max<int>(rect.top, m_nCellStart);

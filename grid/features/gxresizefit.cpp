@@ -152,7 +152,7 @@ BOOL FitToContents(CGXGridCore& grid, const FitAxis& axis, const CGXCellRange& r
     }
     grid.CommitTransaction();
     grid.EnableUpdateHints(bHints);
-    if (bChanged && !pParam->m_bLockRedraw) {
+    if (bChanged && !pParam->IsRedrawLocked()) {
         grid.ResetSizeCaches();
         if (grid.IsInitialized()) grid.UpdateScrollBars();
         grid.Redraw(flags & ~GX_NOSHRINKSIZE);

@@ -27,9 +27,9 @@ BOOL KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 static void UpdateFrameForSelection(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam->m_bExcelLikeFrame) return;
-    const POSITION head = pParam->m_SelRects.GetHeadPosition();
-    pGrid->UpdateExcelLikeFrame(head ? *pParam->m_SelRects.GetRange(head) : CGXCellRange(), GX_INVALIDATE);
+    if (!pParam->IsExcelLikeFrame()) return;
+    const POSITION head = pParam->GetSelection().GetHeadPosition();
+    pGrid->UpdateExcelLikeFrame(head ? *pParam->GetSelection().GetRange(head) : CGXCellRange(), GX_INVALIDATE);
 }
 
 // ---- Changing the list ----
@@ -38,15 +38,15 @@ void CGXGridUserSelectRangeImp::SetSelectionRange(CGXGridCore* pGrid, POSITION p
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXRangeList former;
-    former.Assign(pParam->m_SelRects);
+    former.Assign(pParam->GetSelection());
     if (!pos) {
-        pParam->m_SelRects.DeleteAll();
+        pParam->ClearSelection();
         m_posEdit = nullptr;
     } else {
         CGXCellRange r = range;
         if (pParam->TestActivateCellFlags(GX_ACTCELL_ROWS | GX_ACTCELL_ALWAYS) && r.IsValid() && !r.IsTable())
             r = CGXCellRange().SetRows(r.top, r.bottom);
-        *pParam->m_SelRects.GetRange(pos) = r;
+        pParam->ChangeSelectedRange(pos, r);
     }
     RedrawSelectionChange(pGrid, former);
 }
@@ -55,10 +55,10 @@ void CGXGridUserSelectRangeImp::SelectCell(CGXGridCore* pGrid, const CGXCellRang
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXRangeList former;
-    former.Assign(pParam->m_SelRects);
-    pParam->m_SelRects.DeleteAll();
+    former.Assign(pParam->GetSelection());
+    pParam->ClearSelection();
     m_posEdit = nullptr;
-    if (range.IsValid()) m_posEdit = pParam->m_SelRects.AddRange(range);
+    if (range.IsValid()) m_posEdit = pParam->AddSelectedRange(range);
     if (bRedraw)
         RedrawSelectionChange(pGrid, former);
     else
@@ -69,14 +69,14 @@ void CGXGridUserSelectRangeImp::AddOrRemoveRange(CGXGridCore* pGrid, const CGXCe
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXRangeList former;
-    former.Assign(pParam->m_SelRects);
+    former.Assign(pParam->GetSelection());
     if (bAdd) {
-        m_posEdit = pParam->m_SelRects.AddRange(range);
+        m_posEdit = pParam->AddSelectedRange(range);
     } else {
         // The row (column) leaves every range that holds it: a range splits around it.
         CGXRangeList rest;
-        for (POSITION pos = pParam->m_SelRects.GetHeadPosition(); pos;) {
-            const CGXCellRange r = *pParam->m_SelRects.GetNextRange(pos);
+        for (POSITION pos = pParam->GetSelection().GetHeadPosition(); pos;) {
+            const CGXCellRange r = *pParam->GetSelection().GetNextRange(pos);
             const BOOL bRows = range.IsRows() && (r.IsRows() || r.IsTable());
             const BOOL bCols = range.IsCols() && (r.IsCols() || r.IsTable());
             if (bRows && range.top <= r.bottom && range.bottom >= r.top && !r.IsTable()) {
@@ -89,9 +89,9 @@ void CGXGridUserSelectRangeImp::AddOrRemoveRange(CGXGridCore* pGrid, const CGXCe
                 rest.AddRange(r);
             }
         }
-        pParam->m_SelRects.DeleteAll();
-        for (POSITION pos = rest.GetHeadPosition(); pos;) pParam->m_SelRects.AddRange(*rest.GetNextRange(pos));
-        m_posEdit = pParam->m_SelRects.GetTailPosition();
+        pParam->ClearSelection();
+        for (POSITION pos = rest.GetHeadPosition(); pos;) pParam->AddSelectedRange(*rest.GetNextRange(pos));
+        m_posEdit = pParam->GetSelection().GetTailPosition();
     }
     RedrawSelectionChange(pGrid, former);
 }
@@ -102,7 +102,7 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* pGrid, const 
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CWnd* pWnd = pGrid->GetGridWnd();
-    if (pParam->m_bLockRedraw || !pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) {
+    if (pParam->IsRedrawLocked() || !pWnd || !pWnd->GetSafeHwnd() || !pWnd->IsWindowVisible()) {
         UpdateFrameForSelection(pGrid);
         return;
     }
@@ -118,7 +118,7 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* pGrid, const 
     BOOL bAny = FALSE;
     for (ROWCOL r : rows)
         for (ROWCOL c : cols) {
-            if (pParam->m_SelRects.IsCellInList(r, c) == former.IsCellInList(r, c)) continue;
+            if (pParam->IsCellSelected(r, c) == former.IsCellInList(r, c)) continue;
             const CRect rect = pGrid->CellToRect(r, c);
             if (!rect.IsRectEmpty()) {
                 pWnd->InvalidateRect(&rect, FALSE);
@@ -128,7 +128,7 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* pGrid, const 
     if (bAny) pWnd->UpdateWindow();
     UpdateFrameForSelection(pGrid);
     // The last range is the one the user goes on with.
-    POSITION tail = pParam->m_SelRects.GetTailPosition();
+    POSITION tail = pParam->GetSelection().GetTailPosition();
     if (!tail) {
         m_posEdit = nullptr;
     } else if (m_posEdit != tail) {
@@ -152,10 +152,10 @@ BOOL CGXGridUserSelectRangeImp::DeselectByCtrlClick(CGXGridCore* pGrid, ROWCOL n
     const BOOL bRowHeader = nCol <= nHdrCols && nRow > nHdrRows;
     const BOOL bColHeader = nRow <= nHdrRows && nCol > nHdrCols;
     if (!bRowHeader && !bColHeader) return FALSE;
-    for (POSITION pos = pParam->m_SelRects.GetHeadPosition(); pos;) {
+    for (POSITION pos = pParam->GetSelection().GetHeadPosition(); pos;) {
         const POSITION at = pos;
-        const CGXCellRange* r = pParam->m_SelRects.GetNextRange(pos);
-        if (at == m_posEdit && pParam->m_SelRects.GetCount() > 1) continue;
+        const CGXCellRange* r = pParam->GetSelection().GetNextRange(pos);
+        if (at == m_posEdit && pParam->GetSelection().GetCount() > 1) continue;
         if (bRowHeader && r->IsRows() && nRow >= r->top && nRow <= r->bottom) {
             AddOrRemoveRange(pGrid, CGXCellRange().SetRows(nRow), FALSE);
             return TRUE;
@@ -243,7 +243,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseMove(CGXGridCore* pGrid, CPoint, RO
         !m_posEdit)
         return FALSE;
     const CGXCellRange range = RangeFromAnchor(pGrid, nRow, nCol);
-    if (*pParam->m_SelRects.GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range)) return TRUE;
+    if (*pParam->GetSelection().GetRange(m_posEdit) == range || !pGrid->CanSelectRange(range)) return TRUE;
     SetSelectionRange(pGrid, m_posEdit, range);
     return TRUE;
 }
@@ -258,7 +258,7 @@ BOOL CGXGridUserSelectRangeImp::OnSelectMouseUp(CGXGridCore* pGrid, ROWCOL nRow,
         if (pGrid->TestStateFlags(kClickOnAnchor)) {
             if (m_posEdit && pGrid->CanSelectRange(CGXCellRange(nRow, nCol)))
                 SetSelectionRange(pGrid, m_posEdit, CGXCellRange(nRow, nCol));
-        } else if (!pParam->m_bKeepClickSelection) {
+        } else if (!pParam->IsKeepClickSelection()) {
             // A plain click leaves only the current cell.
             SetSelectionRange(pGrid, nullptr, CGXCellRange());
         }
@@ -287,8 +287,8 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
             const CGXCellRange start(nRow, nCol);
             if (!pGrid->CanSelectRange(start)) return FALSE;
             CGXRangeList former;
-            former.Assign(pParam->m_SelRects);
-            m_posEdit = pParam->m_SelRects.AddRange(start);
+            former.Assign(pParam->GetSelection());
+            m_posEdit = pParam->AddSelectedRange(start);
             m_nAnchorRow = nRow;
             m_nAnchorCol = nCol;
             m_bHasAnchor = TRUE;
@@ -302,9 +302,9 @@ BOOL CGXGridUserSelectRangeImp::ExtendSelectionByKey(CGXGridCore* pGrid, int nDi
     if (!pGrid->QueryCurrentCell(nRow, nCol)) return FALSE;
     if (bActRows && !m_posEdit) {
         SetSelectionRange(pGrid, nullptr, CGXCellRange());
-        m_posEdit = pParam->m_SelRects.AddRange(CGXCellRange().SetRows(nRow));
+        m_posEdit = pParam->AddSelectedRange(CGXCellRange().SetRows(nRow));
     } else if (bActAlways && (!m_posEdit || !bExtend)) {
-        m_posEdit = pParam->m_SelRects.AddRange(CGXCellRange().SetRows(nRow));
+        m_posEdit = pParam->AddSelectedRange(CGXCellRange().SetRows(nRow));
         m_nAnchorRow = nRow;
         m_nAnchorCol = nCol;
         m_bHasAnchor = TRUE;

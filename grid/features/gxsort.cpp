@@ -230,9 +230,9 @@ BOOL CGXGridSortImp::Sort(CGXGridCore* pGrid, bool bRows, const CGXCellRange& ra
     CDWordArray order;
     order.SetSize(INT_PTR(nRecords));
     for (size_t i = 0; i < nRecords; ++i) order[INT_PTR(i)] = table.records[i];
-    pParam->m_nLastSortedRow = bRows ? -1 : LONG(keys[0].nRC);
-    pParam->m_nLastSortedCol = bRows ? LONG(keys[0].nRC) : -1;
-    pParam->m_bLastSortAscending = !keys[0].sortOrder;
+    pParam->SetLastSortedRow(bRows ? -1 : LONG(keys[0].nRC));
+    pParam->SetLastSortedCol(bRows ? LONG(keys[0].nRC) : -1);
+    pParam->SetLastSortAscending(!keys[0].sortOrder);
     return bRows ? pGrid->MoveDataRows(lines, order, flags, gxDo) : pGrid->MoveDataCols(lines, order, flags, gxDo);
 }
 
@@ -292,7 +292,7 @@ void MovedData(CGXGridCore* pGrid, int nHint, const CGXCellRange& range, UINT fl
 {
     pGrid->StoreCurrentCellEdit(FALSE, 0, TRUE);
     const CGXGridParam* pParam = pGrid->GetParam();
-    if (!(pParam && pParam->m_bLockRedraw)) pGrid->Redraw(flags);
+    if (!(pParam && pParam->IsRedrawLocked())) pGrid->Redraw(flags);
     if (bHint && pGrid->GetUpdateHintImp() && pGrid->IsUpdateHintsEnabled())
         pGrid->GetUpdateHintImp()->SendHint(pGrid, nHint, &range, nullptr, 0, 0, flags);
 }
@@ -317,15 +317,15 @@ BOOL CGXGridSortImp::SortOnHeaderClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL n
     if (!pParam) return FALSE;
     const bool bRows = nRow == 0 && nCol > 0;
     const bool bCols = nCol == 0 && nRow > 0;
-    if (!(bRows && pParam->m_bSortRowsOnDblClk) && !(bCols && pParam->m_bSortColsOnDblClk)) return FALSE;
+    if (!(bRows && pParam->IsSortRowsOnDblClk()) && !(bCols && pParam->IsSortColsOnDblClk())) return FALSE;
     const ROWCOL nKey = bRows ? nCol : nRow;
-    const LONG nLastSorted = bRows ? pParam->m_nLastSortedCol : pParam->m_nLastSortedRow;
+    const LONG nLastSorted = bRows ? pParam->GetLastSortedCol() : pParam->GetLastSortedRow();
     CGXSortInfoArray keys;
     keys.SetSize(1);
     keys[0] = GXSortInfo{};
     keys[0].nRC = nKey;
     keys[0].sortType = kDecideKey;
-    keys[0].sortOrder = nLastSorted == LONG(nKey) && pParam->m_bLastSortAscending ? 1 : 0;
+    keys[0].sortOrder = nLastSorted == LONG(nKey) && pParam->IsLastSortAscending() ? 1 : 0;
     const CGXCellRange table = CGXCellRange().SetTable();
     if (bRows) {
         pGrid->SortRows(table, keys, kHeaderSortFlags);

@@ -185,7 +185,7 @@ void CGXFloatCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || nMode > 2) return;
-    pParam->m_wFloatCellsMode = nMode;
+    pParam->SetFloatCellsMode(nMode);
     ResetPools(pParam, CGXGridParam::nFloatDelayed, {CGXGridParam::nFloatSpans}, nMode);
     ResetPools(pParam, CGXGridParam::nFloatPrintDelayed, {CGXGridParam::nFloatPrintSpans}, nMode);
     pGrid->Redraw(flags, FALSE);
@@ -194,17 +194,17 @@ void CGXFloatCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 void CGXFloatCellsImp::EnsurePools(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || pParam->m_wFloatCellsMode > 2) return;
-    EnsurePoolsOf(pParam, CGXGridParam::nFloatDelayed, {CGXGridParam::nFloatSpans}, pParam->m_wFloatCellsMode);
+    if (!pParam || pParam->GetFloatCellsMode() > 2) return;
+    EnsurePoolsOf(pParam, CGXGridParam::nFloatDelayed, {CGXGridParam::nFloatSpans}, pParam->GetFloatCellsMode());
     EnsurePoolsOf(pParam, CGXGridParam::nFloatPrintDelayed, {CGXGridParam::nFloatPrintSpans},
-                  pParam->m_wFloatCellsMode);
+                  pParam->GetFloatCellsMode());
 }
 
 void CGXFloatCellsImp::QueueRange(CGXGridCore* pGrid, const CGXCellRange& rangeIn, int)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXCellRange range;
-    if (!pParam || pParam->m_wFloatCellsMode != 1 || !ClipToData(pGrid, rangeIn, range)) return;
+    if (!pParam || pParam->GetFloatCellsMode() != 1 || !ClipToData(pGrid, rangeIn, range)) return;
     EnsurePools(pGrid);
     for (int slot : {CGXGridParam::nFloatDelayed, CGXGridParam::nFloatPrintDelayed})
         if (CGXDelayedRangePool* p = DelayedPoolAt(pGrid, slot)) p->AddRange(range);
@@ -215,9 +215,9 @@ BOOL CGXFloatCellsImp::Resolve(CGXGridCore* pGrid, const CGXCellRange& range, BO
     CGXGridParam* pParam = pGrid->GetParam();
     EnsurePools(pGrid);
     CGXSpanCellPool* pSpans = GetSpanPool(pGrid);
-    if (!pParam || !pSpans || !pParam->m_wFloatCellsMode || m_bEvaluating) return FALSE;
-    CGXDelayedRangePool* pDelayed = pParam->m_wFloatCellsMode == 1 ? GetDelayedPool(pGrid) : nullptr;
-    if (pParam->m_wFloatCellsMode == 1 && !pDelayed) return FALSE;
+    if (!pParam || !pSpans || !pParam->GetFloatCellsMode() || m_bEvaluating) return FALSE;
+    CGXDelayedRangePool* pDelayed = pParam->GetFloatCellsMode() == 1 ? GetDelayedPool(pGrid) : nullptr;
+    if (pParam->GetFloatCellsMode() == 1 && !pDelayed) return FALSE;
     const BOOL bChanged =
         EvaluateAndRedraw(pGrid, pDelayed, range, m_bEvaluating, [&](ROWCOL nRow, ROWCOL nCol, CGXCellRange& redraw) {
             return EvaluateCell(pGrid, nRow, nCol, redraw);
@@ -230,7 +230,7 @@ BOOL CGXFloatCellsImp::SpanOfCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, 
 {
     CGXGridParam* pParam = pGrid->GetParam();
     CGXSpanCellPool* pSpans = GetSpanPool(pGrid);
-    return pParam && pParam->m_wFloatCellsMode && pSpans && FindRealSpan(*pSpans, nRow, nCol, range);
+    return pParam && pParam->GetFloatCellsMode() && pSpans && FindRealSpan(*pSpans, nRow, nCol, range);
 }
 
 BOOL CGXFloatCellsImp::CanSpanCell(CGXControl*, ROWCOL, ROWCOL, const CGXStyle& style, BOOL bFlood)
@@ -347,7 +347,7 @@ CGXSpanCellPool* MergePool(CGXGridCore* pGrid, BOOL bHorz)
 WORD MergeMode(CGXGridCore* pGrid)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    return pParam && pGrid->GetMergeCellsImp() ? pParam->m_wMergeCellsMode : WORD(0);
+    return pParam && pGrid->GetMergeCellsImp() ? pParam->GetMergeCellsMode() : WORD(0);
 }
 
 // Start and end of a cell's span along the direction (the cell itself without one).
@@ -368,7 +368,7 @@ void CGXMergeCellsImp::SetMode(CGXGridCore* pGrid, WORD nMode, UINT flags)
 {
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || (nMode & 3) == 3 || nMode > 15) return;
-    pParam->m_wMergeCellsMode = nMode;
+    pParam->SetMergeCellsMode(nMode);
     ResetPools(pParam, CGXGridParam::nMergeDelayed, {CGXGridParam::nMergeSpans1, CGXGridParam::nMergeSpans2},
                WORD(nMode & 3));
     pGrid->Redraw(flags, FALSE);
@@ -573,7 +573,7 @@ void CGXMergeCellsImp::OnRowsOrColsMoved(CGXGridCore* pGrid, BOOL bRows, ROWCOL 
 BOOL CGXGridOldDrawingImp::DrawBlock(CGXGridCore* pGrid, CGXDrawingGrid& g, BOOL bAsked)
 {
     CGXGridParam* pParam = pGrid->GetParam();
-    if (!pParam || !g.pDC || !(pParam->m_bOldDrawing || bAsked)) return FALSE;
+    if (!pParam || !g.pDC || !(pParam->IsOldDrawing() || bAsked)) return FALSE;
     // A printer (or a recording without a device to measure on) takes the block unclipped.
     const BOOL bClipRows = !pGrid->IsPrinting() && !g.pDC->IsPrinting() && g.pDC->m_hAttribDC;
     for (ROWCOL i = 0; i < g.nRows; ++i) {

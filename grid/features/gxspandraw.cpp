@@ -56,7 +56,7 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXDrawingGr
     // One style for the whole span, composed once for this pass.
     const CGXStyle* pStyle = &pGrid->GetCellStyleCached(span.top, span.left);
     const CGXGridParam* pParam = pGrid->GetParam();
-    const BOOL bFar = pParam && pParam->m_nGridLineStyle != 0;
+    const BOOL bFar = pParam && pParam->GetGridLineStyle() != 0;
     bool bStarted[2][2] = {};
     // The span's drawn cells follow (i, j): its rows from i on, its columns from j on, each in at
     // most two runs (frozen and scrolled).

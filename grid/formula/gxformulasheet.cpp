@@ -268,10 +268,10 @@ void CGXFormulaSheet::InitParam(CObject* pObject)
     auto* pParam = dynamic_cast<CGXGridParam*>(pObject);
     if (!pParam) return;
     // A paste inside the grid runs CopyCells / MoveCells here, so references move with the cells.
-    pParam->m_bDirectCopyPaste = 1;
-    pParam->m_bDirectCutPaste = 1;
-    pParam->m_bCutPending = 1;
-    pParam->m_wSizingOptions = 1;
+    pParam->SetDirectCopyPaste(1);
+    pParam->SetDirectCutPaste(1);
+    pParam->SetCutPending(1);
+    pParam->SetSizingOptions(1);
 }
 
 namespace {

@@ -153,8 +153,8 @@ void CGXBrowserGrid::SetupRowHeader()
     p->SetDragColsAllowed(TRUE);
     p->SetRowResizeFlags(GX_TRACK_INDIVIDUAL);
     // Records are removed as records, never as grid rows or columns by the mouse.
-    p->m_wRemoveRowsFlags = 0;
-    p->m_wRemoveColsFlags = 0;
+    p->SetRemoveRowsFlags(0);
+    p->SetRemoveColsFlags(0);
     if (CGXProperties* pProps = GetProperties()) {
         pProps->SetMarkColumnHeader(FALSE);
         pProps->m_bPrintRowHeaders = FALSE;
@@ -307,7 +307,7 @@ void CGXBrowserGrid::ResetEditBuffer()
 
 void CGXBrowserGrid::RedrawRowHeader(ROWCOL nRow)
 {
-    if (m_pParam && !m_pParam->m_bLockRedraw && nRow != 0 && nRow != GX_INVALID)
+    if (m_pParam && !m_pParam->IsRedrawLocked() && nRow != 0 && nRow != GX_INVALID)
         RedrawCells(nRow, 0, nRow, HeaderCols(), GX_INVALIDATE);
 }
 
@@ -566,7 +566,7 @@ BOOL CGXBrowserGrid::ReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bMatch
 BOOL CGXBrowserGrid::HasSingleCellTarget()
 {
     if (!m_bHasCurrentCell || !m_pParam) return FALSE;
-    const CGXRangeList& sel = m_pParam->m_SelRects;
+    const CGXRangeList& sel = m_pParam->GetSelection();
     if (sel.IsEmpty()) return TRUE;
     if (sel.GetCount() != 1) return FALSE;
     const CGXCellRange* r = sel.GetRange(sel.GetHeadPosition());
@@ -694,7 +694,7 @@ BOOL CGXBrowserGrid::PasteTextFromBuffer(LPCTSTR psz, DWORD nSize, const CGXCell
 
 BOOL CGXBrowserGrid::DeleteSelectedRecords()
 {
-    if (!CanUpdate() || IsReadOnly() || !m_pParam || m_pParam->m_SelRects.IsEmpty()) return FALSE;
+    if (!CanUpdate() || IsReadOnly() || !m_pParam || !m_pParam->HasSelection()) return FALSE;
     CDWordArray firsts, lasts;
     if (!SelectedRowIntervals(firsts, lasts, FALSE, FALSE) || firsts.GetSize() == 0) return FALSE;
     const ROWCOL nAppend = AppendRowNumber();
@@ -1012,7 +1012,7 @@ void CGXBrowserGrid::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol, int nKind, UIN
     RedrawRowHeader(nOld);
     RedrawRowHeader(nRow);
     if (m_bRecordUpdated) {
-        if (nOld != 0 && m_pParam && !m_pParam->m_bLockRedraw) RedrawCells(nOld, 0, nOld, ColCount(), GX_INVALIDATE);
+        if (nOld != 0 && m_pParam && !m_pParam->IsRedrawLocked()) RedrawCells(nOld, 0, nOld, ColCount(), GX_INVALIDATE);
         m_bRecordUpdated = FALSE;
     }
     p->m_nCurrentRecordRow = nRow;
@@ -1043,7 +1043,7 @@ BOOL CGXBrowserGrid::ProcessKeyMessage(UINT message, WPARAM wParam, LPARAM lPara
             if (EditMode() != gxNoEdit && !IsCurrentCellControlActive()) return Undo();
             break;
         case VK_DELETE:
-            if (GetGridWnd() && ::GetFocus() == GetGridWnd()->GetSafeHwnd() && !m_pParam->m_SelRects.IsEmpty()) {
+            if (GetGridWnd() && ::GetFocus() == GetGridWnd()->GetSafeHwnd() && m_pParam->HasSelection()) {
                 DeleteSelectedRecords();
                 return TRUE;
             }

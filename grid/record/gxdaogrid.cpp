@@ -180,8 +180,8 @@ void CGXDaoGrid::SetAllowAppend(BOOL bAllow)
 BOOL CGXDaoGrid::ExchangeUpdateLock(BOOL bLock)
 {
     if (!m_pParam) return FALSE;
-    const BOOL bOld = m_pParam->m_bLockRedraw;
-    m_pParam->m_bLockRedraw = bLock;
+    const BOOL bOld = m_pParam->IsRedrawLocked();
+    m_pParam->SetRedrawLocked(bLock);
     return bOld;
 }
 
@@ -195,7 +195,7 @@ void CGXDaoGrid::OnRecordsCutShort(const CDaoException& e) { ShowDaoError(e); }
 void CGXDaoGrid::Initialize()
 {
     const BOOL bGiven = GetParam() != nullptr;
-    const BOOL bWasInit = bGiven && GetParam()->m_bIsInit;
+    const BOOL bWasInit = bGiven && GetParam()->IsInitialized();
     if (!bGiven) AttachParam(new CGXDaoParam, TRUE);
     CGXBrowserGrid::Initialize();
     SetupRowHeader();
@@ -553,7 +553,7 @@ BOOL CGXDaoGrid::OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
             m_nThumbPos = nPos;
             m_nThumbTarget = nTarget;
             PrepareRows(nTarget + nPage + 1);
-            if (nSBCode == SB_THUMBTRACK && !m_pParam->m_bThumbTrack) return TRUE;
+            if (nSBCode == SB_THUMBTRACK && !m_pParam->IsThumbTrack()) return TRUE;
             if (nTarget > m_nTopRow)
                 ScrollCells(GX_DOWN, nTarget - m_nTopRow);
             else if (nTarget < m_nTopRow)
@@ -883,7 +883,7 @@ BOOL CGXDaoGrid::WriteRecordFields(ROWCOL nRow, CString* pErrorText)
                 for (ROWCOL r = HeaderRows() + 1; r < nRow; ++r)
                     if (RecordIndexOfRow(r) >= nPos) order[INT_PTR(r)] = DWORD(RowOrderIndex(r) + 1);
                 order[INT_PTR(nRow)] = DWORD(nPos + long(HeaderRows()) + 1);
-                if (!m_pParam->m_bLockRedraw) Redraw(GX_INVALIDATE);
+                if (!m_pParam->IsRedrawLocked()) Redraw(GX_INVALIDATE);
             }
         } catch (const CDaoException&) {
             // The record is written; its row shows it in its place from the next re-query on.
@@ -1039,14 +1039,14 @@ BOOL CGXDaoGrid::ApplyRecordSort(const CString& sSort, LONG nKeyCol, DWORD nDire
     StoreCurrentCellEdit(TRUE);
     if (p->m_nEditMode != gxNoEdit && !UpdateRecord()) return FALSE;
     if (m_pUndoImp && ctCmd != gxRollback && p->IsEnableUndo())
-        AddCommand(new CGXDaoSortCmd(m_pRecordset->m_strSort, p->m_nLastSortedCol, p->m_nLastSortDirection), ctCmd);
+        AddCommand(new CGXDaoSortCmd(m_pRecordset->m_strSort, p->GetLastSortedCol(), p->m_nLastSortDirection), ctCmd);
     MoveCurrentCell(GX_FIRSTROW, 1);
     m_pRecordset->m_strSort = sSort;
     ClearRangeSelection(GX_NOREDRAW);
     Requery();
-    p->m_nLastSortedCol = nKeyCol;
+    p->SetLastSortedCol(nKeyCol);
     p->m_nLastSortDirection = nDirection;
-    p->m_bLastSortAscending = nDirection != gxSortDescending;
+    p->SetLastSortAscending(nDirection != gxSortDescending);
     Redraw(GX_INVALIDATE);
     MoveCurrentCell(GX_FIRSTROW, 1);
     return TRUE;

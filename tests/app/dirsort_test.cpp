@@ -76,8 +76,8 @@ TEST_F(DirectorySortTest, HeaderClicksSortByRankAndReverse)
     const ROWCOL first = ROWCOL(view->GetColumnIndex("First Name"));
     clickHeader(first);
     EXPECT_STREQ(set->m_strSort, "[_IFirst Name]");
-    EXPECT_EQ(view->GetParam()->m_nLastSortedCol, long(first));
-    EXPECT_TRUE(view->GetParam()->m_bSortRowsOnDblClk) << "header clicks sort";
+    EXPECT_EQ(view->GetParam()->GetLastSortedCol(), long(first));
+    EXPECT_TRUE(view->GetParam()->IsSortRowsOnDblClk()) << "header clicks sort";
     // A query sets its own order: no column counts as sorted after it.
     ASSERT_TRUE(view->RunQuery(showAll()));
     EXPECT_EQ(view->GetSortedColumn(), -1);

@@ -277,11 +277,11 @@ TEST_F(DirectoryViewTest, LayoutSurvivesANewView)
         std::unique_ptr<CGXGridParam> pOld(ReadGridParamFromFile(settingsPath().c_str()));
         ASSERT_NE(pOld, nullptr);
         CByteArray bytes;
-        for (ROWCOL nCol = 0; nCol < ROWCOL(pOld->m_abHiddenCols.GetSize()) * 8; ++nCol)
-            bytes.SetAtGrow(INT_PTR(nCol), BYTE(GXGetHiddenBit(pOld->m_abHiddenCols, nCol)));
+        for (ROWCOL nCol = 0; nCol < ROWCOL(pOld->GetHiddenBits(FALSE).GetSize()) * 8; ++nCol)
+            bytes.SetAtGrow(INT_PTR(nCol), BYTE(pOld->IsLineHidden(FALSE, nCol)));
         while (bytes.GetSize() > 0 && bytes[bytes.GetSize() - 1] == 0) bytes.SetSize(bytes.GetSize() - 1);
-        ASSERT_GT(bytes.GetSize(), pOld->m_abHiddenCols.GetSize());
-        pOld->m_abHiddenCols.Copy(bytes);
+        ASSERT_GT(bytes.GetSize(), pOld->GetHiddenBits(FALSE).GetSize());
+        pOld->SetHiddenBits(FALSE, bytes);
         ASSERT_TRUE(WriteObjectToFile(pOld.get(), settingsPath().c_str()));
     }
     ASSERT_NE(openFrame(), nullptr);

@@ -96,7 +96,7 @@ TEST_F(CheckBoxTest, PressOutsideReleaseInsideTogglesAndAMissDoesNot)
 
 TEST_F(CheckBoxTest, ReadOnlyCellsDoNotToggle)
 {
-    m_grid->GetParam()->m_bEnforceReadOnly = TRUE;
+    m_grid->GetParam()->SetEnforceReadOnly(TRUE);
     Place(2, 2, WORD(GX_IDS_CTRL_CHECKBOX), CGXStyle().SetValue("0").SetReadOnly(TRUE));
     Click(BoxRect(2, 2).CenterPoint());
     Char(' ');

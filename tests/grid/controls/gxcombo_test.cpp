@@ -275,9 +275,9 @@ TEST_F(ComboTest, RefusedEditingAndReadOnlyCells)
     PlaceCombo(3, 2, GX_IDS_CTRL_COMBOBOX, "apple");
     CGXStyle readOnly;
     readOnly.SetReadOnly(TRUE);
-    m_grid->GetParam()->m_bEnforceReadOnly = FALSE;
+    m_grid->GetParam()->SetEnforceReadOnly(FALSE);
     SetStyle(3, 2, readOnly);
-    m_grid->GetParam()->m_bEnforceReadOnly = TRUE;
+    m_grid->GetParam()->SetEnforceReadOnly(TRUE);
     m_grid->PlaceCurrentCell(3, 2, 0);
     Press(VK_DOWN, true);
     if (List()) {

@@ -100,7 +100,7 @@ TEST_F(CurrentCellTest, KeysMoveTheCurrentCell)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_grid->PlaceCurrentCell(c.from.row, c.from.col, 0));
-        m_grid->GetParam()->m_wOption2 = c.wEnter;
+        m_grid->GetParam()->SetEnterKeyDirection(c.wEnter);
         EXPECT_EQ(Key(c.vk, c.ctrl, c.shift, c.alt), c.bHandled);
         EXPECT_EQ(Current().row, c.to.row);
         EXPECT_EQ(Current().col, c.to.col);
@@ -174,7 +174,7 @@ TEST_F(CurrentCellTest, RefusedValueShowsTheWarningOnceAndKeepsTheCell)
         if (*c.warning) range.SetUserAttribute(GX_IDS_UA_VALID_MSG, c.warning);
         SetStyle(6, c.col, range);
         ASSERT_TRUE(m_grid->PlaceCurrentCell(6, c.col, 0));
-        m_grid->GetParam()->m_wOption2 = 3;
+        m_grid->GetParam()->SetEnterKeyDirection(3);
         // Typed as a user types: the first character through the grid, the next into the window.
         m_grid->ProcessKeyMessage(WM_CHAR, '2', 1);
         SendToEdit(WM_CHAR, '5');
@@ -208,7 +208,7 @@ TEST_F(CurrentCellTest, BoundsTakeOnlyAWholeNumber)
         .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
         .SetUserAttribute(GX_IDS_UA_VALID_MSG, "From 10 to 20");
     SetStyle(6, 4, range);
-    m_grid->GetParam()->m_wOption2 = 3;  // Enter moves down
+    m_grid->GetParam()->SetEnterKeyDirection(3);  // Enter moves down
     struct Case {
         const char* text;
         bool taken;

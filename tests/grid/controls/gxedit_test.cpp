@@ -188,7 +188,7 @@ TEST_F(EditTest, KeysTheWindowTakesOrPassesToTheGrid)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_grid->PlaceCurrentCell(4, 3, 0));
-        m_grid->GetParam()->m_wOption2 = c.wEnter;
+        m_grid->GetParam()->SetEnterKeyDirection(c.wEnter);
         Edit()->m_bAllowEnter = c.allowEnter;
         Edit()->UpdateEditStyle();
         Active(c.text, c.selStart, c.selEnd);

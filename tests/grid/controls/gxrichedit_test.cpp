@@ -486,7 +486,7 @@ TEST_F(RichEditTest, KeysMoveTheCellAtTheTextsEdges)
 
 TEST_F(RichEditTest, EnterEscapeTypingAndDelete)
 {
-    m_grid->GetParam()->m_wOption2 = 3;  // Enter moves down
+    m_grid->GetParam()->SetEnterKeyDirection(3);  // Enter moves down
     ASSERT_TRUE(m_grid->StoreValueText(kRow, kCol, "old"));
 
     // Without AllowEnter, Enter stores the text and moves on.

@@ -184,8 +184,8 @@ TEST(GXHeader, DrawOnTheRecordingDC)
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestGrid grid;
-        grid.GetParam()->m_bMarkSelectionHeaders = c.markFlag;
-        if (c.selected) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(2));
+        grid.GetParam()->SetMarkSelectionHeaders(c.markFlag);
+        if (c.selected) grid.GetParam()->AddSelectedRange(CGXCellRange().SetCols(2));
         CGXHeader header(&grid);
         CRecordingDC dc;
         header.Draw(&dc, c.rect, 0, 2, grid.GetCellStyleCached(0, 2), nullptr);

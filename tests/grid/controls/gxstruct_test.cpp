@@ -156,8 +156,8 @@ TEST_F(StructTest, SelectionQueries)
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_FALSE(m_grid->CopySelectionRanges(list, FALSE));
 
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(3, 5));
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange().SetCols(1, 1));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange().SetCols(3, 5));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange().SetCols(1, 1));
     EXPECT_EQ(m_grid->CollectSelectedCols(cols), 4u);
     ASSERT_EQ(cols.GetSize(), 4);
     CDWordArray rows;

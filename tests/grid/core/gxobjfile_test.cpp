@@ -61,15 +61,15 @@ protected:
 TEST_F(ObjectFileTest, GridParamRoundTrip)
 {
     CGXGridParam param;
-    param.m_nFrozenRows = 2;
-    param.m_nDefaultHeight = 1500;
-    param.m_sText = "Directory";
+    param.SetFrozenRows(2);
+    param.SetDefaultHeight(1500);
+    param.SetGridName("Directory");
     ASSERT_TRUE(WriteObjectToFile(&param, m_path.c_str()));
     std::unique_ptr<CGXGridParam> back(ReadGridParamFromFile(m_path.c_str()));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->m_nFrozenRows, 2u);
-    EXPECT_EQ(back->m_nDefaultHeight, 1500);
-    EXPECT_EQ(back->m_sText, "Directory");
+    EXPECT_EQ(back->GetFrozenRows(), 2u);
+    EXPECT_EQ(back->GetDefaultHeight(), 1500);
+    EXPECT_EQ(back->GetGridName(), "Directory");
 }
 
 TEST_F(ObjectFileTest, WriteReplacesTheFileWhole)
@@ -87,7 +87,7 @@ TEST_F(ObjectFileTest, WriteReplacesTheFileWhole)
 TEST_F(ObjectFileTest, FailedWriteKeepsTheOldFile)
 {
     CGXGridParam param;
-    param.m_sText = "old";
+    param.SetGridName("old");
     ASSERT_TRUE(WriteObjectToFile(&param, m_path.c_str()));
     const std::string before = ReadAll(m_path);
 
@@ -122,7 +122,7 @@ TEST_F(ObjectFileTest, DamagedOrMissingFilesGiveNull)
     EXPECT_EQ(ReadGridParamFromFile(m_dir.string().c_str()), nullptr);  // a folder
 
     CGXGridParam param;
-    param.m_sText = "cut";
+    param.SetGridName("cut");
     ASSERT_TRUE(WriteObjectToFile(&param, m_path.c_str()));
     const std::string whole = ReadAll(m_path);
     for (size_t n : {size_t(0), size_t(1), size_t(8), whole.size() / 2, whole.size() - 1}) {

@@ -215,7 +215,7 @@ TEST(GXGridParam, DefaultsAndSharedObjects)
     EXPECT_TRUE(p.TestRowResizeFlags(2));
     EXPECT_FALSE(p.TestRowResizeFlags(1));
     LONG v;
-    EXPECT_TRUE(p.m_RowHeights.Lookup(0, v));
+    EXPECT_TRUE(p.LookupStoredSize(TRUE, 0, v));
     EXPECT_EQ(v, 1400);
 
     auto* owned = new CGXStylesMap;
@@ -262,17 +262,19 @@ void FillParam(CGXGridParam& p)
     const BYTE mode[] = {9, 8, 7, 6};
     pd->CreateDeviceHandles(nullptr, 0, mode, 4);
     p.SetPrintDevice(pd, TRUE);
-    p.m_SelRects.AddRange(CGXCellRange(1, 1, 2, 2));
-    p.m_CoveredCellsList.AddRange(CGXCellRange().SetRows(4, 5));
-    p.m_RowHeights[7] = 2000;
-    p.m_ColWidths[3] = 12345;
-    p.m_abHiddenRows.Add(1);
-    p.m_sText = "param";
-    p.m_dwOptionMask = 15;
-    p.m_bSetupOption = 1;
-    p.m_nFrozenRows = 2;
-    p.m_nMaxUndo = 100;
-    p.m_bKeepClickSelection = 1;
+    p.AddSelectedRange(CGXCellRange(1, 1, 2, 2));
+    p.AddCoveredRange(CGXCellRange().SetRows(4, 5));
+    p.SetStoredSize(TRUE, 7, 2000);
+    p.SetStoredSize(FALSE, 3, 12345);
+    CByteArray hidden;
+    hidden.Add(1);
+    p.SetHiddenBits(TRUE, hidden);
+    p.SetGridName("param");
+    p.SetOptionMask(15);
+    p.SetSetupOption(1);
+    p.SetFrozenRows(2);
+    p.SetMaxUndo(100);
+    p.SetKeepClickSelection(1);
 }
 
 TEST(GXGridParam, ArchiveRoundTripByteForByte)
@@ -293,11 +295,11 @@ TEST(GXGridParam, ArchiveRoundTripByteForByte)
     EXPECT_FALSE(back->GetProperties()->GetMarkRowHeader());
     EXPECT_EQ(back->GetProperties()->m_nMargins[3], 77);
     EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(nullptr, 0, (const BYTE*)"\x09\x08\x07\x06", 4));
-    EXPECT_EQ(back->m_dwOptionMask, 15u);
-    EXPECT_EQ(back->m_nMaxUndo, 100u);
-    EXPECT_EQ(back->m_sText, "param");
+    EXPECT_EQ(back->GetOptionMask(), 15u);
+    EXPECT_EQ(back->GetMaxUndo(), 100u);
+    EXPECT_EQ(back->GetGridName(), "param");
     LONG v;
-    EXPECT_TRUE(back->m_ColWidths.Lookup(3, v));
+    EXPECT_TRUE(back->LookupStoredSize(FALSE, 3, v));
     EXPECT_EQ(v, 12345);
 
     const Bytes second = StoreBytes([&](CArchive& ar) { ar.WriteObject(back); });

@@ -16,28 +16,28 @@ TEST(GXRedrawLock, HoldsForItsBlockAndGivesTheLockBackOnce)
     CGXGridParam* p = grid.GetParam();
     {
         CGXRedrawLock outer(grid);
-        EXPECT_EQ(p->m_bLockRedraw, DWORD(TRUE));
+        EXPECT_EQ(p->IsRedrawLocked(), DWORD(TRUE));
         {
             CGXRedrawLock inner(grid);
         }
-        EXPECT_EQ(p->m_bLockRedraw, DWORD(TRUE));
+        EXPECT_EQ(p->IsRedrawLocked(), DWORD(TRUE));
     }
-    EXPECT_EQ(p->m_bLockRedraw, 0u);
+    EXPECT_EQ(p->IsRedrawLocked(), 0u);
     {
         CGXRedrawLock lock(grid);
         lock.Unlock();
-        EXPECT_EQ(p->m_bLockRedraw, 0u);
-        p->m_bLockRedraw = 5;  // set by someone else after the early give-back: not undone
+        EXPECT_EQ(p->IsRedrawLocked(), 0u);
+        p->SetRedrawLocked(5);  // set by someone else after the early give-back: not undone
     }
-    EXPECT_EQ(p->m_bLockRedraw, 5u);
-    p->m_bLockRedraw = 0;
+    EXPECT_EQ(p->IsRedrawLocked(), 5u);
+    p->SetRedrawLocked(0);
     {
         CGXRedrawLock lock(grid);
         auto* loaded = new CGXGridParam;
-        loaded->m_bLockRedraw = TRUE;
+        loaded->SetRedrawLocked(TRUE);
         grid.AttachParam(loaded, TRUE);  // frees p
     }
-    EXPECT_EQ(grid.GetParam()->m_bLockRedraw, 0u);
+    EXPECT_EQ(grid.GetParam()->IsRedrawLocked(), 0u);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 // Answers from the parameter object's hidden bits, as the hiding feature does.
 struct BitsHide : CGXAbstractGridHideCellsImp {
-    BOOL IsRowHidden(CGXGridCore* g, ROWCOL n) override { return GXGetHiddenBit(g->GetParam()->m_abHiddenRows, n); }
-    BOOL IsColHidden(CGXGridCore* g, ROWCOL n) override { return GXGetHiddenBit(g->GetParam()->m_abHiddenCols, n); }
+    BOOL IsRowHidden(CGXGridCore* g, ROWCOL n) override { return g->GetParam()->IsLineHidden(TRUE, n); }
+    BOOL IsColHidden(CGXGridCore* g, ROWCOL n) override { return g->GetParam()->IsLineHidden(FALSE, n); }
 };
 
 // A grid whose font units the test chooses (0: measured from the Standard style's font).
@@ -40,7 +40,7 @@ TEST(GXGridSizes, StoredInThousandthsOfTheUnit)
     grid.nVertUnit = 16;
     EXPECT_TRUE(grid.StoreRowHeight(3, 20));
     LONG stored = 0;
-    ASSERT_TRUE(grid.GetParam()->m_RowHeights.Lookup(3, stored));
+    ASSERT_TRUE(grid.GetParam()->LookupStoredSize(TRUE, 3, stored));
     EXPECT_EQ(stored, 1240) << "1000 div 16 = 62, taken first";
     EXPECT_EQ(grid.RowHeight(3), 20);
 }
@@ -83,7 +83,7 @@ TEST(GXGridSizes, DefaultsNegativeSizesAndHiddenRows)
     grid.StoreRowHeight(2, -1);
     EXPECT_EQ(grid.RowHeight(2), 30) << "a negative size falls back to the default";
 
-    GXSetHiddenBit(grid.GetParam()->m_abHiddenRows, 4, TRUE);
+    grid.GetParam()->SetLineHidden(TRUE, 4, TRUE);
     EXPECT_EQ(grid.RowHeight(4), 0);
     EXPECT_EQ(grid.SumRowHeights(3, 5), 60);
 }
@@ -129,7 +129,7 @@ TEST(GXGridSizes, ZoomReadsAHundredWhilePrinting)
     grid.SetPrinting(TRUE);
     EXPECT_EQ(grid.ZoomPercent(), 100);
     grid.SetPrinting(FALSE);
-    grid.GetParam()->m_bLockZoom = 1;
+    grid.GetParam()->SetZoomLocked(1);
     EXPECT_EQ(grid.ZoomPercent(), 100);
 }
 
@@ -164,8 +164,8 @@ TEST(GXGridHitTest, KindsOnOneLayout)
 {
     UnitGrid grid;
     grid.UseFallbackUnits();
-    GXSetHiddenBit(grid.GetParam()->m_abHiddenRows, 3, TRUE);
-    GXSetHiddenBit(grid.GetParam()->m_abHiddenCols, 3, TRUE);
+    grid.GetParam()->SetLineHidden(TRUE, 3, TRUE);
+    grid.GetParam()->SetLineHidden(FALSE, 3, TRUE);
     const CRect area(0, 0, 400, 200);
     grid.SetDrawingAreaOverride(&area);
     grid.StoreCurrentCellPosition(2, 2);
@@ -201,7 +201,7 @@ TEST(GXGridHitTest, KindsOnOneLayout)
         SCOPED_TRACE(c.name);
         grid.GetParam()->SetColResizeFlags(c.resizeMask);
         grid.GetParam()->SetRowResizeFlags(c.resizeMask);
-        grid.GetParam()->m_nFillFlags = c.fill;
+        grid.GetParam()->SetFillFlags(c.fill);
         ROWCOL nRow = 99, nCol = 99;
         EXPECT_EQ(grid.HitTest(c.pt, &nRow, &nCol), c.hit);
         EXPECT_EQ(nRow, c.row);
@@ -215,7 +215,7 @@ TEST(GXGridCoordinates, ViewIndexesAndRectangles)
     grid.UseFallbackUnits();
     const CRect area(0, 0, 400, 200);
     grid.SetDrawingAreaOverride(&area);
-    grid.GetParam()->m_nFrozenRows = 1;
+    grid.GetParam()->SetFrozenRows(1);
     grid.StoreTopRowOrCol(TRUE, 5);
     EXPECT_EQ(grid.RowToViewIndex(1), 1u) << "frozen rows keep their numbers";
     EXPECT_EQ(grid.RowToViewIndex(3), 0u) << "scrolled out above the top row";
@@ -259,7 +259,7 @@ TEST(GXGridSizes, NothingHidesWithoutTheFeature)
 {
     UnitGrid grid(5, 5);
     grid.SetHideCellsImp(nullptr);
-    GXSetHiddenBit(grid.GetParam()->m_abHiddenCols, 3, TRUE);
+    grid.GetParam()->SetLineHidden(FALSE, 3, TRUE);
     EXPECT_FALSE(grid.IsColHidden(3));
     EXPECT_FALSE(grid.HideCols(2, 3));
     EXPECT_FALSE(grid.HideRows(2, 3));

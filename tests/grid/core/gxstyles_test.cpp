@@ -150,10 +150,11 @@ TEST(GXStyleComposition, ValueOnlyStopsAtTheCellsOwnValue)
     grid.SetValueRange(CGXCellRange(2, 2), "own");
     EXPECT_STREQ(grid.CellValueText(2, 2), "own");
     EXPECT_STREQ(grid.CellValueText(2, 3), "row") << "a cell without a value takes its row's";
-    grid.ExchangeValueOnly(TRUE);
     CGXStyle style;
-    grid.ComposeCellStyle(2, 2, style);
-    grid.ExchangeValueOnly(FALSE);
+    {
+        CGXValueOnly valueOnly(grid, TRUE);
+        grid.ComposeCellStyle(2, 2, style);
+    }
     EXPECT_FALSE(style.GetIncludeInterior()) << "no attribute from any base style";
     EXPECT_STREQ(grid.StoredCellValueText(2, 2), "own");
 }

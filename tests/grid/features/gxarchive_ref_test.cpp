@@ -48,8 +48,8 @@ TEST(GXArchiveReference, NewParameterRecordOwningNothing)
     CGXStylesMap readerMap;
     reader.SetStylesMap(&readerMap, FALSE);
     LoadBytes(twice.b, [&](CArchive& ar) { reader.Serialize(ar); });
-    EXPECT_EQ(reader.m_bSortRowsOnDblClk, 0u);
-    EXPECT_EQ(reader.m_bRefreshColHeaders, 1u);
+    EXPECT_EQ(reader.IsSortRowsOnDblClk(), 0u);
+    EXPECT_EQ(reader.IsRefreshColHeaders(), 1u);
     // Nothing owned was read, so the reader's shared map stays.
     EXPECT_EQ(reader.GetStylesMap(), &readerMap);
 }

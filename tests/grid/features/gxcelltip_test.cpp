@@ -108,7 +108,7 @@ TEST_F(CellTipTest, PluginHearsTheGridWindowWhichKeepsItsOwnObject)
     EXPECT_EQ(log, (std::vector<int>{1, 2}));
     // The grid still gets its own messages.
     grid.SendMessage(WM_GX_LOCKREDRAW, 1);
-    EXPECT_TRUE(grid.GetParam()->m_bLockRedraw);
+    EXPECT_TRUE(grid.GetParam()->IsRedrawLocked());
 
     // A plug-in let go does not take the window with it.
     auto& plugins = const_cast<std::vector<CGXPluginComponent*>&>(grid.GetPlugins());
@@ -117,7 +117,7 @@ TEST_F(CellTipTest, PluginHearsTheGridWindowWhichKeepsItsOwnObject)
     ASSERT_TRUE(::IsWindow(h));
     EXPECT_EQ(CWnd::FromHandlePermanent(h), &grid);
     grid.SendMessage(WM_GX_LOCKREDRAW, 0);
-    EXPECT_FALSE(grid.GetParam()->m_bLockRedraw);
+    EXPECT_FALSE(grid.GetParam()->IsRedrawLocked());
     log.clear();
     EXPECT_EQ(grid.SendMessage(CSpyPlugin::kMsg), 20);
     EXPECT_EQ(log, (std::vector<int>{2}));

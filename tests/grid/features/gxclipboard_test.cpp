@@ -294,8 +294,8 @@ TEST_F(ClipboardTest, ASizeMismatchAsksOkOrCancel)
 TEST_F(ClipboardTest, AMultiAreaPasteIsRefused)
 {
     SetClipText("x");
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange(1, 1));
-    m_grid->GetParam()->m_SelRects.AddRange(CGXCellRange(3, 3));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange(1, 1));
+    m_grid->GetParam()->AddSelectedRange(CGXCellRange(3, 3));
     EXPECT_FALSE(m_grid->Paste());
     ASSERT_EQ(s_boxes.size(), 1u);
     EXPECT_EQ(s_boxes[0], "Pasting is not possible for multi-area selections.");
@@ -378,11 +378,11 @@ TEST_F(ClipboardTest, MoveCellsAnswersTheStoresResult)
     EXPECT_EQ(UndoCount(), 0) << "no command for a move that did not happen";
 
     // A pending direct cut whose move fails is not reported pasted.
-    Param().m_bDirectCutPaste = TRUE;
+    Param().SetDirectCutPaste(TRUE);
     Select(CGXCellRange(1, 1));
     Put(1, 1, "x");
     m_grid->Cut();
-    ASSERT_TRUE(Param().m_bCutPending);
+    ASSERT_TRUE(Param().IsCutPending());
     Select(CGXCellRange(5, 5));
     EXPECT_FALSE(m_grid->Paste());
 }
@@ -422,7 +422,7 @@ TEST_F(ClipboardTest, AFailedGrowthRollsTheTextPasteBack)
 
 TEST_F(ClipboardTest, TheDirectCopyBlockHoldsATokenNotAnAddress)
 {
-    Param().m_bDirectCopyPaste = TRUE;
+    Param().SetDirectCopyPaste(TRUE);
     m_grid->SetClipboardFlags(0x08);
     Put(1, 1, "src");
     Select(CGXCellRange(1, 1));
@@ -436,7 +436,7 @@ TEST_F(ClipboardTest, TheDirectCopyBlockHoldsATokenNotAnAddress)
     GlobalUnlock(h);
     ::CloseClipboard();
     EXPECT_EQ(token.nProcessId, DWORD(::getpid()));
-    EXPECT_EQ(token.nSerial, Param().m_nDirectCopySerial);
+    EXPECT_EQ(token.nSerial, Param().GetDirectCopySerial());
     EXPECT_NE(token.nSerial, 0u);
 
     // The grid's own token pastes directly (the stored style, with its format, is copied).
@@ -500,19 +500,19 @@ TEST_F(ClipboardTest, APasteDirectTakesEverySourceBlockBeforeWriting)
 {
     for (ROWCOL r = 1; r <= 4; ++r) Put(r, 1, ("row " + std::to_string(r)).c_str());
     Param().ClearUndoList();
-    Param().m_bDirectCutPaste = TRUE;
-    Param().m_SelRects.DeleteAll();
-    Param().m_SelRects.AddRange(CGXCellRange(1, 1));
-    Param().m_SelRects.AddRange(CGXCellRange(3, 1));
+    Param().SetDirectCutPaste(TRUE);
+    Param().ClearSelection();
+    Param().AddSelectedRange(CGXCellRange(1, 1));
+    Param().AddSelectedRange(CGXCellRange(3, 1));
     EXPECT_TRUE(m_grid->Cut());
-    EXPECT_TRUE(Param().m_bCutPending);
+    EXPECT_TRUE(Param().IsCutPending());
     Select(CGXCellRange(3, 1));
     EXPECT_TRUE(m_grid->Paste());
     EXPECT_EQ(V(1, 1), "");
     EXPECT_EQ(V(2, 1), "row 2");
     EXPECT_EQ(V(3, 1), "row 1");
     EXPECT_EQ(V(4, 1), "row 3") << "old row 3 is not lost";
-    EXPECT_FALSE(Param().m_bCutPending);
+    EXPECT_FALSE(Param().IsCutPending());
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoName(), "Move");
     EXPECT_TRUE(m_grid->Undo());
@@ -546,11 +546,11 @@ TEST_F(ClipboardTest, DirectCutThenPasteMovesAndASecondPasteReadsTheClipboard)
     Put(1, 1, "a");
     Put(1, 2, "b");
     Param().ClearUndoList();
-    Param().m_bDirectCutPaste = TRUE;
+    Param().SetDirectCutPaste(TRUE);
     m_grid->SetClipboardFlags(0x08);
     Select(CGXCellRange(1, 1, 1, 2));
     ASSERT_TRUE(m_grid->Cut());
-    EXPECT_TRUE(Param().m_bCutPending);
+    EXPECT_TRUE(Param().IsCutPending());
     EXPECT_EQ(V(1, 1), "a") << "the cells stay until the paste";
     // The pending cut shows hatched.
     CGXStyle composed;
@@ -562,7 +562,7 @@ TEST_F(ClipboardTest, DirectCutThenPasteMovesAndASecondPasteReadsTheClipboard)
     EXPECT_EQ(V(1, 1), "");
     EXPECT_EQ(V(5, 3), "a");
     EXPECT_EQ(V(5, 4), "b");
-    EXPECT_FALSE(Param().m_bCutPending);
+    EXPECT_FALSE(Param().IsCutPending());
     EXPECT_EQ(UndoName(), "Move");
     Select(CGXCellRange(8, 1));
     ASSERT_TRUE(m_grid->Paste());
@@ -577,7 +577,7 @@ TEST_F(ClipboardTest, DirectCutThenPasteMovesAndASecondPasteReadsTheClipboard)
 
 TEST_F(ClipboardTest, DirectCopyIntoAnotherGridReadsTheClipboard)
 {
-    Param().m_bDirectCopyPaste = TRUE;
+    Param().SetDirectCopyPaste(TRUE);
     m_grid->SetClipboardFlags(0x08);
     Put(1, 1, "mine");
     Select(CGXCellRange(1, 1));
@@ -590,10 +590,10 @@ TEST_F(ClipboardTest, DirectCopyIntoAnotherGridReadsTheClipboard)
     other.Initialize();
     other.SetRowCount(5);
     other.SetColCount(5);
-    other.GetParam()->m_bDirectCopyPaste = TRUE;
+    other.GetParam()->SetDirectCopyPaste(TRUE);
     other.SetClipboardFlags(0x08);
     // Its own source list is not empty, yet the block on the clipboard is not its own.
-    other.GetParam()->m_CutRanges.AddRange(CGXCellRange(2, 2));
+    other.GetParam()->AddCutRange(CGXCellRange(2, 2));
     other.SetValueRange(CGXCellRange(2, 2), "theirs");
     SetClipText("text of the copy");
     GXDirectCopyToken mine = GXDirectCopyTokenOf(&Param());

@@ -183,7 +183,7 @@ TEST_F(UndoTest, ListsTransactionsAndTheLimit)
     m_grid->BeginTransaction("Inner");
     m_grid->SetValueRange(CGXCellRange(3, 1), "b");
     m_grid->Rollback();
-    EXPECT_EQ(Param().m_nUndoCount, 1u);
+    EXPECT_EQ(Param().GetTransactionDepth(), 1u);
     EXPECT_STREQ(Value(3, 1), "b");
     m_grid->Rollback();
     EXPECT_STREQ(Value(2, 1), "");
@@ -195,7 +195,7 @@ TEST_F(UndoTest, ListsTransactionsAndTheLimit)
     Param().EnableUndo(FALSE);
     m_grid->BeginTransaction("Off");
     m_grid->SetValueRange(CGXCellRange(2, 1), "c");
-    EXPECT_EQ(Param().m_nUndoCount, 0u);
+    EXPECT_EQ(Param().GetTransactionDepth(), 0u);
     EXPECT_EQ(UndoCount(), 0);
     m_grid->CommitTransaction();
     EXPECT_FALSE(m_grid->Undo());
@@ -391,8 +391,8 @@ TEST_F(UndoTest, AThrowingBlockLeavesDrawingOn)
     CGXBlockCmd block("Two steps");
     block.m_CmdList.AddTail(new ThrowingCmd);
     block.m_CmdList.AddTail(new FailingCmd(&nRuns));
-    ASSERT_FALSE(Param().m_bLockRedraw);
+    ASSERT_FALSE(Param().IsRedrawLocked());
     EXPECT_ANY_THROW(block.Execute(m_grid.get(), gxDo));
     EXPECT_EQ(nRuns, 0) << "the block stops at the throw";
-    EXPECT_FALSE(Param().m_bLockRedraw);
+    EXPECT_FALSE(Param().IsRedrawLocked());
 }

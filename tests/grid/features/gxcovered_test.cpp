@@ -15,7 +15,7 @@ protected:
         CGXCellRange a;
         return m_grid->GetCoveredCellsRowCol(r, c, a) ? a : CGXCellRange();
     }
-    CGXRangeList& List() { return m_grid->GetParam()->m_CoveredCellsList; }
+    const CGXRangeList& List() { return m_grid->GetParam()->GetCoveredCells(); }
     // Every cell's pool answer agrees with a scan of the list.
     void ExpectPoolAgreesWithList(ROWCOL nRows, ROWCOL nCols)
     {
@@ -63,7 +63,7 @@ TEST_F(CoveredTest, RemovedRowsCutOrRemoveAreas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_grid->SetRowCount(20);
-        List().DeleteAll();
+        while (List().GetCount()) m_grid->GetParam()->RemoveCoveredRange(List().GetHeadPosition());
         m_grid->GetParam()->RebuildCoveredCellPool();
         ASSERT_TRUE(m_grid->SetCoveredCellsRowCol(2, 2, 4, 4));
         ASSERT_TRUE(m_grid->RemoveRows(c.first, c.last));
@@ -89,7 +89,7 @@ TEST_F(CoveredTest, OverlapsAreRefusedWholeAndASmallerAreaLeavesNoStaleCells)
     ExpectPoolAgreesWithList(10, 6);
 
     // A file's overlapping areas: the earlier one stays, in list and pool alike.
-    List().AddRange(CGXCellRange(3, 3, 6, 6));
+    m_grid->GetParam()->AddCoveredRange(CGXCellRange(3, 3, 6, 6));
     m_grid->GetParam()->RebuildCoveredCellPool();
     EXPECT_EQ(List().GetCount(), 2);
     ExpectPoolAgreesWithList(10, 6);

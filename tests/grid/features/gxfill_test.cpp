@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         GridFixture::SetUp();
-        m_grid->GetParam()->m_bExcelLikeFrame = TRUE;
-        m_grid->GetParam()->m_nFillFlags = 0x1;
+        m_grid->GetParam()->SetExcelLikeFrame(TRUE);
+        m_grid->GetParam()->SetFillFlags(0x1);
         m_grid->GetParam()->ClearUndoList();
         PvPumpMessages();
     }
@@ -78,8 +78,8 @@ TEST_F(FillTest, TwoRowsDraggedDownFiveRepeatAlternately)
     EXPECT_EQ(V(9, 1), "");
     EXPECT_EQ(m_grid->GetStateFlags() & kGXFillDragging, 0);
     // The filled range becomes the selection; the fill is one undo step.
-    ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
-    EXPECT_TRUE(*m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition()) ==
+    ASSERT_EQ(m_grid->GetParam()->GetSelection().GetCount(), 1);
+    EXPECT_TRUE(*m_grid->GetParam()->GetSelection().GetRange(m_grid->GetParam()->GetSelection().GetHeadPosition()) ==
                 CGXCellRange(2, 1, 8, 2));
     EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1);
     EXPECT_TRUE(m_grid->Undo());
@@ -156,9 +156,9 @@ TEST_F(FillTest, DragsInEachDirectionTakeTheCellByItsHalf)
         else
             pt.x = farSide ? cell.right - cell.Width() / 4 : cell.left + cell.Width() / 4;
         DragHandle(4, 4, pt);
-        ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
+        ASSERT_EQ(m_grid->GetParam()->GetSelection().GetCount(), 1);
         const CGXCellRange got =
-            *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+            *m_grid->GetParam()->GetSelection().GetRange(m_grid->GetParam()->GetSelection().GetHeadPosition());
         EXPECT_TRUE(got == c.want) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
         // The source stays; the cells added repeat it from the target's top and left edges;
         // every cell outside the target stays empty.
@@ -194,9 +194,9 @@ TEST_F(FillTest, ATieBetweenDirectionsGoesVertical)
         const int d = rect.Height() / 2;
         const CPoint corner = c.down ? CPoint(rect.right, rect.bottom) : CPoint(rect.left, rect.top);
         DragHandle(4, 4, CPoint(corner.x + c.sx * d, corner.y + c.sy * d));
-        ASSERT_EQ(m_grid->GetParam()->m_SelRects.GetCount(), 1);
+        ASSERT_EQ(m_grid->GetParam()->GetSelection().GetCount(), 1);
         const CGXCellRange got =
-            *m_grid->GetParam()->m_SelRects.GetRange(m_grid->GetParam()->m_SelRects.GetHeadPosition());
+            *m_grid->GetParam()->GetSelection().GetRange(m_grid->GetParam()->GetSelection().GetHeadPosition());
         EXPECT_EQ(got.left, 3u);
         EXPECT_EQ(got.right, 4u) << "no column joined";
         if (c.down)
@@ -279,14 +279,14 @@ TEST_F(FillTest, AValueOnlyFillKeepsTheFormats)
     EXPECT_EQ(std::string(LPCTSTR(stored.GetValue())), "s");
     EXPECT_TRUE(stored.GetInterior() == CGXPackedBrush(GX_BS_SOLID, RGB(0, 0, 200)));
     // The style bit copies the format too.
-    m_grid->GetParam()->m_nFillFlags = 0x2;
+    m_grid->GetParam()->SetFillFlags(0x2);
     EXPECT_TRUE(m_grid->FillRange(CGXCellRange(2, 1, 4, 1), CGXCellRange(2, 1, 2, 1)));
     CGXStyle styled;
     ASSERT_TRUE(m_grid->FetchStoredStyle(4, 1, styled, gxCopy, 0));
     EXPECT_TRUE(styled.GetInterior() == CGXPackedBrush(GX_BS_SOLID, RGB(200, 0, 0)));
     EXPECT_EQ(std::string(LPCTSTR(styled.GetValue())), "s");
     // Neither bit: nothing.
-    m_grid->GetParam()->m_nFillFlags = 0;
+    m_grid->GetParam()->SetFillFlags(0);
     EXPECT_FALSE(m_grid->FillRange(CGXCellRange(2, 1, 6, 1), CGXCellRange(2, 1, 2, 1)));
     EXPECT_EQ(V(5, 1), "");
 }

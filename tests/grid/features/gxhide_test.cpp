@@ -57,8 +57,7 @@ TEST_F(HideTest, BitsFollowInsertedRemovedAndMovedRows)
     };
     for (const Case& c : moves) {
         SCOPED_TRACE(c.name);
-        CByteArray& bits = m_grid->GetParam()->m_abHiddenRows;
-        bits.RemoveAll();
+        m_grid->GetParam()->SetHiddenBits(TRUE, CByteArray());
         for (ROWCOL r : c.hidden) m_grid->StoreHideRow(r, TRUE);
         m_grid->GetHideCellsImp()->MoveHiddenRows(m_grid.get(), c.first, c.last, c.dest);
         EXPECT_EQ(HiddenRows(), c.after);
@@ -69,7 +68,7 @@ TEST_F(HideTest, TheBitsAreStoredEightToAByte)
 {
     EXPECT_TRUE(m_grid->StoreHideRow(9, TRUE));
     EXPECT_TRUE(m_grid->StoreHideRow(2, TRUE));
-    const CByteArray& bits = m_grid->GetParam()->m_abHiddenRows;
+    const CByteArray& bits = m_grid->GetParam()->GetHiddenBits(TRUE);
     ASSERT_EQ(bits.GetSize(), 2);
     EXPECT_EQ(bits[0], 0x04);
     EXPECT_EQ(bits[1], 0x02);
@@ -79,9 +78,9 @@ TEST_F(HideTest, TheBitsAreStoredEightToAByte)
     EXPECT_EQ(bits.GetSize(), 2);
 
     // Removing rows past the end and inserting at the very end leave the bits in range.
-    GXRemoveHiddenBits(m_grid->GetParam()->m_abHiddenRows, 1, 0xFFFFFFF0);
+    m_grid->GetParam()->RemoveHiddenLines(TRUE, 1, 0xFFFFFFF0);
     EXPECT_EQ(HiddenRows(), Lines{});
-    GXInsertHiddenBits(m_grid->GetParam()->m_abHiddenRows, 0, 3);
+    m_grid->GetParam()->InsertHiddenLines(TRUE, 0, 3);
     EXPECT_EQ(HiddenRows(), Lines{});
 }
 

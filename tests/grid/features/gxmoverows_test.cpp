@@ -178,7 +178,7 @@ TEST_F(MoveTest, RefusedDropsShowTheirCursorAndMoveNothing)
     SelectCols(2, 4);
     Click(0, 3, MK_CONTROL);
     EXPECT_EQ(ColOrder(), "1 2 3 4 5 6 7 8");
-    EXPECT_FALSE(m_grid->GetParam()->m_SelRects.IsCellInList(1, 3));
+    EXPECT_FALSE(m_grid->GetParam()->IsCellSelected(1, 3));
     // A click on a selected header without moving is that header's click (it stays selected).
     SelectCols(5, 5);
     Click(0, 5);
@@ -204,8 +204,8 @@ TEST_F(MoveTest, MovedRowsKeepWhatBelongsToThem)
     ASSERT_TRUE(m_grid->GetCoveredCellsRowCol(12, 2, covered));
     EXPECT_EQ(covered, CGXCellRange(12, 1, 12, 3));
     EXPECT_FALSE(m_grid->GetCoveredCellsRowCol(4, 2, covered));
-    EXPECT_TRUE(m_grid->GetParam()->m_SelRects.IsCellInList(10, 2));
-    EXPECT_FALSE(m_grid->GetParam()->m_SelRects.IsCellInList(2, 2));
+    EXPECT_TRUE(m_grid->GetParam()->IsCellSelected(10, 2));
+    EXPECT_FALSE(m_grid->GetParam()->IsCellSelected(2, 2));
     ROWCOL r = 0, c = 0;
     ASSERT_TRUE(m_grid->QueryCurrentCell(r, c));
     EXPECT_EQ(r, 12u) << "the current cell goes with its row";
@@ -259,7 +259,7 @@ TEST_F(MoveTest, FreezingColumnsAndRows)
              [](MoveTest& t) {
                  t.SelectCols(2, 2);
                  const CGXCellRange more = CGXCellRange().SetCols(5, 6);
-                 t.m_grid->GetParam()->m_SelRects.AddRange(more);
+                 t.m_grid->GetParam()->AddSelectedRange(more);
              },
          .can = FALSE,
          .frozenOrder = "1 2 3 4 5 6 7 8",
@@ -383,14 +383,14 @@ TEST_F(MoveTest, MarkedHeadersOfTheCurrentCell)
     EXPECT_FALSE(p->IsHeaderMarked(m_grid.get(), 3, 0)) << "only the column is marked";
     EXPECT_TRUE(p->IsHeaderMarked(m_grid.get(), 0, 2));
     pProps->SetMarkRowHeader(TRUE);
-    m_grid->GetParam()->m_wActivateCell = 0x01;
+    m_grid->GetParam()->SetActivateCell(0x01);
     EXPECT_FALSE(p->IsHeaderMarked(m_grid.get(), 3, 0)) << "whole-row activation marks no row header";
-    m_grid->GetParam()->m_wActivateCell = 0;
+    m_grid->GetParam()->SetActivateCell(0);
 
     // A resize drag marks the header it tracks, unless 0x10.
     for (const WORD mask : {WORD(178), WORD(178 | 0x10)}) {
         SCOPED_TRACE(mask);
-        m_grid->GetParam()->m_wAllowTrackColWidth = mask;
+        m_grid->GetParam()->SetAllowTrackColWidth(mask);
         const CRect r = m_grid->CellToRect(0, 5);
         m_grid->OnGridLButtonDown(MK_LBUTTON, CPoint(r.right - 1, r.top + 4));
         m_grid->OnGridMouseMove(MK_LBUTTON, CPoint(r.right + 10, r.top + 4));

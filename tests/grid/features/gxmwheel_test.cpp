@@ -478,7 +478,7 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
         CTestGridWnd& grid = MakeGrid(1000, 40, 600, 400, WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
         grid.SetTopRow(c.nTop);
         grid.SetLeftCol(c.nLeft);
-        if (c.nCol == 0) grid.GetParam()->m_SelRects.AddRange(CGXCellRange().SetRows(c.nRow, c.nRow));
+        if (c.nCol == 0) grid.GetParam()->AddSelectedRange(CGXCellRange().SetRows(c.nRow, c.nRow));
         grid.UpdateWindow();
         const ROWCOL nTop = grid.GetTopRow(), nLeft = grid.GetLeftCol();
         const ROWCOL nLastRow = grid.LastVisibleRow(), nLastCol = grid.LastVisibleCol();
@@ -506,7 +506,7 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
         }
         if (c.nCol != 0) {
             // The selection runs from the pressed cell to the cells scrolled in.
-            CGXRangeList& sel = grid.GetParam()->m_SelRects;
+            const CGXRangeList& sel = grid.GetParam()->GetSelection();
             ASSERT_FALSE(sel.IsEmpty());
             const CGXCellRange& r = *static_cast<CGXCellRange*>(sel.GetTail());
             if (c.bVert && c.bDown)

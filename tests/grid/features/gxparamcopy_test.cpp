@@ -52,12 +52,12 @@ void Fill(CGXGridParam& p)
     const BYTE mode[] = {1, 2, 3};
     pd->CreateDeviceHandles(nullptr, 0, mode, sizeof(mode));
     p.SetPrintDevice(pd, TRUE);
-    p.m_SelRects.AddRange(CGXCellRange(1, 1, 2, 2));
-    p.m_RowHeights[4] = 2000;
-    p.m_abHiddenCols.SetAtGrow(3, 1);
-    p.m_sText = "param";
-    p.m_nMaxUndo = 77;
-    p.m_bKeepClickSelection = 1;
+    p.AddSelectedRange(CGXCellRange(1, 1, 2, 2));
+    p.SetStoredSize(TRUE, 4, 2000);
+    p.SetLineHidden(FALSE, 3 * 8, TRUE);
+    p.SetGridName("param");
+    p.SetMaxUndo(77);
+    p.SetKeepClickSelection(1);
 }
 
 TEST(GXParamCopy, CopyIsDeepIndependentAndOwned)

@@ -354,7 +354,7 @@ TEST_F(PrintTest, TheFrameIsOneUnitSmallerForNearSideLines)
 TEST_F(PrintTest, ATinyDefaultRowHeightDividesByOne)
 {
     // A stored default this small is no pixel at all.
-    m_grid->GetParam()->m_nDefaultHeight = 1;
+    m_grid->GetParam()->SetDefaultHeight(1);
     ASSERT_EQ(m_grid->DefaultRowHeight(), 0);
     m_grid->SetRowHeights(1, 10, 20);
     CPrintInfo info;
@@ -368,7 +368,7 @@ TEST_F(PrintTest, ATinyDefaultRowHeightDividesByOne)
 TEST_F(PrintTest, HeaderAndFooterTokens)
 {
     auto& handler = *dynamic_cast<CGXHeaderFooterImp*>(GXGetAppData()->m_pHeaderFooterImp);
-    m_grid->GetParam()->m_sText = "Grade 7";
+    m_grid->GetParam()->SetGridName("Grade 7");
     CPrintInfo info;
     info.SetMaxPage(4);
     info.m_nCurPage = 2;

@@ -104,11 +104,11 @@ TEST_F(ResizeTest, MouseGesturesOnColumnBorders)
          [](ResizeTest& t) {
              CGXCellRange r;
              r.SetCols(2, 4);
-             t.m_grid->GetParam()->m_SelRects.AddRange(r);
+             t.m_grid->GetParam()->AddSelectedRange(r);
          },
          [](ResizeTest& t) { t.Drag(t.Border(3), 40); },
          [w](ResizeTest&, std::vector<int>& v) { v[2] = v[3] = v[4] = w + 40; }, 1},
-        {"minimum width 20 stops there", [](ResizeTest& t) { t.m_grid->GetParam()->m_nMinColWidth = 20; },
+        {"minimum width 20 stops there", [](ResizeTest& t) { t.m_grid->GetParam()->SetMinColWidth(20); },
          [w](ResizeTest& t) { t.Drag(t.Border(3), -w - 10); }, [](ResizeTest&, std::vector<int>& v) { v[3] = 20; }, 1},
         {"live mode", [](ResizeTest& t) { t.m_grid->GetParam()->SetColResizeFlags(178 | 0x100); },
          [w](ResizeTest& t) {

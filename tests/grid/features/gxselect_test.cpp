@@ -60,7 +60,7 @@ public:
     std::string Sel()
     {
         std::string s;
-        CGXRangeList& list = m_grid->GetParam()->m_SelRects;
+        const CGXRangeList& list = m_grid->GetParam()->GetSelection();
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             const CGXCellRange* r = list.GetNextRange(pos);
             if (!s.empty()) s += " ";
@@ -149,7 +149,7 @@ TEST_F(SelectTest, ClicksDragsAndKeys)
         {.name = "keep-click keeps the cell",
          .act =
              [](SelectTest& t) {
-                 t.m_grid->GetParam()->m_bKeepClickSelection = 1;
+                 t.m_grid->GetParam()->SetKeepClickSelection(1);
                  t.Click(4, 4);
              },
          .expect = "4,4-4,4"},

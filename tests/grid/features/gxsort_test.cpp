@@ -142,8 +142,8 @@ TEST_F(SortTest, ColumnsSortByKeyRows)
     m_grid->GetParam()->ClearUndoList();
     ASSERT_TRUE(SortBy(3, 3, FALSE, FALSE));
     EXPECT_EQ(Row(5), Values({"minus three", "one", "nine", "ten"}));
-    EXPECT_EQ(m_grid->GetParam()->m_nLastSortedRow, 3);
-    EXPECT_EQ(m_grid->GetParam()->m_nLastSortedCol, -1);
+    EXPECT_EQ(m_grid->GetParam()->GetLastSortedRow(), 3);
+    EXPECT_EQ(m_grid->GetParam()->GetLastSortedCol(), -1);
     EXPECT_EQ(UndoMenuText(), "Undo Sort Columns");
     ASSERT_TRUE(m_grid->Undo());
     EXPECT_EQ(Row(5), Values({"ten", "minus three", "nine", "one"}));
@@ -155,7 +155,7 @@ TEST_F(SortTest, HeaderDoubleClicksSortUpThenDown)
     SetColumn(2, {"2", "3", "1"});
     EXPECT_FALSE(m_grid->OnLeftCellDoubleClick(0, 1, 0)) << "not allowed by default";
     EXPECT_EQ(Column(1), Values({"b", "c", "a"}));
-    m_grid->GetParam()->m_bSortRowsOnDblClk = TRUE;
+    m_grid->GetParam()->SetSortRowsOnDblClk(TRUE);
     EXPECT_FALSE(m_grid->OnLeftCellDoubleClick(2, 0, 0)) << "row headers sort columns only when allowed";
     EXPECT_FALSE(m_grid->OnLeftCellDoubleClick(2, 2, 0)) << "a data cell sorts nothing";
 

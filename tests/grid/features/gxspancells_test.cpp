@@ -332,7 +332,7 @@ TEST_F(SpanCellsTest, AHundredThousandRowsEvaluateOnlyWhatIsDrawn)
 TEST_F(SpanCellsTest, TheOlderPathClipsEachRowButNotWhilePrinting)
 {
     ASSERT_NE(GXGetOldDrawingImp(m_grid.get()), nullptr) << "installed with every grid";
-    m_grid->GetParam()->m_bOldDrawing = TRUE;
+    m_grid->GetParam()->SetOldDrawing(TRUE);
     m_grid->SetCoveredCellsRowCol(3, 2, 4, 3);
     for (BOOL bPrinting : {FALSE, TRUE}) {
         SCOPED_TRACE(bPrinting ? "printing" : "on the screen");

@@ -254,9 +254,9 @@ TEST_F(CalcSizeTest, StoredValueOptionImageNameCoveredWidthAndZoom)
     m_pStatic->GetDisplayText(shown, 2, 2, nullptr, m_grid->GetCellStyleCached(2, 2));
     ASSERT_STREQ(shown.TrimRight(), "1,000.00");
     EXPECT_EQ(Measure(2, 2).cx, Extent("1,000.00").cx + b.cx);
-    m_grid->GetParam()->m_wSizingOptions = GX_SIZE_STOREDVALUE;
+    m_grid->GetParam()->SetSizingOptions(GX_SIZE_STOREDVALUE);
     EXPECT_EQ(Measure(2, 2).cx, Extent("1000").cx + b.cx);
-    m_grid->GetParam()->m_wSizingOptions = 0;
+    m_grid->GetParam()->SetSizingOptions(0);
 
     // A picture of the pool by its name: its size plus the borders.
     PvSetBitmapResourceLoader([](UINT id, LPCTSTR, std::vector<BYTE>& out) {

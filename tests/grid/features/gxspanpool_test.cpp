@@ -79,8 +79,8 @@ protected:
     // A parameter object in float and merge mode 1 with live spans and queues.
     static void Fill(CGXGridParam& p)
     {
-        p.m_wFloatCellsMode = 1;
-        p.m_wMergeCellsMode = 1;
+        p.SetFloatCellsMode(1);
+        p.SetMergeCellsMode(1);
         auto* fq = new CGXDelayedRangePool;
         fq->AddRange(CGXCellRange(3, 1, 3, 5));
         auto* fs = new CGXSpanCellPool;

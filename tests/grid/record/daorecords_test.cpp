@@ -156,7 +156,7 @@ TEST_F(DaoRecordsTest, UndoOfAHeaderSortRestoresTheFormerOrder)
         return s;
     };
     ASSERT_EQ(column(2), "c,a,b");
-    grid.GetParam()->m_bSortRowsOnDblClk = TRUE;
+    grid.GetParam()->SetSortRowsOnDblClk(TRUE);
     ASSERT_TRUE(grid.PlaceCurrentCell(2, 1));
     const CPoint header = grid.CellToRect(0, 2).CenterPoint();
     grid.OnGridLButtonDblClk(MK_LBUTTON, header);

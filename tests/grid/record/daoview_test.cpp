@@ -185,11 +185,11 @@ TEST_F(DaoViewTest, RedrawUnlockRepaintsTheWholeView)
     CTestRecordView& view = MakeView();
     view.UpdateWindow();
     view.SendMessage(WM_GX_LOCKREDRAW, 1);
-    EXPECT_TRUE(view.GetParam()->m_bLockRedraw);
+    EXPECT_TRUE(view.GetParam()->IsRedrawLocked());
     CRect rect;
     view.ValidateRect(nullptr);
     view.SendMessage(WM_GX_LOCKREDRAW, 0);
-    EXPECT_FALSE(view.GetParam()->m_bLockRedraw);
+    EXPECT_FALSE(view.GetParam()->IsRedrawLocked());
     CRect client;
     view.GetClientRect(&client);
     ASSERT_TRUE(view.GetUpdateRect(&rect));

@@ -87,9 +87,9 @@ protected:
     // A DAO parameter object that owns one of everything the file can hold.
     void Fill()
     {
-        m_param.m_sText = "Directory";
-        m_param.m_dwOptionMask = 15;
-        m_param.m_bSetupOption = 1;
+        m_param.SetGridName("Directory");
+        m_param.SetOptionMask(15);
+        m_param.SetSetupOption(1);
         auto* pMap = new CGXStylesMap;
         m_nStandard = pMap->RegisterStyleByResource(52768, CGXStyle().SetHorizontalAlignment(2));
         m_nNames = pMap->RegisterStyleByName("Names", CGXStyle().SetWrapText(TRUE));
@@ -103,8 +103,8 @@ protected:
         auto* pPD = new CGXPrintDevice;
         pPD->CreateDeviceHandles(kDevNames, sizeof(kDevNames), nullptr, 0);
         m_param.SetPrintDevice(pPD, TRUE);
-        m_param.m_SelRects.AddRange(CGXCellRange(1, 1, 4, 3));
-        GXSetHiddenBit(m_param.m_abHiddenCols, 3, TRUE);  // stored as bits: byte 0, bit 3
+        m_param.AddSelectedRange(CGXCellRange(1, 1, 4, 3));
+        m_param.SetLineHidden(FALSE, 3, TRUE);  // stored as bits: byte 0, bit 3
         CGXRecSetInfo* pInfo = m_param.GetRecSetInfo();
         pInfo->m_sText1 = "one";
         pInfo->m_sText2 = "two";
@@ -169,8 +169,8 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     LoadBytes(ref,
               [&](CArchive& ar) { back.reset(static_cast<CGXDaoParam*>(ar.ReadObject(RUNTIME_CLASS(CGXDaoParam)))); });
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->m_sText, "Directory");
-    EXPECT_EQ(back->m_dwOptionMask, 15u);
+    EXPECT_EQ(back->GetGridName(), "Directory");
+    EXPECT_EQ(back->GetOptionMask(), 15u);
     ASSERT_NE(back->GetStylesMap(), nullptr);
     EXPECT_EQ(back->GetStylesMap()->LookupStyleIdByResource(52768), m_nStandard);
     EXPECT_EQ(back->GetStylesMap()->LookupStyleIdByName("Names"), m_nNames);
@@ -180,7 +180,7 @@ TEST_F(GridSettingsReference, WholeDaoParamFileByteForByte)
     EXPECT_EQ(back->GetProperties()->m_nMargins[2], 144);
     ASSERT_NE(back->GetPrintDevice(), nullptr);
     EXPECT_TRUE(back->GetPrintDevice()->CompareDeviceData(kDevNames, sizeof(kDevNames), nullptr, 0));
-    EXPECT_TRUE(GXGetHiddenBit(back->m_abHiddenCols, 3));
+    EXPECT_TRUE(back->IsLineHidden(FALSE, 3));
     ASSERT_EQ(back->m_ColOrder.GetSize(), 3);
     EXPECT_EQ(back->m_ColOrder[1], 3u);
     EXPECT_EQ(back->GetRecSetInfo()->m_sText1, "one");
@@ -239,7 +239,7 @@ TEST_F(GridSettingsReference, FileEntryPointsAndCutFiles)
 std::unique_ptr<CGXDaoParam> EveryRecordParam()
 {
     auto p = std::make_unique<CGXDaoParam>();
-    p->m_sText = "Every record";
+    p->SetGridName("Every record");
     auto* pMap = new CGXStylesMap;
     pMap->CreateStandardStyles();
     pMap->SetControlName(52512, "Edit");
@@ -278,14 +278,14 @@ std::unique_ptr<CGXDaoParam> EveryRecordParam()
     pPD->CreateDeviceHandles(kDevNames, sizeof(kDevNames), mode, sizeof(mode));
     p->SetPrintDevice(pPD, TRUE);
 
-    p->m_SelRects.AddRange(CGXCellRange(1, 1, 2, 2));
-    p->m_CoveredCellsList.AddRange(CGXCellRange(4, 4, 5, 5));
-    p->m_RowHeights.SetAt(0, 1500);
-    p->m_ColWidths.SetAt(0, 7000);
-    p->m_abHiddenRows.SetAtGrow(5, 1);
-    p->m_abHiddenCols.SetAtGrow(4, 1);
-    p->m_wFloatCellsMode = 1;
-    p->m_wMergeCellsMode = 1;
+    p->AddSelectedRange(CGXCellRange(1, 1, 2, 2));
+    p->AddCoveredRange(CGXCellRange(4, 4, 5, 5));
+    p->SetStoredSize(TRUE, 0, 1500);
+    p->SetStoredSize(FALSE, 0, 7000);
+    p->SetLineHidden(TRUE, 5 * 8, TRUE);
+    p->SetLineHidden(FALSE, 4 * 8, TRUE);
+    p->SetFloatCellsMode(1);
+    p->SetMergeCellsMode(1);
     auto* fq = new CGXDelayedRangePool;
     fq->AddRange(CGXCellRange(3, 1, 3, 5));
     auto* fs = new CGXSpanCellPool;

@@ -211,6 +211,21 @@ TEST_F(ObjectCellTest, ThePopupFlagHoldsWhileTheViewerIsOpenAndComesBackAfter)
     }
 }
 
+TEST_F(ObjectCellTest, OpeningAViewerGivesTheTakingFocusStateBack)
+{
+    for (BOOL former : {FALSE, TRUE}) {
+        SCOPED_TRACE(former);
+        {
+            CGXTakingFocus taking(*m_grid, former);
+            CGXOlePreview* p = ClickButton(1);
+            ASSERT_TRUE(p && p->IsViewerOpen());
+            EXPECT_EQ(m_grid->IsTakingFocus(), former);
+            Open(p)->Close();
+        }
+        EXPECT_FALSE(m_grid->IsTakingFocus());
+    }
+}
+
 TEST_F(ObjectCellTest, AnOpenViewerTurnsCopyCutPasteAndDeleteIntoBringingItForward)
 {
     CGXOlePreview* p = ClickButton(1);

@@ -163,7 +163,7 @@ public:
             ChangeBaseStyle(WORD(DaoParamObject()->m_awFieldStyleIds[gxDaoDate]),
                             CGXStyle().SetControl(WORD(GX_IDS_CTRL_DATETIMENOCAL)), gxOverride, GX_INVALIDATE,
                             gxRollback);
-            GetParam()->m_bSortRowsOnDblClk = TRUE;  // a double click on a header sorts
+            GetParam()->SetSortRowsOnDblClk(TRUE);  // a double click on a header sorts
             return;
         }
         // Only now: a read-only grid would refuse its own header set-up.

@@ -451,7 +451,7 @@ TEST_F(TabWndTest, AGridInATabTakesItsLabelAndScrollsWithItsOwnDirection)
     grid.SetScrollBarMode(SB_BOTH, 1, TRUE);  // always: the tab window's bars, never its own
     grid.SetRowCount(200);
     grid.SetColCount(40);
-    EXPECT_EQ(grid.GetParam()->m_sText, "Sheet 1") << "the sheet takes its tab's name";
+    EXPECT_EQ(grid.GetParam()->GetGridName(), "Sheet 1") << "the sheet takes its tab's name";
     EXPECT_EQ(grid.GetScrollBarCtrl(SB_HORZ), m_tabs.GetTabScrollBar(SB_HORZ));
     EXPECT_EQ(grid.GetScrollBarCtrl(SB_VERT), m_tabs.GetTabScrollBar(SB_VERT));
 
@@ -462,7 +462,7 @@ TEST_F(TabWndTest, AGridInATabTakesItsLabelAndScrollsWithItsOwnDirection)
     PvInputText("Budget");
     PvInputKeyStroke(VK_RETURN);
     PvPumpMessages();
-    EXPECT_EQ(grid.GetParam()->m_sText, "Budget");
+    EXPECT_EQ(grid.GetParam()->GetGridName(), "Budget");
 
     // The vertical bar moves the rows, the horizontal one the columns.
     const ROWCOL top = grid.GetTopRow(), left = grid.GetLeftCol();

@@ -78,7 +78,7 @@ public:
         std::printf("split %d\n", m_tabs.GetSplitPos());
         for (int n : kGridTabs) {
             auto* pGrid = static_cast<DemoGrid*>(m_sheets[size_t(n)].get());
-            std::printf("grid %d \"%s\" top %u left %u\n", n, pGrid->GetParam()->m_sText.GetString(),
+            std::printf("grid %d \"%s\" top %u left %u\n", n, pGrid->GetParam()->GetGridName().GetString(),
                         unsigned(pGrid->GetTopRow()), unsigned(pGrid->GetLeftCol()));
         }
         std::fflush(stdout);

@@ -147,7 +147,7 @@ int PrintToPdf(CDemoGrid& grid, const char* pszPath)
 {
     constexpr ROWCOL kPrintedRows = 200;
     g_nRows = kPrintedRows;
-    grid.GetParam()->m_sText = "Grid demo";
+    grid.GetParam()->SetGridName("Grid demo");
     CGXProperties* pProps = grid.GetProperties();
     CGXData& footer = pProps->GetDataFooter();
     footer.StoreValueRowCol(1, 1, "", gxOverride);
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
     }
     // Straight into the store, before the grid has composed and kept any cell of the column.
     StoreScores(*grid.GetData());
-    grid.GetParam()->m_SelRects.AddRange(CGXCellRange(50003, 2, 50006, 4));
+    grid.GetParam()->AddSelectedRange(CGXCellRange(50003, 2, 50006, 4));
     grid.SetZoom(150);
     grid.SetScrollBarMode(SB_BOTH, 1, TRUE);
     grid.SetTopRow(50000, GX_INVALIDATE);
@@ -245,10 +245,10 @@ int main(int argc, char** argv)
                        CGXStyle().SetWrapText(TRUE).SetValue("Rows 49,998 to 50,003: the top two are scrolled out"));
     grid.SetStyleRange(CGXCellRange(50002, 4),
                        CGXStyle().SetValue("Room B-02, east wing, past the library and the music rooms"));
-    grid.GetParam()->m_bSortRowsOnDblClk = TRUE;
+    grid.GetParam()->SetSortRowsOnDblClk(TRUE);
     // The selection frame with its fill handle, which repeats values.
-    grid.GetParam()->m_bExcelLikeFrame = TRUE;
-    grid.GetParam()->m_nFillFlags = 0x1;
+    grid.GetParam()->SetExcelLikeFrame(TRUE);
+    grid.GetParam()->SetFillFlags(0x1);
     grid.InstallIntelliMousePlugin();
     grid.InstallCellTipPlugin(nullptr, FALSE, FALSE, 500);
     grid.GetParam()->ClearUndoList();  // the set-up is not the user's to undo

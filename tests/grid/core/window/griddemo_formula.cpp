@@ -44,8 +44,8 @@ int RunFormulaDemo()
     grid.SetRowCount(kRows);
     grid.SetColCount(kCols);
     grid.SetColWidths(1, kCols, 80);
-    grid.GetParam()->m_wOption2 = 3;        // Enter moves down, as in a spreadsheet
-    grid.GetParam()->m_wActivateFlags = 0;  // a click only selects; F2 or typing edits
+    grid.GetParam()->SetEnterKeyDirection(3);  // Enter moves down, as in a spreadsheet
+    grid.GetParam()->SetActivateFlags(0);      // a click only selects; F2 or typing edits
     grid.GetParam()->ClearUndoList();
     grid.SetFocus();
     grid.UpdateWindow();

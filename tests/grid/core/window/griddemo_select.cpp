@@ -87,7 +87,7 @@ int RunSelectDemo()
         DispatchMessage(&msg);
     }
     std::printf("selection");
-    CGXRangeList& sel = grid.GetParam()->m_SelRects;
+    const CGXRangeList& sel = grid.GetParam()->GetSelection();
     for (POSITION pos = sel.GetHeadPosition(); pos;) std::printf(" %s", RangeText(*sel.GetNextRange(pos)).c_str());
     std::printf("\nfrozen %u\nrows", unsigned(grid.FrozenRows()));
     for (ROWCOL r = 1; r <= 12; ++r) std::printf(" %s", static_cast<LPCTSTR>(grid.StoredCellValueText(r, 1)));

@@ -69,7 +69,7 @@ TEST_F(DrawTest, GridLinesOnTheSideTheOptionPicks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeGrid(10, 4);
-        grid.GetParam()->m_nGridLineStyle = c.option;
+        grid.GetParam()->SetGridLineStyle(c.option);
         auto dc = DrawAll();
         const CRect cell = grid.CellToRect(2, 1);
         const CRect right = grid.CellToRect(2, 4);
@@ -125,10 +125,10 @@ TEST_F(DrawTest, NullPenBorderTakesNoWidth)
 TEST_F(DrawTest, SelectionInvertsOnlyWithTheOption)
 {
     CTestGridWnd& grid = MakeGrid(10, 5);
-    grid.GetParam()->m_SelRects.AddRange(CGXCellRange(2, 2, 3, 3));
+    grid.GetParam()->AddSelectedRange(CGXCellRange(2, 2, 3, 3));
     auto on = DrawAll();
     EXPECT_EQ(on->Count("InvertRect"), 4) << on->Dump();
-    grid.GetParam()->m_bInvertSelection = 0;
+    grid.GetParam()->SetInvertSelection(0);
     auto off = DrawAll();
     EXPECT_EQ(off->Count("InvertRect"), 0) << off->Dump();
 }
@@ -143,8 +143,8 @@ TEST_F(DrawTest, CurrentCellFrameBandsFollowTheGridLineSide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeGrid(10, 5);
-        grid.GetParam()->m_nGridLineStyle = c.option;
-        grid.GetParam()->m_bCurrentCellFrame = 1;
+        grid.GetParam()->SetGridLineStyle(c.option);
+        grid.GetParam()->SetCurrentCellFrame(1);
         grid.StoreCurrentCellPosition(2, 2);
         const CRect cell = grid.CellToRect(2, 2);
         auto dc = DrawAll();

@@ -52,10 +52,10 @@ TEST_F(MessageTest, UnlockingRedrawInvalidatesEverything)
 {
     CTestGridWnd& grid = MakeGrid(10, 5);
     grid.SendMessage(WM_GX_LOCKREDRAW, 1);
-    EXPECT_TRUE(grid.GetParam()->m_bLockRedraw);
+    EXPECT_TRUE(grid.GetParam()->IsRedrawLocked());
     grid.ValidateRect(nullptr);
     grid.SendMessage(WM_GX_LOCKREDRAW, 0);
-    EXPECT_FALSE(grid.GetParam()->m_bLockRedraw);
+    EXPECT_FALSE(grid.GetParam()->IsRedrawLocked());
     CRect update;
     ASSERT_TRUE(grid.GetUpdateRect(&update));
     EXPECT_EQ(update, CRect(0, 0, 600, 400));

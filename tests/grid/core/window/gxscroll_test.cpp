@@ -13,7 +13,7 @@ TEST_F(ScrollTest, TopRowStaysInTheScrollableRows)
     EXPECT_EQ(grid.GetTopRow(), 1u);
     grid.SetTopRow(500, GX_INVALIDATE);
     EXPECT_EQ(grid.GetTopRow(), 50u);
-    grid.GetParam()->m_nFrozenRows = 2;
+    grid.GetParam()->SetFrozenRows(2);
     grid.SetTopRow(1, GX_INVALIDATE);
     EXPECT_EQ(grid.GetTopRow(), 3u);
 }
@@ -43,7 +43,7 @@ TEST_F(ScrollTest, ThumbPositionsMapBackToRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTestGridWnd& grid = MakeGrid(100000, 5, 600, 400, WS_VISIBLE | WS_VSCROLL);
-        grid.GetParam()->m_nFrozenRows = c.frozen;
+        grid.GetParam()->SetFrozenRows(c.frozen);
         grid.SetScrollBarMode(SB_VERT, c.mode, TRUE);
         grid.UpdateScrollBars();
         const int scale = grid.GetScrollScale(SB_VERT);
@@ -72,12 +72,12 @@ TEST_F(ScrollTest, ThumbTrackingFollowsTheOption)
     CTestGridWnd& grid = MakeGrid(1000, 5, 600, 400, WS_VISIBLE | WS_VSCROLL);
     grid.SetScrollBarMode(SB_VERT, 1, TRUE);
     grid.UpdateScrollBars();
-    grid.GetParam()->m_bThumbTrack = 0;
+    grid.GetParam()->SetThumbTrack(0);
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0);
     EXPECT_EQ(grid.GetTopRow(), 1u);
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
     EXPECT_EQ(grid.GetTopRow(), 100u);
-    grid.GetParam()->m_bThumbTrack = 1;
+    grid.GetParam()->SetThumbTrack(1);
     grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 200), 0);
     EXPECT_EQ(grid.GetTopRow(), 200u);
 }

@@ -89,8 +89,8 @@ protected:
 TEST_F(FormulaGridTest, TheSheetIsTheGridsDataAndTurnsDirectCopyOn)
 {
     EXPECT_TRUE(m_grid->GetParam()->GetData()->IsKindOf(RUNTIME_CLASS(CGXFormulaSheet)));
-    EXPECT_TRUE(m_grid->GetParam()->m_bDirectCopyPaste);
-    EXPECT_TRUE(m_grid->GetParam()->m_bDirectCutPaste);
+    EXPECT_TRUE(m_grid->GetParam()->IsDirectCopyPaste());
+    EXPECT_TRUE(m_grid->GetParam()->IsDirectCutPaste());
     EXPECT_EQ(m_grid->DefaultValueType(), 1);
     EXPECT_EQ(GXGetLibraryState().LookupGridOfData(&Sheet()), m_grid.get());
 }
