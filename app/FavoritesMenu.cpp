@@ -124,8 +124,8 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     CTreeRecordset rows(pDatabase);
     try {
         // One pass over the table, not one query per folder: a statement per folder would scan
-        // the table once for each.
-        rows.Open(dbOpenDynaset, "Select * from Tree order by Tree.Order");
+        // the table once for each. Forward only: the pass keeps no record it has left.
+        rows.Open(dbOpenSnapshot, "Select * from Tree order by Tree.Order", dbForwardOnly);
     } catch (const CDaoException& e) {
         CustomFaultBox(outlineOpenError(e));
         return FALSE;

@@ -352,6 +352,10 @@ DbValue FromVariant(const VARIANT& var, const FieldMeta& f)
 
 [[noreturn]] void NoCurrentRecord() { PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record."); }
 [[noreturn]] void RecordDeleted() { PvThrowDaoError(JET_ERR_RECORD_DELETED, "Record is deleted."); }
+[[noreturn]] void NotSupported()
+{
+    PvThrowDaoError(JET_ERR_NOT_SUPPORTED, "Operation is not supported for this type of object.");
+}
 [[noreturn]] void NotOpen()
 {
     PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the recordset is not open.");
@@ -624,6 +628,12 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     int64_t knownCount = -1;  // PvTakeRecordCount
     pvdao::Stmt rowStmt;      // one row by rowid
     std::string rowSql;       // its text, where it is made when first needed
+    // A table walked from its first record in its order (a load, a look for a key) reads the
+    // records from one statement in that order, where each would otherwise be a statement by
+    // its rowid; `walkNext` is the position its next step gives.
+    pvdao::Stmt walk;
+    size_t walkNext = 0;
+    uint64_t walkGen = 0;
 
     // A keyset over a whole table with no order of its own counts its records from the
     // narrowest index but places them in rowid order, so its first screen reads the table's
@@ -638,6 +648,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     State state = BOF;
     long cur = -1;
+    // A forward-only recordset never comes back to a record it has left, so it keeps none: its
+    // positions start at `passed`, the records before it gone.
+    bool forwardOnly = false;
+    long passed = 0;
     bool curDeleted = false;  // the current record was deleted through this recordset
     long maxAccessed = -1;
 
@@ -675,6 +689,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
+        walk.reset(nullptr);
         CloseGap();
         ScanTheRest();
         while (FetchOne()) {}
@@ -780,6 +795,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         }
         if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
         rows.resize(k);
+        MovedRows();
         ForgetRowIndex();
         EndGap();
     }
@@ -853,6 +869,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         }
         endSeen = true;
         live.reset(nullptr);  // ends the read and frees the statement
+        walk.reset(nullptr);  // it has no record left to give either
         if (rowidOrder) PlaceAll();
         if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
         return false;
@@ -911,22 +928,49 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     static constexpr size_t kMostLoaded = 4096;
     static constexpr long kKeptNear = 256;
     size_t loadedCount = 0;  // rows given their fields since the last shedding, at most
+    // The rows that may hold fields, so that shedding looks at them alone and a walk through a
+    // large table stays linear; after rows moved in the deque (MovedRows) every row is looked at.
+    std::vector<Row*> loadedRows;
+    bool loadedRowsKnown = true;
 
-    void KeepFew(const Row& justLoaded)
+    void MovedRows()
     {
-        if (!(keyset || tableMode) || ++loadedCount <= kMostLoaded) return;
+        loadedRows.clear();
+        loadedRowsKnown = false;
+    }
+
+    void KeepFew(Row& justLoaded)
+    {
+        if (!(keyset || tableMode)) return;
+        loadedRows.push_back(&justLoaded);
+        if (++loadedCount <= kMostLoaded) return;
         loadedCount = 0;
-        for (size_t k = 0; k < rows.size(); ++k) {
-            Row& r = rows[k];
-            if (r.data.empty() || r.deleted || &r == &justLoaded) continue;
-            if (state == ON && std::labs(long(k) - cur) <= kKeptNear) {
-                ++loadedCount;
-                continue;
+        std::vector<const Row*> near;
+        if (state == ON && cur >= 0 && size_t(cur) < rows.size()) {
+            const size_t from = size_t(std::max(0L, cur - kKeptNear));
+            const size_t to = std::min(rows.size(), size_t(cur + kKeptNear + 1));
+            for (size_t k = from; k < to; ++k) near.push_back(&rows[k]);
+            std::sort(near.begin(), near.end());
+        }
+        std::vector<Row*> kept;
+        auto shed = [&](Row& r) {
+            if (r.data.empty() || r.deleted) return;
+            if (&r == &justLoaded || std::binary_search(near.begin(), near.end(), &r)) {
+                kept.push_back(&r);
+                if (&r != &justLoaded) ++loadedCount;
+                return;
             }
             std::string().swap(r.data);
             r.loaded = false;
             r.serial = ++serials;
+        };
+        if (loadedRowsKnown) {
+            for (Row* r : loadedRows) shed(*r);
+        } else {
+            for (Row& r : rows) shed(r);
+            loadedRowsKnown = true;
         }
+        loadedRows.swap(kept);
         fieldCursor = FieldCursor{};
     }
 
@@ -963,6 +1007,17 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     {
         floating = false;
         curDeleted = false;
+        if (forwardOnly && i > 0 && rows.size() > 1) {
+            // The last record read stays: at the end it is what tells a pass from an empty result.
+            const long drop = std::min(i, long(rows.size()) - 1);
+            rows.erase(rows.begin(), rows.begin() + drop);
+            MovedRows();
+            passed += drop;
+            i -= drop;
+            maxAccessed = std::max(-1L, maxAccessed - drop);
+            fieldCursor = FieldCursor{};
+            ForgetRowIndex();
+        }
         if (i < 0) {
             state = BOF;
             cur = -1;
@@ -1010,6 +1065,52 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         r.gen = conn->generation;
     }
 
+    // Reads a table record at position i from the walk when the walk stands just before it.
+    bool WalkTo(size_t i, Row& r)
+    {
+        if (!tableMode || r.deleted || (r.loaded && r.gen == conn->generation)) return false;
+        if (walk && (walkGen != conn->generation || walkNext != i)) walk.reset(nullptr);
+        if (!walk) {
+            if (i != 0) return false;  // elsewhere one record is read by its rowid
+            std::string sql = "SELECT _ROWID_, * FROM " + pvjet::QuoteName(table) + " ORDER BY ";
+            for (const auto& c : indexCols) sql += pvjet::QuoteName(c.first) + (c.second ? " DESC, " : ", ");
+            sql += "_ROWID_";
+            walk.reset(conn->Prepare(sql, table));
+            walkNext = 0;
+            walkGen = conn->generation;
+        }
+        const int rc = sqlite3_step(walk);
+        if (rc != SQLITE_ROW) {
+            walk.reset(nullptr);
+            if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+            return false;
+        }
+        ++walkNext;
+        if (sqlite3_column_int64(walk, 0) != r.rowid || sqlite3_column_count(walk) != int(fields.size()) + 1) {
+            walk.reset(nullptr);  // not the keyset's order after all: by rowid from here
+            return false;
+        }
+        const bool wasEmpty = r.data.empty();
+        r.data.clear();
+        r.data.reserve(rowSizeHint);
+        for (int f = 0; f < int(fields.size()); ++f) PutColumn(r.data, walk, f + 1);
+        rowSizeHint = std::max(rowSizeHint, r.data.size());
+        r.loaded = true;
+        r.gen = conn->generation;
+        r.serial = ++serials;
+        if (wasEmpty) KeepFew(r);
+        return true;
+    }
+
+    // The row at a position that exists, its fields read.
+    Row& LoadedAt(long i)
+    {
+        Row& r = RowAt(i);
+        WalkTo(size_t(i), r);
+        EnsureRow(r);
+        return r;
+    }
+
     Row& Current()
     {
         if (floating) {
@@ -1020,8 +1121,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         SyncTable();
         if (curDeleted) RecordDeleted();
         if (state != ON) NoCurrentRecord();
-        Row& r = RowAt(cur);
-        EnsureRow(r);
+        Row& r = LoadedAt(cur);
         if (r.deleted) RecordDeleted();
         return r;
     }
@@ -1104,8 +1204,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         for (const auto& c : indexCols) sql += pvjet::QuoteName(c.first) + (c.second ? " DESC, " : ", ");
         sql += "_ROWID_";
         live.reset(nullptr);
+        walk.reset(nullptr);
         live.reset(conn->Prepare(sql, table));
         rows.clear();
+        MovedRows();
         endSeen = false;
         ForgetRowIndex();
         keysetGen = conn->generation;
@@ -1230,7 +1332,6 @@ void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
 {
-    (void)nOptions;
     Close();
     if (!m_pDatabase) {
         auto db = std::make_unique<CDaoDatabase>();
@@ -1242,8 +1343,9 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
     sql.Trim();
     const bool isTable = !IsSelectText(sql.str());
     try {
-        OpenSQL(nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType,
-                isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
+        const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+        OpenSQL(type, isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
+        m_pImpl->forwardOnly = type == dbOpenForwardOnly || (type == dbOpenSnapshot && (nOptions & dbForwardOnly));
     } catch (...) {
         Close();
         if (m_bOwnDatabase) {
@@ -1465,9 +1567,11 @@ void CDaoRecordset::Requery()
     const std::string index = m_pImpl->index;
     const bool hadLast = m_pImpl->hasLastModified;
     const int64_t last = m_pImpl->lastModified;
+    const bool forwardOnly = m_pImpl->forwardOnly;
     m_pDatabase->PvDetach(this);
     m_pImpl.reset();
     OpenSQL(type, CString(base), isTable);
+    m_pImpl->forwardOnly = forwardOnly;
     m_pImpl->hasLastModified = hadLast;
     m_pImpl->lastModified = last;
     if (!index.empty()) SetCurrentIndex(index.c_str());
@@ -1510,14 +1614,13 @@ BOOL CDaoRecordset::IsDeleted() const
     m.SyncTable();
     if (m.curDeleted) return TRUE;
     if (m.state != Impl::ON) return FALSE;
-    Row& r = m.RowAt(m.cur);
-    m.EnsureRow(r);
-    return r.deleted;
+    return m.LoadedAt(m.cur).deleted;
 }
 
 void CDaoRecordset::MoveFirst()
 {
     if (!m_pImpl) NotOpen();
+    if (m_pImpl->forwardOnly && m_pImpl->passed > 0) NotSupported();
     m_pImpl->floating = false;
     if (m_pImpl->Empty()) NoCurrentRecord();
     m_pImpl->GoTo(0);
@@ -1550,6 +1653,7 @@ void CDaoRecordset::MovePrev()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.SyncTable();
     if (m.state == Impl::BOF || m.Empty()) NoCurrentRecord();
     if (m.state == Impl::AT_EOF) {
@@ -1565,6 +1669,7 @@ void CDaoRecordset::Move(long lRows)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly && lRows < 0) NotSupported();
     m.SyncTable();
     // From BOF or EOF a move back into the records is allowed; further past them is not.
     if (m.Empty() || (m.state == Impl::BOF && lRows <= 0) || (m.state == Impl::AT_EOF && lRows >= 0)) NoCurrentRecord();
@@ -1601,20 +1706,22 @@ long CDaoRecordset::GetRecordCount()
         pvdao::Stmt st(m.conn->Prepare("SELECT count(*) FROM " + pvjet::QuoteName(m.table), m.table));
         return sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : 0;
     }
-    return m.maxAccessed + 1;
+    return m.passed + m.maxAccessed + 1;
 }
 
 long CDaoRecordset::GetAbsolutePosition()
 {
     if (!m_pImpl) NotOpen();
     m_pImpl->SyncTable();
-    return m_pImpl->state == Impl::ON && !m_pImpl->curDeleted && m_pImpl->editMode != dbEditAdd ? m_pImpl->cur : -1;
+    const Impl& m = *m_pImpl;
+    return m.state == Impl::ON && !m.curDeleted && m.editMode != dbEditAdd ? m.passed + m.cur : -1;
 }
 
 void CDaoRecordset::SetAbsolutePosition(long lPosition)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.floating = false;
     m.SyncTable();
     if (lPosition < 0 || !m.Ensure(lPosition))
@@ -1653,6 +1760,7 @@ void CDaoRecordset::SetBookmark(COleVariant varBookmark)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     std::vector<BYTE> data;
     const bool bytes = varBookmark.GetByteArray(data);
     const bool byPlace = bytes && m.rowidOrder && data.size() == 17 && data[0] == 'L';
@@ -1718,6 +1826,7 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.SyncTable();
     const std::string criteria = lpszFilter ? lpszFilter : "";
     std::vector<pvjet::Token> toks;
@@ -1831,8 +1940,7 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         }
     }
     for (; i >= 0 && m.Ensure(i); i += dir) {
-        Row& r = m.RowAt(i);
-        m.EnsureRow(r);
+        Row& r = m.LoadedAt(i);
         if (r.deleted) continue;
         for (int f : used) r.Get(size_t(f)).Bind(st, f + 1);
         const int rc = sqlite3_step(st);
@@ -2229,6 +2337,7 @@ void CDaoRecordset::Delete()
         m.cur = std::min(m.cur, long(m.rows.size()));
     } else {
         m.rows.erase(m.rows.begin() + m.cur);
+        m.MovedRows();
         if (m.gapped && size_t(m.cur) < m.gapBegin) {
             --m.gapBegin;
             --m.gapEnd;
@@ -2257,8 +2366,8 @@ void CDaoRecordset::AfterMove()
     if (!m_pImpl || m_pImpl->bindings.empty()) return;
     Impl& m = *m_pImpl;
     if (m.state != Impl::ON || m.curDeleted) return;
-    Row& r = m.floating ? m.floatRow : m.RowAt(m.cur);
-    m.EnsureRow(r);
+    Row& r = m.floating ? m.floatRow : m.LoadedAt(m.cur);
+    if (m.floating) m.EnsureRow(r);
     if (r.deleted) return;
     RunFieldExchange(CDaoFieldExchange::Fixup);
 }
