@@ -145,11 +145,21 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
         CustomFaultBox("Error reading data from the table named Tree in the custom database." + PvJetErrorTail(e));
         bRead = FALSE;
     }
+    // A folder's children move to its entry; only a folder text that two entries share is copied, so
+    // that a large table is not held twice.
+    std::map<std::string, int> uses;
+    for (const FavoritesRow& row : top) ++uses[PvUpperCase(LPCTSTR(row.text))];
     entries.clear();
     entries.reserve(top.size());
     for (FavoritesRow& row : top) {
-        FavoritesEntry entry{row, {}};
-        if (auto it = byParent.find(PvUpperCase(LPCTSTR(row.text))); it != byParent.end()) entry.children = it->second;
+        const std::string parent = PvUpperCase(LPCTSTR(row.text));
+        FavoritesEntry entry{std::move(row), {}};
+        if (auto it = byParent.find(parent); it != byParent.end()) {
+            if (--uses[parent] == 0)
+                entry.children = std::move(it->second);
+            else
+                entry.children = it->second;
+        }
         entries.push_back(std::move(entry));
     }
     return bRead;

@@ -586,6 +586,112 @@ std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const st
     return Prepares(c, tied) ? tied : jet;
 }
 
+namespace {
+
+// The rows of a recordset by position: a deque, so that growing to the last of 100,000 rows never
+// copies the ones before and a reference to a row stays good while more are read. While the end
+// of a large result is read from its end, the positions between what the front read and what the
+// back read have reached (a hole) hold nothing: reaching the last of a million records costs what
+// a screen of them does. Asked for a position in the hole, the store gives every position a row.
+class RowStore {
+public:
+    size_t size() const { return head.size() + hole + tail.size(); }
+    bool empty() const { return size() == 0; }
+    Row& operator[](size_t i)
+    {
+        if (i < head.size()) return head[i];
+        if (i >= head.size() + hole) return tail[i - head.size() - hole];
+        Fill();
+        return head[i];
+    }
+    // The row at a position, null for one in the hole.
+    Row* Find(size_t i)
+    {
+        if (i < head.size()) return &head[i];
+        if (i >= head.size() + hole && i < size()) return &tail[i - head.size() - hole];
+        return nullptr;
+    }
+    Row& back() { return (*this)[size() - 1]; }
+    void push_back(Row&& r)
+    {
+        if (hole || !tail.empty())
+            tail.push_back(std::move(r));
+        else
+            head.push_back(std::move(r));
+    }
+    // Positions [size(), n) exist from now on, in the hole.
+    void GrowHole(size_t n)
+    {
+        if (!tail.empty()) Fill();
+        if (n > size()) hole += n - size();
+    }
+    // The first position of the hole, or its last, takes a row.
+    Row& TakeFront()
+    {
+        --hole;
+        return head.emplace_back();
+    }
+    Row& TakeBack()
+    {
+        --hole;
+        return tail.emplace_front();
+    }
+    // Every position a row of its own, in one deque: the rows before it stay where they are, the
+    // ones after it move.
+    std::deque<Row>& Plain()
+    {
+        Fill();
+        return head;
+    }
+    template <class F> void ForEach(F&& f)
+    {
+        for (Row& r : head) f(r);
+        for (Row& r : tail) f(r);
+    }
+    void clear()
+    {
+        head.clear();
+        tail.clear();
+        hole = 0;
+        ++epoch;
+    }
+    void EraseAt(size_t i)
+    {
+        Plain().erase(head.begin() + long(i));
+        ++epoch;
+    }
+    void EraseFront(size_t n)
+    {
+        Plain().erase(head.begin(), head.begin() + long(n));
+        ++epoch;
+    }
+    void resize(size_t n)
+    {
+        if (n < size()) ++epoch;
+        Plain().resize(n);
+    }
+    // Changes whenever a row may have moved: pointers to rows taken before stay good while it
+    // does not.
+    uint64_t Epoch() const { return epoch; }
+
+private:
+    void Fill()
+    {
+        if (!hole && tail.empty()) return;
+        head.resize(head.size() + hole);
+        hole = 0;
+        for (Row& r : tail) head.push_back(std::move(r));
+        tail.clear();
+        ++epoch;
+    }
+
+    std::deque<Row> head, tail;
+    size_t hole = 0;
+    uint64_t epoch = 0;
+};
+
+}  // namespace
+
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
     enum State { BOF, ON, AT_EOF };
 
@@ -604,9 +710,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     pvdao::Stmt live;  // rows (dynaset, snapshot) or rowids (table) still to read
     bool endSeen = false;
-    // A deque: growing to the last of 100,000 rows never copies the ones before, and a
-    // reference to a row stays good while more are read.
-    std::deque<Row> rows;
+    RowStore rows;
     size_t rowSizeHint = 64;
     uint64_t serials = 0;
     // Where the last field read lies: a screen reads a row's fields in turn, and each walk
@@ -721,7 +825,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         reverse = std::move(back);
         gapBegin = rows.size();
         gapEnd = size_t(n);
-        rows.resize(size_t(n));
+        rows.GrowHole(size_t(n));
         gapped = true;
         endSeen = true;  // every position exists; `live` goes on filling the gap from its front
         return true;
@@ -749,7 +853,11 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             CloseGap();  // the two sides disagree with the count: one sorted scan settles it
             return;
         }
-        TakeRow(st, rows[front ? gapBegin++ : --gapEnd]);
+        TakeRow(st, front ? rows.TakeFront() : rows.TakeBack());
+        if (front)
+            ++gapBegin;
+        else
+            --gapEnd;
         if (gapBegin < gapEnd) return;
         // The sides meet: the next one read must be the other side's first.
         const size_t beyond = front ? gapEnd : gapBegin;
@@ -787,15 +895,15 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         }
         size_t k = 0;
         int rc = SQLITE_ROW;
+        std::deque<Row>& all = rows.Plain();
         for (; (rc = sqlite3_step(scan)) == SQLITE_ROW; ++k) {
-            if (k >= rows.size()) rows.emplace_back();
-            Row& r = rows[k];
+            if (k >= all.size()) all.emplace_back();
+            Row& r = all[k];
             if ((k < gapBegin || k >= gapEnd) && SameRow(scan, r)) continue;
             TakeRow(scan, r);
         }
         if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
         rows.resize(k);
-        MovedRows();
         ForgetRowIndex();
         EndGap();
     }
@@ -813,7 +921,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         scanSql.clear();
         pvdao::Stmt scan;
         if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
-        for (const Row& r : rows)
+        for (const Row& r : rows.Plain())
             if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
     }
@@ -929,19 +1037,19 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     static constexpr long kKeptNear = 256;
     size_t loadedCount = 0;  // rows given their fields since the last shedding, at most
     // The rows that may hold fields, so that shedding looks at them alone and a walk through a
-    // large table stays linear; after rows moved in the deque (MovedRows) every row is looked at.
+    // large table stays linear; once rows moved in the store (its epoch) every row is looked at.
     std::vector<Row*> loadedRows;
-    bool loadedRowsKnown = true;
-
-    void MovedRows()
-    {
-        loadedRows.clear();
-        loadedRowsKnown = false;
-    }
+    uint64_t loadedRowsEpoch = 0;  // the rows' epoch they were taken in
+    bool shedAll = false;
 
     void KeepFew(Row& justLoaded)
     {
         if (!(keyset || tableMode)) return;
+        if (loadedRowsEpoch != rows.Epoch()) {
+            loadedRows.clear();
+            shedAll = true;
+            loadedRowsEpoch = rows.Epoch();
+        }
         loadedRows.push_back(&justLoaded);
         if (++loadedCount <= kMostLoaded) return;
         loadedCount = 0;
@@ -949,7 +1057,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (state == ON && cur >= 0 && size_t(cur) < rows.size()) {
             const size_t from = size_t(std::max(0L, cur - kKeptNear));
             const size_t to = std::min(rows.size(), size_t(cur + kKeptNear + 1));
-            for (size_t k = from; k < to; ++k) near.push_back(&rows[k]);
+            for (size_t k = from; k < to; ++k)
+                if (const Row* r = rows.Find(k)) near.push_back(r);
             std::sort(near.begin(), near.end());
         }
         std::vector<Row*> kept;
@@ -964,11 +1073,12 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             r.loaded = false;
             r.serial = ++serials;
         };
-        if (loadedRowsKnown) {
-            for (Row* r : loadedRows) shed(*r);
+        if (shedAll || loadedRowsEpoch != rows.Epoch()) {
+            rows.ForEach(shed);
+            shedAll = false;
+            loadedRowsEpoch = rows.Epoch();
         } else {
-            for (Row& r : rows) shed(r);
-            loadedRowsKnown = true;
+            for (Row* r : loadedRows) shed(*r);
         }
         loadedRows.swap(kept);
         fieldCursor = FieldCursor{};
@@ -1010,8 +1120,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (forwardOnly && i > 0 && rows.size() > 1) {
             // The last record read stays: at the end it is what tells a pass from an empty result.
             const long drop = std::min(i, long(rows.size()) - 1);
-            rows.erase(rows.begin(), rows.begin() + drop);
-            MovedRows();
+            rows.EraseFront(size_t(drop));
             passed += drop;
             i -= drop;
             maxAccessed = std::max(-1L, maxAccessed - drop);
@@ -1139,10 +1248,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (rowidOrder && !endSeen) {
             // The placed positions ascend: a rowid among them is found there, one past them
             // needs the rest of the order.
-            const auto end = rows.begin() + long(placed);
-            const auto it =
-                std::lower_bound(rows.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
-            if (it != end) return it->rowid == id ? long(it - rows.begin()) : -1;
+            std::deque<Row>& all = rows.Plain();
+            const auto end = all.begin() + long(placed);
+            const auto it = std::lower_bound(all.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
+            if (it != end) return it->rowid == id ? long(it - all.begin()) : -1;
             DrainLive();
         }
         for (; indexedUpTo < rows.size(); ++indexedUpTo) rowIndex[rows[indexedUpTo].rowid] = long(indexedUpTo);
@@ -1207,7 +1316,6 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         walk.reset(nullptr);
         live.reset(conn->Prepare(sql, table));
         rows.clear();
-        MovedRows();
         endSeen = false;
         ForgetRowIndex();
         keysetGen = conn->generation;
@@ -2336,8 +2444,7 @@ void CDaoRecordset::Delete()
         // SyncTable did not find the row again: the rows after it moved up by one.
         m.cur = std::min(m.cur, long(m.rows.size()));
     } else {
-        m.rows.erase(m.rows.begin() + m.cur);
-        m.MovedRows();
+        m.rows.EraseAt(size_t(m.cur));
         if (m.gapped && size_t(m.cur) < m.gapBegin) {
             --m.gapBegin;
             --m.gapEnd;

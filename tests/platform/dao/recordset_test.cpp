@@ -994,7 +994,11 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     counted.Open(dbOpenDynaset, statement);
     counted.PvTakeRecordCount(counter.GetCount());
     m_log.clear();
+    const size_t heapBefore = mallinfo2().uordblks;
     counted.MoveLast();
+    const size_t heapAfter = mallinfo2().uordblks;
+    // Nothing is held for the records between the first screen and the end.
+    EXPECT_LT(heapAfter - std::min(heapAfter, heapBefore), size_t(kPeople) * sizeof(void*) * 2);
     EXPECT_EQ(counted.GetRecordCount(), kPeople);
     EXPECT_EQ(Num(counted.GetFieldValue("_IKEY")), expected.back());
     for (const PvStatementRun& r : m_log) EXPECT_EQ(r.sql.find("count("), std::string::npos) << r.sql;
