@@ -21,6 +21,9 @@ struct _TREEITEM {
     LPARAM data = 0;
     UINT state = 0;
     int children = 0;  // cChildren given by the caller (1: show a button without children)
+    // Its place among the visible items, good while `rowStamp` is the tree's last build of them.
+    int row = -1;
+    unsigned rowStamp = 0;
     _TREEITEM* parent = nullptr;
     std::vector<_TREEITEM*> kids;
 };
@@ -43,8 +46,8 @@ struct TreeCtl : TableControl<TreeCtl> {
     COLORREF bk = CLR_NONE;
     COLORREF fg = CLR_NONE;
     bool focused = false;
-    std::vector<_TREEITEM*> rows;                        // the visible items, in order
-    std::unordered_map<const _TREEITEM*, int> rowIndex;  // rows, the other way round
+    std::vector<_TREEITEM*> rows;  // the visible items, in order
+    unsigned rowsBuilt = 0;        // stamps the items' places in rows
     bool rowsDirty = true;
     bool refreshPosted = false;
     static constexpr UINT kRefreshRows = WM_USER + 0x1F00;  // the control's own, clear of TVM_*
@@ -95,8 +98,11 @@ struct TreeCtl : TableControl<TreeCtl> {
             }
         };
         walk(walk, &root);
-        rowIndex.clear();
-        for (size_t i = 0; i < rows.size(); ++i) rowIndex[rows[i]] = int(i);
+        ++rowsBuilt;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i]->row = int(i);
+            rows[i]->rowStamp = rowsBuilt;
+        }
         top = std::clamp(top, 0, std::max(0, int(rows.size()) - 1));
         updateScroll();
     }
@@ -115,8 +121,7 @@ struct TreeCtl : TableControl<TreeCtl> {
     int rowOf(const _TREEITEM* p)
     {
         buildRows();
-        auto it = rowIndex.find(p);
-        return it == rowIndex.end() ? -1 : it->second;
+        return p && p->rowStamp == rowsBuilt ? p->row : -1;
     }
     int clientH() const
     {
