@@ -10,7 +10,6 @@
 #include "platform/controls/imagelist.h"
 
 #include <map>
-#include <unordered_map>
 #include <memory>
 
 class CMainFrame;
@@ -110,9 +109,9 @@ protected:
 
 private:
     CMapStringToPtr m_keyMap{10};  // Key -> HTREEITEM
-    // The key copy each item carries as its data. Hashed: an outline of 100,000 items is loaded
-    // without a tree of them beside the control's own.
-    std::unordered_map<HTREEITEM, std::unique_ptr<CString>> m_itemKeys;
+    // The key copy an item carries as its data, owned by the view; null for none.
+    CString* KeyOf(HTREEITEM hItem) const;
+    void FreeKeys(HTREEITEM hFirst);
 };
 
 // The decimal record key a "Details" row's Link holds; FALSE for anything else.
