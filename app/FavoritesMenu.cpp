@@ -124,8 +124,8 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     CTreeRecordset rows(pDatabase);
     try {
         // One pass over the table, not one query per folder: a statement per folder would scan
-        // the table once for each.
-        rows.Open(dbOpenDynaset, "Select * from Tree order by Tree.Order");
+        // the table once for each. Forward only: the pass keeps no record it has left.
+        rows.Open(dbOpenSnapshot, "Select * from Tree order by Tree.Order", dbForwardOnly);
     } catch (const CDaoException& e) {
         CustomFaultBox(outlineOpenError(e));
         return FALSE;
@@ -145,11 +145,21 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
         CustomFaultBox("Error reading data from the table named Tree in the custom database." + PvJetErrorTail(e));
         bRead = FALSE;
     }
+    // A folder's children move to its entry; only a folder text that two entries share is copied, so
+    // that a large table is not held twice.
+    std::map<std::string, int> uses;
+    for (const FavoritesRow& row : top) ++uses[PvUpperCase(LPCTSTR(row.text))];
     entries.clear();
     entries.reserve(top.size());
     for (FavoritesRow& row : top) {
-        FavoritesEntry entry{row, {}};
-        if (auto it = byParent.find(PvUpperCase(LPCTSTR(row.text))); it != byParent.end()) entry.children = it->second;
+        const std::string parent = PvUpperCase(LPCTSTR(row.text));
+        FavoritesEntry entry{std::move(row), {}};
+        if (auto it = byParent.find(parent); it != byParent.end()) {
+            if (--uses[parent] == 0)
+                entry.children = std::move(it->second);
+            else
+                entry.children = it->second;
+        }
         entries.push_back(std::move(entry));
     }
     return bRead;

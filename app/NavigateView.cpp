@@ -111,10 +111,17 @@ HTREEITEM CNavigateView::FindItem(const CString& strKey) const
     return m_keyMap.Lookup(strKey, p) ? static_cast<HTREEITEM>(p) : nullptr;
 }
 
+CString* CNavigateView::KeyOf(HTREEITEM hItem) const
+{
+    // The item's data is what the view gave it: an outline of 100,000 items keeps no map of its
+    // own beside the control's items.
+    return hItem ? reinterpret_cast<CString*>(GetTreeCtrl().GetItemData(hItem)) : nullptr;
+}
+
 CString CNavigateView::GetItemKey(HTREEITEM hItem) const
 {
-    auto it = m_itemKeys.find(hItem);
-    return it == m_itemKeys.end() ? CString() : *it->second;
+    const CString* key = KeyOf(hItem);
+    return key ? *key : CString();
 }
 
 HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString& strText, int nImage,
@@ -125,7 +132,7 @@ HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString&
         GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
                                  nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
     if (!hItem) return nullptr;
-    m_itemKeys[hItem] = std::move(key);
+    key.release();  // the item's now; ForgetKeys and FreeKeys free it
     m_keyMap.SetAt(strKey, hItem);
     return hItem;
 }
@@ -135,11 +142,23 @@ void CNavigateView::ForgetKeys(HTREEITEM hItem)
     CTreeCtrl& tree = GetTreeCtrl();
     for (HTREEITEM hChild = tree.GetChildItem(hItem); hChild; hChild = tree.GetNextSiblingItem(hChild))
         ForgetKeys(hChild);
-    auto it = m_itemKeys.find(hItem);
-    if (it == m_itemKeys.end()) return;
+    CString* key = KeyOf(hItem);
+    if (!key) return;
     // A key mapped to another item (a duplicate in the table) keeps that item.
-    if (FindItem(*it->second) == hItem) m_keyMap.RemoveKey(*it->second);
-    m_itemKeys.erase(it);
+    if (FindItem(*key) == hItem) m_keyMap.RemoveKey(*key);
+    tree.SetItemData(hItem, 0);
+    delete key;
+}
+
+// Frees the keys of the items from hFirst on and of everything under them.
+void CNavigateView::FreeKeys(HTREEITEM hFirst)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    for (HTREEITEM hItem = hFirst; hItem; hItem = tree.GetNextSiblingItem(hItem)) {
+        FreeKeys(tree.GetChildItem(hItem));
+        delete KeyOf(hItem);
+        tree.SetItemData(hItem, 0);
+    }
 }
 
 void CNavigateView::RemoveOutlineItem(HTREEITEM hItem)
@@ -150,10 +169,10 @@ void CNavigateView::RemoveOutlineItem(HTREEITEM hItem)
 
 void CNavigateView::RekeyItem(HTREEITEM hItem, const CString& strNewKey)
 {
-    auto it = m_itemKeys.find(hItem);
-    if (it == m_itemKeys.end()) return;
-    if (FindItem(*it->second) == hItem) m_keyMap.RemoveKey(*it->second);
-    *it->second = strNewKey;
+    CString* key = KeyOf(hItem);
+    if (!key) return;
+    if (FindItem(*key) == hItem) m_keyMap.RemoveKey(*key);
+    *key = strNewKey;
     m_keyMap.SetAt(strNewKey, hItem);
 }
 
@@ -452,7 +471,7 @@ void CNavigateView::OnSetFocus(CWnd* pOldWnd)
 void CNavigateView::OnDestroy()
 {
     m_keyMap.RemoveAll();
+    FreeKeys(GetTreeCtrl().GetRootItem());
     GetTreeCtrl().DeleteAllItems();
-    m_itemKeys.clear();
     CTreeView::OnDestroy();
 }

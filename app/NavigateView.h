@@ -109,8 +109,9 @@ protected:
 
 private:
     CMapStringToPtr m_keyMap{10};  // Key -> HTREEITEM
-    // The key copy each item carries as its data.
-    std::map<HTREEITEM, std::unique_ptr<CString>> m_itemKeys;
+    // The key copy an item carries as its data, owned by the view; null for none.
+    CString* KeyOf(HTREEITEM hItem) const;
+    void FreeKeys(HTREEITEM hFirst);
 };
 
 // The decimal record key a "Details" row's Link holds; FALSE for anything else.

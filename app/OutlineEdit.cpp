@@ -140,7 +140,7 @@ void CNavigateView::RenameSelected(BOOL bFavorite)
     if (!bFavorite) return;
     m_keyMap.RemoveKey(key);
     m_keyMap.SetAt(name, hItem);
-    *m_itemKeys[hItem] = name;
+    if (CString* itemKey = KeyOf(hItem)) *itemKey = name;
     HTREEITEM hParent = tree.GetParentItem(hItem);
     if (CMainFrame* frame = GetMainFrame())
         frame->RenameFavoritesMenuEntry(key, hParent ? tree.GetItemText(hParent) : CString(), FALSE, name);

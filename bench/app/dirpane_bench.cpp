@@ -200,7 +200,13 @@ void BM_DirectoryCtrlEnd(benchmark::State& state)
     tmpl.reset();
     ::unsetenv("PV_REGISTRY_DIR");
 }
-BENCHMARK(BM_DirectoryCtrlEnd)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryCtrlEnd)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

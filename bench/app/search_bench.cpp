@@ -428,7 +428,10 @@ void BM_CtrlEnd(benchmark::State& state)
     state.counters["ctrl_home_ms"] = home / n;
     state.counters["last_row"] = double(rows);
 }
-BENCHMARK(BM_CtrlEnd)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlEnd)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // End and Home with a details page shown (the keys of the HTML pane, each showing the person's
 // page), on the same three queries as Ctrl+End, against raw SQLCipher running the statements the
@@ -484,7 +487,7 @@ void BM_EndOnDetails(benchmark::State& state)
     state.counters["last_key"] = double(key);
 }
 BENCHMARK(BM_EndOnDetails)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1, 2}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
@@ -571,7 +574,7 @@ void BM_DirectorySession(benchmark::State& state)
     tmpl.reset();
     ::unsetenv("PV_REGISTRY_DIR");
 }
-BENCHMARK(BM_DirectorySession)->Arg(2000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectorySession)->Arg(2000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Down from the first person, a details page shown for each (and each pushed on the history),
 // after Show All: the heap in use grown per Down, over two walks of the same length, so that a
@@ -621,7 +624,12 @@ void BM_DownWalk(benchmark::State& state)
     tmpl.reset();
     ::unsetenv("PV_REGISTRY_DIR");
 }
-BENCHMARK(BM_DownWalk)->Args({10000, 6000})->Args({100000, 6000})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownWalk)
+    ->Args({10000, 6000})
+    ->Args({100000, 6000})
+    ->Args({1000000, 6000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A letter jump right after Show All (the rows read up to the jump), and a second one.
 void BM_LetterJump(benchmark::State& state)

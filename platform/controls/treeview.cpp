@@ -7,6 +7,7 @@
 #include "platform/base/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <unordered_map>
@@ -21,17 +22,87 @@ struct _TREEITEM {
     LPARAM data = 0;
     UINT state = 0;
     int children = 0;  // cChildren given by the caller (1: show a button without children)
+    // Its place among the visible items, good while `rowStamp` is the tree's last build of them.
+    int row = -1;
+    unsigned rowStamp = 0;
     _TREEITEM* parent = nullptr;
     std::vector<_TREEITEM*> kids;
 };
 
 namespace pvctl {
 
+// The items a control owns, by address. Every message that names an item looks it up, and an
+// outline of 100,000 items inserts as many: open addressing keeps each look-up a probe or two in
+// one array, where a node-based set costs an allocation and a scattered bucket for each.
+class ItemSet {
+public:
+    size_t size() const { return m_live; }
+    size_t count(const _TREEITEM* p) const
+    {
+        if (!p || m_slots.empty()) return 0;
+        for (size_t i = slotOf(p);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == p) return 1;
+            if (!m_slots[i]) return 0;
+        }
+    }
+    void insert(_TREEITEM* p)
+    {
+        if ((m_used + 1) * 2 > m_slots.size()) rehash(std::max<size_t>(16, (m_live + 1) * 4));
+        size_t i = slotOf(p);
+        for (; m_slots[i] && m_slots[i] != tomb(); i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i] == p) return;
+        if (!m_slots[i]) ++m_used;
+        m_slots[i] = p;
+        ++m_live;
+    }
+    void erase(const _TREEITEM* p)
+    {
+        if (!p || m_slots.empty()) return;
+        for (size_t i = slotOf(p); m_slots[i]; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == p) {
+                m_slots[i] = tomb();
+                --m_live;
+                return;
+            }
+        }
+    }
+    template <class F> void each(F&& f) const
+    {
+        for (_TREEITEM* p : m_slots)
+            if (p && p != tomb()) f(p);
+    }
+
+private:
+    // Marks a slot whose item went, so that a search for an item inserted after it goes on.
+    static _TREEITEM* tomb() { return reinterpret_cast<_TREEITEM*>(uintptr_t(1)); }
+    size_t slotOf(const _TREEITEM* p) const
+    {
+        uint64_t x = uint64_t(uintptr_t(p)) >> 4;
+        x *= 0x9E3779B97F4A7C15ull;
+        return size_t(x >> 32) & (m_slots.size() - 1);
+    }
+    // To a power of two at least `want` slots, the marks of gone items left behind.
+    void rehash(size_t want)
+    {
+        size_t n = 16;
+        while (n < want) n *= 2;
+        std::vector<_TREEITEM*> old(n, nullptr);
+        old.swap(m_slots);
+        m_used = m_live = 0;
+        for (_TREEITEM* p : old)
+            if (p && p != tomb()) insert(p);
+    }
+
+    std::vector<_TREEITEM*> m_slots;  // null: free
+    size_t m_used = 0;                // slots not free: items and marks
+    size_t m_live = 0;
+};
+
 static const int kDispTextMax = 1024;  // what TVN_GETDISPINFO may answer, in bytes
 
 struct TreeCtl : TableControl<TreeCtl> {
     _TREEITEM root;
-    std::unordered_set<_TREEITEM*> live;
+    ItemSet live;
     _TREEITEM* sel = nullptr;
     _TREEITEM* hilite = nullptr;
     int top = 0;  // first visible row
@@ -43,8 +114,8 @@ struct TreeCtl : TableControl<TreeCtl> {
     COLORREF bk = CLR_NONE;
     COLORREF fg = CLR_NONE;
     bool focused = false;
-    std::vector<_TREEITEM*> rows;                        // the visible items, in order
-    std::unordered_map<const _TREEITEM*, int> rowIndex;  // rows, the other way round
+    std::vector<_TREEITEM*> rows;  // the visible items, in order
+    unsigned rowsBuilt = 0;        // stamps the items' places in rows
     bool rowsDirty = true;
     bool refreshPosted = false;
     static constexpr UINT kRefreshRows = WM_USER + 0x1F00;  // the control's own, clear of TVM_*
@@ -52,7 +123,7 @@ struct TreeCtl : TableControl<TreeCtl> {
     TreeCtl(HWND hw, const CREATESTRUCT*) : TableControl(hw) { measure(); }
     ~TreeCtl() override
     {
-        for (_TREEITEM* it : live) delete it;
+        live.each([](_TREEITEM* it) { delete it; });
     }
 
     DWORD tstyle() const { return style(); }
@@ -95,8 +166,11 @@ struct TreeCtl : TableControl<TreeCtl> {
             }
         };
         walk(walk, &root);
-        rowIndex.clear();
-        for (size_t i = 0; i < rows.size(); ++i) rowIndex[rows[i]] = int(i);
+        ++rowsBuilt;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i]->row = int(i);
+            rows[i]->rowStamp = rowsBuilt;
+        }
         top = std::clamp(top, 0, std::max(0, int(rows.size()) - 1));
         updateScroll();
     }
@@ -115,8 +189,7 @@ struct TreeCtl : TableControl<TreeCtl> {
     int rowOf(const _TREEITEM* p)
     {
         buildRows();
-        auto it = rowIndex.find(p);
-        return it == rowIndex.end() ? -1 : it->second;
+        return p && p->rowStamp == rowsBuilt ? p->row : -1;
     }
     int clientH() const
     {

@@ -352,6 +352,10 @@ DbValue FromVariant(const VARIANT& var, const FieldMeta& f)
 
 [[noreturn]] void NoCurrentRecord() { PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record."); }
 [[noreturn]] void RecordDeleted() { PvThrowDaoError(JET_ERR_RECORD_DELETED, "Record is deleted."); }
+[[noreturn]] void NotSupported()
+{
+    PvThrowDaoError(JET_ERR_NOT_SUPPORTED, "Operation is not supported for this type of object.");
+}
 [[noreturn]] void NotOpen()
 {
     PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the recordset is not open.");
@@ -582,6 +586,112 @@ std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const st
     return Prepares(c, tied) ? tied : jet;
 }
 
+namespace {
+
+// The rows of a recordset by position: a deque, so that growing to the last of 100,000 rows never
+// copies the ones before and a reference to a row stays good while more are read. While the end
+// of a large result is read from its end, the positions between what the front read and what the
+// back read have reached (a hole) hold nothing: reaching the last of a million records costs what
+// a screen of them does. Asked for a position in the hole, the store gives every position a row.
+class RowStore {
+public:
+    size_t size() const { return head.size() + hole + tail.size(); }
+    bool empty() const { return size() == 0; }
+    Row& operator[](size_t i)
+    {
+        if (i < head.size()) return head[i];
+        if (i >= head.size() + hole) return tail[i - head.size() - hole];
+        Fill();
+        return head[i];
+    }
+    // The row at a position, null for one in the hole.
+    Row* Find(size_t i)
+    {
+        if (i < head.size()) return &head[i];
+        if (i >= head.size() + hole && i < size()) return &tail[i - head.size() - hole];
+        return nullptr;
+    }
+    Row& back() { return (*this)[size() - 1]; }
+    void push_back(Row&& r)
+    {
+        if (hole || !tail.empty())
+            tail.push_back(std::move(r));
+        else
+            head.push_back(std::move(r));
+    }
+    // Positions [size(), n) exist from now on, in the hole.
+    void GrowHole(size_t n)
+    {
+        if (!tail.empty()) Fill();
+        if (n > size()) hole += n - size();
+    }
+    // The first position of the hole, or its last, takes a row.
+    Row& TakeFront()
+    {
+        --hole;
+        return head.emplace_back();
+    }
+    Row& TakeBack()
+    {
+        --hole;
+        return tail.emplace_front();
+    }
+    // Every position a row of its own, in one deque: the rows before it stay where they are, the
+    // ones after it move.
+    std::deque<Row>& Plain()
+    {
+        Fill();
+        return head;
+    }
+    template <class F> void ForEach(F&& f)
+    {
+        for (Row& r : head) f(r);
+        for (Row& r : tail) f(r);
+    }
+    void clear()
+    {
+        head.clear();
+        tail.clear();
+        hole = 0;
+        ++epoch;
+    }
+    void EraseAt(size_t i)
+    {
+        Plain().erase(head.begin() + long(i));
+        ++epoch;
+    }
+    void EraseFront(size_t n)
+    {
+        Plain().erase(head.begin(), head.begin() + long(n));
+        ++epoch;
+    }
+    void resize(size_t n)
+    {
+        if (n < size()) ++epoch;
+        Plain().resize(n);
+    }
+    // Changes whenever a row may have moved: pointers to rows taken before stay good while it
+    // does not.
+    uint64_t Epoch() const { return epoch; }
+
+private:
+    void Fill()
+    {
+        if (!hole && tail.empty()) return;
+        head.resize(head.size() + hole);
+        hole = 0;
+        for (Row& r : tail) head.push_back(std::move(r));
+        tail.clear();
+        ++epoch;
+    }
+
+    std::deque<Row> head, tail;
+    size_t hole = 0;
+    uint64_t epoch = 0;
+};
+
+}  // namespace
+
 struct CDaoRecordset::Impl : pvdao::LiveCursor {
     enum State { BOF, ON, AT_EOF };
 
@@ -600,9 +710,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     pvdao::Stmt live;  // rows (dynaset, snapshot) or rowids (table) still to read
     bool endSeen = false;
-    // A deque: growing to the last of 100,000 rows never copies the ones before, and a
-    // reference to a row stays good while more are read.
-    std::deque<Row> rows;
+    RowStore rows;
     size_t rowSizeHint = 64;
     uint64_t serials = 0;
     // Where the last field read lies: a screen reads a row's fields in turn, and each walk
@@ -624,6 +732,12 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     int64_t knownCount = -1;  // PvTakeRecordCount
     pvdao::Stmt rowStmt;      // one row by rowid
     std::string rowSql;       // its text, where it is made when first needed
+    // A table walked from its first record in its order (a load, a look for a key) reads the
+    // records from one statement in that order, where each would otherwise be a statement by
+    // its rowid; `walkNext` is the position its next step gives.
+    pvdao::Stmt walk;
+    size_t walkNext = 0;
+    uint64_t walkGen = 0;
 
     // A keyset over a whole table with no order of its own counts its records from the
     // narrowest index but places them in rowid order, so its first screen reads the table's
@@ -638,6 +752,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     State state = BOF;
     long cur = -1;
+    // A forward-only recordset never comes back to a record it has left, so it keeps none: its
+    // positions start at `passed`, the records before it gone.
+    bool forwardOnly = false;
+    long passed = 0;
     bool curDeleted = false;  // the current record was deleted through this recordset
     long maxAccessed = -1;
 
@@ -675,6 +793,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
 
     void DrainLive() override
     {
+        walk.reset(nullptr);
         CloseGap();
         ScanTheRest();
         while (FetchOne()) {}
@@ -706,7 +825,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         reverse = std::move(back);
         gapBegin = rows.size();
         gapEnd = size_t(n);
-        rows.resize(size_t(n));
+        rows.GrowHole(size_t(n));
         gapped = true;
         endSeen = true;  // every position exists; `live` goes on filling the gap from its front
         return true;
@@ -734,7 +853,11 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             CloseGap();  // the two sides disagree with the count: one sorted scan settles it
             return;
         }
-        TakeRow(st, rows[front ? gapBegin++ : --gapEnd]);
+        TakeRow(st, front ? rows.TakeFront() : rows.TakeBack());
+        if (front)
+            ++gapBegin;
+        else
+            --gapEnd;
         if (gapBegin < gapEnd) return;
         // The sides meet: the next one read must be the other side's first.
         const size_t beyond = front ? gapEnd : gapBegin;
@@ -772,9 +895,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         }
         size_t k = 0;
         int rc = SQLITE_ROW;
+        std::deque<Row>& all = rows.Plain();
         for (; (rc = sqlite3_step(scan)) == SQLITE_ROW; ++k) {
-            if (k >= rows.size()) rows.emplace_back();
-            Row& r = rows[k];
+            if (k >= all.size()) all.emplace_back();
+            Row& r = all[k];
             if ((k < gapBegin || k >= gapEnd) && SameRow(scan, r)) continue;
             TakeRow(scan, r);
         }
@@ -797,7 +921,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         scanSql.clear();
         pvdao::Stmt scan;
         if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK || !scan) return;
-        for (const Row& r : rows)
+        for (const Row& r : rows.Plain())
             if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
     }
@@ -853,6 +977,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         }
         endSeen = true;
         live.reset(nullptr);  // ends the read and frees the statement
+        walk.reset(nullptr);  // it has no record left to give either
         if (rowidOrder) PlaceAll();
         if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
         return false;
@@ -911,22 +1036,51 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     static constexpr size_t kMostLoaded = 4096;
     static constexpr long kKeptNear = 256;
     size_t loadedCount = 0;  // rows given their fields since the last shedding, at most
+    // The rows that may hold fields, so that shedding looks at them alone and a walk through a
+    // large table stays linear; once rows moved in the store (its epoch) every row is looked at.
+    std::vector<Row*> loadedRows;
+    uint64_t loadedRowsEpoch = 0;  // the rows' epoch they were taken in
+    bool shedAll = false;
 
-    void KeepFew(const Row& justLoaded)
+    void KeepFew(Row& justLoaded)
     {
-        if (!(keyset || tableMode) || ++loadedCount <= kMostLoaded) return;
+        if (!(keyset || tableMode)) return;
+        if (loadedRowsEpoch != rows.Epoch()) {
+            loadedRows.clear();
+            shedAll = true;
+            loadedRowsEpoch = rows.Epoch();
+        }
+        loadedRows.push_back(&justLoaded);
+        if (++loadedCount <= kMostLoaded) return;
         loadedCount = 0;
-        for (size_t k = 0; k < rows.size(); ++k) {
-            Row& r = rows[k];
-            if (r.data.empty() || r.deleted || &r == &justLoaded) continue;
-            if (state == ON && std::labs(long(k) - cur) <= kKeptNear) {
-                ++loadedCount;
-                continue;
+        std::vector<const Row*> near;
+        if (state == ON && cur >= 0 && size_t(cur) < rows.size()) {
+            const size_t from = size_t(std::max(0L, cur - kKeptNear));
+            const size_t to = std::min(rows.size(), size_t(cur + kKeptNear + 1));
+            for (size_t k = from; k < to; ++k)
+                if (const Row* r = rows.Find(k)) near.push_back(r);
+            std::sort(near.begin(), near.end());
+        }
+        std::vector<Row*> kept;
+        auto shed = [&](Row& r) {
+            if (r.data.empty() || r.deleted) return;
+            if (&r == &justLoaded || std::binary_search(near.begin(), near.end(), &r)) {
+                kept.push_back(&r);
+                if (&r != &justLoaded) ++loadedCount;
+                return;
             }
             std::string().swap(r.data);
             r.loaded = false;
             r.serial = ++serials;
+        };
+        if (shedAll || loadedRowsEpoch != rows.Epoch()) {
+            rows.ForEach(shed);
+            shedAll = false;
+            loadedRowsEpoch = rows.Epoch();
+        } else {
+            for (Row* r : loadedRows) shed(*r);
         }
+        loadedRows.swap(kept);
         fieldCursor = FieldCursor{};
     }
 
@@ -963,6 +1117,16 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     {
         floating = false;
         curDeleted = false;
+        if (forwardOnly && i > 0 && rows.size() > 1) {
+            // The last record read stays: at the end it is what tells a pass from an empty result.
+            const long drop = std::min(i, long(rows.size()) - 1);
+            rows.EraseFront(size_t(drop));
+            passed += drop;
+            i -= drop;
+            maxAccessed = std::max(-1L, maxAccessed - drop);
+            fieldCursor = FieldCursor{};
+            ForgetRowIndex();
+        }
         if (i < 0) {
             state = BOF;
             cur = -1;
@@ -1010,6 +1174,52 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         r.gen = conn->generation;
     }
 
+    // Reads a table record at position i from the walk when the walk stands just before it.
+    bool WalkTo(size_t i, Row& r)
+    {
+        if (!tableMode || r.deleted || (r.loaded && r.gen == conn->generation)) return false;
+        if (walk && (walkGen != conn->generation || walkNext != i)) walk.reset(nullptr);
+        if (!walk) {
+            if (i != 0) return false;  // elsewhere one record is read by its rowid
+            std::string sql = "SELECT _ROWID_, * FROM " + pvjet::QuoteName(table) + " ORDER BY ";
+            for (const auto& c : indexCols) sql += pvjet::QuoteName(c.first) + (c.second ? " DESC, " : ", ");
+            sql += "_ROWID_";
+            walk.reset(conn->Prepare(sql, table));
+            walkNext = 0;
+            walkGen = conn->generation;
+        }
+        const int rc = sqlite3_step(walk);
+        if (rc != SQLITE_ROW) {
+            walk.reset(nullptr);
+            if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
+            return false;
+        }
+        ++walkNext;
+        if (sqlite3_column_int64(walk, 0) != r.rowid || sqlite3_column_count(walk) != int(fields.size()) + 1) {
+            walk.reset(nullptr);  // not the keyset's order after all: by rowid from here
+            return false;
+        }
+        const bool wasEmpty = r.data.empty();
+        r.data.clear();
+        r.data.reserve(rowSizeHint);
+        for (int f = 0; f < int(fields.size()); ++f) PutColumn(r.data, walk, f + 1);
+        rowSizeHint = std::max(rowSizeHint, r.data.size());
+        r.loaded = true;
+        r.gen = conn->generation;
+        r.serial = ++serials;
+        if (wasEmpty) KeepFew(r);
+        return true;
+    }
+
+    // The row at a position that exists, its fields read.
+    Row& LoadedAt(long i)
+    {
+        Row& r = RowAt(i);
+        WalkTo(size_t(i), r);
+        EnsureRow(r);
+        return r;
+    }
+
     Row& Current()
     {
         if (floating) {
@@ -1020,8 +1230,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         SyncTable();
         if (curDeleted) RecordDeleted();
         if (state != ON) NoCurrentRecord();
-        Row& r = RowAt(cur);
-        EnsureRow(r);
+        Row& r = LoadedAt(cur);
         if (r.deleted) RecordDeleted();
         return r;
     }
@@ -1039,10 +1248,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         if (rowidOrder && !endSeen) {
             // The placed positions ascend: a rowid among them is found there, one past them
             // needs the rest of the order.
-            const auto end = rows.begin() + long(placed);
-            const auto it =
-                std::lower_bound(rows.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
-            if (it != end) return it->rowid == id ? long(it - rows.begin()) : -1;
+            std::deque<Row>& all = rows.Plain();
+            const auto end = all.begin() + long(placed);
+            const auto it = std::lower_bound(all.begin(), end, id, [](const Row& r, int64_t v) { return r.rowid < v; });
+            if (it != end) return it->rowid == id ? long(it - all.begin()) : -1;
             DrainLive();
         }
         for (; indexedUpTo < rows.size(); ++indexedUpTo) rowIndex[rows[indexedUpTo].rowid] = long(indexedUpTo);
@@ -1104,6 +1313,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         for (const auto& c : indexCols) sql += pvjet::QuoteName(c.first) + (c.second ? " DESC, " : ", ");
         sql += "_ROWID_";
         live.reset(nullptr);
+        walk.reset(nullptr);
         live.reset(conn->Prepare(sql, table));
         rows.clear();
         endSeen = false;
@@ -1230,7 +1440,6 @@ void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
 {
-    (void)nOptions;
     Close();
     if (!m_pDatabase) {
         auto db = std::make_unique<CDaoDatabase>();
@@ -1242,8 +1451,9 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
     sql.Trim();
     const bool isTable = !IsSelectText(sql.str());
     try {
-        OpenSQL(nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType,
-                isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
+        const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+        OpenSQL(type, isTable ? CString(StripBrackets(sql.view())) : sql, isTable);
+        m_pImpl->forwardOnly = type == dbOpenForwardOnly || (type == dbOpenSnapshot && (nOptions & dbForwardOnly));
     } catch (...) {
         Close();
         if (m_bOwnDatabase) {
@@ -1465,9 +1675,11 @@ void CDaoRecordset::Requery()
     const std::string index = m_pImpl->index;
     const bool hadLast = m_pImpl->hasLastModified;
     const int64_t last = m_pImpl->lastModified;
+    const bool forwardOnly = m_pImpl->forwardOnly;
     m_pDatabase->PvDetach(this);
     m_pImpl.reset();
     OpenSQL(type, CString(base), isTable);
+    m_pImpl->forwardOnly = forwardOnly;
     m_pImpl->hasLastModified = hadLast;
     m_pImpl->lastModified = last;
     if (!index.empty()) SetCurrentIndex(index.c_str());
@@ -1510,14 +1722,13 @@ BOOL CDaoRecordset::IsDeleted() const
     m.SyncTable();
     if (m.curDeleted) return TRUE;
     if (m.state != Impl::ON) return FALSE;
-    Row& r = m.RowAt(m.cur);
-    m.EnsureRow(r);
-    return r.deleted;
+    return m.LoadedAt(m.cur).deleted;
 }
 
 void CDaoRecordset::MoveFirst()
 {
     if (!m_pImpl) NotOpen();
+    if (m_pImpl->forwardOnly && m_pImpl->passed > 0) NotSupported();
     m_pImpl->floating = false;
     if (m_pImpl->Empty()) NoCurrentRecord();
     m_pImpl->GoTo(0);
@@ -1550,6 +1761,7 @@ void CDaoRecordset::MovePrev()
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.SyncTable();
     if (m.state == Impl::BOF || m.Empty()) NoCurrentRecord();
     if (m.state == Impl::AT_EOF) {
@@ -1565,6 +1777,7 @@ void CDaoRecordset::Move(long lRows)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly && lRows < 0) NotSupported();
     m.SyncTable();
     // From BOF or EOF a move back into the records is allowed; further past them is not.
     if (m.Empty() || (m.state == Impl::BOF && lRows <= 0) || (m.state == Impl::AT_EOF && lRows >= 0)) NoCurrentRecord();
@@ -1601,20 +1814,22 @@ long CDaoRecordset::GetRecordCount()
         pvdao::Stmt st(m.conn->Prepare("SELECT count(*) FROM " + pvjet::QuoteName(m.table), m.table));
         return sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : 0;
     }
-    return m.maxAccessed + 1;
+    return m.passed + m.maxAccessed + 1;
 }
 
 long CDaoRecordset::GetAbsolutePosition()
 {
     if (!m_pImpl) NotOpen();
     m_pImpl->SyncTable();
-    return m_pImpl->state == Impl::ON && !m_pImpl->curDeleted && m_pImpl->editMode != dbEditAdd ? m_pImpl->cur : -1;
+    const Impl& m = *m_pImpl;
+    return m.state == Impl::ON && !m.curDeleted && m.editMode != dbEditAdd ? m.passed + m.cur : -1;
 }
 
 void CDaoRecordset::SetAbsolutePosition(long lPosition)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.floating = false;
     m.SyncTable();
     if (lPosition < 0 || !m.Ensure(lPosition))
@@ -1653,6 +1868,7 @@ void CDaoRecordset::SetBookmark(COleVariant varBookmark)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     std::vector<BYTE> data;
     const bool bytes = varBookmark.GetByteArray(data);
     const bool byPlace = bytes && m.rowidOrder && data.size() == 17 && data[0] == 'L';
@@ -1718,6 +1934,7 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
 {
     if (!m_pImpl) NotOpen();
     Impl& m = *m_pImpl;
+    if (m.forwardOnly) NotSupported();
     m.SyncTable();
     const std::string criteria = lpszFilter ? lpszFilter : "";
     std::vector<pvjet::Token> toks;
@@ -1831,8 +2048,7 @@ BOOL CDaoRecordset::FindWith(LPCTSTR lpszFilter, int which)
         }
     }
     for (; i >= 0 && m.Ensure(i); i += dir) {
-        Row& r = m.RowAt(i);
-        m.EnsureRow(r);
+        Row& r = m.LoadedAt(i);
         if (r.deleted) continue;
         for (int f : used) r.Get(size_t(f)).Bind(st, f + 1);
         const int rc = sqlite3_step(st);
@@ -2228,7 +2444,7 @@ void CDaoRecordset::Delete()
         // SyncTable did not find the row again: the rows after it moved up by one.
         m.cur = std::min(m.cur, long(m.rows.size()));
     } else {
-        m.rows.erase(m.rows.begin() + m.cur);
+        m.rows.EraseAt(size_t(m.cur));
         if (m.gapped && size_t(m.cur) < m.gapBegin) {
             --m.gapBegin;
             --m.gapEnd;
@@ -2257,8 +2473,8 @@ void CDaoRecordset::AfterMove()
     if (!m_pImpl || m_pImpl->bindings.empty()) return;
     Impl& m = *m_pImpl;
     if (m.state != Impl::ON || m.curDeleted) return;
-    Row& r = m.floating ? m.floatRow : m.RowAt(m.cur);
-    m.EnsureRow(r);
+    Row& r = m.floating ? m.floatRow : m.LoadedAt(m.cur);
+    if (m.floating) m.EnsureRow(r);
     if (r.deleted) return;
     RunFieldExchange(CDaoFieldExchange::Fixup);
 }

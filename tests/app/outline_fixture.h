@@ -69,6 +69,7 @@ public:
         db.Execute("CREATE INDEX [Order] ON [Tree] ([Order])");
         db.Execute("CREATE TABLE [Annotations] ([_IKEY] LONG, [MEMO] TEXT(255))");
         int order = 1;
+        db.m_pWorkspace->BeginTrans();  // one write of the file, however many rows
         for (const OutlineRow& r : rows) {
             CString sql;
             sql.Format("INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Image], [Selected Image], [Type], "
@@ -82,6 +83,7 @@ public:
             sql.Format("INSERT INTO [Annotations] ([_IKEY], [MEMO]) VALUES (%ld, 'Call back')", key);
             db.Execute(sql);
         }
+        db.m_pWorkspace->CommitTrans();
         db.Close();
     }
     // Points the configuration at this folder.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/NavigateView.h"
+#include "platform/dao/dao.h"
 #include "platform/controls/controls.h"
 #include "platform/ui/ui.h"
 #include "platform/win/pvwin.h"
@@ -169,6 +170,34 @@ TEST_F(OutlineTest, LoadsRowsInOrderWithPicturesAndExpandedParents)
                                  "\nPlease re-install this program and try again.  If the problem persists, please "
                                  "call the toll free number found in the about dialog in the help menu of this "
                                  "program.");
+}
+
+// A large outline is read from one pass over table Tree, not with a statement for each row, and
+// every row of it is in the tree.
+TEST_F(OutlineTest, ALargeOutlineIsReadInOnePass)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back("Item " + std::to_string(i));
+    std::vector<OutlineRow> rows = {{.key = "Views", .parent = "", .text = "Directory Lists"},
+                                    {.key = "Favorites", .parent = "", .text = "Favorites", .image = 1}};
+    for (int i = 0; i < 3000; ++i) {
+        const bool folder = i % 10 == 0;
+        rows.push_back({.key = names[size_t(i)].c_str(),
+                        .parent = folder ? "Favorites" : names[size_t(i - i % 10)].c_str(),
+                        .text = names[size_t(i)].c_str(),
+                        .type = folder ? "" : "Details",
+                        .link = "7"});
+    }
+    m_folder.WriteCustom(rows);
+    std::vector<PvStatementRun> statements;
+    PvSetStatementLog(&statements);
+    ASSERT_NE(Open(), nullptr);
+    PvSetStatementLog(nullptr);
+    const auto all = items();
+    EXPECT_EQ(all.size(), rows.size());
+    EXPECT_EQ(all.count("Favorites/Item 2990/Item 2999"), 1u);
+    EXPECT_EQ(m_view->m_nFavoriteCount, 300);
+    EXPECT_LT(statements.size(), 30u) << "a statement for each of 3,000 rows";
 }
 
 namespace {

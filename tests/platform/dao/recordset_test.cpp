@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 namespace {
 
 CString Str(const COleVariant& v)
@@ -492,6 +494,98 @@ TEST_F(RecordsetTest, AWalkKeepsTheFieldsOfFewRecords)
     EXPECT_EQ(Str(rs.GetFieldValue("label")), "changed");
 }
 
+// A table walked in its index's order from the first record reads the records from one
+// statement, not one statement by rowid each; a change, a seek or a jump in the middle of the
+// walk gives the same records as before.
+TEST_F(RecordsetTest, ATableWalkReadsItsRecordsFromOneStatement)
+{
+    // Rows stored in the reverse of the index's order, so that rowid order would be wrong.
+    m_db.Execute("INSERT INTO Tree ([Key], [Order], Parent, [Text]) WITH RECURSIVE c(x) AS (SELECT 3000 UNION ALL "
+                 "SELECT x - 1 FROM c WHERE x > 100) SELECT 'k' || x, x, 'Favorites', 't' || x FROM c",
+                 dbFailOnError);
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenTable, "Tree");
+    rs.SetCurrentIndex("Order");
+    std::vector<PvStatementRun> log;
+    auto walk = [&](auto&& between) {
+        std::vector<long> orders;
+        log.clear();
+        PvSetStatementLog(&log);
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            orders.push_back(Num(rs.GetFieldValue("Order")));
+            between(long(orders.size()));
+        }
+        PvSetStatementLog(nullptr);
+        return orders;
+    };
+    std::vector<long> expected = {10};
+    for (long x = 20; x <= 3000; x += x < 100 ? 10 : 1)
+        if (x == 20 || x == 30 || x >= 100) expected.push_back(x);
+    EXPECT_EQ(walk([](long) {}), expected);
+    EXPECT_LE(log.size(), 2u) << "one statement for the walk, not one by rowid for each record";
+    // An edit, a seek and a jump part-way through: the records after them are still right.
+    EXPECT_EQ(walk([&](long n) {
+                  if (n == 500) {
+                      rs.Edit();
+                      rs.SetFieldValue("Text", COleVariant("edited"));
+                      rs.Update();
+                  }
+              }),
+              expected);
+    rs.MoveFirst();
+    rs.Move(499);
+    EXPECT_EQ(Str(rs.GetFieldValue("Text")), "edited");
+    std::vector<long> seen;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        seen.push_back(Num(rs.GetFieldValue("Order")));
+        if (seen.size() == 100) {
+            COleVariant key(2000L);
+            ASSERT_TRUE(rs.Seek("=", &key));
+            seen.push_back(Num(rs.GetFieldValue("Order")));
+        }
+    }
+    ASSERT_EQ(seen.size(), 100u + 1 + 1000);
+    EXPECT_EQ(seen[100], 2000);
+    EXPECT_EQ(seen[101], 2001);
+    EXPECT_EQ(seen.back(), 3000);
+}
+
+// A forward-only pass gives every record in turn and keeps none it has left: reading a large
+// result holds one record at a time. Going back is refused, as the engine refuses it.
+TEST_F(RecordsetTest, AForwardOnlyPassKeepsNoRecordItHasLeft)
+{
+    m_db.Execute("CREATE TABLE Wide (n LONG, label TEXT(20), pad MEMO)");
+    m_db.Execute("INSERT INTO Wide WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 9000) "
+                 "SELECT x, 'row ' || x, printf('%.300c', 'p') FROM c");
+    for (const int type : {dbOpenForwardOnly, dbOpenSnapshot}) {
+        SCOPED_TRACE(type);
+        const size_t before = mallinfo2().uordblks;
+        CDaoRecordset rs(&m_db);
+        rs.Open(type, "SELECT * FROM Wide ORDER BY n", type == dbOpenSnapshot ? dbForwardOnly : 0);
+        long n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ASSERT_EQ(Num(rs.GetFieldValue("n")), ++n);
+            EXPECT_EQ(rs.GetAbsolutePosition(), n - 1);
+        }
+        EXPECT_EQ(n, 9000);
+        const size_t after = mallinfo2().uordblks;
+        EXPECT_LT(after - std::min(after, before), 1000000u) << "9,000 records of 300 bytes each were kept";
+        EXPECT_TRUE(rs.IsEOF());
+        EXPECT_FALSE(rs.IsBOF()) << "a pass at its end is not an empty result";
+        EXPECT_EQ(rs.GetRecordCount(), 9000);
+        EXPECT_EQ(DaoErrorOf([&] { rs.MovePrev(); }), 3251);
+        EXPECT_EQ(DaoErrorOf([&] { rs.MoveFirst(); }), 3251);
+        EXPECT_EQ(DaoErrorOf([&] { rs.Move(-2); }), 3251);
+        rs.Requery();
+        EXPECT_EQ(Num(rs.GetFieldValue("n")), 1);
+        rs.Move(4);
+        EXPECT_EQ(Num(rs.GetFieldValue("n")), 5);
+    }
+    CDaoRecordset none(&m_db);
+    none.Open(dbOpenSnapshot, "SELECT * FROM Wide WHERE n < 0", dbForwardOnly);
+    EXPECT_TRUE(none.IsBOF() && none.IsEOF());
+}
+
 // A count taken in bounded steps: exact at its end, given up on a new start or a closed
 // database, finished before a change so that it counts the records as they were.
 TEST_F(RecordsetTest, RecordCounterStepsStopsAndFinishes)
@@ -900,7 +994,11 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     counted.Open(dbOpenDynaset, statement);
     counted.PvTakeRecordCount(counter.GetCount());
     m_log.clear();
+    const size_t heapBefore = mallinfo2().uordblks;
     counted.MoveLast();
+    const size_t heapAfter = mallinfo2().uordblks;
+    // Nothing is held for the records between the first screen and the end.
+    EXPECT_LT(heapAfter - std::min(heapAfter, heapBefore), size_t(kPeople) * sizeof(void*) * 2);
     EXPECT_EQ(counted.GetRecordCount(), kPeople);
     EXPECT_EQ(Num(counted.GetFieldValue("_IKEY")), expected.back());
     for (const PvStatementRun& r : m_log) EXPECT_EQ(r.sql.find("count("), std::string::npos) << r.sql;
