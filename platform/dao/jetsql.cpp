@@ -208,14 +208,7 @@ namespace {
 Translation TranslateText(std::string_view jet);
 }
 
-Translation Translate(std::string_view jet)
-{
-    // A join that is an inner join in effect is written as one: the engine then chooses where
-    // to start, which it never does for an outer join.
-    const std::string whole(jet);
-    const std::string strengthened = StrengthenLeftJoins(whole);
-    return TranslateText(strengthened);
-}
+Translation Translate(std::string_view jet) { return TranslateText(jet); }
 
 namespace {
 
