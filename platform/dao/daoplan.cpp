@@ -151,6 +151,7 @@ struct OrderWalk {
     std::string index;
     int64_t rows = 0;
 };
+
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
 {
@@ -213,6 +214,57 @@ std::string WithRowidTies(Connection& c, const std::string& jet, const std::vect
     return Prepares(c, tied) ? tied : jet;
 }
 
+// The column the SELECT is ordered by first, where it is a column of its first table; empty else.
+std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
+{
+    pvjet::OrderLead lead;
+    if (!pvjet::FindOrderLead(toks, sh, lead)) return {};
+    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    return lead.column;
+}
+
+// A condition on one column of the first table is answered from that column's index as a set of
+// rowids, tested on the entry of the index the read stands on: a record another condition turns
+// away is never read, and finding the records reads the indexes alone, however far the read goes
+// (a probe past a few blocks, a count). The condition on the column the read starts from stays as
+// written: on the order's first column, or the first one where no other table has conditions (the
+// engine then starts from its index). A set is built only where it is under kSetShare of the
+// table: the entries of an index cost a fraction of what the rows they stand for cost to read.
+// The statement as it was where no set is built.
+std::string WithConditionSets(Connection& c, const std::string& jet)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.empty()) return jet;
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return jet;
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    const bool joinedConditions = !pvjet::FindJoinedRows(jet).empty();
+    if (conds.size() < 2 && !joinedConditions) return jet;
+    const std::string table = FindTable(c, conds.front().table);
+    const int64_t rows = TableRows(c, table);
+    if (rows < PlanLimits::kSmallTable) return jet;
+    const std::string lead = OrderLeadColumn(toks, sh);
+    size_t kept = conds.size();
+    for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
+        if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
+    if (kept == conds.size() && !joinedConditions) kept = 0;
+    const int64_t most = rows / PlanLimits::kSetShare;
+    std::string out = jet;
+    for (size_t k = conds.size(); k-- > 0;) {
+        if (k == kept) continue;
+        const pvjet::ColumnCondition& cond = conds[k];
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) continue;
+        const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
+                                " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
+        if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
+        // The + keeps the engine from reading the table by the set's rowids.
+        out.replace(cond.begin, cond.end - cond.begin,
+                    "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
+    }
+    return out;
+}
+
 }  // namespace
 
 bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
@@ -229,9 +281,14 @@ bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectS
     return false;
 }
 
-ReadPlan PlanKeyset(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                    const pvjet::SelectShape& sh, const std::string& rowid)
+ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
+                    const pvjet::SelectShape& statementShape, const std::string& rowid)
 {
+    const std::string jet = WithConditionSets(c, statement);
+    std::vector<pvjet::Token> setToks;
+    const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
+    const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
+    const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
     ReadPlan plan;
     const size_t fromPos = toks[sh.fromTok].pos;
     const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
@@ -249,9 +306,14 @@ ReadPlan PlanKeyset(Connection& c, const std::string& jet, const std::vector<pvj
     return plan;
 }
 
-ReadPlan PlanRows(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                  const pvjet::SelectShape& sh)
+ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
+                  const pvjet::SelectShape& statementShape)
 {
+    const std::string jet = WithConditionSets(c, statement);
+    std::vector<pvjet::Token> setToks;
+    const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
+    const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
+    const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
     ReadPlan plan;
     const std::string ordered = WithRowidTies(c, jet, toks, sh);
     const OrderWalk walk = OrderIndexHint(c, jet, toks, sh);
@@ -281,9 +343,10 @@ ReadPlan PlanRows(Connection& c, const std::string& jet, const std::vector<pvjet
     return plan;
 }
 
-CountPlan PlanCount(const std::string& statement)
+CountPlan PlanCount(Connection* c, const std::string& statement)
 {
-    const std::string jet = pvjet::StrengthenLeftJoins(statement);
+    const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
+    const std::string jet = c ? WithConditionSets(*c, strengthened) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the
     // narrowest index instead of the table. The order cannot change the count, and sorting by
     // a column no index holds would read (and cache) every row for nothing.

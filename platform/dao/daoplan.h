@@ -29,6 +29,9 @@ struct PlanLimits {
     // A set of first-table rows tested on the order index's entries pays while it is under about
     // the root of this many times the table's rows (JoinedRowsFilter).
     static constexpr double kPassedOverPerMember = 4000;
+    // A condition on one column of the first table that leaves less than this share of it is
+    // tested as a set of rowids gathered from the column's index (WithConditionSets).
+    static constexpr int64_t kSetShare = 4;
 };
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
@@ -56,10 +59,10 @@ ReadPlan PlanRows(Connection& c, const std::string& jet, const std::vector<pvjet
 
 // The statements that count a statement's records: `flat` (a row per record, no column asked
 // for) where its shape allows one, else empty; `wrapped` always. SQLite text; `error` when the
-// statement cannot be read.
+// statement cannot be read. Without a connection, no condition is answered from its index.
 struct CountPlan {
     std::string flat, wrapped, error;
 };
-CountPlan PlanCount(const std::string& jet);
+CountPlan PlanCount(Connection* c, const std::string& jet);
 
 }  // namespace pvdao

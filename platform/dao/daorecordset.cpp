@@ -2213,7 +2213,7 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
         PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the database is not open.");
     pvdao::Connection& c = pDatabase->PvRequireOpen();
     const std::string jet = strStatement.str();
-    const pvdao::CountPlan plan = pvdao::PlanCount(jet);
+    const pvdao::CountPlan plan = pvdao::PlanCount(&c, jet);
     if (!plan.error.empty())
         PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + plan.error + ") in query expression '" + jet + "'.");
     auto impl = std::make_unique<Impl>();

@@ -131,7 +131,7 @@ TEST(JetSql, LeftJoinsThatConditionsRequireBecomeInnerJoins)
         const std::string sql = head + "LEFT " + join + c.where;
         EXPECT_EQ(pvjet::StrengthenLeftJoins(sql), c.inner ? head + "INNER " + join + c.where : sql);
         // The recordset's statements are written so; the translator leaves any other statement alone.
-        const pvdao::CountPlan count = pvdao::PlanCount(sql);
+        const pvdao::CountPlan count = pvdao::PlanCount(nullptr, sql);
         EXPECT_EQ(count.wrapped.find("INNER JOIN") != std::string::npos, c.inner) << count.wrapped;
         EXPECT_EQ(pvjet::Translate(sql).sql.find("INNER JOIN"), std::string::npos);
     }
