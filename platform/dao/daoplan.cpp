@@ -151,6 +151,7 @@ struct OrderWalk {
     std::string index;
     int64_t rows = 0;
 };
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex);
 
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
@@ -165,7 +166,8 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const std::string index = IndexLedBy(c, table, lead.column);
     if (index.empty()) return {};
     const size_t fromPos = toks[sh.fromTok].pos;
-    const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    const std::string found =
+        WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
     return {HasRowAt(c, found, std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords)) ? index
                                                                                                   : std::string(),
             rows};
@@ -227,11 +229,11 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // rowids, tested on the entry of the index the read stands on: a record another condition turns
 // away is never read, and finding the records reads the indexes alone, however far the read goes
 // (a probe past a few blocks, a count). The condition on the column the read starts from stays as
-// written: on the order's first column, or the first one where no other table has conditions (the
-// engine then starts from its index). A set is built only where it is under kSetShare of the
+// written: on the order's first column where the read walks the order's index, else the first one
+// where no other table has conditions (the engine then starts from its index). A set is built only where it is under kSetShare of the
 // table: the entries of an index cost a fraction of what the rows they stand for cost to read.
 // The statement as it was where no set is built.
-std::string WithConditionSets(Connection& c, const std::string& jet)
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex)
 {
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
     if (conds.empty()) return jet;
@@ -243,7 +245,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet)
     const std::string table = FindTable(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return jet;
-    const std::string lead = OrderLeadColumn(toks, sh);
+    const std::string lead = walksOrderIndex ? OrderLeadColumn(toks, sh) : std::string();
     size_t kept = conds.size();
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
@@ -284,7 +286,8 @@ bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectS
 ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                     const pvjet::SelectShape& statementShape, const std::string& rowid)
 {
-    const std::string jet = WithConditionSets(c, statement);
+    const std::string hint = OrderIndexHint(c, statement, statementToks, statementShape).index;
+    const std::string jet = WithConditionSets(c, statement, !hint.empty());
     std::vector<pvjet::Token> setToks;
     const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
@@ -292,7 +295,6 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     ReadPlan plan;
     const size_t fromPos = toks[sh.fromTok].pos;
     const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-    const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh).index;
     auto hinted = [&](const std::string& text) { return hint.empty() ? text : pvjet::WithIndexHint(text, hint); };
     const pvjet::Translation keys = Translated(hinted(order.keys));
     plan.forward = keys.sql;
@@ -309,14 +311,14 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
 ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                   const pvjet::SelectShape& statementShape)
 {
-    const std::string jet = WithConditionSets(c, statement);
+    const OrderWalk walk = OrderIndexHint(c, statement, statementToks, statementShape);
+    const std::string jet = WithConditionSets(c, statement, !walk.index.empty());
     std::vector<pvjet::Token> setToks;
     const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
     const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
     ReadPlan plan;
     const std::string ordered = WithRowidTies(c, jet, toks, sh);
-    const OrderWalk walk = OrderIndexHint(c, jet, toks, sh);
     const std::string& hint = walk.index;
     const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
     // What the joined tables' conditions leave is tested on the index's entries before any
@@ -346,7 +348,7 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
 CountPlan PlanCount(Connection* c, const std::string& statement)
 {
     const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
-    const std::string jet = c ? WithConditionSets(*c, strengthened) : strengthened;
+    const std::string jet = c ? WithConditionSets(*c, strengthened, false) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the
     // narrowest index instead of the table. The order cannot change the count, and sorting by
     // a column no index holds would read (and cache) every row for nothing.
