@@ -165,6 +165,11 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     if (rows < PlanLimits::kSmallTable) return {};
     const std::string index = IndexLedBy(c, table, lead.column);
     if (index.empty()) return {};
+    // A condition on the order's first column bounds the walk to its range of the index: the
+    // first block is found within it, whatever share of the table the result is.
+    for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
+        if (PvCompareNoCase(cond.column, lead.column) == 0 && PvCompareNoCase(cond.name, lead.firstName) == 0)
+            return {index, rows};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
@@ -250,7 +255,10 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
     if (kept == conds.size() && !joinedConditions) kept = 0;
-    const int64_t most = rows / PlanLimits::kSetShare;
+    // Walking the order's index, a set pays only while small: the walk to a first block tests few
+    // records (JoinedRowsFilter).
+    const int64_t most = walksOrderIndex ? int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)))
+                                         : rows / PlanLimits::kSetShare;
     std::string out = jet;
     for (size_t k = conds.size(); k-- > 0;) {
         if (k == kept) continue;
