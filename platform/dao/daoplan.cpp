@@ -255,10 +255,9 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
     if (kept == conds.size() && !joinedConditions) kept = 0;
-    // Walking the order's index, a set pays only while small: the walk to a first block tests few
-    // records (JoinedRowsFilter).
-    const int64_t most = walksOrderIndex ? int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)))
-                                         : rows / PlanLimits::kSetShare;
+    // A set is built whole before the first record comes, where the rows it spares are read a
+    // block at a time (a walk to the first block, a count in idle steps): it pays only while small.
+    const int64_t most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
     std::string out = jet;
     for (size_t k = conds.size(); k-- > 0;) {
         if (k == kept) continue;

@@ -26,12 +26,9 @@ struct PlanLimits {
     // far for one block as the sort reads for all.
     static constexpr int64_t kLargeShare = 64;
     static constexpr int64_t kFewRecords = 4 * kFetchBlock;
-    // A set of first-table rows tested on the order index's entries pays while it is under about
-    // the root of this many times the table's rows (JoinedRowsFilter).
+    // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
+    // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;
-    // A condition on one column of the first table that leaves less than this share of it is
-    // tested as a set of rowids gathered from the column's index (WithConditionSets).
-    static constexpr int64_t kSetShare = 4;
 };
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
