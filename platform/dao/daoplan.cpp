@@ -235,9 +235,8 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // away is never read, and finding the records reads the indexes alone, however far the read goes
 // (a probe past a few blocks, a count). The condition on the column the read starts from stays as
 // written: on the order's first column where the read walks the order's index, else the first one
-// where no other table has conditions (the engine then starts from its index). A set is built only where it is under kSetShare of the
-// table: the entries of an index cost a fraction of what the rows they stand for cost to read.
-// The statement as it was where no set is built.
+// where no other table has conditions (the engine then starts from its index). The statement as
+// it was where no set is built.
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex)
 {
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
