@@ -132,6 +132,18 @@ bool HasRowAt(Connection& c, const std::string& jetSelect, int64_t offset)
     return sqlite3_step(st) == SQLITE_ROW;
 }
 
+// How many rows a SELECT gives, counted no further than `most`.
+int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
+{
+    const pvjet::Translation tr =
+        Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
+    Stmt st;
+    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_step(st) != SQLITE_ROW)
+        return most;
+    return sqlite3_column_int64(st, 0);
+}
+
 // Whether the engine takes a statement, translated.
 bool Prepares(Connection& c, const std::string& jet)
 {
@@ -255,8 +267,21 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
     if (kept == conds.size() && !joinedConditions) kept = 0;
     // A set is built whole before the first record comes, where the rows it spares are read a
-    // block at a time (a walk to the first block, a count in idle steps): it pays only while small.
-    const int64_t most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    // block at a time (a walk to the first block, a count in idle steps): it pays only while small,
+    // and only while a few times smaller than the range of the condition the read starts from,
+    // whose rows are all it can spare.
+    int64_t most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    if (kept < conds.size()) {
+        const std::string index = IndexLedBy(c, table, conds[kept].column);
+        const int64_t range =
+            index.empty()
+                ? most
+                : CountUpTo(c,
+                            "SELECT 1 FROM " + conds[kept].item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+                                jet.substr(conds[kept].begin, conds[kept].end - conds[kept].begin),
+                            most);
+        most = std::min(most, PlanLimits::kSetPerStartingRow * range);
+    }
     std::string out = jet;
     for (size_t k = conds.size(); k-- > 0;) {
         if (k == kept) continue;

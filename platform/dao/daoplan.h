@@ -29,6 +29,9 @@ struct PlanLimits {
     // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
     // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;
+    // A column's set pays while under this many members for each record of the range the read
+    // starts from (an index entry costs a fraction of the row it spares reading).
+    static constexpr int64_t kSetPerStartingRow = 4;
 };
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
