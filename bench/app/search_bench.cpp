@@ -1,7 +1,7 @@
-// The directory search over sample installations of up to 100,000 people: the statement of
-// three conditions (Last Name "Sm*", a Section, an Activity) built by key-range searches over the
-// enciphered tables, with the decrypt calls each search makes; Find Now to a filled pane; and the
-// typed-text jump of the directory pane, on a fresh query and again.
+// The directory search over sample installations of up to 100,000 people (the condition sets to
+// 1,000,000): the statement of three conditions (Last Name "Sm*", a Section, an Activity) built by
+// key-range searches over the enciphered tables, with the decrypt calls each search makes; Find
+// Now to a filled pane; and the typed-text jump of the directory pane, on a fresh query and again.
 
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DaoqueryView.h"
@@ -362,7 +362,7 @@ void BM_FindNowSets(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FindNowSets)
-    ->ArgsProduct({{1000, 10000, 100000}, benchmark::CreateDenseRange(0, 18, 1)})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, benchmark::CreateDenseRange(0, 18, 1)})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

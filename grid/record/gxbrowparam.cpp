@@ -2,6 +2,7 @@
 
 #include "grid/core/gxarchive.h"
 #include "platform/base/exceptions.h"
+#include "platform/dao/daoplan.h"
 
 // Both classes are written with schema 0; files written before carry 1, and their records have
 // versions of their own, so any schema is read.
@@ -79,7 +80,7 @@ CGXDaoParam::CGXDaoParam()
     m_nLastFetchedRecord = -1;
     m_nFetchStartCount = -1;
     m_nCacheTopRow = -1;
-    m_nFetchBlock = 500;
+    m_nFetchBlock = pvdao::kFetchBlock;
     m_nWaitCursorThreshold = 500;
     m_nCacheSize = 100;
 }

@@ -3,6 +3,7 @@
 #include "platform/base/collections.h"
 #include "platform/base/textcase.h"
 #include "platform/dao/daoengine.h"
+#include "platform/dao/daoplan.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
 
@@ -377,214 +378,6 @@ bool IsSelectText(const std::string& sql)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-
-// The two statements that give a keyset's rowids in the order of a SELECT over one table.
-// The rowid ends the order, so that ties come in the same order from both; it follows the last
-// column's direction, which keeps an index that gives the order usable. `scan` sorts by the
-// same terms, each behind a unary +, which keeps its collation but no index: the engine reads
-// the table in its own order and sorts it whole. It is empty where the SELECT has no order.
-// `reverse` gives the same rowids last first (each term's direction turned), so that the end of a
-// large result is reached without reading what comes before it.
-struct KeysetOrder {
-    std::string keys, scan, reverse;
-};
-
-// A term of an ORDER BY list with its direction turned.
-std::string Reversed(const std::string& term)
-{
-    std::vector<pvjet::Token> toks;
-    pvjet::Tokenize(term, toks);
-    size_t last = toks.size();
-    while (last > 0 && toks[last - 1].kind == pvjet::TokKind::Space) --last;
-    if (last > 0 && pvjet::IsWord(toks[last - 1], "DESC")) return term.substr(0, toks[last - 1].pos);
-    if (last > 0 && pvjet::IsWord(toks[last - 1], "ASC")) return term.substr(0, toks[last - 1].pos) + "DESC";
-    return term + " DESC";
-}
-
-// The terms of a SELECT's ORDER BY at depth 0, and the token after its last (a closing semicolon
-// is left out). No terms where it has no ORDER BY.
-std::vector<std::string> OrderTerms(const std::string& jet, const std::vector<pvjet::Token>& toks,
-                                    const pvjet::SelectShape& sh, size_t& last)
-{
-    std::vector<std::string> terms;
-    last = toks.size();
-    if (sh.orderTok == pvjet::SelectShape::npos) return terms;
-    while (last > sh.orderTok && (toks[last - 1].kind == pvjet::TokKind::Space ||
-                                  (toks[last - 1].kind == pvjet::TokKind::Punct && toks[last - 1].text == ";")))
-        --last;
-    size_t k = sh.orderTok + 1;
-    while (k < last && (toks[k].kind == pvjet::TokKind::Space || pvjet::IsWord(toks[k], "BY"))) ++k;
-    int depth = 0;
-    size_t start = k;
-    for (; k <= last; ++k) {
-        if (k == last || (depth == 0 && toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ",")) {
-            if (start < k) terms.push_back(jet.substr(toks[start].pos, toks[k - 1].end - toks[start].pos));
-            start = k + 1;
-            while (start < last && toks[start].kind == pvjet::TokKind::Space) ++start;
-            continue;
-        }
-        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == "(") ++depth;
-        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
-    }
-    return terms;
-}
-
-// Each term in turn, the direction of each turned: the same order read from its end.
-std::string ReversedList(const std::vector<std::string>& terms)
-{
-    std::string list;
-    for (size_t t = 0; t < terms.size(); ++t) list += (t ? ", " : "") + Reversed(terms[t]);
-    return list;
-}
-
-KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
-                        const std::string& rowid)
-{
-    const size_t fromPos = toks[sh.fromTok].pos;
-    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
-    size_t last = 0;
-    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
-    if (terms.empty()) return order;
-    const bool lastDescending = pvjet::IsWord(toks[last - 1], "DESC");
-    const std::string tie = ", " + rowid + (lastDescending ? " DESC" : "");
-    const std::string head = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    order.keys = "SELECT " + rowid + " " + jet.substr(fromPos, toks[last - 1].end - fromPos) + tie;
-    order.scan = head + "ORDER BY ";
-    for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
-    order.scan += tie;
-    order.reverse = head + "ORDER BY " + ReversedList(terms) + ", " + rowid + (lastDescending ? "" : " DESC");
-    return order;
-}
-
-// A SELECT whose order is whole (no two rows alike in it) read from its end.
-std::string ReadBackwards(const std::string& jet)
-{
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks)) return {};
-    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
-    size_t last = 0;
-    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
-    if (terms.empty()) return {};
-    return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
-}
-
-// The index whose first column is the column, on the table; empty when there is none.
-std::string IndexLedBy(pvdao::Connection& c, const std::string& table, const std::string& column)
-{
-    for (const pvdao::IndexDesc& d : pvdao::ListIndexes(c, table))
-        if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
-    return {};
-}
-
-// Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
-int64_t TableRows(pvdao::Connection& c, const std::string& table)
-{
-    pvdao::Stmt top;
-    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
-    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
-        sqlite3_step(top) != SQLITE_ROW)
-        return 0;
-    return sqlite3_column_int64(top, 0);
-}
-
-// Whether a SELECT gives more than `offset` rows; it reads no further than that.
-bool HasRowAt(pvdao::Connection& c, const std::string& jetSelect, int64_t offset)
-{
-    const pvjet::Translation probe = pvjet::Translate(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
-    pvdao::Stmt st;
-    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return false;
-    return sqlite3_step(st) == SQLITE_ROW;
-}
-
-// Whether the engine takes a statement, translated.
-bool Prepares(pvdao::Connection& c, const std::string& jet)
-{
-    const pvjet::Translation tr = pvjet::Translate(jet);
-    pvdao::Stmt st;
-    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
-}
-
-// A result this share of its table or more gives a screen of rows within this many times a
-// screen's records of the order's index; a smaller one is sorted whole at little cost. So is one
-// of fewer records than a few of the grid's first blocks (500): the index would be walked as far
-// for one block as the sort reads for all.
-constexpr int64_t kLargeShare = 64;
-constexpr int64_t kFewRecords = 2000;
-
-// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
-// the index of its first sort column, on the FROM clause's first table. The engine left to itself
-// starts from the condition's index and sorts every record the condition finds before giving the
-// first, which for a search that finds most of the directory costs as much as the whole table.
-// Only a result that is a large share of the table is read through the order's index: for a
-// small one that would walk much of the index to fill a screen. An empty index for none; the
-// rows of the table beside it.
-struct OrderWalk {
-    std::string index;
-    int64_t rows = 0;
-};
-OrderWalk OrderIndexHint(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                         const pvjet::SelectShape& sh)
-{
-    pvjet::OrderLead lead;
-    if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
-        return {};
-    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
-    // A small table is sorted whole at once, whatever the condition.
-    constexpr int64_t kSmallTable = 4096;
-    const std::string table = pvdao::FindTable(c, lead.firstTable);
-    const int64_t rows = TableRows(c, table);
-    if (rows < kSmallTable) return {};
-    const std::string index = IndexLedBy(c, table, lead.column);
-    if (index.empty()) return {};
-    const size_t fromPos = toks[sh.fromTok].pos;
-    const std::string found = "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-    return {HasRowAt(c, found, std::max(rows / kLargeShare, kFewRecords)) ? index : std::string(), rows};
-}
-
-// Walking the order's index, a join reads a row of the first table for every record it passes
-// over, to test it against a condition on the joined table; a record that fails costs as much as
-// one shown. Such a condition is tested on the index entry instead, as the set of first-table
-// rows it leaves (gathered from the joined table and an index of the join's column alone), when
-// that set is small enough: it costs a lookup per member, where the walk to the grid's first
-// block passes over a record for every rows/set of the table, each a page of it; the set pays
-// while it is under about the root of this many times the table's rows.
-constexpr double kPassedOverPerMember = 4000;
-
-// The conjuncts that test a SELECT read through its order's index against the small sets of
-// rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
-std::string JoinedRowsFilter(pvdao::Connection& c, const std::string& jet, int64_t rows)
-{
-    std::string filter;
-    const auto most = int64_t(std::sqrt(kPassedOverPerMember * double(rows)));
-    for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
-        const std::string index = IndexLedBy(c, pvdao::FindTable(c, j.firstTable), j.firstColumn);
-        if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
-        filter +=
-            (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
-    }
-    return filter;
-}
-
-// An ordered join with its ties broken by the place of each table's row, as a keyset's are by
-// its rowid: whichever plan reads it, and in whichever direction, the records come in one
-// order. The statement as it was where a table has no rowid (a view) or the rows merge.
-std::string WithRowidTies(pvdao::Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
-                          const pvjet::SelectShape& sh)
-{
-    if (!sh.isSelect || sh.orderTok == pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate ||
-        sh.limited || sh.groupTok != pvjet::SelectShape::npos)
-        return jet;
-    const std::vector<std::string> names = pvjet::FromTableNames(toks, sh);
-    if (names.size() < 2) return jet;
-    size_t end = toks.size();
-    while (end > sh.orderTok && (toks[end - 1].kind == pvjet::TokKind::Space ||
-                                 (toks[end - 1].kind == pvjet::TokKind::Punct && toks[end - 1].text == ";")))
-        --end;
-    std::string tied = jet.substr(0, toks[end - 1].end);
-    for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
-    return Prepares(c, tied) ? tied : jet;
-}
 
 namespace {
 
@@ -1511,17 +1304,7 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
         // A dynaset over one table is a keyset, as Jet's are: the statement yields rowids in
         // its order (often from an index alone), and a row's fields are read when it is shown.
         // ORDER BY 2 names a column of the select list, which the keyset statement lacks
-        bool ordinalOrder = false;
-        if (sh.orderTok != pvjet::SelectShape::npos) {
-            const pvjet::Token* prevTok = nullptr;
-            for (size_t k = sh.orderTok + 1; k < toks.size(); ++k) {
-                if (toks[k].kind == pvjet::TokKind::Space) continue;
-                if (toks[k].kind == pvjet::TokKind::Number && prevTok &&
-                    (pvjet::IsWord(*prevTok, "BY") || prevTok->text == ","))
-                    ordinalOrder = true;
-                prevTok = &toks[k];
-            }
-        }
+        const bool ordinalOrder = pvdao::OrdersByOrdinal(toks, sh);
         if (oneTable && !ordinalOrder && nOpenType == dbOpenDynaset) {
             const std::string& jet = impl->jetText;
             const size_t fromPos = toks[sh.fromTok].pos;
@@ -1536,19 +1319,10 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
                     break;
                 }
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
-            const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
-            const std::string hint = order.scan.empty() ? std::string() : OrderIndexHint(c, jet, toks, sh).index;
-            auto hinted = [&](const std::string& text) {
-                return hint.empty() ? text : pvjet::WithIndexHint(text, hint);
-            };
-            const pvjet::Translation keys = pvjet::Translate(hinted(order.keys));
-            const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : pvjet::Translate(order.scan);
-            if (scan.error.empty()) impl->scanSql = impl->wholeSql = scan.sql;
-            if (!order.reverse.empty()) {
-                // Translated when first needed: most results are never read from the end.
-                impl->reverseJet = hinted(order.reverse);
-                impl->countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-            }
+            const pvdao::ReadPlan plan = pvdao::PlanKeyset(c, jet, toks, sh, rowid);
+            impl->scanSql = impl->wholeSql = plan.scan;
+            impl->reverseJet = plan.reverseJet;
+            impl->countJet = plan.countJet;
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
                                  jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");
@@ -1561,8 +1335,8 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             const bool byRowid = unordered && ordered.error.empty();
             // The statement that reads rows has the whole statement's fields: it describes them.
             pvdao::Stmt ks, fs;
-            if (keys.error.empty() && one.error.empty() && all.error.empty() &&
-                sqlite3_prepare_v2(c.db, keys.sql.c_str(), -1, &ks.st, nullptr) == SQLITE_OK &&
+            if (plan.error.empty() && one.error.empty() && all.error.empty() &&
+                sqlite3_prepare_v2(c.db, plan.forward.c_str(), -1, &ks.st, nullptr) == SQLITE_OK &&
                 sqlite3_prepare_v2(c.db, (byRowid ? ordered.sql : one.sql).c_str(), -1, &fs.st, nullptr) == SQLITE_OK &&
                 ks && fs) {
                 const int first = byRowid ? 1 : 0;
@@ -1601,35 +1375,17 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             }
         }
         if (!st && !impl->keyset) {
-            const std::string ordered = WithRowidTies(c, impl->jetText, toks, sh);
-            const OrderWalk walk = OrderIndexHint(c, impl->jetText, toks, sh);
-            const std::string& hint = walk.index;
-            const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
-            // What the joined tables' conditions leave is tested on the index's entries before any
-            // row is read: the engine tests conditions in the order they are written.
-            const std::string tested =
-                joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
-            const pvjet::Translation tr = pvjet::Translate(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
-            // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
-            // order made whole by its ties can be read from its end too.
-            if (!hint.empty()) {
-                impl->scanSql = impl->wholeSql = pvjet::Translate(ordered).sql;
-                const std::string backwards = ordered != impl->jetText ? ReadBackwards(ordered) : std::string();
-                if (!backwards.empty()) {
-                    // The last screen lies a few hundred records from the end: the set would cost more.
-                    impl->reverseJet = pvjet::WithIndexHint(backwards, hint);
-                    const size_t fromPos = toks[sh.fromTok].pos;
-                    impl->countJet =
-                        "SELECT count(*) " + impl->jetText.substr(fromPos, toks[sh.orderTok].pos - fromPos);
-                }
-            }
-            if (!tr.error.empty())
+            const pvdao::ReadPlan plan = pvdao::PlanRows(c, impl->jetText, toks, sh);
+            impl->scanSql = impl->wholeSql = plan.scan;
+            impl->reverseJet = plan.reverseJet;
+            impl->countJet = plan.countJet;
+            if (!plan.error.empty())
                 PvThrowDaoError(JET_ERR_SYNTAX,
-                                "Syntax error (" + tr.error + ") in query expression '" + impl->jetText + "'.");
-            if (!sh.isSelect && !tr.verb.empty() && tr.verb != "TRANSFORM" && tr.verb != "PARAMETERS")
+                                "Syntax error (" + plan.error + ") in query expression '" + impl->jetText + "'.");
+            if (!sh.isSelect && !plan.verb.empty() && plan.verb != "TRANSFORM" && plan.verb != "PARAMETERS")
                 PvThrowDaoError(
                     3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
-            st.reset(c.Prepare(tr.sql, impl->jetText));
+            st.reset(c.Prepare(plan.forward, impl->jetText));
         }
         if (!impl->keyset) {
             impl->live = std::move(st);
@@ -2673,35 +2429,17 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
         PvThrowDaoError(JET_ERR_OBJECT_CLOSED, "Object invalid or no longer set: the database is not open.");
     pvdao::Connection& c = pDatabase->PvRequireOpen();
     const std::string jet = strStatement.str();
-    // Only whether a record is there matters: asked for no column, the engine walks the
-    // narrowest index instead of the table. The order cannot change the count, and sorting by
-    // a column no index holds would read (and cache) every row for nothing.
-    std::string wrapped = "SELECT 1 FROM (" + jet + ")", flat;
-    std::vector<pvjet::Token> toks;
-    if (pvjet::Tokenize(jet, toks)) {
-        const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
-        const size_t end = sh.orderTok != pvjet::SelectShape::npos ? toks[sh.orderTok].pos : jet.size();
-        if (sh.isSelect && sh.fromTok != pvjet::SelectShape::npos && !sh.limited) {
-            wrapped = "SELECT 1 FROM (" + jet.substr(0, end) + ")";
-            // A row per record of the FROM and WHERE clauses, unless the select list merges them.
-            if (!sh.distinct && !sh.compound && !sh.aggregate && sh.groupTok == pvjet::SelectShape::npos &&
-                sh.havingTok == pvjet::SelectShape::npos)
-                flat = "SELECT 1 " + jet.substr(toks[sh.fromTok].pos, end - toks[sh.fromTok].pos);
-        }
-    }
-    const pvjet::Translation tr = pvjet::Translate(wrapped);
-    if (!tr.error.empty())
-        PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + tr.error + ") in query expression '" + jet + "'.");
+    const pvdao::CountPlan plan = pvdao::PlanCount(&c, jet);
+    if (!plan.error.empty())
+        PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + plan.error + ") in query expression '" + jet + "'.");
     auto impl = std::make_unique<Impl>();
     impl->owner = this;
     impl->jetText = jet;
     // The flat form may not prepare where the whole statement does (a WHERE that names a
     // column of the select list): the wrapped one then counts.
-    const pvjet::Translation flatTr = flat.empty() ? pvjet::Translation{} : pvjet::Translate(flat);
-    if (!flat.empty() && flatTr.error.empty() &&
-        sqlite3_prepare_v2(c.db, flatTr.sql.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
+    if (!plan.flat.empty() && sqlite3_prepare_v2(c.db, plan.flat.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
         impl->st.reset(nullptr);
-    if (!impl->st) impl->st.reset(c.Prepare(tr.sql, jet));
+    if (!impl->st) impl->st.reset(c.Prepare(plan.wrapped, jet));
     impl->conn = &c;
     c.Register(impl.get());
     m_pImpl = std::move(impl);

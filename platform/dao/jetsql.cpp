@@ -208,14 +208,7 @@ namespace {
 Translation TranslateText(std::string_view jet);
 }
 
-Translation Translate(std::string_view jet)
-{
-    // A join that is an inner join in effect is written as one: the engine then chooses where
-    // to start, which it never does for an outer join.
-    const std::string whole(jet);
-    const std::string strengthened = StrengthenLeftJoins(whole);
-    return TranslateText(strengthened);
-}
+Translation Translate(std::string_view jet) { return TranslateText(jet); }
 
 namespace {
 
@@ -527,11 +520,13 @@ bool TakeConstant(const std::vector<Token>& toks, const std::vector<size_t>& w, 
 
 // The table whose column alone decides the alternative w[b, e) ("[T].[c] BETWEEN 1 AND 2",
 // "T.c >= 'x'"); none holds where the column is null. False for any other form.
-bool ComparedTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table)
+bool ComparedTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table,
+                   std::string& column)
 {
     if (e < b + 4 || !IsNameTok(toks[w[b]]) || !IsPunct(toks[w[b + 1]], ".") || !IsNameTok(toks[w[b + 2]]))
         return false;
     table = toks[w[b]].text;
+    column = toks[w[b + 2]].text;
     size_t i = b + 3;
     if (IsWord(toks[w[i]], "BETWEEN")) {
         ++i;
@@ -547,8 +542,9 @@ bool ComparedTable(const std::vector<Token>& toks, const std::vector<size_t>& w,
 }
 
 // The table a conjunct w[b, e) of a WHERE clause requires, when every alternative of it is a
-// comparison of one table's column with a constant.
-bool RequiredTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table)
+// comparison of one table's column with a constant; the column, where they all compare one.
+bool RequiredTable(const std::vector<Token>& toks, const std::vector<size_t>& w, size_t b, size_t e, std::string& table,
+                   std::string& column)
 {
     // Parentheses around the whole conjunct.
     while (e >= b + 2 && IsPunct(toks[w[b]], "(") && IsPunct(toks[w[e - 1]], ")")) {
@@ -564,13 +560,17 @@ bool RequiredTable(const std::vector<Token>& toks, const std::vector<size_t>& w,
         --e;
     }
     table.clear();
+    column.clear();
+    bool oneColumn = true;
     int depth = 0;
     size_t start = b;
     for (size_t i = b; i <= e; ++i) {
         if (i == e || (depth == 0 && IsWord(toks[w[i]], "OR"))) {
-            std::string t;
-            if (!ComparedTable(toks, w, start, i, t)) return false;
+            std::string t, c;
+            if (!ComparedTable(toks, w, start, i, t, c)) return false;
             if (!table.empty() && PvCompareNoCase(table, t) != 0) return false;
+            oneColumn = oneColumn && (table.empty() || PvCompareNoCase(column, c) == 0);
+            column = oneColumn ? c : std::string();
             table = t;
             start = i + 1;
             continue;
@@ -612,7 +612,7 @@ namespace {
 
 // A conjunct of a WHERE clause that requires one table, and where its text lies.
 struct Conjunct {
-    std::string table;
+    std::string table, column;  // the column where every alternative compares the same one
     size_t begin = 0, end = 0;
 };
 
@@ -637,9 +637,9 @@ std::vector<Conjunct> RequiredConjuncts(const std::vector<Token>& toks, const Se
     size_t start = 0;
     for (size_t i = 0; i <= cond.size(); ++i) {
         if (i == cond.size() || (depth == 0 && !between && IsWord(toks[cond[i]], "AND"))) {
-            std::string table;
-            if (i > start && RequiredTable(toks, cond, start, i, table))
-                out.push_back({std::move(table), toks[cond[start]].pos, toks[cond[i - 1]].end});
+            std::string table, column;
+            if (i > start && RequiredTable(toks, cond, start, i, table, column))
+                out.push_back({std::move(table), std::move(column), toks[cond[start]].pos, toks[cond[i - 1]].end});
             start = i + 1;
             continue;
         }
@@ -752,7 +752,23 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
     return out;
 }
 
-namespace {}  // namespace
+std::vector<ColumnCondition> FirstTableConditions(const std::string& jet)
+{
+    std::vector<ColumnCondition> out;
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return out;
+    const SelectShape sh = AnalyzeSelect(toks);
+    if (sh.compound || sh.limited) return out;
+    std::vector<size_t> w;
+    size_t at = 0;
+    if (!FirstTable(toks, sh, w, at)) return out;
+    const size_t firstEnd = AliasEnd(toks, w, at);
+    const std::string item = jet.substr(toks[w[at]].pos, toks[w[firstEnd]].end - toks[w[at]].pos);
+    for (const Conjunct& c : RequiredConjuncts(toks, sh))
+        if (!c.column.empty() && PvCompareNoCase(c.table, toks[w[firstEnd]].text) == 0)
+            out.push_back({toks[w[at]].text, toks[w[firstEnd]].text, item, c.column, c.begin, c.end});
+    return out;
+}
 
 std::string StrengthenLeftJoins(const std::string& jet)
 {

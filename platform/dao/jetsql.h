@@ -85,6 +85,16 @@ struct JoinedRows {
 };
 std::vector<JoinedRows> FindJoinedRows(const std::string& jetSelect);
 
+// A conjunct of the WHERE clause whose every alternative compares one column of the FROM clause's
+// first table with a constant: the table, the name it goes by and its FROM item as written, the
+// column, and where the conjunct's text lies in the statement. None where the SELECT is compound
+// or limited.
+struct ColumnCondition {
+    std::string table, name, item, column;
+    size_t begin = 0, end = 0;
+};
+std::vector<ColumnCondition> FirstTableConditions(const std::string& jetSelect);
+
 // The first ORDER BY term of a SELECT when it is a plain column, possibly qualified (empty
 // qualifier otherwise), and the first table the FROM clause names with the name it goes by.
 struct OrderLead {

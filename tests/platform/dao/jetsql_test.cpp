@@ -1,4 +1,5 @@
 #include "platform/dao/jetsql.h"
+#include "platform/dao/daoplan.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,10 @@ TEST(JetSql, LeftJoinsThatConditionsRequireBecomeInnerJoins)
         SCOPED_TRACE(c.name);
         const std::string sql = head + "LEFT " + join + c.where;
         EXPECT_EQ(pvjet::StrengthenLeftJoins(sql), c.inner ? head + "INNER " + join + c.where : sql);
-        const pvjet::Translation tr = pvjet::Translate(sql);
-        EXPECT_EQ(tr.sql.find("INNER JOIN") != std::string::npos, c.inner) << tr.sql;
+        // The recordset's statements are written so; the translator leaves any other statement alone.
+        const pvdao::CountPlan count = pvdao::PlanCount(nullptr, sql);
+        EXPECT_EQ(count.wrapped.find("INNER JOIN") != std::string::npos, c.inner) << count.wrapped;
+        EXPECT_EQ(pvjet::Translate(sql).sql.find("INNER JOIN"), std::string::npos);
     }
     // Of two joins, the one the conditions require.
     const std::string two = "SELECT * FROM (DATA  LEFT JOIN [A] ON DATA.k = [A].k ) LEFT OUTER JOIN [B] b ON "

@@ -1015,3 +1015,58 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     for (other.MoveFirst(); !other.IsEOF(); other.MoveNext()) walked.push_back(Num(other.GetFieldValue("_IKEY")));
     EXPECT_EQ(walked, expected);
 }
+
+// Two conditions on the directory and one on a related table: the probe, the keys and the count
+// find the records from the indexes, each small condition a set of rowids tested on the entry the
+// read stands on, and read a person's row only for a record every condition keeps. The records,
+// their order and their count are the statement's own.
+TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
+{
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::string two = "WHERE ([DATA].[_IFirst Name] BETWEEN 2 AND 5) AND ([DATA].[_ISection] BETWEEN 3 AND 3)";
+    const std::string join = "FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] ";
+    const struct {
+        const char* name;
+        std::string statement, old;
+    } cases[] = {
+        {"two conditions on the directory", "SELECT DATA.* FROM DATA " + two + sort,
+         "SELECT _IKEY FROM DATA " + two + sort + ", _ROWID_"},
+        {"and one on a related table",
+         "SELECT DATA.* , [ACTIVITIES].[_IActivity] " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort,
+         "SELECT DATA._IKEY " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort +
+             ", DATA._ROWID_, [ACTIVITIES]._ROWID_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys(c.old);
+        ASSERT_GT(expected.size(), 20u);
+        m_log.clear();
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, c.statement.c_str());
+        std::vector<long> keys;
+        for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(keys, expected);
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, c.statement.c_str());
+        ASSERT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), long(expected.size()));
+        const PvStatementRun* probe = nullptr;
+        const PvStatementRun* count = nullptr;
+        for (const PvStatementRun& r : m_log) {
+            if (r.sql.find("LIMIT 1 OFFSET 2000") != std::string::npos) probe = &r;
+            if (r.sql.rfind("SELECT 1 ", 0) == 0 && r.sql.find("LIMIT") == std::string::npos) count = &r;
+        }
+        for (const PvStatementRun* r : {probe, count}) {
+            ASSERT_NE(r, nullptr);
+            const std::vector<std::string> plan = Plan(r->sql);
+            auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+            // Every step on the people reads an index alone: no person's row is read to test a condition.
+            for (const std::string& step : plan) {
+                if (step.find("TABLE DATA ") != std::string::npos) {
+                    EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r->sql;
+                }
+            }
+            EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << r->sql;
+        }
+    }
+}

@@ -1,0 +1,411 @@
+#include "platform/dao/daoplan.h"
+
+#include "platform/base/textcase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pvdao {
+
+namespace {
+
+// A join that is an inner join in effect is written as one: the engine then chooses where to
+// start, which it never does for an outer join.
+pvjet::Translation Translated(const std::string& jet) { return pvjet::Translate(pvjet::StrengthenLeftJoins(jet)); }
+
+// The two statements that give a keyset's rowids in the order of a SELECT over one table.
+// The rowid ends the order, so that ties come in the same order from both; it follows the last
+// column's direction, which keeps an index that gives the order usable. `scan` sorts by the
+// same terms, each behind a unary +, which keeps its collation but no index: the engine reads
+// the table in its own order and sorts it whole. It is empty where the SELECT has no order.
+// `reverse` gives the same rowids last first (each term's direction turned), so that the end of a
+// large result is reached without reading what comes before it.
+struct KeysetOrder {
+    std::string keys, scan, reverse;
+};
+
+// A term of an ORDER BY list with its direction turned.
+std::string Reversed(const std::string& term)
+{
+    std::vector<pvjet::Token> toks;
+    pvjet::Tokenize(term, toks);
+    size_t last = toks.size();
+    while (last > 0 && toks[last - 1].kind == pvjet::TokKind::Space) --last;
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "DESC")) return term.substr(0, toks[last - 1].pos);
+    if (last > 0 && pvjet::IsWord(toks[last - 1], "ASC")) return term.substr(0, toks[last - 1].pos) + "DESC";
+    return term + " DESC";
+}
+
+// The terms of a SELECT's ORDER BY at depth 0, and the token after its last (a closing semicolon
+// is left out). No terms where it has no ORDER BY.
+std::vector<std::string> OrderTerms(const std::string& jet, const std::vector<pvjet::Token>& toks,
+                                    const pvjet::SelectShape& sh, size_t& last)
+{
+    std::vector<std::string> terms;
+    last = toks.size();
+    if (sh.orderTok == pvjet::SelectShape::npos) return terms;
+    while (last > sh.orderTok && (toks[last - 1].kind == pvjet::TokKind::Space ||
+                                  (toks[last - 1].kind == pvjet::TokKind::Punct && toks[last - 1].text == ";")))
+        --last;
+    size_t k = sh.orderTok + 1;
+    while (k < last && (toks[k].kind == pvjet::TokKind::Space || pvjet::IsWord(toks[k], "BY"))) ++k;
+    int depth = 0;
+    size_t start = k;
+    for (; k <= last; ++k) {
+        if (k == last || (depth == 0 && toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ",")) {
+            if (start < k) terms.push_back(jet.substr(toks[start].pos, toks[k - 1].end - toks[start].pos));
+            start = k + 1;
+            while (start < last && toks[start].kind == pvjet::TokKind::Space) ++start;
+            continue;
+        }
+        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == "(") ++depth;
+        if (toks[k].kind == pvjet::TokKind::Punct && toks[k].text == ")") --depth;
+    }
+    return terms;
+}
+
+// Each term in turn, the direction of each turned: the same order read from its end.
+std::string ReversedList(const std::vector<std::string>& terms)
+{
+    std::string list;
+    for (size_t t = 0; t < terms.size(); ++t) list += (t ? ", " : "") + Reversed(terms[t]);
+    return list;
+}
+
+KeysetOrder OrderKeyset(const std::string& jet, const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh,
+                        const std::string& rowid)
+{
+    const size_t fromPos = toks[sh.fromTok].pos;
+    KeysetOrder order{"SELECT " + rowid + " " + jet.substr(fromPos), {}, {}};
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    if (terms.empty()) return order;
+    const bool lastDescending = pvjet::IsWord(toks[last - 1], "DESC");
+    const std::string tie = ", " + rowid + (lastDescending ? " DESC" : "");
+    const std::string head = "SELECT " + rowid + " " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    order.keys = "SELECT " + rowid + " " + jet.substr(fromPos, toks[last - 1].end - fromPos) + tie;
+    order.scan = head + "ORDER BY ";
+    for (size_t t = 0; t < terms.size(); ++t) order.scan += (t ? ", +" : "+") + terms[t];
+    order.scan += tie;
+    order.reverse = head + "ORDER BY " + ReversedList(terms) + ", " + rowid + (lastDescending ? "" : " DESC");
+    return order;
+}
+
+// A SELECT whose order is whole (no two rows alike in it) read from its end.
+std::string ReadBackwards(const std::string& jet)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    if (terms.empty()) return {};
+    return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
+}
+
+// The index whose first column is the column, on the table; empty when there is none.
+std::string IndexLedBy(Connection& c, const std::string& table, const std::string& column)
+{
+    for (const IndexDesc& d : ListIndexes(c, table))
+        if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
+    return {};
+}
+
+// Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
+int64_t TableRows(Connection& c, const std::string& table)
+{
+    Stmt top;
+    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+        sqlite3_step(top) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(top, 0);
+}
+
+// Whether a SELECT gives more than `offset` rows; it reads no further than that.
+bool HasRowAt(Connection& c, const std::string& jetSelect, int64_t offset)
+{
+    const pvjet::Translation probe = Translated(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
+    Stmt st;
+    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+        return false;
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+// How many rows a SELECT gives, counted no further than `most`.
+int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
+{
+    const pvjet::Translation tr =
+        Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
+    Stmt st;
+    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_step(st) != SQLITE_ROW)
+        return most;
+    return sqlite3_column_int64(st, 0);
+}
+
+// Whether the engine takes a statement, translated.
+bool Prepares(Connection& c, const std::string& jet)
+{
+    const pvjet::Translation tr = Translated(jet);
+    Stmt st;
+    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+}
+
+// The index to read an ordered, conditioned SELECT through so that its first rows come at once:
+// the index of its first sort column, on the FROM clause's first table. The engine left to itself
+// starts from the condition's index and sorts every record the condition finds before giving the
+// first, which for a search that finds most of the directory costs as much as the whole table.
+// Only a result that is a large share of the table is read through the order's index: for a
+// small one that would walk much of the index to fill a screen. An empty index for none; the
+// rows of the table beside it.
+struct OrderWalk {
+    std::string index;
+    int64_t rows = 0;
+};
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex);
+
+OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                         const pvjet::SelectShape& sh)
+{
+    pvjet::OrderLead lead;
+    if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
+        return {};
+    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    const std::string table = FindTable(c, lead.firstTable);
+    const int64_t rows = TableRows(c, table);
+    if (rows < PlanLimits::kSmallTable) return {};
+    const std::string index = IndexLedBy(c, table, lead.column);
+    if (index.empty()) return {};
+    // A condition on the order's first column bounds the walk to its range of the index: the
+    // first block is found within it, whatever share of the table the result is.
+    for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
+        if (PvCompareNoCase(cond.column, lead.column) == 0 && PvCompareNoCase(cond.name, lead.firstName) == 0)
+            return {index, rows};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    const std::string found =
+        WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
+    return {HasRowAt(c, found, std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords)) ? index
+                                                                                                  : std::string(),
+            rows};
+}
+
+// Walking the order's index, a join reads a row of the first table for every record it passes
+// over, to test it against a condition on the joined table; a record that fails costs as much as
+// one shown. Such a condition is tested on the index entry instead, as the set of first-table
+// rows it leaves (gathered from the joined table and an index of the join's column alone), when
+// that set is small enough: it costs a lookup per member, where the walk to the grid's first
+// block passes over a record for every rows/set of the table, each a page of it; the set pays
+// while it is under about the root of PlanLimits::kPassedOverPerMember times the table's rows.
+
+// The conjuncts that test a SELECT read through its order's index against the small sets of
+// rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
+std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows)
+{
+    std::string filter;
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
+        const std::string index = IndexLedBy(c, FindTable(c, j.firstTable), j.firstColumn);
+        if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
+        filter +=
+            (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
+    }
+    return filter;
+}
+
+// An ordered join with its ties broken by the place of each table's row, as a keyset's are by
+// its rowid: whichever plan reads it, and in whichever direction, the records come in one
+// order. The statement as it was where a table has no rowid (a view) or the rows merge.
+std::string WithRowidTies(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                          const pvjet::SelectShape& sh)
+{
+    if (!sh.isSelect || sh.orderTok == pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate ||
+        sh.limited || sh.groupTok != pvjet::SelectShape::npos)
+        return jet;
+    const std::vector<std::string> names = pvjet::FromTableNames(toks, sh);
+    if (names.size() < 2) return jet;
+    size_t end = toks.size();
+    while (end > sh.orderTok && (toks[end - 1].kind == pvjet::TokKind::Space ||
+                                 (toks[end - 1].kind == pvjet::TokKind::Punct && toks[end - 1].text == ";")))
+        --end;
+    std::string tied = jet.substr(0, toks[end - 1].end);
+    for (const std::string& name : names) tied += ", " + pvjet::QuoteName(name) + "._ROWID_";
+    return Prepares(c, tied) ? tied : jet;
+}
+
+// The column the SELECT is ordered by first, where it is a column of its first table; empty else.
+std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
+{
+    pvjet::OrderLead lead;
+    if (!pvjet::FindOrderLead(toks, sh, lead)) return {};
+    if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
+    return lead.column;
+}
+
+// A condition on one column of the first table is answered from that column's index as a set of
+// rowids, tested on the entry of the index the read stands on: a record another condition turns
+// away is never read, and finding the records reads the indexes alone, however far the read goes
+// (a probe past a few blocks, a count). The condition on the column the read starts from stays as
+// written: on the order's first column where the read walks the order's index, else the first one
+// where no other table has conditions (the engine then starts from its index). The statement as
+// it was where no set is built.
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.empty()) return jet;
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return jet;
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    const bool joinedConditions = !pvjet::FindJoinedRows(jet).empty();
+    if (conds.size() < 2 && !joinedConditions) return jet;
+    const std::string table = FindTable(c, conds.front().table);
+    const int64_t rows = TableRows(c, table);
+    if (rows < PlanLimits::kSmallTable) return jet;
+    const std::string lead = walksOrderIndex ? OrderLeadColumn(toks, sh) : std::string();
+    size_t kept = conds.size();
+    for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
+        if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
+    if (kept == conds.size() && !joinedConditions) kept = 0;
+    // A set is built whole before the first record comes, where the rows it spares are read a
+    // block at a time (a walk to the first block, a count in idle steps): it pays only while small,
+    // and only while a few times smaller than the range of the condition the read starts from,
+    // whose rows are all it can spare.
+    int64_t most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    if (kept < conds.size()) {
+        const std::string index = IndexLedBy(c, table, conds[kept].column);
+        const int64_t range =
+            index.empty()
+                ? most
+                : CountUpTo(c,
+                            "SELECT 1 FROM " + conds[kept].item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+                                jet.substr(conds[kept].begin, conds[kept].end - conds[kept].begin),
+                            most);
+        most = std::min(most, PlanLimits::kSetPerStartingRow * range);
+    }
+    std::string out = jet;
+    for (size_t k = conds.size(); k-- > 0;) {
+        if (k == kept) continue;
+        const pvjet::ColumnCondition& cond = conds[k];
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) continue;
+        const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
+                                " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
+        if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
+        // The + keeps the engine from reading the table by the set's rowids.
+        out.replace(cond.begin, cond.end - cond.begin,
+                    "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
+    }
+    return out;
+}
+
+}  // namespace
+
+bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
+{
+    if (sh.orderTok == pvjet::SelectShape::npos) return false;
+    const pvjet::Token* prevTok = nullptr;
+    for (size_t k = sh.orderTok + 1; k < toks.size(); ++k) {
+        if (toks[k].kind == pvjet::TokKind::Space) continue;
+        if (toks[k].kind == pvjet::TokKind::Number && prevTok &&
+            (pvjet::IsWord(*prevTok, "BY") || prevTok->text == ","))
+            return true;
+        prevTok = &toks[k];
+    }
+    return false;
+}
+
+ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
+                    const pvjet::SelectShape& statementShape, const std::string& rowid)
+{
+    const std::string hint = OrderIndexHint(c, statement, statementToks, statementShape).index;
+    const std::string jet = WithConditionSets(c, statement, !hint.empty());
+    std::vector<pvjet::Token> setToks;
+    const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
+    const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
+    const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
+    ReadPlan plan;
+    const size_t fromPos = toks[sh.fromTok].pos;
+    const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
+    auto hinted = [&](const std::string& text) { return hint.empty() ? text : pvjet::WithIndexHint(text, hint); };
+    const pvjet::Translation keys = Translated(hinted(order.keys));
+    plan.forward = keys.sql;
+    plan.error = keys.error;
+    const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : Translated(order.scan);
+    if (scan.error.empty()) plan.scan = scan.sql;
+    if (!order.reverse.empty()) {
+        plan.reverseJet = hinted(order.reverse);
+        plan.countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    }
+    return plan;
+}
+
+ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
+                  const pvjet::SelectShape& statementShape)
+{
+    const OrderWalk walk = OrderIndexHint(c, statement, statementToks, statementShape);
+    const std::string jet = WithConditionSets(c, statement, !walk.index.empty());
+    std::vector<pvjet::Token> setToks;
+    const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
+    const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
+    const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
+    ReadPlan plan;
+    const std::string ordered = WithRowidTies(c, jet, toks, sh);
+    const std::string& hint = walk.index;
+    const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
+    // What the joined tables' conditions leave is tested on the index's entries before any
+    // row is read: the engine tests conditions in the order they are written.
+    const std::string tested =
+        joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
+    const pvjet::Translation tr = Translated(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
+    plan.forward = tr.sql;
+    plan.verb = tr.verb;
+    plan.error = tr.error;
+    // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
+    // order made whole by its ties can be read from its end too.
+    if (!hint.empty()) {
+        plan.scan = Translated(ordered).sql;
+        const std::string backwards = ordered != jet ? ReadBackwards(ordered) : std::string();
+        if (!backwards.empty()) {
+            // The last screen lies a few hundred records from the end: the set would cost more.
+            plan.reverseJet = pvjet::StrengthenLeftJoins(pvjet::WithIndexHint(backwards, hint));
+            const size_t fromPos = toks[sh.fromTok].pos;
+            plan.countJet =
+                pvjet::StrengthenLeftJoins("SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos));
+        }
+    }
+    return plan;
+}
+
+CountPlan PlanCount(Connection* c, const std::string& statement)
+{
+    const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
+    const std::string jet = c ? WithConditionSets(*c, strengthened, false) : strengthened;
+    // Only whether a record is there matters: asked for no column, the engine walks the
+    // narrowest index instead of the table. The order cannot change the count, and sorting by
+    // a column no index holds would read (and cache) every row for nothing.
+    std::string wrapped = "SELECT 1 FROM (" + jet + ")", flat;
+    std::vector<pvjet::Token> toks;
+    if (pvjet::Tokenize(jet, toks)) {
+        const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+        const size_t end = sh.orderTok != pvjet::SelectShape::npos ? toks[sh.orderTok].pos : jet.size();
+        if (sh.isSelect && sh.fromTok != pvjet::SelectShape::npos && !sh.limited) {
+            wrapped = "SELECT 1 FROM (" + jet.substr(0, end) + ")";
+            // A row per record of the FROM and WHERE clauses, unless the select list merges them.
+            if (!sh.distinct && !sh.compound && !sh.aggregate && sh.groupTok == pvjet::SelectShape::npos &&
+                sh.havingTok == pvjet::SelectShape::npos)
+                flat = "SELECT 1 " + jet.substr(toks[sh.fromTok].pos, end - toks[sh.fromTok].pos);
+        }
+    }
+    CountPlan plan;
+    const pvjet::Translation tr = Translated(wrapped);
+    plan.wrapped = tr.sql;
+    plan.error = tr.error;
+    if (!flat.empty()) {
+        // The flat form may not translate where the whole statement does: the wrapped one counts.
+        const pvjet::Translation flatTr = Translated(flat);
+        if (flatTr.error.empty()) plan.flat = flatTr.sql;
+    }
+    return plan;
+}
+
+}  // namespace pvdao

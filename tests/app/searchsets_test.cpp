@@ -1,0 +1,153 @@
+// Every condition set the Search Directory dialog builds finds, through the recordset and its
+// count, exactly the people and the order that the statement as written gives when the engine
+// runs it plainly: whatever plan the recordset reads it with, the answer is the statement's.
+
+#include "app/KeyRangeSearch.h"
+#include "app/SearchDirectoryDlg.h"
+#include "app/ViewerDoc.h"
+#include "platform/base/textcase.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoengine.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/dao/jetsql.h"
+#include "tests/app/directory_fixture.h"
+#include "tools/pvsample/SampleData.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Large enough for the plans a large directory gets (an order's index, sets of rows).
+class SearchSetsTest : public DirectoryInstallationOf<6000> {};
+
+using Criterion = std::array<const char*, 4>;  // display, table, field, value
+
+void SetCriteria(const std::vector<Criterion>& criteria)
+{
+    CSearchFieldArray::Instance().RemoveAll();
+    for (const Criterion& c : criteria) {
+        auto f = std::make_unique<CSearchField>();
+        f->m_strDisplay = c[0];
+        f->m_strTable = c[1];
+        f->m_strField = c[2];
+        f->m_values.push_back(c[3]);
+        CSearchFieldArray::Instance().Add(std::move(f));
+    }
+}
+
+// The people's keys the statement gives as written, its ties in the order of each table's rows.
+std::vector<long> PlainKeys(CDaoDatabase& db, const std::string& statement, const std::vector<std::string>& tables)
+{
+    const size_t from = statement.find("FROM ");
+    const size_t order = statement.find(" ORDER BY ");
+    std::string sql = "SELECT [DATA].[_IKEY] " + statement.substr(from) + ", [DATA]._ROWID_";
+    for (const std::string& t : tables) sql += ", [" + t + "]._ROWID_";
+    EXPECT_NE(order, std::string::npos);
+    const pvjet::Translation tr = pvjet::Translate(sql);
+    pvdao::Stmt st;
+    EXPECT_EQ(sqlite3_prepare_v2(db.PvConnection()->db, tr.sql.c_str(), -1, &st.st, nullptr), SQLITE_OK) << tr.sql;
+    std::vector<long> keys;
+    while (st.st && sqlite3_step(st) == SQLITE_ROW) keys.push_back(long(sqlite3_column_int64(st, 0)));
+    return keys;
+}
+
+long KeyOf(const COleVariant& v)
+{
+    switch (v.vt) {
+    case VT_I4: return v.lVal;
+    case VT_I2: return v.iVal;
+    case VT_R8: return long(v.dblVal);
+    default: ADD_FAILURE() << "key of type " << v.vt; return -1;
+    }
+}
+
+}  // namespace
+
+TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
+{
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);  // before the database opens: it is traced from then on
+    CViewerDoc doc;
+    ASSERT_TRUE(doc.OpenDirectoryDatabase());
+    CString sort;
+    doc.GetDefaultSort(sort);
+    const pvsample::School school = pvsample::MakeSchool(kPeople, 3);
+    const std::string section = school.sections.front(), year = school.classes.front();
+    const Criterion last{"Last Name", "Data", "Last Name", "S*"}, first{"First Name", "Data", "First Name", "J*"},
+        sect{"Section", "Data", "Section", section.c_str()}, cls{"Class", "Data", "Class", year.c_str()},
+        title{"Title", "Data", "Title", "Nurse"}, city{"City", "Data", "City", "Westbrook"},
+        mail{"E-Mail", "Data", "E-Mail", "a*"}, chess{"Activity", "activities", "Activity", "Chess Club"},
+        award{"Award", "Awards", "Award", "Honor Roll"}, family{"Family Member", "Family", "Family Name", "M*"};
+    const struct {
+        const char* name;
+        std::vector<Criterion> criteria;
+    } sets[] = {
+        {"last name", {last}},
+        {"first name", {first}},
+        {"section", {sect}},
+        {"class", {cls}},
+        {"title", {title}},
+        {"city", {city}},
+        {"e-mail", {mail}},
+        {"activity", {chess}},
+        {"award", {award}},
+        {"family member", {family}},
+        {"last name and class", {last, cls}},
+        {"section and activity", {sect, chess}},
+        {"title and section", {title, {"Section", "Data", "Section", "Staff"}}},
+        {"none matching", {{"Last Name", "Data", "Last Name", "Zzyzx"}}},
+        {"all matching", {{"Last Name", "Data", "Last Name", "*"}}},
+        {"activity and award", {chess, award}},
+        {"last name and activity", {last, chess}},
+        {"family and section", {family, sect}},
+        {"three fields", {last, sect, chess}},
+        {"first name, class and city", {first, cls, city}},
+        {"class, e-mail and section", {cls, mail, sect}},
+    };
+    long withSets = 0;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.name);
+        SetCriteria(set.criteria);
+        CString select, from, where;
+        {
+            CKeyRangeSearch search;
+            search.m_pDatabase = &doc.m_database;
+            search.m_pCipher = doc.GetCipher();
+            ASSERT_TRUE(BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where));
+        }
+        const std::string statement = (select + from + where).str();
+        std::vector<std::string> tables;
+        for (const Criterion& c : set.criteria) {
+            const std::string t = PvUpperCase(c[1]);
+            if (t != "DATA" && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+        }
+        const std::vector<long> expected = PlainKeys(doc.m_database, statement, tables);
+        log.clear();
+        CDaoRecordset rs(&doc.m_database);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        std::vector<long> keys;
+        for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(KeyOf(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(keys, expected);
+        // The count, and the last records reached from the end.
+        CDaoRecordCounter counter;
+        counter.Start(&doc.m_database, statement.c_str());
+        ASSERT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), long(expected.size()));
+        CDaoRecordset back(&doc.m_database);
+        back.Open(dbOpenDynaset, statement.c_str());
+        if (!expected.empty()) {
+            back.MoveLast();
+            EXPECT_EQ(KeyOf(back.GetFieldValue("_IKEY")), expected.back());
+        }
+        for (const PvStatementRun& r : log)
+            withSets += r.sql.find("(+[DATA].[_ROWID_] IN (SELECT") != std::string::npos;
+    }
+    PvSetStatementLog(nullptr);
+    CSearchFieldArray::Instance().RemoveAll();
+    // The sets above are read with the plans a large directory gets.
+    EXPECT_GT(withSets, 0);
+}
