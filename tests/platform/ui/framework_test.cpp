@@ -321,6 +321,39 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
     }
 }
 
+// In an open menu a letter chooses its item whether Alt is still held or was let go.
+TEST_F(FrameworkTest, ALetterTypedWithAltStillHeldChoosesTheMenuItem)
+{
+    const struct Case {
+        const char* name;
+        UINT menu, item;
+        bool altUpFirst;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"Alt held: F, S", 'F', 'S', false, {"view", "doc", "frame", "app"}},
+        {"Alt held: H, A", 'H', 'A', false, {"app"}},
+        {"Alt let go: F, S", 'F', 'S', true, {"view", "doc", "frame", "app"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetActiveWindow();
+        Pump();
+        g_trace.clear();
+        frame->m_nMenuLoops = 0;
+        PvInputKey(VK_MENU, true);
+        PvInputKeyStroke(c.menu);
+        if (c.altUpFirst) PvInputKey(VK_MENU, false);
+        PvInputKeyStroke(c.item);
+        if (!c.altUpFirst) PvInputKey(VK_MENU, false);
+        // Ends the menu loop if the letter did not.
+        PvInputKeyStroke(VK_ESCAPE);
+        PvInputKeyStroke(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(frame->m_nMenuLoops, 1);
+        EXPECT_EQ(g_trace, c.trace);
+    }
+}
+
 TEST_F(FrameworkTest, UpdateHandlerDisablesMenuItemAndToolbarButton)
 {
     CMenu* file = frame->GetMenu()->GetSubMenu(0);
