@@ -469,6 +469,43 @@ TEST_F(FrameworkTest, ToolbarShowsTipAndFlyByText)
     EXPECT_STREQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
 }
 
+// The pointer resting on a button: a window shown over it, or another window activated, takes
+// the tip away; the tip, topmost, would stay above that window.
+TEST_F(FrameworkTest, AToolbarTipGoesWhenAnotherWindowComesOverOrIsActivated)
+{
+    const struct Case {
+        const char* name;
+        bool over, activate;
+    } cases[] = {
+        {"shown over the pointer", true, false},
+        {"activated elsewhere", false, true},
+        {"activated over the pointer", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetActiveWindow();
+        PvInputMouseMove(5, 5);
+        PvAdvanceTime(300);
+        CRect r;
+        frame->m_wndToolBar.GetItemRect(0, &r);
+        frame->m_wndToolBar.ClientToScreen(&r);
+        const CPoint at = r.CenterPoint();
+        PvInputMouseMove(at.x, at.y);
+        Pump();
+        PvAdvanceTime(700);
+        ASSERT_NE(FindWindow("PvToolTip", nullptr), nullptr);
+        CWnd other;
+        const CRect place = c.over ? CRect(at.x - 50, at.y - 50, at.x + 150, at.y + 150) : CRect(600, 500, 800, 600);
+        ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_POPUP | WS_CAPTION, place, nullptr, 0));
+        other.ShowWindow(c.activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+        Pump();
+        PvAdvanceTime(300);
+        EXPECT_EQ(FindWindow("PvToolTip", nullptr), nullptr);
+        other.DestroyWindow();
+        Pump();
+    }
+}
+
 TEST_F(FrameworkTest, PopupMenuFollowsTheMouse)
 {
     CMenu menu;
