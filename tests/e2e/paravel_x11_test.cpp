@@ -1834,6 +1834,25 @@ TEST_P(X11Desktop, ALetterTypedWithAltStillHeldChoosesTheMenuItem)
     EXPECT_EQ(readAll(root / "boxes.log"), "");
 }
 
+// The pointer resting on Scroll To shows its tip; a notes window opened by the keys, under the
+// pointer or not, takes the tip away rather than leaving it above itself.
+TEST_P(X11Desktop, ATipGoesWhenANotesWindowOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    const int kScrollTo[] = {47, 60};
+    moveTo(d, frame, kScrollTo[0], kScrollTo[1]);
+    ASSERT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 20000)) << shownTitles();
+    shot("tip");
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_n);
+    ASSERT_TRUE(waitUntil([&] { return focusedOn("Notes for "); }, 20000)) << shownTitles();
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 3000)) << shownTitles();
+    shot("notes");
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, "Notes for "); }, 20000)) << shownTitles();
+    closeViewer();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11Desktop, ::testing::Values("", "openbox", "fluxbox"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              return p.param[0] ? std::string(p.param) : std::string("None");
