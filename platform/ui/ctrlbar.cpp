@@ -49,6 +49,7 @@ PvIconDrawer g_iconDrawer = nullptr;
 
 const UINT_PTR kTipTimer = 0xE0F1;
 const UINT_PTR kLeaveTimer = 0xE0F2;
+bool pointerStaysOnBar(HWND bar, HWND tip);
 }  // namespace
 
 void PvSetIconDrawer(PvIconDrawer drawer) { g_iconDrawer = drawer; }
@@ -535,12 +536,7 @@ void CToolBar::OnTimer(UINT_PTR id)
     }
     if (id == kLeaveTimer) {
         // The pointer left the bar: no mouse message says so.
-        POINT p;
-        ::GetCursorPos(&p);
-        ScreenToClient(&p);
-        CRect rc;
-        GetClientRect(&rc);
-        if (!rc.PtInRect(p) && m_nPressed < 0) {
+        if (!pointerStaysOnBar(m_hWnd, m_hWndTip) && m_nPressed < 0) {
             KillTimer(kLeaveTimer);
             KillTimer(kTipTimer);
             ShowTip(FALSE);
@@ -607,8 +603,23 @@ HWND createTip(CWnd* pBar, UINT nID, const CRect& rcItem)
     HWND h = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "PvToolTip", text, WS_POPUP, rcItem.left,
                               rcItem.bottom + kBelowPointer, sz.cx + 8, sz.cy + 4, pBar->GetTopLevelParent()->m_hWnd,
                               nullptr, nullptr, nullptr);
-    if (h) ::ShowWindow(h, SW_SHOWNOACTIVATE);
+    if (h) {
+        ::SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(::GetActiveWindow()));
+        ::ShowWindow(h, SW_SHOWNOACTIVATE);
+    }
     return h;
+}
+
+// Whether the pointer still rests on the bar, and its tip (null: none yet) may stay: a window
+// shown over the bar or activated since the tip came takes the tip away, though the pointer
+// has not moved. The tip is topmost and would stay above that window.
+bool pointerStaysOnBar(HWND bar, HWND tip)
+{
+    POINT p;
+    ::GetCursorPos(&p);
+    HWND under = ::WindowFromPoint(p);
+    if (!under || (under != bar && !::IsChild(bar, under))) return false;
+    return !tip || reinterpret_cast<HWND>(::GetWindowLongPtr(tip, GWLP_USERDATA)) == ::GetActiveWindow();
 }
 }  // namespace
 
@@ -1083,11 +1094,7 @@ void CDialogBar::OnTimer(UINT_PTR id)
     }
     if (id == kLeaveTimer) {
         // The pointer left the bar: no mouse message says so.
-        POINT p;
-        ::GetCursorPos(&p);
-        CRect rc;
-        GetWindowRect(&rc);
-        if (!rc.PtInRect(p)) Hover(0);
+        if (!pointerStaysOnBar(m_hWnd, m_hWndTip)) Hover(0);
         return;
     }
     CControlBar::OnTimer(id);

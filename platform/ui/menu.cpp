@@ -863,7 +863,12 @@ UINT runTracker()
         }
         switch (m.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: handleKey(UINT(m.wParam)); break;
+        case WM_SYSKEYDOWN:
+            handleKey(UINT(m.wParam));
+            // The key's character comes next: a letter typed with Alt still held chooses as one
+            // typed without it. A key that ended the menu types nothing into the window behind.
+            if (!t.done) TranslateMessage(&m);
+            break;
         case WM_CHAR:
         case WM_SYSCHAR: handleChar(UINT(m.wParam)); break;
         case WM_KEYUP:

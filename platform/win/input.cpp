@@ -218,6 +218,7 @@ void cookKey(const Raw& r)
         // text a back end reports for that same key would act on the press a second time.
         bool alt = in.asyncKeys[VK_MENU] & 0x80, ctrl = in.asyncKeys[VK_CONTROL] & 0x80;
         if (alt && !ctrl && in.nativeText) return;
+        if (in.keyText == InputState::KeyText::Read) return;  // read, but never translated
         PostInput(MSG{target, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), r.code, 1, r.time, in.cursor});
         return;
     }
@@ -230,7 +231,14 @@ void cookKey(const Raw& r)
         target = in.active;
         sys = true;  // with no focus window the active window hears every key as a system key
     }
+    if (r.down) {
+        in.keyText = InputState::KeyText::Read;  // until it is posted: a key that reached nobody types nothing
+        in.keyTextVk = r.code;
+    } else if (r.code == in.keyTextVk) {
+        in.keyText = InputState::KeyText::Free;
+    }
     if (!target || !EnabledReceiver(target)) return;  // nothing types into a window behind a modal box
+    if (r.down) in.keyText = InputState::KeyText::Unread;
     LPARAM lp = 1 | (LPARAM(r.code & 0xFF) << 16);
     if (isExtendedKey(r.code)) lp |= LPARAM(1) << 24;
     if (alt) lp |= LPARAM(1) << 29;
@@ -333,6 +341,8 @@ static void trackAltAlone(InputState& in, const MSG& m)
 void SyncKeyState(const MSG& m)
 {
     trackAltAlone(Input(), m);
+    if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && Input().keyText == InputState::KeyText::Unread)
+        Input().keyText = InputState::KeyText::Read;
     BYTE* k = Input().keys;
     switch (m.message) {
     case WM_KEYDOWN:

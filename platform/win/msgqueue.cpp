@@ -352,6 +352,8 @@ BOOL TranslateMessage(const MSG* m)
 {
     if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
     InputState& in = Input();
+    if (in.keyText == InputState::KeyText::Read && UINT(m->wParam) == in.keyTextVk)
+        in.keyText = InputState::KeyText::Translated;
     bool shift = in.keys[VK_SHIFT] & 0x80, ctrl = in.keys[VK_CONTROL] & 0x80, alt = in.keys[VK_MENU] & 0x80;
     bool caps = in.keys[VK_CAPITAL] & 0x01;
     UINT vk = UINT(m->wParam);

@@ -166,6 +166,12 @@ struct InputState {
     HWND focusTarget = nullptr;  // a top-level window SetFocus activates on its way into one of its children
     bool altAlone = false;       // Alt is down, and no other key or button has gone down since
     bool altUpAlone = false;     // the Alt release last retrieved followed such a press
+    // The fate of the newest key press, for the text a back end reports for it: a character
+    // exists only when the key-down went through TranslateMessage, so a key a pre-translate
+    // filter swallowed types nothing.
+    enum class KeyText : unsigned char { Free, Unread, Read, Translated };
+    KeyText keyText = KeyText::Free;
+    UINT keyTextVk = 0;
 };
 InputState& Input();
 // Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor

@@ -1785,6 +1785,74 @@ TEST_P(X11Desktop, AnAltUsedToCloseAWindowLeavesTheMenuBarAlone)
     closeViewer();
 }
 
+// The letter C does nothing in a details pop-up, typed alone, with Shift, or after a click in
+// the page; Alt+C still closes it.
+TEST_P(X11Desktop, TheLetterCLeavesTheDetailsPopupOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    key(d, XK_F2);
+    std::string person;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (Window w : viewerWindows(d, viewer))
+                if (w != frame) person = windowName(d, w);
+            return !person.empty() && focusedOn(person);
+        },
+        20000))
+        << shownTitles();
+    shot("before-c");
+    key(d, XK_c);
+    key(d, XK_c, XK_Shift_L);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, viewerWindow(d, viewer, person), &a));
+    clickIn(d, viewerWindow(d, viewer, person), a.width / 2, a.height / 2);
+    key(d, XK_c);
+    // Nothing is to happen: the pop-up is given time to go, were it going.
+    EXPECT_FALSE(waitUntil([&] { return !viewerWindow(d, viewer, person); }, 1500)) << shownTitles();
+    shot("after-c");
+    key(d, XK_c, XK_Alt_L);
+    EXPECT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, person); }, 20000)) << shownTitles();
+    closeViewer();
+}
+
+// With Alt still held, the letter of an item in the open menu chooses it, as it does once Alt
+// is let go: Alt+D, S opens Search Directory; Alt+F, X ends the program.
+TEST_P(X11Desktop, ALetterTypedWithAltStillHeldChoosesTheMenuItem)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    person::holding(d, XK_Alt_L, {XK_d, XK_s});
+    ASSERT_TRUE(waitUntil([&] { return focusedOn("Search Directory"); }, 20000))
+        << "a menu open: " << popupShown(d, viewer) << "\n"
+        << shownTitles();
+    shot("alt-d-s");
+    key(d, XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !popupShown(d, viewer); }, 20000)) << shownTitles();
+    person::holding(d, XK_Alt_L, {XK_f, XK_x});
+    EXPECT_EQ(ended(60000), 0) << "a menu open: " << popupShown(d, viewer) << "\n"
+                               << shownTitles() << readAll(root / "out.txt");
+    EXPECT_EQ(xErrors(), "");
+    EXPECT_EQ(readAll(root / "boxes.log"), "");
+}
+
+// The pointer resting on Scroll To shows its tip; a notes window opened by the keys, under the
+// pointer or not, takes the tip away rather than leaving it above itself.
+TEST_P(X11Desktop, ATipGoesWhenANotesWindowOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    const int kScrollTo[] = {47, 60};
+    moveTo(d, frame, kScrollTo[0], kScrollTo[1]);
+    ASSERT_TRUE(waitUntil([&] { return popupShown(d, viewer); }, 20000)) << shownTitles();
+    shot("tip");
+    key(d, XK_w, XK_Alt_L);
+    key(d, XK_n);
+    ASSERT_TRUE(waitUntil([&] { return focusedOn("Notes for "); }, 20000)) << shownTitles();
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(d, viewer); }, 3000)) << shownTitles();
+    shot("notes");
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, "Notes for "); }, 20000)) << shownTitles();
+    closeViewer();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11Desktop, ::testing::Values("", "openbox", "fluxbox"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              return p.param[0] ? std::string(p.param) : std::string("None");

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <thread>
@@ -52,6 +53,22 @@ inline void press(Display* d, KeySym sym, KeySym modifier = 0)
         pause(200, 400);
         send(d, modifier, false);
     }
+    pause(100, 200);
+}
+
+// Keys typed one after another with a modifier held all along, let go after the last.
+inline void holding(Display* d, KeySym modifier, std::initializer_list<KeySym> keys)
+{
+    send(d, modifier, true);
+    pause(100, 200);
+    for (KeySym k : keys) {
+        send(d, k, true);
+        pause(50, 150);
+        send(d, k, false);
+        pause(100, 200);
+    }
+    pause(100, 200);
+    send(d, modifier, false);
     pause(100, 200);
 }
 

@@ -321,6 +321,39 @@ TEST_F(FrameworkTest, AltLetGoAloneEntersTheMenuBarOfTheActiveFrameOnly)
     }
 }
 
+// In an open menu a letter chooses its item whether Alt is still held or was let go.
+TEST_F(FrameworkTest, ALetterTypedWithAltStillHeldChoosesTheMenuItem)
+{
+    const struct Case {
+        const char* name;
+        UINT menu, item;
+        bool altUpFirst;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"Alt held: F, S", 'F', 'S', false, {"view", "doc", "frame", "app"}},
+        {"Alt held: H, A", 'H', 'A', false, {"app"}},
+        {"Alt let go: F, S", 'F', 'S', true, {"view", "doc", "frame", "app"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetActiveWindow();
+        Pump();
+        g_trace.clear();
+        frame->m_nMenuLoops = 0;
+        PvInputKey(VK_MENU, true);
+        PvInputKeyStroke(c.menu);
+        if (c.altUpFirst) PvInputKey(VK_MENU, false);
+        PvInputKeyStroke(c.item);
+        if (!c.altUpFirst) PvInputKey(VK_MENU, false);
+        // Ends the menu loop if the letter did not.
+        PvInputKeyStroke(VK_ESCAPE);
+        PvInputKeyStroke(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(frame->m_nMenuLoops, 1);
+        EXPECT_EQ(g_trace, c.trace);
+    }
+}
+
 TEST_F(FrameworkTest, UpdateHandlerDisablesMenuItemAndToolbarButton)
 {
     CMenu* file = frame->GetMenu()->GetSubMenu(0);
@@ -434,6 +467,43 @@ TEST_F(FrameworkTest, ToolbarShowsTipAndFlyByText)
     PvAdvanceTime(300);
     EXPECT_EQ(FindWindow("PvToolTip", nullptr), nullptr);
     EXPECT_STREQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+}
+
+// The pointer resting on a button: a window shown over it, or another window activated, takes
+// the tip away; the tip, topmost, would stay above that window.
+TEST_F(FrameworkTest, AToolbarTipGoesWhenAnotherWindowComesOverOrIsActivated)
+{
+    const struct Case {
+        const char* name;
+        bool over, activate;
+    } cases[] = {
+        {"shown over the pointer", true, false},
+        {"activated elsewhere", false, true},
+        {"activated over the pointer", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetActiveWindow();
+        PvInputMouseMove(5, 5);
+        PvAdvanceTime(300);
+        CRect r;
+        frame->m_wndToolBar.GetItemRect(0, &r);
+        frame->m_wndToolBar.ClientToScreen(&r);
+        const CPoint at = r.CenterPoint();
+        PvInputMouseMove(at.x, at.y);
+        Pump();
+        PvAdvanceTime(700);
+        ASSERT_NE(FindWindow("PvToolTip", nullptr), nullptr);
+        CWnd other;
+        const CRect place = c.over ? CRect(at.x - 50, at.y - 50, at.x + 150, at.y + 150) : CRect(600, 500, 800, 600);
+        ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_POPUP | WS_CAPTION, place, nullptr, 0));
+        other.ShowWindow(c.activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+        Pump();
+        PvAdvanceTime(300);
+        EXPECT_EQ(FindWindow("PvToolTip", nullptr), nullptr);
+        other.DestroyWindow();
+        Pump();
+    }
 }
 
 TEST_F(FrameworkTest, PopupMenuFollowsTheMouse)

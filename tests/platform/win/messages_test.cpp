@@ -189,6 +189,54 @@ TEST_F(WinTest, AKeyWithTheBackEndsOwnTextGivesOneCharacterMessage)
     }
 }
 
+// A key-down that a pre-translate filter swallows types nothing, though the back end reported
+// its text: the text of a key that was translated still arrives, once.
+TEST_F(WinTest, ASwallowedKeyDownGivesNoCharacterFromTheBackEndsText)
+{
+    HWND top = makeTop();
+    HWND a = makeChild(top, 1, RECT{0, 0, 50, 50});
+    SetFocus(a);
+    struct NativeText {
+        NativeText() { pvwin::Input().nativeText = true; }
+        ~NativeText() { pvwin::Input().nativeText = false; }
+    } native;
+    auto pump = [] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_KEYDOWN && m.wParam == 'C') continue;  // swallowed, never translated
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    };
+    const struct Case {
+        const char* name;
+        bool shift;
+        UINT vk;
+        const char* text;
+        int chars;
+    } cases[] = {
+        {"c", false, 'C', "c", 0},
+        {"Shift+C", true, 'C', "C", 0},
+        {"d", false, 'D', "d", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        if (c.shift) PvInputKey(VK_SHIFT, true);
+        PvInputKey(c.vk, true);
+        PvInputText(c.text);
+        PvInputKey(c.vk, false);
+        if (c.shift) PvInputKey(VK_SHIFT, false);
+        pump();
+        EXPECT_EQ(count(a, WM_CHAR), c.chars);
+    }
+    // Text no key press reported (an input method's) still arrives.
+    log.clear();
+    PvInputText("e");
+    pump();
+    EXPECT_EQ(count(a, WM_CHAR), 1);
+}
+
 TEST_F(WinTest, TimersFireOnTheTestClockAndStopWhenKilled)
 {
     HWND top = makeTop();
