@@ -1810,11 +1810,10 @@ TEST_P(X11Desktop, AClickGoesToTheWindowInSightNotToANotesWindowBeneathIt)
     key(d, XK_n, XK_Alt_L);
     ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
     typeText(d, "Hi");
-    // Another person chosen: this one's windows are minimised; Cascade brings them back; the frame
-    // taken again leaves them in sight, beneath it.
-    ASSERT_NO_FATAL_FAILURE(clickUncoveredCaption());
+    // Another person's row clicked: this one's windows are minimised; Cascade brings them back; a
+    // third person's row leaves them in sight, beneath the frame.
+    clickIn(d, frame, 330, 440);
     ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(notes); }, 20000)) << shownTitles();
-    key(d, XK_Down);
     const auto cascade = [&] {
         key(d, XK_w, XK_Alt_L);
         key(d, XK_c);
