@@ -1,6 +1,7 @@
-// Message boxes. On the headless desktop a box never blocks: it is written to PV_MSGBOX_LOG and
-// answered from PV_MSGBOX_ANSWERS (or its default button), with the same modal side effects as
-// on screen: the owner is disabled, loses activation and capture, and gets them back afterwards.
+// Message boxes. On the headless desktop a box never blocks: it is answered from PV_MSGBOX_ANSWERS
+// (or its default button), with the same modal side effects as on screen: the owner is disabled,
+// loses activation and capture, and gets them back afterwards. Every box, on screen or not, is
+// written to PV_MSGBOX_LOG with the answer it got.
 
 #include "platform/gdi/fonts.h"
 #include "platform/win/pvwin.h"
@@ -181,6 +182,13 @@ void logBox(const char* caption, const char* text, UINT type, int answer)
 }  // namespace
 
 void ResetMessageBoxes() { g_unanswered = 0; }
+
+int ShowMessageBoxOnDisplay(HWND owner, const char* text, const char* caption, UINT type)
+{
+    int answer = g_impl ? g_impl(owner, text, caption, type) : SdlMessageBox(owner, text, caption, type);
+    logBox(caption, text, type, answer);
+    return answer;
+}
 }  // namespace pvwin
 
 using namespace pvwin;
@@ -204,10 +212,7 @@ int MessageBox(HWND hOwner, LPCTSTR rawText, LPCTSTR rawCaption, UINT type)
     const std::string shownText = valid(rawText, ""), shownCaption = valid(rawCaption, "Error");
     const char* text = shownText.c_str();
     const char* caption = shownCaption.c_str();
-    if (!HeadlessMode() && !ScriptedRun()) {
-        if (g_impl) return g_impl(hOwner, text, caption, type);
-        return SdlMessageBox(hOwner, text, caption, type);
-    }
+    if (!HeadlessMode() && !ScriptedRun()) return ShowMessageBoxOnDisplay(hOwner, text, caption, type);
     HWND owner = hOwner ? PvModalOwner(hOwner) : GetActiveWindow();
     if (hOwner && !owner && IsWindow(hOwner)) owner = hOwner;
     HWND focus = GetFocus();

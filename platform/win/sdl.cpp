@@ -651,6 +651,11 @@ private:
                 m_focus.clicked(h);
             }
             POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
+            // The press goes where the server saw it, not to a window of ours that the desktop
+            // stacked beneath that one (without a grab the server gives a press to the window in
+            // sight under the pointer).
+            if (e.type == SDL_MOUSEBUTTONDOWN && IsWindow(hwndOf(e.button.windowID)) && !GetCapture())
+                StackBeneathAt(hwndOf(e.button.windowID), p);
             PvInputMouseMove(p.x, p.y);
             int b = e.button.button == SDL_BUTTON_RIGHT    ? PV_BUTTON_RIGHT
                     : e.button.button == SDL_BUTTON_MIDDLE ? PV_BUTTON_MIDDLE

@@ -254,6 +254,29 @@ static HWND hitIn(HWND h, POINT pt, bool skipTransparent)
 
 HWND HitWindow(POINT pt, bool skipTransparent) { return hitIn(DesktopHandle(), pt, skipTransparent); }
 
+void StackBeneathAt(HWND top, POINT pt)
+{
+    const Wnd* w = W(top);
+    if (!w || !IsTopLevel(w) || !(w->style & WS_VISIBLE) || w->minimized) return;
+    const auto inside = [&](HWND h) {
+        const RECT r = ScreenRect(h);
+        return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+    };
+    if (!inside(top)) return;
+    // Topmost windows (menus, tips) are kept above everything by the server too.
+    std::vector<HWND> over;
+    for (HWND t : W(DesktopHandle())->children) {
+        if (t == top) break;
+        const Wnd* o = W(t);
+        if (o && (o->style & WS_VISIBLE) && !o->minimized && !(o->exStyle & WS_EX_TOPMOST) && inside(t))
+            over.push_back(t);
+    }
+    // The lowest first, so that they keep their order among themselves just beneath `top`.
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        if (IsWindow(*it) && IsWindow(top))
+            SetWindowPos(*it, top, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 }  // namespace pvwin
 
 using namespace pvwin;

@@ -124,6 +124,10 @@ RECT ScreenRect(HWND h);
 void RecalcClient(Wnd* w);
 void InvalidateScreenArea(const RECT& screen, HWND except);  // exposes what lies beneath
 HWND HitWindow(POINT screenPt, bool skipTransparent);
+// The desktop shows the top-level window `top` under the screen point `pt` (its server gave a
+// press there): our windows over that point are put beneath `top`, so that what the user clicked
+// is what the press is read as aimed at. A window manager stacks our windows as it likes.
+void StackBeneathAt(HWND top, POINT pt);
 
 // Messages
 LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -248,6 +252,8 @@ bool ScriptedRun();
 // A PV_SCRIPT run whose every line has run and whose last wait has passed.
 bool ScriptExhausted();
 void ResetMessageBoxes();
+// A box shown on a display (the installed box, else SDL's own), logged with the answer the user gave.
+int ShowMessageBoxOnDisplay(HWND owner, const char* text, const char* caption, UINT type);
 // Copies the parts `rects` (window coordinates) of a top-level window's picture into `target`, a
 // surface of the window's size, and draws the caret over them; for a back end that shows windows
 // one by one. The caret's rectangle must be among the parts.

@@ -1291,6 +1291,27 @@ protected:
         if (!XGetWindowAttributes(d, w, &a)) return;
         clickIn(d, w, a.width / 2, 12);
     }
+    // A click on a point of the frame's caption that no other window of the viewer covers.
+    void clickUncoveredCaption()
+    {
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
+        const XPoint origin = onScreen(d, frame, 0, 0);
+        for (int x = a.width - 80; x > 100; x -= 20) {
+            bool covered = false;
+            for (Window w : viewerWindows(d, viewer)) {
+                XWindowAttributes o;
+                if (w == frame || !XGetWindowAttributes(d, w, &o)) continue;
+                const XPoint p = onScreen(d, w, 0, 0);
+                covered |= origin.x + x >= p.x && origin.x + x < p.x + o.width && origin.y + 12 >= p.y &&
+                           origin.y + 12 < p.y + o.height;
+            }
+            if (covered) continue;
+            clickIn(d, frame, x, 12);
+            return;
+        }
+        FAIL() << "the frame's caption is covered";
+    }
     // The titles of the viewer's windows in sight other than the frame, its menus and tips.
     std::string dialogsShown()
     {
@@ -1610,24 +1631,7 @@ TEST_P(X11Desktop, CascadeShowsEveryPopupAndNotesWindowAboveTheFrame)
     ASSERT_NO_FATAL_FAILURE(startInDirectory());
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
-    // A point of the frame's caption that no other window of the viewer covers.
-    const auto clickFrameCaption = [&] {
-        const XPoint origin = onScreen(d, frame, 0, 0);
-        for (int x = a.width - 80; x > 100; x -= 20) {
-            bool covered = false;
-            for (Window w : viewerWindows(d, viewer)) {
-                XWindowAttributes o;
-                if (w == frame || !XGetWindowAttributes(d, w, &o)) continue;
-                const XPoint p = onScreen(d, w, 0, 0);
-                covered |= origin.x + x >= p.x && origin.x + x < p.x + o.width && origin.y + 12 >= p.y &&
-                           origin.y + 12 < p.y + o.height;
-            }
-            if (covered) continue;
-            clickIn(d, frame, x, 12);
-            return;
-        }
-        FAIL() << "the frame's caption is covered";
-    };
+    const auto clickFrameCaption = [&] { clickUncoveredCaption(); };
     std::vector<std::string> titles;
     for (int n = 0; n < 2; ++n) {
         key(d, XK_Down);
@@ -1850,6 +1854,76 @@ TEST_P(X11Desktop, ATipGoesWhenANotesWindowOpens)
     shot("notes");
     key(d, XK_c, XK_Alt_L);
     ASSERT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, "Notes for "); }, 20000)) << shownTitles();
+    closeViewer();
+}
+
+// A notes window left beneath the frame after Window > Cascade takes no click aimed at the frame
+// where it lies: the click and the keys typed next go to the Scroll To box the user sees, and the
+// note keeps what was typed into it.
+TEST_P(X11Desktop, AClickGoesToTheWindowInSightNotToANotesWindowBeneathIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startInDirectory());
+    key(d, XK_Down);
+    key(d, XK_F2);
+    std::string person;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (Window w : viewerWindows(d, viewer))
+                if (w != frame) person = windowName(d, w);
+            return !person.empty() && focusedOn(person);
+        },
+        20000))
+        << shownTitles();
+    const std::string notes = "Notes for " + person;
+    key(d, XK_n, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
+    typeText(d, "Hi");
+    // Another person's row clicked: this one's windows are minimised; Cascade brings them back; a
+    // third person's row leaves them in sight, beneath the frame.
+    clickIn(d, frame, 330, 440);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame && !shownNormally(notes); }, 20000)) << shownTitles();
+    const auto cascade = [&] {
+        key(d, XK_w, XK_Alt_L);
+        key(d, XK_c);
+        ASSERT_TRUE(waitUntil([&] { return shownNormally(person) && shownNormally(notes) && focusedOn(notes); }, 20000))
+            << shownTitles();
+    };
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    // A third person's row in the grid, beside and beneath the cascaded windows.
+    clickIn(d, frame, 330, 400);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(d) == frame; }, 20000)) << shownTitles();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a window manager's stacking done
+    const Window notesWindow = viewerWindow(d, viewer, notes);
+    // Fluxbox leaves the cascaded windows in sight over the frame: a click there is theirs.
+    if (stackingIndex(d, notesWindow) > stackingIndex(d, frame))
+        GTEST_SKIP() << "the notes window is in sight over the frame\n" << stackedTitles();
+    // The Scroll To box (a point of the frame at 1280 x 1024), where the notes window lies beneath.
+    const XPoint box = onScreen(d, frame, 170, 61), at = onScreen(d, notesWindow, 0, 0);
+    XWindowAttributes na;
+    ASSERT_TRUE(XGetWindowAttributes(d, notesWindow, &na));
+    ASSERT_TRUE(box.x >= at.x && box.x < at.x + na.width && box.y >= at.y && box.y < at.y + na.height);
+    shot("buried");
+    clickIn(d, frame, 170, 61);
+    typeText(d, "Lee");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("typed");
+    EXPECT_EQ(inputFocus(d), frame) << "\"" << windowName(d, inputFocus(d)) << "\"\n" << stackedTitles();
+    EXPECT_LT(stackingIndex(d, notesWindow), stackingIndex(d, frame)) << stackedTitles();
+    // The note, brought back and closed, holds what was typed into it alone.
+    ASSERT_NO_FATAL_FAILURE(cascade());
+    key(d, XK_c, XK_Alt_L);
+    ASSERT_TRUE(waitUntil([&] { return focusedOn("Add to Favorites"); }, 20000)) << shownTitles();
+    key(d, XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !viewerWindow(d, viewer, notes); }, 20000)) << shownTitles();
+    std::string stored;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            stored = notesText(root / "sample" / "User" / "Custom.mdb");
+            return stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "Hi") == 0;
+        },
+        20000))
+        << stored;
+    EXPECT_EQ(stored.find("Lee"), std::string::npos) << stored;
     closeViewer();
 }
 

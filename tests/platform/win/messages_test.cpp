@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(WinTest, FocusChangeSendsKillThenSetWithTheOtherWindow)
@@ -443,6 +445,36 @@ TEST_F(WinTest, ScriptMouseLinesCarryModifiersAndAHeldButton)
         if (r.h == top && r.msg == WM_LBUTTONUP) {
             EXPECT_EQ(r.lp, MAKELPARAM(client.x, client.y));
         }
+}
+
+// The desktop stacked the frame over a window it owns (a window manager stacks them apart): a
+// press the server gave the frame goes to the frame, and the owned window is beneath it in our order
+// too; a topmost window (a tip, a menu) and windows elsewhere keep their places.
+TEST_F(WinTest, APressTheDesktopGaveAWindowGoesToItNotToAWindowWeHadOverIt)
+{
+    HWND frame = makeTop();  // 100,100 400x300
+    HWND field = makeChild(frame, 1, RECT{0, 0, 380, 200});
+    const auto owned = [&](int x, int y, DWORD exStyle) {
+        return CreateWindowEx(exStyle, "WinTestPlain", "", WS_POPUP | WS_VISIBLE, x, y, 100, 80, frame, nullptr,
+                              nullptr, nullptr);
+    };
+    HWND notes = owned(110, 140, 0), elsewhere = owned(450, 300, 0), tip = owned(180, 200, WS_EX_TOPMOST);
+    const POINT inNotes{120, 150}, inTip{190, 210};
+    ASSERT_EQ(WindowFromPoint(inNotes), notes);
+    pvwin::StackBeneathAt(frame, inNotes);
+    pvwin::StackBeneathAt(frame, inTip);
+    EXPECT_EQ(WindowFromPoint(inNotes), field);
+    EXPECT_EQ(WindowFromPoint(inTip), tip);
+    EXPECT_EQ(WindowFromPoint(POINT{460, 310}), elsewhere);
+    log.clear();
+    PvInputClick(inNotes.x, inNotes.y);
+    PvPumpMessages();
+    const auto pressedIn = [&](HWND h) {
+        return std::any_of(log.begin(), log.end(), [&](const Rec& r) { return r.h == h && r.msg == WM_LBUTTONDOWN; });
+    };
+    EXPECT_TRUE(pressedIn(field));
+    EXPECT_FALSE(pressedIn(notes));
+    EXPECT_NE(GetActiveWindow(), notes);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "tests/platform/win/wintest.h"
 
+#include "platform/win/wincore.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +134,29 @@ TEST_F(WinUiTest, HeadlessMessageBoxesAreLoggedAndAnsweredInOrder)
     EXPECT_EQ(
         lines[2],
         R"({"caption": "Title", "text": "Line1\nLine \"2\"", "buttons": "okcancel", "icon": "warning", "answer": "ok"})");
+}
+
+// A box the user answers on a display is logged too, with that answer, whichever box drew it.
+TEST_F(WinUiTest, BoxesShownOnADisplayAreLoggedWithTheUsersAnswer)
+{
+    char path[] = "/tmp/pvmsgboxXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("PV_MSGBOX_LOG", path, 1);
+    PvSetMessageBoxImpl([](HWND, const char*, const char*, UINT) { return IDNO; });
+    EXPECT_EQ(pvwin::ShowMessageBoxOnDisplay(nullptr, "Not \"unique\"", "Paravel", MB_YESNO | MB_ICONQUESTION), IDNO);
+    PvSetMessageBoxImpl(nullptr);
+    unsetenv("PV_MSGBOX_LOG");
+    std::ifstream in(path);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) lines.push_back(line);
+    std::remove(path);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(
+        lines[0],
+        R"({"caption": "Paravel", "text": "Not \"unique\"", "buttons": "yesno", "icon": "question", "answer": "no"})");
 }
 
 TEST_F(WinUiTest, ScreenshotShowsTheVisibleWindowsInZOrder)
