@@ -1037,8 +1037,11 @@ void Page::Load(const std::string& html, const std::string& address)
     // nothing rather than ending the program.
     bool cut = false;
     try {
-        for (size_t depth = kMaxNesting;; depth /= 2) {
-            const std::string limited = LimitPage(html, cut, depth);
+        // A page nested less deeply than the limit in hand comes out the same under any limit down
+        // to its depth, so the next try halves that instead.
+        size_t deepest = kMaxNesting;
+        for (size_t depth = kMaxNesting;; depth = std::min(depth, deepest) / 2) {
+            const std::string limited = LimitPage(html, cut, depth, &deepest);
             m_container->m_selectorWork = SelectorBudget{};
             m_container->ForgetSheets();
             m_container->m_doc =

@@ -46,7 +46,9 @@ std::string LimitStyleSheet(std::string_view css, bool& cut);
 std::string LimitNesting(std::string_view html, size_t maxDepth = kMaxNesting);
 
 // The same, and cut after kMaxElements elements or kMaxText bytes of text, without the style
-// elements past kMaxStyleText; `cut` says whether anything was left out.
-std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth = kMaxNesting);
+// elements past kMaxStyleText; `cut` says whether anything was left out, and `deepest` (when
+// given) the most elements open at once in what is kept: any maxDepth from there up gives the
+// same page.
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth = kMaxNesting, size_t* deepest = nullptr);
 
 }  // namespace pvhtml
