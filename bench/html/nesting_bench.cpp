@@ -68,6 +68,26 @@ BENCHMARK(BM_PageDeepBold)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_PageFlat(benchmark::State& state) { loadAndLayout(state, flat(int(state.range(0)))); }
 BENCHMARK(BM_PageFlat)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Tables nested in one another a few dozen levels, far shallower than the nesting limit: the
+// page is flattened until few enough are nested, each try from the depth the page reached.
+void BM_PageNestedTables(benchmark::State& state)
+{
+    loadAndLayout(state, nested("<table><tr><td>", int(state.range(0))));
+}
+BENCHMARK(BM_PageNestedTables)->Arg(12)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The open elements inside foreign content are asked about at every tag: thousands of tags
+// under 250 open ones in an <svg>.
+void BM_LimitPageDeepForeign(benchmark::State& state)
+{
+    const std::string html = "<svg>" + nested("<g>", 250).substr(12) + flat(2900).substr(12);
+    for (auto _ : state) {
+        bool cut = false;
+        benchmark::DoNotOptimize(pvhtml::LimitPage(html, cut));
+    }
+}
+BENCHMARK(BM_LimitPageDeepForeign)->Unit(benchmark::kMillisecond);
+
 // A selector of fourteen parts over 32 nested elements: the engine alone would try every
 // choice of thirteen ancestors for every element (days); the page's allowance ends it.
 void BM_PageLongSelector(benchmark::State& state)

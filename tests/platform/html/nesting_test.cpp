@@ -142,6 +142,33 @@ TEST(Nesting, PagesAreCutAtTheirBounds)
     EXPECT_EQ(limited, "<style></style><p>after</p>");
 }
 
+// The depth a page reached: under any limit from there up the page comes out the same, and a
+// limit below it loses a tag. A page flattened again tries below that depth, not the last limit.
+TEST(Nesting, APageComesOutTheSameUnderAnyLimitFromTheDepthItReached)
+{
+    struct Case {
+        std::string html;
+        size_t deepest;
+    };
+    const Case cases[] = {
+        {"<p>flat</p><p>page</p>", 1},
+        {repeat("<div>", 40) + "x", 40},
+        {repeat("<table><tr><td>", 12) + "x", 36},
+        {"<svg>" + repeat("<g>", 30) + "</svg>" + repeat("<div>", 5), 31},
+        {"<select>" + repeat("<div>", 20) + "</select><p>after</p>", 21},
+        {repeat("<div>", 300) + "x", pvhtml::kMaxNesting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        bool cut = false;
+        size_t deepest = 0;
+        const std::string full = pvhtml::LimitPage(c.html, cut, pvhtml::kMaxNesting, &deepest);
+        EXPECT_EQ(deepest, c.deepest);
+        EXPECT_EQ(pvhtml::LimitPage(c.html, cut, deepest), full);
+        EXPECT_NE(pvhtml::LimitPage(c.html, cut, deepest - 1), full);
+    }
+}
+
 // The rules whose selectors no person writes go, block and all; the rest of the sheet stays.
 TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
 {
