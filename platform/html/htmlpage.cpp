@@ -301,6 +301,7 @@ private:
 struct SelectorBudget {
     size_t spent = 0;     // steps taken inside selectors with combinators
     size_t partWork = 0;  // the cost of the compound parts matched
+    size_t trials = 0;    // rules tried against elements
     int nested = 0;       // selector matches under way on the stack
     int partNested = 0;   // compound parts under way on the stack (":not" within ":not")
     bool cut = false;     // the page lost something at one of its bounds
@@ -386,6 +387,18 @@ public:
         return litehtml::element_position_static;
     }
     void Hide() override { this->m_display = litehtml::display_none; }
+    // The engine tries every rule of the sheet here, then goes on to the children.
+    void apply_stylesheet(const litehtml::css& stylesheet) override
+    {
+        const size_t rules = stylesheet.selectors().size();
+        if (rules > kMaxRuleTrials - std::min(m_work->trials, kMaxRuleTrials)) {
+            m_work->trials = kMaxRuleTrials;
+            m_work->cut = true;
+            return;
+        }
+        m_work->trials += rules;
+        Base::apply_stylesheet(stylesheet);
+    }
     void init() override
     {
         // The engine builds a table's grid here, from the spans its cells ask for.
@@ -1119,6 +1132,8 @@ std::string Page::LinkAt(int x, int y) const
 }
 
 CString Page::Title() const { return m_container->m_title; }
+
+size_t Page::RuleTrials() const { return m_container->m_selectorWork.trials; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
 

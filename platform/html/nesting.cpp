@@ -599,6 +599,41 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The most parts of any one selector of a rule's selectors (comments, arguments in parentheses
+// and attribute conditions in brackets aside).
+size_t selectorParts(std::string_view selectors)
+{
+    size_t most = 0, parts = 0, nested = 0;
+    bool inPart = false;
+    for (size_t i = 0; i < selectors.size(); ++i) {
+        const char c = selectors[i];
+        if (c == '/' && i + 1 < selectors.size() && selectors[i + 1] == '*') {
+            const size_t end = selectors.find("*/", i + 2);
+            i = end == std::string_view::npos ? selectors.size() : end + 1;
+            inPart = false;
+        } else if (c == '(' || c == '[') {
+            ++nested;
+        } else if ((c == ')' || c == ']') && nested > 0) {
+            --nested;
+        } else if (nested > 0) {
+            continue;
+        } else if (c == ',') {
+            parts = 0;
+            inPart = false;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '+' || c == '~') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            most = std::max(most, ++parts);
+        }
+    }
+    return most;
+}
+
+}  // namespace
+
 std::string LimitStyleSheet(std::string_view css, bool& cut)
 {
     std::string out;
@@ -615,7 +650,8 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
         } else if (c == '}' || c == ';') {
             selectors = i + 1;
         } else if (c == '{') {
-            if (i - selectors > kMaxSelectorText) {
+            if (i - selectors > kMaxSelectorText ||
+                selectorParts(css.substr(selectors, i - selectors)) > kMaxSelectorParts) {
                 // The rule goes, its block with it.
                 size_t depth = 0, end = i;
                 for (; end < css.size(); ++end) {

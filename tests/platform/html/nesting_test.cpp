@@ -169,7 +169,8 @@ TEST(Nesting, APageComesOutTheSameUnderAnyLimitFromTheDepthItReached)
     }
 }
 
-// The rules whose selectors no person writes go, block and all; the rest of the sheet stays.
+// The rules whose selectors no person writes (too long, or of too many parts) go, block and
+// all; the rest of the sheet stays.
 TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
 {
     const std::string longSelector = repeat("div>", 5000) + "div";
@@ -183,6 +184,17 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
         {"@media screen{" + longSelector + "{a:b}}b{c:d}", "@media screen{}b{c:d}", true},
         {"/* { */ b {content:\"{\"} " + longSelector + "{a:b{c}}", "/* { */ b {content:\"{\"}", true},
         {longSelector, longSelector, false},
+        // Parts: a selector of more than a person writes goes; comments, arguments, attribute
+        // conditions and the other selectors of the list do not add to one selector's parts.
+        {"p{a:b}" + repeat("div ", 32) + "b{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"p{a:b}" + repeat("div>", 32) + "b{c:d}", "p{a:b}", true},
+        {repeat("div ", 31) + "b{c:d}", repeat("div ", 31) + "b{c:d}", false},
+        {"/* " + repeat("a few words ", 50) + "*/ p > b {c:d}", "/* " + repeat("a few words ", 50) + "*/ p > b {c:d}",
+         false},
+        {repeat("div ~ ", 20) + "b, " + repeat("p+", 31) + "i{c:d}",
+         repeat("div ~ ", 20) + "b, " + repeat("p+", 31) + "i{c:d}", false},
+        {"a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}",
+         "a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css.substr(0, 60));
