@@ -364,8 +364,10 @@ public:
     {
         if (m_work->partWork >= kMaxSelectorPartWork) return litehtml::select_no_match;
         size_t cost;
-        if (m_work->partNested > 0) {
-            cost = partCost(part);  // the argument of a ":not()", made for this match
+        // A part of a few conditions (most of them, tried millions of times) costs less to work
+        // out than to look up; the argument of a ":not()" is made for this match.
+        if (m_work->partNested > 0 || part.m_attrs.size() <= 8) {
+            cost = partCost(part);
         } else {
             auto known = m_work->partCosts.find(&part);
             if (known == m_work->partCosts.end()) known = m_work->partCosts.emplace(&part, partCost(part)).first;

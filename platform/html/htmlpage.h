@@ -38,7 +38,7 @@ constexpr size_t kMaxSelectorPartWork = 2u << 20;
 // too): the engine tries every rule on every element, a few nanoseconds each even where the
 // match is refused at once. Thousands of elements under thousands of rules; past it the elements
 // that remain get no more of the page's style.
-constexpr size_t kMaxRuleTrials = 8u << 20;
+constexpr size_t kMaxRuleTrials = 4u << 20;
 
 // Typefaces (family, size, weight, slant) one page may have made: each one made stays for the
 // process and costs tens of kilobytes and milliseconds. Plenty for any page a person writes; a

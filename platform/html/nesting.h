@@ -39,8 +39,8 @@ constexpr size_t kMaxSelectorText = 4096;
 // And as many parts (compounds joined by combinators) in one selector: the engine splits what
 // is left of a selector into its pieces again at every part, so the parse of one takes time
 // that grows with the square of its parts. A sheet of selectors of a thousand parts took
-// seconds; of this many, a megabyte of them takes a fraction of one.
-constexpr size_t kMaxSelectorParts = 32;
+// seconds; a sheet as large as a page may have of these takes a few tens of milliseconds.
+constexpr size_t kMaxSelectorParts = 16;
 
 // A style sheet without the rules whose selectors are longer than kMaxSelectorText or have more
 // than kMaxSelectorParts parts (`cut` then says so); a sheet without such rules comes back

@@ -174,6 +174,7 @@ TEST(Nesting, APageComesOutTheSameUnderAnyLimitFromTheDepthItReached)
 TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
 {
     const std::string longSelector = repeat("div>", 5000) + "div";
+    const int parts = int(pvhtml::kMaxSelectorParts);
     struct Case {
         std::string css, expected;
         bool cut;
@@ -186,13 +187,13 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
         {longSelector, longSelector, false},
         // Parts: a selector of more than a person writes goes; comments, arguments, attribute
         // conditions and the other selectors of the list do not add to one selector's parts.
-        {"p{a:b}" + repeat("div ", 32) + "b{c:d}i{e:f}", "p{a:b}i{e:f}", true},
-        {"p{a:b}" + repeat("div>", 32) + "b{c:d}", "p{a:b}", true},
-        {repeat("div ", 31) + "b{c:d}", repeat("div ", 31) + "b{c:d}", false},
+        {"p{a:b}" + repeat("div ", parts) + "b{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"p{a:b}" + repeat("div>", parts) + "b{c:d}", "p{a:b}", true},
+        {repeat("div ", parts - 1) + "b{c:d}", repeat("div ", parts - 1) + "b{c:d}", false},
         {"/* " + repeat("a few words ", 50) + "*/ p > b {c:d}", "/* " + repeat("a few words ", 50) + "*/ p > b {c:d}",
          false},
-        {repeat("div ~ ", 20) + "b, " + repeat("p+", 31) + "i{c:d}",
-         repeat("div ~ ", 20) + "b, " + repeat("p+", 31) + "i{c:d}", false},
+        {repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}",
+         repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}", false},
         {"a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}",
          "a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}", false},
     };
