@@ -126,7 +126,8 @@ BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillise
 
 // Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
 // a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
-// positioned boxes, a long run of words. Each should stay well under a second.
+// positioned boxes, a long run of words, a page's fill of long rules over its fill of elements.
+// Each should stay well under a second.
 std::string repeated(int n, const std::function<std::string(int)>& piece)
 {
     std::string out = "<html><body>";
@@ -155,6 +156,16 @@ void BM_PageHostile(benchmark::State& state)
                    "px;top:" + std::to_string(i % 500) + "px;z-index:" + std::to_string(i % 97) + "\">a</div>";
         });
         break;
+    case 5:  // rules of sixteen parts over as many elements as a page may hold
+        html = "<style>" +
+               repeated(int(state.range(1)),
+                        [](int i) {
+                            return "/* " + std::to_string(i) +
+                                   " */ div div div div div div div div div div div div div div div b{color:red}";
+                        })
+                   .substr(12) +
+               "</style>" + repeated(2900, [](int) { return "<b>x</b>"; });
+        break;
     default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
     }
     loadAndLayout(state, html);
@@ -168,6 +179,8 @@ BENCHMARK(BM_PageHostile)
     ->Args({2, 5000})
     ->Args({3, 50000})
     ->Args({4, 1700000})
+    ->Args({5, 1700})
+    ->Args({5, 8000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
