@@ -260,6 +260,22 @@ TEST_F(PageTest, RulesTriedAgainstElementsAreBounded)
     EXPECT_TRUE(shown.redAtTop);
 }
 
+// Floats in lists in lists: the engine searched room for each float against every other, again
+// at every pass of every level, for minutes. Past its allowance a float goes where the search
+// started; the page says it was cut, and a later layout has the whole allowance again.
+TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
+{
+    const std::string html = HtmlSeed("floats-in-lists-in-lists");
+    ASSERT_FALSE(html.empty());
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    EXPECT_FALSE(page.Cut());
+    page.Layout(320, 200);
+    EXPECT_TRUE(page.Cut());
+    EXPECT_NE(page.Text().find("f466"), std::string::npos);
+    EXPECT_GT(page.Layout(320, 200), 0);
+}
+
 // Every typeface a page asks for stays made for the process: a page of thousands of sizes took
 // hundreds of megabytes and tens of seconds. Past its allowance a page gets the nearest
 // typeface it already has, so the 300 px letter after 64 small sizes is drawn at the largest
