@@ -68,6 +68,26 @@ BENCHMARK(BM_PageDeepBold)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_PageFlat(benchmark::State& state) { loadAndLayout(state, flat(int(state.range(0)))); }
 BENCHMARK(BM_PageFlat)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Tables nested in one another a few dozen levels, far shallower than the nesting limit: the
+// page is flattened until few enough are nested, each try from the depth the page reached.
+void BM_PageNestedTables(benchmark::State& state)
+{
+    loadAndLayout(state, nested("<table><tr><td>", int(state.range(0))));
+}
+BENCHMARK(BM_PageNestedTables)->Arg(12)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The open elements inside foreign content are asked about at every tag: thousands of tags
+// under 250 open ones in an <svg>.
+void BM_LimitPageDeepForeign(benchmark::State& state)
+{
+    const std::string html = "<svg>" + nested("<g>", 250).substr(12) + flat(2900).substr(12);
+    for (auto _ : state) {
+        bool cut = false;
+        benchmark::DoNotOptimize(pvhtml::LimitPage(html, cut));
+    }
+}
+BENCHMARK(BM_LimitPageDeepForeign)->Unit(benchmark::kMillisecond);
+
 // A selector of fourteen parts over 32 nested elements: the engine alone would try every
 // choice of thirteen ancestors for every element (days); the page's allowance ends it.
 void BM_PageLongSelector(benchmark::State& state)
@@ -106,7 +126,8 @@ BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillise
 
 // Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
 // a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
-// positioned boxes, a long run of words. Each should stay well under a second.
+// positioned boxes, a long run of words, a page's fill of long rules over its fill of elements.
+// Each should stay well under a second.
 std::string repeated(int n, const std::function<std::string(int)>& piece)
 {
     std::string out = "<html><body>";
@@ -135,6 +156,16 @@ void BM_PageHostile(benchmark::State& state)
                    "px;top:" + std::to_string(i % 500) + "px;z-index:" + std::to_string(i % 97) + "\">a</div>";
         });
         break;
+    case 5:  // rules of sixteen parts over as many elements as a page may hold
+        html = "<style>" +
+               repeated(int(state.range(1)),
+                        [](int i) {
+                            return "/* " + std::to_string(i) +
+                                   " */ div div div div div div div div div div div div div div div b{color:red}";
+                        })
+                   .substr(12) +
+               "</style>" + repeated(2900, [](int) { return "<b>x</b>"; });
+        break;
     default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
     }
     loadAndLayout(state, html);
@@ -148,6 +179,8 @@ BENCHMARK(BM_PageHostile)
     ->Args({2, 5000})
     ->Args({3, 50000})
     ->Args({4, 1700000})
+    ->Args({5, 1700})
+    ->Args({5, 8000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -299,11 +299,13 @@ private:
 // condition a step, a pseudo-class with an argument (":not(...)") its argument's length more, as
 // the engine reads the argument again at every match. Past that allowance nothing more matches.
 struct SelectorBudget {
-    size_t spent = 0;     // steps taken inside selectors with combinators
-    size_t partWork = 0;  // the cost of the compound parts matched
-    int nested = 0;       // selector matches under way on the stack
-    int partNested = 0;   // compound parts under way on the stack (":not" within ":not")
-    bool cut = false;     // the page lost something at one of its bounds
+    size_t spent = 0;      // steps taken inside selectors with combinators
+    size_t partWork = 0;   // the cost of the compound parts matched
+    size_t trials = 0;     // rules tried against elements
+    size_t floatWork = 0;  // float placements tried in the layout in hand, each against every float
+    int nested = 0;        // selector matches under way on the stack
+    int partNested = 0;    // compound parts under way on the stack (":not" within ":not")
+    bool cut = false;      // the page lost something at one of its bounds
     MatchAnswers answers;
     // The costs of the parts of the page's style sheets, which stay while the page does.
     std::unordered_map<const litehtml::css_element_selector*, size_t> partCosts;
@@ -314,6 +316,11 @@ struct SelectorBudget {
 // with the square of their count. Past these the boxes stay where the flow puts them.
 constexpr size_t kMaxFloats = 256;
 constexpr size_t kMaxPositioned = 256;
+// The engine finds room for a line or a float by trying the top and bottom of every float of
+// the block against every other, and lays a block out again each time a float changes its
+// width: floats in lists in lists took minutes. Past this much of that work in one layout, a
+// float goes where the search started, beside or over the others.
+constexpr size_t kMaxFloatWork = 32u << 20;
 // Columns one table may have, and the slots (rows times columns) of its grid: the engine keeps a
 // slot for every column a cell spans. Spans are held to what the table can hold; the cells of a
 // row past its columns are not shown.
@@ -363,8 +370,10 @@ public:
     {
         if (m_work->partWork >= kMaxSelectorPartWork) return litehtml::select_no_match;
         size_t cost;
-        if (m_work->partNested > 0) {
-            cost = partCost(part);  // the argument of a ":not()", made for this match
+        // A part of a few conditions (most of them, tried millions of times) costs less to work
+        // out than to look up; the argument of a ":not()" is made for this match.
+        if (m_work->partNested > 0 || part.m_attrs.size() <= 8) {
+            cost = partCost(part);
         } else {
             auto known = m_work->partCosts.find(&part);
             if (known == m_work->partCosts.end()) known = m_work->partCosts.emplace(&part, partCost(part)).first;
@@ -386,12 +395,36 @@ public:
         return litehtml::element_position_static;
     }
     void Hide() override { this->m_display = litehtml::display_none; }
+    // The engine tries every rule of the sheet here, then goes on to the children.
+    void apply_stylesheet(const litehtml::css& stylesheet) override
+    {
+        const size_t rules = stylesheet.selectors().size();
+        if (rules > kMaxRuleTrials - std::min(m_work->trials, kMaxRuleTrials)) {
+            m_work->trials = kMaxRuleTrials;
+            m_work->cut = true;
+            return;
+        }
+        m_work->trials += rules;
+        Base::apply_stylesheet(stylesheet);
+    }
     void init() override
     {
         // The engine builds a table's grid here, from the spans its cells ask for.
         const auto display = this->get_display();
         if (display == litehtml::display_table || display == litehtml::display_inline_table) limitTable(*this, m_work);
         Base::init();
+    }
+    int find_next_line_top(int top, int width, int def_right) override
+    {
+        if (this->is_floats_holder()) {
+            const size_t floats = this->m_floats_left.size() + this->m_floats_right.size();
+            m_work->floatWork += floats * floats;
+            if (m_work->floatWork > kMaxFloatWork) {
+                m_work->cut = true;
+                return top;
+            }
+        }
+        return Base::find_next_line_top(top, width, def_right);
     }
     // Every element's layout passes here, so a long one notices the request to end.
     int render(int x, int y, int max_width, bool second_pass) override
@@ -1037,8 +1070,11 @@ void Page::Load(const std::string& html, const std::string& address)
     // nothing rather than ending the program.
     bool cut = false;
     try {
-        for (size_t depth = kMaxNesting;; depth /= 2) {
-            const std::string limited = LimitPage(html, cut, depth);
+        // A page nested less deeply than the limit in hand comes out the same under any limit down
+        // to its depth, so the next try halves that instead.
+        size_t deepest = kMaxNesting;
+        for (size_t depth = kMaxNesting;; depth = std::min(depth, deepest) / 2) {
+            const std::string limited = LimitPage(html, cut, depth, &deepest);
             m_container->m_selectorWork = SelectorBudget{};
             m_container->ForgetSheets();
             m_container->m_doc =
@@ -1073,6 +1109,7 @@ int Page::Layout(int width, int height)
     m_container->m_viewWidth = std::max(1, width);
     m_container->m_viewHeight = std::max(1, height);
     if (!m_container->m_doc) return 0;
+    m_container->m_selectorWork.floatWork = 0;
     try {
         m_container->m_doc->media_changed();
         m_container->m_doc->render(m_container->m_viewWidth);
@@ -1116,6 +1153,8 @@ std::string Page::LinkAt(int x, int y) const
 }
 
 CString Page::Title() const { return m_container->m_title; }
+
+size_t Page::RuleTrials() const { return m_container->m_selectorWork.trials; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
 

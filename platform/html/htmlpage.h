@@ -34,6 +34,12 @@ constexpr size_t kMaxSelectorWork = 1u << 20;
 // past it.
 constexpr size_t kMaxSelectorPartWork = 2u << 20;
 
+// Rules a page's elements are tried against, over all its elements and sheets (the default one
+// too): the engine tries every rule on every element, a few nanoseconds each even where the
+// match is refused at once. Thousands of elements under thousands of rules; past it the elements
+// that remain get no more of the page's style.
+constexpr size_t kMaxRuleTrials = 4u << 20;
+
 // Typefaces (family, size, weight, slant) one page may have made: each one made stays for the
 // process and costs tens of kilobytes and milliseconds. Plenty for any page a person writes; a
 // page that asks for more is shown with the nearest of those it has.
@@ -68,6 +74,8 @@ public:
     size_t ContentSizedNesting() const;
     // Steps its selectors with combinators took to match, at most kMaxSelectorWork.
     size_t SelectorWork() const;
+    // Rules its elements were tried against, at most kMaxRuleTrials.
+    size_t RuleTrials() const;
     // Whether the page as loaded was cut at one of its bounds (elements, text, style, floats,
     // positioned boxes, table cells, selector work); its end then says so.
     bool Cut() const;

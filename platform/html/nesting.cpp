@@ -113,6 +113,7 @@ public:
     }
 
     bool Cut() const { return m_cut; }
+    size_t Deepest() const { return m_deepest; }
 
 private:
     // ---- Tokens ----
@@ -280,7 +281,7 @@ private:
         }
         if (!countElement()) return n;
         if (isFormatting(name)) noahsArk(name, attrs);
-        m_open.push_back(Entry{name, std::string(attrs)});
+        pushOpen(Entry{name, std::string(attrs)});
         if (certain && isMarker(name)) {
             m_open.back().marker = true;
             m_reopen.push_back(Entry{std::string(), std::string()});
@@ -301,9 +302,7 @@ private:
         }
         if (name == "html" || name == "body" || name == "br" || m_frameset) return;
         // A list box ends only its own parts.
-        if (name != "select" && name != "option" && name != "optgroup" &&
-            std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.select; }))
-            return;
+        if (name != "select" && name != "option" && name != "optgroup" && m_openSelects > 0) return;
         if (isFormatting(name)) {
             closeFormatting(name);
             return;
@@ -315,7 +314,7 @@ private:
             std::none_of(m_open.begin(), m_open.begin() + long(at), [](const Entry& e) { return e.table; }))
             return;
         if (name == "form")  // the form alone closes; what it holds stays open
-            m_open.erase(m_open.begin() + long(at));
+            eraseOpen(at);
         else
             popTo(at);
     }
@@ -336,10 +335,7 @@ private:
     // In SVG or MathML, in a list box, a template or after a frameset the parser reads tags by
     // other rules: there a start tag closes nothing, and raw text is read as markup that opens
     // but never closes, whichever way the parser takes it.
-    bool uncertain() const
-    {
-        return m_frameset || std::any_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.otherRules; });
-    }
+    bool uncertain() const { return m_frameset || m_openOtherRules > 0; }
 
     // The end of a script's text: "<!--" hides a "<script" whose "</script>" ends nothing.
     size_t scriptEnd(size_t from) const
@@ -385,6 +381,26 @@ private:
     // back on the stack before the next content.
     size_t depth() const { return m_open.size() + m_reopenCount; }
 
+    // The open elements change only here, so that what every tag asks of them (is a table, a
+    // list box, foreign content open?) is a count rather than a look through the whole stack.
+    void pushOpen(Entry e)
+    {
+        count(e, 1);
+        m_open.push_back(std::move(e));
+        m_deepest = std::max(m_deepest, depth());
+    }
+    void eraseOpen(size_t at)
+    {
+        count(m_open[at], -1);
+        m_open.erase(m_open.begin() + long(at));
+    }
+    void count(const Entry& e, int step)
+    {
+        m_openTables += size_t(e.table ? step : 0);
+        m_openSelects += size_t(e.select ? step : 0);
+        m_openOtherRules += size_t(e.otherRules ? step : 0);
+    }
+
     // The open element the end tag `name` would close, or kNone when the parser ignores it.
     size_t findOpen(const std::string& name) const
     {
@@ -419,7 +435,7 @@ private:
                 waiting.push_back(std::move(e));
             }
         }
-        m_open.resize(at);
+        while (m_open.size() > at) eraseOpen(m_open.size() - 1);
         for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) addReopen(std::move(*it));
     }
 
@@ -434,7 +450,7 @@ private:
                     popTo(i);
                 } else {
                     // The parser closes the element and leaves the block above it open.
-                    m_open.erase(m_open.begin() + long(i));
+                    eraseOpen(i);
                 }
                 return;
             }
@@ -481,7 +497,7 @@ private:
                    name == "tfoot") {
             // Back to the row (cells), the table body (rows) or the table (bodies); outside a
             // table the parser ignores them.
-            if (std::none_of(m_open.begin(), m_open.end(), [](const Entry& e) { return e.table; })) return;
+            if (m_openTables == 0) return;
             for (size_t i = m_open.size(); i-- > 0;) {
                 const std::string& e = m_open[i].name;
                 const bool stop = e == "table" || e == "template" || e == "html" ||
@@ -537,7 +553,7 @@ private:
     {
         size_t first = m_reopen.size();
         while (first > 0 && !m_reopen[first - 1].name.empty()) --first;
-        for (size_t i = first; i < m_reopen.size(); ++i) m_open.push_back(std::move(m_reopen[i]));
+        for (size_t i = first; i < m_reopen.size(); ++i) pushOpen(std::move(m_reopen[i]));
         m_reopenCount -= m_reopen.size() - first;
         m_reopen.resize(first);
     }
@@ -565,6 +581,8 @@ private:
     std::string m_out;
     bool m_dropped = false;
     std::vector<Entry> m_open;
+    size_t m_openTables = 0, m_openSelects = 0, m_openOtherRules = 0;  // among m_open
+    size_t m_deepest = 0;                                              // the most depth() reached
     std::vector<Entry> m_reopen;  // waiting formatting elements; an empty name is a marker
     size_t m_reopenCount = 0;     // the waiting ones, markers aside
     std::unordered_map<std::string, size_t> m_droppedTags;
@@ -578,6 +596,41 @@ private:
     bool m_cut = false;   // something of the page is left out
     bool m_stop = false;  // and nothing after this point is read
 };
+
+}  // namespace
+
+namespace {
+
+// The most parts of any one selector of a rule's selectors (comments, arguments in parentheses
+// and attribute conditions in brackets aside).
+size_t selectorParts(std::string_view selectors)
+{
+    size_t most = 0, parts = 0, nested = 0;
+    bool inPart = false;
+    for (size_t i = 0; i < selectors.size(); ++i) {
+        const char c = selectors[i];
+        if (c == '/' && i + 1 < selectors.size() && selectors[i + 1] == '*') {
+            const size_t end = selectors.find("*/", i + 2);
+            i = end == std::string_view::npos ? selectors.size() : end + 1;
+            inPart = false;
+        } else if (c == '(' || c == '[') {
+            ++nested;
+        } else if ((c == ')' || c == ']') && nested > 0) {
+            --nested;
+        } else if (nested > 0) {
+            continue;
+        } else if (c == ',') {
+            parts = 0;
+            inPart = false;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '+' || c == '~') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            most = std::max(most, ++parts);
+        }
+    }
+    return most;
+}
 
 }  // namespace
 
@@ -597,7 +650,8 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
         } else if (c == '}' || c == ';') {
             selectors = i + 1;
         } else if (c == '{') {
-            if (i - selectors > kMaxSelectorText) {
+            if (i - selectors > kMaxSelectorText ||
+                selectorParts(css.substr(selectors, i - selectors)) > kMaxSelectorParts) {
                 // The rule goes, its block with it.
                 size_t depth = 0, end = i;
                 for (; end < css.size(); ++end) {
@@ -619,11 +673,12 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
 
 std::string LimitNesting(std::string_view html, size_t maxDepth) { return Limiter(html, maxDepth, false).Run(); }
 
-std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth)
+std::string LimitPage(std::string_view html, bool& cut, size_t maxDepth, size_t* deepest)
 {
     Limiter limiter(html, maxDepth, true);
     std::string out = limiter.Run();
     cut = limiter.Cut();
+    if (deepest) *deepest = limiter.Deepest();
     return out;
 }
 

@@ -142,10 +142,39 @@ TEST(Nesting, PagesAreCutAtTheirBounds)
     EXPECT_EQ(limited, "<style></style><p>after</p>");
 }
 
-// The rules whose selectors no person writes go, block and all; the rest of the sheet stays.
+// The depth a page reached: under any limit from there up the page comes out the same, and a
+// limit below it loses a tag. A page flattened again tries below that depth, not the last limit.
+TEST(Nesting, APageComesOutTheSameUnderAnyLimitFromTheDepthItReached)
+{
+    struct Case {
+        std::string html;
+        size_t deepest;
+    };
+    const Case cases[] = {
+        {"<p>flat</p><p>page</p>", 1},
+        {repeat("<div>", 40) + "x", 40},
+        {repeat("<table><tr><td>", 12) + "x", 36},
+        {"<svg>" + repeat("<g>", 30) + "</svg>" + repeat("<div>", 5), 31},
+        {"<select>" + repeat("<div>", 20) + "</select><p>after</p>", 21},
+        {repeat("<div>", 300) + "x", pvhtml::kMaxNesting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        bool cut = false;
+        size_t deepest = 0;
+        const std::string full = pvhtml::LimitPage(c.html, cut, pvhtml::kMaxNesting, &deepest);
+        EXPECT_EQ(deepest, c.deepest);
+        EXPECT_EQ(pvhtml::LimitPage(c.html, cut, deepest), full);
+        EXPECT_NE(pvhtml::LimitPage(c.html, cut, deepest - 1), full);
+    }
+}
+
+// The rules whose selectors no person writes (too long, or of too many parts) go, block and
+// all; the rest of the sheet stays.
 TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
 {
     const std::string longSelector = repeat("div>", 5000) + "div";
+    const int parts = int(pvhtml::kMaxSelectorParts);
     struct Case {
         std::string css, expected;
         bool cut;
@@ -156,6 +185,17 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
         {"@media screen{" + longSelector + "{a:b}}b{c:d}", "@media screen{}b{c:d}", true},
         {"/* { */ b {content:\"{\"} " + longSelector + "{a:b{c}}", "/* { */ b {content:\"{\"}", true},
         {longSelector, longSelector, false},
+        // Parts: a selector of more than a person writes goes; comments, arguments, attribute
+        // conditions and the other selectors of the list do not add to one selector's parts.
+        {"p{a:b}" + repeat("div ", parts) + "b{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"p{a:b}" + repeat("div>", parts) + "b{c:d}", "p{a:b}", true},
+        {repeat("div ", parts - 1) + "b{c:d}", repeat("div ", parts - 1) + "b{c:d}", false},
+        {"/* " + repeat("a few words ", 50) + "*/ p > b {c:d}", "/* " + repeat("a few words ", 50) + "*/ p > b {c:d}",
+         false},
+        {repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}",
+         repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}", false},
+        {"a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}",
+         "a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css.substr(0, 60));

@@ -241,6 +241,41 @@ TEST_F(PageTest, LongSelectorsCostLittleAndLeaveTheAllowanceForLaterRules)
     EXPECT_TRUE(shown.redAtTop);
 }
 
+// The engine tries every rule on every element, even where the part allowance refuses each at
+// once: thousands of rules over thousands of elements took seconds. The trials are bounded, the
+// page says it was cut, and the rules of its first elements still apply.
+TEST_F(PageTest, RulesTriedAgainstElementsAreBounded)
+{
+    std::string html = "<style>b {color:red}</style><b><font size=7>MMMM</font></b><style>";
+    for (int rule = 0; rule < 4000; ++rule) html += "i.c" + std::to_string(rule) + "{color:blue}";
+    html += "</style>";
+    for (int i = 0; i < 2500; ++i) html += "<i>x</i>";
+    pvhtml::Page page;
+    page.Load(html + "last words", "/data/home.htm");
+    EXPECT_LE(page.RuleTrials(), pvhtml::kMaxRuleTrials);
+    EXPECT_GT(page.RuleTrials(), pvhtml::kMaxRuleTrials / 2);
+    EXPECT_TRUE(page.Cut());
+    const Shown shown = Show(html + "last words");
+    EXPECT_NE(shown.text.find("last words"), std::string::npos);
+    EXPECT_TRUE(shown.redAtTop);
+}
+
+// Floats in lists in lists: the engine searched room for each float against every other, again
+// at every pass of every level, for minutes. Past its allowance a float goes where the search
+// started; the page says it was cut, and a later layout has the whole allowance again.
+TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
+{
+    const std::string html = HtmlSeed("floats-in-lists-in-lists");
+    ASSERT_FALSE(html.empty());
+    pvhtml::Page page;
+    page.Load(html, "/data/home.htm");
+    EXPECT_FALSE(page.Cut());
+    page.Layout(320, 200);
+    EXPECT_TRUE(page.Cut());
+    EXPECT_NE(page.Text().find("f466"), std::string::npos);
+    EXPECT_GT(page.Layout(320, 200), 0);
+}
+
 // Every typeface a page asks for stays made for the process: a page of thousands of sizes took
 // hundreds of megabytes and tens of seconds. Past its allowance a page gets the nearest
 // typeface it already has, so the 300 px letter after 64 small sizes is drawn at the largest
