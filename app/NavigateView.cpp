@@ -132,7 +132,7 @@ HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString&
         GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
                                  nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
     if (!hItem) return nullptr;
-    key.release();  // the item's now; ForgetKeys and FreeKeys free it
+    key.release();  // the item's now; ForgetKeys, or the view's end, frees it
     m_keyMap.SetAt(strKey, hItem);
     return hItem;
 }
@@ -150,14 +150,14 @@ void CNavigateView::ForgetKeys(HTREEITEM hItem)
     delete key;
 }
 
-// Frees the keys of the items from hFirst on and of everything under them.
-void CNavigateView::FreeKeys(HTREEITEM hFirst)
+// The keys of the items from hFirst on and of everything under them, for freeing once the items
+// are gone: no item points at a freed key meanwhile, and no item's data is set on the way.
+void CNavigateView::CollectKeys(HTREEITEM hFirst, std::vector<CString*>& keys)
 {
     CTreeCtrl& tree = GetTreeCtrl();
     for (HTREEITEM hItem = hFirst; hItem; hItem = tree.GetNextSiblingItem(hItem)) {
-        FreeKeys(tree.GetChildItem(hItem));
-        delete KeyOf(hItem);
-        tree.SetItemData(hItem, 0);
+        CollectKeys(tree.GetChildItem(hItem), keys);
+        if (CString* key = KeyOf(hItem)) keys.push_back(key);
     }
 }
 
@@ -471,7 +471,10 @@ void CNavigateView::OnSetFocus(CWnd* pOldWnd)
 void CNavigateView::OnDestroy()
 {
     m_keyMap.RemoveAll();
-    FreeKeys(GetTreeCtrl().GetRootItem());
+    std::vector<CString*> keys;
+    keys.reserve(GetTreeCtrl().GetCount());
+    CollectKeys(GetTreeCtrl().GetRootItem(), keys);
     GetTreeCtrl().DeleteAllItems();
+    for (CString* key : keys) delete key;
     CTreeView::OnDestroy();
 }

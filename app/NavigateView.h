@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 
@@ -111,7 +112,7 @@ private:
     CMapStringToPtr m_keyMap{10};  // Key -> HTREEITEM
     // The key copy an item carries as its data, owned by the view; null for none.
     CString* KeyOf(HTREEITEM hItem) const;
-    void FreeKeys(HTREEITEM hFirst);
+    void CollectKeys(HTREEITEM hFirst, std::vector<CString*>& keys);
 };
 
 // The decimal record key a "Details" row's Link holds; FALSE for anything else.
