@@ -127,12 +127,21 @@ CString CNavigateView::GetItemKey(HTREEITEM hItem) const
 HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString& strText, int nImage,
                                            int nSelectedImage, HTREEITEM hParent)
 {
-    auto key = std::make_unique<CString>(strKey);
+    CString* key = nullptr;
+    if (!m_freeKeys.empty()) {
+        key = m_freeKeys.back();
+        m_freeKeys.pop_back();
+        *key = strKey;
+    } else {
+        key = &m_keyStore.emplace_back(strKey);
+    }
     HTREEITEM hItem =
         GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
-                                 nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
-    if (!hItem) return nullptr;
-    key.release();  // the item's now; ForgetKeys, or the view's end, frees it
+                                 nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key), hParent, TVI_LAST);
+    if (!hItem) {
+        ReleaseKey(key);
+        return nullptr;
+    }
     m_keyMap.SetAt(strKey, hItem);
     return hItem;
 }
@@ -147,18 +156,13 @@ void CNavigateView::ForgetKeys(HTREEITEM hItem)
     // A key mapped to another item (a duplicate in the table) keeps that item.
     if (FindItem(*key) == hItem) m_keyMap.RemoveKey(*key);
     tree.SetItemData(hItem, 0);
-    delete key;
+    ReleaseKey(key);
 }
 
-// The keys of the items from hFirst on and of everything under them, for freeing once the items
-// are gone: no item points at a freed key meanwhile, and no item's data is set on the way.
-void CNavigateView::CollectKeys(HTREEITEM hFirst, std::vector<CString*>& keys)
+void CNavigateView::ReleaseKey(CString* key)
 {
-    CTreeCtrl& tree = GetTreeCtrl();
-    for (HTREEITEM hItem = hFirst; hItem; hItem = tree.GetNextSiblingItem(hItem)) {
-        CollectKeys(tree.GetChildItem(hItem), keys);
-        if (CString* key = KeyOf(hItem)) keys.push_back(key);
-    }
+    key->Empty();
+    m_freeKeys.push_back(key);
 }
 
 void CNavigateView::RemoveOutlineItem(HTREEITEM hItem)
@@ -471,10 +475,9 @@ void CNavigateView::OnSetFocus(CWnd* pOldWnd)
 void CNavigateView::OnDestroy()
 {
     m_keyMap.RemoveAll();
-    std::vector<CString*> keys;
-    keys.reserve(GetTreeCtrl().GetCount());
-    CollectKeys(GetTreeCtrl().GetRootItem(), keys);
+    // The keys go after their items, all at once: no item points at a freed key meanwhile.
     GetTreeCtrl().DeleteAllItems();
-    for (CString* key : keys) delete key;
+    m_freeKeys.clear();
+    m_keyStore.clear();
     CTreeView::OnDestroy();
 }

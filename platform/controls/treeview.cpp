@@ -340,7 +340,10 @@ struct TreeCtl : TableControl<TreeCtl> {
 
     void destroy(_TREEITEM* it)
     {
-        for (_TREEITEM* c : std::vector<_TREEITEM*>(it->kids)) destroy(c);
+        // Taken out first: while its kids go, the item lists none that are gone.
+        std::vector<_TREEITEM*> kids;
+        kids.swap(it->kids);
+        for (_TREEITEM* c : kids) destroy(c);
         notifyTV(TVN_DELETEITEM, 0, it, nullptr);
         if (sel == it) sel = nullptr;
         if (hilite == it) hilite = nullptr;
@@ -351,8 +354,9 @@ struct TreeCtl : TableControl<TreeCtl> {
     bool remove(_TREEITEM* it)
     {
         if (it == &root) {
-            for (_TREEITEM* c : std::vector<_TREEITEM*>(root.kids)) destroy(c);
-            root.kids.clear();
+            std::vector<_TREEITEM*> kids;
+            kids.swap(root.kids);
+            for (_TREEITEM* c : kids) destroy(c);
             sel = nullptr;
             top = 0;
             changed();
