@@ -81,6 +81,9 @@ void Counted(void* p, bool add)
 }
 }  // namespace
 
+// The replacements below take from malloc and give back to free, as a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n)
 {
     void* p = std::malloc(n ? n : 1);
@@ -98,6 +101,7 @@ void operator delete(void* p, size_t) noexcept
     Counted(p, false);
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 // A close that stores 50,000 texts writes them in one statement: translating it takes about the
 // room of its text, with no list of its 100,000 tokens beside it.
