@@ -5,7 +5,7 @@
 #include "app/TreeRecordset.h"
 #include "platform/base/textcase.h"
 
-#include <map>
+#include <unordered_map>
 #include <string>
 
 static const char kEmpty[] = "(Empty)";
@@ -131,7 +131,7 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
         return FALSE;
     }
     // Parents match as "=" does in the database: without regard to case.
-    std::map<std::string, std::vector<FavoritesRow>> byParent;
+    std::unordered_map<std::string, std::vector<FavoritesRow>> byParent;
     std::vector<FavoritesRow> top;
     BOOL bRead = TRUE;
     try {
@@ -147,7 +147,7 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     }
     // A folder's children move to its entry; only a folder text that two entries share is copied, so
     // that a large table is not held twice.
-    std::map<std::string, int> uses;
+    std::unordered_map<std::string, int> uses;
     for (const FavoritesRow& row : top) ++uses[PvUpperCase(LPCTSTR(row.text))];
     entries.clear();
     entries.reserve(top.size());

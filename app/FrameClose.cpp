@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 HTREEITEM CTreeCtrlVisibleOutline::GetFirstVisibleItem() { return m_tree.GetFirstVisibleItem(); }
@@ -41,10 +44,10 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
 namespace {
 
 // A list of quoted text literals for an IN clause.
-std::string QuotedList(const std::vector<std::string>& texts)
+template <class Texts> std::string QuotedList(const Texts& texts)
 {
     std::string out;
-    for (const std::string& t : texts) {
+    for (std::string_view t : texts) {
         out += out.empty() ? "'" : ", '";
         for (char c : t) {
             if (c == '\'') out += '\'';
@@ -55,6 +58,50 @@ std::string QuotedList(const std::vector<std::string>& texts)
     return out;
 }
 
+// Texts without repeats, in the order first added, found by content: one array of slots beside
+// the texts, where a node-based set costs an allocation per text and as many frees at its end.
+class TextList {
+public:
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    size_t Size() const { return m_texts.size(); }
+    // The text's place in the list, or npos.
+    size_t Find(std::string_view text) const
+    {
+        if (m_slots.empty()) return npos;
+        for (size_t i = SlotOf(text);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (!m_slots[i]) return npos;
+            if (m_texts[m_slots[i] - 1] == text) return m_slots[i] - 1;
+        }
+    }
+    // Adds the text unless it is there; its place either way.
+    size_t Add(std::string&& text)
+    {
+        if ((m_texts.size() + 1) * 2 > m_slots.size()) Grow();
+        size_t i = SlotOf(text);
+        for (; m_slots[i]; i = (i + 1) & (m_slots.size() - 1))
+            if (m_texts[m_slots[i] - 1] == text) return m_slots[i] - 1;
+        m_texts.push_back(std::move(text));
+        m_slots[i] = uint32_t(m_texts.size());
+        return m_texts.size() - 1;
+    }
+    static constexpr size_t npos = size_t(-1);
+
+private:
+    size_t SlotOf(std::string_view text) const { return std::hash<std::string_view>()(text) & (m_slots.size() - 1); }
+    void Grow()
+    {
+        m_slots.assign(std::max<size_t>(64, m_slots.size() * 2), 0);
+        for (size_t k = 0; k < m_texts.size(); ++k) {
+            size_t i = SlotOf(m_texts[k]);
+            while (m_slots[i]) i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = uint32_t(k + 1);
+        }
+    }
+
+    std::vector<std::string> m_texts;
+    std::vector<uint32_t> m_slots;  // 0: free; else a text's place plus one
+};
+
 }  // namespace
 
 BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleOutline& outline)
@@ -63,16 +110,14 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
     // with the shown ones, and the differences stored. Clearing every row and setting the shown
     // ones again rewrote the whole table and matched every row case-blind against every shown
     // text, at each close.
-    std::unordered_set<std::string> shown;
-    std::vector<std::string> shownOrder;
-    for (HTREEITEM hItem = outline.GetFirstVisibleItem(); hItem; hItem = outline.GetNextVisibleItem(hItem)) {
-        std::string text = outline.GetItemText(hItem).GetString();
-        if (shown.insert(text).second) shownOrder.push_back(std::move(text));
-    }
+    TextList shown;
+    for (HTREEITEM hItem = outline.GetFirstVisibleItem(); hItem; hItem = outline.GetNextVisibleItem(hItem))
+        shown.Add(outline.GetItemText(hItem).GetString());
     // One transaction: a failure leaves the state of the last close as it was.
     std::optional<PvDaoTransaction> trans;
-    std::unordered_set<std::string> marked;
-    std::vector<std::string> toClear, toSet;
+    std::vector<bool> shownMarked(shown.Size());
+    TextList toClear;
+    std::vector<std::string_view> toSet;
     bool clearNullText = false;
     try {
         trans.emplace(db.m_pWorkspace);
@@ -86,20 +131,23 @@ BOOL StoreOutlineState(CDaoDatabase& db, const CString& strCustomPath, IVisibleO
                 continue;
             }
             std::string text = VariantText(value).GetString();
-            if (!shown.count(text) && marked.find(text) == marked.end()) toClear.push_back(text);
-            marked.insert(std::move(text));
+            const size_t at = shown.Find(text);
+            if (at != TextList::npos)
+                shownMarked[at] = true;
+            else
+                toClear.Add(std::move(text));
         }
         rs.Close();
-        for (const std::string& t : shownOrder)
-            if (!marked.count(t)) toSet.push_back(t);
+        for (size_t k = 0; k < shown.Size(); ++k)
+            if (!shownMarked[k]) toSet.push_back(shown.Texts()[k]);
         // The rows to clear are picked by their exact text, or a shown row whose text differs
         // from a cleared one only by case would go with it; a row whose text is shown in other
         // letter case stays marked, as texts compare case-blind.
-        if (!toClear.empty() || clearNullText) {
+        if (toClear.Size() || clearNullText) {
             std::string which = clearNullText ? "Text Is Null" : "";
-            if (!toClear.empty())
-                which +=
-                    (which.empty() ? "" : " Or ") + std::string("Text Collate Binary In (") + QuotedList(toClear) + ")";
+            if (toClear.Size())
+                which += (which.empty() ? "" : " Or ") + std::string("Text Collate Binary In (") +
+                         QuotedList(toClear.Texts()) + ")";
             std::string sql = "Update Tree set Expanded = 0 Where Expanded <> 0 And (" + which + ")";
             if (!toSet.empty()) sql += " And Text Not In (" + QuotedList(toSet) + ")";
             db.Execute(sql.c_str(), dbFailOnError);

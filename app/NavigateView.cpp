@@ -127,12 +127,21 @@ CString CNavigateView::GetItemKey(HTREEITEM hItem) const
 HTREEITEM CNavigateView::InsertOutlineItem(const CString& strKey, const CString& strText, int nImage,
                                            int nSelectedImage, HTREEITEM hParent)
 {
-    auto key = std::make_unique<CString>(strKey);
+    CString* key = nullptr;
+    if (!m_freeKeys.empty()) {
+        key = m_freeKeys.back();
+        m_freeKeys.pop_back();
+        *key = strKey;
+    } else {
+        key = &m_keyStore.emplace_back(strKey);
+    }
     HTREEITEM hItem =
         GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, strText, nImage,
-                                 nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key.get()), hParent, TVI_LAST);
-    if (!hItem) return nullptr;
-    key.release();  // the item's now; ForgetKeys and FreeKeys free it
+                                 nSelectedImage, 0, 0, reinterpret_cast<LPARAM>(key), hParent, TVI_LAST);
+    if (!hItem) {
+        ReleaseKey(key);
+        return nullptr;
+    }
     m_keyMap.SetAt(strKey, hItem);
     return hItem;
 }
@@ -147,18 +156,13 @@ void CNavigateView::ForgetKeys(HTREEITEM hItem)
     // A key mapped to another item (a duplicate in the table) keeps that item.
     if (FindItem(*key) == hItem) m_keyMap.RemoveKey(*key);
     tree.SetItemData(hItem, 0);
-    delete key;
+    ReleaseKey(key);
 }
 
-// Frees the keys of the items from hFirst on and of everything under them.
-void CNavigateView::FreeKeys(HTREEITEM hFirst)
+void CNavigateView::ReleaseKey(CString* key)
 {
-    CTreeCtrl& tree = GetTreeCtrl();
-    for (HTREEITEM hItem = hFirst; hItem; hItem = tree.GetNextSiblingItem(hItem)) {
-        FreeKeys(tree.GetChildItem(hItem));
-        delete KeyOf(hItem);
-        tree.SetItemData(hItem, 0);
-    }
+    key->Empty();
+    m_freeKeys.push_back(key);
 }
 
 void CNavigateView::RemoveOutlineItem(HTREEITEM hItem)
@@ -471,7 +475,9 @@ void CNavigateView::OnSetFocus(CWnd* pOldWnd)
 void CNavigateView::OnDestroy()
 {
     m_keyMap.RemoveAll();
-    FreeKeys(GetTreeCtrl().GetRootItem());
+    // The keys go after their items, all at once: no item points at a freed key meanwhile.
     GetTreeCtrl().DeleteAllItems();
+    m_freeKeys.clear();
+    m_keyStore.clear();
     CTreeView::OnDestroy();
 }

@@ -9,8 +9,10 @@
 #include "platform/controls/ctrlview.h"
 #include "platform/controls/imagelist.h"
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 
@@ -111,7 +113,12 @@ private:
     CMapStringToPtr m_keyMap{10};  // Key -> HTREEITEM
     // The key copy an item carries as its data, owned by the view; null for none.
     CString* KeyOf(HTREEITEM hItem) const;
-    void FreeKeys(HTREEITEM hFirst);
+    void ReleaseKey(CString* key);
+    // The keys the items carry as their data, owned here in blocks rather than one allocation
+    // each, and freed with the view at once rather than by a walk of 100,000 items; the places
+    // of keys whose items went are used again.
+    std::deque<CString> m_keyStore;
+    std::vector<CString*> m_freeKeys;
 };
 
 // The decimal record key a "Details" row's Link holds; FALSE for anything else.

@@ -138,6 +138,45 @@ void BM_StoreShownItems(benchmark::State& state)
     ReportAgainstRaw(state, outlineMs, rawMs);
 }
 
+// The same close when half the shown rows were stored as hidden: 50,000 texts written at 100k.
+void BM_StoreChangedItems(benchmark::State& state)
+{
+    UseCustom(int(state.range(0)));
+    Desk desk;
+    CNavigateView* view = desk.Open();
+    view->GetTreeCtrl().Expand(view->FindItem("Favorites"), TVE_EXPAND);
+    CTreeCtrlVisibleOutline outline(view->GetTreeCtrl());
+    double outlineMs = 0, rawMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CDaoDatabase db;
+            db.Open(GetCustomPath());
+            db.Execute("Update Tree set Expanded = 0 Where Tree.Order Mod 2 = 0");
+            db.Close();
+        }
+        state.ResumeTiming();
+        std::vector<PvStatementRun> statements;
+        {
+            StatementLogScope recorder{statements};
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(StoreOutlineState(GetCustomPath(), outline));
+            outlineMs += Ms(Clock::now() - t0);
+        }
+        state.PauseTiming();
+        {
+            CDaoDatabase db;
+            db.Open(GetCustomPath());
+            db.Execute("Update Tree set Expanded = 0 Where Tree.Order Mod 2 = 0");
+            db.Close();
+        }
+        rawMs += ReplayRaw(statements);
+        state.ResumeTiming();
+    }
+    view->DestroyWindow();
+    ReportAgainstRaw(state, outlineMs, rawMs);
+}
+
 void BM_NameCheck(benchmark::State& state)
 {
     UseCustom(int(state.range(0)));
@@ -166,5 +205,6 @@ void BM_AddSavedList(benchmark::State& state)
 
 BENCHMARK(BM_LoadOutline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreShownItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreChangedItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddSavedList)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -306,6 +306,7 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class Map {
     struct Assoc {
         Assoc* pNext;
         UINT nHashValue;
+        UINT nFullHash;  // the key's whole hash: a chain is walked without comparing keys that differ
         KEY key;
         VALUE value;
     };
@@ -333,7 +334,7 @@ public:
     BOOL Lookup(ARG_KEY key, VALUE& rValue) const
     {
         UINT nHash;
-        const Assoc* p = Find(key, nHash);
+        const Assoc* p = Find(key, HashKey(key), nHash);
         if (p == nullptr) return FALSE;
         rValue = p->value;
         return TRUE;
@@ -341,14 +342,15 @@ public:
     VALUE& operator[](ARG_KEY key)
     {
         UINT nHash;
-        Assoc* p = Find(key, nHash);
+        const UINT nFull = HashKey(key);
+        Assoc* p = Find(key, nFull, nHash);
         if (p == nullptr) {
             if (m_table.empty()) m_table.assign(m_nHashTableSize, nullptr);
             if (UINT_PTR(m_nCount) >= UINT_PTR(m_nHashTableSize) * kMaxLoad) {
                 Grow();
-                nHash = Bucket(key);
+                nHash = nFull % m_nHashTableSize;
             }
-            p = new Assoc{m_table[nHash], nHash, KEY(key), VALUE()};
+            p = new Assoc{m_table[nHash], nHash, nFull, KEY(key), VALUE()};
             m_table[nHash] = p;
             ++m_nCount;
         }
@@ -358,9 +360,10 @@ public:
     BOOL RemoveKey(ARG_KEY key)
     {
         if (m_table.empty()) return FALSE;
-        Assoc** pp = &m_table[Bucket(key)];
+        const UINT nFull = HashKey(key);
+        Assoc** pp = &m_table[nFull % m_nHashTableSize];
         for (; *pp; pp = &(*pp)->pNext) {
-            if (Equal((*pp)->key, key)) {
+            if ((*pp)->nFullHash == nFull && Equal((*pp)->key, key)) {
                 Assoc* p = *pp;
                 *pp = p->pNext;
                 delete p;
@@ -414,7 +417,7 @@ private:
         for (Assoc* head : m_table) {
             for (Assoc* p = head; p;) {
                 Assoc* next = p->pNext;
-                p->nHashValue = HashKey(static_cast<ARG_KEY>(p->key)) % nNewSize;
+                p->nHashValue = p->nFullHash % nNewSize;
                 p->pNext = nullptr;
                 *tails[p->nHashValue] = p;
                 tails[p->nHashValue] = &p->pNext;
@@ -424,13 +427,12 @@ private:
         m_table.swap(table);
         m_nHashTableSize = nNewSize;
     }
-    UINT Bucket(ARG_KEY key) const { return HashKey(key) % m_nHashTableSize; }
-    Assoc* Find(ARG_KEY key, UINT& nHash) const
+    Assoc* Find(ARG_KEY key, UINT nFull, UINT& nHash) const
     {
-        nHash = Bucket(key);
+        nHash = nFull % m_nHashTableSize;
         if (m_table.empty()) return nullptr;
         for (Assoc* p = m_table[nHash]; p; p = p->pNext) {
-            if (Equal(p->key, key)) return p;
+            if (p->nFullHash == nFull && Equal(p->key, key)) return p;
         }
         return nullptr;
     }

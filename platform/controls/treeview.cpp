@@ -19,6 +19,8 @@ struct _TREEITEM {
     bool textCallback = false;
     int image = 0;
     int selImage = 0;
+    // Its place among its parent's kids when last looked up: a walk along siblings stays linear.
+    unsigned slot = 0;
     LPARAM data = 0;
     UINT state = 0;
     int children = 0;  // cChildren given by the caller (1: show a button without children)
@@ -324,9 +326,10 @@ struct TreeCtl : TableControl<TreeCtl> {
             auto pos =
                 std::upper_bound(v.begin(), v.end(), it, [&](_TREEITEM* a, _TREEITEM* o) { return before(a, o); });
             v.insert(pos, it);
-        } else if (after == TVI_LAST || !after)
+        } else if (after == TVI_LAST || !after) {
+            it->slot = unsigned(v.size());
             v.push_back(it);
-        else {
+        } else {
             auto pos = std::find(v.begin(), v.end(), reinterpret_cast<_TREEITEM*>(after));
             v.insert(pos == v.end() ? v.end() : pos + 1, it);
         }
@@ -337,7 +340,10 @@ struct TreeCtl : TableControl<TreeCtl> {
 
     void destroy(_TREEITEM* it)
     {
-        for (_TREEITEM* c : std::vector<_TREEITEM*>(it->kids)) destroy(c);
+        // Taken out first: while its kids go, the item lists none that are gone.
+        std::vector<_TREEITEM*> kids;
+        kids.swap(it->kids);
+        for (_TREEITEM* c : kids) destroy(c);
         notifyTV(TVN_DELETEITEM, 0, it, nullptr);
         if (sel == it) sel = nullptr;
         if (hilite == it) hilite = nullptr;
@@ -348,8 +354,9 @@ struct TreeCtl : TableControl<TreeCtl> {
     bool remove(_TREEITEM* it)
     {
         if (it == &root) {
-            for (_TREEITEM* c : std::vector<_TREEITEM*>(root.kids)) destroy(c);
-            root.kids.clear();
+            std::vector<_TREEITEM*> kids;
+            kids.swap(root.kids);
+            for (_TREEITEM* c : kids) destroy(c);
             sel = nullptr;
             top = 0;
             changed();
@@ -444,9 +451,13 @@ struct TreeCtl : TableControl<TreeCtl> {
         auto sibling = [](_TREEITEM* p, int d) -> _TREEITEM* {
             if (!p || !p->parent) return nullptr;
             auto& v = p->parent->kids;
-            auto pos = std::find(v.begin(), v.end(), p);
-            if (pos == v.end()) return nullptr;
-            long i = long(pos - v.begin()) + d;
+            if (p->slot >= v.size() || v[p->slot] != p) {
+                auto pos = std::find(v.begin(), v.end(), p);
+                if (pos == v.end()) return nullptr;
+                p->slot = unsigned(pos - v.begin());
+            }
+            long i = long(p->slot) + d;
+            if (i >= 0 && i < long(v.size())) v[size_t(i)]->slot = unsigned(i);
             return i >= 0 && i < long(v.size()) ? v[size_t(i)] : nullptr;
         };
         switch (code) {
@@ -462,7 +473,10 @@ struct TreeCtl : TableControl<TreeCtl> {
         case TVGN_NEXT: return sibling(it, 1);
         case TVGN_PREVIOUS: return sibling(it, -1);
         case TVGN_PARENT: return it->parent == &root ? nullptr : it->parent;
-        case TVGN_CHILD: return it->kids.empty() ? nullptr : it->kids.front();
+        case TVGN_CHILD:
+            if (it->kids.empty()) return nullptr;
+            it->kids.front()->slot = 0;
+            return it->kids.front();
         case TVGN_NEXTVISIBLE: {
             int r = rowOf(it);
             return r >= 0 && r + 1 < int(rows.size()) ? rows[size_t(r) + 1] : nullptr;

@@ -78,18 +78,27 @@ std::string QuoteString(std::string_view text)
     return r + "'";
 }
 
-bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
-{
-    out.clear();
-    size_t i = 0;
-    const size_t n = s.size();
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        return false;
-    };
-    while (i < n) {
+namespace {
+
+// Reads one token at a time, so that a long statement is translated without a token list as
+// long as itself.
+class Lexer {
+public:
+    explicit Lexer(std::string_view s) : s_(s) {}
+    // 1 with the next token in t, 0 at the end, -1 (and a reason) on an unterminated string,
+    // bracket or date literal.
+    int Next(Token& t, std::string* error)
+    {
+        size_t& i = i_;
+        const std::string_view s = s_;
+        const size_t n = s.size();
+        if (i >= n) return 0;
+        auto fail = [&](const char* why) {
+            if (error) *error = why;
+            return -1;
+        };
         const unsigned char c = (unsigned char)s[i];
-        Token t;
+        t.text.clear();
         t.pos = i;
         if (std::isspace(c)) {
             while (i < n && std::isspace((unsigned char)s[i])) ++i;
@@ -100,17 +109,20 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
             ++i;
             bool closed = false;
             while (i < n) {
-                if (s[i] == q) {
-                    if (i + 1 < n && s[i + 1] == q) {
-                        t.text += q;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
+                const size_t e = s.find(q, i);
+                if (e == std::string_view::npos) {
+                    i = n;
                     break;
                 }
-                t.text += s[i++];
+                t.text.append(s.data() + i, e - i);
+                i = e + 1;
+                if (i < n && s[i] == q) {
+                    t.text += q;
+                    ++i;
+                    continue;
+                }
+                closed = true;
+                break;
             }
             if (!closed) return fail("unterminated string");
             t.kind = TokKind::String;
@@ -119,13 +131,13 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
             const size_t e = s.find(close, i + 1);
             if (e == std::string_view::npos) return fail("unterminated name");
             t.kind = TokKind::Bracket;
-            t.text = std::string(s.substr(i + 1, e - i - 1));
+            t.text.assign(s.substr(i + 1, e - i - 1));
             i = e + 1;
         } else if (c == '#') {
             const size_t e = s.find('#', i + 1);
             if (e == std::string_view::npos) return fail("unterminated date");
             t.kind = TokKind::Date;
-            t.text = std::string(s.substr(i + 1, e - i - 1));
+            t.text.assign(s.substr(i + 1, e - i - 1));
             i = e + 1;
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
             while (i < n && (std::isalnum((unsigned char)s[i]) || s[i] == '.')) {
@@ -134,15 +146,15 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
                 ++i;
             }
             t.kind = TokKind::Number;
-            t.text = std::string(s.substr(t.pos, i - t.pos));
+            t.text.assign(s.substr(t.pos, i - t.pos));
         } else if (IsIdentStart(c)) {
             while (i < n && IsIdentChar((unsigned char)s[i])) ++i;
             t.kind = TokKind::Word;
-            t.text = std::string(s.substr(t.pos, i - t.pos));
+            t.text.assign(s.substr(t.pos, i - t.pos));
         } else {
             static const char* two[] = {"<>", "<=", ">=", "!=", "==", "||"};
             t.kind = TokKind::Punct;
-            t.text = std::string(1, char(c));
+            t.text.assign(1, char(c));
             for (const char* op : two) {
                 if (i + 1 < n && s[i] == op[0] && s[i + 1] == op[1]) {
                     t.text = op;
@@ -152,9 +164,24 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
             i += t.text.size();
         }
         t.end = i;
-        out.push_back(std::move(t));
+        return 1;
     }
-    return true;
+
+private:
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+}  // namespace
+
+bool Tokenize(std::string_view s, std::vector<Token>& out, std::string* error)
+{
+    out.clear();
+    Lexer lex(s);
+    Token t;
+    int r;
+    while ((r = lex.Next(t, error)) > 0) out.push_back(t);
+    return r == 0;
 }
 
 bool ParseJetDate(std::string_view text, double& ole)
@@ -205,25 +232,137 @@ bool ParseJetDate(std::string_view text, double& ole)
 }
 
 namespace {
-Translation TranslateText(std::string_view jet);
+
+void AppendQuoted(std::string& o, std::string_view text)
+{
+    o += '\'';
+    for (size_t i = 0;;) {
+        const size_t q = text.find('\'', i);
+        if (q == std::string_view::npos) {
+            o.append(text.data() + i, text.size() - i);
+            break;
+        }
+        o.append(text.data() + i, q + 1 - i);
+        o += '\'';
+        i = q + 1;
+    }
+    o += '\'';
 }
 
-Translation Translate(std::string_view jet) { return TranslateText(jet); }
+// Appends the SQLite form of one token; `qualified`: it stands beside a '.'. False (and a reason)
+// on a date literal that cannot be read.
+bool AppendToken(std::string& o, const Token& t, bool qualified, std::string& error)
+{
+    switch (t.kind) {
+    case TokKind::Space: o += ' '; break;
+    case TokKind::String: AppendQuoted(o, t.text); break;
+    case TokKind::Bracket: o += QuoteName(t.text); break;
+    case TokKind::Number: o += t.text; break;
+    case TokKind::Date: {
+        double d = 0;
+        if (!ParseJetDate(t.text, d)) {
+            error = "invalid date literal #" + t.text + "#";
+            return false;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        o += buf;
+        break;
+    }
+    case TokKind::Punct: o += t.text == "&" ? "||" : t.text; break;
+    case TokKind::Word: {
+        const std::string u = UpperWord(t.text);
+        // Jet takes any word beside a dot as a name (Tree.Order); SQLite reads its
+        // keywords as keywords there, so the parts of a qualified name go in brackets.
+        if (qualified)
+            o += QuoteName(t.text);
+        else if (u == "TRUE")
+            o += "(-1)";
+        else if (u == "FALSE")
+            o += "0";
+        else if (u == "DISTINCTROW")
+            o += "DISTINCT";
+        else if (u == "MOD")
+            o += "%";
+        else
+            o += t.text;
+        break;
+    }
+    }
+    return true;
+}
 
-namespace {
+bool IsDot(const Token& t) { return t.kind == TokKind::Punct && t.text == "."; }
+
+// The statement's first keyword, upper case; empty when it starts otherwise.
+std::string VerbOf(std::string_view jet)
+{
+    Lexer lex(jet);
+    Token t;
+    while (lex.Next(t, nullptr) > 0) {
+        if (t.kind == TokKind::Word) return UpperWord(t.text);
+        if (t.kind != TokKind::Space && !(t.kind == TokKind::Punct && t.text == "(")) break;
+    }
+    return {};
+}
+
+// A statement that defines nothing, token by token: an UPDATE with 50,000 texts in its IN list
+// holds no list of 100,000 tokens beside its text.
+Translation TranslateStream(std::string_view jet)
+{
+    Translation tr;
+    std::string& o = tr.sql;
+    o.reserve(jet.size() + 16);
+    Lexer lex(jet);
+    Token cur, ahead[2];
+    size_t nAhead = 0, firstAhead = 0;
+    auto next = [&](Token& t) -> int {
+        if (nAhead == 0) return lex.Next(t, &tr.error);
+        std::swap(t, ahead[firstAhead]);
+        firstAhead = (firstAhead + 1) % 2;
+        --nAhead;
+        return 1;
+    };
+    bool afterDot = false;  // the last token that was not a blank was a '.'
+    int r;
+    while ((r = next(cur)) > 0) {
+        bool qualified = false;
+        if (cur.kind == TokKind::Word) {
+            qualified = afterDot;
+            // The next token that is not a blank: at most a blank lies between.
+            while (!qualified && nAhead < 2) {
+                Token& slot = ahead[(firstAhead + nAhead) % 2];
+                const int got = lex.Next(slot, &tr.error);
+                if (got < 0) r = got;
+                if (got <= 0) break;
+                ++nAhead;
+                if (slot.kind != TokKind::Space) {
+                    qualified = IsDot(slot);
+                    break;
+                }
+            }
+            if (r < 0) break;
+        }
+        if (cur.kind != TokKind::Space) afterDot = IsDot(cur);
+        if (!AppendToken(o, cur, qualified, tr.error)) {
+            tr.verb = VerbOf(jet);
+            return tr;
+        }
+    }
+    if (r < 0) {
+        o.clear();
+        return tr;
+    }
+    tr.verb = VerbOf(jet);
+    return tr;
+}
 
 Translation TranslateText(std::string_view jet)
 {
     Translation tr;
     std::vector<Token> toks;
     if (!Tokenize(jet, toks, &tr.error)) return tr;
-    for (const Token& t : toks) {
-        if (t.kind == TokKind::Word) {
-            tr.verb = UpperWord(t.text);
-            break;
-        }
-        if (t.kind != TokKind::Space && !(t.kind == TokKind::Punct && t.text == "(")) break;
-    }
+    tr.verb = VerbOf(jet);
     const bool createIndex = tr.verb == "CREATE";
     const bool dropIndex = tr.verb == "DROP";
     // Jet compares and orders text without regard to case; columns made here do the same.
@@ -264,42 +403,7 @@ Translation TranslateText(std::string_view jet)
                 continue;
             }
         }
-        switch (t.kind) {
-        case TokKind::Space: o += ' '; break;
-        case TokKind::String: o += QuoteString(t.text); break;
-        case TokKind::Bracket: o += QuoteName(t.text); break;
-        case TokKind::Number: o += t.text; break;
-        case TokKind::Date: {
-            double d = 0;
-            if (!ParseJetDate(t.text, d)) {
-                tr.error = "invalid date literal #" + t.text + "#";
-                return tr;
-            }
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.17g", d);
-            o += buf;
-            break;
-        }
-        case TokKind::Punct: o += t.text == "&" ? "||" : t.text; break;
-        case TokKind::Word: {
-            const std::string u = UpperWord(t.text);
-            // Jet takes any word beside a dot as a name (Tree.Order); SQLite reads its
-            // keywords as keywords there, so the parts of a qualified name go in brackets.
-            if (IsQualifiedPart(toks, k))
-                o += QuoteName(t.text);
-            else if (u == "TRUE")
-                o += "(-1)";
-            else if (u == "FALSE")
-                o += "0";
-            else if (u == "DISTINCTROW")
-                o += "DISTINCT";
-            else if (u == "MOD")
-                o += "%";
-            else
-                o += t.text;
-            break;
-        }
-        }
+        if (!AppendToken(o, t, IsQualifiedPart(toks, k), tr.error)) return tr;
     }
     // Jet index names belong to their table; SQLite's are global, so each index is stored
     // under "table.name" and the statements that name one are rewritten accordingly.
@@ -339,6 +443,14 @@ Translation TranslateText(std::string_view jet)
 }
 
 }  // namespace
+
+Translation Translate(std::string_view jet)
+{
+    // Definitions are short, and read with a look at their later words.
+    const std::string verb = VerbOf(jet);
+    if (verb == "CREATE" || verb == "DROP" || verb == "ALTER") return TranslateText(jet);
+    return TranslateStream(jet);
+}
 
 bool JetLike(std::string_view pattern, std::string_view value)
 {

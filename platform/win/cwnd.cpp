@@ -124,6 +124,39 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
     return nullptr;
 }
 
+namespace {
+
+// Whether a class's maps hold any entry for a message and code. Most notifications have none,
+// and a control that tells its parent of each of 100,000 items would walk every entry of every
+// map each time. The maps are constant: what they hold is learnt once per class.
+bool HasCommandEntry(const AFX_MSGMAP* map, UINT nMsg, UINT code)
+{
+    struct Key {
+        const AFX_MSGMAP* map;
+        UINT msg, code;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<const void*>()(k.map) ^ (size_t(k.msg) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.code) << 17);
+        }
+    };
+    thread_local std::unordered_map<Key, bool, KeyHash> known;
+    const Key key{map, nMsg, code};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    bool has = false;
+    for (const AFX_MSGMAP* m = map; m && !has; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = m->lpEntries; e && e->pfn && !has; ++e)
+            has = !e->pRegistered && e->nMessage == nMsg && e->nCode == code;
+        if (!m->pfnGetBaseMap) break;
+    }
+    known.emplace(key, has);
+    return has;
+}
+
+}  // namespace
+
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     UINT nMsg = 0;
@@ -133,6 +166,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         code = LOWORD(code);
     }
     if (nMsg == 0) nMsg = WM_COMMAND;
+    if (!HasCommandEntry(GetMessageMap(), nMsg, code)) return FALSE;
     // Commands walk every entry: an ON_COMMAND_EX handler may decline and let the next one try.
     for (const AFX_MSGMAP* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = m->lpEntries; e && e->pfn; ++e) {

@@ -27,6 +27,25 @@ TEST_F(CtlTest, TreeExpandsCollapsesAndHitTests)
     EXPECT_EQ(tree.GetChildItem(views), a);
     EXPECT_EQ(tree.GetNextSiblingItem(a), b);
     EXPECT_EQ(tree.GetParentItem(c), favs);
+    {
+        // Siblings walked both ways after inserts at the front and in the middle and a deletion.
+        HTREEITEM d = tree.InsertItem("Jones, Bo", 0, 0, favs);
+        HTREEITEM e = tree.InsertItem("Adams, Al", 0, 0, favs, TVI_FIRST);
+        HTREEITEM f = tree.InsertItem("Brown, Cy", 0, 0, favs, e);
+        auto walk = [&](HTREEITEM from, bool back) {
+            std::string seen;
+            for (HTREEITEM h = from; h; h = back ? tree.GetPrevSiblingItem(h) : tree.GetNextSiblingItem(h))
+                seen += tree.GetItemText(h).GetString() + std::string("; ");
+            return seen;
+        };
+        EXPECT_EQ(walk(tree.GetChildItem(favs), false), "Adams, Al; Brown, Cy; Smith, Ann; Jones, Bo; ");
+        EXPECT_EQ(walk(d, true), "Jones, Bo; Smith, Ann; Brown, Cy; Adams, Al; ");
+        tree.DeleteItem(f);
+        tree.DeleteItem(e);
+        EXPECT_EQ(walk(tree.GetChildItem(favs), false), "Smith, Ann; Jones, Bo; ");
+        EXPECT_EQ(walk(d, true), "Jones, Bo; Smith, Ann; ");
+        tree.DeleteItem(d);
+    }
     EXPECT_EQ(tree.GetItemData(c), 99u);
     EXPECT_EQ(tree.GetItemText(b), "Students");
     int img = -1, selImg = -1;

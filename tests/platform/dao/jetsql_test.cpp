@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
 TEST(JetSql, TranslatesWhereTheDialectsDiffer)
 {
     struct Case {
@@ -29,6 +37,10 @@ TEST(JetSql, TranslatesWhereTheDialectsDiffer)
          "Select * from Tree Where Parent='Favorites' order by [Tree].[Order]"},
         {"SELECT Order.Key, T.True, T .Select, T.Mod, [T].x FROM T",
          "SELECT [Order].[Key], [T].[True], [T] .[Select], [T].[Mod], [T].[x] FROM T"},
+        {"SELECT True  .\tx, T.\n Mod, Mod FROM T WHERE x = True",
+         "SELECT [True] . [x], [T]. [Mod], % FROM T WHERE x = (-1)"},
+        {"UPDATE T SET a = 'x''y', b = \"\" WHERE c IN ('', 'it''s', 'z') AND d = True",
+         "UPDATE T SET a = 'x''y', b = '' WHERE c IN ('', 'it''s', 'z') AND d = (-1)"},
     };
     for (const Case& c : cases) {
         const pvjet::Translation tr = pvjet::Translate(c.jet);
@@ -38,6 +50,76 @@ TEST(JetSql, TranslatesWhereTheDialectsDiffer)
     EXPECT_NE(pvjet::Translate("SELECT 'open").error, "");
     EXPECT_NE(pvjet::Translate("SELECT [open FROM t").error, "");
     EXPECT_NE(pvjet::Translate("SELECT * FROM t WHERE d = #13/45/2000#").error, "");
+    for (const char* bad :
+         {"UPDATE t SET a = 1 WHERE b IN ('x', 'y", "SELECT a FROM t WHERE b = 'x' AND [c", "SELECT a."}) {
+        const pvjet::Translation tr = pvjet::Translate(bad);
+        if (std::string(bad).back() == '.') {
+            EXPECT_EQ(tr.sql, "SELECT [a].") << bad;
+            continue;
+        }
+        EXPECT_NE(tr.error, "") << bad;
+        EXPECT_EQ(tr.sql, "") << bad;
+        EXPECT_EQ(tr.verb, "") << bad;
+    }
+}
+
+namespace {
+// The heap this test's statements take at most, counted while a scope asks for it.
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_live{0}, g_peak{0};
+void Counted(void* p, bool add)
+{
+    if (!p || !g_counting.load(std::memory_order_relaxed)) return;
+    const size_t n = malloc_usable_size(p);
+    if (!add) {
+        g_live -= std::min(n, g_live.load());
+        return;
+    }
+    const size_t now = g_live += n;
+    size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {}
+}
+}  // namespace
+
+// The replacements below take from malloc and give back to free, as a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n)
+{
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    Counted(p, true);
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    Counted(p, false);
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    Counted(p, false);
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+// A close that stores 50,000 texts writes them in one statement: translating it takes about the
+// room of its text, with no list of its 100,000 tokens beside it.
+TEST(JetSql, LongStatementsTranslateInRoomOfTheirText)
+{
+    std::string jet = "Update Tree set Expanded = 1 Where Expanded = 0 And Text In (";
+    for (int i = 0; i < 50000; ++i)
+        jet += (i ? ", 'Person " : "'Person ") + std::to_string(i) + (i % 7 ? "'" : " O''Hara'");
+    jet += ")";
+    g_live = 0;
+    g_peak = 0;
+    g_counting = true;
+    pvjet::Translation tr = pvjet::Translate(jet);
+    g_counting = false;
+    EXPECT_EQ(tr.error, "");
+    EXPECT_EQ(tr.verb, "UPDATE");
+    EXPECT_EQ(tr.sql, jet);
+    EXPECT_LT(g_peak.load(), 3 * jet.size()) << "statement of " << jet.size() << " bytes";
 }
 
 TEST(JetSql, LikeUsesJetWildcardsWithoutRegardToCase)
