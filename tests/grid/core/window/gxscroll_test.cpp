@@ -121,6 +121,28 @@ TEST_F(ScrollTest, ScrollToCellBelowMakesItTheLastFullyVisibleRow)
     EXPECT_EQ(grid.GetTopRow(), 10u);
 }
 
+// A row the grid shows cut at its bottom is not in view: a jump to it (by scrolling or by making it
+// the current cell) scrolls until it is whole, at every window height.
+TEST_F(ScrollTest, ARowCutAtTheBottomIsScrolledWhole)
+{
+    int cut = 0;
+    for (int h = 60; h <= 420; h += 7) {
+        for (bool byCurrentCell : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "height " << h << (byCurrentCell ? ", current cell" : ", scroll"));
+            CTestGridWnd& grid = MakeGrid(1000, 5, 600, h);
+            const ROWCOL partial = grid.LastVisibleRow();
+            if (partial == grid.LastFullyVisibleRow()) continue;
+            ++cut;
+            if (byCurrentCell)
+                EXPECT_TRUE(grid.PlaceCurrentCell(partial, 1));
+            else
+                EXPECT_TRUE(grid.ScrollToCell(partial, 1));
+            EXPECT_EQ(grid.LastFullyVisibleRow(), partial);
+        }
+    }
+    EXPECT_GT(cut, 40);
+}
+
 TEST_F(ScrollTest, RefusedChangeScrollsAndDrawsNothing)
 {
     CTestGridWnd& grid = MakeGrid(1000, 5);
