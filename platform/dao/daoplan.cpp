@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace pvdao {
 
@@ -103,53 +104,139 @@ std::string ReadBackwards(const std::string& jet)
     return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
 }
 
+// What the planner asked of the file, kept while the file is unchanged: a search asks the same
+// things while it plans its read, the probe of its size and its count, and the next search most
+// of them again. Each lookup costs a statement; each size check reads up to thousands of index
+// entries.
+struct PlanMemo {
+    int64_t dataVersion = -1, schemaVersion = -1, changes = -1;
+    uint64_t generation = 0;
+    std::unordered_map<std::string, std::vector<IndexDesc>> indexes;  // by table
+    std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
+    std::unordered_map<std::string, int64_t> answers;                 // by the question asked
+    // Searches differ: past this many answers the memo starts again rather than grow.
+    static constexpr size_t kMostAnswers = 512;
+};
+
+int64_t PragmaValue(Connection& c, const char* pragma)
+{
+    Stmt st;
+    if (sqlite3_prepare_v2(c.db, pragma, -1, &st.st, nullptr) != SQLITE_OK || !st || sqlite3_step(st) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st, 0);
+}
+
+// The connection's memo, emptied first when the file changed since it was filled: through this
+// connection (its changes, its schema) or through another one (the file's data version). Called
+// once as each plan starts; the helpers below use what it returned.
+PlanMemo& FreshMemo(Connection& c)
+{
+    auto* memo = static_cast<PlanMemo*>(c.planMemo.get());
+    if (!memo) {
+        auto made = std::make_shared<PlanMemo>();
+        memo = made.get();
+        c.planMemo = std::move(made);
+    }
+    const int64_t data = PragmaValue(c, "PRAGMA data_version"), schema = PragmaValue(c, "PRAGMA schema_version");
+    const int64_t changes = sqlite3_total_changes(c.db);
+    if (data != memo->dataVersion || schema != memo->schemaVersion || changes != memo->changes ||
+        c.generation != memo->generation || data < 0 || schema < 0 || memo->answers.size() > PlanMemo::kMostAnswers) {
+        *memo = PlanMemo{};
+        memo->dataVersion = data;
+        memo->schemaVersion = schema;
+        memo->changes = changes;
+        memo->generation = c.generation;
+    }
+    return *memo;
+}
+
+PlanMemo& Memo(Connection& c)
+{
+    if (!c.planMemo) return FreshMemo(c);
+    return *static_cast<PlanMemo*>(c.planMemo.get());
+}
+
+// The table a statement names, as the file spells it; empty for none.
+std::string TableNamed(Connection& c, const std::string& name)
+{
+    PlanMemo& memo = Memo(c);
+    const auto it = memo.tables.find(name);
+    if (it != memo.tables.end()) return it->second;
+    return memo.tables[name] = FindTable(c, name);
+}
+
 // The index whose first column is the column, on the table; empty when there is none.
 std::string IndexLedBy(Connection& c, const std::string& table, const std::string& column)
 {
-    for (const IndexDesc& d : ListIndexes(c, table))
+    PlanMemo& memo = Memo(c);
+    auto it = memo.indexes.find(table);
+    if (it == memo.indexes.end()) it = memo.indexes.emplace(table, ListIndexes(c, table)).first;
+    for (const IndexDesc& d : it->second)
         if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
     return {};
+}
+
+// The answer to a question asked of the file before, or that of `ask`, kept.
+template <typename Ask> int64_t Answer(Connection& c, std::string question, Ask ask)
+{
+    PlanMemo& memo = Memo(c);
+    const auto it = memo.answers.find(question);
+    if (it != memo.answers.end()) return it->second;
+    const int64_t answer = ask();
+    memo.answers.emplace(std::move(question), answer);
+    return answer;
 }
 
 // Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
 int64_t TableRows(Connection& c, const std::string& table)
 {
-    Stmt top;
-    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
-    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
-        sqlite3_step(top) != SQLITE_ROW)
-        return 0;
-    return sqlite3_column_int64(top, 0);
+    if (table.empty()) return 0;
+    return Answer(c, "rows\n" + table, [&]() -> int64_t {
+        Stmt top;
+        const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+            sqlite3_step(top) != SQLITE_ROW)
+            return 0;
+        return sqlite3_column_int64(top, 0);
+    });
 }
 
 // Whether a SELECT gives more than `offset` rows; it reads no further than that.
 bool HasRowAt(Connection& c, const std::string& jetSelect, int64_t offset)
 {
-    const pvjet::Translation probe = Translated(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
-    Stmt st;
-    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return false;
-    return sqlite3_step(st) == SQLITE_ROW;
+    return Answer(c, "row at " + std::to_string(offset) + "\n" + jetSelect, [&]() -> int64_t {
+               const pvjet::Translation probe = Translated(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
+               Stmt st;
+               if (!probe.error.empty() ||
+                   sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+                   return 0;
+               return sqlite3_step(st) == SQLITE_ROW;
+           }) != 0;
 }
 
 // How many rows a SELECT gives, counted no further than `most`.
 int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
 {
-    const pvjet::Translation tr =
-        Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
-    Stmt st;
-    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
-        sqlite3_step(st) != SQLITE_ROW)
-        return most;
-    return sqlite3_column_int64(st, 0);
+    return Answer(c, "count to " + std::to_string(most) + "\n" + jetSelect, [&]() -> int64_t {
+        const pvjet::Translation tr =
+            Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
+        Stmt st;
+        if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_step(st) != SQLITE_ROW)
+            return most;
+        return sqlite3_column_int64(st, 0);
+    });
 }
 
 // Whether the engine takes a statement, translated.
 bool Prepares(Connection& c, const std::string& jet)
 {
-    const pvjet::Translation tr = Translated(jet);
-    Stmt st;
-    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+    return Answer(c, "prepares\n" + jet, [&]() -> int64_t {
+               const pvjet::Translation tr = Translated(jet);
+               Stmt st;
+               return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK &&
+                      st;
+           }) != 0;
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
@@ -172,7 +259,7 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
         return {};
     if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
-    const std::string table = FindTable(c, lead.firstTable);
+    const std::string table = TableNamed(c, lead.firstTable);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return {};
     const std::string index = IndexLedBy(c, table, lead.column);
@@ -205,7 +292,7 @@ std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows
     std::string filter;
     const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
     for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
-        const std::string index = IndexLedBy(c, FindTable(c, j.firstTable), j.firstColumn);
+        const std::string index = IndexLedBy(c, TableNamed(c, j.firstTable), j.firstColumn);
         if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
         filter +=
             (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
@@ -258,7 +345,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
     const bool joinedConditions = !pvjet::FindJoinedRows(jet).empty();
     if (conds.size() < 2 && !joinedConditions) return jet;
-    const std::string table = FindTable(c, conds.front().table);
+    const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return jet;
     const std::string lead = walksOrderIndex ? OrderLeadColumn(toks, sh) : std::string();
@@ -317,6 +404,7 @@ bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectS
 ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                     const pvjet::SelectShape& statementShape, const std::string& rowid)
 {
+    FreshMemo(c);
     const std::string hint = OrderIndexHint(c, statement, statementToks, statementShape).index;
     const std::string jet = WithConditionSets(c, statement, !hint.empty());
     std::vector<pvjet::Token> setToks;
@@ -342,6 +430,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
 ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                   const pvjet::SelectShape& statementShape)
 {
+    FreshMemo(c);
     const OrderWalk walk = OrderIndexHint(c, statement, statementToks, statementShape);
     const std::string jet = WithConditionSets(c, statement, !walk.index.empty());
     std::vector<pvjet::Token> setToks;
@@ -378,6 +467,7 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
 
 CountPlan PlanCount(Connection* c, const std::string& statement)
 {
+    if (c) FreshMemo(*c);
     const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
     const std::string jet = c ? WithConditionSets(*c, strengthened, false) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the
