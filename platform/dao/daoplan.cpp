@@ -250,7 +250,7 @@ struct OrderWalk {
     std::string index;
     int64_t rows = 0;
 };
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex);
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr);
 
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
@@ -272,9 +272,16 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
-    return {HasRowAt(c, found, std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords)) ? index
-                                                                                                  : std::string(),
-            rows};
+    int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
+    // Where the walk tests every condition on the index's entries, passing over a record costs an
+    // entry, not a row: a result too small for a walk that reads rows already pays for it.
+    bool entriesAlone = false;
+    WithConditionSets(c, jet, true, &entriesAlone);
+    if (entriesAlone) {
+        const auto fewest = int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow));
+        least = std::max(PlanLimits::kFewRecords, std::min(least, fewest));
+    }
+    return {HasRowAt(c, found, least) ? index : std::string(), rows};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -336,15 +343,16 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // written: on the order's first column where the read walks the order's index, else the first one
 // where no other table has conditions (the engine then starts from its index). The statement as
 // it was where no set is built.
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex)
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne)
 {
+    if (everyOne) *everyOne = false;
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
     if (conds.empty()) return jet;
     std::vector<pvjet::Token> toks;
     if (!pvjet::Tokenize(jet, toks)) return jet;
     const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
     const bool joinedConditions = !pvjet::FindJoinedRows(jet).empty();
-    if (conds.size() < 2 && !joinedConditions) return jet;
+    if (conds.size() < 2 && !joinedConditions && !walksOrderIndex) return jet;
     const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return jet;
@@ -352,7 +360,9 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     size_t kept = conds.size();
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
-    if (kept == conds.size() && !joinedConditions) kept = 0;
+    // A walk of the order's index starts from none of the conditions: each is a set if small enough.
+    if (kept == conds.size() && !joinedConditions && lead.empty()) kept = 0;
+    if (kept < conds.size() && conds.size() < 2 && !joinedConditions) return jet;
     // A set is built whole before the first record comes, where the rows it spares are read a
     // block at a time (a walk to the first block, a count in idle steps): it pays only while small,
     // and only while a few times smaller than the range of the condition the read starts from,
@@ -368,8 +378,14 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
                                 jet.substr(conds[kept].begin, conds[kept].end - conds[kept].begin),
                             most);
         most = std::min(most, PlanLimits::kSetPerStartingRow * range);
+    } else if (!joinedConditions) {
+        // Each condition a set on a walk of the order's index: one pays while the rows the walk
+        // would read and turn away on the way to a block outnumber its members a few times over.
+        most =
+            std::min(most, int64_t(std::sqrt(PlanLimits::kFetchBlockRows * PlanLimits::kRowsPerMember * double(rows))));
     }
     std::string out = jet;
+    size_t sets = 0;
     for (size_t k = conds.size(); k-- > 0;) {
         if (k == kept) continue;
         const pvjet::ColumnCondition& cond = conds[k];
@@ -378,10 +394,12 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
                                 " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
         if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
+        ++sets;
         // The + keeps the engine from reading the table by the set's rowids.
         out.replace(cond.begin, cond.end - cond.begin,
                     "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
     }
+    if (everyOne) *everyOne = !joinedConditions && kept == conds.size() && sets == conds.size();
     return out;
 }
 

@@ -1070,3 +1070,39 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
         }
     }
 }
+
+// One condition a fifth of the directory meets, alone: too many records to sort whole before the
+// first, too few for the order's index to be walked reading a row for each it passes. The walk
+// tests the condition on its own index's entries instead, as a set of rowids; the records, their
+// order and their count are the statement's own.
+TEST_F(SearchPlanTest, AConditionAloneIsTestedOnItsIndexWhileTheOrdersIndexIsWalked)
+{
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::string where = " WHERE ([DATA].[_ISection] BETWEEN 3 AND 3)";
+    const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA" + where + sort + ", _ROWID_");
+    ASSERT_GT(expected.size(), 2000u);
+    m_log.clear();
+    const std::string statement = "SELECT DATA.* FROM DATA" + where + sort;
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, statement.c_str());
+    std::vector<long> keys;
+    for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(Num(rs.GetFieldValue("_IKEY")));
+    EXPECT_EQ(keys, expected);
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, statement.c_str());
+    ASSERT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), long(expected.size()));
+    const PvStatementRun* reader = nullptr;
+    for (const PvStatementRun& r : m_log)
+        if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+            reader = &r;
+    ASSERT_NE(reader, nullptr);
+    EXPECT_NE(reader->sql.find("INDEXED BY [Data._ILast Name]"), std::string::npos) << reader->sql;
+    const std::vector<std::string> plan = Plan(reader->sql);
+    auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+    EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
+    EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << reader->sql;
+    EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ISection (_ISection>? AND _ISection<?)"))
+        << reader->sql;
+    EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
+}
