@@ -290,14 +290,14 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
 // rows it leaves (gathered from the joined table and an index of the join's column alone), when
 // that set is small enough: it costs a lookup per member, where the walk to the grid's first
 // block passes over a record for every rows/set of the table, each a page of it; the set pays
-// while it is under about the root of PlanLimits::kPassedOverPerMember times the table's rows.
+// while it is under about the root of PlanLimits::kPassedOverPerJoinedMember times the table's rows.
 
 // The conjuncts that test a SELECT read through its order's index against the small sets of
 // rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
 std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows)
 {
     std::string filter;
-    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerJoinedMember * double(rows)));
     for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
         const std::string index = IndexLedBy(c, TableNamed(c, j.firstTable), j.firstColumn);
         if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;

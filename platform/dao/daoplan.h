@@ -29,6 +29,10 @@ struct PlanLimits {
     // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
     // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;
+    // A joined table's member costs a row of that table read, where a column's costs an index
+    // entry: its set pays while under about the root of this many times the table's rows (at a
+    // million people, a set of 58,000 cost twice the walk it spared).
+    static constexpr double kPassedOverPerJoinedMember = 2000;
     // A column's set pays while under this many members for each record of the range the read
     // starts from (an index entry costs a fraction of the row it spares reading).
     static constexpr int64_t kSetPerStartingRow = 4;

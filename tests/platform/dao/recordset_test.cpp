@@ -880,6 +880,13 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 sort + ties,
          .hinted = false,
          .inner = true},
+        {.name = "a condition on the related table that many meet: tested on the row, its set would cost more",
+         .statement = join + "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" + sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" +
+                sort + ties,
+         .hinted = true,
+         .inner = true},
         {.name = "a condition on the related table that most people meet",
          .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
