@@ -114,8 +114,10 @@ struct PlanMemo {
     std::unordered_map<std::string, std::vector<IndexDesc>> indexes;  // by table
     std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
     std::unordered_map<std::string, int64_t> answers;                 // by the question asked
-    // Searches differ: past this many answers the memo starts again rather than grow.
+    // Searches differ: past this many answers the memo starts again rather than grow. A question
+    // longer than the search dialog builds (a statement listing thousands of values) is not kept.
     static constexpr size_t kMostAnswers = 512;
+    static constexpr size_t kLongestQuestion = 16384;
 };
 
 int64_t PragmaValue(Connection& c, const char* pragma)
@@ -179,6 +181,7 @@ std::string IndexLedBy(Connection& c, const std::string& table, const std::strin
 // The answer to a question asked of the file before, or that of `ask`, kept.
 template <typename Ask> int64_t Answer(Connection& c, std::string question, Ask ask)
 {
+    if (question.size() > PlanMemo::kLongestQuestion) return ask();
     PlanMemo& memo = Memo(c);
     const auto it = memo.answers.find(question);
     if (it != memo.answers.end()) return it->second;
