@@ -406,6 +406,20 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     return out;
 }
 
+// The records of an ordered SELECT counted, its conditions as a count reads them best: the first
+// from its index's range, the others as sets. A walk's sets may be every condition, which would
+// leave the count no range to start from but a whole index to pass. Empty where it has no order.
+std::string CountOf(Connection& c, const std::string& statement)
+{
+    const std::string jet = WithConditionSets(c, statement, false);
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    if (sh.fromTok == pvjet::SelectShape::npos || sh.orderTok == pvjet::SelectShape::npos) return {};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    return "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+}
+
 }  // namespace
 
 bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
@@ -433,7 +447,6 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
     const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
     ReadPlan plan;
-    const size_t fromPos = toks[sh.fromTok].pos;
     const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
     auto hinted = [&](const std::string& text) { return hint.empty() ? text : pvjet::WithIndexHint(text, hint); };
     const pvjet::Translation keys = Translated(hinted(order.keys));
@@ -443,7 +456,8 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     if (scan.error.empty()) plan.scan = scan.sql;
     if (!order.reverse.empty()) {
         plan.reverseJet = hinted(order.reverse);
-        plan.countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+        plan.countJet = CountOf(c, statement);
+        if (plan.countJet.empty()) plan.reverseJet.clear();
     }
     return plan;
 }
@@ -478,9 +492,8 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
         if (!backwards.empty()) {
             // The last screen lies a few hundred records from the end: the set would cost more.
             plan.reverseJet = pvjet::StrengthenLeftJoins(pvjet::WithIndexHint(backwards, hint));
-            const size_t fromPos = toks[sh.fromTok].pos;
-            plan.countJet =
-                pvjet::StrengthenLeftJoins("SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos));
+            plan.countJet = pvjet::StrengthenLeftJoins(CountOf(c, statement));
+            if (plan.countJet.empty()) plan.reverseJet.clear();
         }
     }
     return plan;

@@ -1092,6 +1092,20 @@ TEST_F(SearchPlanTest, AConditionAloneIsTestedOnItsIndexWhileTheOrdersIndexIsWal
     const std::string statement = "SELECT DATA.* FROM DATA" + where + sort;
     CDaoRecordset rs(&m_db);
     rs.Open(dbOpenDynaset, statement.c_str());
+    // The end reached before the count is known counts from the condition's own range.
+    {
+        CDaoRecordset end(&m_db);
+        end.Open(dbOpenDynaset, statement.c_str());
+        end.MoveLast();
+        EXPECT_EQ(Num(end.GetFieldValue("_IKEY")), expected.back());
+    }
+    int counts = 0;
+    for (const PvStatementRun& r : m_log) {
+        if (r.sql.rfind("SELECT count(*) FROM DATA", 0) != 0) continue;
+        ++counts;
+        for (const std::string& step : Plan(r.sql)) EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << r.sql;
+    }
+    EXPECT_GT(counts, 0);
     std::vector<long> keys;
     for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(Num(rs.GetFieldValue("_IKEY")));
     EXPECT_EQ(keys, expected);
