@@ -275,16 +275,17 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
-    int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
+    const int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
+    if (HasRowAt(c, found, least)) return {index, rows};
     // Where the walk tests every condition on the index's entries, passing over a record costs an
-    // entry, not a row: a result too small for a walk that reads rows already pays for it.
+    // entry, not a row: a result too small for a walk that reads rows may still pay for it.
+    const int64_t fewest =
+        std::max(PlanLimits::kFewRecords,
+                 int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow)));
+    if (fewest >= least) return {{}, rows};
     bool entriesAlone = false;
     WithConditionSets(c, jet, true, &entriesAlone);
-    if (entriesAlone) {
-        const auto fewest = int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow));
-        least = std::max(PlanLimits::kFewRecords, std::min(least, fewest));
-    }
-    return {HasRowAt(c, found, least) ? index : std::string(), rows};
+    return {entriesAlone && HasRowAt(c, found, fewest) ? index : std::string(), rows};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
