@@ -62,6 +62,9 @@ public:
     std::vector<CDaoDatabase*> users;
     std::vector<LiveCursor*> cursors;
     std::vector<std::pair<std::string, sqlite3_stmt*>> cache;
+    // What the search planner learnt of the file (its indexes, how far conditions reach), kept
+    // while the file is unchanged; the planner's own type.
+    std::shared_ptr<void> planMemo;
 
     // Finishes reading every live statement and opens the workspace's pending savepoints;
     // call before any statement that writes.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace pvdao {
 
@@ -103,53 +104,142 @@ std::string ReadBackwards(const std::string& jet)
     return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
 }
 
+// What the planner asked of the file, kept while the file is unchanged: a search asks the same
+// things while it plans its read, the probe of its size and its count, and the next search most
+// of them again. Each lookup costs a statement; each size check reads up to thousands of index
+// entries.
+struct PlanMemo {
+    int64_t dataVersion = -1, schemaVersion = -1, changes = -1;
+    uint64_t generation = 0;
+    std::unordered_map<std::string, std::vector<IndexDesc>> indexes;  // by table
+    std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
+    std::unordered_map<std::string, int64_t> answers;                 // by the question asked
+    // Searches differ: past this many answers the memo starts again rather than grow. A question
+    // longer than the search dialog builds (a statement listing thousands of values) is not kept.
+    static constexpr size_t kMostAnswers = 512;
+    static constexpr size_t kLongestQuestion = 16384;
+};
+
+int64_t PragmaValue(Connection& c, const char* pragma)
+{
+    Stmt st;
+    if (sqlite3_prepare_v2(c.db, pragma, -1, &st.st, nullptr) != SQLITE_OK || !st || sqlite3_step(st) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st, 0);
+}
+
+// The connection's memo, emptied first when the file changed since it was filled: through this
+// connection (its changes, its schema) or through another one (the file's data version). Called
+// once as each plan starts; the helpers below use what it returned.
+PlanMemo& FreshMemo(Connection& c)
+{
+    auto* memo = static_cast<PlanMemo*>(c.planMemo.get());
+    if (!memo) {
+        auto made = std::make_shared<PlanMemo>();
+        memo = made.get();
+        c.planMemo = std::move(made);
+    }
+    const int64_t data = PragmaValue(c, "PRAGMA data_version"), schema = PragmaValue(c, "PRAGMA schema_version");
+    const int64_t changes = sqlite3_total_changes(c.db);
+    if (data != memo->dataVersion || schema != memo->schemaVersion || changes != memo->changes ||
+        c.generation != memo->generation || data < 0 || schema < 0 || memo->answers.size() > PlanMemo::kMostAnswers) {
+        *memo = PlanMemo{};
+        memo->dataVersion = data;
+        memo->schemaVersion = schema;
+        memo->changes = changes;
+        memo->generation = c.generation;
+    }
+    return *memo;
+}
+
+PlanMemo& Memo(Connection& c)
+{
+    if (!c.planMemo) return FreshMemo(c);
+    return *static_cast<PlanMemo*>(c.planMemo.get());
+}
+
+// The table a statement names, as the file spells it; empty for none.
+std::string TableNamed(Connection& c, const std::string& name)
+{
+    PlanMemo& memo = Memo(c);
+    const auto it = memo.tables.find(name);
+    if (it != memo.tables.end()) return it->second;
+    return memo.tables[name] = FindTable(c, name);
+}
+
 // The index whose first column is the column, on the table; empty when there is none.
 std::string IndexLedBy(Connection& c, const std::string& table, const std::string& column)
 {
-    for (const IndexDesc& d : ListIndexes(c, table))
+    PlanMemo& memo = Memo(c);
+    auto it = memo.indexes.find(table);
+    if (it == memo.indexes.end()) it = memo.indexes.emplace(table, ListIndexes(c, table)).first;
+    for (const IndexDesc& d : it->second)
         if (!d.primary && !d.cols.empty() && PvCompareNoCase(d.cols.front().first, column) == 0) return d.physical;
     return {};
+}
+
+// The answer to a question asked of the file before, or that of `ask`, kept.
+template <typename Ask> int64_t Answer(Connection& c, std::string question, Ask ask)
+{
+    if (question.size() > PlanMemo::kLongestQuestion) return ask();
+    PlanMemo& memo = Memo(c);
+    const auto it = memo.answers.find(question);
+    if (it != memo.answers.end()) return it->second;
+    const int64_t answer = ask();
+    memo.answers.emplace(std::move(question), answer);
+    return answer;
 }
 
 // Rows in the table as its last rowid tells them: a look at one page, where a count reads them all.
 int64_t TableRows(Connection& c, const std::string& table)
 {
-    Stmt top;
-    const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
-    if (table.empty() || sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
-        sqlite3_step(top) != SQLITE_ROW)
-        return 0;
-    return sqlite3_column_int64(top, 0);
+    if (table.empty()) return 0;
+    return Answer(c, "rows\n" + table, [&]() -> int64_t {
+        Stmt top;
+        const std::string sql = "SELECT max(_ROWID_) FROM " + pvjet::QuoteName(table);
+        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+            sqlite3_step(top) != SQLITE_ROW)
+            return 0;
+        return sqlite3_column_int64(top, 0);
+    });
 }
 
 // Whether a SELECT gives more than `offset` rows; it reads no further than that.
 bool HasRowAt(Connection& c, const std::string& jetSelect, int64_t offset)
 {
-    const pvjet::Translation probe = Translated(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
-    Stmt st;
-    if (!probe.error.empty() || sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-        return false;
-    return sqlite3_step(st) == SQLITE_ROW;
+    return Answer(c, "row at " + std::to_string(offset) + "\n" + jetSelect, [&]() -> int64_t {
+               const pvjet::Translation probe = Translated(jetSelect + " LIMIT 1 OFFSET " + std::to_string(offset));
+               Stmt st;
+               if (!probe.error.empty() ||
+                   sqlite3_prepare_v2(c.db, probe.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+                   return 0;
+               return sqlite3_step(st) == SQLITE_ROW;
+           }) != 0;
 }
 
 // How many rows a SELECT gives, counted no further than `most`.
 int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
 {
-    const pvjet::Translation tr =
-        Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
-    Stmt st;
-    if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
-        sqlite3_step(st) != SQLITE_ROW)
-        return most;
-    return sqlite3_column_int64(st, 0);
+    return Answer(c, "count to " + std::to_string(most) + "\n" + jetSelect, [&]() -> int64_t {
+        const pvjet::Translation tr =
+            Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
+        Stmt st;
+        if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_step(st) != SQLITE_ROW)
+            return most;
+        return sqlite3_column_int64(st, 0);
+    });
 }
 
 // Whether the engine takes a statement, translated.
 bool Prepares(Connection& c, const std::string& jet)
 {
-    const pvjet::Translation tr = Translated(jet);
-    Stmt st;
-    return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+    return Answer(c, "prepares\n" + jet, [&]() -> int64_t {
+               const pvjet::Translation tr = Translated(jet);
+               Stmt st;
+               return tr.error.empty() && sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK &&
+                      st;
+           }) != 0;
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
@@ -163,7 +253,7 @@ struct OrderWalk {
     std::string index;
     int64_t rows = 0;
 };
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex);
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr);
 
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
@@ -172,7 +262,7 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     if (sh.whereTok == pvjet::SelectShape::npos || sh.compound || sh.limited || !pvjet::FindOrderLead(toks, sh, lead))
         return {};
     if (lead.qualifier.empty() ? !sh.singleTable : PvCompareNoCase(lead.qualifier, lead.firstName) != 0) return {};
-    const std::string table = FindTable(c, lead.firstTable);
+    const std::string table = TableNamed(c, lead.firstTable);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return {};
     const std::string index = IndexLedBy(c, table, lead.column);
@@ -185,9 +275,17 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
-    return {HasRowAt(c, found, std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords)) ? index
-                                                                                                  : std::string(),
-            rows};
+    const int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
+    if (HasRowAt(c, found, least)) return {index, rows};
+    // Where the walk tests every condition on the index's entries, passing over a record costs an
+    // entry, not a row: a result too small for a walk that reads rows may still pay for it.
+    const int64_t fewest =
+        std::max(PlanLimits::kFewRecords,
+                 int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow)));
+    if (fewest >= least) return {{}, rows};
+    bool entriesAlone = false;
+    WithConditionSets(c, jet, true, &entriesAlone);
+    return {entriesAlone && HasRowAt(c, found, fewest) ? index : std::string(), rows};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -196,16 +294,16 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
 // rows it leaves (gathered from the joined table and an index of the join's column alone), when
 // that set is small enough: it costs a lookup per member, where the walk to the grid's first
 // block passes over a record for every rows/set of the table, each a page of it; the set pays
-// while it is under about the root of PlanLimits::kPassedOverPerMember times the table's rows.
+// while it is under about the root of PlanLimits::kPassedOverPerJoinedMember times the table's rows.
 
 // The conjuncts that test a SELECT read through its order's index against the small sets of
 // rows of its first table (of `rows` rows) that its joined tables' conditions leave; empty for none.
 std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows)
 {
     std::string filter;
-    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerJoinedMember * double(rows)));
     for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet)) {
-        const std::string index = IndexLedBy(c, FindTable(c, j.firstTable), j.firstColumn);
+        const std::string index = IndexLedBy(c, TableNamed(c, j.firstTable), j.firstColumn);
         if (index.empty() || !Prepares(c, j.Select(index)) || HasRowAt(c, j.Probe(), most)) continue;
         filter +=
             (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
@@ -249,23 +347,26 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // written: on the order's first column where the read walks the order's index, else the first one
 // where no other table has conditions (the engine then starts from its index). The statement as
 // it was where no set is built.
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex)
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne)
 {
+    if (everyOne) *everyOne = false;
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
     if (conds.empty()) return jet;
     std::vector<pvjet::Token> toks;
     if (!pvjet::Tokenize(jet, toks)) return jet;
     const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
     const bool joinedConditions = !pvjet::FindJoinedRows(jet).empty();
-    if (conds.size() < 2 && !joinedConditions) return jet;
-    const std::string table = FindTable(c, conds.front().table);
+    if (conds.size() < 2 && !joinedConditions && !walksOrderIndex) return jet;
+    const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return jet;
     const std::string lead = walksOrderIndex ? OrderLeadColumn(toks, sh) : std::string();
     size_t kept = conds.size();
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
-    if (kept == conds.size() && !joinedConditions) kept = 0;
+    // A walk of the order's index starts from none of the conditions: each is a set if small enough.
+    if (kept == conds.size() && !joinedConditions && lead.empty()) kept = 0;
+    if (kept < conds.size() && conds.size() < 2 && !joinedConditions) return jet;
     // A set is built whole before the first record comes, where the rows it spares are read a
     // block at a time (a walk to the first block, a count in idle steps): it pays only while small,
     // and only while a few times smaller than the range of the condition the read starts from,
@@ -281,8 +382,14 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
                                 jet.substr(conds[kept].begin, conds[kept].end - conds[kept].begin),
                             most);
         most = std::min(most, PlanLimits::kSetPerStartingRow * range);
+    } else if (!joinedConditions) {
+        // Each condition a set on a walk of the order's index: one pays while the rows the walk
+        // would read and turn away on the way to a block outnumber its members a few times over.
+        most =
+            std::min(most, int64_t(std::sqrt(PlanLimits::kFetchBlockRows * PlanLimits::kRowsPerMember * double(rows))));
     }
     std::string out = jet;
+    size_t sets = 0;
     for (size_t k = conds.size(); k-- > 0;) {
         if (k == kept) continue;
         const pvjet::ColumnCondition& cond = conds[k];
@@ -291,11 +398,27 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
                                 " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
         if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
+        ++sets;
         // The + keeps the engine from reading the table by the set's rowids.
         out.replace(cond.begin, cond.end - cond.begin,
                     "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
     }
+    if (everyOne) *everyOne = !joinedConditions && kept == conds.size() && sets == conds.size();
     return out;
+}
+
+// The records of an ordered SELECT counted, its conditions as a count reads them best: the first
+// from its index's range, the others as sets. A walk's sets may be every condition, which would
+// leave the count no range to start from but a whole index to pass. Empty where it has no order.
+std::string CountOf(Connection& c, const std::string& statement)
+{
+    const std::string jet = WithConditionSets(c, statement, false);
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    if (sh.fromTok == pvjet::SelectShape::npos || sh.orderTok == pvjet::SelectShape::npos) return {};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    return "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
 }
 
 }  // namespace
@@ -317,6 +440,7 @@ bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectS
 ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                     const pvjet::SelectShape& statementShape, const std::string& rowid)
 {
+    FreshMemo(c);
     const std::string hint = OrderIndexHint(c, statement, statementToks, statementShape).index;
     const std::string jet = WithConditionSets(c, statement, !hint.empty());
     std::vector<pvjet::Token> setToks;
@@ -324,7 +448,6 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
     const pvjet::SelectShape sh = sets ? pvjet::AnalyzeSelect(toks) : statementShape;
     ReadPlan plan;
-    const size_t fromPos = toks[sh.fromTok].pos;
     const KeysetOrder order = OrderKeyset(jet, toks, sh, rowid);
     auto hinted = [&](const std::string& text) { return hint.empty() ? text : pvjet::WithIndexHint(text, hint); };
     const pvjet::Translation keys = Translated(hinted(order.keys));
@@ -334,7 +457,8 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     if (scan.error.empty()) plan.scan = scan.sql;
     if (!order.reverse.empty()) {
         plan.reverseJet = hinted(order.reverse);
-        plan.countJet = "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+        plan.countJet = CountOf(c, statement);
+        if (plan.countJet.empty()) plan.reverseJet.clear();
     }
     return plan;
 }
@@ -342,6 +466,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
 ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,
                   const pvjet::SelectShape& statementShape)
 {
+    FreshMemo(c);
     const OrderWalk walk = OrderIndexHint(c, statement, statementToks, statementShape);
     const std::string jet = WithConditionSets(c, statement, !walk.index.empty());
     std::vector<pvjet::Token> setToks;
@@ -368,9 +493,8 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
         if (!backwards.empty()) {
             // The last screen lies a few hundred records from the end: the set would cost more.
             plan.reverseJet = pvjet::StrengthenLeftJoins(pvjet::WithIndexHint(backwards, hint));
-            const size_t fromPos = toks[sh.fromTok].pos;
-            plan.countJet =
-                pvjet::StrengthenLeftJoins("SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos));
+            plan.countJet = pvjet::StrengthenLeftJoins(CountOf(c, statement));
+            if (plan.countJet.empty()) plan.reverseJet.clear();
         }
     }
     return plan;
@@ -378,6 +502,7 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
 
 CountPlan PlanCount(Connection* c, const std::string& statement)
 {
+    if (c) FreshMemo(*c);
     const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
     const std::string jet = c ? WithConditionSets(*c, strengthened, false) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the

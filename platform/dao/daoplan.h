@@ -29,9 +29,20 @@ struct PlanLimits {
     // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
     // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;
+    // A joined table's member costs a row of that table read, where a column's costs an index
+    // entry: its set pays while under about the root of this many times the table's rows (at a
+    // million people, a set of 58,000 cost twice the walk it spared).
+    static constexpr double kPassedOverPerJoinedMember = 2000;
     // A column's set pays while under this many members for each record of the range the read
     // starts from (an index entry costs a fraction of the row it spares reading).
     static constexpr int64_t kSetPerStartingRow = 4;
+    // An index entry passed over, tested against a set, costs about this share of a row read and
+    // sorted: a walk that reads entries alone pays where the result's records, squared, come to
+    // the table's rows times a block's over this.
+    static constexpr double kEntriesPerRow = 12;
+    static constexpr double kFetchBlockRows = double(kFetchBlock);
+    // A row read and turned away costs about this many members of a column's set built whole.
+    static constexpr double kRowsPerMember = 2.5;
 };
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is

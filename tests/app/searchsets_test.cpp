@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,4 +151,58 @@ TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
     CSearchFieldArray::Instance().RemoveAll();
     // The sets above are read with the plans a large directory gets.
     EXPECT_GT(withSets, 0);
+}
+
+// What the plan asks of the file (its indexes, how far each condition reaches) is asked once for
+// a search's read, its probe and its count, not again for the same search repeated, and again
+// once the file has changed.
+TEST_F(SearchSetsTest, ASearchAsksTheFileEachQuestionOnceWhileItIsUnchanged)
+{
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    CViewerDoc doc;
+    ASSERT_TRUE(doc.OpenDirectoryDatabase());
+    CString sort;
+    doc.GetDefaultSort(sort);
+    const pvsample::School school = pvsample::MakeSchool(kPeople, 3);
+    const std::string section = school.sections.front(), year = school.classes.front();
+    const Criterion sect{"Section", "Data", "Section", section.c_str()}, cls{"Class", "Data", "Class", year.c_str()},
+        last{"Last Name", "Data", "Last Name", "S*"}, chess{"Activity", "activities", "Activity", "Chess Club"},
+        family{"Family Member", "Family", "Family Name", "M*"};
+    // A search as Find Now runs it: the first records, then the count.
+    auto search = [&](const std::string& statement) {
+        log.clear();
+        CDaoRecordset rs(&doc.m_database);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        for (int i = 0; i < 40 && !rs.IsEOF(); ++i) rs.MoveNext();
+        CDaoRecordCounter counter;
+        counter.Start(&doc.m_database, statement.c_str());
+        EXPECT_TRUE(counter.Finish());
+        std::map<std::string, int> asked;
+        for (const PvStatementRun& r : log)
+            if (r.sql.find(" OFFSET ") != std::string::npos || r.sql.find("count(*) FROM (") != std::string::npos ||
+                r.sql.find("PRAGMA index_") != std::string::npos || r.sql.find("max(_ROWID_)") != std::string::npos)
+                ++asked[r.sql];
+        return asked;
+    };
+    const std::vector<Criterion> sets[] = {{sect, chess}, {family, sect}, {last, cls}, {last, sect, chess}};
+    for (const auto& criteria : sets) {
+        SCOPED_TRACE(criteria.front()[0] + std::string(" with ") + criteria.back()[0]);
+        SetCriteria(criteria);
+        CString select, from, where;
+        {
+            CKeyRangeSearch keys;
+            keys.m_pDatabase = &doc.m_database;
+            keys.m_pCipher = doc.GetCipher();
+            ASSERT_TRUE(BuildSearchStatement(CSearchFieldArray::Instance(), keys, sort, select, from, where));
+        }
+        const std::string statement = (select + from + where).str();
+        for (const auto& [sql, times] : search(statement)) EXPECT_EQ(times, 1) << sql;
+        EXPECT_TRUE(search(statement).empty());
+        // A change through the same connection: the answers are asked again.
+        doc.m_database.Execute("UPDATE [Data] SET [City] = [City] WHERE [_IKEY] IN (SELECT min([_IKEY]) FROM [Data])");
+        EXPECT_FALSE(search(statement).empty());
+    }
+    PvSetStatementLog(nullptr);
+    CSearchFieldArray::Instance().RemoveAll();
 }

@@ -880,6 +880,13 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 sort + ties,
          .hinted = false,
          .inner = true},
+        {.name = "a condition on the related table that many meet: tested on the row, its set would cost more",
+         .statement = join + "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" + sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" +
+                sort + ties,
+         .hinted = true,
+         .inner = true},
         {.name = "a condition on the related table that most people meet",
          .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
@@ -1069,4 +1076,54 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
             EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << r->sql;
         }
     }
+}
+
+// One condition a fifth of the directory meets, alone: too many records to sort whole before the
+// first, too few for the order's index to be walked reading a row for each it passes. The walk
+// tests the condition on its own index's entries instead, as a set of rowids; the records, their
+// order and their count are the statement's own.
+TEST_F(SearchPlanTest, AConditionAloneIsTestedOnItsIndexWhileTheOrdersIndexIsWalked)
+{
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::string where = " WHERE ([DATA].[_ISection] BETWEEN 3 AND 3)";
+    const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA" + where + sort + ", _ROWID_");
+    ASSERT_GT(expected.size(), 2000u);
+    m_log.clear();
+    const std::string statement = "SELECT DATA.* FROM DATA" + where + sort;
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, statement.c_str());
+    // The end reached before the count is known counts from the condition's own range.
+    {
+        CDaoRecordset end(&m_db);
+        end.Open(dbOpenDynaset, statement.c_str());
+        end.MoveLast();
+        EXPECT_EQ(Num(end.GetFieldValue("_IKEY")), expected.back());
+    }
+    int counts = 0;
+    for (const PvStatementRun& r : m_log) {
+        if (r.sql.rfind("SELECT count(*) FROM DATA", 0) != 0) continue;
+        ++counts;
+        for (const std::string& step : Plan(r.sql)) EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << r.sql;
+    }
+    EXPECT_GT(counts, 0);
+    std::vector<long> keys;
+    for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(Num(rs.GetFieldValue("_IKEY")));
+    EXPECT_EQ(keys, expected);
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, statement.c_str());
+    ASSERT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), long(expected.size()));
+    const PvStatementRun* reader = nullptr;
+    for (const PvStatementRun& r : m_log)
+        if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+            reader = &r;
+    ASSERT_NE(reader, nullptr);
+    EXPECT_NE(reader->sql.find("INDEXED BY [Data._ILast Name]"), std::string::npos) << reader->sql;
+    const std::vector<std::string> plan = Plan(reader->sql);
+    auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+    EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
+    EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << reader->sql;
+    EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ISection (_ISection>? AND _ISection<?)"))
+        << reader->sql;
+    EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
 }
