@@ -81,6 +81,27 @@ void CGXGridParam::ClearUndoList()
 
 void CGXGridParam::ClearRedoList() { GXDeleteAllObjects(m_RedoList); }
 
+CObject* CGXGridParam::TakeLastCommand(GXHistory h)
+{
+    CObList& list = History(h);
+    return list.IsEmpty() ? nullptr : list.RemoveHead();
+}
+
+BOOL CGXGridParam::DetachCommand(GXHistory h, const CObject* pCmd)
+{
+    CObList& list = History(h);
+    POSITION pos = list.Find(const_cast<CObject*>(pCmd));
+    if (!pos) return FALSE;
+    list.RemoveAt(pos);
+    return TRUE;
+}
+
+void CGXGridParam::DropOldestCommand(GXHistory h)
+{
+    CObList& list = History(h);
+    if (!list.IsEmpty()) delete list.RemoveTail();
+}
+
 void CGXGridParam::CreateCoveredCellPool()
 {
     if (m_pCoveredCellPool) return;

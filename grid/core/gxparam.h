@@ -31,6 +31,9 @@
 BOOL GXGetHiddenBit(const CByteArray& bits, ROWCOL n);
 BOOL GXSetHiddenBit(CByteArray& bits, ROWCOL n, BOOL bHidden);
 
+// Which of the parameter object's command lists: what Undo takes back, or what Redo does again.
+enum class GXHistory { Undo, Redo };
+
 class CGXGridParam : public CObject, public GXArchiveAdoptable {
     DECLARE_SERIAL(CGXGridParam)
 public:
@@ -57,8 +60,19 @@ public:
     BOOL IsDataOwned() const { return m_bOwnData; }
     BOOL IsPrintDeviceOwned() const { return m_bOwnPD; }
 
-    CObList& GetUndoList() { return m_UndoList; }
-    CObList& GetRedoList() { return m_RedoList; }
+    // The undo and redo lists own their commands, the most recent at the head. Recording takes
+    // the command over only when it returns (a throw leaves it the caller's); taking one hands
+    // it back to the caller. The lists hold commands as CObjects: the core knows no command class.
+    void RecordCommand(GXHistory h, CObject* pCmd) { History(h).AddHead(pCmd); }
+    CObject* TakeLastCommand(GXHistory h);
+    CObject* GetLastCommand(GXHistory h) { return History(h).IsEmpty() ? nullptr : History(h).GetHead(); }
+    const CObject* GetLastCommand(GXHistory h) const { return History(h).IsEmpty() ? nullptr : History(h).GetHead(); }
+    // Takes the command out of the list wherever it is, for the caller to delete; false when absent.
+    BOOL DetachCommand(GXHistory h, const CObject* pCmd);
+    // Deletes the oldest command, as a list grown past the undo limit does.
+    void DropOldestCommand(GXHistory h);
+    INT_PTR GetCommandCount(GXHistory h) const { return History(h).GetCount(); }
+    BOOL HasCommands(GXHistory h) const { return !History(h).IsEmpty(); }
     void ClearUndoList();
     void ClearRedoList();
     BOOL EnableUndo(BOOL b) { return m_bUndoEnabled = b; }
@@ -439,6 +453,8 @@ private:
     DWORD m_bOwnPD = 0;
     CObList m_UndoList;
     CObList m_RedoList;
+    CObList& History(GXHistory h) { return h == GXHistory::Undo ? m_UndoList : m_RedoList; }
+    const CObList& History(GXHistory h) const { return h == GXHistory::Undo ? m_UndoList : m_RedoList; }
     std::unique_ptr<CObject> m_pCoveredCellPool;
     std::unique_ptr<CObject> m_apFeatureObjects[nFeatureObjects];
 

@@ -86,14 +86,22 @@ public:
     // Copies the other list's valid ranges; the copy holds them in reverse order.
     virtual void Assign(const CGXRangeList& other);
 
-    CGXCellRange* GetRange(POSITION pos) const
-    {
-        return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetAt(pos));
-    }
-    CGXCellRange* GetNextRange(POSITION& pos) const
-    {
-        return static_cast<CGXCellRange*>(const_cast<CGXRangeList*>(this)->GetNext(pos));
-    }
+    // A read-only list hands out read-only ranges, through these and through the list's own
+    // element access, whose entries would otherwise cast to writable ranges.
+    void*& GetHead() { return CPtrList::GetHead(); }
+    const void* GetHead() const { return CPtrList::GetHead(); }
+    void*& GetTail() { return CPtrList::GetTail(); }
+    const void* GetTail() const { return CPtrList::GetTail(); }
+    void*& GetAt(POSITION pos) { return CPtrList::GetAt(pos); }
+    const void* GetAt(POSITION pos) const { return CPtrList::GetAt(pos); }
+    void*& GetNext(POSITION& pos) { return CPtrList::GetNext(pos); }
+    const void* GetNext(POSITION& pos) const { return CPtrList::GetNext(pos); }
+    void*& GetPrev(POSITION& pos) { return CPtrList::GetPrev(pos); }
+    const void* GetPrev(POSITION& pos) const { return CPtrList::GetPrev(pos); }
+    CGXCellRange* GetRange(POSITION pos) { return static_cast<CGXCellRange*>(GetAt(pos)); }
+    const CGXCellRange* GetRange(POSITION pos) const { return static_cast<const CGXCellRange*>(GetAt(pos)); }
+    CGXCellRange* GetNextRange(POSITION& pos) { return static_cast<CGXCellRange*>(GetNext(pos)); }
+    const CGXCellRange* GetNextRange(POSITION& pos) const { return static_cast<const CGXCellRange*>(GetNext(pos)); }
     POSITION AddRange(const CGXCellRange& range) { return AddTail(new CGXCellRange(range)); }
 
     void DeleteAll();

@@ -62,6 +62,11 @@ CGXBlockCmd::CGXBlockCmd(LPCTSTR pszName) : m_sName(pszName && *pszName ? pszNam
 
 CGXBlockCmd::~CGXBlockCmd() { GXDeleteAllObjects(m_CmdList); }
 
+CGXCommand* CGXBlockCmd::TakeLastCommand()
+{
+    return m_CmdList.IsEmpty() ? nullptr : static_cast<CGXCommand*>(m_CmdList.RemoveHead());
+}
+
 BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
 {
     CGXGridParam* pParam = pGrid->GetParam();
@@ -77,11 +82,10 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     // Undo and redo collect the inverses of the contained commands into one new block, so the
     // whole transaction goes back and comes again as one step.
     CGXBlockCmd* pNew = nullptr;
-    CObList* pTarget = nullptr;
+    const GXHistory inverses = ctCmd == gxRedo ? GXHistory::Undo : GXHistory::Redo;
     if (ctCmd == gxUndo || ctCmd == gxRedo) {
-        pTarget = ctCmd == gxRedo ? &pParam->GetUndoList() : &pParam->GetRedoList();
         pNew = new CGXBlockCmd(m_sName);
-        pTarget->AddHead(pNew);
+        pParam->RecordCommand(inverses, pNew);
     }
 
     CGXCommandBlock block(*pGrid);
@@ -112,7 +116,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd)
     if (pNew && !bResult) {
         // The commands that ran before the failure are taken back through the inverses they
         // recorded, so the block stays whole and valid in its list for the next try.
-        if (POSITION pos = pTarget->Find(pNew)) pTarget->RemoveAt(pos);
+        pParam->DetachCommand(inverses, pNew);
         pNew->Execute(pGrid, gxRollback);
         delete pNew;
     }

@@ -45,8 +45,21 @@ public:
     BOOL Execute(CGXGridCore* pGrid, int ctCmd) override;
     CString GetDisplayName() override { return m_sName; }
 
-    CObList m_CmdList{10};
+    // The block's own commands, as the parameter object's lists hold theirs: the most recent at
+    // the head, run first; recording takes the command over only when it returns.
+    void RecordCommand(CGXCommand* pCmd) { m_CmdList.AddHead(pCmd); }
+    CGXCommand* TakeLastCommand();
+    CGXCommand* GetLastCommand()
+    {
+        return m_CmdList.IsEmpty() ? nullptr : static_cast<CGXCommand*>(m_CmdList.GetHead());
+    }
+    INT_PTR GetCommandCount() const { return m_CmdList.GetCount(); }
+    BOOL HasCommands() const { return !m_CmdList.IsEmpty(); }
+
     CString m_sName;
+
+private:
+    CObList m_CmdList{10};
 };
 
 // Commands named from the string table: the name is loaded once, on first request.

@@ -193,19 +193,36 @@ void CGXCommandFactory::DiscardEngineUndoRecord(CGXGridCore* pGrid) { delete Tak
 
 // ---- Recording ----
 
-CObList* CGXCommandFactory::TargetList(CGXGridCore* pGrid, int ctCmd, BOOL& bTopLevel)
+CGXCommandFactory::Target CGXCommandFactory::TargetList(CGXGridCore* pGrid, int ctCmd)
 {
-    CGXGridParam* pParam = pGrid->GetParam();
-    CObList& list = (ctCmd == gxRollback || ctCmd == gxUndo) ? pParam->GetRedoList() : pParam->GetUndoList();
-    bTopLevel = TRUE;
+    CGXGridParam& param = *pGrid->GetParam();
+    const GXHistory history = (ctCmd == gxRollback || ctCmd == gxUndo) ? GXHistory::Redo : GXHistory::Undo;
     // Only a block is ever used as one: a plain command at the head stays a plain command.
-    if ((TransactionDepth(*pParam) > 0 || pGrid->IsExecutingBlock()) && !list.IsEmpty()) {
-        if (auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead())) {
-            bTopLevel = FALSE;
-            return &pBlock->m_CmdList;
-        }
-    }
-    return &list;
+    CGXBlockCmd* pBlock = nullptr;
+    if (TransactionDepth(param) > 0 || pGrid->IsExecutingBlock())
+        pBlock = dynamic_cast<CGXBlockCmd*>(param.GetLastCommand(history));
+    return {param, history, pBlock};
+}
+
+INT_PTR CGXCommandFactory::Target::GetCount() const
+{
+    return pBlock ? pBlock->GetCommandCount() : param.GetCommandCount(history);
+}
+
+void CGXCommandFactory::Target::Record(CGXCommand* pCmd)
+{
+    if (pBlock)
+        pBlock->RecordCommand(pCmd);
+    else
+        param.RecordCommand(history, pCmd);
+}
+
+void CGXCommandFactory::Target::DeleteLast()
+{
+    if (pBlock)
+        delete pBlock->TakeLastCommand();
+    else
+        delete param.TakeLastCommand(history);
 }
 
 void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctCmd)
@@ -216,11 +233,11 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctC
     try {
         if (ctCmd == gxDo) pParam->ClearRedoList();
         if (!cmd->m_pEngineUndo) cmd->m_pEngineUndo.reset(TakeEngineUndoRecord(pGrid));
-        BOOL bTopLevel = TRUE;
-        CObList* pTarget = TargetList(pGrid, ctCmd, bTopLevel);
-        if (bTopLevel && pTarget->GetCount() > INT_PTR(pParam->GetMaxUndo())) delete pTarget->RemoveTail();
+        Target target = TargetList(pGrid, ctCmd);
+        if (target.IsTopLevel() && target.GetCount() > INT_PTR(pParam->GetMaxUndo()))
+            pParam->DropOldestCommand(target.history);
         Stamp(pGrid, cmd.get());
-        pTarget->AddHead(cmd.get());
+        target.Record(cmd.get());
         cmd.release();
     } catch (const CException&) {
         // The change stands without its undo step; the command goes.
@@ -230,9 +247,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctC
 void CGXCommandFactory::RemoveCommand(CGXGridCore* pGrid, int ctCmd)
 {
     if (!pGrid->GetParam()) return;
-    BOOL bTopLevel = TRUE;
-    CObList* pTarget = TargetList(pGrid, ctCmd, bTopLevel);
-    if (!pTarget->IsEmpty()) delete pTarget->RemoveHead();
+    TargetList(pGrid, ctCmd).DeleteLast();
 }
 
 BOOL CGXCommandFactory::ExecuteCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctCmd)
@@ -266,14 +281,13 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid)
         pControl->AfterCancelEditing();
         if (bModified) return TRUE;  // this Undo only discarded the edit in progress
     }
-    CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty()) return FALSE;
-    auto* pCmd = static_cast<CGXCommand*>(list.RemoveHead());
+    auto* pCmd = static_cast<CGXCommand*>(pParam->TakeLastCommand(GXHistory::Undo));
+    if (!pCmd) return FALSE;
     const BOOL bResult = ExecuteCommand(pGrid, pCmd, gxUndo);
     if (bResult)
         delete pCmd;
     else
-        list.AddHead(pCmd);
+        pParam->RecordCommand(GXHistory::Undo, pCmd);
     pGrid->RecalcAndRefresh(TRUE, nullptr, TRUE);
     pGrid->UpdateScrollBars();
     return bResult;
@@ -284,15 +298,14 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid)
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || TransactionDepth(*pParam) > 0) return FALSE;
     if (pGrid->IsCurrentCellControlActive() && !pGrid->StoreCurrentCellEdit(TRUE)) return FALSE;
-    CObList& list = pParam->GetRedoList();
-    if (list.IsEmpty()) return FALSE;
-    auto* pCmd = static_cast<CGXCommand*>(list.RemoveHead());
+    auto* pCmd = static_cast<CGXCommand*>(pParam->TakeLastCommand(GXHistory::Redo));
+    if (!pCmd) return FALSE;
     const BOOL bResult = ExecuteCommand(pGrid, pCmd, gxRedo);
     if (bResult) {
         if (pCmd->m_bCCell) pGrid->PlaceCurrentCell(pCmd->m_nRow, pCmd->m_nCol, GX_PLACE_DEFAULT);
         delete pCmd;
     } else {
-        list.AddHead(pCmd);
+        pParam->RecordCommand(GXHistory::Redo, pCmd);
     }
     pGrid->RecalcAndRefresh(TRUE, nullptr, TRUE);
     pGrid->UpdateScrollBars();
@@ -312,7 +325,7 @@ void CGXCommandFactory::BeginTransaction(CGXGridCore* pGrid, LPCTSTR pszName)
     pGrid->SetTransactionName(pszName);
     auto* pBlock = new CGXBlockCmd(pszName);
     Stamp(pGrid, pBlock);
-    pParam->GetUndoList().AddHead(pBlock);
+    pParam->RecordCommand(GXHistory::Undo, pBlock);
     pParam->SetTransactionDepth(1);
 }
 
@@ -321,15 +334,12 @@ void CGXCommandFactory::CommitTransaction(CGXGridCore* pGrid)
     CGXGridParam* pParam = pGrid->GetParam();
     if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
     if (pParam->LeaveTransactionLevel() > 0) return;
-    CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty()) return;
-    auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
-    if (pBlock && pBlock->m_CmdList.IsEmpty()) {
-        list.RemoveHead();
-        delete pBlock;
-    } else if (list.GetCount() > INT_PTR(pParam->GetMaxUndo())) {
-        delete list.RemoveTail();
-    }
+    if (!pParam->HasCommands(GXHistory::Undo)) return;
+    auto* pBlock = dynamic_cast<CGXBlockCmd*>(pParam->GetLastCommand(GXHistory::Undo));
+    if (pBlock && !pBlock->HasCommands())
+        delete pParam->TakeLastCommand(GXHistory::Undo);
+    else if (pParam->GetCommandCount(GXHistory::Undo) > INT_PTR(pParam->GetMaxUndo()))
+        pParam->DropOldestCommand(GXHistory::Undo);
 }
 
 void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
@@ -338,11 +348,9 @@ void CGXCommandFactory::Rollback(CGXGridCore* pGrid)
     if (!pParam || TransactionDepth(*pParam) == 0 || !pParam->IsEnableUndo()) return;
     if (pParam->LeaveTransactionLevel() > 0) return;  // an inner rollback only closes its level
     pParam->SetTransactionDepth(0);
-    CObList& list = pParam->GetUndoList();
-    if (list.IsEmpty()) return;
-    auto* pBlock = dynamic_cast<CGXBlockCmd*>(list.GetHead());
+    auto* pBlock = dynamic_cast<CGXBlockCmd*>(pParam->GetLastCommand(GXHistory::Undo));
     if (!pBlock) return;
-    list.RemoveHead();
+    pParam->TakeLastCommand(GXHistory::Undo);
     pBlock->Execute(pGrid, gxRollback);
     delete pBlock;
     pGrid->RecalcAndRefresh(TRUE, nullptr, TRUE);
@@ -377,11 +385,10 @@ BOOL CGXCommandFactory::UpdateMenuItem(CGXGridCore* pGrid, CCmdUI* pCmdUI, BOOL 
         }
     }
     CString sName;
-    CObList& list = bUndo ? pGrid->GetParam()->GetUndoList() : pGrid->GetParam()->GetRedoList();
     if (bEditing)
         sName = GXGetLibraryState().m_astrTexts[gxTextCurrentCell];
-    else if (!list.IsEmpty())
-        sName = static_cast<CGXCommand*>(list.GetHead())->GetDisplayName();
+    else if (CObject* pLast = pGrid->GetParam()->GetLastCommand(bUndo ? GXHistory::Undo : GXHistory::Redo))
+        sName = static_cast<CGXCommand*>(pLast)->GetDisplayName();
     CString sText = sFormat;
     sText.Replace("%1", sName);
     pCmdUI->SetText(sText);
@@ -397,8 +404,8 @@ BOOL CGXCommandFactory::UpdateUndoItem(CGXGridCore* pGrid, CCmdUI* pCmdUI, BOOL 
     }
     // An edit in progress is what Undo takes back first; Redo has no such case.
     const BOOL bEditing = bUndo && pGrid->IsCurrentCellControlActive() && pGrid->CurrentCellControl()->IsModified();
-    const CObList& list = bUndo ? pParam->GetUndoList() : pParam->GetRedoList();
-    const BOOL bResult = TransactionDepth(*pParam) == 0 && (bEditing || !list.IsEmpty());
+    const BOOL bResult =
+        TransactionDepth(*pParam) == 0 && (bEditing || pParam->HasCommands(bUndo ? GXHistory::Undo : GXHistory::Redo));
     if (!pCmdUI) return bResult;
     if (pCmdUI->m_pMenu) UpdateMenuItem(pGrid, pCmdUI, bUndo, bEditing);
     pCmdUI->Enable(bResult);

@@ -5,6 +5,7 @@
 // Undo and Redo menu items. All its state lives in the grid and the parameter object.
 
 #include "grid/core/gxfeature.h"
+#include "grid/core/gxparam.h"
 #include "grid/features/gxcmd.h"
 
 class CGXGridParam;
@@ -70,9 +71,18 @@ public:
     int PrepareRemoveColsUndo(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, CObject*& pInfo) override;
 
 private:
-    // The list a command recorded in this mode goes to: the open block at the head when a
-    // transaction or a block runs, else the list itself (bTopLevel then true).
-    CObList* TargetList(CGXGridCore* pGrid, int ctCmd, BOOL& bTopLevel);
+    // Where a command recorded in a mode goes: the open block at the head of the mode's list
+    // when a transaction or a block runs, else the list itself (the top level).
+    struct Target {
+        CGXGridParam& param;
+        GXHistory history;
+        CGXBlockCmd* pBlock;
+        BOOL IsTopLevel() const { return pBlock == nullptr; }
+        INT_PTR GetCount() const;
+        void Record(CGXCommand* pCmd);
+        void DeleteLast();
+    };
+    Target TargetList(CGXGridCore* pGrid, int ctCmd);
     BOOL StoreLinesForUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nCount, ROWCOL nOtherCount,
                            CObArray*& pCellsArray, CObArray*& pLinesArray, CGXLongOperation* pOp);
     int PrepareRemoveUndo(CGXGridCore* pGrid, BOOL bRows, ROWCOL nFirst, ROWCOL nLast, CObject*& pInfo);

@@ -29,13 +29,13 @@ BOOL IsStorable(const CGXCellRange& r)
 
 // ---- Pool ----
 
-BOOL CGXCoveredCellPool::Enter(CGXCellRange* pArea)
+BOOL CGXCoveredCellPool::Enter(const CGXCellRange* pArea)
 {
     if (!pArea || IsAnyCovered(*pArea, pArea)) return FALSE;
     if (m_rows.size() <= pArea->bottom) m_rows.resize(size_t(pArea->bottom) + 1);
     for (ROWCOL r = pArea->top; r <= pArea->bottom; ++r) {
         auto& row = m_rows[r];
-        if (!row) row = std::make_unique<std::vector<CGXCellRange*>>();
+        if (!row) row = std::make_unique<std::vector<const CGXCellRange*>>();
         if (row->size() <= pArea->right) row->resize(size_t(pArea->right) + 1, nullptr);
         std::fill(row->begin() + pArea->left, row->begin() + pArea->right + 1, pArea);
     }
@@ -52,7 +52,7 @@ void CGXCoveredCellPool::Clear(const CGXCellRange* pArea)
     }
 }
 
-CGXCellRange* CGXCoveredCellPool::Lookup(ROWCOL nRow, ROWCOL nCol) const
+const CGXCellRange* CGXCoveredCellPool::Lookup(ROWCOL nRow, ROWCOL nCol) const
 {
     if (nRow >= m_rows.size() || !m_rows[nRow] || nCol >= m_rows[nRow]->size()) return nullptr;
     return (*m_rows[nRow])[nCol];
@@ -76,7 +76,7 @@ void CGXCoveredCellPoolImp::RebuildCoveredCellPool(CObject* pObject, CGXRangeLis
     pPool->RemoveAll();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         const POSITION at = pos;
-        CGXCellRange* pArea = list.GetNextRange(pos);
+        const CGXCellRange* pArea = list.GetNextRange(pos);
         if (!pArea->IsValid() || !pArea->IsCells() || !IsStorable(*pArea) || !pPool->Enter(pArea)) list.DeleteAt(at);
     }
 }

@@ -14,16 +14,16 @@
 class CGXCoveredCellPool : public CObject {
 public:
     // Enters an area; false (nothing changed) when a cell of it belongs to another area.
-    BOOL Enter(CGXCellRange* pArea);
+    BOOL Enter(const CGXCellRange* pArea);
     // Clears the cells of an area that point at it.
     void Clear(const CGXCellRange* pArea);
-    CGXCellRange* Lookup(ROWCOL nRow, ROWCOL nCol) const;
+    const CGXCellRange* Lookup(ROWCOL nRow, ROWCOL nCol) const;
     // Whether any cell of the rectangle belongs to an area other than pExcept.
     BOOL IsAnyCovered(const CGXCellRange& rect, const CGXCellRange* pExcept = nullptr) const;
     void RemoveAll() { m_rows.clear(); }
 
 private:
-    std::vector<std::unique_ptr<std::vector<CGXCellRange*>>> m_rows;
+    std::vector<std::unique_ptr<std::vector<const CGXCellRange*>>> m_rows;
 };
 
 class CGXCoveredCellPoolImp : public CGXAbstractCoveredCellPoolImp {

@@ -445,7 +445,7 @@ void CGXBrowserGrid::UndoRecordChanges()
 {
     DiscardRecordEdit();
     if (m_pUndoImp && m_pParam && m_pParam->IsEnableUndo()) {
-        if (m_pParam->GetUndoList().GetCount() > 1) m_pParam->ClearRedoList();
+        if (m_pParam->GetCommandCount(GXHistory::Undo) > 1) m_pParam->ClearRedoList();
         m_pParam->ClearUndoList();
     }
 }
@@ -459,7 +459,7 @@ BOOL CGXBrowserGrid::Undo()
     BOOL bUnchanged = nMode == gxEditRecord;
     if (const CGXBrowseParam* p = bUnchanged ? BrowseParam() : nullptr)
         for (const CGXBrowseEditEntry& e : p->m_EditBuffer) bUnchanged = bUnchanged && !e.bModified;
-    if ((nMode == gxAddNewRecord && (!m_pParam || m_pParam->GetUndoList().IsEmpty())) ||
+    if ((nMode == gxAddNewRecord && (!m_pParam || !m_pParam->HasCommands(GXHistory::Undo))) ||
         (nMode == gxEditRecord && (!bRecording || bUnchanged))) {
         DiscardRecordEdit();
         return TRUE;

@@ -277,6 +277,69 @@ void FillParam(CGXGridParam& p)
     p.SetKeepClickSelection(1);
 }
 
+// The undo and redo lists are reached only through what is done with them.
+template <class P>
+concept HandsOutHistoryLists = requires(P& p)
+{
+    p.GetUndoList();
+}
+|| requires(P& p) { p.GetRedoList(); };
+static_assert(!HandsOutHistoryLists<CGXGridParam>);
+
+// A step that counts its deletions, so that ownership shows.
+struct CountedStep : CObject {
+    explicit CountedStep(int* pDeleted) : m_pDeleted(pDeleted) {}
+    ~CountedStep() override { ++*m_pDeleted; }
+    int* m_pDeleted;
+};
+
+TEST(GXGridParam, UndoAndRedoListsOwnTheirCommandsNewestFirst)
+{
+    int nDeleted = 0;
+    auto* pFirst = new CountedStep(&nDeleted);
+    auto* pSecond = new CountedStep(&nDeleted);
+    auto* pThird = new CountedStep(&nDeleted);
+    {
+        CGXGridParam p;
+        const CGXGridParam& view = p;
+        EXPECT_EQ(p.TakeLastCommand(GXHistory::Undo), nullptr);
+        EXPECT_EQ(view.GetLastCommand(GXHistory::Redo), nullptr);
+        p.DropOldestCommand(GXHistory::Undo);  // an empty list: nothing happens
+        p.RecordCommand(GXHistory::Undo, pFirst);
+        p.RecordCommand(GXHistory::Undo, pSecond);
+        p.RecordCommand(GXHistory::Redo, pThird);
+        EXPECT_EQ(view.GetCommandCount(GXHistory::Undo), 2);
+        EXPECT_EQ(view.GetCommandCount(GXHistory::Redo), 1);
+        EXPECT_EQ(view.GetLastCommand(GXHistory::Undo), pSecond);
+        EXPECT_TRUE(view.HasCommands(GXHistory::Redo));
+
+        // Taken out, a command is the caller's; put back, it is the list's again.
+        CObject* pTaken = p.TakeLastCommand(GXHistory::Undo);
+        EXPECT_EQ(pTaken, pSecond);
+        EXPECT_EQ(p.GetLastCommand(GXHistory::Undo), pFirst);
+        p.RecordCommand(GXHistory::Undo, pTaken);
+
+        EXPECT_FALSE(p.DetachCommand(GXHistory::Redo, pFirst)) << "not in that list";
+        EXPECT_TRUE(p.DetachCommand(GXHistory::Undo, pFirst));
+        EXPECT_EQ(p.GetCommandCount(GXHistory::Undo), 1);
+        delete pFirst;
+        EXPECT_EQ(nDeleted, 1);
+
+        p.RecordCommand(GXHistory::Undo, new CountedStep(&nDeleted));
+        p.DropOldestCommand(GXHistory::Undo);  // the oldest is pSecond
+        EXPECT_EQ(nDeleted, 2);
+        EXPECT_NE(p.GetLastCommand(GXHistory::Undo), pSecond);
+
+        p.EnterTransactionLevel();
+        p.ClearUndoList();
+        EXPECT_EQ(nDeleted, 3);
+        EXPECT_EQ(p.GetTransactionDepth(), 0u) << "no transaction stays open over an emptied list";
+        EXPECT_FALSE(p.HasCommands(GXHistory::Undo));
+        EXPECT_TRUE(p.HasCommands(GXHistory::Redo)) << "each list on its own";
+    }
+    EXPECT_EQ(nDeleted, 4) << "the redo list's command goes with the parameter object";
+}
+
 TEST(GXGridParam, ArchiveRoundTripByteForByte)
 {
     GXRegisterLibraryStrings();  // the library\'s table, as its initialisation registers it

@@ -1,5 +1,6 @@
 #include "grid/core/gxrange.h"
 
+#include <concepts>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,53 @@ TEST(RangeList, AssignReversesAndDropsInvalid)
     rowsOnly.AddRange(Rows(2, 3));
     EXPECT_FALSE(rowsOnly.IntersectsRow(4));
     EXPECT_TRUE(rowsOnly.IntersectsCol(4));
+}
+
+// A read-only view of a list (the parameter object hands out only those) reaches no range it
+// could change: neither through the range accessors nor through the list's own element access.
+template <class L>
+concept WritableRange = requires(L& l, POSITION pos)
+{
+    {
+        l.GetRange(pos)
+        } -> std::same_as<CGXCellRange*>;
+};
+template <class L>
+concept WritableNextRange = requires(L& l, POSITION pos)
+{
+    {
+        l.GetNextRange(pos)
+        } -> std::same_as<CGXCellRange*>;
+};
+template <class L>
+concept WritableEntry = requires(L& l, POSITION pos)
+{
+    static_cast<CGXCellRange*>(l.GetAt(pos));
+    static_cast<CGXCellRange*>(l.GetNext(pos));
+};
+template <class L>
+concept WritableEnd = requires(L& l)
+{
+    static_cast<CGXCellRange*>(l.GetHead());
+    static_cast<CGXCellRange*>(l.GetTail());
+};
+static_assert(WritableRange<CGXRangeList> && WritableNextRange<CGXRangeList> && WritableEntry<CGXRangeList> &&
+              WritableEnd<CGXRangeList>);
+static_assert(!WritableRange<const CGXRangeList> && !WritableNextRange<const CGXRangeList> &&
+              !WritableEntry<const CGXRangeList> && !WritableEnd<const CGXRangeList>);
+
+TEST(RangeList, ReadOnlyViewSeesTheRangesTheListChanges)
+{
+    CGXRangeList list;
+    const POSITION first = list.AddRange(Cells(1, 1, 2, 2));
+    list.AddRange(Rows(5, 6));
+    const CGXRangeList& view = list;
+    EXPECT_EQ(view.GetRange(first), list.GetRange(first)) << "the same range, not a copy";
+    *list.GetRange(first) = Cols(3, 4);
+    EXPECT_EQ(*view.GetRange(first), Cols(3, 4));
+    EXPECT_EQ(*static_cast<const CGXCellRange*>(view.GetHead()), Cols(3, 4));
+    EXPECT_EQ(*static_cast<const CGXCellRange*>(view.GetTail()), Rows(5, 6));
+    EXPECT_EQ(ToVector(view), (std::vector<CGXCellRange>{Cols(3, 4), Rows(5, 6)}));
 }
 
 TEST(RangeList, Intervals)

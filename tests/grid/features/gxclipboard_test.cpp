@@ -64,11 +64,12 @@ protected:
     std::string V(ROWCOL r, ROWCOL c) { return std::string(LPCTSTR(Value(r, c))); }
     void Select(const CGXCellRange& r) { m_grid->SetSelection(&r); }
     CGXGridParam& Param() { return *m_grid->GetParam(); }
-    INT_PTR UndoCount() { return Param().GetUndoList().GetCount(); }
+    INT_PTR UndoCount() { return Param().GetCommandCount(GXHistory::Undo); }
     std::string UndoName()
     {
-        if (Param().GetUndoList().IsEmpty()) return "";
-        return std::string(LPCTSTR(static_cast<CGXCommand*>(Param().GetUndoList().GetHead())->GetDisplayName()));
+        if (!Param().HasCommands(GXHistory::Undo)) return "";
+        return std::string(
+            LPCTSTR(static_cast<CGXCommand*>(Param().GetLastCommand(GXHistory::Undo))->GetDisplayName()));
     }
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
     BOOL CopyList(std::initializer_list<CGXCellRange> ranges)
@@ -748,7 +749,7 @@ TEST_F(ClipboardTest, CopyCellsAndMoveCellsWithUndoAndCommandMode1)
     EXPECT_TRUE(m_grid->MoveCells(CGXCellRange(1, 1, 1, 1), 10, 1, pInfo, GX_UPDATENOW, gxRollback));
     EXPECT_EQ(V(10, 1), "a");
     EXPECT_EQ(UndoCount(), 0);
-    EXPECT_EQ(Param().GetRedoList().GetCount(), 0);
+    EXPECT_EQ(Param().GetCommandCount(GXHistory::Redo), 0);
     delete pInfo;
     // A read-only grid copies and moves nothing.
     m_grid->SetReadOnly(TRUE);

@@ -64,8 +64,8 @@ protected:
         Param().ClearUndoList();  // the fixture's own counts were recorded
     }
     CGXGridParam& Param() { return *m_grid->GetParam(); }
-    INT_PTR UndoCount() { return Param().GetUndoList().GetCount(); }
-    INT_PTR RedoCount() { return Param().GetRedoList().GetCount(); }
+    INT_PTR UndoCount() { return Param().GetCommandCount(GXHistory::Undo); }
+    INT_PTR RedoCount() { return Param().GetCommandCount(GXHistory::Redo); }
     CGXCommandFactory& Factory() { return *dynamic_cast<CGXCommandFactory*>(m_grid->GetUndoImp()); }
 
     // What an Undo menu item (empty text, so "Undo %1") shows now.
@@ -147,11 +147,11 @@ TEST_F(UndoTest, UndoOfABlockLeavesOneBlockOfItsName)
     m_grid->InsertRows(3, 2);
     ASSERT_TRUE(m_grid->Undo());
     ASSERT_EQ(RedoCount(), 1);
-    auto* pBlock = dynamic_cast<CGXBlockCmd*>(Param().GetRedoList().GetHead());
+    auto* pBlock = dynamic_cast<CGXBlockCmd*>(Param().GetLastCommand(GXHistory::Redo));
     ASSERT_NE(pBlock, nullptr);
     EXPECT_STREQ(pBlock->GetDisplayName(), "Insert Rows");
-    EXPECT_EQ(pBlock->m_CmdList.GetCount(), 1);
-    EXPECT_NE(dynamic_cast<CGXInsertRowsCmd*>(pBlock->m_CmdList.GetHead()), nullptr);
+    EXPECT_EQ(pBlock->GetCommandCount(), 1);
+    EXPECT_NE(dynamic_cast<CGXInsertRowsCmd*>(pBlock->GetLastCommand()), nullptr);
 }
 
 TEST_F(UndoTest, ListsTransactionsAndTheLimit)
@@ -267,9 +267,9 @@ TEST_F(UndoTest, AFailingBlockTakesBackWhatItRan)
         EXPECT_STREQ(Value(7, 1), "five");
         EXPECT_EQ(UndoCount(), 1);
         EXPECT_EQ(RedoCount(), 0);
-        auto* pBlock = dynamic_cast<CGXBlockCmd*>(Param().GetUndoList().GetHead());
+        auto* pBlock = dynamic_cast<CGXBlockCmd*>(Param().GetLastCommand(GXHistory::Undo));
         ASSERT_NE(pBlock, nullptr);
-        EXPECT_EQ(pBlock->m_CmdList.GetCount(), 2) << "whole";
+        EXPECT_EQ(pBlock->GetCommandCount(), 2) << "whole";
     }
     EXPECT_EQ(nRuns, 2);
 }
@@ -282,10 +282,11 @@ TEST_F(UndoTest, ABlockMovesToTheCellItsCommandsAskedForWhenItEnds)
     CGXBlockCmd outer("Outer");
     auto* pInner = new CGXBlockCmd("Inner");
     auto* pMove = new MovingCmd(4, 2, FALSE);
-    pInner->m_CmdList.AddTail(pMove);
-    outer.m_CmdList.AddTail(pInner);
+    pInner->RecordCommand(pMove);
+    // The most recent runs first: the inner block, then the later move.
     auto* pLater = new MovingCmd(6, 3, FALSE);
-    outer.m_CmdList.AddTail(pLater);
+    outer.RecordCommand(pLater);
+    outer.RecordCommand(pInner);
     ASSERT_TRUE(outer.Execute(m_grid.get(), gxDo));
     EXPECT_EQ(pMove->m_nSeenRow, 1u) << "no move while the block runs";
     EXPECT_EQ(pLater->m_nSeenRow, 1u) << "nor after the inner block ended";
@@ -301,7 +302,7 @@ TEST_F(UndoTest, ABlockThatThrowsLeavesTheGridOutOfTheBlock)
 {
     m_grid->PlaceCurrentCell(1, 1);
     CGXBlockCmd block("Throws");
-    block.m_CmdList.AddTail(new MovingCmd(4, 2, TRUE));
+    block.RecordCommand(new MovingCmd(4, 2, TRUE));
     EXPECT_THROW(block.Execute(m_grid.get(), gxDo), std::runtime_error);
     ROWCOL nRow = 0, nCol = 0;
     ASSERT_TRUE(m_grid->QueryCurrentCell(nRow, nCol));
@@ -326,7 +327,7 @@ TEST_F(UndoTest, AnOpenTransactionKeepsItsBlock)
     m_grid->SetValueRange(CGXCellRange(3, 1), "more");
     m_grid->CommitTransaction();
     ASSERT_EQ(UndoCount(), 2);
-    EXPECT_STREQ(static_cast<CGXCommand*>(Param().GetUndoList().GetHead())->GetDisplayName(), "Open");
+    EXPECT_STREQ(static_cast<CGXCommand*>(Param().GetLastCommand(GXHistory::Undo))->GetDisplayName(), "Open");
     EXPECT_TRUE(m_grid->Undo());
     EXPECT_STREQ(Value(2, 1), "");
     EXPECT_STREQ(Value(3, 1), "");
@@ -335,7 +336,7 @@ TEST_F(UndoTest, AnOpenTransactionKeepsItsBlock)
     // A plain command at the head of an open transaction is never taken for its block.
     Param().ClearUndoList();
     m_grid->BeginTransaction("Lost");
-    delete Param().GetUndoList().RemoveHead();
+    delete Param().TakeLastCommand(GXHistory::Undo);
     m_grid->SetValueRange(CGXCellRange(4, 1), "x");
     m_grid->SetValueRange(CGXCellRange(4, 1), "y");
     m_grid->CommitTransaction();
@@ -389,8 +390,8 @@ TEST_F(UndoTest, AThrowingBlockLeavesDrawingOn)
 {
     int nRuns = 0;
     CGXBlockCmd block("Two steps");
-    block.m_CmdList.AddTail(new ThrowingCmd);
-    block.m_CmdList.AddTail(new FailingCmd(&nRuns));
+    block.RecordCommand(new FailingCmd(&nRuns));
+    block.RecordCommand(new ThrowingCmd);  // runs first
     ASSERT_FALSE(Param().IsRedrawLocked());
     EXPECT_ANY_THROW(block.Execute(m_grid.get(), gxDo));
     EXPECT_EQ(nRuns, 0) << "the block stops at the throw";

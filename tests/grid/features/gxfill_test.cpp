@@ -81,7 +81,7 @@ TEST_F(FillTest, TwoRowsDraggedDownFiveRepeatAlternately)
     ASSERT_EQ(m_grid->GetParam()->GetSelection().GetCount(), 1);
     EXPECT_TRUE(*m_grid->GetParam()->GetSelection().GetRange(m_grid->GetParam()->GetSelection().GetHeadPosition()) ==
                 CGXCellRange(2, 1, 8, 2));
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 1);
     EXPECT_TRUE(m_grid->Undo());
     EXPECT_EQ(V(4, 1), "");
     EXPECT_EQ(V(8, 2), "");

@@ -239,7 +239,7 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepFromTheCurrentRowDown)
     EXPECT_EQ(Value(20, 2), "aßc");
     EXPECT_EQ(Value(5, 3), "abc") << "only the current column";
     EXPECT_EQ(UndoMenuText(), "Undo Replace All");
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 1);
     EXPECT_FALSE(State().m_bTransaction) << "one Replace All only";
     m_grid->Undo();
     EXPECT_EQ(Value(5, 2), "abc");

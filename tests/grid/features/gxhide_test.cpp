@@ -103,7 +103,7 @@ TEST_F(HideTest, HidingIsUndoneAndHiddenRowsAnswerFalse)
         EXPECT_EQ(c.bRows ? m_grid->RowHeight(2) : m_grid->ColWidth(2), 0);
         EXPECT_EQ(UndoMenuText(), c.menu);
         EXPECT_FALSE(hide(2, 3, TRUE)) << "already hidden";
-        EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1) << "nothing recorded";
+        EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 1) << "nothing recorded";
         EXPECT_FALSE(hide(4, 99, TRUE)) << "beyond the count";
         ASSERT_TRUE(m_grid->Undo());
         EXPECT_EQ(hidden(), Lines{});

@@ -72,7 +72,7 @@ public:
         return s;
     }
     std::string UndoMenuText() { return GridUndoMenuText(*m_grid); }
-    INT_PTR UndoSteps() { return m_grid->GetParam()->GetUndoList().GetCount(); }
+    INT_PTR UndoSteps() { return m_grid->GetParam()->GetCommandCount(GXHistory::Undo); }
     CPoint Mid(ROWCOL r, ROWCOL c) { return m_grid->CellToRect(r, c).CenterPoint(); }
     void Click(ROWCOL r, ROWCOL c, UINT keys = 0)
     {

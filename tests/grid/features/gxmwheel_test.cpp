@@ -508,7 +508,7 @@ TEST_F(AutoScrollTest, AMouseDragHeldPastAnEdgeScrollsAndTheSelectionFollows)
             // The selection runs from the pressed cell to the cells scrolled in.
             const CGXRangeList& sel = grid.GetParam()->GetSelection();
             ASSERT_FALSE(sel.IsEmpty());
-            const CGXCellRange& r = *static_cast<CGXCellRange*>(sel.GetTail());
+            const CGXCellRange& r = *static_cast<const CGXCellRange*>(sel.GetTail());
             if (c.bVert && c.bDown)
                 EXPECT_GT(r.bottom, nLastRow);
             else if (c.bVert)

@@ -61,7 +61,7 @@ public:
         for (ROWCOL c = 0; c <= m_grid->ColCount(); ++c) v.push_back(m_grid->ColWidth(c));
         return v;
     }
-    INT_PTR UndoSteps() { return m_grid->GetParam()->GetUndoList().GetCount(); }
+    INT_PTR UndoSteps() { return m_grid->GetParam()->GetCommandCount(GXHistory::Undo); }
     // The window's pixels over the headers and the first rows.
     std::vector<COLORREF> Pixels() { return WindowPixels(600, 120, 1); }
     std::vector<COLORREF> Repainted() { return RepaintedPixels(600, 120, 1); }

@@ -67,7 +67,7 @@ TEST_F(ResizeFitTest, RowsGetTheTallestCellBoundedByTheArea)
     EXPECT_EQ(m_grid->RowHeight(3), nDefault) << "nothing to measure: kept";
     const int nArea = m_grid->GetDrawingArea().Height();
     EXPECT_EQ(m_grid->RowHeight(4), nArea - m_grid->RowHeight(0) - 1) << "the area less one pixel";
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 1) << "one step";
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 1) << "one step";
 
     ASSERT_TRUE(m_grid->SetFrozenRows(2));
     ASSERT_TRUE(m_grid->ResizeRowHeightsToFit(CGXCellRange().SetRows(4)));
@@ -133,7 +133,7 @@ TEST_F(ResizeFitTest, EscapeTakesBackEveryHeight)
     st.m_bCancelKey = FALSE;
     PvClearTestClock();
     EXPECT_EQ(Heights(), before);
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 0);
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 0);
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ TEST_F(ResizeFitTest, ManyRowsRedrawOnce)
     EXPECT_EQ(grid.m_nRedraws, 1);
     EXPECT_EQ(grid.m_nCellRedraws, 0);
     EXPECT_EQ(grid.RowHeight(6), 26);
-    EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1) << "one step for all 200 heights";
+    EXPECT_EQ(grid.GetParam()->GetCommandCount(GXHistory::Undo), 1) << "one step for all 200 heights";
 }
 
 }  // namespace

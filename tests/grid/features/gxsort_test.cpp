@@ -209,7 +209,7 @@ TEST_F(SortTest, CancelShowsCanceledAndMovesNothing)
     PostMessage(m_wnd.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(SortBy(1, 1));
     EXPECT_EQ(Column(1), Values({"f", "e", "d", "c", "b", "a"}));
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), 0);
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), 0);
     ASSERT_FALSE(status.m_texts.empty());
     EXPECT_EQ(status.m_texts.back(), "Canceled");
 

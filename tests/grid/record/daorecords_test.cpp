@@ -161,7 +161,7 @@ TEST_F(DaoRecordsTest, UndoOfAHeaderSortRestoresTheFormerOrder)
     const CPoint header = grid.CellToRect(0, 2).CenterPoint();
     grid.OnGridLButtonDblClk(MK_LBUTTON, header);
     ASSERT_EQ(column(2), "a,b,c");
-    EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1);
+    EXPECT_EQ(grid.GetParam()->GetCommandCount(GXHistory::Undo), 1);
     ctrlChar(GX_CHAR_UNDO);
     EXPECT_EQ(column(2), "c,a,b");
     ROWCOL nRow = 0, nCol = 0;

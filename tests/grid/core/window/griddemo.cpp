@@ -276,8 +276,8 @@ int main(int argc, char** argv)
     if (grid.QueryCurrentCell(nRow, nCol))
         std::printf("current %u,%u: \"%s\"\n", unsigned(nRow), unsigned(nCol),
                     static_cast<LPCTSTR>(grid.StoredCellValueText(nRow, nCol)));
-    std::printf("undo %d redo %d\n", int(grid.GetParam()->GetUndoList().GetCount()),
-                int(grid.GetParam()->GetRedoList().GetCount()));
+    std::printf("undo %d redo %d\n", int(grid.GetParam()->GetCommandCount(GXHistory::Undo)),
+                int(grid.GetParam()->GetCommandCount(GXHistory::Redo)));
     std::printf("top %u\n", unsigned(grid.GetTopRow()));
     std::printf("scores");
     for (ROWCOL n = grid.GetTopRow(); n < grid.GetTopRow() + 6; ++n)

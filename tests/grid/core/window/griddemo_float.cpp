@@ -77,7 +77,7 @@ int RunFloatDemo()
     }
     PrintFloatSpan(grid, kStoppedRow);
     PrintFloatSpan(grid, kFloatingRow);
-    std::printf("undo %d\n", int(grid.GetParam()->GetUndoList().GetCount()));
+    std::printf("undo %d\n", int(grid.GetParam()->GetCommandCount(GXHistory::Undo)));
     g_pDemoFrameGrid = nullptr;
     return int(msg.wParam);
 }

@@ -91,7 +91,7 @@ int RunSelectDemo()
     for (POSITION pos = sel.GetHeadPosition(); pos;) std::printf(" %s", RangeText(*sel.GetNextRange(pos)).c_str());
     std::printf("\nfrozen %u\nrows", unsigned(grid.FrozenRows()));
     for (ROWCOL r = 1; r <= 12; ++r) std::printf(" %s", static_cast<LPCTSTR>(grid.StoredCellValueText(r, 1)));
-    std::printf("\nundo %d\n", int(grid.GetParam()->GetUndoList().GetCount()));
+    std::printf("\nundo %d\n", int(grid.GetParam()->GetCommandCount(GXHistory::Undo)));
     g_pDemoFrameGrid = nullptr;
     return int(msg.wParam);
 }

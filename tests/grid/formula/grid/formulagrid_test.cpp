@@ -256,9 +256,9 @@ TEST_F(FormulaGridTest, RangeNameChangesAreUndoneAndRedone)
     ASSERT_TRUE(m_grid->GetData()->GetRangeName("top", r));
     EXPECT_EQ(r, CGXCellRange(1, 1, 1, 2));
     // A name the sheet does not hold cannot be deleted, and records nothing.
-    const INT_PTR nUndo = m_grid->GetParam()->GetUndoList().GetCount();
+    const INT_PTR nUndo = m_grid->GetParam()->GetCommandCount(GXHistory::Undo);
     EXPECT_FALSE(m_grid->DeleteRangeName("nothing"));
-    EXPECT_EQ(m_grid->GetParam()->GetUndoList().GetCount(), nUndo);
+    EXPECT_EQ(m_grid->GetParam()->GetCommandCount(GXHistory::Undo), nUndo);
 }
 
 // The settings file's fuzz target starts from a parameter object whose data is a formula sheet
