@@ -959,11 +959,6 @@ public:
 
     // Undo and transactions: a block of commands runs in a CGXCommandBlock.
     BOOL IsExecutingBlock() const { return m_bExecutingBlock; }
-    // Starts a block: answers whether one was running already (its commands' current cell waits).
-    BOOL EnterCommandBlock();
-    // Ends a block entered when bWasExecuting was the former state; the outermost one, with
-    // bMoveToCell, moves to the current cell its commands asked for.
-    void LeaveCommandBlock(BOOL bWasExecuting, BOOL bMoveToCell);
     // Inside a block, keeps the current cell a command asks for until the block ends: false outside one.
     BOOL DeferCurrentCellToBlockEnd(ROWCOL nRow, ROWCOL nCol, BOOL bSetCurrent);
     void SetTransactionName(LPCTSTR pszName) { m_sTransactionName = pszName ? pszName : ""; }
@@ -992,9 +987,6 @@ public:
     // Options read by the core; the parameter object holds the archived ones.
     // m_nDefaultType, or the data store's own selector when it is gxStoreDefault (gxStoreExpression over a formula sheet).
     int DefaultValueType() const;
-    // Range operations give no progress feedback while a CGXNoFeedback is held.
-    void SuspendFeedback() { ++m_nNoFeedback; }
-    void ResumeFeedback() { --m_nNoFeedback; }
     // Range stores announce their ranges to the data store unless a caller already did.
     BOOL IsAnnouncingRanges() const { return !m_bNoAnnounce; }
 
@@ -1031,6 +1023,16 @@ private:
         return std::exchange(m_pOldStyleOverride, pStyle);
     }
     BOOL ExchangeResizingFlag(BOOL bResizing);
+    // A block of commands and a stretch without progress feedback are held by their scopes alone.
+    friend class CGXCommandBlock;
+    friend class CGXNoFeedback;
+    // Starts a block: answers whether one was running already (its commands' current cell waits).
+    BOOL EnterCommandBlock();
+    // Ends a block entered when bWasExecuting was the former state; the outermost one, with
+    // bMoveToCell, moves to the current cell its commands asked for.
+    void LeaveCommandBlock(BOOL bWasExecuting, BOOL bMoveToCell);
+    void SuspendFeedback() { ++m_nNoFeedback; }
+    void ResumeFeedback() { --m_nNoFeedback; }
 
     // ---- Data: the state behind the operations above ---------------------------------------------
     // Feature objects (null until installed; see gxfeature.h).

@@ -2,7 +2,7 @@
 
 #include "grid/core/gxarchive.h"
 #include "platform/base/exceptions.h"
-#include "platform/dao/daoplan.h"
+#include "platform/dao/fetchblock.h"
 
 // Both classes are written with schema 0; files written before carry 1, and their records have
 // versions of their own, so any schema is read.

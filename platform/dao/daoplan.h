@@ -4,6 +4,7 @@
 // thresholds those choices turn on.
 
 #include "platform/dao/daoengine.h"
+#include "platform/dao/fetchblock.h"
 #include "platform/dao/jetsql.h"
 
 #include <cstdint>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace pvdao {
-
-// The rows a record grid asks its recordset for at a time: the planner weighs what a first
-// screen costs by it, and the grid reads in blocks of it.
-constexpr long kFetchBlock = 500;
 
 // The thresholds the plan turns on, together.
 struct PlanLimits {
