@@ -21,12 +21,15 @@ bash scripts/check_layers.sh || layers_failed=1
 
 echo "== normal build"
 bash scripts/build.sh build -DPV_WERROR=ON
-(cd build && ctest --output-on-failure -j"$(nproc)") | tee build/ctest.log
+# The tests that drive a real X server and window manager (names with "X11") wait on processes
+# outside ours; one that fails is run once more, and the log shows both runs.
+x11_tests() { ctest --output-on-failure -R X11 --repeat until-pass:2 "$@"; }
+(cd build && ctest --output-on-failure -j"$(nproc)" -E X11 && x11_tests) | tee build/ctest.log
 
 echo "== sanitizer build"
 bash scripts/build.sh build-asan -DPV_WERROR=ON -DPV_SANITIZE=ON -DPV_BENCH=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$(nproc)") | tee build-asan/ctest.log
+(cd build-asan && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+   ctest --output-on-failure -j"$(nproc)" -E X11 && x11_tests) | tee build-asan/ctest.log
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets"
@@ -56,7 +59,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
 fi
 
 # One closing line over both test runs.
-total() { grep -Eo "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | awk '{f=$3; n=$NF} END {print n-f, f}'; }
+total() { grep -Eo "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | awk '{f+=$3; n+=$NF} END {print n-f, f}'; }
 read -r p1 f1 < <(total build/ctest.log)
 read -r p2 f2 < <(total build-asan/ctest.log)
 failed=$((f1 + f2 + fuzz_failed + format_failed + layers_failed))
