@@ -735,6 +735,18 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         r.serial = ++serials;
     }
 
+    // The row's fields as the statement reads them now, the first in column `first`.
+    void FillFields(Row& r, sqlite3_stmt* st, int first)
+    {
+        r.data.clear();
+        r.data.reserve(rowSizeHint);
+        for (int f = 0; f < int(fields.size()); ++f) PutColumn(r.data, st, first + f);
+        rowSizeHint = std::max(rowSizeHint, r.data.size());
+        r.loaded = true;
+        r.gen = conn->generation;
+        r.serial = ++serials;
+    }
+
     // Whether the statement stands on the row's record.
     bool SameRow(sqlite3_stmt* st, const Row& r)
     {
@@ -756,14 +768,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             } else if (tableMode || keyset) {
                 r.rowid = sqlite3_column_int64(live, 0);
             } else {
-                const int n = int(fields.size());
-                r.data.reserve(rowSizeHint);
-                for (int i = 0; i < n; ++i) PutColumn(r.data, live, i);
-                rowSizeHint = std::max(rowSizeHint, r.data.size());
-                if (hasRowid) r.rowid = sqlite3_column_int64(live, n);
-                r.loaded = true;
-                r.gen = conn->generation;
-                r.serial = ++serials;
+                FillFields(r, live, 0);
+                if (hasRowid) r.rowid = sqlite3_column_int64(live, int(fields.size()));
             }
             rows.push_back(std::move(r));
             return true;
@@ -811,13 +817,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             r.loaded = false;
             if (placed <= i) continue;
             // The row asked for: its fields are under the cursor already.
-            r.data.clear();
-            r.data.reserve(rowSizeHint);
-            for (int f = 0; f < int(fields.size()); ++f) PutColumn(r.data, ordered, f + 1);
-            rowSizeHint = std::max(rowSizeHint, r.data.size());
-            r.loaded = true;
-            r.gen = conn->generation;
-            r.serial = ++serials;
+            FillFields(r, ordered, 1);
             KeepFew(r);
         }
     }
@@ -993,13 +993,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             return false;
         }
         const bool wasEmpty = r.data.empty();
-        r.data.clear();
-        r.data.reserve(rowSizeHint);
-        for (int f = 0; f < int(fields.size()); ++f) PutColumn(r.data, walk, f + 1);
-        rowSizeHint = std::max(rowSizeHint, r.data.size());
-        r.loaded = true;
-        r.gen = conn->generation;
-        r.serial = ++serials;
+        FillFields(r, walk, 1);
         if (wasEmpty) KeepFew(r);
         return true;
     }

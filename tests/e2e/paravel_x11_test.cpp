@@ -1266,6 +1266,20 @@ protected:
         return f && viewable(d, f) && windowName(d, f).rfind(prefix, 0) == 0;
     }
     // The titles of the viewer's windows in sight, for a failure's message.
+    // F2 on the current person: their details pop-up, once it has the keyboard; its title is the
+    // person's name.
+    void openPopup(std::string& person)
+    {
+        key(d, XK_F2);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (Window w : viewerWindows(d, viewer))
+                    if (w != frame) person = windowName(d, w);
+                return !person.empty() && focusedOn(person);
+            },
+            20000))
+            << shownTitles();
+    }
     std::string shownTitles()
     {
         std::string all;
@@ -1364,16 +1378,8 @@ TEST_P(X11Desktop, OneClickOnTheMenuBarOverAPopupOpensTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(startInDirectory());
     key(d, XK_Down);
-    key(d, XK_F2);
     std::string person;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (Window w : viewerWindows(d, viewer))
-                if (w != frame) person = windowName(d, w);
-            return !person.empty() && focusedOn(person);
-        },
-        20000))
-        << shownTitles();
+    ASSERT_NO_FATAL_FAILURE(openPopup(person));
     const int kFileMenu[] = {21, 33};
     const std::string notes = "Notes for " + person;
     for (const std::string& over : {person, notes}) {
@@ -1794,16 +1800,8 @@ TEST_P(X11Desktop, AnAltUsedToCloseAWindowLeavesTheMenuBarAlone)
 TEST_P(X11Desktop, TheLetterCLeavesTheDetailsPopupOpen)
 {
     ASSERT_NO_FATAL_FAILURE(startInDirectory());
-    key(d, XK_F2);
     std::string person;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (Window w : viewerWindows(d, viewer))
-                if (w != frame) person = windowName(d, w);
-            return !person.empty() && focusedOn(person);
-        },
-        20000))
-        << shownTitles();
+    ASSERT_NO_FATAL_FAILURE(openPopup(person));
     shot("before-c");
     key(d, XK_c);
     key(d, XK_c, XK_Shift_L);
@@ -1864,16 +1862,8 @@ TEST_P(X11Desktop, AClickGoesToTheWindowInSightNotToANotesWindowBeneathIt)
 {
     ASSERT_NO_FATAL_FAILURE(startInDirectory());
     key(d, XK_Down);
-    key(d, XK_F2);
     std::string person;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (Window w : viewerWindows(d, viewer))
-                if (w != frame) person = windowName(d, w);
-            return !person.empty() && focusedOn(person);
-        },
-        20000))
-        << shownTitles();
+    ASSERT_NO_FATAL_FAILURE(openPopup(person));
     const std::string notes = "Notes for " + person;
     key(d, XK_n, XK_Alt_L);
     ASSERT_TRUE(waitUntil([&] { return shownNormally(notes) && focusedOn(notes); }, 20000)) << shownTitles();
