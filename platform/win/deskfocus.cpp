@@ -19,19 +19,6 @@ void DesktopFocus::give(HWND h)
     m_desktop.activate(h);
 }
 
-// A window we minimised is not what the user sees: one the desktop still shows (a window manager
-// left it mapped, or mapped it again unasked) shows what lay beneath it when it was mapped. The
-// press is for our window in sight there, and the desktop is asked again to minimise the other.
-HWND DesktopFocus::pressed(HWND h, POINT pt)
-{
-    const Wnd* w = W(h);
-    if (!w || !w->minimized || !m_desktop.native(h)) return h;
-    m_desktop.minimize(h);
-    minimizing();
-    const HWND hit = HitWindow(pt, false);
-    return hit ? TopLevelOf(hit) : nullptr;
-}
-
 // Without a window manager the window clicked takes the keyboard; with one, the window manager
 // gives it and we only ask for a window it has not given it to.
 void DesktopFocus::clicked(HWND h)

@@ -24,8 +24,6 @@ public:
         virtual void activate(HWND h) = 0;
         // Gives the window the keyboard at the server time given (0: now), nothing raised.
         virtual void focus(HWND h, unsigned long time) = 0;
-        // Asks for the window to be minimised.
-        virtual void minimize(HWND h) = 0;
     };
 
     // How long a click's own activation is waited for before the keyboard goes back to the
@@ -36,9 +34,6 @@ public:
 
     explicit DesktopFocus(Host& desktop) : m_desktop(desktop) {}
 
-    // The desktop gave a button press at a screen point to the window: the window the press is
-    // for (nullptr: none of ours), to be passed to clicked().
-    HWND pressed(HWND h, POINT pt);
     // A button went down on the window.
     void clicked(HWND h);
     // The desktop gave the window the keyboard.

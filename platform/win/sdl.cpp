@@ -152,7 +152,7 @@ public:
             // The window manager keeps the minimised window (its panel gives it back). Without
             // one nothing would change on screen: the window goes out of sight until the program
             // restores it.
-            minimize(h);
+            SDL_MinimizeWindow(it->second);
             m_focus.minimizing();
             return;
         }
@@ -557,17 +557,6 @@ private:
     }
 
     bool windowManager() override { return x11::WindowManagerRunning(); }
-    // Asked of the window manager itself: SDL skips the request while its own idea of the window,
-    // which follows the desktop's events and lags them, still says minimised.
-    void minimize(HWND h) override
-    {
-        auto it = m_windows.find(h);
-        if (it == m_windows.end()) return;
-        if (const unsigned long xw = xidOf(h))
-            x11::Iconify(xw);
-        else
-            SDL_MinimizeWindow(it->second);
-    }
     bool native(HWND h) override { return m_windows.count(h) != 0; }
     bool focusNobody() override { return x11::FocusedWindow() == 0; }
 
@@ -635,11 +624,6 @@ private:
         auto it = m_byXid.find(ex.xwindow);
         if (it == m_byXid.end()) return;
         const RECT r{ex.x, ex.y, ex.x + ex.cx, ex.y + ex.cy};
-        // The desktop shows a window we minimised: it is asked again to minimise it.
-        if (const Wnd* w = W(it->second); w && w->minimized && x11::WindowManagerRunning()) {
-            minimize(it->second);
-            m_focus.minimizing();
-        }
         present(it->second, &r);
         if (!ex.byCopy && m_copy && m_copy->top == it->second && ex.serial < m_copy->serial) showWhereCopied({r});
     }
@@ -656,16 +640,22 @@ private:
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
-                const HWND server = hwndOf(e.button.windowID);
-                const HWND h = m_focus.pressed(server, p);
-                if (h) m_focus.clicked(h);
-                // The press goes where the server saw it, not to a window of ours that the desktop
-                // stacked beneath that one (without a grab the server gives a press to the window
-                // in sight under the pointer).
-                if (h && h == server && IsWindow(h) && !GetCapture()) StackBeneathAt(h, p);
+                HWND h = hwndOf(e.button.windowID);
+                // A window manager that left a minimised window in sight: the click is the user's
+                // way back to it, and goes on to where it was aimed.
+                if (Wnd* m = W(h); m && m->minimized) {
+                    ShowWindow(h, SW_RESTORE);
+                    if (!IsWindow(h)) break;
+                }
+                m_focus.clicked(h);
             }
+            POINT p = screenPoint(e.button.windowID, e.button.x, e.button.y);
+            // The press goes where the server saw it, not to a window of ours that the desktop
+            // stacked beneath that one (without a grab the server gives a press to the window in
+            // sight under the pointer).
+            if (e.type == SDL_MOUSEBUTTONDOWN && IsWindow(hwndOf(e.button.windowID)) && !GetCapture())
+                StackBeneathAt(hwndOf(e.button.windowID), p);
             PvInputMouseMove(p.x, p.y);
             int b = e.button.button == SDL_BUTTON_RIGHT    ? PV_BUTTON_RIGHT
                     : e.button.button == SDL_BUTTON_MIDDLE ? PV_BUTTON_MIDDLE

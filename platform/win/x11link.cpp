@@ -252,13 +252,6 @@ void RaiseWithoutFocus(unsigned long xwindow)
     XFlush(g_display);
 }
 
-void Iconify(unsigned long xwindow)
-{
-    if (!g_display || !xwindow) return;
-    XIconifyWindow(g_display, xwindow, DefaultScreen(g_display));
-    XFlush(g_display);
-}
-
 void MapWithoutFocus(unsigned long xwindow)
 {
     if (!g_display || !xwindow) return;

@@ -67,8 +67,6 @@ void RaiseWithoutFocus(unsigned long xwindow);
 // Maps a window without giving it the focus (SDL's own show takes the focus when no window
 // manager runs).
 void MapWithoutFocus(unsigned long xwindow);
-// Asks the window manager to minimise the window (ICCCM iconic state), whatever SDL believes of it.
-void Iconify(unsigned long xwindow);
 
 // Names a window for the desktop: _NET_WM_NAME in UTF-8, and the older WM_NAME that some
 // window managers and panels still read, as Latin-1 when the title has no other characters and as

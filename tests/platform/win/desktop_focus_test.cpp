@@ -36,7 +36,6 @@ public:
         requests.push_back("focus " + names[h] + (time ? "@" + std::to_string(time) : ""));
         focused = h;
     }
-    void minimize(HWND h) override { requests.push_back("minimise " + names[h]); }
 };
 
 struct Step {
@@ -89,21 +88,17 @@ protected:
         return byName[n];
     }
 
-    // One event: "press X" (the desktop gives X a button press at its middle), "activate X" (the
-    // program makes X active, as reading a click does), "sync" (the loop shows what changed),
-    // "in X" (the desktop gives X the keyboard), "out X" (X loses it, to nobody if X held it),
-    // "offer X T" (a take-focus offer at server time T), "shown X" (X's native window is mapped),
-    // "wait MS".
+    // One event: "press X" (a button goes down on X), "activate X" (the program makes X active,
+    // as reading a click does), "sync" (the loop shows what changed), "in X" (the desktop gives X
+    // the keyboard), "out X" (X loses it, to nobody if X held it), "offer X T" (a take-focus offer
+    // at server time T), "shown X" (X's native window is mapped), "wait MS".
     void play(const std::string& event)
     {
         std::istringstream in(event);
         std::string verb, who;
         in >> verb >> who;
         if (verb == "press") {
-            RECT r{};
-            GetWindowRect(named(who), &r);
-            if (HWND h = focus.pressed(named(who), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
-                focus.clicked(h);
+            focus.clicked(named(who));
         } else if (verb == "sync") {
             focus.sync();
         } else if (verb == "in") {
@@ -186,19 +181,6 @@ const FocusCase kCases[] = {
          {"sync", " | P"},
          {"wait 300", " | P"},
          {"sync", "activate P | P"},
-     }},
-    // fluxbox under load: the pop-up minimised as the frame became active is still mapped (left in
-    // sight, or mapped again), showing the frame's pixels. A press there is the frame's: the pop-up
-    // stays minimised, the window manager is asked again, and the frame keeps the keyboard.
-    {"PressOnAMinimisedWindowTheDesktopStillShows",
-     true,
-     "P",
-     {
-         {"press F", "activate F | P"},
-         {"in F", " | F"},
-         {"press P", "minimise P | F"},
-         {"in P", "activate F | F"},
-         {"sync", " | F"},
      }},
     // Without a window manager a click on the window already given the keyboard still gives it
     // (nobody else does); with one it is left to the window manager.
