@@ -1,7 +1,13 @@
 # Sourced by test.sh and fuzz.sh: one configuration of the fuzz build (the first configure of a
 # build directory is the one that holds), and what a target brings with it.
+# FUZZ_SANITIZERS=0 builds the targets without the sanitizers, in build-fuzz-fast.
+fuzz_dir() {
+  if [ "${FUZZ_SANITIZERS:-1}" = 0 ]; then echo build-fuzz-fast; else echo build-fuzz; fi
+}
 fuzz_build() {
-  bash scripts/build.sh build-fuzz -DPV_FUZZ=ON -DPV_BENCH=OFF \
+  local sanitizers=ON
+  [ "${FUZZ_SANITIZERS:-1}" = 0 ] && sanitizers=OFF
+  bash scripts/build.sh "$(fuzz_dir)" -DPV_FUZZ=ON -DPV_FUZZ_SANITIZERS=$sanitizers -DPV_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@"
 }
 
