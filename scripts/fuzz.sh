@@ -47,8 +47,9 @@ if [ "${FUZZ_SANITIZERS:-1}" = 0 ]; then
   FUZZ_SANITIZERS=1 fuzz_build --target "$target"
   checked=$(find "$corpus" -type f | wc -l)
   sanitized=$PWD/build-fuzz/fuzz/$target
+  # The sanitizers make a page about four times as slow and its memory about three times as large.
   (cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$sanitized" -runs=0 \
-    -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" -artifact_prefix="$run/artifacts/" \
+    -timeout=$((${FUZZ_TIMEOUT:-10} * 5)) -rss_limit_mb=$((${FUZZ_RSS_MB:-2048} * 3)) -artifact_prefix="$run/artifacts/" \
     "$corpus" >sanitizers.log 2>&1) || status=$?
   echo "$target: the $checked inputs kept, run through the sanitizer build (log: $run/sanitizers.log)"
 fi

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 
@@ -126,7 +127,8 @@ BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillise
 
 // Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
 // a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
-// positioned boxes, a long run of words, a page's fill of long rules over its fill of elements.
+// positioned boxes, a long run of words, a page's fill of long rules over its fill of elements, a
+// cell alone spanning 2^31 columns, floats beside lists in lists.
 // Each should stay well under a second.
 std::string repeated(int n, const std::function<std::string(int)>& piece)
 {
@@ -166,6 +168,15 @@ void BM_PageHostile(benchmark::State& state)
                    .substr(12) +
                "</style>" + repeated(2900, [](int) { return "<b>x</b>"; });
         break;
+    case 6:  // a cell standing alone spanning 2^31 columns, in a table the engine makes for it
+        html = "<div style=\"display:table-row\"><span style=\"display:table-cell\" colspan=2147483647>x</span></div>";
+        break;
+    case 7: {  // lists in lists beside a run of floats, as the fuzzer found it
+        std::ifstream in(PV_HTML_SEEDS "/floats-in-lists-beside-a-run-of-floats", std::ios::binary);
+        html.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (html.empty()) std::abort();
+        break;
+    }
     default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
     }
     loadAndLayout(state, html);
@@ -181,6 +192,8 @@ BENCHMARK(BM_PageHostile)
     ->Args({4, 1700000})
     ->Args({5, 1700})
     ->Args({5, 8000})
+    ->Args({6, 1})
+    ->Args({7, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

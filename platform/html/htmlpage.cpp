@@ -350,6 +350,11 @@ size_t partCost(const litehtml::css_element_selector& part)
 }
 
 void limitTable(litehtml::element& table, SelectorBudget* work);
+bool isTable(const litehtml::element& el)
+{
+    const auto display = el.get_display();
+    return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
 
 // Thrown from inside the engine's work once the program is asked to end: the page in hand is
 // dropped (its load or layout answers nothing), so that the close goes ahead at once.
@@ -395,6 +400,16 @@ public:
         return litehtml::element_position_static;
     }
     void Hide() override { this->m_display = litehtml::display_none; }
+    size_t floatCount() const { return this->m_floats_left.size() + this->m_floats_right.size(); }
+    // Whether the layout's float work is spent, after this much more of it.
+    bool spendFloatWork(size_t work) const
+    {
+        m_work->floatWork += work;
+        if (m_work->floatWork <= kMaxFloatWork) return false;
+        m_work->floatWork = kMaxFloatWork + 1;
+        m_work->cut = true;
+        return true;
+    }
     // The engine tries every rule of the sheet here, then goes on to the children.
     void apply_stylesheet(const litehtml::css& stylesheet) override
     {
@@ -409,22 +424,65 @@ public:
     }
     void init() override
     {
-        // The engine builds a table's grid here, from the spans its cells ask for.
-        const auto display = this->get_display();
-        if (display == litehtml::display_table || display == litehtml::display_inline_table) limitTable(*this, m_work);
+        // The engine builds a table's grid here, from the spans its cells ask for; a table it made
+        // itself around rows or cells standing alone is built in the same way, by its parent's
+        // init, before it is reached.
+        if (isTable(*this)) limitTable(*this, m_work);
+        for (size_t i = 0; i < this->get_children_count(); ++i) {
+            const litehtml::element::ptr child = this->get_child(int(i));
+            if (isTable(*child) && !pageElement(child)) limitTable(*child, m_work);
+        }
         Base::init();
     }
     int find_next_line_top(int top, int width, int def_right) override
     {
         if (this->is_floats_holder()) {
-            const size_t floats = this->m_floats_left.size() + this->m_floats_right.size();
-            m_work->floatWork += floats * floats;
-            if (m_work->floatWork > kMaxFloatWork) {
-                m_work->cut = true;
-                return top;
-            }
+            const size_t floats = floatCount();
+            if (spendFloatWork(floats * floats)) return top;
         }
         return Base::find_next_line_top(top, width, def_right);
+    }
+    // Each question below goes over every float of the block that holds them, and a block laid
+    // out again for each float that changes its width asks them again and again. Once the
+    // layout's allowance is spent the holder answers as if it held no more floats than it has.
+    int get_floats_height(litehtml::element_float f) const override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        return Base::get_floats_height(f);
+    }
+    int get_left_floats_height() const override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        return Base::get_left_floats_height();
+    }
+    int get_right_floats_height() const override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        return Base::get_right_floats_height();
+    }
+    int get_line_left(int y) override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        return Base::get_line_left(y);
+    }
+    int get_line_right(int y, int def_right) override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return def_right;
+        return Base::get_line_right(y, def_right);
+    }
+    void get_line_left_right(int y, int def_right, int& ln_left, int& ln_right) override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) {
+            ln_left = 0;
+            ln_right = def_right;
+            return;
+        }
+        Base::get_line_left_right(y, def_right, ln_left, ln_right);
+    }
+    void add_float(const litehtml::element::ptr& el, int x, int y) override
+    {
+        if (this->is_floats_holder() && spendFloatWork(floatCount())) return;
+        Base::add_float(el, x, y);
     }
     // Every element's layout passes here, so a long one notices the request to end.
     int render(int x, int y, int max_width, bool second_pass) override
@@ -592,10 +650,8 @@ void limitTable(litehtml::element& table, SelectorBudget* work)
             }
             const int colspan = std::clamp(spanOf(*cell, "colspan"), 1, std::max(1, columns - col));
             const int rowspan = std::clamp(spanOf(*cell, "rowspan"), 1, rowCount - r);
-            if (own) {
-                cell->set_attr("colspan", std::to_string(colspan).c_str());
-                cell->set_attr("rowspan", std::to_string(rowspan).c_str());
-            }
+            cell->set_attr("colspan", std::to_string(colspan).c_str());
+            cell->set_attr("rowspan", std::to_string(rowspan).c_str());
             if (int(covered.size()) < col + colspan) covered.resize(size_t(col + colspan), 0);
             for (int c = col; c < col + colspan; ++c) covered[size_t(c)] = rowspan;
             col += colspan;

@@ -274,6 +274,16 @@ TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
     EXPECT_TRUE(page.Cut());
     EXPECT_NE(page.Text().find("f466"), std::string::npos);
     EXPECT_GT(page.Layout(320, 200), 0);
+
+    // Lists beside a run of floats: the line and height questions asked of every float at each
+    // layout again took seconds where the search for room was already bounded.
+    const std::string beside = HtmlSeed("floats-in-lists-beside-a-run-of-floats");
+    ASSERT_FALSE(beside.empty());
+    pvhtml::Page other;
+    other.Load(beside, "/data/home.htm");
+    other.Layout(320, 200);
+    EXPECT_TRUE(other.Cut());
+    EXPECT_NE(other.Text().find("f24"), std::string::npos);
 }
 
 // Every typeface a page asks for stays made for the process: a page of thousands of sizes took
@@ -541,7 +551,11 @@ TEST_F(PageTest, TableSpansAreHeldToWhatTheTableCanHold)
     for (const std::string& html :
          {std::string(tiny), std::string("<table><tr><td rowspan=2147483647 colspan=99999999>x</td></tr></table>"),
           std::string("<div style=\"display:table\"><div style=\"display:table-cell\" colspan=2147483647>x</div>"
-                      "</div>")}) {
+                      "</div>"),
+          // Rows and cells standing alone, which the engine wraps in a table of its own.
+          std::string("<div style=\"display:table-row\"><span style=\"display:table-cell\" colspan=2147483647>x"
+                      "</span></div>"),
+          std::string("<svg><tr><td colspan=2147483647>x<td>b</tr><tr><td>c</svg>")}) {
         SCOPED_TRACE(html);
         pvhtml::Page page;
         page.Load(html, "/data/home.htm");
