@@ -1118,6 +1118,7 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_title.Empty();
     m_container->m_doc.reset();
     m_container->m_selectorWork = SelectorBudget{};
+    m_cutNoticeShown = false;
     m_container->ForgetTypefaces();
     // The layout engine recurses once per level: a page too deep for it is flattened first, and
     // flattened further while it nests more boxes sized by their content than a layout can
@@ -1143,21 +1144,26 @@ void Page::Load(const std::string& html, const std::string& address)
             // differ, and the page shows nothing rather than taking hours.
             if (depth == 0) break;
         }
-        // A page cut at a bound says so, once, at its end.
-        if (m_container->m_doc && m_container->m_doc->root() && (cut || m_container->m_selectorWork.cut)) {
-            litehtml::element::ptr end = m_container->m_doc->root();
-            for (size_t i = 0; i < end->get_children_count(); ++i)
-                if (litehtml::element::ptr child = end->get_child(int(i));
-                    child->get_tagName() && std::string_view(child->get_tagName()) == "body") {
-                    end = child;
-                    break;
-                }
-            m_container->m_doc->append_children_from_utf8(*end, kCutNotice);
-            m_container->m_selectorWork.cut = true;
-        }
+        if (cut || m_container->m_selectorWork.cut) AppendCutNotice();
     } catch (const std::exception&) {
         m_container->m_doc.reset();
     }
+}
+
+// A page cut at a bound says so, once, at its end.
+void Page::AppendCutNotice()
+{
+    m_container->m_selectorWork.cut = true;
+    if (m_cutNoticeShown || !m_container->m_doc || !m_container->m_doc->root()) return;
+    litehtml::element::ptr end = m_container->m_doc->root();
+    for (size_t i = 0; i < end->get_children_count(); ++i)
+        if (litehtml::element::ptr child = end->get_child(int(i));
+            child->get_tagName() && std::string_view(child->get_tagName()) == "body") {
+            end = child;
+            break;
+        }
+    m_container->m_doc->append_children_from_utf8(*end, kCutNotice);
+    m_cutNoticeShown = true;
 }
 
 int Page::Layout(int width, int height)
@@ -1165,10 +1171,16 @@ int Page::Layout(int width, int height)
     m_container->m_viewWidth = std::max(1, width);
     m_container->m_viewHeight = std::max(1, height);
     if (!m_container->m_doc) return 0;
-    m_container->m_selectorWork.floatWork = 0;
     try {
+        m_container->m_selectorWork.floatWork = 0;
         m_container->m_doc->media_changed();
         m_container->m_doc->render(m_container->m_viewWidth);
+        // A bound met only while laying out (the floats') is said too, and laid out with the rest.
+        if (m_container->m_selectorWork.cut && !m_cutNoticeShown) {
+            AppendCutNotice();
+            m_container->m_selectorWork.floatWork = 0;
+            m_container->m_doc->render(m_container->m_viewWidth);
+        }
     } catch (const std::exception&) {
         m_container->m_doc.reset();
         return 0;

@@ -76,16 +76,19 @@ public:
     size_t SelectorWork() const;
     // Rules its elements were tried against, at most kMaxRuleTrials.
     size_t RuleTrials() const;
-    // Whether the page as loaded was cut at one of its bounds (elements, text, style, floats,
-    // positioned boxes, table cells, selector work); its end then says so.
+    // Whether the page as loaded or laid out was cut at one of its bounds (elements, text, style,
+    // floats, positioned boxes, table cells, selector work, float placement); its end then says so.
     bool Cut() const;
     // Typefaces made for the page, at most kMaxPageTypefaces.
     size_t Typefaces() const;
 
 private:
+    void AppendCutNotice();
+
     class Container;
     std::unique_ptr<Container> m_container;
     std::string m_address;
+    bool m_cutNoticeShown = false;
 };
 
 }  // namespace pvhtml

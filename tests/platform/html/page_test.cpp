@@ -263,6 +263,19 @@ TEST_F(PageTest, RulesTriedAgainstElementsAreBounded)
 // Floats in lists in lists: the engine searched room for each float against every other, again
 // at every pass of every level, for minutes. Past its allowance a float goes where the search
 // started; the page says it was cut, and a later layout has the whole allowance again.
+namespace {
+
+constexpr const char* kCutNote = "part of it is left out";
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
 TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
 {
     const std::string html = HtmlSeed("floats-in-lists-in-lists");
@@ -274,6 +287,8 @@ TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
     EXPECT_TRUE(page.Cut());
     EXPECT_NE(page.Text().find("f466"), std::string::npos);
     EXPECT_GT(page.Layout(320, 200), 0);
+    // Cut while laid out, not while loaded: the page says so once, however often it is laid out.
+    EXPECT_EQ(Occurrences(page.Text(), kCutNote), 1u);
 
     // Lists beside a run of floats: the line and height questions asked of every float at each
     // layout again took seconds where the search for room was already bounded.
@@ -284,6 +299,7 @@ TEST_F(PageTest, FloatsInNestedListsAreLaidOutInBoundedWork)
     other.Layout(320, 200);
     EXPECT_TRUE(other.Cut());
     EXPECT_NE(other.Text().find("f24"), std::string::npos);
+    EXPECT_EQ(Occurrences(other.Text(), kCutNote), 1u);
 }
 
 // Every typeface a page asks for stays made for the process: a page of thousands of sizes took
@@ -415,15 +431,6 @@ TEST(Addresses, ResolveAndFilePaths)
 }
 
 namespace {
-
-constexpr const char* kCutNote = "part of it is left out";
-
-size_t Occurrences(const std::string& text, const std::string& piece)
-{
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
 
 std::string Repeated(int n, const std::function<std::string(int)>& piece)
 {
