@@ -3,7 +3,8 @@
 # all, shared by WORKERS processes (default: one per core), from the target's corpus, seeds and
 # dictionary. Prints the inputs run and the findings; exits non-zero when there is one.
 # The workers take short jobs on parts of the corpus, so that none reads the whole of it first; an
-# input that runs out of time or memory is kept as a finding and the run goes on, a crash ends it.
+# input that runs out of time or memory is kept as a finding and the run goes on, a crash ends it
+# (with FUZZ_PAST_CRASHES=1 it too is kept and the run goes on).
 # FUZZ_SECONDS ends the run after that long however many inputs remain; FUZZ_TIMEOUT and
 # FUZZ_RSS_MB are the time (seconds) and memory one input may take before it is a finding;
 # FUZZ_MAX_LEN the longest input the fuzzer writes.
@@ -32,7 +33,7 @@ fuzz_extras "$f"
 # and a report still names the faulting access.
 status=0
 (cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
-  -fork="$workers" -ignore_timeouts=1 -ignore_ooms=1 -runs="$runs" \
+  -fork="$workers" -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes="${FUZZ_PAST_CRASHES:-0}" -runs="$runs" \
   -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" ${FUZZ_SECONDS:+-max_total_time="$FUZZ_SECONDS"} \
   ${FUZZ_MAX_LEN:+-max_len="$FUZZ_MAX_LEN"} -artifact_prefix="$run/artifacts/" \
   "${fuzz_dict[@]}" "$corpus" "${fuzz_seeds[@]}" >fuzz.log 2>&1) || status=$?

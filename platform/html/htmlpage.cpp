@@ -325,6 +325,7 @@ constexpr size_t kMaxFloatWork = 32u << 20;
 // slot for every column a cell spans. Spans are held to what the table can hold; the cells of a
 // row past its columns are not shown.
 constexpr int kMaxTableColumns = 1000;
+constexpr int kMaxRowSpan = 65534;
 constexpr size_t kMaxTableSlots = 1u << 16;
 // Compound parts nested in one another (":not(:not(...))"): the engine parses and matches each
 // level on the stack.
@@ -350,6 +351,12 @@ size_t partCost(const litehtml::css_element_selector& part)
 }
 
 void limitTable(litehtml::element& table, SelectorBudget* work);
+int spanOf(const litehtml::element& cell, const char* name);
+void holdSpan(litehtml::element& el, const char* name, int most)
+{
+    if (!el.get_attr(name)) return;
+    el.set_attr(name, std::to_string(std::min(spanOf(el, name), most)).c_str());
+}
 bool isTable(const litehtml::element& el)
 {
     const auto display = el.get_display();
@@ -400,6 +407,15 @@ public:
         return litehtml::element_position_static;
     }
     void Hide() override { this->m_display = litehtml::display_none; }
+    // A span below 1 sends the engine's grid before its first row or column; and a table the engine
+    // makes around a row standing in a row is walked by nothing of ours before its grid is built.
+    // So every element holds its spans to what a grid can take as it is read.
+    void parse_attributes() override
+    {
+        holdSpan(*this, "colspan", kMaxTableColumns);
+        holdSpan(*this, "rowspan", kMaxRowSpan);
+        Base::parse_attributes();
+    }
     size_t floatCount() const { return this->m_floats_left.size() + this->m_floats_right.size(); }
     // Whether the layout's float work is spent, after this much more of it.
     bool spendFloatWork(size_t work) const

@@ -6,8 +6,10 @@
 #include "platform/html/nesting.h"
 #include "platform/sys/system.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 using namespace htmltest;
 
@@ -548,6 +550,37 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
     EXPECT_FALSE(page.Cut());
     EXPECT_EQ(page.Text().find(kCutNote), std::string::npos);
     EXPECT_NE(page.Text().find("end"), std::string::npos);
+}
+
+// A span below 1 sent the engine's grid before its first row or column, where it read what lay
+// before it (pages 21,945 px high, 32,524 px wide, and a heap the fuzzer found damaged): a row
+// standing in a row makes a table of the engine's own that no walk of ours reached. Such a span is
+// read as 1, wherever its cell stands.
+TEST_F(PageTest, ASpanBelowOneIsReadAsOne)
+{
+    const char* const spans[] = {"rowspan=0", "rowspan=-3", "colspan=0", "colspan=-5", "rowspan=0 colspan=0"};
+    const char* const pages[] = {
+        "<svg><tr><tr><td %s>x<td>y</svg><p>z",
+        "<div style=\"display:table-row\"><div style=\"display:table-row\"><span style=\"display:table-cell\" %s>"
+        "x</span></div></div><p>z",
+        "<table><tr><td %s>x<td>y<tr><td>a<td>b</table><p>z",
+    };
+    auto size = [](const std::string& html) {
+        pvhtml::Page page;
+        page.Load(html, "/data/home.htm");
+        const int height = page.Layout(400, 300);
+        return std::make_pair(page.Width(), height);
+    };
+    for (const char* shape : pages) {
+        char one[512];
+        std::snprintf(one, sizeof one, shape, "rowspan=1");
+        for (const char* span : spans) {
+            char html[512];
+            std::snprintf(html, sizeof html, shape, span);
+            SCOPED_TRACE(html);
+            EXPECT_EQ(size(html), size(one));
+        }
+    }
 }
 
 // A cell that spans 2^31 columns made the engine fill a grid row of that many slots (16 GB); a
