@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace pvdao {
@@ -421,6 +422,76 @@ std::string CountOf(Connection& c, const std::string& statement)
     return "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
 }
 
+// A term of an ORDER BY that names a column of the statement's one table, and nothing more:
+// "[col]", "[Table].[col]" or "col", with ASC or DESC. False for any other term.
+bool PlainColumnTerm(const std::string& term, const pvjet::SelectShape& sh, std::string& column, bool& descending)
+{
+    std::vector<pvjet::Token> all;
+    if (!pvjet::Tokenize(term, all)) return false;
+    std::vector<const pvjet::Token*> w;
+    for (const pvjet::Token& t : all)
+        if (t.kind != pvjet::TokKind::Space) w.push_back(&t);
+    auto isName = [](const pvjet::Token* t) {
+        return t->kind == pvjet::TokKind::Bracket ||
+               (t->kind == pvjet::TokKind::Word && !pvjet::IsWord(*t, "ASC") && !pvjet::IsWord(*t, "DESC"));
+    };
+    size_t i = 0;
+    if (i >= w.size() || !isName(w[i])) return false;
+    column = w[i++]->text;
+    if (i + 1 < w.size() && w[i]->kind == pvjet::TokKind::Punct && w[i]->text == "." && isName(w[i + 1])) {
+        if (PvCompareNoCase(column, sh.qualifier) != 0 && PvCompareNoCase(column, sh.table) != 0) return false;
+        column = w[i + 1]->text;
+        i += 2;
+    }
+    descending = i < w.size() && pvjet::IsWord(*w[i], "DESC");
+    if (i < w.size() && (pvjet::IsWord(*w[i], "DESC") || pvjet::IsWord(*w[i], "ASC"))) ++i;
+    return i == w.size();
+}
+
+// The shape whose end PlanTail reads by its last tied group: one whole table (no condition)
+// ordered by two of its columns, each leading an index.
+TailWalk TailOf(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                const pvjet::SelectShape& sh)
+{
+    TailWalk tail;
+    if (!sh.singleTable || sh.whereTok != pvjet::SelectShape::npos || sh.groupTok != pvjet::SelectShape::npos ||
+        sh.havingTok != pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate || sh.limited)
+        return tail;
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    TailWalk found;
+    if (terms.size() != 2 || !PlainColumnTerm(terms[0], sh, found.lead, found.leadDescending) ||
+        !PlainColumnTerm(terms[1], sh, found.second, found.secondDescending) ||
+        PvCompareNoCase(found.lead, found.second) == 0)
+        return tail;
+    found.table = TableNamed(c, sh.table);
+    if (found.table.empty()) return tail;
+    found.leadIndex = IndexLedBy(c, found.table, found.lead);
+    found.secondIndex = IndexLedBy(c, found.table, found.second);
+    if (found.leadIndex.empty() || found.secondIndex.empty()) return tail;
+    return found;
+}
+
+// A value the engine gave, written as a literal of its own type; empty for a null or a blob.
+std::string LiteralOf(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(st, col));
+        return buf;
+    }
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        std::string quoted = "'";
+        for (const char* q = p ? p : ""; *q; ++q) quoted += *q == '\'' ? std::string("''") : std::string(1, *q);
+        return quoted + "'";
+    }
+    default: return {};
+    }
+}
+
 }  // namespace
 
 bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
@@ -459,6 +530,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
         plan.reverseJet = hinted(order.reverse);
         plan.countJet = CountOf(c, statement);
         if (plan.countJet.empty()) plan.reverseJet.clear();
+        if (!plan.reverseJet.empty()) plan.tail = TailOf(c, statement, statementToks, statementShape);
     }
     return plan;
 }
@@ -498,6 +570,45 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
         }
     }
     return plan;
+}
+
+TailPlan PlanTail(Connection& c, const TailWalk& tail)
+{
+    TailPlan plan;
+    if (tail.secondIndex.empty()) return plan;
+    FreshMemo(c);
+    const std::string table = pvjet::QuoteName(tail.table), lead = pvjet::QuoteName(tail.lead),
+                      second = pvjet::QuoteName(tail.second);
+    const std::string leadIndex = " INDEXED BY " + pvjet::QuoteName(tail.leadIndex);
+    // Each column's direction turned; the rowid breaks ties in the second's, as the keyset's order does.
+    const std::string leadTurned = tail.leadDescending ? "" : " DESC";
+    const std::string secondTurned = tail.secondDescending ? "" : " DESC";
+    std::string value;
+    {
+        Stmt top;
+        const std::string sql = "SELECT " + lead + " FROM " + table + leadIndex + " ORDER BY " + lead + leadTurned + " LIMIT 1";
+        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
+            sqlite3_step(top) != SQLITE_ROW)
+            return plan;
+        value = LiteralOf(top, 0);
+    }
+    // A null group holds the records no index entry ranks: it is sorted as before.
+    if (value.empty()) return plan;
+    const int64_t rows = TableRows(c, tail.table);
+    const auto least = int64_t(std::sqrt(PlanLimits::kTailScreenRows * double(rows) / PlanLimits::kEntriesPerRow));
+    const std::string members = "SELECT _ROWID_ FROM " + table + leadIndex + " WHERE " + lead + " = " + value;
+    if (!HasRowAt(c, members, least)) return plan;
+    TailPlan walk;
+    walk.group = "SELECT _ROWID_ FROM " + table + " INDEXED BY " + pvjet::QuoteName(tail.secondIndex) +
+                 " WHERE _ROWID_ IN (" + members + ") ORDER BY " + second + secondTurned + ", _ROWID_" + secondTurned;
+    // IS NOT keeps the nulls, which this turned order reads after every value.
+    walk.rest = "SELECT _ROWID_ FROM " + table + leadIndex + " WHERE +" + lead + " IS NOT " + value + " ORDER BY " + lead +
+                leadTurned + ", " + second + secondTurned + ", _ROWID_" + secondTurned;
+    for (const std::string* sql : {&walk.group, &walk.rest}) {
+        Stmt st;
+        if (sqlite3_prepare_v2(c.db, sql->c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st) return plan;
+    }
+    return walk;
 }
 
 CountPlan PlanCount(Connection* c, const std::string& statement)
