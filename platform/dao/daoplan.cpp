@@ -448,13 +448,13 @@ bool PlainColumnTerm(const std::string& term, const pvjet::SelectShape& sh, std:
     return i == w.size();
 }
 
-// The shape whose end PlanTail reads by its last tied group: one whole table (no condition)
-// ordered by two of its columns, each leading an index.
+// The shape whose end PlanTail reads by its last tied group: one table ordered by two of its
+// columns, each leading an index, whatever its conditions.
 TailWalk TailOf(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                 const pvjet::SelectShape& sh)
 {
     TailWalk tail;
-    if (!sh.singleTable || sh.whereTok != pvjet::SelectShape::npos || sh.groupTok != pvjet::SelectShape::npos ||
+    if (!sh.singleTable || sh.fromTok == pvjet::SelectShape::npos || sh.groupTok != pvjet::SelectShape::npos ||
         sh.havingTok != pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate || sh.limited)
         return tail;
     size_t last = 0;
@@ -469,6 +469,14 @@ TailWalk TailOf(Connection& c, const std::string& jet, const std::vector<pvjet::
     found.leadIndex = IndexLedBy(c, found.table, found.lead);
     found.secondIndex = IndexLedBy(c, found.table, found.second);
     if (found.leadIndex.empty() || found.secondIndex.empty()) return tail;
+    const size_t fromPos = toks[sh.fromTok].pos, orderPos = toks[sh.orderTok].pos;
+    if (sh.whereTok == pvjet::SelectShape::npos) {
+        found.from = jet.substr(fromPos, orderPos - fromPos);
+    } else {
+        const size_t wherePos = toks[sh.whereTok].pos, whereEnd = toks[sh.whereTok].end;
+        found.from = jet.substr(fromPos, wherePos - fromPos);
+        found.where = jet.substr(whereEnd, orderPos - whereEnd);
+    }
     return found;
 }
 
@@ -530,7 +538,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
         plan.reverseJet = hinted(order.reverse);
         plan.countJet = CountOf(c, statement);
         if (plan.countJet.empty()) plan.reverseJet.clear();
-        if (!plan.reverseJet.empty()) plan.tail = TailOf(c, statement, statementToks, statementShape);
+        if (!plan.reverseJet.empty()) plan.tail = TailOf(c, jet, toks, sh);
     }
     return plan;
 }
@@ -577,38 +585,50 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail)
     TailPlan plan;
     if (tail.secondIndex.empty()) return plan;
     FreshMemo(c);
-    const std::string table = pvjet::QuoteName(tail.table), lead = pvjet::QuoteName(tail.lead),
-                      second = pvjet::QuoteName(tail.second);
-    const std::string leadIndex = " INDEXED BY " + pvjet::QuoteName(tail.leadIndex);
+    const std::string lead = pvjet::QuoteName(tail.lead), second = pvjet::QuoteName(tail.second);
+    const std::string conditions = tail.where.empty() ? std::string() : "(" + tail.where + ")";
     // Each column's direction turned; the rowid breaks ties in the second's, as the keyset's order does.
-    const std::string leadTurned = tail.leadDescending ? "" : " DESC";
+    const std::string leadTurned = lead + (tail.leadDescending ? "" : " DESC");
     const std::string secondTurned = tail.secondDescending ? "" : " DESC";
+    const std::string turned = second + secondTurned + ", _ROWID_" + secondTurned;
     std::string value;
     {
-        Stmt top;
-        const std::string sql = "SELECT " + lead + " FROM " + table + leadIndex + " ORDER BY " + lead + leadTurned + " LIMIT 1";
-        if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &top.st, nullptr) != SQLITE_OK || !top ||
-            sqlite3_step(top) != SQLITE_ROW)
+        const pvjet::Translation top = Translated(
+            pvjet::WithIndexHint("SELECT " + lead + " " + tail.from + (conditions.empty() ? "" : " WHERE " + conditions) +
+                                     " ORDER BY " + leadTurned,
+                                 tail.leadIndex) +
+            " LIMIT 1");
+        Stmt st;
+        if (!top.error.empty() || sqlite3_prepare_v2(c.db, top.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_step(st) != SQLITE_ROW)
             return plan;
-        value = LiteralOf(top, 0);
+        value = LiteralOf(st, 0);
     }
     // A null group holds the records no index entry ranks: it is sorted as before.
     if (value.empty()) return plan;
     const int64_t rows = TableRows(c, tail.table);
     const auto least = int64_t(std::sqrt(PlanLimits::kTailScreenRows * double(rows) / PlanLimits::kEntriesPerRow));
-    const std::string members = "SELECT _ROWID_ FROM " + table + leadIndex + " WHERE " + lead + " = " + value;
+    const std::string members = "SELECT _ROWID_ FROM " + pvjet::QuoteName(tail.table) + " INDEXED BY " +
+                                pvjet::QuoteName(tail.leadIndex) + " WHERE " + lead + " = " + value;
     if (!HasRowAt(c, members, least)) return plan;
-    TailPlan walk;
-    walk.group = "SELECT _ROWID_ FROM " + table + " INDEXED BY " + pvjet::QuoteName(tail.secondIndex) +
-                 " WHERE _ROWID_ IN (" + members + ") ORDER BY " + second + secondTurned + ", _ROWID_" + secondTurned;
-    // IS NOT keeps the nulls, which this turned order reads after every value.
-    walk.rest = "SELECT _ROWID_ FROM " + table + leadIndex + " WHERE +" + lead + " IS NOT " + value + " ORDER BY " + lead +
-                leadTurned + ", " + second + secondTurned + ", _ROWID_" + secondTurned;
-    for (const std::string* sql : {&walk.group, &walk.rest}) {
+    // The set is tested first, on the index entry alone; a member's row is read for the conditions.
+    const pvjet::Translation group = Translated(pvjet::WithIndexHint(
+        "SELECT _ROWID_ " + tail.from + " WHERE _ROWID_ IN (" + members + ")" +
+            (conditions.empty() ? "" : " AND " + conditions) + " ORDER BY " + turned,
+        tail.secondIndex));
+    // The nulls stay: this turned order reads them after every value.
+    const pvjet::Translation rest = Translated(pvjet::WithIndexHint(
+        "SELECT _ROWID_ " + tail.from + " WHERE " + (conditions.empty() ? "" : conditions + " AND ") + "(+" + lead +
+            " <> " + value + " OR " + lead + " IS NULL) ORDER BY " + leadTurned + ", " + turned,
+        tail.leadIndex));
+    if (!group.error.empty() || !rest.error.empty()) return plan;
+    for (const std::string* sql : {&group.sql, &rest.sql}) {
         Stmt st;
         if (sqlite3_prepare_v2(c.db, sql->c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st) return plan;
     }
-    return walk;
+    plan.group = group.sql;
+    plan.rest = rest.sql;
+    return plan;
 }
 
 CountPlan PlanCount(Connection* c, const std::string& statement)

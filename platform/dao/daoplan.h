@@ -56,18 +56,19 @@ struct PlanLimits {
     static constexpr double kTailScreenRows = 64;
 };
 
-// A keyset over one whole table ordered by two of its columns, each leading an index: the end of
-// its order is the last tied group of the first column, sorted by the second. Empty `secondIndex`
-// where the statement has another shape.
+// A keyset over one table ordered by two of its columns, each leading an index: the end of its
+// order is the last tied group of the first column that the conditions keep, sorted by the
+// second. Empty `secondIndex` where the statement has another shape.
 struct TailWalk {
     std::string table, lead, second;     // as the file spells the table, and the columns' names
     std::string leadIndex, secondIndex;  // the indexes they lead
     bool leadDescending = false, secondDescending = false;
+    std::string from, where;  // Jet: the statement's FROM clause, and its conditions (empty for none)
 };
 
 // The statements the end of such a keyset is read with, its order turned: `group`, the last tied
-// group by the second column's index, its members a set taken from the first column's; then
-// `rest`, the records before it. SQLite text; both empty where the group is small enough to sort
+// group by the second column's index, its members a set taken from the first column's and each
+// member the walk meets tested on the conditions; then `rest`, the records before it. SQLite text; both empty where the group is small enough to sort
 // (or its value is null, or the statements do not prepare): the turned order is read then.
 struct TailPlan {
     std::string group, rest;

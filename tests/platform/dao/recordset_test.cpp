@@ -1023,9 +1023,10 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     EXPECT_EQ(walked, expected);
 }
 
-// The end of the whole directory in two columns' order, where the last tied group of the first is
-// large: the group comes from the indexes alone, a screen of it without a person's row read, and
-// reading on backwards goes from the group to the records before it. A small last group, or a
+// The end of the directory in two columns' order, where the last tied group of the first is large:
+// the group's members come from the first column's index, the walk along the second's index reads
+// the row of a member it meets alone (for the conditions), and reading on backwards goes from the
+// group to the records before it. A small last group, or a
 // null one, is sorted as before. The records and their order are the statement's own throughout.
 TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
 {
@@ -1033,8 +1034,9 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
     m_db.Execute("UPDATE Data SET [_ILast Name] = NULL WHERE _IKEY % 97 = 0", dbFailOnError);
     const struct Case {
         const char* name;
-        std::string order;  // the statement's, and the raw one's with its rowid ties
-        std::string ties;
+        std::string where = {};  // the conditions, and the order: the statement's and the raw one's
+        std::string order;
+        std::string ties;  // the raw one's rowid ties
         bool walked;
     } cases[] = {
         {.name = "by name", .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]", .ties = ", _ROWID_",
@@ -1047,13 +1049,23 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
          .ties = ", _ROWID_", .walked = true},
         {.name = "a small last group", .order = " ORDER BY [_ISection], [_ILast Name]", .ties = ", _ROWID_",
          .walked = false},
+        {.name = "a condition most people meet",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = true},
+        {.name = "two conditions, one of them a set",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([DATA].[_IFirst Name] BETWEEN 2 AND 30)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name] DESC",
+         .ties = ", _ROWID_ DESC",
+         .walked = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM Data" + c.order + c.ties);
-        ASSERT_EQ(expected.size(), size_t(kPeople));
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM Data" + c.where + c.order + c.ties);
+        ASSERT_GT(expected.size(), size_t(kPeople) / 2);
         CDaoRecordset rs(&m_db);
-        rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.order).c_str());
+        rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.where + c.order).c_str());
         rs.Move(59);  // a first screen
         m_log.clear();
         rs.MoveLast();
@@ -1069,12 +1081,16 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
         if (group) {
             const std::vector<std::string> plan = Plan(group->sql);
             auto has = [&](const std::string& step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+            // Along the second column's index, the members from the first's alone, nothing sorted.
+            const std::string second = c.order.find("[_IFirst Name] ASC") != std::string::npos ? "_ILast Name" : "_IFirst Name";
+            const std::string first = second == "_IFirst Name" ? "_ILast Name" : "_IFirst Name";
             std::string steps;
             for (const std::string& step : plan) steps += step + "\n";
-            EXPECT_TRUE(has("SCAN TABLE Data USING COVERING INDEX Data._IFirst Name") ||
-                        has("SCAN TABLE Data USING COVERING INDEX Data._ILast Name"))
-                << steps;
-            for (const std::string& step : plan) EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << step;
+            // Without a condition no person's row is read but the screen's.
+            const std::string walk = c.where.empty() ? "USING COVERING INDEX Data." : "INDEX Data.";
+            EXPECT_NE(plan.front().find(walk + second), std::string::npos) << steps;
+            EXPECT_TRUE(has("SEARCH TABLE Data USING COVERING INDEX Data." + first + " (" + first + "=?)")) << steps;
+            EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
             // A screen of the group, not the group: the rows read are the screen's.
             EXPECT_LE(group->rows, 61);
         }
