@@ -593,11 +593,9 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail)
     const std::string turned = second + secondTurned + ", _ROWID_" + secondTurned;
     std::string value;
     {
-        const pvjet::Translation top = Translated(
-            pvjet::WithIndexHint("SELECT " + lead + " " + tail.from + (conditions.empty() ? "" : " WHERE " + conditions) +
-                                     " ORDER BY " + leadTurned,
-                                 tail.leadIndex) +
-            " LIMIT 1");
+        const std::string kept = conditions.empty() ? std::string() : " WHERE " + conditions;
+        const std::string first = "SELECT " + lead + " " + tail.from + kept + " ORDER BY " + leadTurned;
+        const pvjet::Translation top = Translated(pvjet::WithIndexHint(first, tail.leadIndex) + " LIMIT 1");
         Stmt st;
         if (!top.error.empty() || sqlite3_prepare_v2(c.db, top.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
             sqlite3_step(st) != SQLITE_ROW)
@@ -612,15 +610,16 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail)
                                 pvjet::QuoteName(tail.leadIndex) + " WHERE " + lead + " = " + value;
     if (!HasRowAt(c, members, least)) return plan;
     // The set is tested first, on the index entry alone; a member's row is read for the conditions.
-    const pvjet::Translation group = Translated(pvjet::WithIndexHint(
-        "SELECT _ROWID_ " + tail.from + " WHERE _ROWID_ IN (" + members + ")" +
-            (conditions.empty() ? "" : " AND " + conditions) + " ORDER BY " + turned,
-        tail.secondIndex));
+    const std::string also = conditions.empty() ? std::string() : " AND " + conditions;
+    const std::string inGroup = "SELECT _ROWID_ " + tail.from + " WHERE _ROWID_ IN (" + members + ")" + also;
+    const pvjet::Translation group =
+        Translated(pvjet::WithIndexHint(inGroup + " ORDER BY " + turned, tail.secondIndex));
     // The nulls stay: this turned order reads them after every value.
-    const pvjet::Translation rest = Translated(pvjet::WithIndexHint(
-        "SELECT _ROWID_ " + tail.from + " WHERE " + (conditions.empty() ? "" : conditions + " AND ") + "(+" + lead +
-            " <> " + value + " OR " + lead + " IS NULL) ORDER BY " + leadTurned + ", " + turned,
-        tail.leadIndex));
+    const std::string before = "SELECT _ROWID_ " + tail.from + " WHERE " +
+                               (conditions.empty() ? std::string() : conditions + " AND ") + "(+" + lead + " <> " +
+                               value + " OR " + lead + " IS NULL)";
+    const pvjet::Translation rest =
+        Translated(pvjet::WithIndexHint(before + " ORDER BY " + leadTurned + ", " + turned, tail.leadIndex));
     if (!group.error.empty() || !rest.error.empty()) return plan;
     for (const std::string* sql : {&group.sql, &rest.sql}) {
         Stmt st;

@@ -1039,15 +1039,25 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
         std::string ties;  // the raw one's rowid ties
         bool walked;
     } cases[] = {
-        {.name = "by name", .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]", .ties = ", _ROWID_",
+        {.name = "by name",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
          .walked = true},
         {.name = "last name descending: its nulls are the last group",
-         .order = " ORDER BY [_ILast Name] DESC, [_IFirst Name]", .ties = ", _ROWID_", .walked = false},
-        {.name = "first name descending", .order = " ORDER BY [_ILast Name], [_IFirst Name] DESC",
-         .ties = ", _ROWID_ DESC", .walked = true},
-        {.name = "by first name, then last name", .order = " ORDER BY [_IFirst Name] ASC, Data.[_ILast Name]",
-         .ties = ", _ROWID_", .walked = true},
-        {.name = "a small last group", .order = " ORDER BY [_ISection], [_ILast Name]", .ties = ", _ROWID_",
+         .order = " ORDER BY [_ILast Name] DESC, [_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = false},
+        {.name = "first name descending",
+         .order = " ORDER BY [_ILast Name], [_IFirst Name] DESC",
+         .ties = ", _ROWID_ DESC",
+         .walked = true},
+        {.name = "by first name, then last name",
+         .order = " ORDER BY [_IFirst Name] ASC, Data.[_ILast Name]",
+         .ties = ", _ROWID_",
+         .walked = true},
+        {.name = "a small last group",
+         .order = " ORDER BY [_ISection], [_ILast Name]",
+         .ties = ", _ROWID_",
          .walked = false},
         {.name = "a condition most people meet",
          .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)",
@@ -1082,7 +1092,8 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
             const std::vector<std::string> plan = Plan(group->sql);
             auto has = [&](const std::string& step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
             // Along the second column's index, the members from the first's alone, nothing sorted.
-            const std::string second = c.order.find("[_IFirst Name] ASC") != std::string::npos ? "_ILast Name" : "_IFirst Name";
+            const std::string second =
+                c.order.find("[_IFirst Name] ASC") != std::string::npos ? "_ILast Name" : "_IFirst Name";
             const std::string first = second == "_IFirst Name" ? "_ILast Name" : "_IFirst Name";
             std::string steps;
             for (const std::string& step : plan) steps += step + "\n";
