@@ -580,10 +580,10 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
     return plan;
 }
 
-TailPlan PlanTail(Connection& c, const TailWalk& tail)
+TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records)
 {
     TailPlan plan;
-    if (tail.secondIndex.empty()) return plan;
+    if (tail.secondIndex.empty() || records <= 0) return plan;
     FreshMemo(c);
     const std::string lead = pvjet::QuoteName(tail.lead), second = pvjet::QuoteName(tail.second);
     const std::string conditions = tail.where.empty() ? std::string() : "(" + tail.where + ")";
@@ -604,8 +604,11 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail)
     }
     // A null group holds the records no index entry ranks: it is sorted as before.
     if (value.empty()) return plan;
-    const int64_t rows = TableRows(c, tail.table);
-    const auto least = int64_t(std::sqrt(PlanLimits::kTailScreenRows * double(rows) / PlanLimits::kEntriesPerRow));
+    // The group's members counted from the index alone; the conditions keep about the share of
+    // the table the statement keeps.
+    const double rows = double(std::max<int64_t>(TableRows(c, tail.table), records));
+    const auto least =
+        int64_t(std::sqrt(PlanLimits::kTailScreenRows * rows * rows / (PlanLimits::kEntriesPerRow * double(records))));
     const std::string members = "SELECT _ROWID_ FROM " + pvjet::QuoteName(tail.table) + " INDEXED BY " +
                                 pvjet::QuoteName(tail.leadIndex) + " WHERE " + lead + " = " + value;
     if (!HasRowAt(c, members, least)) return plan;

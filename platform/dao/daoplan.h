@@ -51,8 +51,9 @@ struct PlanLimits {
     // The records a result's end is first read for: a screen. An order's last tied group is
     // sorted whole before its first record comes, a row read for each member; walked along the
     // next column's index instead, a screen passes over about a screen's records times the
-    // table's rows over the group's entries, each a share of a row (kEntriesPerRow). The walk
-    // pays where the group, squared, comes to more than the table's rows times this over that.
+    // table's rows over the group's records the conditions keep, each entry a share of a row
+    // (kEntriesPerRow). The walk pays where the group times the records it keeps comes to more
+    // than the table's rows times this over that.
     static constexpr double kTailScreenRows = 64;
 };
 
@@ -73,7 +74,8 @@ struct TailWalk {
 struct TailPlan {
     std::string group, rest;
 };
-TailPlan PlanTail(Connection& c, const TailWalk& tail);
+// `records` is how many the statement gives, of which the group keeps about its share.
+TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records);
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
 // translated when first needed, since most results are never read from their end.

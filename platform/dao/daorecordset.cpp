@@ -616,7 +616,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             return false;
         const int64_t n = knownCount >= 0 ? knownCount : sqlite3_column_int64(count, 0);
         if (n < 0 || size_t(n) <= rows.size() + pvdao::PlanLimits::kNearEnd) return false;
-        const pvdao::TailPlan byGroup = pvdao::PlanTail(*conn, tail);
+        const pvdao::TailPlan byGroup = pvdao::PlanTail(*conn, tail, n);
         pvdao::Stmt rest;
         if (byGroup.group.empty() ||
             sqlite3_prepare_v2(conn->db, byGroup.group.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||

@@ -1064,6 +1064,11 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
          .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
          .ties = ", _ROWID_",
          .walked = true},
+        {.name = "a condition a fifth meet: sorted, where a screen of the walk would pass over most of the index",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 3 AND 3)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = false},
         {.name = "two conditions, one of them a set",
          .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([DATA].[_IFirst Name] BETWEEN 2 AND 30)",
          .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name] DESC",
@@ -1073,7 +1078,7 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<long> expected = RawKeys("SELECT _IKEY FROM Data" + c.where + c.order + c.ties);
-        ASSERT_GT(expected.size(), size_t(kPeople) / 2);
+        ASSERT_GT(expected.size(), size_t(kPeople) / 6);
         CDaoRecordset rs(&m_db);
         rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.where + c.order).c_str());
         rs.Move(59);  // a first screen
