@@ -545,10 +545,16 @@ void BM_DirectorySession(benchmark::State& state)
         view->MoveCurrentCellBy(GX_BOTTOMRIGHT, 1);
         view->UpdateWindow();
     };
+    // The heap the first Ctrl+End leaves in use (the database's page cache in it): what the end
+    // of the table costs to keep.
+    double endHeapMb = 0, endCpu = 0;
     for (auto _ : state) {
         timed(showAll, [&] { run(ShowAllQuery(sort)); });
         timed(counting, countInIdle);
+        const double heap0 = double(mallinfo2().uordblks), cpu0 = ThreadCpuMs();
         timed(endAll, ctrlEnd);
+        endCpu += ThreadCpuMs() - cpu0;
+        endHeapMb += (double(mallinfo2().uordblks) - heap0) / (1024.0 * 1024.0);
         CString select, from, where;
         timed(findNow, [&] {
             CKeyRangeSearch search;
@@ -563,6 +569,8 @@ void BM_DirectorySession(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["show_all_ms"] = showAll / n;
     state.counters["ctrl_end_all_ms"] = endAll / n;
+    state.counters["ctrl_end_all_cpu_ms"] = endCpu / n;
+    state.counters["ctrl_end_all_heap_mb"] = endHeapMb / n;
     state.counters["find_now_ms"] = findNow / n;
     state.counters["ctrl_end_found_ms"] = endFound / n;
     state.counters["idle_counts_ms"] = counting / n;

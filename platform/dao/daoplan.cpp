@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace pvdao {
@@ -421,6 +422,84 @@ std::string CountOf(Connection& c, const std::string& statement)
     return "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
 }
 
+// A term of an ORDER BY that names a column of the statement's one table, and nothing more:
+// "[col]", "[Table].[col]" or "col", with ASC or DESC. False for any other term.
+bool PlainColumnTerm(const std::string& term, const pvjet::SelectShape& sh, std::string& column, bool& descending)
+{
+    std::vector<pvjet::Token> all;
+    if (!pvjet::Tokenize(term, all)) return false;
+    std::vector<const pvjet::Token*> w;
+    for (const pvjet::Token& t : all)
+        if (t.kind != pvjet::TokKind::Space) w.push_back(&t);
+    auto isName = [](const pvjet::Token* t) {
+        return t->kind == pvjet::TokKind::Bracket ||
+               (t->kind == pvjet::TokKind::Word && !pvjet::IsWord(*t, "ASC") && !pvjet::IsWord(*t, "DESC"));
+    };
+    size_t i = 0;
+    if (i >= w.size() || !isName(w[i])) return false;
+    column = w[i++]->text;
+    if (i + 1 < w.size() && w[i]->kind == pvjet::TokKind::Punct && w[i]->text == "." && isName(w[i + 1])) {
+        if (PvCompareNoCase(column, sh.qualifier) != 0 && PvCompareNoCase(column, sh.table) != 0) return false;
+        column = w[i + 1]->text;
+        i += 2;
+    }
+    descending = i < w.size() && pvjet::IsWord(*w[i], "DESC");
+    if (i < w.size() && (pvjet::IsWord(*w[i], "DESC") || pvjet::IsWord(*w[i], "ASC"))) ++i;
+    return i == w.size();
+}
+
+// The shape whose end PlanTail reads by its last tied group: one table ordered by two of its
+// columns, each leading an index, whatever its conditions.
+TailWalk TailOf(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
+                const pvjet::SelectShape& sh)
+{
+    TailWalk tail;
+    if (!sh.singleTable || sh.fromTok == pvjet::SelectShape::npos || sh.groupTok != pvjet::SelectShape::npos ||
+        sh.havingTok != pvjet::SelectShape::npos || sh.distinct || sh.compound || sh.aggregate || sh.limited)
+        return tail;
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(jet, toks, sh, last);
+    TailWalk found;
+    if (terms.size() != 2 || !PlainColumnTerm(terms[0], sh, found.lead, found.leadDescending) ||
+        !PlainColumnTerm(terms[1], sh, found.second, found.secondDescending) ||
+        PvCompareNoCase(found.lead, found.second) == 0)
+        return tail;
+    found.table = TableNamed(c, sh.table);
+    if (found.table.empty()) return tail;
+    found.leadIndex = IndexLedBy(c, found.table, found.lead);
+    found.secondIndex = IndexLedBy(c, found.table, found.second);
+    if (found.leadIndex.empty() || found.secondIndex.empty()) return tail;
+    const size_t fromPos = toks[sh.fromTok].pos, orderPos = toks[sh.orderTok].pos;
+    if (sh.whereTok == pvjet::SelectShape::npos) {
+        found.from = jet.substr(fromPos, orderPos - fromPos);
+    } else {
+        const size_t wherePos = toks[sh.whereTok].pos, whereEnd = toks[sh.whereTok].end;
+        found.from = jet.substr(fromPos, wherePos - fromPos);
+        found.where = jet.substr(whereEnd, orderPos - whereEnd);
+    }
+    return found;
+}
+
+// A value the engine gave, written as a literal of its own type; empty for a null or a blob.
+std::string LiteralOf(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(st, col));
+        return buf;
+    }
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        std::string quoted = "'";
+        for (const char* q = p ? p : ""; *q; ++q) quoted += *q == '\'' ? std::string("''") : std::string(1, *q);
+        return quoted + "'";
+    }
+    default: return {};
+    }
+}
+
 }  // namespace
 
 bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectShape& sh)
@@ -459,6 +538,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
         plan.reverseJet = hinted(order.reverse);
         plan.countJet = CountOf(c, statement);
         if (plan.countJet.empty()) plan.reverseJet.clear();
+        if (!plan.reverseJet.empty()) plan.tail = TailOf(c, jet, toks, sh);
     }
     return plan;
 }
@@ -497,6 +577,59 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
             if (plan.countJet.empty()) plan.reverseJet.clear();
         }
     }
+    return plan;
+}
+
+TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records)
+{
+    TailPlan plan;
+    if (tail.secondIndex.empty() || records <= 0) return plan;
+    FreshMemo(c);
+    const std::string lead = pvjet::QuoteName(tail.lead), second = pvjet::QuoteName(tail.second);
+    const std::string conditions = tail.where.empty() ? std::string() : "(" + tail.where + ")";
+    // Each column's direction turned; the rowid breaks ties in the second's, as the keyset's order does.
+    const std::string leadTurned = lead + (tail.leadDescending ? "" : " DESC");
+    const std::string secondTurned = tail.secondDescending ? "" : " DESC";
+    const std::string turned = second + secondTurned + ", _ROWID_" + secondTurned;
+    std::string value;
+    {
+        const std::string kept = conditions.empty() ? std::string() : " WHERE " + conditions;
+        const std::string first = "SELECT " + lead + " " + tail.from + kept + " ORDER BY " + leadTurned;
+        const pvjet::Translation top = Translated(pvjet::WithIndexHint(first, tail.leadIndex) + " LIMIT 1");
+        Stmt st;
+        if (!top.error.empty() || sqlite3_prepare_v2(c.db, top.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_step(st) != SQLITE_ROW)
+            return plan;
+        value = LiteralOf(st, 0);
+    }
+    // A null group holds the records no index entry ranks: it is sorted as before.
+    if (value.empty()) return plan;
+    // The group's members counted from the index alone; the conditions keep about the share of
+    // the table the statement keeps.
+    const double rows = double(std::max<int64_t>(TableRows(c, tail.table), records));
+    const auto least =
+        int64_t(std::sqrt(PlanLimits::kTailScreenRows * rows * rows / (PlanLimits::kEntriesPerRow * double(records))));
+    const std::string members = "SELECT _ROWID_ FROM " + pvjet::QuoteName(tail.table) + " INDEXED BY " +
+                                pvjet::QuoteName(tail.leadIndex) + " WHERE " + lead + " = " + value;
+    if (!HasRowAt(c, members, least)) return plan;
+    // The set is tested first, on the index entry alone; a member's row is read for the conditions.
+    const std::string also = conditions.empty() ? std::string() : " AND " + conditions;
+    const std::string inGroup = "SELECT _ROWID_ " + tail.from + " WHERE _ROWID_ IN (" + members + ")" + also;
+    const pvjet::Translation group =
+        Translated(pvjet::WithIndexHint(inGroup + " ORDER BY " + turned, tail.secondIndex));
+    // The nulls stay: this turned order reads them after every value.
+    const std::string before = "SELECT _ROWID_ " + tail.from + " WHERE " +
+                               (conditions.empty() ? std::string() : conditions + " AND ") + "(+" + lead + " <> " +
+                               value + " OR " + lead + " IS NULL)";
+    const pvjet::Translation rest =
+        Translated(pvjet::WithIndexHint(before + " ORDER BY " + leadTurned + ", " + turned, tail.leadIndex));
+    if (!group.error.empty() || !rest.error.empty()) return plan;
+    for (const std::string* sql : {&group.sql, &rest.sql}) {
+        Stmt st;
+        if (sqlite3_prepare_v2(c.db, sql->c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st) return plan;
+    }
+    plan.group = group.sql;
+    plan.rest = rest.sql;
     return plan;
 }
 

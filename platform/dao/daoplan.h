@@ -7,6 +7,7 @@
 #include "platform/dao/fetchblock.h"
 #include "platform/dao/jetsql.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,41 @@ struct PlanLimits {
     static constexpr double kFetchBlockRows = double(kFetchBlock);
     // A row read and turned away costs about this many members of a column's set built whole.
     static constexpr double kRowsPerMember = 2.5;
+    // The end of a keyset is reached from its end (a count, then its order turned) only where more
+    // than this many records lie beyond those read: nearer, reading on costs less than the count.
+    static constexpr size_t kNearEnd = 2000;
+    // A record this many positions or fewer beyond what a read has reached is read up to, a record
+    // at a time; a farther one is reached by one whole pass instead (the order sorted whole, or the
+    // rest of a count), which reads each page once where each step reads a row's page.
+    static constexpr size_t kFarJump = 2000;
+    // The records a result's end is first read for: a screen. An order's last tied group is
+    // sorted whole before its first record comes, a row read for each member; walked along the
+    // next column's index instead, a screen passes over about a screen's records times the
+    // table's rows over the group's records the conditions keep, each entry a share of a row
+    // (kEntriesPerRow). The walk pays where the group times the records it keeps comes to more
+    // than the table's rows times this over that.
+    static constexpr double kTailScreenRows = 64;
 };
+
+// A keyset over one table ordered by two of its columns, each leading an index: the end of its
+// order is the last tied group of the first column that the conditions keep, sorted by the
+// second. Empty `secondIndex` where the statement has another shape.
+struct TailWalk {
+    std::string table, lead, second;     // as the file spells the table, and the columns' names
+    std::string leadIndex, secondIndex;  // the indexes they lead
+    bool leadDescending = false, secondDescending = false;
+    std::string from, where;  // Jet: the statement's FROM clause, and its conditions (empty for none)
+};
+
+// The statements the end of such a keyset is read with, its order turned: `group`, the last tied
+// group by the second column's index, its members a set taken from the first column's and each
+// member the walk meets tested on the conditions; then `rest`, the records before it. SQLite text; both empty where the group is small enough to sort
+// (or its value is null, or the statements do not prepare): the turned order is read then.
+struct TailPlan {
+    std::string group, rest;
+};
+// `records` is how many the statement gives, of which the group keeps about its share.
+TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records);
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
 // translated when first needed, since most results are never read from their end.
@@ -49,6 +84,7 @@ struct ReadPlan {
     std::string scan;        // SQLite: the same, sorted whole; what a whole pass reads. Empty for none
     std::string reverseJet;  // Jet: the same order from its end; empty where it cannot be read so
     std::string countJet;    // Jet: how many records it gives; empty beside an empty reverseJet
+    TailWalk tail;           // a keyset's end read by its last tied group, where it has the shape
     std::string verb;        // the statement's first keyword, upper case
     std::string error;       // why `forward` could not be translated
 };

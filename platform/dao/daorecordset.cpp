@@ -8,6 +8,7 @@
 #include "platform/dao/jetsql.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -520,6 +521,9 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // from one sorted scan when both sides are far.
     std::string countJet, reverseJet, wholeSql;
     pvdao::Stmt reverse;
+    // Where the end is read by its last tied group (PlanTail), what comes before the group.
+    pvdao::TailWalk tail;
+    pvdao::Stmt reverseRest;
     bool gapped = false;
     size_t gapBegin = 0, gapEnd = 0;
     int64_t knownCount = -1;  // PvTakeRecordCount
@@ -602,7 +606,6 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // caller then reads on).
     bool OpenGap()
     {
-        constexpr size_t kNearEnd = 2000;
         if (gapped || endSeen || !live || countJet.empty() || reverseJet.empty()) return false;
         const pvjet::Translation countSql = pvjet::Translate(countJet), reverseSql = pvjet::Translate(reverseJet);
         pvdao::Stmt count, back;
@@ -612,10 +615,19 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
              sqlite3_step(count) != SQLITE_ROW))
             return false;
         const int64_t n = knownCount >= 0 ? knownCount : sqlite3_column_int64(count, 0);
-        if (n < 0 || size_t(n) <= rows.size() + kNearEnd) return false;
-        if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
-            return false;
+        if (n < 0 || size_t(n) <= rows.size() + pvdao::PlanLimits::kNearEnd) return false;
+        const pvdao::TailPlan byGroup = pvdao::PlanTail(*conn, tail, n);
+        pvdao::Stmt rest;
+        if (byGroup.group.empty() ||
+            sqlite3_prepare_v2(conn->db, byGroup.group.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
+            sqlite3_prepare_v2(conn->db, byGroup.rest.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
+            back.reset(nullptr);
+            rest.reset(nullptr);
+            if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
+                return false;
+        }
         reverse = std::move(back);
+        reverseRest = std::move(rest);
         gapBegin = rows.size();
         gapEnd = size_t(n);
         rows.GrowHole(size_t(n));
@@ -627,10 +639,9 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // Gives the position in the gap its rowid, reading from the nearer side.
     void PlaceInGap(size_t i)
     {
-        constexpr size_t kFarJump = 2000;
-        if (i - gapBegin <= kFarJump) {
+        if (i - gapBegin <= pvdao::PlanLimits::kFarJump) {
             while (gapped && gapBegin <= i) StepGap(live, true);
-        } else if (gapEnd - 1 - i <= kFarJump) {
+        } else if (gapEnd - 1 - i <= pvdao::PlanLimits::kFarJump) {
             while (gapped && gapEnd > i) StepGap(reverse, false);
         } else {
             CloseGap();
@@ -640,7 +651,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // One more rowid from the front or from the back of the gap.
     void StepGap(pvdao::Stmt& st, bool front)
     {
-        const int rc = sqlite3_step(st);
+        const int rc = StepSide(st, front);
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE) conn->Fail(rc, jetText);
             CloseGap();  // the two sides disagree with the count: one sorted scan settles it
@@ -655,7 +666,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         // The sides meet: the next one read must be the other side's first.
         const size_t beyond = front ? gapEnd : gapBegin;
         const bool past = front ? beyond >= rows.size() : beyond == 0;
-        const int next = sqlite3_step(st);
+        const int next = StepSide(st, front);
         const bool agree =
             past ? next == SQLITE_DONE : next == SQLITE_ROW && SameRow(st, rows[front ? beyond : beyond - 1]);
         if (!agree) {
@@ -667,11 +678,24 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         EndGap();
     }
 
+    // The next record of a side; the back goes on from its last tied group to the records before it.
+    int StepSide(pvdao::Stmt& st, bool front)
+    {
+        assert(front || &st == &reverse);
+        int rc = sqlite3_step(st);
+        if (!front && rc == SQLITE_DONE && reverseRest) {
+            reverse = std::move(reverseRest);  // st is `reverse`: it reads on from the rest
+            rc = sqlite3_step(reverse);
+        }
+        return rc;
+    }
+
     void EndGap()
     {
         gapped = false;
         live.reset(nullptr);
         reverse.reset(nullptr);
+        reverseRest.reset(nullptr);
     }
 
     // Fills the whole gap from one scan sorted whole; positions outside it that the scan
@@ -800,8 +824,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // instead, which costs an index page where the ascending read costs a table page.
     void Place(size_t i)
     {
-        constexpr size_t kFarJump = 2000;
-        if (i - placed > kFarJump) {
+        if (i - placed > pvdao::PlanLimits::kFarJump) {
             DrainLive();
             return;
         }
@@ -1317,6 +1340,7 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             impl->scanSql = impl->wholeSql = plan.scan;
             impl->reverseJet = plan.reverseJet;
             impl->countJet = plan.countJet;
+            impl->tail = plan.tail;
             const pvjet::Translation one =
                 pvjet::Translate("SELECT" + jet.substr(selectEnd, fromPos - selectEnd) + " " +
                                  jet.substr(fromPos, fromEnd - fromPos) + " WHERE " + rowid + " = ?");

@@ -1023,6 +1023,109 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     EXPECT_EQ(walked, expected);
 }
 
+// The end of the directory in two columns' order, where the last tied group of the first is large:
+// the group's members come from the first column's index, the walk along the second's index reads
+// the row of a member it meets alone (for the conditions), and reading on backwards goes from the
+// group to the records before it. A small last group, or a
+// null one, is sorted as before. The records and their order are the statement's own throughout.
+TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
+{
+    // Some people without a rank: the nulls lead an ascending order and end a descending one.
+    m_db.Execute("UPDATE Data SET [_ILast Name] = NULL WHERE _IKEY % 97 = 0", dbFailOnError);
+    const struct Case {
+        const char* name;
+        std::string where = {};  // the conditions, and the order: the statement's and the raw one's
+        std::string order;
+        std::string ties;  // the raw one's rowid ties
+        bool walked;
+    } cases[] = {
+        {.name = "by name",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = true},
+        {.name = "last name descending: its nulls are the last group",
+         .order = " ORDER BY [_ILast Name] DESC, [_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = false},
+        {.name = "first name descending",
+         .order = " ORDER BY [_ILast Name], [_IFirst Name] DESC",
+         .ties = ", _ROWID_ DESC",
+         .walked = true},
+        {.name = "by first name, then last name",
+         .order = " ORDER BY [_IFirst Name] ASC, Data.[_ILast Name]",
+         .ties = ", _ROWID_",
+         .walked = true},
+        {.name = "a small last group",
+         .order = " ORDER BY [_ISection], [_ILast Name]",
+         .ties = ", _ROWID_",
+         .walked = false},
+        {.name = "a condition most people meet",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = true},
+        {.name = "a condition a fifth meet: sorted, where a screen of the walk would pass over most of the index",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 3 AND 3)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]",
+         .ties = ", _ROWID_",
+         .walked = false},
+        {.name = "two conditions, one of them a set",
+         .where = " WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([DATA].[_IFirst Name] BETWEEN 2 AND 30)",
+         .order = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name] DESC",
+         .ties = ", _ROWID_ DESC",
+         .walked = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM Data" + c.where + c.order + c.ties);
+        ASSERT_GT(expected.size(), size_t(kPeople) / 6);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.where + c.order).c_str());
+        rs.Move(59);  // a first screen
+        m_log.clear();
+        rs.MoveLast();
+        std::vector<long> backward{Num(rs.GetFieldValue("_IKEY"))};
+        for (int i = 0; i < 60; ++i) {
+            rs.MovePrev();
+            backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        }
+        const PvStatementRun* group = nullptr;
+        for (const PvStatementRun& r : m_log)
+            if (r.sql.find("WHERE _ROWID_ IN (SELECT _ROWID_") != std::string::npos) group = &r;
+        EXPECT_EQ(group != nullptr, c.walked);
+        if (group) {
+            const std::vector<std::string> plan = Plan(group->sql);
+            auto has = [&](const std::string& step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+            // Along the second column's index, the members from the first's alone, nothing sorted.
+            const std::string second =
+                c.order.find("[_IFirst Name] ASC") != std::string::npos ? "_ILast Name" : "_IFirst Name";
+            const std::string first = second == "_IFirst Name" ? "_ILast Name" : "_IFirst Name";
+            std::string steps;
+            for (const std::string& step : plan) steps += step + "\n";
+            // Without a condition no person's row is read but the screen's.
+            const std::string walk = c.where.empty() ? "USING COVERING INDEX Data." : "INDEX Data.";
+            EXPECT_NE(plan.front().find(walk + second), std::string::npos) << steps;
+            EXPECT_TRUE(has("SEARCH TABLE Data USING COVERING INDEX Data." + first + " (" + first + "=?)")) << steps;
+            EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+            // A screen of the group, not the group: the rows read are the screen's.
+            EXPECT_LE(group->rows, 61);
+        }
+        // On backwards past the group, into the records before it, as far as one side reads.
+        for (int i = 0; i < 1400; ++i) {
+            rs.MovePrev();
+            backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        }
+        const std::vector<long> tail(expected.rbegin(), expected.rbegin() + long(backward.size()));
+        EXPECT_EQ(backward, tail);
+        // Each side read on: nothing sorted the whole table to settle them.
+        for (const PvStatementRun& r : m_log) EXPECT_EQ(r.sql.find("ORDER BY +"), std::string::npos) << r.sql;
+        // And the whole order, from the first, as it stands now.
+        std::vector<long> forward;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+    }
+}
+
 // Two conditions on the directory and one on a related table: the probe, the keys and the count
 // find the records from the indexes, each small condition a set of rowids tested on the entry the
 // read stands on, and read a person's row only for a record every condition keeps. The records,
