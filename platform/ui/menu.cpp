@@ -894,7 +894,11 @@ void handleWheel(const MSG& m)
     int index = -1;
     if (!hitPopup(m.pt, &depth, &index)) return;
     const int notches = GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA;
-    scrollLevel(g_tracker->levels[depth], -notches * 3 * (textHeight() + 2 * kItemPadY));
+    Level& l = g_tracker->levels[depth];
+    const int before = l.scroll;
+    scrollLevel(l, -notches * 3 * (textHeight() + 2 * kItemPadY));
+    // A pop-up opened beside an item that moved away would stand beside another.
+    if (l.scroll != before) closeFrom(depth + 1);
 }
 
 UINT runTracker()
