@@ -2,6 +2,7 @@
 #include "app/DirectoryFault.h"
 
 #include "app/Config.h"
+#include "app/AppTable.h"
 #include "app/TreeRecordset.h"
 #include "platform/base/textcase.h"
 
@@ -165,29 +166,95 @@ BOOL ReadFavorites(CDaoDatabase* pDatabase, std::vector<FavoritesEntry>& entries
     return bRead;
 }
 
+namespace {
+
+// Columns of table Tree read by number, from the custom database unless a caller gives another.
+class CTreeColumns : public CDaoRecordset {
+public:
+    using CDaoRecordset::CDaoRecordset;
+    CString GetDefaultDBName() override { return GetCustomPath(); }
+};
+
+// One pass over table Tree in Order, with the Parent, Text and Type of each row; FALSE after a
+// failure, which is shown.
+template <class Visit> BOOL readTreeRows(CDaoDatabase* pDatabase, Visit&& visit)
+{
+    CTreeColumns rows(pDatabase);
+    try {
+        rows.Open(dbOpenSnapshot, "Select Parent, Text, Type from Tree order by Tree.Order", dbForwardOnly);
+    } catch (const CDaoException& e) {
+        CustomFaultBox(outlineOpenError(e));
+        return FALSE;
+    }
+    try {
+        COleVariant parent, text, type;
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            rows.GetFieldValue(0, parent);
+            rows.GetFieldValue(1, text);
+            rows.GetFieldValue(2, type);
+            visit(VariantText(parent), VariantText(text), VariantText(type));
+        }
+        rows.Close();
+    } catch (const CDaoException& e) {
+        CustomFaultBox("Error reading data from the table named Tree in the custom database." + PvJetErrorTail(e));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL FillFavoritesMenu(CMenu* pFavorites, CDaoDatabase* pDatabase, int& nNextFavoriteId)
 {
-    std::vector<FavoritesEntry> entries;
-    const BOOL bRead = ReadFavorites(pDatabase, entries);
-    for (const FavoritesEntry& entry : entries) {
-        if (!entry.row.type.IsEmpty()) {
-            AppendFavoritesMenuEntry(pFavorites, entry.row.text, FALSE, "", nNextFavoriteId);
+    // Two passes that keep only what the menu shows: the entries under "Favorites", then the
+    // texts of the folders' favorites. Holding every row of a large table until the menu was
+    // built cost twice the menu itself.
+    struct Top {
+        CString text;
+        bool folder;
+    };
+    std::vector<Top> top;
+    std::unordered_map<std::string, std::vector<std::string>> children;  // by folder text, upper case
+    BOOL bRead = readTreeRows(pDatabase, [&](const CString& parent, const CString& text, const CString& type) {
+        if (PvCompareNoCase(LPCTSTR(parent), "Favorites") != 0) return;
+        top.push_back({text, type.IsEmpty() != FALSE});
+        if (type.IsEmpty()) children.try_emplace(PvUpperCase(LPCTSTR(text)));
+    });
+    if (bRead && !children.empty())
+        bRead = readTreeRows(pDatabase, [&](const CString& parent, const CString& text, const CString&) {
+            if (parent.IsEmpty()) return;
+            // Parents match as "=" does in the database: without regard to case.
+            if (auto it = children.find(PvUpperCase(LPCTSTR(parent))); it != children.end())
+                it->second.emplace_back(LPCTSTR(text));
+        });
+    // A folder text that two entries share gives both its favorites.
+    std::unordered_map<std::string, int> uses;
+    for (const Top& t : top)
+        if (t.folder) ++uses[PvUpperCase(LPCTSTR(t.text))];
+    for (const Top& t : top) {
+        if (!t.folder) {
+            AppendFavoritesMenuEntry(pFavorites, t.text, FALSE, "", nNextFavoriteId);
             continue;
         }
-        AppendFavoritesMenuEntry(pFavorites, entry.row.text, TRUE, "", nNextFavoriteId);
+        AppendFavoritesMenuEntry(pFavorites, t.text, TRUE, "", nNextFavoriteId);
         // Straight into the pop-up just appended: looking each folder up by name would cost a
         // walk of the menu per favorite.
         const int pos = int(pFavorites->GetMenuItemCount()) - 1;
         CMenu* pFolder = pos >= 0 ? pFavorites->GetSubMenu(pos) : nullptr;
-        if (!pFolder) continue;
-        for (size_t i = 0; i < entry.children.size(); ++i) {
+        const std::string folder = PvUpperCase(LPCTSTR(t.text));
+        auto it = children.find(folder);
+        if (!pFolder || it == children.end()) continue;
+        std::vector<std::string>& texts = it->second;
+        for (size_t i = 0; i < texts.size(); ++i) {
             if (i == 0) {
                 // The first takes over the "(Empty)" placeholder and its id.
-                pFolder->ModifyMenu(0, MF_BYPOSITION | MF_STRING, pFolder->GetMenuItemID(0), entry.children[i].text);
+                pFolder->ModifyMenu(0, MF_BYPOSITION | MF_STRING, pFolder->GetMenuItemID(0), texts[i].c_str());
                 continue;
             }
-            pFolder->AppendMenu(MF_STRING, UINT_PTR(nNextFavoriteId++), entry.children[i].text);
+            pFolder->AppendMenu(MF_STRING, UINT_PTR(nNextFavoriteId++), texts[i].c_str());
         }
+        // The menu holds its own copies now: the last entry of a text lets them go.
+        if (--uses[folder] == 0) std::vector<std::string>().swap(texts);
     }
     return bRead;
 }

@@ -36,8 +36,9 @@ CString outlineOpenError(const CDaoException& e)
 
 }  // namespace
 
-CMenu* CMainFrame::GetFavoritesMenu() const
+CMenu* CMainFrame::GetFavoritesMenu()
 {
+    EnsureFavoritesMenu();
     return m_hFavoritesMenu && ::IsMenu(m_hFavoritesMenu) ? CMenu::FromHandle(m_hFavoritesMenu) : nullptr;
 }
 
@@ -54,7 +55,26 @@ void CMainFrame::BuildFavoritesMenu()
     CMenu* pFavorites = m_nFavoritesPosition >= 0 ? pMain->GetSubMenu(m_nFavoritesPosition) : nullptr;
     m_hFavoritesMenu = pFavorites ? pFavorites->m_hMenu : nullptr;
     m_nNextFavoriteId = int(kFirstFavoriteId);
-    if (pFavorites) FillFavoritesMenu(pFavorites, nullptr, m_nNextFavoriteId);
+    // Reading a table of 100,000 rows into the menu would double the outline's start-up. The
+    // entries are read when the pop-up opens or a caller asks for it, or before the first change
+    // to table Tree, whichever comes first: they are then what a build at start-up would have read.
+    m_bFavoritesPending = pFavorites != nullptr;
+    if (m_bFavoritesPending) CTreeRecordset::SetBeforeFirstChange([this] { EnsureFavoritesMenu(); });
+}
+
+void CMainFrame::EnsureFavoritesMenu()
+{
+    if (!m_bFavoritesPending) return;
+    m_bFavoritesPending = FALSE;
+    CTreeRecordset::SetBeforeFirstChange(nullptr);
+    if (m_hFavoritesMenu && ::IsMenu(m_hFavoritesMenu))
+        FillFavoritesMenu(CMenu::FromHandle(m_hFavoritesMenu), nullptr, m_nNextFavoriteId);
+}
+
+LRESULT CMainFrame::OnInitMenuPopupFavorites(WPARAM wParam, LPARAM lParam)
+{
+    if (reinterpret_cast<HMENU>(wParam) == m_hFavoritesMenu) EnsureFavoritesMenu();
+    return CFrameWnd::OnInitMenuPopupMsg(wParam, lParam);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -160,6 +180,12 @@ void CMainFrame::OnDirectoryLists()
 void CMainFrame::OnDestroy()
 {
     CFrameWnd::OnDestroy();
+    // A pop-up never filled has nothing of its own to destroy.
+    if (m_bFavoritesPending) {
+        m_bFavoritesPending = FALSE;
+        CTreeRecordset::SetBeforeFirstChange(nullptr);
+        return;
+    }
     CMenu* pFavorites = GetFavoritesMenu();
     if (!pFavorites) return;
     for (int pos = int(pFavorites->GetMenuItemCount()) - 1; pos >= 0; --pos)

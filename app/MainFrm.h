@@ -65,8 +65,11 @@ public:
     long GoToRecordRow(long nKey);
 
     // ---- The Favorites menu ----
-    // Fills the "F&avorites" pop-up from table Tree, ids from 351 (at window creation).
+    // Finds the "F&avorites" pop-up and starts its ids at 351 (at window creation); its entries
+    // are read from table Tree when something first needs them, as the table was at start-up.
     void BuildFavoritesMenu();
+    // Fills the pop-up now if it still waits for its entries.
+    void EnsureFavoritesMenu();
     // Opens the favorite whose Key is the text, by its Type.
     void OpenFavoriteByKey(const CString& strText);
     // Keeps the Favorites menu in step with a favorite renamed (bRemove FALSE) or deleted.
@@ -75,8 +78,8 @@ public:
     void MoveFavoritesMenuEntry(const CString& strName, const CString& strFrom, const CString& strTo);
     // Appends a favorite or folder with an id from m_nNextFavoriteId.
     void AppendFavoritesMenuEntry(CMenu* pMenu, LPCTSTR lpszName, BOOL bFolder, LPCTSTR lpszFolder);
-    // The "F&avorites" pop-up; null when the menu has none.
-    CMenu* GetFavoritesMenu() const;
+    // The "F&avorites" pop-up with its entries; null when the menu has none.
+    CMenu* GetFavoritesMenu();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- Notes windows and details pop-ups ----
@@ -99,6 +102,7 @@ public:
     HMENU m_hMainMenu = nullptr;  // the menu the Favorites pop-up was built in
     int m_nFavoritesPosition = -1;
     HMENU m_hFavoritesMenu = nullptr;
+    BOOL m_bFavoritesPending = FALSE;  // the pop-up still waits for its entries
     long m_nCurrentKey = -1;           // the record whose details page is shown
     BOOL m_bBrowserCanGoBack = FALSE;  // kept by the HTML pane
     BOOL m_bBrowserCanGoForward = FALSE;
@@ -158,6 +162,7 @@ protected:
     afx_msg void OnOrganizeFavorites();
     afx_msg void OnDirectoryLists();
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnInitMenuPopupFavorites(WPARAM wParam, LPARAM lParam);
     afx_msg void OnStatusBarDblClk(NMHDR* pNotify, LRESULT* pResult);
     FrameCommandState CommandState();
     afx_msg void OnPrintPage();

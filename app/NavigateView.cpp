@@ -248,8 +248,14 @@ void CNavigateView::LoadOutline()
         m_treeSet.SetCurrentIndex("Order");
         m_treeSet.SetLockingMode(FALSE);
         if (!(m_treeSet.IsBOF() && m_treeSet.IsEOF())) m_treeSet.MoveFirst();
-        for (; !m_treeSet.IsEOF(); m_treeSet.MoveNext()) {
-            const CTreeRecordset& row = m_treeSet;
+        // The rows are read in one forward pass in the index's order, rowid breaking ties as
+        // the table does. Walking the table-type recordset itself would read the table twice
+        // (its positions, then its rows) and keep a place for each of 100,000 rows while the
+        // view lives, though the outline's own walks start from the first row when asked.
+        CTreeRecordset rows(m_treeSet.m_pDatabase);
+        rows.Open(dbOpenSnapshot, "Select * from Tree order by Tree.[Order], Tree.[_ROWID_]", dbForwardOnly);
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            const CTreeRecordset& row = rows;
             if (row.m_Parent.IsEmpty()) {
                 InsertOutlineItem(row.m_Key, row.m_Text, int(row.m_Image), int(row.m_Selected_Image), TVI_ROOT);
                 continue;

@@ -38,6 +38,42 @@ void CTreeRecordset::DoFieldExchange(CDaoFieldExchange* pFX)
     DFX_Long(pFX, "[Expanded]", m_Expanded);
 }
 
+namespace {
+std::function<void()>& beforeFirstChange()
+{
+    static auto* fn = new std::function<void()>;
+    return *fn;
+}
+
+void runBeforeFirstChange()
+{
+    // Taken out first: what it runs may itself write to the table.
+    std::function<void()> fn = std::move(beforeFirstChange());
+    beforeFirstChange() = nullptr;
+    if (fn) fn();
+}
+}  // namespace
+
+void CTreeRecordset::SetBeforeFirstChange(std::function<void()> fn) { beforeFirstChange() = std::move(fn); }
+
+void CTreeRecordset::AddNew()
+{
+    runBeforeFirstChange();
+    CDaoRecordset::AddNew();
+}
+
+void CTreeRecordset::Edit()
+{
+    runBeforeFirstChange();
+    CDaoRecordset::Edit();
+}
+
+void CTreeRecordset::Delete()
+{
+    runBeforeFirstChange();
+    CDaoRecordset::Delete();
+}
+
 BOOL CTreeRecordset::AppendRow(CString Key, CString Parent, CString Text, long Image, long SelectedImage, CString Link,
                                CString Type, long Expanded)
 {

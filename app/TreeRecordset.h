@@ -3,6 +3,8 @@
 
 #include "platform/dao/dao.h"
 
+#include <functional>
+
 class CTreeRecordset : public CDaoRecordset {
     DECLARE_DYNAMIC(CTreeRecordset)
 public:
@@ -22,6 +24,14 @@ public:
     // transaction. A database error is shown and nothing is stored. Answers whether it stored.
     BOOL AppendRow(CString Key, CString Parent, CString Text, long Image, long SelectedImage, CString Link,
                    CString Type, long Expanded);
+
+    // Runs once, then is dropped, before the first change any CTreeRecordset makes to table Tree:
+    // what was read of the table at start-up can still be read as it was then.
+    static void SetBeforeFirstChange(std::function<void()> fn);
+
+    void AddNew() override;
+    void Edit() override;
+    void Delete() override;
 
     CString GetDefaultDBName() override;
     CString GetDefaultSQL() override;

@@ -423,12 +423,12 @@ CRect itemTextRect(const CRect& item)
     return CRect(item.left + kCheckWidth, item.top, item.right - kArrowWidth, item.bottom);
 }
 
-// Item rectangles of a pop-up in its client coordinates.
-std::vector<CRect> popupRects(HMENU h, int width)
+// Item rectangles of a pop-up in its client coordinates, scrolled up by `scroll` pixels.
+std::vector<CRect> popupRects(HMENU h, int width, int scroll = 0)
 {
     std::vector<CRect> r;
     MenuRec* m = M(h);
-    int y = kPopupInset;
+    int y = kPopupInset - scroll;
     if (m)
         for (const Item& it : m->items) {
             int hh = itemHeight(it);
@@ -455,7 +455,7 @@ void drawItemText(CDC& dc, const std::string& s, CRect rc, UINT fmt, bool enable
     dc.DrawText(s.c_str(), int(s.size()), &rc, fmt);
 }
 
-void paintPopup(HWND hWnd, HMENU h, int sel)
+void paintPopup(HWND hWnd, HMENU h, int sel, int scroll)
 {
     PAINTSTRUCT ps;
     CDC* pdc = CDC::FromHandle(BeginPaint(hWnd, &ps));
@@ -467,17 +467,14 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
     CRect rc;
     GetClientRect(hWnd, &rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_MENU));
-    dc.Draw3dRect(&rc, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
-    CRect in = rc;
-    in.DeflateRect(1, 1);
-    dc.Draw3dRect(&in, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
     CDCStateGuard fontGuard(&dc);
     fontGuard.SelectFont(CFont::FromHandle(uiFont()));
     MenuRec* m = M(h);
-    std::vector<CRect> rects = popupRects(h, rc.Width());
+    std::vector<CRect> rects = popupRects(h, rc.Width(), scroll);
     for (size_t i = 0; m && i < m->items.size(); ++i) {
         const Item& it = m->items[i];
         CRect r = rects[i];
+        if (r.bottom <= 0 || r.top >= rc.bottom) continue;  // scrolled out of the pop-up
         if (it.flags & MF_SEPARATOR) {
             int y = r.top + r.Height() / 2 - 1;
             dc.FillSolidRect(r.left + 1, y, r.Width() - 2, 1, GetSysColor(COLOR_3DSHADOW));
@@ -510,6 +507,13 @@ void paintPopup(HWND hWnd, HMENU h, int sel)
             for (int k = 0; k < 4; ++k) dc.FillSolidRect(ax + k, ay - 3 + k, 1, 7 - 2 * k, c);
         }
     }
+    // The border last: an item scrolled half out of sight goes beneath it.
+    dc.FillSolidRect(rc.left, rc.top, rc.Width(), kPopupInset, GetSysColor(COLOR_MENU));
+    dc.FillSolidRect(rc.left, rc.bottom - kPopupInset, rc.Width(), kPopupInset, GetSysColor(COLOR_MENU));
+    dc.Draw3dRect(&rc, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    CRect in = rc;
+    in.DeflateRect(1, 1);
+    dc.Draw3dRect(&in, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
     fontGuard.Restore();
     EndPaint(hWnd, &ps);
 }
@@ -519,6 +523,9 @@ struct Level {
     HMENU menu = nullptr;
     HWND wnd = nullptr;
     int sel = -1;
+    // A pop-up taller than the screen shows what the screen holds: how many pixels of its items
+    // are scrolled out above.
+    int scroll = 0;
 };
 
 struct Tracker {
@@ -550,7 +557,7 @@ LRESULT popupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_PAINT: {
         Level* l = levelOf(h);
-        paintPopup(h, l ? l->menu : nullptr, l ? l->sel : -1);
+        paintPopup(h, l ? l->menu : nullptr, l ? l->sel : -1, l ? l->scroll : 0);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
@@ -599,6 +606,8 @@ void openPopup(HMENU menu, int x, int y, UINT flags, int index, bool sysMenu)
     else if (flags & TPM_VCENTERALIGN)
         y -= sz.cy / 2;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // A pop-up of thousands of items would never be shown: it takes the screen's height and scrolls.
+    if (sz.cy > sh) sz.cy = sh;
     x = std::max(0, std::min(x, sw - int(sz.cx)));
     y = std::max(0, std::min(y, sh - int(sz.cy)));
     Level l;
@@ -619,11 +628,43 @@ CRect barItemRect(HWND bar, int index);
 int barItemAt(HWND bar, POINT screen);
 void openBarItem(int index, bool selectFirst);
 
+// Scrolls a pop-up by pixels, within its items.
+void scrollLevel(Level& l, int by)
+{
+    if (!l.wnd) return;
+    RECT wr;
+    GetWindowRect(l.wnd, &wr);
+    const std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left);
+    const int content = rects.empty() ? 0 : rects.back().bottom + kPopupInset;
+    const int most = std::max(0, content - int(wr.bottom - wr.top));
+    const int scroll = std::max(0, std::min(most, l.scroll + by));
+    if (scroll == l.scroll) return;
+    l.scroll = scroll;
+    invalidateLevel(l);
+}
+
+// Scrolls the item into sight.
+void revealItem(Level& l, int index)
+{
+    if (!l.wnd || index < 0) return;
+    RECT wr;
+    GetWindowRect(l.wnd, &wr);
+    const std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left, l.scroll);
+    if (size_t(index) >= rects.size()) return;
+    const CRect& r = rects[size_t(index)];
+    const int bottom = int(wr.bottom - wr.top) - kPopupInset;
+    if (r.top < kPopupInset)
+        scrollLevel(l, r.top - kPopupInset);
+    else if (r.bottom > bottom)
+        scrollLevel(l, r.bottom - bottom);
+}
+
 void setSel(size_t depth, int sel)
 {
     Level& l = g_tracker->levels[depth];
     if (l.sel == sel) return;
     l.sel = sel;
+    revealItem(l, sel);
     invalidateLevel(l);
     if (sel >= 0) notifySelect(l.menu, sel);
 }
@@ -652,7 +693,7 @@ void openSubOf(size_t depth, bool selectFirst)
     closeFrom(depth + 1);
     RECT wr;
     GetWindowRect(l.wnd, &wr);
-    std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left);
+    std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left, l.scroll);
     CRect r = rects[size_t(l.sel)];
     HMENU sub = it.sub;
     int index = l.sel;
@@ -684,7 +725,7 @@ bool hitPopup(POINT pt, size_t* depth, int* index)
         RECT wr;
         if (!l.wnd || !GetWindowRect(l.wnd, &wr)) continue;
         if (pt.x < wr.left || pt.x >= wr.right || pt.y < wr.top || pt.y >= wr.bottom) continue;
-        std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left);
+        std::vector<CRect> rects = popupRects(l.menu, wr.right - wr.left, l.scroll);
         *depth = d;
         *index = -1;
         POINT c{pt.x - wr.left, pt.y - wr.top};
@@ -846,6 +887,20 @@ void handleMouse(const MSG& m)
     }
 }
 
+// A wheel notch scrolls the pop-up under the pointer by three items.
+void handleWheel(const MSG& m)
+{
+    size_t depth = 0;
+    int index = -1;
+    if (!hitPopup(m.pt, &depth, &index)) return;
+    const int notches = GET_WHEEL_DELTA_WPARAM(m.wParam) / WHEEL_DELTA;
+    Level& l = g_tracker->levels[depth];
+    const int before = l.scroll;
+    scrollLevel(l, -notches * 3 * (textHeight() + 2 * kItemPadY));
+    // A pop-up opened beside an item that moved away would stand beside another.
+    if (l.scroll != before) closeFrom(depth + 1);
+}
+
 UINT runTracker()
 {
     Tracker& t = *g_tracker;
@@ -880,6 +935,7 @@ UINT runTracker()
         case WM_RBUTTONUP:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK: handleMouse(m); break;
+        case WM_MOUSEWHEEL: handleWheel(m); break;
         case WM_CLOSE:
         case WM_CANCELMODE:
             t.done = true;

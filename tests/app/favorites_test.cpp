@@ -154,6 +154,39 @@ TEST_F(FavoritesFrameTest, MenuMirrorsTheSampleAndOpensByType)
     EXPECT_TRUE(log.entries().empty());
 }
 
+// The entries are read when first needed, and then as table Tree was at start-up: a row the
+// outline adds before that is not read in as well (the dialog that adds it puts it in the menu).
+// Opening the pop-up fills it too.
+TEST_F(FavoritesFrameTest, MenuIsFilledOnFirstUseAsTheTableWasAtStart)
+{
+    MsgBoxLog log;
+    Open();
+    const std::string atStart = tableState(false);
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    const int pos = FindMenuItemPosition(bar, "F&avorites");
+    ASSERT_GE(pos, 0);
+    const HMENU hFavorites = bar->GetSubMenu(pos)->m_hMenu;
+    EXPECT_EQ(::GetMenuItemCount(hFavorites), 2) << "read at start-up";
+
+    ASSERT_TRUE(outline->AddOutlineItem("Added Later", "Favorites", "Added Later", 0, 0, "7", "Details"));
+    EXPECT_GT(::GetMenuItemCount(hFavorites), 2) << "filled before the table changed";
+    EXPECT_EQ(menuState(frame->GetFavoritesMenu()), atStart);
+    EXPECT_TRUE(log.entries().empty());
+    frame->SendMessage(WM_CLOSE);
+    Pump();
+
+    // Another start: the pop-up's opening reads the entries, the new row with them.
+    Open();
+    bar = frame->GetMenu();
+    CMenu* popup = bar->GetSubMenu(FindMenuItemPosition(bar, "F&avorites"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetMenuItemCount(), 2u);
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->m_hMenu), 0);
+    EXPECT_EQ(menuState(popup), tableState(false));
+    EXPECT_NE(menuState(popup).find("Added Later"), std::string::npos);
+}
+
 TEST_F(FavoritesFrameTest, EmptyFolderShowsAnInertPlaceholder)
 {
     Execute("INSERT INTO [Tree] ([Key], [Order], [Parent], [Text], [Image], [Selected Image], [Type], [Link], "

@@ -1,5 +1,6 @@
 // Application, frame/document/view, command routing, update handlers, menus and accelerators.
 
+#include <string>
 #include "ui_fixture.h"
 
 #include <algorithm>
@@ -528,6 +529,43 @@ TEST_F(FrameworkTest, PopupMenuFollowsTheMouse)
     PvSetIdleHook(nullptr);
     EXPECT_EQ(cmd, UINT(ID_APP_ONLY));
     EXPECT_EQ(FindWindow("PvMenuPopup", nullptr), nullptr);
+}
+
+// A pop-up of thousands of items takes the screen's height; Up wraps to the last item, which
+// scrolls into sight; a wheel notch up scrolls three items back, and a click on the pop-up's
+// bottom row chooses what shows there.
+TEST_F(FrameworkTest, PopupMenuTallerThanTheScreenScrolls)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    const UINT kFirst = 5000, kItems = 3000;
+    for (UINT i = 0; i < kItems; ++i) menu.AppendMenu(MF_STRING, kFirst + i, ("Item " + std::to_string(i)).c_str());
+    static RECT shown;
+    static int step;
+    step = 0;
+    shown = {};
+    PvSetIdleHook([] {
+        HWND pop = FindWindow("PvMenuPopup", nullptr);
+        if (!pop) return;
+        if (step == 0) {
+            GetWindowRect(pop, &shown);
+            PvInputKeyStroke(VK_UP);
+            step = 1;
+        } else if (step == 1) {
+            PvInputWheel(shown.left + 20, shown.top + 40, 120);
+            step = 2;
+        } else if (step == 2) {
+            // The bottom row, just above the pop-up's lower border.
+            PvInputClick(shown.left + 20, shown.bottom - 10);
+            PvSetIdleHook(nullptr);
+        }
+    });
+    // No update pass: the frame has no handlers for these ids and would grey them.
+    UINT cmd = UINT(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, frame));
+    PvSetIdleHook(nullptr);
+    EXPECT_EQ(shown.top, 0);
+    EXPECT_EQ(shown.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(cmd, kFirst + kItems - 4);
 }
 
 TEST_F(FrameworkTest, AcceleratorFiresItsCommand)
