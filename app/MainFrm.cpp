@@ -372,15 +372,15 @@ void CMainFrame::RunSearch(BOOL bFirst)
     SwitchLayout(ID_LAYOUT_DIRECTORY);
     auto* doc = dynamic_cast<CViewerDoc*>(GetActiveDocument());
     if (!m_pQueryView || !doc) return;
-    // The directory behind the dialog stands in its default order, as after Show All.
-    if (m_pQueryView->IsSettingsPending()) {
-        CString sort;
-        doc->GetDefaultSort(sort);
-        m_pQueryView->RunQuery(ShowAllQuery(sort));
-    }
-    ShowGridRowDetails();
     CSearchDirectoryDlg dlg(this);
     try {
+        // The directory behind the dialog stands in its default order, as after Show All.
+        if (m_pQueryView->IsSettingsPending()) {
+            CString sort;
+            doc->GetDefaultSort(sort);
+            m_pQueryView->RunQuery(ShowAllQuery(sort));
+        }
+        ShowGridRowDetails();
         doc->GetDefaultSort(dlg.m_strSort);
     } catch (const CViewerAbort&) {
         return;  // the directory cannot be read; the user has been told

@@ -2,6 +2,7 @@
 // count, exactly the people and the order that the statement as written gives when the engine
 // runs it plainly: whatever plan the recordset reads it with, the answer is the statement's.
 
+#include "app/DirectoryKey.h"
 #include "app/KeyRangeSearch.h"
 #include "app/SearchDirectoryDlg.h"
 #include "app/ViewerDoc.h"
@@ -9,12 +10,14 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoengine.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
 #include "tests/app/directory_fixture.h"
 #include "tools/pvsample/SampleData.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,17 +69,17 @@ long KeyOf(const COleVariant& v)
     }
 }
 
-}  // namespace
+// A related table's searched rank indexed with the record key beside it, as the sample writes it.
+const char* const kKeyIndexes[][2] = {
+    {"Activities", "_IActivity_IKEY"}, {"Awards", "_IAward_IKEY"}, {"Family", "_IFamily Name_IKEY"}};
 
-TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
+// Runs every condition set through the recordset, its count and its end, against the statement as
+// written; the statements the recordset ran go to `log`.
+void ExpectEveryConditionSetFindsTheStatementsPeople(CViewerDoc& doc, std::vector<PvStatementRun>& log, int people)
 {
-    std::vector<PvStatementRun> log;
-    PvSetStatementLog(&log);  // before the database opens: it is traced from then on
-    CViewerDoc doc;
-    ASSERT_TRUE(doc.OpenDirectoryDatabase());
     CString sort;
     doc.GetDefaultSort(sort);
-    const pvsample::School school = pvsample::MakeSchool(kPeople, 3);
+    const pvsample::School school = pvsample::MakeSchool(people, 3);
     const std::string section = school.sections.front(), year = school.classes.front();
     const Criterion last{"Last Name", "Data", "Last Name", "S*"}, first{"First Name", "Data", "First Name", "J*"},
         sect{"Section", "Data", "Section", section.c_str()}, cls{"Class", "Data", "Class", year.c_str()},
@@ -147,10 +150,95 @@ TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
         for (const PvStatementRun& r : log)
             withSets += r.sql.find("(+[DATA].[_ROWID_] IN (SELECT") != std::string::npos;
     }
-    PvSetStatementLog(nullptr);
     CSearchFieldArray::Instance().RemoveAll();
     // The sets above are read with the plans a large directory gets.
     EXPECT_GT(withSets, 0);
+}
+
+// How the engine reads a statement, its plan's lines joined.
+std::string QueryPlan(CDaoDatabase& db, const std::string& sql)
+{
+    pvdao::Stmt st;
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    EXPECT_EQ(sqlite3_prepare_v2(db.PvConnection()->db, explain.c_str(), -1, &st.st, nullptr), SQLITE_OK) << sql;
+    std::string plan;
+    while (st.st && sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* line = sqlite3_column_text(st, 3);
+        plan += std::string(line ? reinterpret_cast<const char*>(line) : "") + "\n";
+    }
+    return plan;
+}
+
+}  // namespace
+
+TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
+{
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);  // before the database opens: it is traced from then on
+    CViewerDoc doc;
+    ASSERT_TRUE(doc.OpenDirectoryDatabase());
+    ExpectEveryConditionSetFindsTheStatementsPeople(doc, log, kPeople);
+    // The people a related table's condition names come from its key index alone: no row of that
+    // table is read to find them.
+    SetCriteria({{"Family Member", "Family", "Family Name", "M*"}});
+    CString sort, select, from, where;
+    doc.GetDefaultSort(sort);
+    {
+        CKeyRangeSearch search;
+        search.m_pDatabase = &doc.m_database;
+        search.m_pCipher = doc.GetCipher();
+        ASSERT_TRUE(BuildSearchStatement(CSearchFieldArray::Instance(), search, sort, select, from, where));
+    }
+    log.clear();
+    CDaoRecordCounter counter;
+    counter.Start(&doc.m_database, select + from + where);
+    ASSERT_TRUE(counter.Finish());
+    EXPECT_GT(counter.GetCount(), 0);
+    bool fromKeyIndex = false;
+    for (const PvStatementRun& r : log)
+        if (r.sql.find("[FAMILY]") != std::string::npos)
+            fromKeyIndex |= QueryPlan(doc.m_database, r.sql).find("COVERING INDEX Family._IFamily Name_IKEY") !=
+                            std::string::npos;
+    CSearchFieldArray::Instance().RemoveAll();
+    EXPECT_TRUE(fromKeyIndex);
+    PvSetStatementLog(nullptr);
+}
+
+// A directory whose related tables have only their ranks' own indexes (an export written before
+// the key indexes) gives every search the same people in the same order.
+class SearchSetsWithoutKeyIndexesTest : public DirectoryInstallationOf<6000> {
+protected:
+    static void SetUpTestSuite()
+    {
+        DirectoryInstallationOf<6000>::SetUpTestSuite();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(s_paths->databasePath.c_str(), &db), SQLITE_OK);
+        sqlite3_key(db, kDirectoryPassword, int(std::strlen(kDirectoryPassword)));
+        for (const auto& [table, index] : kKeyIndexes) {
+            const std::string drop = std::string("DROP INDEX [") + table + "." + index + "]";
+            EXPECT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << drop;
+        }
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(SearchSetsWithoutKeyIndexesTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
+{
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    CViewerDoc doc;
+    ASSERT_TRUE(doc.OpenDirectoryDatabase());
+    for (const auto& [table, index] : kKeyIndexes) {
+        CDaoTableDef td(&doc.m_database);
+        td.Open(table);
+        for (int i = 0; i < td.GetIndexCount(); ++i) {
+            CDaoIndexInfo info;
+            td.GetIndexInfo(i, info);
+            EXPECT_NE(info.m_strName, CString(index));
+        }
+    }
+    ExpectEveryConditionSetFindsTheStatementsPeople(doc, log, kPeople);
+    PvSetStatementLog(nullptr);
 }
 
 // What the plan asks of the file (its indexes, how far each condition reaches) is asked once for

@@ -983,6 +983,39 @@ TEST_F(ParavelSampleE2E, UnreadableDirectoryIsOneMessageAndShowsNoNames)
     }
 }
 
+// A directory whose table Application is damaged: Show All tells the user once, and Search
+// Directory afterwards, which first puts the directory in its default order (read from that
+// table), tells nothing more and leaves the program running.
+TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
+{
+    const fs::path database = root / "sample" / "Data" / "Directory.mdb";
+    long page = 0;  // the table's first page, counted from 1
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const std::string key = std::string("PRAGMA key = '") + kDirectoryPassword + "'";
+        sqlite3_exec(db, key.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Application'", -1, &st,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            page = long(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    Bytes damaged = readBytes(database);
+    ASSERT_GT(page, 1);
+    ASSERT_GE(damaged.size(), size_t(page) * 1024);
+    damaged[size_t(page - 1) * 1024 + 1000] ^= 0x10;
+    writeBytes(database, damaged);
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey F3\nwait 300\nkey ESC\n"
+                                       << "wait 300\nkey F3\nwait 300\nkey ESC\nwait 300\nquit\n";
+    EXPECT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" +
+                                   (root / "script.txt").string() + "'"),
+              0);
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
 // One bit flipped in one page of the directory database: whatever the page held, the user is
 // told at most once, and then in words that say the file is damaged.
 TEST_F(ParavelSampleE2E, ADamagedPageIsToldOnce)

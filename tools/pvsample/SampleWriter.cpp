@@ -136,6 +136,14 @@ void writeTextTable(Writer& w, const TextTable& t, CBlowfishCipher* cipher)
         if (f.ranked)
             w.Run("CREATE INDEX " + bracket("_I" + f.name) + " ON " + bracket(t.name) + " (" + bracket("_I" + f.name) +
                   ")");
+    // A related table's searched rank with the record key beside it: a search finds the people a
+    // condition on it names from this index alone, where the rank's own index leads to a row read
+    // for every match, scattered over the whole table.
+    if (t.name != "Data")
+        for (const Field& f : t.fields)
+            if (f.ranked)
+                w.Run("CREATE INDEX " + bracket("_I" + f.name + "_IKEY") + " ON " + bracket(t.name) + " (" +
+                      bracket("_I" + f.name) + ", [_IKEY])");
     // The record key is unique in Data; related tables have several rows per key.
     w.Run(std::string(t.name == "Data" ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " [_IKEY] ON " + bracket(t.name) +
           " ([_IKEY])");
