@@ -29,14 +29,40 @@ rm -rf "$run"
 mkdir -p "$run/artifacts" "$corpus"
 fuzz_extras "$f"
 
+# The fuzzer's time-out and crash handlers allocate, and one that interrupts the allocator waits on
+# it for ever (seen without the sanitizers, on a busy machine). A worker whose CPU time stands still
+# for 30 s is ended; the run takes it as a crash of that job and goes on.
+watch_workers() {
+  local -A last=() still=()
+  while kill -0 "$1" 2>/dev/null; do
+    sleep 10
+    for p in $(pgrep -f -- "^$f "); do
+      grep -qa -- '-fork=' "/proc/$p/cmdline" 2>/dev/null && continue
+      local cpu
+      cpu=$(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null) || continue
+      if [ "${last[$p]:-}" = "$cpu" ]; then still[$p]=$((${still[$p]:-0} + 1)); else still[$p]=0; fi
+      last[$p]=$cpu
+      if [ "${still[$p]}" -ge 3 ]; then
+        echo "fuzz.sh: worker $p stood still for 30 s, ended" >>"$run/watch.log"
+        kill -9 "$p" 2>/dev/null || true
+      fi
+    done
+  done
+}
+
 # A stack of one frame per allocation: the allocator's stack depot costs a fifth of a page's time,
 # and a report still names the faulting access.
 status=0
-(cd "$run" && ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
+(cd "$run" && exec env ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$f" \
   -fork="$workers" -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes="${FUZZ_PAST_CRASHES:-0}" -runs="$runs" \
   -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" ${FUZZ_SECONDS:+-max_total_time="$FUZZ_SECONDS"} \
   ${FUZZ_MAX_LEN:+-max_len="$FUZZ_MAX_LEN"} -artifact_prefix="$run/artifacts/" \
-  "${fuzz_dict[@]}" "$corpus" "${fuzz_seeds[@]}" >fuzz.log 2>&1) || status=$?
+  "${fuzz_dict[@]}" "$corpus" "${fuzz_seeds[@]}" >fuzz.log 2>&1) &
+fuzzer=$!
+watch_workers "$fuzzer" &
+watcher=$!
+wait "$fuzzer" || status=$?
+kill "$watcher" 2>/dev/null || true
 
 # The supervisor's last line of progress counts the inputs run by every job.
 total=$(grep -ao '^#[0-9]*:' "$run/fuzz.log" | tail -n 1 | tr -d '#:')

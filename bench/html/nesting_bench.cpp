@@ -128,7 +128,7 @@ BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillise
 // Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
 // a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
 // positioned boxes, a long run of words, a page's fill of long rules over its fill of elements, a
-// cell alone spanning 2^31 columns, floats beside lists in lists.
+// cell alone spanning 2^31 columns, floats beside lists in lists, floats after a long table.
 // Each should stay well under a second.
 std::string repeated(int n, const std::function<std::string(int)>& piece)
 {
@@ -177,6 +177,16 @@ void BM_PageHostile(benchmark::State& state)
         if (html.empty()) std::abort();
         break;
     }
+    case 8:  // a long table, then floats beside it
+        html = "<table>" +
+               repeated(int(state.range(1)),
+                        [](int i) { return "<tr><td>r" + std::to_string(i) + "</td><td>s</td><td>t</td></tr>"; })
+                   .substr(12) +
+               "</table>" + repeated(250, [](int i) {
+                   return std::string("<div style=\"float:") + (i % 2 ? "right" : "left") +
+                          ";width:" + std::to_string(20 + i % 60) + "%\">f" + std::to_string(i) + "</div>";
+               });
+        break;
     default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
     }
     loadAndLayout(state, html);
@@ -194,6 +204,7 @@ BENCHMARK(BM_PageHostile)
     ->Args({5, 8000})
     ->Args({6, 1})
     ->Args({7, 1})
+    ->Args({8, 600})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

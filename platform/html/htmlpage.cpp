@@ -299,13 +299,16 @@ private:
 // condition a step, a pseudo-class with an argument (":not(...)") its argument's length more, as
 // the engine reads the argument again at every match. Past that allowance nothing more matches.
 struct SelectorBudget {
-    size_t spent = 0;      // steps taken inside selectors with combinators
-    size_t partWork = 0;   // the cost of the compound parts matched
-    size_t trials = 0;     // rules tried against elements
-    size_t floatWork = 0;  // float placements tried in the layout in hand, each against every float
-    int nested = 0;        // selector matches under way on the stack
-    int partNested = 0;    // compound parts under way on the stack (":not" within ":not")
-    bool cut = false;      // the page lost something at one of its bounds
+    size_t spent = 0;        // steps taken inside selectors with combinators
+    size_t partWork = 0;     // the cost of the compound parts matched
+    size_t trials = 0;       // rules tried against elements
+    size_t floatWork = 0;    // float placements tried in the layout in hand, each against every float
+    size_t renders = 0;      // elements laid out in the layout in hand, each time one is
+    bool layoutCut = false;  // the layout in hand met one of the two bounds above
+    bool floatsOff = false;  // the page is laid out with no floats, after a layout met a bound
+    int nested = 0;          // selector matches under way on the stack
+    int partNested = 0;      // compound parts under way on the stack (":not" within ":not")
+    bool cut = false;        // the page lost something at one of its bounds
     MatchAnswers answers;
     // The costs of the parts of the page's style sheets, which stay while the page does.
     std::unordered_map<const litehtml::css_element_selector*, size_t> partCosts;
@@ -321,6 +324,10 @@ constexpr size_t kMaxPositioned = 256;
 // width: floats in lists in lists took minutes. Past this much of that work in one layout, a
 // float goes where the search started, beside or over the others.
 constexpr size_t kMaxFloatWork = 32u << 20;
+// Elements laid out in one layout, counting each time one is: the engine lays out again the whole
+// line box before a float each time a float joins it, so a long table followed by floats was laid
+// out once per float (0.5 s a layout). Past this the elements keep where they were last laid out.
+constexpr size_t kMaxRenders = 100000;
 // Columns one table may have, and the slots (rows times columns) of its grid: the engine keeps a
 // slot for every column a cell spans. Spans are held to what the table can hold; the cells of a
 // row past its columns are not shown.
@@ -399,7 +406,10 @@ public:
         PvScopedValue<int> nested(m_work->partNested, m_work->partNested + 1);
         return Base::select(part, apply_pseudo);
     }
-    litehtml::element_float get_float() const override { return unfloated ? litehtml::float_none : Base::get_float(); }
+    litehtml::element_float get_float() const override
+    {
+        return unfloated || m_work->floatsOff ? litehtml::float_none : Base::get_float();
+    }
     litehtml::element_position get_element_position(litehtml::css_offsets* offsets = nullptr) const override
     {
         if (!unpositioned) return Base::get_element_position(offsets);
@@ -423,7 +433,7 @@ public:
         m_work->floatWork += work;
         if (m_work->floatWork <= kMaxFloatWork) return false;
         m_work->floatWork = kMaxFloatWork + 1;
-        m_work->cut = true;
+        m_work->cut = m_work->layoutCut = true;
         return true;
     }
     // The engine tries every rule of the sheet here, then goes on to the children.
@@ -504,6 +514,11 @@ public:
     int render(int x, int y, int max_width, bool second_pass) override
     {
         AbandonIfEnding();
+        if (m_work->renders >= kMaxRenders) {
+            m_work->cut = m_work->layoutCut = true;
+            return this->width();
+        }
+        ++m_work->renders;
         return Base::render(x, y, max_width, second_pass);
     }
     int select(const litehtml::css_selector& selector, bool apply_pseudo) override
@@ -1187,15 +1202,22 @@ int Page::Layout(int width, int height)
     m_container->m_viewWidth = std::max(1, width);
     m_container->m_viewHeight = std::max(1, height);
     if (!m_container->m_doc) return 0;
-    try {
-        m_container->m_selectorWork.floatWork = 0;
-        m_container->m_doc->media_changed();
+    SelectorBudget& work = m_container->m_selectorWork;
+    auto render = [&] {
+        work.floatWork = 0;
+        work.renders = 0;
+        work.layoutCut = false;
         m_container->m_doc->render(m_container->m_viewWidth);
-        // A bound met only while laying out (the floats') is said too, and laid out with the rest.
-        if (m_container->m_selectorWork.cut && !m_cutNoticeShown) {
+    };
+    try {
+        m_container->m_doc->media_changed();
+        render();
+        // Floats are what make the engine lay the same boxes out again and again: a layout that
+        // met a bound is done again with none, whole and in order, and says it was cut.
+        if (work.layoutCut && !work.floatsOff) {
+            work.floatsOff = true;
             AppendCutNotice();
-            m_container->m_selectorWork.floatWork = 0;
-            m_container->m_doc->render(m_container->m_viewWidth);
+            render();
         }
     } catch (const std::exception&) {
         m_container->m_doc.reset();

@@ -522,6 +522,15 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
         {"a 2 MB style element, then text",
          "<style>" + Repeated(200000, [](int) { return ".a b{}\n"; }) + "</style><p>after the style</p>",
          "after the style"},
+        {"a long table, then floats beside it",
+         "<table>" + Repeated(600, [](int i) { return "<tr><td>r" + std::to_string(i) + "</td><td>s</td></tr>"; }) +
+             "</table>" +
+             Repeated(250,
+                      [](int i) {
+                          return std::string("<div style=\"float:") + (i % 2 ? "right" : "left") +
+                                 ";width:" + std::to_string(20 + i % 60) + "%\">f" + std::to_string(i) + "</div>";
+                      }),
+         "r599"},
         {"a row of more cells than a table holds",
          "<table>" + Repeated(300, [](int) { return "<tr><td>r</td></tr>"; }) + "<tr>" +
              Repeated(1200, [](int) { return "<td>c</td>"; }) + "</tr></table>",
