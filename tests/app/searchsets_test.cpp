@@ -197,8 +197,8 @@ TEST_F(SearchSetsTest, EveryConditionSetFindsTheStatementsPeopleInItsOrder)
     bool fromKeyIndex = false;
     for (const PvStatementRun& r : log)
         if (r.sql.find("[FAMILY]") != std::string::npos)
-            fromKeyIndex |= QueryPlan(doc.m_database, r.sql).find("COVERING INDEX Family._IFamily Name_IKEY") !=
-                            std::string::npos;
+            fromKeyIndex |=
+                QueryPlan(doc.m_database, r.sql).find("COVERING INDEX Family._IFamily Name_IKEY") != std::string::npos;
     CSearchFieldArray::Instance().RemoveAll();
     EXPECT_TRUE(fromKeyIndex);
     PvSetStatementLog(nullptr);
