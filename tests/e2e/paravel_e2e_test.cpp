@@ -996,8 +996,8 @@ TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
         const std::string key = std::string("PRAGMA key = '") + kDirectoryPassword + "'";
         sqlite3_exec(db, key.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Application'", -1, &st,
-                               nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Application'", -1, &st, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             page = long(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
@@ -1010,8 +1010,8 @@ TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
     writeBytes(database, damaged);
     std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey F3\nwait 300\nkey ESC\n"
                                        << "wait 300\nkey F3\nwait 300\nkey ESC\nwait 300\nquit\n";
-    EXPECT_EQ(run(PARAVEL_BIN, "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" +
-                                   (root / "script.txt").string() + "'"),
+    EXPECT_EQ(run(PARAVEL_BIN,
+                  "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" + (root / "script.txt").string() + "'"),
               0);
     EXPECT_EQ(boxes().size(), 1u);
 }
