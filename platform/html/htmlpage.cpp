@@ -436,6 +436,9 @@ public:
         m_work->cut = m_work->layoutCut = true;
         return true;
     }
+    // Whether a float question of a block that holds floats finds the allowance spent; each such
+    // question costs as many steps as the block has floats.
+    bool floatsSpent() const { return this->is_floats_holder() && spendFloatWork(floatCount()); }
     // The engine tries every rule of the sheet here, then goes on to the children.
     void apply_stylesheet(const litehtml::css& stylesheet) override
     {
@@ -473,32 +476,32 @@ public:
     // layout's allowance is spent the holder answers as if it held no more floats than it has.
     int get_floats_height(litehtml::element_float f) const override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        if (floatsSpent()) return 0;
         return Base::get_floats_height(f);
     }
     int get_left_floats_height() const override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        if (floatsSpent()) return 0;
         return Base::get_left_floats_height();
     }
     int get_right_floats_height() const override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        if (floatsSpent()) return 0;
         return Base::get_right_floats_height();
     }
     int get_line_left(int y) override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return 0;
+        if (floatsSpent()) return 0;
         return Base::get_line_left(y);
     }
     int get_line_right(int y, int def_right) override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return def_right;
+        if (floatsSpent()) return def_right;
         return Base::get_line_right(y, def_right);
     }
     void get_line_left_right(int y, int def_right, int& ln_left, int& ln_right) override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) {
+        if (floatsSpent()) {
             ln_left = 0;
             ln_right = def_right;
             return;
@@ -507,7 +510,7 @@ public:
     }
     void add_float(const litehtml::element::ptr& el, int x, int y) override
     {
-        if (this->is_floats_holder() && spendFloatWork(floatCount())) return;
+        if (floatsSpent()) return;
         Base::add_float(el, x, y);
     }
     // Every element's layout passes here, so a long one notices the request to end.
