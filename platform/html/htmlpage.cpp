@@ -104,6 +104,27 @@ std::string FilePathOf(const std::string& address)
 
 namespace {
 
+// An import written as a string (`@import "x.css";`) reaches us with its quotes, and one written
+// `url( x.css )` with its blanks: both name the file inside.
+std::string ImportedAddress(std::string url)
+{
+    const auto trim = [](std::string& s) {
+        const char* const blanks = " \t\r\n\f";
+        const size_t first = s.find_first_not_of(blanks);
+        if (first == std::string::npos) {
+            s.clear();
+            return;
+        }
+        s = s.substr(first, s.find_last_not_of(blanks) - first + 1);
+    };
+    trim(url);
+    if (url.size() >= 2 && (url.front() == '"' || url.front() == '\'') && url.back() == url.front()) {
+        url = url.substr(1, url.size() - 2);
+        trim(url);
+    }
+    return url;
+}
+
 // A hostile page's layout reaches the ends of int (a box at -2^31 with a width of -2^31): its
 // edges are worked out in 64 bits and held to a range no device needs more than.
 constexpr long long kCoordLimit = 1LL << 28;
@@ -931,7 +952,7 @@ public:
     }
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override
     {
-        const std::string address = ResolveAddress(baseurl.empty() ? m_base : baseurl, url);
+        const std::string address = ResolveAddress(baseurl.empty() ? m_base : baseurl, ImportedAddress(url));
         baseurl = address;
         text.clear();
         // A sheet reaches the page once: the engine parses what it imports inside the sheet that

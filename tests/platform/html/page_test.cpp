@@ -476,6 +476,21 @@ TEST_F(PageTest, StyleSheetsThatImportThemselvesLoadOnce)
     EXPECT_NE(page.Text().find("text"), std::string::npos);
 }
 
+// An import may name its sheet as a string, in either quotes, or inside url( ) with blanks, and
+// may be followed by media: each form loads the sheet.
+TEST_F(PageTest, EveryFormOfAnImportLoadsItsSheet)
+{
+    scratch.write("red.css", "b {color:red}");
+    for (const char* rule : {"@import url(red.css);", "@import \"red.css\";", "@import 'red.css';",
+                             "@import url( red.css );", "@import url( \"red.css\" );", "@import \"red.css\" screen;"}) {
+        SCOPED_TRACE(rule);
+        scratch.write("site.css", rule);
+        Canvas canvas(400, 100);
+        canvas.draw("<link rel=stylesheet href=\"site.css\"><b><font size=7>MMMM</font></b>", scratch.path("page.htm"));
+        EXPECT_TRUE(canvas.any(CRect(0, 0, 400, 100), reddish));
+    }
+}
+
 // Small pages that cost seconds or gigabytes: what reaches the layout engine is bounded, the
 // page shows what comes before the bound, and a page cut at one says so once at its end.
 TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
