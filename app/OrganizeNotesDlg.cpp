@@ -261,10 +261,12 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
     m_edit.GetWindowText(memo);
     m_strMemo = memo;
     if (m_bStoreFailed && memo == m_strFailedMemo) {
-        // The user has seen why it failed: try once more quietly, then let them choose.
+        // The user has seen why it failed: try once more quietly, then let them choose; Enter keeps
+        // the note.
         Store result = Store::Failed;
         PvWithValue(m_bQuiet, TRUE, [&] { result = StoreNote(memo, bOffer); });
-        if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+        if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return FALSE;
     } else if (StoreNote(memo, bOffer) == Store::Failed) {
         m_bStoreFailed = TRUE;
         m_strFailedMemo = memo;

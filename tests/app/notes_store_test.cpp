@@ -134,13 +134,15 @@ TEST_F(NotesStoreTest, ReadOnlyDatabaseKeepsTheWindowUntilTheNoteIsStored)
         EXPECT_EQ(editText(dlg), c.memo);
         EXPECT_EQ(rowsOf(c.key), c.before);
 
+        // Enter answers the box with its default, which keeps the note.
         boxes.clear();
-        boxes.answers("no");
+        boxes.answers("default");
         EXPECT_FALSE(dlg->CloseStoringNote(TRUE));
         shown = boxes.entries();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "Your note could not be saved. Close this window and lose it?");
         EXPECT_EQ(shown[0].buttons, "yesno");
+        EXPECT_EQ(shown[0].answer, "no");
         ASSERT_TRUE(::IsWindow(hWnd));
 
         setWritable(true);
