@@ -141,6 +141,12 @@ private:
             m_cut = m_stop = true;
             return n;
         }
+        // Where the parser may be reading raw text (a script in SVG that a paragraph may have
+        // taken back out of it), "<!" may be text rather than a comment hiding the tags after it.
+        if (!m_maybeRawUntil.empty() && lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?')) {
+            text(lt, lt + 1);
+            return lt + 1;
+        }
         // Comments are elements of the engine's too.
         if (m_in.compare(lt, 4, "<!--") == 0) return countElement() ? copy(lt, commentEnd(lt + 4)) : n;
         if (lt + 1 < n && (m_in[lt + 1] == '!' || m_in[lt + 1] == '?'))
