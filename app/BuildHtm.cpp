@@ -7,10 +7,14 @@
 #include "app/DirectoryFault.h"
 #include "platform/base/CFile.h"
 #include "platform/dao/dao.h"
+#include "platform/sys/system.h"
 #include "platform/win/win.h"
 
+#include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 const char CBuildHtm::kSchoolSettingsFile[] = "SchoolSettings.mdb";
 
@@ -20,51 +24,129 @@ const char kTemplateFile[] = "dyntemplate.det";
 const char kWebRoot[] = "/ParavelWeb/";
 const char kPhotoFolder[] = "photos\\";
 
-// One per-record query, open as a dynaset until it is destroyed. Rows that cannot be read end
-// the list, and the source is told: what a page leaves out is not left out in silence.
-class DaoRows : public DetailsRows {
+// The person's rows of one table, read from the database once a page: a template may name the
+// same table in thousands of elements, and each would otherwise open a query of its own. Rows are
+// read as the elements walk to them, every field of a row at once (a row is gone once the query
+// moves on); a field is told apart by the name rules of the query itself.
+class PersonTable {
 public:
-    DaoRows(CDaoDatabase* pDatabase, std::function<void()> onCutShort)
-        : m_rs(pDatabase), m_onCutShort(std::move(onCutShort))
-    {}
+    explicit PersonTable(CDaoDatabase* pDatabase) : m_rs(pDatabase) {}
 
     bool Open(const CString& strSQL)
     {
         try {
             m_rs.Open(dbOpenDynaset, strSQL);
-            m_bEOF = m_rs.IsEOF();
-            return true;
-        } catch (const CException&) {
-            return false;
-        }
-    }
-    bool IsEOF() override { return m_bEOF; }
-    void MoveNext() override
-    {
-        try {
-            m_rs.MoveNext();
-            m_bEOF = m_rs.IsEOF();
-        } catch (const CException&) {
-            m_bEOF = true;
-            if (m_onCutShort) m_onCutShort();
-        }
-    }
-    bool Read(const std::string& field, std::string& stored) override
-    {
-        try {
-            COleVariant value;
-            m_rs.GetFieldValue(field.c_str(), value);
-            stored = VariantText(value).str();
+            if (m_rs.IsEOF())
+                m_bEnd = true;
+            else
+                TakeRow();
             return true;
         } catch (const CException&) {
             return false;
         }
     }
 
+    // Whether row n exists, reading up to it.
+    bool HasRow(size_t n)
+    {
+        while (n >= m_rows.size() && !m_bEnd) {
+            try {
+                m_rs.MoveNext();
+                if (m_rs.IsEOF())
+                    m_bEnd = true;
+                else
+                    TakeRow();
+            } catch (const CException&) {
+                m_bEnd = m_bCutShort = true;
+            }
+        }
+        return n < m_rows.size();
+    }
+    // Whether the rows end at n because the next one could not be read.
+    bool CutShortAt(size_t n) const { return m_bCutShort && n == m_rows.size(); }
+
+    bool Read(size_t n, const std::string& field, std::string& stored)
+    {
+        const int index = FieldIndex(field);
+        if (index < 0 || !HasRow(n)) return false;
+        Cell& cell = m_rows[n][size_t(index)];
+        if (!cell.converted) {
+            cell.converted = true;
+            try {
+                if (cell.read) cell.text = VariantText(cell.value).str();
+            } catch (const CException&) {
+                cell.read = false;
+            }
+            cell.value = COleVariant();
+        }
+        if (!cell.read) return false;
+        stored = cell.text;
+        return true;
+    }
+
 private:
+    struct Cell {
+        COleVariant value;  // until converted to text
+        std::string text;
+        bool read = false, converted = false;
+    };
+
+    void TakeRow()
+    {
+        std::vector<Cell> row(size_t(std::max<short>(m_rs.GetFieldCount(), 0)));
+        for (size_t i = 0; i < row.size(); ++i) {
+            try {
+                m_rs.GetFieldValue(int(i), row[i].value);
+                row[i].read = true;
+            } catch (const CException&) {
+                // told when the field is read
+            }
+        }
+        m_rows.push_back(std::move(row));
+    }
+
+    int FieldIndex(const std::string& field)
+    {
+        auto known = m_fieldIndex.find(field);
+        if (known != m_fieldIndex.end()) return known->second;
+        int index = -1;
+        try {
+            CDaoFieldInfo info;
+            m_rs.GetFieldInfo(field.c_str(), info);
+            index = info.m_nOrdinalPosition;
+        } catch (const CException&) {
+            // no such field
+        }
+        m_fieldIndex.emplace(field, index);
+        return index;
+    }
+
     CDaoRecordset m_rs;
+    std::vector<std::vector<Cell>> m_rows;
+    std::unordered_map<std::string, int> m_fieldIndex;  // -1: no such field
+    bool m_bEnd = false, m_bCutShort = false;
+};
+
+// One walk over a person's table. Rows that cannot be read end the list, and the source is told:
+// what a page leaves out is not left out in silence.
+class PersonRows : public DetailsRows {
+public:
+    PersonRows(PersonTable& table, std::function<void()> onCutShort)
+        : m_table(table), m_onCutShort(std::move(onCutShort))
+    {}
+
+    bool IsEOF() override { return !m_table.HasRow(m_n); }
+    void MoveNext() override
+    {
+        ++m_n;
+        if (!m_table.HasRow(m_n) && m_table.CutShortAt(m_n) && m_onCutShort) m_onCutShort();
+    }
+    bool Read(const std::string& field, std::string& stored) override { return m_table.Read(m_n, field, stored); }
+
+private:
+    PersonTable& m_table;
     std::function<void()> m_onCutShort;
-    bool m_bEOF = true;
+    size_t m_n = 0;
 };
 
 // A text inside a Jet string literal in double quotes: each quote doubled, so that the text
@@ -144,12 +226,19 @@ public:
         CDaoDatabase* db = m_builder.m_pQueryDatabase;
         // A ']' would end the bracketed name early and let the template's text run as SQL.
         if (db == nullptr || !db->IsOpen() || table.find(']') != std::string::npos) return nullptr;
-        CString sql;
-        sql.Format("SELECT * FROM [%s] WHERE ([%s].[_IKEY]=%ld)", table.c_str(), table.c_str(), m_builder.m_lKey);
-        auto rows = std::make_unique<DaoRows>(db, [this] { ReportCutShort(); });
-        if (!rows->Open(sql)) return nullptr;
-        return rows;
+        auto known = m_tables.find(table);
+        if (known == m_tables.end()) {
+            CString sql;
+            sql.Format("SELECT * FROM [%s] WHERE ([%s].[_IKEY]=%ld)", table.c_str(), table.c_str(), m_builder.m_lKey);
+            auto rows = std::make_unique<PersonTable>(db);
+            if (!rows->Open(sql)) rows.reset();  // every element of the table is told so
+            known = m_tables.emplace(table, std::move(rows)).first;
+        }
+        if (!known->second) return nullptr;
+        return std::make_unique<PersonRows>(*known->second, [this] { ReportCutShort(); });
     }
+
+    bool MustStop() override { return PvTerminateRequested(); }
 
     std::string Decode(const std::string& stored) override
     {
@@ -186,6 +275,8 @@ private:
     }
 
     CBuildHtm& m_builder;
+    // Each table the page names, read once; null where its query could not be opened.
+    std::unordered_map<std::string, std::unique_ptr<PersonTable>> m_tables;
 };
 
 // A web build's scope: whatever way it ends, the school's databases are closed and released

@@ -153,10 +153,13 @@ private:
     string ElementValue(string_view element);
     string Decoded(const string& stored);
     void ReportReadFailure(string_view field, string_view table);
+    // Once the source says to stop, every loop ends and the page is given up.
+    bool Stopped() { return m_stopped || (m_stopped = m_source.MustStop()); }
 
     string_view m_text;
     DetailsSource& m_source;
     string m_title;
+    bool m_stopped = false;
 };
 
 string Expander::Page()
@@ -180,7 +183,7 @@ string Expander::Page()
     };
 
     size_t pos = 0;
-    for (;;) {
+    while (!Stopped()) {
         const size_t opener = firstOf(openers, pos, htmlEnd);
         if (opener == npos) break;
         page.append(m_text.substr(pos, opener - pos));
@@ -194,6 +197,10 @@ string Expander::Page()
         page += Section(between(m_text, bodyStart, bodyEnd));
         pos = bodyEnd;
     }
+    if (m_stopped) {
+        m_title.clear();
+        return string();
+    }
     // A section may close beyond the page end; then nothing of the page is left to copy.
     page.append(between(m_text, pos, htmlEnd + kHtmlEnd.size()));
     return page;
@@ -205,7 +212,7 @@ string Expander::Section(string_view body)
     size_t open = body.find(kIf);
     if (open == npos) return string();
     string blocks;
-    while (open != npos) {
+    while (open != npos && !Stopped()) {
         const size_t blockStart = open + kIf.size();
         const size_t close = body.find(kEndIf, blockStart);
         if (close == npos) break;  // a block without "</IF>" yields nothing
@@ -234,7 +241,7 @@ string Expander::ValueList(string_view text, size_t tailEnd)
     bool havePrevious = false;
     size_t previousEnd = npos;
     Element e;
-    for (size_t pos = 0; nextElement(text, pos, e); pos = e.end) {
+    for (size_t pos = 0; !Stopped() && nextElement(text, pos, e); pos = e.end) {
         const string_view separator = between(text, previousEnd, e.start);
         join(joined, havePrevious, separator, ElementValue(elementBody(text, e)));
         previousEnd = e.end;
@@ -247,7 +254,7 @@ string Expander::TitleBar(string_view text, size_t tailEnd)
 {
     string value;
     size_t lastEnd = npos;
-    for (size_t open = text.find(kTitleBar); open != npos; open = text.find(kTitleBar, lastEnd)) {
+    for (size_t open = text.find(kTitleBar); open != npos && !Stopped(); open = text.find(kTitleBar, lastEnd)) {
         const size_t innerStart = open + kTitleBar.size();
         const size_t close = text.find(kEndTitleBar, innerStart);
         if (close == npos) break;
@@ -283,7 +290,7 @@ string Expander::RelTable(string_view text, size_t tailEnd)
 {
     string rows;
     size_t lastEnd = npos;
-    for (size_t open = text.find(kRelTable); open != npos; open = text.find(kRelTable, lastEnd)) {
+    for (size_t open = text.find(kRelTable); open != npos && !Stopped(); open = text.find(kRelTable, lastEnd)) {
         const size_t relStart = open + kRelTable.size();
         const size_t close = text.find(kEndRelTable, relStart);
         if (close == npos) break;
@@ -329,7 +336,7 @@ bool Expander::RelRows(string_view rel, string& rows)
         return false;
     }
     const string tableName(table.table);
-    for (; !query->IsEOF(); query->MoveNext()) {
+    for (; !Stopped() && !query->IsEOF(); query->MoveNext()) {
         bool havePrevious = false;
         for (RowElement& element : elements) {
             if (!element.readable) continue;
@@ -369,7 +376,7 @@ string Expander::ElementValue(string_view element)
     string stored;
     if (ref.list) {
         string list;
-        for (; !query->IsEOF(); query->MoveNext()) {
+        for (; !Stopped() && !query->IsEOF(); query->MoveNext()) {
             if (!query->Read(field, stored)) {
                 ReportReadFailure(field, table);  // the field is missing from every row
                 break;

@@ -32,13 +32,16 @@ public:
     // A failure for the user: through the builder's error report, or (plainBox) in a plain
     // message box of its own.
     virtual void Report(const std::string& text, bool plainBox) = 0;
+    // Whether the build is to be given up (the program is ending): asked between elements and
+    // rows, so that no template holds the program up.
+    virtual bool MustStop() { return false; }
 };
 
 // Builds the page from the template's joined lines: the sections and the text around them up
 // to the end of the first "</HTML>" (a section tag after it counts for nothing). The build
 // stops at the first broken page structure (no "</HTML>", a section without closer) with the
 // text assembled so far. title receives the last non-empty title bar as plain text, or is empty
-// when no title bar has a value.
+// when no title bar has a value. A build that the source stops gives an empty page and title.
 std::string ExpandDetailsTemplate(std::string_view text, DetailsSource& source, std::string& title);
 
 // The path placeholders' values, replaced in this order.

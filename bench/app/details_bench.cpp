@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,47 @@ void BM_DetailsPage(benchmark::State& state)
     state.counters["page_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
 
+// A long template over a 2,000-person installation: copies of a block of values, a list and
+// related rows, 1,000 (about 170 KB) and 6,000 (1 MB) of them. Each table the page names is read
+// once, so the statements a page issues do not grow with the copies.
+void BM_LongTemplatePage(benchmark::State& state)
+{
+    Installation& in = InstallationOf(2000);
+    static const std::string folder = [] {
+        const std::string f = (std::filesystem::temp_directory_path() / "pv_bench_long_template").string() + "/";
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    {
+        std::string text = "<HTML><BODY>";
+        for (int64_t i = 0; i < state.range(0); ++i)
+            text += "<UL><IF><P><DATA><[Data].[First Name]></DATA> <DATA><[Data].[Last Name]></DATA></P></IF>"
+                    "<IF><ul><RELTABLE><li><DATA><[Activities].[Activity]></DATA></li></RELTABLE></ul></IF>"
+                    "<IF>Honors: <DATA><,[Awards].[Award],></DATA></IF></UL>";
+        text += "</BODY></HTML>";
+        std::ofstream(folder + "dyntemplate.det", std::ios::binary | std::ios::trunc) << text;
+    }
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    in.database.Close();  // the log reaches the connections opened while it is set
+    in.database.Open(in.paths.databasePath.c_str(), TRUE, TRUE, kDirectoryConnect);
+    CBuildHtm builder;
+    builder.SetInputs(folder.c_str(), in.paths.mediaPath.c_str(), &in.database, &in.cipher);
+    long key = 1;
+    CString title;
+    size_t bytes = 0, statements = 0;
+    for (auto _ : state) {
+        log.clear();
+        const CString page = builder.GetHtml("", key, "CD-ROM", title);
+        bytes += size_t(page.GetLength());
+        statements += log.size();
+        key = (key + 7919) % 2000 + 1;
+    }
+    PvSetStatementLog(nullptr);
+    state.counters["page_bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+    state.counters["statements"] = benchmark::Counter(double(statements) / double(state.iterations()));
+}
+
 // Values without a database: each table has one row whose values name their field.
 class OneRowSource : public DetailsSource {
 public:
@@ -98,3 +140,4 @@ void BM_ExpandManySections(benchmark::State& state)
 
 BENCHMARK(BM_ExpandManySections)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailsPage)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTemplatePage)->Arg(1000)->Arg(6000)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "app/DirectoryKey.h"
 #include "app/ViewerDoc.h"
 #include "platform/dao/dao.h"
+#include "platform/sys/system.h"
 #include "platform/win/pvwin.h"
 #include "tests/app/msgbox_log.h"
 #include "tools/pvsample/SampleData.h"
@@ -345,10 +346,15 @@ TEST_F(BuildHtmTest, ARelatedListCutShortByDamageIsTold)
     PvForgetDamagedDatabases();
     PvSetDatabasePathForTest(path.c_str());
     directory.Open(path.c_str(), FALSE, TRUE, kDirectoryConnect);
-    writeTemplate("<HTML><LL><IF><RELTABLE>[<DATA><[Many].[P]></DATA>]</RELTABLE></IF></LL></HTML>");
+    // Twice on the page: the second list is cut where the first one is.
+    writeTemplate("<HTML><LL><IF><RELTABLE>[<DATA><[Many].[P]></DATA>]</RELTABLE></IF></LL>|<LR><IF><RELTABLE>"
+                  "[<DATA><[Many].[P]></DATA>]</RELTABLE></IF></LR></HTML>");
     const std::string page = build(1);
+    const size_t bar = page.find('|');
+    ASSERT_NE(bar, std::string::npos);
     EXPECT_NE(page.find("[row 0x"), std::string::npos);
     EXPECT_EQ(page.find("[row 119x"), std::string::npos);
+    EXPECT_EQ(page.substr(6, bar - 6), page.substr(bar + 1, page.size() - 7 - bar - 1));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{DirectoryDamagedText().str()});
     PvSetDatabasePathForTest("");
 }
@@ -362,6 +368,69 @@ TEST_F(BuildHtmTest, EachPageHasItsOwnTitle)
     EXPECT_EQ(title, "Grade <5 \"A\"");
     EXPECT_EQ(build(2, "CD-ROM", &title), "<HTML></HTML>");
     EXPECT_EQ(title, "");
+}
+
+// A template names the same tables in element after element: each table is read once a page,
+// so that a page of 200 copies of a block issues the statements of one copy, and is that copy's
+// page 200 times, with its reports.
+TEST_F(BuildHtmTest, EachTableIsReadOnceAPage)
+{
+    const std::string block =
+        "<UL>H<IF>[<DATA><[Data].[First]></DATA>, <DATA><[Data].[B]></DATA>, <DATA>c=<[Data].[C]>;</DATA>]</IF>"
+        "<IF>{<DATA><,[List].[V],></DATA>}</IF><IF><TITLEBAR><DATA><[Data].[First]></DATA><DATA> <[Data].[Last]>"
+        "</DATA></TITLEBAR></IF><IF><DATA><[Data].[Nick]></DATA></IF><IF><DATA><[Nope].[A]></DATA></IF></UL>|"
+        "<UL><IF><T><RELTABLE><r><DATA><[Rel].[P]></DATA>, <DATA><[Rel].[Q]></DATA>, <DATA><[Rel].[R]></DATA></r>"
+        "</RELTABLE></T></IF></UL>";
+    const struct {
+        long key;
+        std::string page, title;
+    } cases[] = {
+        {1, "H[Ann, c=c;]{x, y, z}Ann Lee<[Nope].[A]>|<T><r>a, c</r><r>d, e</r></T>", "Ann Lee"},
+        {2, "H{x, z}<[Nope].[A]>|", ""},
+        {3, "H{y}<[Nope].[A]>|", ""},  // no one in Data: only the list has a row
+    };
+    const std::vector<std::string> reports = {"Error! Unable to read from the field named Nick in the table named Data",
+                                              "Error! Details could not query the table named Nope"};
+    std::vector<PvStatementRun> log;
+    directory.Close();
+    PvSetStatementLog(&log);  // on the connection opened next
+    directory.Open((dataPath + "Directory.mdb").c_str(), FALSE, TRUE, kDirectoryConnect);
+    builder.SetInputs(dataPath.c_str(), mediaPath.c_str(), &directory, &cipher);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string title;
+        size_t once = 0;
+        for (int copies : {1, 200}) {
+            std::string text, page;
+            for (int i = 0; i < copies; ++i) text += block, page += c.page;
+            writeTemplate("<HTML>" + text + "</HTML>");
+            log.clear();
+            boxes.clear();
+            PvResetDirectoryFaults();
+            const std::string built = build(c.key, "CD-ROM", &title);
+            EXPECT_TRUE(built == "<HTML>" + page + "</HTML>") << copies << " copies: " << built.substr(0, 300);
+            EXPECT_EQ(title, c.title);
+            EXPECT_EQ(boxTexts(), c.key == 3 ? std::vector<std::string>{reports[1]} : reports);
+            if (copies == 1) once = log.size();
+        }
+        EXPECT_GT(once, 0u);
+        EXPECT_EQ(log.size(), once);
+    }
+    PvSetStatementLog(nullptr);
+}
+
+// A program asked to end gives the page in hand up: a long template must not hold the close up.
+TEST_F(BuildHtmTest, AnEndingProgramGetsNoPage)
+{
+    writeTemplate("<HTML><UL><IF><TITLEBAR><DATA><[Data].[First]></DATA></TITLEBAR></IF></UL></HTML>");
+    std::string title;
+    PvNoteTerminateRequest();
+    EXPECT_EQ(build(1, "CD-ROM", &title), "");
+    EXPECT_EQ(title, "");
+    PvForgetTerminateRequest();
+    EXPECT_EQ(build(1, "CD-ROM", &title), "<HTML>Ann</HTML>");
+    EXPECT_EQ(title, "Ann");
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 // Web mode over the tiny directory: a settings database of two schools, one whose database is

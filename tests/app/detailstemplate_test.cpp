@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 // Every table has two rows whose values name the field; nothing fails.
@@ -24,10 +26,17 @@ public:
     private:
         int m_row = 0;
     };
-    std::unique_ptr<DetailsRows> Query(const std::string&) override { return std::make_unique<Rows>(); }
+    std::unique_ptr<DetailsRows> Query(const std::string&) override
+    {
+        ++queries;
+        return std::make_unique<Rows>();
+    }
     std::string Decode(const std::string& stored) override { return stored; }
     void Report(const std::string& text, bool) override { reports.push_back(text); }
+    bool MustStop() override { return queries >= stopAfter; }
     std::vector<std::string> reports;
+    size_t queries = 0;
+    size_t stopAfter = SIZE_MAX;
 };
 
 }  // namespace
@@ -51,6 +60,25 @@ TEST(DetailsTemplate, EveryCutOfTheSampleTemplateEndsWithAPage)
             EXPECT_TRUE(source.reports.empty());
             EXPECT_EQ(title, "First Name Last Name");
         }
+    }
+}
+
+// A build the source stops (the program is ending) asks for nothing more and gives no page, from
+// whichever element it stops at: values, lists, related rows or a title bar.
+TEST(DetailsTemplate, AStoppedBuildGivesNoPage)
+{
+    std::string text;
+    for (const char* const* line = pvsample::kDetailsTemplate; *line; ++line) text += *line;
+    FakeSource whole;
+    std::string title;
+    ASSERT_FALSE(ExpandDetailsTemplate(text, whole, title).empty());
+    for (size_t stop = 0; stop < whole.queries; ++stop) {
+        SCOPED_TRACE(stop);
+        FakeSource source;
+        source.stopAfter = stop;
+        EXPECT_EQ(ExpandDetailsTemplate(text, source, title), "");
+        EXPECT_EQ(title, "");
+        EXPECT_EQ(source.queries, stop);
     }
 }
 
