@@ -301,15 +301,15 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     return kept;
 }
 
-// Whether a SELECT of the first table's conditions and a joined table's gives `least` records or
-// more. Found by reading them (`found`, its conditions as sets), that costs a row of the first
-// table for each record, on pages the first screen seldom needs (160 ms at a million people); it
-// is judged from the conditions' own indexes instead where they settle it.
+// Whether a SELECT with conditions on a joined table gives `least` records or more. Found by
+// reading them (`found`, its conditions as sets), that costs a row of the first table for each
+// record where it has conditions too, or a lookup in each joined table's index for each, on pages
+// the first screen seldom needs (160 ms at a million people, 22 ms at 100,000); it is judged from
+// the conditions' own indexes instead where they settle it.
 bool LargeResult(Connection& c, const std::string& jet, const std::string& found, const std::string& table,
                  int64_t rows, int64_t least)
 {
-    if (pvjet::FirstTableConditions(jet).empty() || pvjet::FindJoinedRows(jet).empty())
-        return HasRowAt(c, found, least);
+    if (pvjet::FindJoinedRows(jet).empty()) return HasRowAt(c, found, least);
     // Two conditions each counted to the cap can show `least` records with room to spare.
     const auto cap = std::min(
         rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));

@@ -29,7 +29,7 @@ struct PlanLimits {
     // rows, where that is more); an estimate this many times under the bound, every
     // count whole, is taken as the answer. Nearer, or where a count stopped, the records are read.
     static constexpr int64_t kJudgedShare = 4;
-    static constexpr double kJudgedMargin = 4;
+    static constexpr double kJudgedMargin = 2;
     // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
     // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;

@@ -883,14 +883,23 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 sort + ties,
          .hinted = false,
          .inner = true},
+        {.name = "two conditions each a quarter meet, together too few for the index: sorted whole, as their "
+                 "indexes tell",
+         .statement = join +
+                      "WHERE ([DATA].[_IFirst Name] BETWEEN 2 AND 12) AND ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 4)" +
+                      sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_IFirst Name] BETWEEN 2 AND 12) AND ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 4)" +
+                sort + ties,
+         .hinted = false,
+         .inner = true},
         {.name = "a condition on the related table that many meet: tested on the row, its set would cost more",
          .statement = join + "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
                 "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" +
                 sort + ties,
          .hinted = true,
-         .inner = true,
-         .joinProbed = true},
+         .inner = true},
         {.name = "a condition on the related table that most people meet",
          .statement = join + "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] >= 2)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
@@ -934,7 +943,10 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
         EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
-        EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT") != std::string::npos, c.setTested) << reader->sql;
+        EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT [DATA].[_ROWID_] FROM [ACTIVITIES]") !=
+                      std::string::npos,
+                  c.setTested)
+            << reader->sql;
         bool joinProbed = false;
         for (const PvStatementRun& r : m_log)
             joinProbed = joinProbed ||
