@@ -256,6 +256,71 @@ struct OrderWalk {
 };
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr);
 
+// The records a SELECT's conditions keep, judged from each one's own index without reading a row
+// of the table: each condition's records counted no further than `cap`, the conditions taken as
+// independent. A joined table's condition counts that table's rows, each a record where the join
+// meets one row of the first table (as it does on that table's key).
+struct KeptEstimate {
+    bool known = false;   // every condition of the SELECT was judged
+    int64_t fewest = 0;   // the fewest records one condition keeps, up to `cap`
+    double records = 0;   // their shares of the table's rows multiplied, times its rows
+    bool capped = false;  // a count stopped at `cap`: `records` is then a lower bound
+};
+KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::string& table, int64_t rows, int64_t least,
+                          int64_t cap)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
+    size_t judged = conds.size();
+    for (const pvjet::JoinedRows& j : joined) judged += j.conjuncts;
+    if (judged == 0 || judged != pvjet::WhereConjuncts(jet)) return {};
+    std::vector<std::string> counts;
+    for (const pvjet::ColumnCondition& cond : conds) {
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) return {};
+        counts.push_back("SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+                         jet.substr(cond.begin, cond.end - cond.begin));
+    }
+    for (const pvjet::JoinedRows& j : joined) counts.push_back(j.Probe());
+    for (const std::string& count : counts)
+        if (!Prepares(c, count)) return {};
+    KeptEstimate kept;
+    kept.known = true;
+    kept.fewest = cap;
+    // Each condition first to `least`: one that keeps fewer settles it at the cost of a few pages.
+    for (const std::string& count : counts) {
+        kept.fewest = std::min(kept.fewest, CountUpTo(c, count, least));
+        if (kept.fewest < least) return kept;
+    }
+    kept.records = double(rows);
+    for (const std::string& count : counts) {
+        const int64_t n = CountUpTo(c, count, cap);
+        kept.capped = kept.capped || n >= cap;
+        kept.records *= double(n) / double(rows);
+    }
+    return kept;
+}
+
+// Whether a SELECT with conditions on a joined table gives `least` records or more. Found by
+// reading them (`found`, its conditions as sets), that costs a row of the first table for each
+// record where it has conditions too, or a lookup in each joined table's index for each, on pages
+// the first screen seldom needs (160 ms at a million people, 22 ms at 100,000); it is judged from
+// the conditions' own indexes instead where they settle it.
+bool LargeResult(Connection& c, const std::string& jet, const std::string& found, const std::string& table,
+                 int64_t rows, int64_t least)
+{
+    if (pvjet::FindJoinedRows(jet).empty()) return HasRowAt(c, found, least);
+    // Two conditions each counted to the cap can show `least` records with room to spare.
+    const auto cap = std::min(
+        rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
+    const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
+    if (!kept.known) return HasRowAt(c, found, least);
+    if (kept.fewest < least) return false;
+    if (kept.records >= double(least)) return true;
+    if (!kept.capped && kept.records * PlanLimits::kJudgedMargin < double(least)) return false;
+    return HasRowAt(c, found, least);
+}
+
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
 {
@@ -277,7 +342,7 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
     const int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
-    if (HasRowAt(c, found, least)) return {index, rows};
+    if (LargeResult(c, jet, found, table, rows, least)) return {index, rows};
     // Where the walk tests every condition on the index's entries, passing over a record costs an
     // entry, not a row: a result too small for a walk that reads rows may still pay for it.
     const int64_t fewest =

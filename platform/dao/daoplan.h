@@ -24,6 +24,12 @@ struct PlanLimits {
     // far for one block as the sort reads for all.
     static constexpr int64_t kLargeShare = 64;
     static constexpr int64_t kFewRecords = 4 * kFetchBlock;
+    // Whether a result is that large is judged first from each condition's own index, each counted
+    // to no more than this share of the table (or twice the root of the bound times the table's
+    // rows, where that is more); an estimate this many times under the bound, every
+    // count whole, is taken as the answer. Nearer, or where a count stopped, the records are read.
+    static constexpr int64_t kJudgedShare = 4;
+    static constexpr double kJudgedMargin = 2;
     // A set of first-table rows tested on an index's entries (a joined table's conditions, or one
     // column's) pays while it is under about the root of this many times the table's rows.
     static constexpr double kPassedOverPerMember = 4000;

@@ -729,10 +729,12 @@ struct Conjunct {
 };
 
 // The conjuncts of a SELECT's WHERE clause at depth 0 (BETWEEN's AND joins none) that require a
-// table: every alternative of one compares a column of the table with a constant.
-std::vector<Conjunct> RequiredConjuncts(const std::vector<Token>& toks, const SelectShape& sh)
+// table: every alternative of one compares a column of the table with a constant. `all` counts
+// every conjunct, of whatever form.
+std::vector<Conjunct> RequiredConjuncts(const std::vector<Token>& toks, const SelectShape& sh, size_t* all = nullptr)
 {
     std::vector<Conjunct> out;
+    if (all) *all = 0;
     if (!sh.isSelect || sh.compound || sh.fromTok == SelectShape::npos || sh.whereTok == SelectShape::npos) return out;
     std::vector<size_t> cond = Solid(toks, sh.whereTok + 1, ClauseEnd(sh, sh.whereTok, toks.size()));
     // A LIMIT after the conditions is none of them.
@@ -750,6 +752,7 @@ std::vector<Conjunct> RequiredConjuncts(const std::vector<Token>& toks, const Se
     for (size_t i = 0; i <= cond.size(); ++i) {
         if (i == cond.size() || (depth == 0 && !between && IsWord(toks[cond[i]], "AND"))) {
             std::string table, column;
+            if (all && i > start) ++*all;
             if (i > start && RequiredTable(toks, cond, start, i, table, column))
                 out.push_back({std::move(table), std::move(column), toks[cond[start]].pos, toks[cond[i - 1]].end});
             start = i + 1;
@@ -851,6 +854,7 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
         for (const Conjunct& c : conjuncts) {
             if (PvCompareNoCase(c.table, name) != 0) continue;
             j.conditions += (j.conditions.empty() ? "(" : " AND (") + jet.substr(c.begin, c.end - c.begin) + ")";
+            ++j.conjuncts;
         }
         if (j.conditions.empty()) continue;
         j.firstTable = toks[w[at]].text;
@@ -862,6 +866,15 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
         out.push_back(std::move(j));
     }
     return out;
+}
+
+size_t WhereConjuncts(const std::string& jet)
+{
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return 0;
+    size_t all = 0;
+    RequiredConjuncts(toks, AnalyzeSelect(toks), &all);
+    return all;
 }
 
 std::vector<ColumnCondition> FirstTableConditions(const std::string& jet)

@@ -78,12 +78,16 @@ struct JoinedRows {
     std::string firstTable, firstName, firstColumn;  // the table, the name it goes by, its column
     std::string firstItem, joinedItem, on;           // the FROM items and the ON condition as written
     std::string conditions;                          // the conjuncts on the joined table, and-ed
+    size_t conjuncts = 0;                            // how many
     // The joined table's rows that meet the conditions.
     std::string Probe() const;
     // The first table's rowids that the conditions leave, its rows found through firstIndex.
     std::string Select(const std::string& firstIndex) const;
 };
 std::vector<JoinedRows> FindJoinedRows(const std::string& jetSelect);
+
+// How many conjuncts the WHERE clause of a SELECT has at depth 0, of whatever form; 0 for none.
+size_t WhereConjuncts(const std::string& jetSelect);
 
 // A conjunct of the WHERE clause whose every alternative compares one column of the FROM clause's
 // first table with a constant: the table, the name it goes by and its FROM item as written, the

@@ -236,41 +236,52 @@ TEST(JetSql, JoinedTableConditionsAsASetOfTheFirstTablesRows)
         std::string sql;
         const char* conditions;  // null: no set
         const char* firstColumn;
+        size_t conjuncts = 0, whereConjuncts = 0;  // the set's, and the WHERE clause's of every form
     };
     const Case cases[] = {
         {.name = "the search's own form",
          .sql = head + on +
                 " WHERE ([DATA].[_ISection] BETWEEN 5 AND 5) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)" + order,
          .conditions = "(([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3))",
-         .firstColumn = "_IKEY"},
+         .firstColumn = "_IKEY",
+         .conjuncts = 1,
+         .whereConjuncts = 2},
         {.name = "the join written the other way round, two conditions on the related table",
          .sql = head + "([ACTIVITIES].[_IKEY] = DATA.[_IKEY]) WHERE [ACTIVITIES].[_IActivity] > 2 AND "
                        "[ACTIVITIES].[Role] = 'Lead'",
          .conditions = "([ACTIVITIES].[_IActivity] > 2) AND ([ACTIVITIES].[Role] = 'Lead')",
-         .firstColumn = "_IKEY"},
+         .firstColumn = "_IKEY",
+         .conjuncts = 2,
+         .whereConjuncts = 2},
         {.name = "an alternative on the first table",
          .sql = head + on + " WHERE ([DATA].[_ISection] = 5 OR [ACTIVITIES].[_IActivity] = 3)" + order,
          .conditions = nullptr,
-         .firstColumn = nullptr},
+         .firstColumn = nullptr,
+         .whereConjuncts = 1},
         {.name = "conditions on the first table alone",
          .sql = head + on + " WHERE ([DATA].[_ISection] = 5)" + order,
          .conditions = nullptr,
-         .firstColumn = nullptr},
+         .firstColumn = nullptr,
+         .whereConjuncts = 1},
         {.name = "a right join keeps the related rows no person meets",
          .sql = "SELECT * FROM DATA RIGHT OUTER JOIN [ACTIVITIES] ON " + on + " WHERE ([ACTIVITIES].[_IActivity] = 3)",
          .conditions = nullptr,
-         .firstColumn = nullptr},
+         .firstColumn = nullptr,
+         .whereConjuncts = 1},
         {.name = "a join on more than one equality",
          .sql = head + on + " AND [DATA].[x] = [ACTIVITIES].[x] WHERE ([ACTIVITIES].[_IActivity] = 3)",
          .conditions = nullptr,
-         .firstColumn = nullptr},
+         .firstColumn = nullptr,
+         .whereConjuncts = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(pvjet::WhereConjuncts(c.sql), c.whereConjuncts);
         const std::vector<pvjet::JoinedRows> found = pvjet::FindJoinedRows(c.sql);
         ASSERT_EQ(found.size(), c.conditions ? 1u : 0u);
         if (!c.conditions) continue;
         EXPECT_EQ(found[0].conditions, c.conditions);
+        EXPECT_EQ(found[0].conjuncts, c.conjuncts);
         EXPECT_EQ(found[0].firstColumn, c.firstColumn);
         EXPECT_EQ(found[0].firstTable, "DATA");
         EXPECT_EQ(found[0].Probe(), "SELECT 1 FROM [ACTIVITIES] WHERE " + std::string(c.conditions));
@@ -290,6 +301,13 @@ TEST(JetSql, JoinedTableConditionsAsASetOfTheFirstTablesRows)
     EXPECT_EQ(two[1].firstColumn, "j");
     EXPECT_EQ(two[1].Select("i"), "SELECT [d]._ROWID_ FROM [B] AS b INNER JOIN DATA d INDEXED BY [i] ON b.j = d.j "
                                   "WHERE ((b.[x] BETWEEN 1 AND 2))");
+
+    // Conjuncts of every form are counted, a condition that is no comparison with a constant too:
+    // a plan judged from the comparisons alone would miss it.
+    EXPECT_EQ(pvjet::WhereConjuncts("SELECT * FROM T WHERE a BETWEEN 1 AND 2 AND b = c AND (d = 1 OR e = 2) "
+                                    "ORDER BY a LIMIT 5"),
+              3u);
+    EXPECT_EQ(pvjet::WhereConjuncts("SELECT * FROM T ORDER BY a"), 0u);
 
     // The set's test goes before the statement's own conditions, which keep their meaning.
     EXPECT_EQ(pvjet::WithLeadingCondition("SELECT * FROM T WHERE a = 1 OR b = 2 ORDER BY c", "x IN (SELECT 1)"),

@@ -849,6 +849,9 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         std::string old;  // what the engine ran before, giving the keys
         bool hinted, inner;
         bool setTested = false;  // the related table's condition tested on the name index's entries
+        // Whether the plan read the join's records to learn if they were many; where each condition
+        // has an index of its own, their counts there settle it.
+        bool joinProbed = false;
     };
     const Case cases[] = {
         {.name = "one condition most people meet",
@@ -880,6 +883,16 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 sort + ties,
          .hinted = false,
          .inner = true},
+        {.name = "two conditions each a quarter meet, together too few for the index: sorted whole, as their "
+                 "indexes tell",
+         .statement = join +
+                      "WHERE ([DATA].[_IFirst Name] BETWEEN 2 AND 12) AND ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 4)" +
+                      sort,
+         .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
+                "WHERE ([DATA].[_IFirst Name] BETWEEN 2 AND 12) AND ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 4)" +
+                sort + ties,
+         .hinted = false,
+         .inner = true},
         {.name = "a condition on the related table that many meet: tested on the row, its set would cost more",
          .statement = join + "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 6)" + sort,
          .old = "SELECT DATA._IKEY FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] "
@@ -901,7 +914,8 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 "WHERE ([DATA].[_ISection] BETWEEN 3 AND 3 OR [ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)" +
                 sort + ties,
          .hinted = true,
-         .inner = false},
+         .inner = false,
+         .joinProbed = true},
         {.name = "descending by name",
          .statement = "SELECT DATA.* FROM DATA WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) ORDER BY Data.[_ILast "
                       "Name] DESC, Data.[_IFirst Name]",
@@ -929,7 +943,15 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
         EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
-        EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT") != std::string::npos, c.setTested) << reader->sql;
+        EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT [DATA].[_ROWID_] FROM [ACTIVITIES]") !=
+                      std::string::npos,
+                  c.setTested)
+            << reader->sql;
+        bool joinProbed = false;
+        for (const PvStatementRun& r : m_log)
+            joinProbed = joinProbed ||
+                         (r.sql.find("JOIN") != std::string::npos && r.sql.find("LIMIT 1 OFFSET") != std::string::npos);
+        EXPECT_EQ(joinProbed, c.joinProbed);
         if (c.hinted) {
             const std::vector<std::string> plan = Plan(reader->sql);
             auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
@@ -1138,13 +1160,16 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
     const struct {
         const char* name;
         std::string statement, old;
+        bool probed;  // whether the records are read to learn if they are many: the related table's
+                      // condition alone keeps too few, as its index tells
     } cases[] = {
         {"two conditions on the directory", "SELECT DATA.* FROM DATA " + two + sort,
-         "SELECT _IKEY FROM DATA " + two + sort + ", _ROWID_"},
+         "SELECT _IKEY FROM DATA " + two + sort + ", _ROWID_", true},
         {"and one on a related table",
          "SELECT DATA.* , [ACTIVITIES].[_IActivity] " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort,
          "SELECT DATA._IKEY " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort +
-             ", DATA._ROWID_, [ACTIVITIES]._ROWID_"},
+             ", DATA._ROWID_, [ACTIVITIES]._ROWID_",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1162,12 +1187,16 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
         EXPECT_EQ(counter.GetCount(), long(expected.size()));
         const PvStatementRun* probe = nullptr;
         const PvStatementRun* count = nullptr;
+        std::vector<const PvStatementRun*> planned;  // every statement the plan was chosen with
         for (const PvStatementRun& r : m_log) {
             if (r.sql.find("LIMIT 1 OFFSET 2000") != std::string::npos) probe = &r;
             if (r.sql.rfind("SELECT 1 ", 0) == 0 && r.sql.find("LIMIT") == std::string::npos) count = &r;
+            if (r.sql.find("LIMIT") != std::string::npos) planned.push_back(&r);
         }
-        for (const PvStatementRun* r : {probe, count}) {
-            ASSERT_NE(r, nullptr);
+        EXPECT_EQ(probe != nullptr, c.probed);
+        ASSERT_NE(count, nullptr);
+        planned.push_back(count);
+        for (const PvStatementRun* r : planned) {
             const std::vector<std::string> plan = Plan(r->sql);
             auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
             // Every step on the people reads an index alone: no person's row is read to test a condition.
@@ -1176,7 +1205,9 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
                     EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r->sql;
                 }
             }
-            EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << r->sql;
+            if (r == probe || r == count) {
+                EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << r->sql;
+            }
         }
     }
 }
