@@ -64,6 +64,17 @@ int CustomFaultBox(const CString& strText, UINT nType)
     return AfxMessageBox(strText, nType);
 }
 
+void OpenOnCustomDatabase(const CString& strPath, const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const CDaoException& e) {
+        if (e.m_pErrorInfo && e.m_pErrorInfo->m_lErrorCode == JET_ERR_BAD_PASSWORD)
+            PvThrowDatabaseDamaged(strPath.str());
+        throw;
+    }
+}
+
 void PvResetDirectoryFaults()
 {
     g_damageTold = FALSE;

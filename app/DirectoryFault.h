@@ -7,6 +7,8 @@
 #include "platform/base/pvdefs.h"
 #include "platform/win/winuser.h"
 
+#include <functional>
+
 // The notice for a directory database that is damaged or belongs to another installation.
 CString DirectoryDamagedText();
 // Shows the notice unless this session has shown it already; TRUE when it was shown now.
@@ -28,6 +30,11 @@ CString CustomDamagedText();
 // notice in its place, once a session (a file that cannot be written to still answers every
 // attempt: the user acted and is told). Answers the box's answer, IDOK when none.
 int CustomFaultBox(const CString& strText, UINT nType = MB_ICONEXCLAMATION);
+
+// Runs an open of the custom database at strPath. The file has no password, so when the engine,
+// given none, cannot read its first page, the file is damaged, not locked: that is raised as the
+// damage (told once a session), not as a wrong password. Other errors go up as they came.
+void OpenOnCustomDatabase(const CString& strPath, const std::function<void()>& open);
 
 // Tests: a new session.
 void PvResetDirectoryFaults();

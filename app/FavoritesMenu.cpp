@@ -172,6 +172,11 @@ namespace {
 class CTreeColumns : public CDaoRecordset {
 public:
     using CDaoRecordset::CDaoRecordset;
+    using CDaoRecordset::Open;
+    void Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) override
+    {
+        OpenOnCustomDatabase(GetDefaultDBName(), [&] { CDaoRecordset::Open(nOpenType, lpszSQL, nOptions); });
+    }
     CString GetDefaultDBName() override { return GetCustomPath(); }
 };
 

@@ -29,7 +29,7 @@ BOOL StoreOutlineState(const CString& strCustomPath, IVisibleOutline& outline)
 {
     auto db = std::make_unique<CDaoDatabase>();
     try {
-        db->Open(strCustomPath);
+        OpenOnCustomDatabase(strCustomPath, [&] { db->Open(strCustomPath); });
     } catch (const CDaoException& e) {
         CustomFaultBox("Error opening the outline! This program was unable to open the table named Tree in the custom "
                        "database " +
@@ -182,7 +182,7 @@ BOOL RecordHasNotes(const CString& strCustomPath, long nKey)
     CString sql;
     sql.Format("SELECT * FROM Annotations WHERE ([Annotations].[_IKEY]=%ld)", nKey);
     try {
-        db.Open(strCustomPath);
+        OpenOnCustomDatabase(strCustomPath, [&] { db.Open(strCustomPath); });
         notes.Open(dbOpenDynaset, sql);
     } catch (const CDaoException& e) {
         CustomFaultBox("Error opening the outline! This program was unable to open the table named Annotations in the "

@@ -1,6 +1,7 @@
 #include "app/NotesRecordset.h"
 
 #include "app/Config.h"
+#include "app/DirectoryFault.h"
 
 IMPLEMENT_DYNAMIC(CNotesRecordset, CDaoRecordset)
 
@@ -8,6 +9,11 @@ CNotesRecordset::CNotesRecordset(CDaoDatabase* pDatabase) : CDaoRecordset(pDatab
 {
     m_nFields = 2;
     m_nDefaultType = dbOpenDynaset;
+}
+
+void CNotesRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
+{
+    OpenOnCustomDatabase(GetDefaultDBName(), [&] { CDaoRecordset::Open(nOpenType, lpszSQL, nOptions); });
 }
 
 CString CNotesRecordset::GetDefaultDBName() { return GetCustomPath(); }

@@ -232,6 +232,7 @@ BOOL COrganizeNotesDlg::OnInitDialog()
         number.Format("%ld", jetError(e));
         CustomFaultBox(number, MB_OK);
     }
+    m_edit.GetWindowText(m_strShownMemo);
     PlaceCascaded();
     return TRUE;
 }
@@ -260,7 +261,9 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
     CString memo;
     m_edit.GetWindowText(memo);
     m_strMemo = memo;
-    if (m_bStoreFailed && memo == m_strFailedMemo) {
+    if (memo == m_strShownMemo) {
+        // Unchanged: nothing to store.
+    } else if (m_bStoreFailed && memo == m_strFailedMemo) {
         // The user has seen why it failed: try once more quietly, then let them choose; Enter keeps
         // the note.
         Store result = Store::Failed;

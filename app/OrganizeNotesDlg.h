@@ -101,5 +101,8 @@ private:
     BOOL m_bAutoDelete = FALSE;
     BOOL m_bQuiet = FALSE;  // a retry of a failed store reports nothing itself
     BOOL m_bStoreFailed = FALSE;
+    // The edit's text as the window opened: a note left as it was is not written back, so a
+    // stored note longer than the edit holds is not cut to what it showed.
+    CString m_strShownMemo;
     CString m_strFailedMemo;  // the text whose store failed last
 };

@@ -20,6 +20,11 @@ CTreeRecordset::CTreeRecordset(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabas
     m_nDefaultType = dbOpenTable;
 }
 
+void CTreeRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions)
+{
+    OpenOnCustomDatabase(GetDefaultDBName(), [&] { CDaoRecordset::Open(nOpenType, lpszSQL, nOptions); });
+}
+
 CString CTreeRecordset::GetDefaultDBName() { return GetCustomPath(); }
 
 CString CTreeRecordset::GetDefaultSQL() { return "[Tree]"; }

@@ -230,6 +230,21 @@ bool HasPlainHeader(const std::string& path)
     return n == 16 && std::memcmp(buf, "SQLite format 3", 16) == 0;
 }
 
+// What is left of a plain file's header: its magic text, or the payload fractions 64, 32, 32 at
+// bytes 21-23 that every file the engine writes without a key holds. A keyed file's first page is
+// cipher text there, so a file that fails to open with either one left is a damaged plain file,
+// not a keyed one opened with the wrong password.
+bool HasPlainHeaderLeft(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char buf[24] = {0};
+    const ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n != ssize_t(sizeof buf)) return false;
+    return std::memcmp(buf, "SQLite format 3", 16) == 0 || (buf[21] == 64 && buf[22] == 32 && buf[23] == 32);
+}
+
 // A keyed file is whole pages of the cipher's page size (1024 bytes, or a multiple of it);
 // anything else was cut short or grown by damage, whatever the key.
 bool WholePages(const std::string& path)
@@ -690,7 +705,9 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
     }
     if ((rc & 0xff) == SQLITE_BUSY) ThrowExclusive();
     // A keyed file opened without its password, or with another, reads like one whose first page
-    // is damaged; a file that is not whole pages is damage whatever the password.
+    // is damaged; a file that is not whole pages, or shows a plain header, is damage whatever the
+    // password.
+    if ((rc & 0xff) == SQLITE_NOTADB && !create && HasPlainHeaderLeft(path)) PvThrowDatabaseDamaged(path);
     if ((rc & 0xff) == SQLITE_NOTADB && !create && WholePages(path))
         PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
     if (rc != SQLITE_OK) pvdao::ThrowSqlite(conn.db, rc, path);

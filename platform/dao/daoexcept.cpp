@@ -63,8 +63,9 @@ std::set<std::pair<dev_t, ino_t>>& DamagedFiles()
 
 void PvThrowDatabaseDamaged(const std::string& path)
 {
+    const std::string file = pvdao::ToSqlitePath(path.c_str());
     struct stat sb;
-    if (!path.empty() && stat(path.c_str(), &sb) == 0) DamagedFiles().insert({sb.st_dev, sb.st_ino});
+    if (!file.empty() && stat(file.c_str(), &sb) == 0) DamagedFiles().insert({sb.st_dev, sb.st_ino});
     PvThrowDaoError(JET_ERR_CORRUPT,
                     "Cannot open database '" + path +
                         "'.  It may not be a database that your application recognizes, or the file may be corrupt.");

@@ -151,7 +151,7 @@ private:
 [[noreturn]] void PvThrowDaoError(long lErrorCode, const std::string& description);
 // Raises JET_ERR_CORRUPT for a file the engine found damaged, and remembers the file: a caller
 // that reports a fault long after the exception was handled can still tell damage from other
-// trouble (PvIsDatabaseDamaged).
+// trouble (PvIsDatabaseDamaged). The path is the engine's name of the file or the program's.
 [[noreturn]] void PvThrowDatabaseDamaged(const std::string& path);
 // Whether the engine has found the file damaged in this process (the same file under any name).
 bool PvIsDatabaseDamaged(LPCTSTR lpszPath);

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 void PvRegisterAppResources();
 
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        COrganizeNotesDlg::s_beforeLookup = nullptr;
         PvResetWindowSystem();
         PvSetOutlinePathsForTest("", "");
     }
@@ -176,6 +178,56 @@ TEST_F(NotesStoreTest, TheUserMayGiveUpAnUnstorableNote)
     EXPECT_FALSE(::IsWindow(hWnd));
     setWritable(true);
     EXPECT_EQ(rowsOf(6).first, 0);
+}
+
+// Opening a window and closing it with nothing typed writes nothing back: a stored note longer
+// than the edit holds (written by another program) stays whole, and so does a note the window
+// could not look up as it opened (its edit stayed empty). A note the user changes is stored.
+TEST_F(NotesStoreTest, ANoteLeftAsItWasIsNotWrittenBack)
+{
+    std::string longNote;
+    for (int line = 0; longNote.size() < 100000; ++line)
+        longNote += "Line " + std::to_string(line) + " of a long note, caf\xC3\xA9 \xE2\x82\xAC\r\n";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_folder.custom().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE Annotations SET MEMO = ? WHERE _IKEY = ?", -1, &stmt, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, longNote.data(), int(longNote.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 2, kWithNote);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(rowsOf(kWithNote), std::make_pair(1, longNote));
+
+    const struct Case {
+        const char* name;
+        bool lookupFails;   // the lookup as the window opens
+        const char* typed;  // null: nothing typed
+        std::pair<int, std::string> after;
+    } cases[] = {
+        {"longer than the edit, nothing typed", false, nullptr, {1, longNote}},
+        {"lookup failed as it opened, nothing typed", true, nullptr, {1, longNote}},
+        {"changed", false, "Changed", {1, "Changed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool failOnce = c.lookupFails;
+        COrganizeNotesDlg::s_beforeLookup = [&] {
+            if (std::exchange(failOnce, false)) PvThrowDaoError(JET_ERR_DISK_IO, "Disk or network error.");
+        };
+        boxes.clear();
+        COrganizeNotesDlg* dlg = COrganizeNotesDlg::CreateNotesWindow(nullptr, kWithNote, "Kai Larsen", nullptr);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_LT(editText(dlg).size(), longNote.size()) << "the edit holds a part of the note at most";
+        if (c.typed) dlg->m_edit.SetWindowText(c.typed);
+        EXPECT_TRUE(dlg->CloseStoringNote(TRUE));
+        pump();
+        EXPECT_EQ(rowsOf(kWithNote), c.after);
+        EXPECT_EQ(boxes.entries().size(), c.lookupFails ? 1u : 0u);
+    }
 }
 
 // A child stores two notes in turn through the window, again and again, and is killed at a

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,6 +229,13 @@ const char kDownTenRows[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
                             "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
                             "key DOWN\nwait 500\nquit\n";
 
+// Ten rows down, then Window > Add/View Notes, Escape, and the Favorites menu opened and closed.
+const char kSeveralActions[] =
+    "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\n"
+    "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
+    "key DOWN\nwait 500\nkey W alt\nwait 100\nchar n\nwait 300\nkey ESC\nwait 300\n"
+    "key A alt\nwait 300\nkey ESC\nwait 300\nquit\n";
+
 bool validUtf8(const std::string& s)
 {
     for (size_t i = 0; i < s.size();) {
@@ -251,13 +259,23 @@ void damagePage(const fs::path& file, size_t page)
 }  // namespace
 
 // One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
-// built into every page of a walk down ten rows, and a custom database with a damaged page or header.
-// The box for a damaged custom database names it and says it holds the user's notes and
-// favorites, which a new installation would not bring back.
+// built into every page of a walk down ten rows, and a custom database with a damaged page or header,
+// through the same walk, the notes window and the Favorites menu. The box for a damaged custom
+// database names it and says it holds the user's notes and favorites, which a new installation
+// would not bring back; a header the engine refuses to read is that damage, not a wrong password.
 TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
 {
     const fs::path custom = root / "sample" / "User" / "Custom.mdb";
     const std::string tmpl = readAll(data() / "dyntemplate.det");
+    const std::string damagedCustom =
+        "Cannot open database '" + custom.string() +
+        "'.  It may not be a database that your application recognizes, or the file may be corrupt.\\nThis file "
+        "holds your notes and favorites; re-installing the program does not replace it.";
+    const auto setByte = [](const fs::path& file, long offset, char value) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(offset);
+        f.put(value);
+    };
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -290,6 +308,21 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
              },
          .expect = custom.string() + "'.  It may not be a database that your application recognizes, or the file "
                                      "may be corrupt.\\nThis file holds your notes and favorites"},
+        {.name = "custom database, page size in the header",
+         .damage = [&] { setByte(custom, 16, '\xff'); },
+         .expect = damagedCustom},
+        {.name = "custom database, magic text in the header",
+         .damage = [&] { setByte(custom, 0, '\0'); },
+         .expect = damagedCustom},
+        {.name = "custom database, every byte garbage",
+         .damage =
+             [&] {
+                 std::mt19937 random(92);
+                 std::string garbage(readAll(custom).size(), '\0');
+                 for (char& c : garbage) c = char(random());
+                 writeAll(custom, garbage);
+             },
+         .expect = damagedCustom},
     };
     const std::string customBytes = readAll(custom);
     for (const Case& c : cases) {
@@ -298,7 +331,7 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
         writeAll(custom, customBytes);
         c.damage();
         fs::remove(root / "boxes.log");
-        ASSERT_EQ(runScript(kDownTenRows), 0);
+        ASSERT_EQ(runScript(kSeveralActions), 0);
         const std::vector<std::string> shown = boxes();
         ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
         EXPECT_NE(shown[0].find(c.expect), std::string::npos) << shown[0];

@@ -382,6 +382,44 @@ TEST_F(DaoTest, AnUnknownSchemaFormatIsDamage)
     PvForgetDamagedDatabases();
 }
 
+// A file without a password whose header's magic text or page size is damaged is refused by the
+// engine as it refuses a keyed file read without its key; what is left of the plain header tells
+// it is damage (3049, remembered), opened with a password or without, not a wrong password.
+TEST_F(DaoTest, ADamagedPlainHeaderIsDamageWhateverThePassword)
+{
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<long, char>> bytes;  // offset, new value
+    } cases[] = {
+        {"page size", {{16, '\xff'}}},
+        {"page size zero", {{16, '\x00'}, {17, '\x00'}}},
+        {"magic's first byte", {{0, '\x00'}}},
+        {"magic wiped", {{0, 'x'}, {5, 'x'}, {10, 'x'}, {15, 'x'}}},
+        {"magic and page size", {{0, '\x00'}, {16, '\xff'}}},
+    };
+    for (const Case& c : cases) {
+        for (const char* connect : {"", kTestKey}) {
+            SCOPED_TRACE(std::string(c.name) + (*connect ? ", with a password" : ", no password"));
+            PvForgetDamagedDatabases();
+            const std::string path = MakeDb("custom.mdb", {"CREATE TABLE Tree (Key TEXT)"}, "");
+            {
+                std::FILE* f = std::fopen(path.c_str(), "r+b");
+                ASSERT_NE(f, nullptr);
+                for (const auto& [offset, value] : c.bytes) {
+                    std::fseek(f, offset, SEEK_SET);
+                    std::fputc(value, f);
+                }
+                std::fclose(f);
+            }
+            CDaoDatabase db;
+            EXPECT_EQ(DaoErrorOf([&] { db.Open(path.c_str(), FALSE, FALSE, connect); }), JET_ERR_CORRUPT);
+            EXPECT_TRUE(PvIsDatabaseDamaged(path.c_str()));
+            std::remove(path.c_str());
+        }
+    }
+    PvForgetDamagedDatabases();
+}
+
 // A new database may hold a person's notes: the file and its journal are its owner's alone,
 // under the common umask that would leave them readable by everyone, and writing never widens it.
 TEST_F(DaoTest, NewDatabaseAndItsJournalAreReadableByTheOwnerAlone)
