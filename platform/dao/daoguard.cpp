@@ -15,10 +15,10 @@ namespace {
 // The engine asks after its progress every this many virtual machine steps: a few microseconds.
 constexpr int kStepsPerTick = 1000;
 
-// No search of a directory of a million people takes a tenth of this in one step (the figures
-// are in bench/app/search_bench.cpp); a join without a condition or a recursion without end
-// reaches it in seconds.
-constexpr long long kDefaultWorkTicks = 2000000;  // 2e9 steps
+// The searches of a directory of a million people take at most a few million steps in one
+// step of a statement (bench/app/search_bench.cpp; a whole unindexed pass and sort 6e6); a join
+// without a condition or a recursion without end reaches this in seconds.
+constexpr long long kDefaultWorkTicks = 200000;  // 2e8 steps
 constexpr long long kDefaultMemoryBytes = 384LL << 20;
 
 std::atomic<long long> g_memoryBound{kDefaultMemoryBytes};
