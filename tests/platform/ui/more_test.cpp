@@ -67,12 +67,14 @@ TEST_F(UiTest, NoBoxWaitsOnceTheProgramIsAskedToEnd)
         }
     });
     EXPECT_EQ(PvUiMessageBox(nullptr, "Error opening the outline!", "Test", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    // The quit the box passed on is taken by a loop of the start-up that has no use for it.
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
     EXPECT_EQ(PvUiMessageBox(nullptr, "Could not be opened.", "Test", MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(PvUiMessageBox(nullptr, "Save your changes?", "Test", MB_YESNOCANCEL), IDCANCEL);
     EXPECT_EQ(waits, 1);
     PvSetIdleHook(nullptr);
     PvForgetTerminateRequest();
-    MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
