@@ -416,7 +416,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         pDoc->m_strQuery = strStatement;
         pDoc->m_strSort = pSet->m_strSort;
         return pSet->IsOpen();
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
         CGXRedrawLock lock(*this);
         // Without the Blank table the grid lets go of the closed recordset, which it would
         // otherwise try to open again on its own and report in the engine's words.
@@ -432,8 +432,13 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         lock.Unlock();
         Redraw(GX_INVALIDATE);
         SetPaneText(ID_INDICATOR_RECORDS, kNoRecordsFound);
-        // A damaged directory is no search that found nothing.
-        DirectoryFaultBox(kNoMatchText, MB_ICONINFORMATION);
+        // A damaged directory, or a statement the engine gave up on, is no search that found
+        // nothing; one cut short because the program is ending needs no word.
+        const long nError = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
+        if (nError == JET_ERR_RESOURCES)
+            ShowDaoError(e);
+        else if (nError != JET_ERR_CANCELED)
+            DirectoryFaultBox(kNoMatchText, MB_ICONINFORMATION);
         return FALSE;
     } catch (const CViewerAbort&) {
         // The user gave up on the database and the frame has closed with this view: nothing

@@ -1,6 +1,7 @@
 #include "platform/dao/daodatabase.h"
 
 #include "platform/dao/daoengine.h"
+#include "platform/dao/daoguard.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
@@ -616,6 +617,7 @@ void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
 int TraceStatement(unsigned type, void*, void* p, void* x)
 {
     auto* st = static_cast<sqlite3_stmt*>(p);
+    pvdao::GuardNoteStatement(type, st);
     if (StatementFile* out = TheStatementFile(); out && !(type == SQLITE_TRACE_STMT && static_cast<const char*>(x) &&
                                                           std::strncmp(static_cast<const char*>(x), "--", 2) == 0))
         TraceToFile(*out, type, st);
@@ -680,7 +682,9 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         sqlite3_create_collation_v2(conn.db, "NOCASE", SQLITE_UTF8, nullptr, CollateText, nullptr);
         // Another program's brief write passes; a long one is the file being in use.
         sqlite3_busy_timeout(conn.db, kBusyWaitMs);
-        if (g_pStatementLog || TheStatementFile()) TraceConnection(conn.db);
+        // The trace also tells the guard where each statement's steps begin.
+        TraceConnection(conn.db);
+        pvdao::GuardConnection(conn.db);
     };
     openConnection(true);
     if (create) {

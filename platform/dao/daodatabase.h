@@ -27,6 +27,13 @@ struct PvStatementRun {
 // of the engine; null stops.
 void PvSetStatementLog(std::vector<PvStatementRun>* pLog);
 
+// The engine's memory, for the whole program, is held to a bound, and a single step of a
+// statement that works past a bound without a row to show for it fails with 3035; a step under
+// way when the program is asked to end fails with 3059. Tests: other bounds (0 restores each).
+bool PvEngineMemoryBounded();
+long long PvEngineMemoryUsed();
+void PvSetEngineBounds(long long nMemoryBytes, long long nWorkSteps);
+
 class CDaoRecordCounter;
 class CDaoTableDef;
 

@@ -3,6 +3,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoexcept.h"
+#include "platform/dao/daoguard.h"
 #include "platform/dao/jetsql.h"
 #include "platform/base/textcase.h"
 #include "platform/base/utf8.h"
@@ -228,6 +229,9 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
     case SQLITE_IOERR: PvThrowDaoError(JET_ERR_DISK_IO, "Disk or network error.");
     case SQLITE_NOMEM:
     case SQLITE_TOOBIG: PvThrowDaoError(JET_ERR_RESOURCES, "System resource exceeded.");
+    case SQLITE_INTERRUPT:
+        if (GuardStopCause() == StopCause::TooMuchWork) PvThrowDaoError(JET_ERR_RESOURCES, "System resource exceeded.");
+        PvThrowDaoError(JET_ERR_CANCELED, "Operation canceled by user.");
     case SQLITE_CONSTRAINT:
         if (!(name = After(msg, "UNIQUE constraint failed: ")).empty() || msg.find("PRIMARY KEY") != std::string::npos)
             PvThrowDaoError(

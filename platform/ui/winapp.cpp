@@ -436,7 +436,12 @@ int AfxWinMain(int argc, char** argv)
         code = app->ExitInstance();
         return code;
     }
-    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) PvSetMainWindow(app->m_pMainWnd->m_hWnd);
+    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) {
+        PvSetMainWindow(app->m_pMainWnd->m_hWnd);
+        // Asked to end while starting (a box of the start-up took the request as its answer):
+        // the window now made closes as the desktop's close would, storing what it stores.
+        if (PvTerminateRequested()) PvRequestClose(app->m_pMainWnd->m_hWnd);
+    }
     return app->Run();
 }
 

@@ -108,7 +108,9 @@ PvModalLoop::~PvModalLoop()
 
 bool PvModalLoop::MustEnd()
 {
-    if (!S().closeAfter) return false;
+    // Once the program has been asked to end, no box waits for an answer: one opened by the
+    // close itself, or during the start-up before there is a window to close, ends at once.
+    if (!S().closeAfter && !PvTerminateRequested()) return false;
     if (!m_bAsked) {
         // The box's own close: a dialog cancels, a message box gives its cancel answer.
         m_bAsked = true;

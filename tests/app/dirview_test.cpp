@@ -128,6 +128,27 @@ TEST_F(DirectoryViewTest, FailedQueriesFallBackToBlank)
     EXPECT_TRUE(view->IsPlaceholderShown());
 }
 
+TEST_F(DirectoryViewTest, AStatementTheEngineGivesUpOnIsAnErrorNotAnEmptyResult)
+{
+    MsgBoxLog boxes;
+    ASSERT_NE(openFrame(), nullptr);
+    // A saved list that joins the directory with itself, without a condition that could use an
+    // index: no row ever qualifies, and the engine gives up at its bound of work.
+    PvSetEngineBounds(0, 1000000);
+    EXPECT_FALSE(view->RunQuery("SELECT DATA.* FROM DATA, DATA AS B, DATA AS C WHERE B.[_IKEY] + C.[_IKEY] < 0"));
+    PvSetEngineBounds(0, 0);
+    auto entries = boxes.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].text, "System resource exceeded.");
+    EXPECT_EQ(entries[0].icon, "warning");
+    EXPECT_TRUE(view->IsPlaceholderShown());
+    // The next query works as before.
+    boxes.clear();
+    EXPECT_TRUE(view->RunQuery(showAll()));
+    EXPECT_STREQ(pane(2), "60 Total Records");
+    EXPECT_TRUE(boxes.entries().empty());
+}
+
 TEST_F(DirectoryViewTest, OpenerFailureIsToldOnceAtTheNextDraw)
 {
     MsgBoxLog boxes;

@@ -400,3 +400,33 @@ TEST_F(ReliabilityE2E, TerminateDuringALongLayoutClosesAndStores)
     EXPECT_EQ(shown("Kai Gonzalez"), 0);
     EXPECT_EQ(shown("Athletics"), 1);
 }
+
+TEST_F(ReliabilityE2E, TerminateDuringARunawaySavedListClosesAndStores)
+{
+    // A saved list whose stored statement counts without end, each count costing far more time
+    // than engine steps (it would take minutes to reach the bound of work); the viewer is asked to
+    // end while the engine works on it.
+    {
+        CDaoDatabase custom;
+        custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
+        custom.Execute("UPDATE Tree SET Link = 'SELECT DATA.* FROM DATA WHERE DATA.[_IKEY] IN (WITH RECURSIVE r(x) AS "
+                       "(SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE length(hex(zeroblob(100000))) > 0) "
+                       "SELECT x FROM r)' WHERE [Text] = 'Class of 2027'");
+    }
+    // Show All, collapse the outline's Teachers folder, then the saved list.
+    writeAll(root / "script.txt", "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
+                                  "click 99 152\nwait 100000\nquit\n");
+    writeAll(root / "term.sh", "cd '" + root.string() + "'\nPV_REAL_TIME=1 PV_SCREEN=1280x1024 PV_SCRIPT='" +
+                                   (root / "script.txt").string() + "' '" + PARAVEL_BIN +
+                                   "' &\npid=$!\nsleep 3\nkill -TERM $pid\nwait $pid\n");
+    EXPECT_EQ(run("sh '" + (root / "term.sh").string() + "'"), 0) << readAll(root / "out.txt");
+    // Cut short by the request, the statement is neither an empty result nor an error to tell.
+    EXPECT_TRUE(boxes().empty());
+
+    CDaoDatabase custom;
+    custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
+    CDaoRecordset rs(&custom);
+    rs.Open(dbOpenSnapshot, "SELECT [Expanded] FROM Tree WHERE [Text] = 'Kai Gonzalez'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(long(rs.GetFieldValue(0).lVal), 0L);
+}

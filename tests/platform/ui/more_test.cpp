@@ -51,6 +51,33 @@ TEST_F(UiTest, MessageBoxDisablesItsOwnerWhileShown)
     DestroyWindow(owner);
 }
 
+TEST_F(UiTest, NoBoxWaitsOnceTheProgramIsAskedToEnd)
+{
+    // A box of the start-up, with no window to close yet, takes the request as its cancel
+    // answer; the boxes that follow (the start-up's next, the close's own) end at once rather
+    // than wait for an answer no one will give. Keys stand by to answer any box that waits.
+    static int waits = 0;
+    waits = 0;
+    PvSetIdleHook([] {
+        if (++waits == 1) {
+            PvNoteTerminateRequest();
+            PostQuitMessage(0);  // what the signal makes of itself with no main window
+        } else {
+            PvInputKeyStroke(VK_RETURN);
+        }
+    });
+    EXPECT_EQ(PvUiMessageBox(nullptr, "Error opening the outline!", "Test", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    // The quit the box passed on is taken by a loop of the start-up that has no use for it.
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    EXPECT_EQ(PvUiMessageBox(nullptr, "Could not be opened.", "Test", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(PvUiMessageBox(nullptr, "Save your changes?", "Test", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(waits, 1);
+    PvSetIdleHook(nullptr);
+    PvForgetTerminateRequest();
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
+}
+
 // ---- Dialog bar ----
 const UINT IDD_BAR = 133, ID_LETTER_A = 32789, ID_LETTER_B = 32790, ID_SCROLL_TO = 1002;
 const PvDialogItemTemplate kBarItems[] = {
