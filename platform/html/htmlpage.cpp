@@ -370,6 +370,20 @@ public:
 
 PageElement* pageElement(const litehtml::element::ptr& el) { return dynamic_cast<PageElement*>(el.get()); }
 
+// The floats a block of the engine's holds (their lists are the engine's own, reached through a
+// member pointer that any block answers to).
+struct FloatLists : litehtml::html_tag {
+    static size_t Count(const litehtml::html_tag& block)
+    {
+        return (block.*&FloatLists::m_floats_left).size() + (block.*&FloatLists::m_floats_right).size();
+    }
+};
+size_t FloatsOf(const litehtml::element& el)
+{
+    const auto* block = dynamic_cast<const litehtml::html_tag*>(&el);
+    return block ? FloatLists::Count(*block) : 0;
+}
+
 size_t partCost(const litehtml::css_element_selector& part)
 {
     size_t cost = 1;
@@ -457,9 +471,33 @@ public:
         m_work->cut = m_work->layoutCut = true;
         return true;
     }
-    // Whether a float question of a block that holds floats finds the allowance spent; each such
-    // question costs as many steps as the block has floats.
-    bool floatsSpent() const { return this->is_floats_holder() && spendFloatWork(floatCount()); }
+    // The floats of the block that answers this element's float questions, where the engine made
+    // that block itself (a table's cell around a row standing alone): nothing of ours counts its
+    // work, so the element of ours nearest below it does. False where a block of ours answers, or
+    // an element of ours further up passes the question on.
+    bool foreignFloats(size_t& floats) const
+    {
+        if (this->is_floats_holder()) return false;
+        for (litehtml::element::ptr up = this->parent(); up; up = up->parent()) {
+            if (pageElement(up)) return false;
+            if (up->is_floats_holder()) {
+                floats = FloatsOf(*up);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether a float question finds the allowance spent; each costs as many steps as the block
+    // that answers it has floats, and finding the next line's top their square.
+    bool floatsSpent(bool square = false) const
+    {
+        size_t floats = 0;
+        if (this->is_floats_holder())
+            floats = floatCount();
+        else if (!foreignFloats(floats))
+            return false;
+        return spendFloatWork(square ? floats * floats : floats);
+    }
     // The engine tries every rule of the sheet here, then goes on to the children.
     void apply_stylesheet(const litehtml::css& stylesheet) override
     {
@@ -486,10 +524,7 @@ public:
     }
     int find_next_line_top(int top, int width, int def_right) override
     {
-        if (this->is_floats_holder()) {
-            const size_t floats = floatCount();
-            if (spendFloatWork(floats * floats)) return top;
-        }
+        if (floatsSpent(true)) return top;
         return Base::find_next_line_top(top, width, def_right);
     }
     // Each question below goes over every float of the block that holds them, and a block laid

@@ -546,6 +546,21 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
                                  ";width:" + std::to_string(20 + i % 60) + "%\">f" + std::to_string(i) + "</div>";
                       }),
          "r599"},
+        // The block that holds these floats is a cell the engine makes itself around the row.
+        {"floats in a block the engine makes around a row, laid out again line by line",
+         "<div style=\"display:table-row\"91t-<st><div><div><div><li>><div>dntiv><div "
+         "style=\"float:right;widtht:8px\">f7</div><div style=\"float:left;widteight:9px\">f8</div><div "
+         "style=\"float:right;width:49%;height:1px\">f9</div><\x10"
+         "div style=\"float:left;width:50%;height:2px\">f10</div><div style=\"float:right;wi:1px\">f11</div><div "
+         "style=\"float:left;widtpx\">f12</div><v style=\"float:right;height:7px\">f6</div><div "
+         "style=\"float:right;widthx\">f7</div><div style=\"float:left;wt:9px\">ff11</div><div "
+         "style=\"float:left;wi:4px\">f12</div><t:left;widiv style=\"float:right;w%;height:4px\">f3</div><div "
+         "style=\"float:left;widteight:5px\">f4</div><div style=\"float:right;width:45%;height:6px\">f5</div><div "
+         "style=\"float:left;wi:7px\">f6</div><div style=\"float:right;widtpx\">f7</div><div "
+         "style=\"float:left;8%;height:9px\">f8</div><div "
+         "style=\"float:right;width:49%;height:1px\">f9</div>ight:2px\">f10</div><div "
+         "style=\"float:right;width:51%;hei\">f11</div><div style=\"float:left;wt:4px\">f12</di",
+         "f3"},
         {"a row of more cells than a table holds",
          "<table>" + Repeated(300, [](int) { return "<tr><td>r</td></tr>"; }) + "<tr>" +
              Repeated(1200, [](int) { return "<td>c</td>"; }) + "</tr></table>",
