@@ -378,11 +378,6 @@ struct FloatLists : litehtml::html_tag {
         return (block.*&FloatLists::m_floats_left).size() + (block.*&FloatLists::m_floats_right).size();
     }
 };
-size_t FloatsOf(const litehtml::element& el)
-{
-    const auto* block = dynamic_cast<const litehtml::html_tag*>(&el);
-    return block ? FloatLists::Count(*block) : 0;
-}
 
 size_t partCost(const litehtml::css_element_selector& part)
 {
@@ -474,18 +469,23 @@ public:
     // The floats of the block that answers this element's float questions, where the engine made
     // that block itself (a table's cell around a row standing alone): nothing of ours counts its
     // work, so the element of ours nearest below it does. False where a block of ours answers, or
-    // an element of ours further up passes the question on.
+    // an element of ours further up passes the question on. The tree stands still while it is
+    // laid out, and which of the engine's blocks hold floats never changes: the block is found once.
     bool foreignFloats(size_t& floats) const
     {
         if (this->is_floats_holder()) return false;
-        for (litehtml::element::ptr up = this->parent(); up; up = up->parent()) {
-            if (pageElement(up)) return false;
-            if (up->is_floats_holder()) {
-                floats = FloatsOf(*up);
-                return true;
+        if (!m_foreignLooked) {
+            m_foreignLooked = true;
+            for (litehtml::element::ptr up = this->parent(); up && !pageElement(up); up = up->parent()) {
+                if (up->is_floats_holder()) {
+                    m_foreignHolder = dynamic_cast<const litehtml::html_tag*>(up.get());
+                    break;
+                }
             }
         }
-        return false;
+        if (!m_foreignHolder) return false;
+        floats = FloatLists::Count(*m_foreignHolder);
+        return true;
     }
     // Whether a float question finds the allowance spent; each costs as many steps as the block
     // that answers it has floats, and finding the next line's top their square.
@@ -624,6 +624,8 @@ public:
 
 private:
     SelectorBudget* m_work;
+    mutable bool m_foreignLooked = false;
+    mutable const litehtml::html_tag* m_foreignHolder = nullptr;
 };
 
 template <class Base, void (*Map)(litehtml::element&)> class Presentational : public Budgeted<Base> {
