@@ -70,6 +70,25 @@ protected:
     }
     fs::path data() const { return root / "sample" / "Data"; }
     fs::path media() const { return root / "sample" / "Media"; }
+    // Runs the viewer on the script with the wall clock and asks it to end after `seconds`: its
+    // exit status.
+    int runAndTerminate(const std::string& script, int seconds)
+    {
+        writeAll(root / "script.txt", script);
+        writeAll(root / "term.sh", "cd '" + root.string() + "'\nPV_REAL_TIME=1 PV_SCREEN=1280x1024 PV_SCRIPT='" +
+                                       (root / "script.txt").string() + "' '" + PARAVEL_BIN + "' &\npid=$!\nsleep " +
+                                       std::to_string(seconds) + "\nkill -TERM $pid\nwait $pid\n");
+        return run("sh '" + (root / "term.sh").string() + "'");
+    }
+    // Whether the stored outline shows the item: its Expanded, or -1 for no such item.
+    long storedExpanded(const char* text)
+    {
+        CDaoDatabase custom;
+        custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
+        CDaoRecordset rs(&custom);
+        rs.Open(dbOpenSnapshot, (std::string("SELECT [Expanded] FROM Tree WHERE [Text] = '") + text + "'").c_str());
+        return rs.IsEOF() ? -1L : long(rs.GetFieldValue(0).lVal);
+    }
 };
 
 }  // namespace
@@ -381,24 +400,15 @@ TEST_F(ReliabilityE2E, TerminateDuringALongLayoutClosesAndStores)
     writeAll(media() / "calendar.htm", page + "</body></html>");
     // Show All, collapse the outline's Teachers folder, then the School Calendar favorite from the
     // Favorites menu; the waits pass on the wall clock, and the signal comes while the page is laid out.
-    writeAll(root / "script.txt", "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
-                                  "key A alt\nwait 300\nclick 216 153\nwait 100000\nquit\n");
-    writeAll(root / "term.sh", "cd '" + root.string() + "'\nPV_REAL_TIME=1 PV_SCREEN=1280x1024 PV_SCRIPT='" +
-                                   (root / "script.txt").string() + "' '" + PARAVEL_BIN +
-                                   "' &\npid=$!\nsleep 4\nkill -TERM $pid\nwait $pid\n");
-    EXPECT_EQ(run("sh '" + (root / "term.sh").string() + "'"), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(runAndTerminate("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
+                              "key A alt\nwait 300\nclick 216 153\nwait 100000\nquit\n",
+                              4),
+              0)
+        << readAll(root / "out.txt");
     EXPECT_TRUE(boxes().empty());
-
-    CDaoDatabase custom;
-    custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
     // The close stores which items the outline shows: the collapsed folder's people no longer.
-    auto shown = [&](const char* text) {
-        CDaoRecordset rs(&custom);
-        rs.Open(dbOpenSnapshot, (std::string("SELECT [Expanded] FROM Tree WHERE [Text] = '") + text + "'").c_str());
-        return rs.IsEOF() ? -1L : long(rs.GetFieldValue(0).lVal);
-    };
-    EXPECT_EQ(shown("Kai Gonzalez"), 0);
-    EXPECT_EQ(shown("Athletics"), 1);
+    EXPECT_EQ(storedExpanded("Kai Gonzalez"), 0);
+    EXPECT_EQ(storedExpanded("Athletics"), 1);
 }
 
 TEST_F(ReliabilityE2E, TerminateDuringARunawaySavedListClosesAndStores)
@@ -414,19 +424,13 @@ TEST_F(ReliabilityE2E, TerminateDuringARunawaySavedListClosesAndStores)
                        "SELECT x FROM r)' WHERE [Text] = 'Class of 2027'");
     }
     // Show All, collapse the outline's Teachers folder, then the saved list.
-    writeAll(root / "script.txt", "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
-                                  "click 99 152\nwait 100000\nquit\n");
-    writeAll(root / "term.sh", "cd '" + root.string() + "'\nPV_REAL_TIME=1 PV_SCREEN=1280x1024 PV_SCRIPT='" +
-                                   (root / "script.txt").string() + "' '" + PARAVEL_BIN +
-                                   "' &\npid=$!\nsleep 3\nkill -TERM $pid\nwait $pid\n");
-    EXPECT_EQ(run("sh '" + (root / "term.sh").string() + "'"), 0) << readAll(root / "out.txt");
+    EXPECT_EQ(runAndTerminate("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
+                              "click 99 152\nwait 100000\nquit\n",
+                              3),
+              0)
+        << readAll(root / "out.txt");
     // Cut short by the request, the statement is neither an empty result nor an error to tell.
     EXPECT_TRUE(boxes().empty());
 
-    CDaoDatabase custom;
-    custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
-    CDaoRecordset rs(&custom);
-    rs.Open(dbOpenSnapshot, "SELECT [Expanded] FROM Tree WHERE [Text] = 'Kai Gonzalez'");
-    ASSERT_FALSE(rs.IsEOF());
-    EXPECT_EQ(long(rs.GetFieldValue(0).lVal), 0L);
+    EXPECT_EQ(storedExpanded("Kai Gonzalez"), 0);
 }
