@@ -71,6 +71,13 @@ long KeyOfText(const CString& text)
     return v > 0 ? v : -1;
 }
 
+// A count the engine gave up on (a stored statement whose rows never end) is not learnt again by
+// reading every record: the grid lists what it has read, and the user is told why.
+bool EngineGaveUp(const CDaoException& e)
+{
+    return e.m_pErrorInfo && e.m_pErrorInfo->m_lErrorCode == JET_ERR_RESOURCES;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDaoqueryView, CGXDaoRecordView)
@@ -272,8 +279,12 @@ BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement
     try {
         m_counter.Start(m_pDatabase, strStatement);
         bComplete = CountFor(kCountFirstStep, kCountFirstTime);
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
         m_counter.Abandon();
+        if (EngineGaveUp(e)) {
+            OnRecordsCutShort(e);
+            return TRUE;
+        }
         bComplete = FALSE;
     }
     if (bComplete || !m_counter.IsRunning()) TakeCount(bComplete);
@@ -314,7 +325,11 @@ long CDaoqueryView::GetTotalRecords()
         BOOL bComplete = FALSE;
         try {
             bComplete = m_counter.Finish();
-        } catch (const CDaoException&) {
+        } catch (const CDaoException& e) {
+            if (EngineGaveUp(e)) {
+                OnRecordsCutShort(e);
+                return m_nTotalRecords;
+            }
             bComplete = FALSE;
         }
         try {
@@ -333,8 +348,12 @@ BOOL CDaoqueryView::StepRecordCount()
     BOOL bComplete = FALSE;
     try {
         bComplete = CountFor(kCountIdleStep, kCountIdleTime);
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
         m_counter.Abandon();
+        if (EngineGaveUp(e)) {
+            OnRecordsCutShort(e);
+            return FALSE;
+        }
     }
     if (!bComplete && m_counter.IsRunning()) return TRUE;
     GetTotalRecords();
@@ -593,7 +612,10 @@ void CDaoqueryView::OnRecordsCutShort(const CDaoException& e)
     m_counter.Abandon();
     m_bCountCutShort = TRUE;
     const ROWCOL nRecords = RecordCount();
-    m_nTotalRecords = nRecords == GX_MAXROWCOL_UNKNOWN ? 0 : long(nRecords);
+    m_nTotalRecords = nRecords != GX_MAXROWCOL_UNKNOWN ? long(nRecords) : 0;
+    // Before the grid has met the end: the records read so far.
+    if (CDaoRecordset* pSet = GetRecordset(); nRecords == GX_MAXROWCOL_UNKNOWN && pSet && pSet->IsOpen())
+        m_nTotalRecords = pSet->GetRecordCount();
     ShowTotalRecords();
     ShowDaoError(e);
 }

@@ -19,6 +19,12 @@ constexpr int kStepsPerTick = 1000;
 // step of a statement (bench/app/search_bench.cpp; a whole unindexed pass and sort 6e6); a join
 // without a condition or a recursion without end reaches this in seconds.
 constexpr long long kDefaultWorkTicks = 200000;  // 2e8 steps
+// And a statement's run as a whole, read to its end: this many times a step's bound (2e9), each
+// row read counting as kRowSteps more, for what the reader does with it. A count of a million
+// people costs about 3e8 of these, the records of a million 3e8 (rows of about 30 steps); a join
+// of five copies of the directory hands its rows back at once and would go on for hours.
+constexpr long long kStatementSteps = 10;
+constexpr long long kRowSteps = 256;
 constexpr long long kDefaultMemoryBytes = 384LL << 20;
 
 std::atomic<long long> g_memoryBound{kDefaultMemoryBytes};
@@ -129,6 +135,8 @@ void GuardNoteStatement(unsigned type, sqlite3_stmt* st)
     StepState& s = t_step;
     switch (type) {
     case SQLITE_TRACE_STMT:
+        // The engine counts a statement's steps from its preparing: each run counts its own.
+        if (st) sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
         s = StepState{};
         s.endRequestedAtStart = PvTerminateRequested();
         s.writes = st && !sqlite3_stmt_readonly(st);
@@ -143,6 +151,14 @@ void GuardNoteStatement(unsigned type, sqlite3_stmt* st)
 }
 
 StopCause GuardStopCause() { return t_stopped; }
+
+int GuardedStep(sqlite3_stmt* st, long long rowsRead)
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) return rc;
+    const long long work = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) + rowsRead * kRowSteps;
+    return work >= g_workTicks.load() * kStepsPerTick * kStatementSteps ? SQLITE_TOOBIG : rc;
+}
 
 }  // namespace pvdao
 

@@ -3,6 +3,7 @@
 #include "platform/base/collections.h"
 #include "platform/base/textcase.h"
 #include "platform/dao/daoengine.h"
+#include "platform/dao/daoguard.h"
 #include "platform/dao/daoplan.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/jetsql.h"
@@ -784,7 +785,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     bool FetchOne()
     {
         if (endSeen) return false;
-        const int rc = sqlite3_step(live);
+        const int rc = pvdao::GuardedStep(live, (long long)rows.size());
         if (rc == SQLITE_ROW) {
             Row r;
             if (rowidOrder) {
@@ -2470,7 +2471,7 @@ BOOL CDaoRecordCounter::Step(long nRecords)
     if (m_bComplete) return TRUE;
     if (!m_pImpl) return FALSE;
     for (long n = 0; n < nRecords; ++n) {
-        const int rc = sqlite3_step(m_pImpl->st);
+        const int rc = pvdao::GuardedStep(m_pImpl->st, m_nCount);
         if (rc == SQLITE_ROW) {
             ++m_nCount;
             continue;

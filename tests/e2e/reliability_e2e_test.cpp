@@ -434,3 +434,24 @@ TEST_F(ReliabilityE2E, TerminateDuringARunawaySavedListClosesAndStores)
 
     EXPECT_EQ(storedExpanded("Kai Gonzalez"), 0);
 }
+
+// A saved list that joins five copies of the directory hands its rows back at once, so no single
+// step works long: the count read hundreds of millions of them, then every record was read to
+// learn it again. The statement's run as a whole meets a bound: the grid lists what it has read,
+// and the user is told once.
+TEST_F(ReliabilityE2E, ASavedListWhoseRowsNeverEndIsCutWithOneBox)
+{
+    {
+        CDaoDatabase custom;
+        custom.Open((root / "sample" / "User" / "Custom.mdb").c_str());
+        custom.Execute("UPDATE Tree SET Link = 'SELECT DATA.* FROM DATA, DATA AS B, DATA AS C, DATA AS D, DATA AS E "
+                       "ORDER BY Data.[_ILast Name]' WHERE [Text] = 'Class of 2027'");
+    }
+    ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
+                        "click 99 152\nwait 3000\nquit\n"),
+              0)
+        << readAll(root / "out.txt");
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\"text\": \"System resource exceeded.\""), std::string::npos) << shown[0];
+}

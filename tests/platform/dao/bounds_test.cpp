@@ -61,6 +61,19 @@ TEST_F(EngineBoundsTest, AStepThatWorksPastTheBoundFailsAndTheConnectionGoesOn)
     // The bound is on one step, not on a long result whose rows keep coming.
     EXPECT_EQ(Count("SELECT A.n FROM T AS A, T AS B"), 160000);
     EXPECT_EQ(Count("SELECT count(*) FROM T"), 1);
+    // Nor may a result whose rows keep coming go on for ever when it is read to its end, by the
+    // records or by a count: the statement's run as a whole meets a bound too.
+    PvSetEngineBounds(0, 2000000);
+    const char* const endless = "SELECT A.n FROM T AS A, T AS B, T AS C, T AS D";
+    EXPECT_EQ(DaoErrorOf([&] { Count(endless); }), JET_ERR_RESOURCES);
+    EXPECT_EQ(DaoErrorOf([&] {
+                  CDaoRecordCounter counter;
+                  counter.Start(&m_db, endless);
+                  counter.Finish();
+              }),
+              JET_ERR_RESOURCES);
+    PvSetEngineBounds(0, 20000000);
+    EXPECT_EQ(Count("SELECT A.n FROM T AS A, T AS B"), 160000);
 }
 
 TEST_F(EngineBoundsTest, TheEnginesMemoryIsHeldToItsBound)
