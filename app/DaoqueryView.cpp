@@ -453,10 +453,9 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
         SetPaneText(ID_INDICATOR_RECORDS, kNoRecordsFound);
         // A damaged directory, or a statement the engine gave up on, is no search that found
         // nothing; one cut short because the program is ending needs no word.
-        const long nError = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
-        if (nError == JET_ERR_RESOURCES)
+        if (EngineGaveUp(e))
             ShowDaoError(e);
-        else if (nError != JET_ERR_CANCELED)
+        else if (!e.m_pErrorInfo || e.m_pErrorInfo->m_lErrorCode != JET_ERR_CANCELED)
             DirectoryFaultBox(kNoMatchText, MB_ICONINFORMATION);
         return FALSE;
     } catch (const CViewerAbort&) {
@@ -612,10 +611,11 @@ void CDaoqueryView::OnRecordsCutShort(const CDaoException& e)
     m_counter.Abandon();
     m_bCountCutShort = TRUE;
     const ROWCOL nRecords = RecordCount();
-    m_nTotalRecords = nRecords != GX_MAXROWCOL_UNKNOWN ? long(nRecords) : 0;
     // Before the grid has met the end: the records read so far.
-    if (CDaoRecordset* pSet = GetRecordset(); nRecords == GX_MAXROWCOL_UNKNOWN && pSet && pSet->IsOpen())
-        m_nTotalRecords = pSet->GetRecordCount();
+    CDaoRecordset* pSet = GetRecordset();
+    m_nTotalRecords = nRecords != GX_MAXROWCOL_UNKNOWN ? long(nRecords)
+                      : pSet && pSet->IsOpen()         ? pSet->GetRecordCount()
+                                                       : 0;
     ShowTotalRecords();
     ShowDaoError(e);
 }
