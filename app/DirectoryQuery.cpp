@@ -66,6 +66,18 @@ long CountStatementRecords(CDaoDatabase* pDatabase, const CString& strStatement)
     }
 }
 
+BOOL DirectoryHoldsRecord(CDaoDatabase* pDatabase, long nKey)
+{
+    if (!pDatabase || !pDatabase->IsOpen()) return FALSE;
+    CString sql;
+    sql.Format("SELECT [Data].[%s] FROM Data WHERE ([Data].[%s]=%ld)", kRecordKeyField, kRecordKeyField, nKey);
+    CDaoRecordset rs(pDatabase);
+    rs.Open(dbOpenSnapshot, sql);
+    const BOOL bFound = !rs.IsEOF();
+    rs.Close();
+    return bFound;
+}
+
 CString TotalRecordsText(long nCount)
 {
     CString s;

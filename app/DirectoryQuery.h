@@ -33,6 +33,9 @@ BOOL SplitOrderBy(CString& strStatement, CString& strSort);
 CString CountStatement(const CString& strStatement);
 // Runs it on the database; -1 when the engine refuses it.
 long CountStatementRecords(CDaoDatabase* pDatabase, const CString& strStatement);
+// Whether the directory holds the person with the key, asked of the table itself: the grid's list
+// may end early at damage. Engine errors go up.
+BOOL DirectoryHoldsRecord(CDaoDatabase* pDatabase, long nKey);
 // Status pane 2: "<count> Total Records".
 CString TotalRecordsText(long nCount);
 

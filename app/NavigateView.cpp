@@ -5,6 +5,7 @@
 
 #include "app/Config.h"
 #include "app/DaoqueryView.h"
+#include "app/DirectoryQuery.h"
 #include "app/MainFrm.h"
 #include "app/MediaView.h"
 #include "app/ViewerDoc.h"
@@ -371,6 +372,27 @@ void CNavigateView::OpenByType(const CString& type, const CString& link, HTREEIT
     }
 }
 
+BOOL CNavigateView::PersonCanBeShown(long nKey)
+{
+    // Damage can end the grid's list, or its search, before a person the file still holds.
+    auto* doc = dynamic_cast<CViewerDoc*>(GetDocument());
+    BOOL bHeld = FALSE;
+    try {
+        bHeld = doc && DirectoryHoldsRecord(&doc->m_database, nKey);
+    } catch (const CDaoException& e) {
+        // The person cannot be read: a damaged file has been told of once, and that is all.
+        DirectoryFaultBox(e.m_pErrorInfo ? e.m_pErrorInfo->m_strDescription : CString(), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (bHeld) return TRUE;
+    // In a damaged file an index that finds nobody may be wrong: no claim that the person is gone.
+    if (PvIsDatabaseDamaged(GetDatabasePath()))
+        ReportDirectoryDamaged();
+    else
+        MessageBox("This person does not exist in the database.");
+    return FALSE;
+}
+
 void CNavigateView::OpenRecordDetails(const CString& strLink)
 {
     CMainFrame* frame = GetMainFrame();
@@ -389,13 +411,12 @@ void CNavigateView::OpenRecordDetails(const CString& strLink)
             return;
         }
         const long found = frame->GoToRecordRow(key);
-        if (found == -1) {
-            MessageBox("This person does not exist in the database.");
+        if (found == -1 && !PersonCanBeShown(key)) {
             m_bDetailsHistory = TRUE;
             return;
         }
         frame->ShowRecordDetails(key, FALSE);
-        if (grid) {
+        if (grid && found != -1) {
             grid->PlaceCurrentCell(ROWCOL(found), 1, GX_PLACE_DEFAULT);
             grid->PlaceCurrentCell(ROWCOL(found), col, GX_PLACE_DEFAULT);
         }

@@ -92,6 +92,9 @@ protected:
     void CountUnder(const CString& strParent, int nDelta);
     void ShowContextMenu(CPoint ptScreen);
     void OpenRecordDetails(const CString& strLink);
+    // A person the grid did not find: TRUE when the directory still holds the person; otherwise
+    // the user is told why not (once a session for a damaged file) and FALSE.
+    BOOL PersonCanBeShown(long nKey);
 
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

@@ -273,7 +273,11 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
     } else if (StoreNote(memo, bOffer) == Store::Failed) {
         m_bStoreFailed = TRUE;
         m_strFailedMemo = memo;
-        return FALSE;
+        // A damaged file takes no note, now or later, and its box is shown once a session: the
+        // user chooses now, not after a close that seemed to do nothing.
+        if (!PvIsDatabaseDamaged(GetCustomPath()) ||
+            AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return FALSE;
     }
     m_pSet.reset();
     if (m_pFrame) {

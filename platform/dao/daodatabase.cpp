@@ -643,6 +643,16 @@ int TraceStatement(unsigned type, void*, void* p, void* x)
     return 0;
 }
 
+// A file found damaged is not written again, by any connection: a write can spread the damage
+// over pages that a backup copy could still give back. Every change ends in a commit, so the
+// commit is where it is refused (the engine rolls the transaction back, and ThrowSqlite reports
+// the damage).
+int RefuseCommitToDamagedFile(void* p)
+{
+    const char* file = sqlite3_db_filename(static_cast<sqlite3*>(p), "main");
+    return file && *file && PvIsDatabaseDamaged(file) ? 1 : 0;
+}
+
 void TraceConnection(sqlite3* db)
 {
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, TraceStatement, nullptr);
@@ -685,6 +695,7 @@ void CDaoDatabase::Connect(pvdao::Connection& conn, const std::string& key, bool
         // The trace also tells the guard where each statement's steps begin.
         TraceConnection(conn.db);
         pvdao::GuardConnection(conn.db);
+        sqlite3_commit_hook(conn.db, RefuseCommitToDamagedFile, conn.db);
     };
     openConnection(true);
     if (create) {

@@ -233,6 +233,10 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& jetText)
         if (GuardStopCause() == StopCause::TooMuchWork) PvThrowDaoError(JET_ERR_RESOURCES, "System resource exceeded.");
         PvThrowDaoError(JET_ERR_CANCELED, "Operation canceled by user.");
     case SQLITE_CONSTRAINT:
+        if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK) {
+            const char* file = sqlite3_db_filename(db, "main");
+            PvThrowDatabaseDamaged(file ? file : "");
+        }
         if (!(name = After(msg, "UNIQUE constraint failed: ")).empty() || msg.find("PRIMARY KEY") != std::string::npos)
             PvThrowDaoError(
                 JET_ERR_DUPLICATE_KEY,

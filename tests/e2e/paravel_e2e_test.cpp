@@ -983,26 +983,37 @@ TEST_F(ParavelSampleE2E, UnreadableDirectoryIsOneMessageAndShowsNoNames)
     }
 }
 
+namespace {
+
+// The first page (counted from 1) of a table or index of the directory database, 0 when unknown.
+long RootPage(const fs::path& database, const std::string& name)
+{
+    long page = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const std::string key = std::string("PRAGMA key = '") + kDirectoryPassword + "'";
+        sqlite3_exec(db, key.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) page = long(sqlite3_column_int64(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return page;
+}
+
+}  // namespace
+
 // A directory whose table Application is damaged: Show All tells the user once, and Search
 // Directory afterwards, which first puts the directory in its default order (read from that
 // table), tells nothing more and leaves the program running.
 TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
 {
     const fs::path database = root / "sample" / "Data" / "Directory.mdb";
-    long page = 0;  // the table's first page, counted from 1
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        const std::string key = std::string("PRAGMA key = '") + kDirectoryPassword + "'";
-        sqlite3_exec(db, key.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Application'", -1, &st, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            page = long(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
+    const long page = RootPage(database, "Application");
     Bytes damaged = readBytes(database);
     ASSERT_GT(page, 1);
     ASSERT_GE(damaged.size(), size_t(page) * 1024);
@@ -1014,6 +1025,36 @@ TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
                   "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" + (root / "script.txt").string() + "'"),
               0);
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A directory whose order of last names is damaged: Show All lists nobody and tells the user once.
+// The favorites still show their people, whom the file holds, with no further box: not one that
+// says a person the grid could not list does not exist.
+TEST_F(ParavelSampleE2E, FavoritesOfADamagedDirectoryShowTheirPeople)
+{
+    const fs::path database = root / "sample" / "Data" / "Directory.mdb";
+    const long page = RootPage(database, "Data._ILast Name");
+    Bytes damaged = readBytes(database);
+    ASSERT_GT(page, 1);
+    ASSERT_GE(damaged.size(), size_t(page) * 1024);
+    damaged[size_t(page - 1) * 1024 + 1000] ^= 0x10;
+    writeBytes(database, damaged);
+    // Show All, the outline's Kai Gonzalez, Zoë Gonzalez and Nora Østergaard, then Print Details Page.
+    std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 117 220\nwait 500\n"
+                                       << "click 120 237\nwait 500\nclick 110 323\nwait 500\nclick 188 94\nwait 300\n"
+                                       << "key ENTER\nwait 500\nquit\n";
+    ASSERT_EQ(run("sh -c \"cd '" + root.string() + "' && exec '" + PARAVEL_BIN + "'\"",
+                  "PV_SCREEN=1280x1024 PV_MSGBOX_ANSWERS=cancel PV_SCRIPT='" + (root / "script.txt").string() + "'"),
+              0);
+    const auto lines = boxes();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("\"text\": \"" + damagedNotice(database) + "\""), std::string::npos) << lines[0];
+    ASSERT_EQ(
+        std::system(
+            ("pdftotext '" + (root / "Paravel.pdf").string() + "' '" + (root / "printed.txt").string() + "'").c_str()),
+        0);
+    EXPECT_NE(fileBytes(root / "printed.txt").find("Nora Østergaard"), std::string::npos)
+        << fileBytes(root / "printed.txt");
 }
 
 // One bit flipped in one page of the directory database: whatever the page held, the user is

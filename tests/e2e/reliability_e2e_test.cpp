@@ -358,6 +358,74 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
     }
 }
 
+// A custom database found damaged is not written again in that session: not the outline's
+// Expanded flags at close, not a note typed since. The note is not lost unseen: its window asks
+// whether to close without it. An undamaged file takes the note and the flags as ever.
+TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
+{
+    const fs::path custom = root / "sample" / "User" / "Custom.mdb";
+    const std::string kept = readAll(custom);
+    const auto setByte = [&](long offset, char value) {
+        std::string bytes = kept;
+        bytes[size_t(offset)] = value;
+        writeAll(custom, bytes);
+    };
+    const std::string loseNote = "\"text\": \"Your note could not be saved. Close this window and lose it?\"";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool noteTyped;  // whether the notes window opens over this damage
+    };
+    const Case cases[] = {
+        {.name = "undamaged", .damage = [] {}, .noteTyped = true},
+        {.name = "outline page", .damage = [&] { damagePage(custom, 1); }, .noteTyped = true},
+        {.name = "outline order page", .damage = [&] { damagePage(custom, 2); }, .noteTyped = true},
+        {.name = "notes page", .damage = [&] { damagePage(custom, 4); }, .noteTyped = false},
+        {.name = "schema format in the header", .damage = [&] { setByte(47, '\x05'); }, .noteTyped = false},
+        {.name = "magic text in the header", .damage = [&] { setByte(0, '\0'); }, .noteTyped = false},
+        {.name = "every byte garbage",
+         .damage =
+             [&] {
+                 std::mt19937 random(92);
+                 std::string garbage(kept.size(), '\0');
+                 for (char& c : garbage) c = char(random());
+                 writeAll(custom, garbage);
+             },
+         .noteTyped = false},
+        {.name = "cut short",
+         .damage = [&] { writeAll(custom, kept.substr(0, kept.size() / 2 + 100)); },
+         .noteTyped = false},
+    };
+    // Classmates expanded, the fifth person's notes opened and a note typed, then the program closed.
+    const char script[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 33 255\nwait 300\n"
+                          "click 360 204\nwait 300\nclick 289 94\nwait 500\nchar H\nchar i\nwait 300\nquit\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(custom, kept);
+        c.damage();
+        const std::string before = readAll(custom);
+        fs::remove(root / "boxes.log");
+        ASSERT_EQ(runScript(script, "PV_MSGBOX_ANSWERS=ok,yes"), 0);
+        const std::vector<std::string> shown = boxes();
+        if (std::string(c.name) == "undamaged") {
+            EXPECT_EQ(shown, std::vector<std::string>{});
+            EXPECT_TRUE(readAll(custom) != before) << "the note and the flags were not written";
+            CDaoDatabase db;
+            db.Open(custom.c_str());
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, "SELECT [MEMO] FROM Annotations WHERE [MEMO] = 'Hi'");
+            EXPECT_FALSE(rs.IsEOF()) << "the note was not stored";
+            continue;
+        }
+        EXPECT_TRUE(readAll(custom) == before) << "the damaged file was written";
+        ASSERT_EQ(shown.size(), c.noteTyped ? 2u : 1u) << ::testing::PrintToString(shown);
+        EXPECT_NE(shown[0].find("This file holds your notes and favorites"), std::string::npos) << shown[0];
+        if (c.noteTyped) {
+            EXPECT_NE(shown[1].find(loseNote), std::string::npos) << shown[1];
+        }
+    }
+}
+
 // A selector of many parts over deeply nested elements, in the home page and in the details
 // template (so in every details page): the pages show at once, with their text.
 TEST_F(ReliabilityE2E, LongSelectorsOverDeepPagesShowAtOnce)
