@@ -352,6 +352,80 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
     PvForgetDamagedDatabases();
 }
 
+// A file once found damaged is not written again, by the connection that found it or another, on
+// its own or in a transaction: each write is refused as the damage (3049) and the file keeps its
+// bytes. A file not known damaged is written as ever.
+TEST_F(DaoTest, AFileFoundDamagedIsNotWrittenAgain)
+{
+    PvForgetDamagedDatabases();
+    std::string row = "INSERT INTO T VALUES ('" + std::string(3000, 'x') + "')";
+    const std::string path =
+        MakeDb("custom.mdb", {"CREATE TABLE T (x TEXT)", row.c_str(), row.c_str(), "CREATE TABLE U (n LONG)"}, "");
+    long root = 0;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = 'T'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            root = long(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    ASSERT_GT(root, 1);
+    const auto bytes = [&] {
+        std::string out;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        char buf[4096];
+        for (size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        if (f) std::fclose(f);
+        return out;
+    };
+    const std::string whole = bytes();
+    ASSERT_GT(whole.size(), 17u);
+    // The header's page size, big-endian at 16.
+    const long pageSize = long(static_cast<unsigned char>(whole[16])) << 8 | static_cast<unsigned char>(whole[17]);
+    {
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, (root - 1) * pageSize, SEEK_SET);
+        std::fputc(0xff, f);  // the page's kind: no b-tree page has it
+        std::fclose(f);
+    }
+    const std::string damaged = bytes();
+
+    CDaoDatabase db;
+    db.Open(path.c_str());
+    EXPECT_EQ(DaoErrorOf([&] {
+                  CDaoRecordset rs(&db);
+                  rs.Open(dbOpenSnapshot, "SELECT * FROM T");
+                  for (; !rs.IsEOF(); rs.MoveNext()) rs.GetFieldValue(0);
+              }),
+              JET_ERR_CORRUPT);
+    ASSERT_TRUE(PvIsDatabaseDamaged(path.c_str()));
+    EXPECT_EQ(DaoErrorOf([&] { db.Execute("INSERT INTO U VALUES (1)", dbFailOnError); }), JET_ERR_CORRUPT);
+    EXPECT_EQ(DaoErrorOf([&] {
+                  PvDaoTransaction trans(db.m_pWorkspace);
+                  db.Execute("INSERT INTO U VALUES (2)", dbFailOnError);
+                  db.Execute("UPDATE U SET n = 3", dbFailOnError);
+                  trans.Commit();
+              }),
+              JET_ERR_CORRUPT);
+    db.Close();
+    CDaoDatabase again;  // a connection of its own
+    again.Open(path.c_str());
+    EXPECT_EQ(DaoErrorOf([&] { again.Execute("INSERT INTO U VALUES (4)", dbFailOnError); }), JET_ERR_CORRUPT);
+    EXPECT_TRUE(bytes() == damaged) << "the damaged file was written";
+
+    // Not known damaged (a new session), the same file takes the write.
+    PvForgetDamagedDatabases();
+    EXPECT_EQ(DaoErrorOf([&] { again.Execute("INSERT INTO U VALUES (5)", dbFailOnError); }), 0);
+    EXPECT_FALSE(bytes() == damaged);
+    again.Close();
+    std::remove(path.c_str());
+}
+
 // A file without a password whose header holds a schema format no engine writes still opens in
 // the engine, which then refuses every statement with a plain error: that is damage too, and the
 // file is remembered as damaged.
