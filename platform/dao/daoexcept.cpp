@@ -73,10 +73,11 @@ void PvThrowDatabaseDamaged(const std::string& path)
 
 bool PvIsDatabaseDamaged(LPCTSTR lpszPath)
 {
+    // Asked at every commit: nothing to look up while no file is damaged.
+    if (DamagedFiles().empty()) return false;
     const std::string path = pvdao::ToSqlitePath(lpszPath);
     struct stat sb;
-    return !DamagedFiles().empty() && !path.empty() && stat(path.c_str(), &sb) == 0 &&
-           DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
+    return !path.empty() && stat(path.c_str(), &sb) == 0 && DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
 }
 
 void PvForgetDamagedDatabases() { DamagedFiles().clear(); }
