@@ -334,7 +334,11 @@ long CDaoqueryView::GetTotalRecords()
         }
         try {
             TakeCount(bComplete);
-        } catch (const CDaoException&) {
+        } catch (const CDaoException& e) {
+            if (EngineGaveUp(e)) {
+                OnRecordsCutShort(e);
+                return m_nTotalRecords;
+            }
             m_nTotalRecords = 0;
         }
         ShowTotalRecords();
@@ -524,6 +528,11 @@ void CDaoqueryView::ReloadFromRecordset()
     m_rankField.clear();
     m_nDescribedCol = HeaderCols();
     CGXDaoRecordView::ReloadFromRecordset();
+    // A count cut short as the list opened holds for the grid that now shows it.
+    if (m_bCountCutShort) {
+        EndAtRecordsRead();
+        if (const ROWCOL nRecords = RecordCount(); nRecords != GX_MAXROWCOL_UNKNOWN) m_nTotalRecords = long(nRecords);
+    }
 }
 
 WORD CDaoqueryView::DescribeFieldColumn(const CDaoFieldInfo& info, CString& sHeader, long& nWidth)
@@ -607,17 +616,21 @@ void CDaoqueryView::ShowDaoError(const CDaoException& e)
 
 void CDaoqueryView::OnRecordsCutShort(const CDaoException& e)
 {
-    // The count says what the grid lists: the records before the damage.
+    // The count says what the grid lists: the records before the damage, or those read before
+    // the engine gave up. The list ends there too, so that a move to its end (Ctrl+End, the
+    // thumb at the bottom) goes to the last record known instead of reading on to the bound.
+    // The count and the list's own read each meet the bound: the user is told once a list.
+    const BOOL bTold = m_bCountCutShort;
     m_counter.Abandon();
     m_bCountCutShort = TRUE;
+    EndAtRecordsRead();
     const ROWCOL nRecords = RecordCount();
-    // Before the grid has met the end: the records read so far.
     CDaoRecordset* pSet = GetRecordset();
     m_nTotalRecords = nRecords != GX_MAXROWCOL_UNKNOWN ? long(nRecords)
                       : pSet && pSet->IsOpen()         ? pSet->GetRecordCount()
                                                        : 0;
     ShowTotalRecords();
-    ShowDaoError(e);
+    if (!bTold) ShowDaoError(e);
 }
 
 BOOL CDaoqueryView::ColumnValueText(CString& sText, ROWCOL nCol)

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -131,6 +132,46 @@ void BM_SecondPass(benchmark::State& state)
     state.counters["second_ms"] = second / it;
 }
 
+// MoveLast on a join of the table with itself without a condition, its rows handed back at once
+// and never ending: read until a bound gives up with 3035. The rows read, the heap they keep
+// (peak, and after the recordset closes) and the time.
+void BM_MoveLastWithoutEnd(benchmark::State& state)
+{
+    long rows = 0;
+    double ms = 0, keptMb = 0, leftMb = 0;
+    for (auto _ : state) {
+        CDaoDatabase db;
+        db.Open(DbPath().c_str(), TRUE, FALSE, (std::string(";PWD=") + kKey).c_str());
+        const size_t before = mallinfo2().uordblks;
+        const auto t0 = Clock::now();
+        {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, "SELECT Data.* FROM Data, Data AS B");
+            long code = 0;
+            try {
+                rs.MoveLast();
+            } catch (const CDaoException& e) {
+                code = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
+            }
+            const double t = Ms(Clock::now() - t0);
+            ms += t;
+            state.SetIterationTime(t / 1000.0);
+            if (code != 3035) state.SkipWithError("the read to the end did not give up");
+            const size_t kept = mallinfo2().uordblks;
+            keptMb += kept > before ? double(kept - before) / (1 << 20) : 0;
+            rs.MoveLast();  // the records read are the result now
+            rows += rs.GetRecordCount();
+        }
+        const size_t after = mallinfo2().uordblks;
+        leftMb += after > before ? double(after - before) / (1 << 20) : 0;
+    }
+    const double it = double(state.iterations());
+    state.counters["rows_read"] = double(rows) / it;
+    state.counters["kept_mb"] = keptMb / it;
+    state.counters["left_mb"] = leftMb / it;
+    state.counters["ms"] = ms / it;
+}
+
 void BM_FirstScreen(benchmark::State& state) { Compare(state, true); }
 void BM_MoveLast(benchmark::State& state) { Compare(state, false); }
 
@@ -140,3 +181,4 @@ void BM_MoveLast(benchmark::State& state) { Compare(state, false); }
 BENCHMARK(BM_FirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
 BENCHMARK(BM_MoveLast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 BENCHMARK(BM_SecondPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MoveLastWithoutEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

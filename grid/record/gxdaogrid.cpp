@@ -192,6 +192,19 @@ void CGXDaoGrid::ShowDaoError(const CDaoException& e)
 
 void CGXDaoGrid::OnRecordsCutShort(const CDaoException& e) { ShowDaoError(e); }
 
+void CGXDaoGrid::EndAtRecordsRead()
+{
+    CGXDaoParam* p = DaoParamObject();
+    if (!p || !IsOpen()) return;
+    const ROWCOL nOldRows = RowCount();
+    p->m_nLastFetchedRecord = std::max<long>(p->m_nLastFetchedRecord, m_pRecordset->GetRecordCount() - 1);
+    p->m_bLastRecordSeen = 1;
+    if (RowCount() != nOldRows && m_bInitDone) {
+        ResetSizeCaches();
+        UpdateScrollBars();
+    }
+}
+
 void CGXDaoGrid::Initialize()
 {
     const BOOL bGiven = GetParam() != nullptr;
@@ -491,11 +504,12 @@ void CGXDaoGrid::PrepareRows(ROWCOL nRow)
     } catch (const CDaoException& e) {
         // What was counted so far stands; the next move finds its place again.
         ForgetPosition();
-        if (e.m_pErrorInfo && e.m_pErrorInfo->m_lErrorCode == JET_ERR_CORRUPT) {
-            // No later try reads past damage: the result ends with the last record read, so
-            // the rows shown and the record count agree, and the fault is told once.
-            p->m_nLastFetchedRecord = std::max<long>(p->m_nLastFetchedRecord, rs->GetRecordCount() - 1);
-            p->m_bLastRecordSeen = 1;
+        const long nCode = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
+        if (nCode == JET_ERR_CORRUPT || nCode == JET_ERR_RESOURCES) {
+            // No later try reads past damage, or on where the engine gave up: the result ends
+            // with the last record read, so the rows shown and the record count agree, and the
+            // fault is told once.
+            EndAtRecordsRead();
             OnRecordsCutShort(e);
         }
     }

@@ -86,9 +86,13 @@ protected:
     short BoundField(ROWCOL nCol);
     // Tells the user of an engine error in the engine's words; a host may tell it its own way.
     virtual void ShowDaoError(const CDaoException& e);
-    // The records end early: the engine found the file damaged past the last one read, which
-    // is now the last record. Tells the error; a host may also bring its own count in line.
+    // The records end early: the engine found the file damaged past the last one read, or gave
+    // up on a statement whose rows never end, and the last one read is now the last record.
+    // Tells the error; a host may also bring its own count in line.
     virtual void OnRecordsCutShort(const CDaoException& e);
+    // The records read so far are the whole list: moves to its end go to the last of them and
+    // read no further.
+    void EndAtRecordsRead();
 
     CDaoRecordset* m_pRecordset = nullptr;
     COleVariant m_varBookmark;

@@ -28,7 +28,8 @@ struct PvStatementRun {
 void PvSetStatementLog(std::vector<PvStatementRun>* pLog);
 
 // The engine's memory, for the whole program, is held to a bound, and a single step of a
-// statement that works past a bound without a row to show for it fails with 3035; a step under
+// statement that works past a bound without a row to show for it fails with 3035, as does a
+// statement read to its end whose rows kept take more than half the memory bound; a step under
 // way when the program is asked to end fails with 3059. Tests: other bounds (0 restores each).
 bool PvEngineMemoryBounded();
 long long PvEngineMemoryUsed();

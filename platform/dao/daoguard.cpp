@@ -25,6 +25,10 @@ constexpr long long kDefaultWorkTicks = 200000;  // 2e8 steps
 // of five copies of the directory hands its rows back at once and would go on for hours.
 constexpr long long kStatementSteps = 10;
 constexpr long long kRowSteps = 256;
+// What the reader keeps of the rows read is held to half the engine's memory bound (192 MB): a
+// join's rows kept whole would fill the machine long before the bound on the work is met. The
+// keys of a million records keep about 70 MB.
+constexpr long long kKeptShare = 2;
 constexpr long long kDefaultMemoryBytes = 384LL << 20;
 
 std::atomic<long long> g_memoryBound{kDefaultMemoryBytes};
@@ -152,12 +156,13 @@ void GuardNoteStatement(unsigned type, sqlite3_stmt* st)
 
 StopCause GuardStopCause() { return t_stopped; }
 
-int GuardedStep(sqlite3_stmt* st, long long rowsRead)
+int GuardedStep(sqlite3_stmt* st, long long rowsRead, long long bytesKept)
 {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) return rc;
     const long long work = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) + rowsRead * kRowSteps;
-    return work >= g_workTicks.load() * kStepsPerTick * kStatementSteps ? SQLITE_TOOBIG : rc;
+    if (work >= g_workTicks.load() * kStepsPerTick * kStatementSteps) return SQLITE_TOOBIG;
+    return bytesKept > g_memoryBound.load() / kKeptShare ? SQLITE_TOOBIG : rc;
 }
 
 }  // namespace pvdao

@@ -15,8 +15,10 @@ void GuardNoteStatement(unsigned type, sqlite3_stmt* st);
 // What stopped the step last interrupted on this thread.
 StopCause GuardStopCause();
 // A step of a statement whose result is read to its end (a count, the last record), rowsRead rows
-// into its run: the step's result, or SQLITE_TOOBIG where a row came back after the run as a whole
-// went past its bound of work. Each step alone may be quick while the rows never end.
-int GuardedStep(sqlite3_stmt* st, long long rowsRead);
+// into its run, the reader keeping bytesKept bytes of them: the step's result, or SQLITE_TOOBIG
+// where a row came back after the run as a whole went past its bound of work, or after what is
+// kept went past its share of the memory bound. Each step alone may be quick while the rows never
+// end.
+int GuardedStep(sqlite3_stmt* st, long long rowsRead, long long bytesKept = 0);
 
 }  // namespace pvdao

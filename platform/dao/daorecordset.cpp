@@ -781,21 +781,35 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         return data == r.data && (!hasRowid || sqlite3_column_int64(st, int(fields.size())) == r.rowid);
     }
 
+    // What the rows read from the live statement hold beyond their Row: their fields, and the
+    // count's own copy of each rowid.
+    long long fetchedRows = 0, fetchedBytes = 0;
+
+    // What the rows held now keep, at the size of those read so far.
+    long long BytesKept() const
+    {
+        const long long perRow = fetchedRows ? fetchedBytes / fetchedRows : 0;
+        return (long long)rows.size() * ((long long)sizeof(Row) + perRow);
+    }
+
     // Reads one more row (or rowid) from the live statement; false at the end.
     bool FetchOne()
     {
         if (endSeen) return false;
-        const int rc = pvdao::GuardedStep(live, (long long)rows.size());
+        const int rc = pvdao::GuardedStep(live, (long long)rows.size(), BytesKept());
         if (rc == SQLITE_ROW) {
             Row r;
             if (rowidOrder) {
                 counted.push_back(sqlite3_column_int64(live, 0));
+                fetchedBytes += (long long)sizeof(int64_t);
             } else if (tableMode || keyset) {
                 r.rowid = sqlite3_column_int64(live, 0);
             } else {
                 FillFields(r, live, 0);
                 if (hasRowid) r.rowid = sqlite3_column_int64(live, int(fields.size()));
+                fetchedBytes += (long long)r.data.capacity();
             }
+            ++fetchedRows;
             rows.push_back(std::move(r));
             return true;
         }

@@ -149,6 +149,66 @@ TEST_F(DirectoryViewTest, AStatementTheEngineGivesUpOnIsAnErrorNotAnEmptyResult)
     EXPECT_TRUE(boxes.entries().empty());
 }
 
+// A saved list whose rows never end: the count meets the bound of a run and keeps the records
+// read, and the list ends there, whether the count is cut as the list opens or after its first
+// screens. Ctrl+End and the last entry go to the last of them and read no further (Ctrl+End read
+// on to the bound, keeping gigabytes of rows).
+TEST_F(DirectoryViewTest, AListCutShortAtTheBoundEndsAtItsLastRecordRead)
+{
+    MsgBoxLog boxes;
+    ASSERT_NE(openFrame(), nullptr);
+    std::vector<PvStatementRun> log;
+    PvSetStatementLog(&log);
+    // The rows the list's own statement has handed back.
+    const auto listRows = [&log] {
+        long n = 0;
+        for (const PvStatementRun& run : log)
+            if (run.sql.rfind("SELECT [DATA].* FROM DATA, DATA AS B", 0) == 0) n += run.rows;
+        return n;
+    };
+    // Runs of 2e6 steps (some 7,000 rows of the join), and of 5e4: the count meets it as the list
+    // opens, and the list's own read before its first screen is full.
+    for (const long long steps : {200000LL, 5000LL}) {
+        SCOPED_TRACE(steps);
+        boxes.clear();
+        log.clear();
+        PvSetEngineBounds(0, steps);
+        ASSERT_TRUE(view->RunQuery("SELECT DATA.* FROM DATA, DATA AS B, DATA AS C, DATA AS D"));
+        while (view->StepRecordCount()) {}
+        const long total = view->GetTotalRecords();
+        CDaoRecordset* set = view->GetRecordset();
+        ASSERT_TRUE(set && set->IsOpen());
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(view->RowCount(), ROWCOL(total));
+        EXPECT_EQ(std::string(pane(2)), std::to_string(total) + " Total Records");
+        const long read = listRows();
+        EXPECT_GE(read, total);
+        // Ctrl+End, and the last entry (End where the details page is shown).
+        for (const bool key : {true, false}) {
+            SCOPED_TRACE(key ? "Ctrl+End" : "last entry");
+            view->SetFocus();
+            PvInputKeyStroke(VK_HOME, true);
+            Pump();
+            if (key)
+                PvInputKeyStroke(VK_END, true);
+            else
+                view->SendMessage(WM_COMMAND, ID_RECORD_LAST);
+            Pump();
+            ROWCOL row = 0, col = 0;
+            ASSERT_TRUE(view->QueryCurrentCell(row, col));
+            EXPECT_EQ(row, ROWCOL(total));
+            EXPECT_EQ(set->GetRecordCount(), total);
+            EXPECT_EQ(listRows(), read);
+        }
+        EXPECT_EQ(view->GetTotalRecords(), total);
+        const auto entries = boxes.entries();
+        EXPECT_EQ(entries.size(), 1u);
+        EXPECT_TRUE(!entries.empty() && entries[0].text == "System resource exceeded.");
+    }
+    PvSetStatementLog(nullptr);
+    PvSetEngineBounds(0, 0);
+}
+
 TEST_F(DirectoryViewTest, OpenerFailureIsToldOnceAtTheNextDraw)
 {
     MsgBoxLog boxes;

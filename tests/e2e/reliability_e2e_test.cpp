@@ -506,7 +506,8 @@ TEST_F(ReliabilityE2E, TerminateDuringARunawaySavedListClosesAndStores)
 // A saved list that joins five copies of the directory hands its rows back at once, so no single
 // step works long: the count read hundreds of millions of them, then every record was read to
 // learn it again. The statement's run as a whole meets a bound: the grid lists what it has read,
-// and the user is told once.
+// and the user is told once. Its end is then the last record read: Ctrl+End and End go there
+// without reading on (they read millions of records, and kept 3 GB of them).
 TEST_F(ReliabilityE2E, ASavedListWhoseRowsNeverEndIsCutWithOneBox)
 {
     {
@@ -516,10 +517,22 @@ TEST_F(ReliabilityE2E, ASavedListWhoseRowsNeverEndIsCutWithOneBox)
                        "ORDER BY Data.[_ILast Name]' WHERE [Text] = 'Class of 2027'");
     }
     ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 32 204\nwait 300\n"
-                        "click 99 152\nwait 3000\nquit\n"),
+                        "click 99 152\nwait 3000\nkey END ctrl\nwait 500\nkey HOME ctrl\nwait 300\nkey END\n"
+                        "wait 500\nquit\n",
+                        "PV_STATEMENT_LOG='" + (root / "statements.log").string() + "'"),
               0)
         << readAll(root / "out.txt");
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("\"text\": \"System resource exceeded.\""), std::string::npos) << shown[0];
+    // The rows the list's own statement handed back: the first screens' worth, no more.
+    std::istringstream log(readAll(root / "statements.log"));
+    long listRows = -1;
+    for (std::string line; std::getline(log, line);) {
+        const size_t rows = line.find(" rows=");
+        if (rows != std::string::npos && line.find("SELECT [DATA].* FROM DATA, DATA AS B") != std::string::npos)
+            listRows = std::stol(line.substr(rows + 6));
+    }
+    EXPECT_GT(listRows, 0);
+    EXPECT_LE(listRows, 1000);
 }

@@ -76,6 +76,33 @@ TEST_F(EngineBoundsTest, AStepThatWorksPastTheBoundFailsAndTheConnectionGoesOn)
     EXPECT_EQ(Count("SELECT A.n FROM T AS A, T AS B"), 160000);
 }
 
+// Moving to the end of a result whose rows never end reads until a bound: what the recordset keeps
+// of the rows it read is held to half the engine's memory bound, so wide rows stop it long before
+// the bound on the work. The records read are then the whole result.
+TEST_F(EngineBoundsTest, TheMoveToTheEndOfRowsWithoutEndKeepsBoundedBytes)
+{
+    // Rows kept: at most 4 MB; the run: 2e7 steps, some 70,000 rows.
+    PvSetEngineBounds(PvEngineMemoryUsed() + (8LL << 20), 2000000);
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenSnapshot, "SELECT A.n, printf('%.1000c', 'x') AS Wide FROM T AS A, T AS B, T AS C, T AS D");
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveLast(); }), JET_ERR_RESOURCES);
+    // The records read are the result: the next move to the end reads none further.
+    rs.MoveLast();
+    const long read = rs.GetRecordCount();
+    EXPECT_EQ(CString(rs.GetFieldValue(1).bstrVal).GetLength(), 1000);
+    // Over 1000 bytes a row: fewer than 4200 of them in 4 MB.
+    EXPECT_GT(read, 3000);
+    EXPECT_LT(read, 4200);
+    rs.MoveFirst();
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), read);
+    // A finite result of the same rows, 3,200,000 bytes of them, is read whole.
+    CDaoRecordset finite(&m_db);
+    finite.Open(dbOpenSnapshot, "SELECT A.n, printf('%.1000c', 'x') AS Wide FROM T AS A, T AS B WHERE B.n <= 8");
+    finite.MoveLast();
+    EXPECT_EQ(finite.GetRecordCount(), 3200);
+}
+
 TEST_F(EngineBoundsTest, TheEnginesMemoryIsHeldToItsBound)
 {
     ASSERT_TRUE(PvEngineMemoryBounded());
