@@ -268,7 +268,7 @@ struct KeptEstimate {
     bool known = false;   // every condition of the SELECT was judged
     int64_t fewest = 0;   // the fewest records one condition keeps, up to `cap`
     double records = 0;   // their shares of the table's rows multiplied, times its rows
-    bool capped = false;  // a count stopped at `cap`: `records` is then a lower bound
+    bool capped = false;  // a count stopped (at `cap`; at `least` for one condition): `records` is a lower bound
 };
 KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::string& table, int64_t rows, int64_t least,
                           int64_t cap)
@@ -295,6 +295,13 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     for (const std::string& count : counts) {
         kept.fewest = std::min(kept.fewest, CountUpTo(c, count, least));
         if (kept.fewest < least) return kept;
+    }
+    // One condition that keeps `least` settles the question it is asked for; counting on to the
+    // cap would read ten times the entries (7 ms of a first search at a million people).
+    if (counts.size() == 1) {
+        kept.records = double(kept.fewest);
+        kept.capped = true;
+        return kept;
     }
     kept.records = double(rows);
     for (const std::string& count : counts) {
