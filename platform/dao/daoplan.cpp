@@ -437,6 +437,30 @@ std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows
     return filter;
 }
 
+// A translated SELECT whose inner joins keep the order they are written in (CROSS JOIN, which the
+// engine never reorders). A walk of the order's index must read the first table first: without
+// statistics the engine takes a related table's condition on one value for a few rows and may
+// start from it, then scan the whole index once for each of its rows.
+std::string InWrittenOrder(const std::string& sql)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(sql, toks)) return sql;
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    if (sh.fromTok == pvjet::SelectShape::npos) return sql;
+    size_t end = toks.size();
+    for (size_t k : {sh.whereTok, sh.groupTok, sh.havingTok, sh.orderTok})
+        if (k != pvjet::SelectShape::npos && k > sh.fromTok) end = std::min(end, k);
+    std::string out = sql;
+    for (size_t k = end; k-- > sh.fromTok + 1;) {
+        if (!pvjet::IsWord(toks[k], "INNER")) continue;
+        size_t next = k + 1;
+        while (next < end && toks[next].kind == pvjet::TokKind::Space) ++next;
+        if (next < end && pvjet::IsWord(toks[next], "JOIN"))
+            out.replace(toks[k].pos, toks[k].end - toks[k].pos, "CROSS");
+    }
+    return out;
+}
+
 // The conjunct that tests a SELECT's first table's rows against the set JoinedRowsTogether gave.
 std::string JoinedRowsTogetherFilter(const std::string& jet, const std::string& together)
 {
@@ -697,7 +721,7 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
     const std::string tested =
         joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
     const pvjet::Translation tr = Translated(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
-    plan.forward = tr.sql;
+    plan.forward = hint.empty() || !tr.error.empty() ? tr.sql : InWrittenOrder(tr.sql);
     plan.verb = tr.verb;
     plan.error = tr.error;
     // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An

@@ -942,7 +942,11 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 reader = reader ? reader : &r;
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
-        EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
+        // An inner join, written CROSS JOIN on a walk of the order's index, whose order it keeps.
+        const bool inner =
+            reader->sql.find("INNER JOIN") != std::string::npos || reader->sql.find("CROSS JOIN") != std::string::npos;
+        EXPECT_EQ(inner, c.inner) << reader->sql;
+        EXPECT_EQ(reader->sql.find(" CROSS JOIN ") != std::string::npos, c.inner && c.hinted) << reader->sql;
         EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT [DATA].[_ROWID_] FROM [ACTIVITIES]") !=
                       std::string::npos,
                   c.setTested)
@@ -1035,7 +1039,9 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
     ASSERT_NE(reader, nullptr);
     const std::vector<std::string> plan = Plan(reader->sql);
     auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
-    EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
+    // The walk reads the people first, whatever the engine guesses of a condition on one value.
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front(), "SCAN TABLE DATA USING INDEX Data._ILast Name") << reader->sql;
     EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
     // One set for both tables, from their indexes and the key's, never a related table's rows.
     EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._IKEY (_IKEY=?)")) << reader->sql;
