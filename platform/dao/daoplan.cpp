@@ -12,8 +12,11 @@ namespace pvdao {
 namespace {
 
 // A join that is an inner join in effect is written as one: the engine then chooses where to
-// start, which it never does for an outer join.
-pvjet::Translation Translated(const std::string& jet) { return pvjet::Translate(pvjet::StrengthenLeftJoins(jet)); }
+// start, which it never does for an outer join. A range of one value is written as the value.
+pvjet::Translation Translated(const std::string& jet)
+{
+    return pvjet::Translate(pvjet::OneValueRangesAsEqualities(pvjet::StrengthenLeftJoins(jet)));
+}
 
 // The two statements that give a keyset's rowids in the order of a SELECT over one table.
 // The rowid ends the order, so that ties come in the same order from both; it follows the last
@@ -253,6 +256,7 @@ bool Prepares(Connection& c, const std::string& jet)
 struct OrderWalk {
     std::string index;
     int64_t rows = 0;
+    std::string together;  // the first table's rowids the joined tables' conditions leave together
 };
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr);
 
@@ -264,7 +268,7 @@ struct KeptEstimate {
     bool known = false;   // every condition of the SELECT was judged
     int64_t fewest = 0;   // the fewest records one condition keeps, up to `cap`
     double records = 0;   // their shares of the table's rows multiplied, times its rows
-    bool capped = false;  // a count stopped at `cap`: `records` is then a lower bound
+    bool capped = false;  // a count stopped (at `cap`; at `least` for one condition): `records` is a lower bound
 };
 KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::string& table, int64_t rows, int64_t least,
                           int64_t cap)
@@ -291,6 +295,13 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     for (const std::string& count : counts) {
         kept.fewest = std::min(kept.fewest, CountUpTo(c, count, least));
         if (kept.fewest < least) return kept;
+    }
+    // One condition that keeps `least` settles the question it is asked for; counting on to the
+    // cap would read ten times the entries (7 ms of a first search at a million people).
+    if (counts.size() == 1) {
+        kept.records = double(kept.fewest);
+        kept.capped = true;
+        return kept;
     }
     kept.records = double(rows);
     for (const std::string& count : counts) {
@@ -321,6 +332,53 @@ bool LargeResult(Connection& c, const std::string& jet, const std::string& found
     return HasRowAt(c, found, least);
 }
 
+// Conditions on two related tables or more, each a large share of the directory, may keep few
+// records together: each table's own set would cost a lookup in the first table's index for every
+// row it names, where the records the tables name together are found from the tables' indexes of
+// their conditions and join column alone (each tested against the next as a set of values), then
+// a lookup for each. Tested on a walk's entries, that set spares reading a row for every record
+// the walk passes over. Empty unless every condition of the SELECT is on such a table, all of them
+// joined on one column of the first table, and their records together, judged from each
+// condition's count, are enough for a walk to pay (`fewest`) and few enough for the set to.
+std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std::string& table, int64_t rows,
+                               int64_t least, int64_t fewest)
+{
+    const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
+    if (joined.size() < 2 || !pvjet::FirstTableConditions(jet).empty()) return {};
+    size_t conjuncts = 0;
+    for (const pvjet::JoinedRows& j : joined) {
+        conjuncts += j.conjuncts;
+        if (PvCompareNoCase(j.firstColumn, joined.front().firstColumn) != 0) return {};
+    }
+    if (conjuncts != pvjet::WhereConjuncts(jet)) return {};
+    const pvjet::JoinedRows& first = joined.front();
+    const std::string index = IndexLedBy(c, TableNamed(c, first.firstTable), first.firstColumn);
+    if (index.empty()) return {};
+    const auto cap = std::min(
+        rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
+    const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerJoinedMember * double(rows)));
+    // Taken as independent, the conditions keep fewer records together than those of a school,
+    // whose activities and honours go together: an estimate within the margin under `fewest` walks.
+    if (!kept.known || kept.capped || kept.records * PlanLimits::kJudgedMargin < double(fewest) ||
+        kept.records > double(most))
+        return {};
+    // The + keeps each table read by the range of its conditions, the values before it a set.
+    std::string keys;
+    for (size_t k = joined.size(); k-- > 0;) {
+        const pvjet::JoinedRows& j = joined[k];
+        std::string next = j.Keys();
+        if (!keys.empty())
+            next += " AND +" + pvjet::QuoteName(j.joinedName) + "." + pvjet::QuoteName(j.joinedColumn) + " IN (" +
+                    keys + ")";
+        keys = std::move(next);
+    }
+    const std::string set = "SELECT " + pvjet::QuoteName(first.firstName) + "._ROWID_ FROM " + first.firstItem +
+                            " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " + pvjet::QuoteName(first.firstName) +
+                            "." + pvjet::QuoteName(first.firstColumn) + " IN (" + keys + ")";
+    return Prepares(c, set) ? set : std::string();
+}
+
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                          const pvjet::SelectShape& sh)
 {
@@ -337,21 +395,23 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     // first block is found within it, whatever share of the table the result is.
     for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
         if (PvCompareNoCase(cond.column, lead.column) == 0 && PvCompareNoCase(cond.name, lead.firstName) == 0)
-            return {index, rows};
+            return {index, rows, {}};
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
     const int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
-    if (LargeResult(c, jet, found, table, rows, least)) return {index, rows};
+    if (LargeResult(c, jet, found, table, rows, least)) return {index, rows, {}};
     // Where the walk tests every condition on the index's entries, passing over a record costs an
     // entry, not a row: a result too small for a walk that reads rows may still pay for it.
     const int64_t fewest =
         std::max(PlanLimits::kFewRecords,
                  int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow)));
-    if (fewest >= least) return {{}, rows};
+    if (fewest >= least) return {{}, rows, {}};
+    const std::string together = JoinedRowsTogether(c, jet, table, rows, least, fewest);
+    if (!together.empty()) return {index, rows, together};
     bool entriesAlone = false;
     WithConditionSets(c, jet, true, &entriesAlone);
-    return {entriesAlone && HasRowAt(c, found, fewest) ? index : std::string(), rows};
+    return {entriesAlone && HasRowAt(c, found, fewest) ? index : std::string(), rows, {}};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -375,6 +435,38 @@ std::string JoinedRowsFilter(Connection& c, const std::string& jet, int64_t rows
             (filter.empty() ? "" : " AND ") + pvjet::QuoteName(j.firstName) + "._ROWID_ IN (" + j.Select(index) + ")";
     }
     return filter;
+}
+
+// A translated SELECT whose inner joins keep the order they are written in (CROSS JOIN, which the
+// engine never reorders). A walk of the order's index must read the first table first: without
+// statistics the engine takes a related table's condition on one value for a few rows and may
+// start from it, then scan the whole index once for each of its rows.
+std::string InWrittenOrder(const std::string& sql)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(sql, toks)) return sql;
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    if (sh.fromTok == pvjet::SelectShape::npos) return sql;
+    size_t end = toks.size();
+    for (size_t k : {sh.whereTok, sh.groupTok, sh.havingTok, sh.orderTok})
+        if (k != pvjet::SelectShape::npos && k > sh.fromTok) end = std::min(end, k);
+    std::string out = sql;
+    for (size_t k = end; k-- > sh.fromTok + 1;) {
+        if (!pvjet::IsWord(toks[k], "INNER")) continue;
+        size_t next = k + 1;
+        while (next < end && toks[next].kind == pvjet::TokKind::Space) ++next;
+        if (next < end && pvjet::IsWord(toks[next], "JOIN"))
+            out.replace(toks[k].pos, toks[k].end - toks[k].pos, "CROSS");
+    }
+    return out;
+}
+
+// The conjunct that tests a SELECT's first table's rows against the set JoinedRowsTogether gave.
+std::string JoinedRowsTogetherFilter(const std::string& jet, const std::string& together)
+{
+    const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
+    if (joined.empty()) return {};
+    return pvjet::QuoteName(joined.front().firstName) + "._ROWID_ IN (" + together + ")";
 }
 
 // An ordered join with its ties broken by the place of each table's row, as a keyset's are by
@@ -621,13 +713,15 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
     ReadPlan plan;
     const std::string ordered = WithRowidTies(c, jet, toks, sh);
     const std::string& hint = walk.index;
-    const std::string joined = hint.empty() ? std::string() : JoinedRowsFilter(c, ordered, walk.rows);
+    const std::string joined = hint.empty()             ? std::string()
+                               : !walk.together.empty() ? JoinedRowsTogetherFilter(ordered, walk.together)
+                                                        : JoinedRowsFilter(c, ordered, walk.rows);
     // What the joined tables' conditions leave is tested on the index's entries before any
     // row is read: the engine tests conditions in the order they are written.
     const std::string tested =
         joined.empty() ? ordered : pvjet::WithLeadingCondition(pvjet::StrengthenLeftJoins(ordered), joined);
     const pvjet::Translation tr = Translated(hint.empty() ? ordered : pvjet::WithIndexHint(tested, hint));
-    plan.forward = tr.sql;
+    plan.forward = hint.empty() || !tr.error.empty() ? tr.sql : InWrittenOrder(tr.sql);
     plan.verb = tr.verb;
     plan.error = tr.error;
     // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An

@@ -821,6 +821,12 @@ std::string JoinedRows::Select(const std::string& firstIndex) const
            " INDEXED BY " + QuoteName(firstIndex) + " ON " + on + " WHERE " + conditions;
 }
 
+std::string JoinedRows::Keys() const
+{
+    return "SELECT " + QuoteName(joinedName) + "." + QuoteName(joinedColumn) + " FROM " + joinedItem + " WHERE " +
+           conditions;
+}
+
 std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
 {
     std::vector<JoinedRows> out;
@@ -860,6 +866,8 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
         j.firstTable = toks[w[at]].text;
         j.firstName = firstName;
         j.firstColumn = (firstLeft ? names[1] : names[3])->text;
+        j.joinedName = name;
+        j.joinedColumn = (firstLeft ? names[3] : names[1])->text;
         j.firstItem = itemText(at, firstEnd);
         j.joinedItem = itemText(i + 1, nameEnd);
         j.on = itemText(onBegin, onEnd - 1);
@@ -916,6 +924,31 @@ std::string StrengthenLeftJoins(const std::string& jet)
         const bool isRequired = std::any_of(required.begin(), required.end(),
                                             [&](const std::string& t) { return PvCompareNoCase(t, name) == 0; });
         if (isRequired) out.replace(toks[from[i]].pos, toks[from[j]].end - toks[from[i]].pos, "INNER JOIN");
+    }
+    return out;
+}
+
+std::string OneValueRangesAsEqualities(const std::string& jet)
+{
+    if (PvUpperCase(jet).find("BETWEEN") == std::string::npos) return jet;
+    std::vector<Token> toks;
+    if (!Tokenize(jet, toks)) return jet;
+    const std::vector<size_t> w = Solid(toks, 0, toks.size());
+    auto literal = [&](size_t i) { return toks[w[i]].kind == TokKind::Number || toks[w[i]].kind == TokKind::String; };
+    std::string out = jet;
+    // ( name [. name] BETWEEN v AND v ), last first so that earlier offsets hold.
+    for (size_t i = w.size(); i-- > 0;) {
+        if (!IsPunct(toks[w[i]], "(")) continue;
+        size_t k = i + 1;
+        if (k >= w.size() || !IsNameTok(toks[w[k]])) continue;
+        if (k + 2 < w.size() && IsPunct(toks[w[k + 1]], ".") && IsNameTok(toks[w[k + 2]])) k += 2;
+        if (k + 5 >= w.size() || !IsWord(toks[w[k + 1]], "BETWEEN") || !literal(k + 2) ||
+            !IsWord(toks[w[k + 3]], "AND") || !literal(k + 4) || !IsPunct(toks[w[k + 5]], ")"))
+            continue;
+        const Token &low = toks[w[k + 2]], &high = toks[w[k + 4]];
+        if (low.kind != high.kind || low.text != high.text) continue;
+        const size_t from = toks[w[k + 1]].pos;
+        out.replace(from, high.end - from, "= " + jet.substr(low.pos, low.end - low.pos));
     }
     return out;
 }

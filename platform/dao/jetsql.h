@@ -70,6 +70,12 @@ SelectShape AnalyzeSelect(const std::vector<Token>& toks);
 // a null). Returns the statement with such joins written INNER JOIN; any other text as it was.
 std::string StrengthenLeftJoins(const std::string& jetSql);
 
+// A condition "(column BETWEEN v AND v)", both bounds the one literal, written "(column = v)": the
+// same rows for every type and collation, and where an index leads with the column and holds
+// another after it (a related table's rank and its record key), the engine finds a row by both
+// at once; over a range it reads every entry of the range's row in the table instead.
+std::string OneValueRangesAsEqualities(const std::string& jetSql);
+
 // A table joined to the FROM clause's first table on "first.column = table.column" (either way
 // round) that conjuncts of the WHERE clause require: those conjuncts, and the join, are a set of
 // the first table's rows that the engine can gather from the joined table and an index of the
@@ -77,12 +83,15 @@ std::string StrengthenLeftJoins(const std::string& jetSql);
 struct JoinedRows {
     std::string firstTable, firstName, firstColumn;  // the table, the name it goes by, its column
     std::string firstItem, joinedItem, on;           // the FROM items and the ON condition as written
+    std::string joinedName, joinedColumn;            // the name the joined table goes by, its column
     std::string conditions;                          // the conjuncts on the joined table, and-ed
     size_t conjuncts = 0;                            // how many
     // The joined table's rows that meet the conditions.
     std::string Probe() const;
     // The first table's rowids that the conditions leave, its rows found through firstIndex.
     std::string Select(const std::string& firstIndex) const;
+    // The joined column's values on the rows that meet the conditions.
+    std::string Keys() const;
 };
 std::vector<JoinedRows> FindJoinedRows(const std::string& jetSelect);
 

@@ -224,6 +224,34 @@ TEST(JetSql, LeftJoinsThatConditionsRequireBecomeInnerJoins)
                                                "[B] b ON DATA.k = b.k WHERE (b.[x] BETWEEN 1 AND 2)");
 }
 
+// A range whose bounds are one literal is that value: written as an equality, an index that
+// leads with the column and holds the record key after it finds a row by both.
+TEST(JetSql, ARangeOfOneValueIsWrittenAsTheValue)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Data WHERE ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3) ORDER BY x",
+         "SELECT * FROM Data WHERE ([ACTIVITIES].[_IActivity] = 3) ORDER BY x"},
+        {"SELECT * FROM Data WHERE (a BETWEEN 'Bo''s' AND 'Bo''s') AND (Data.b BETWEEN 2 AND 2)",
+         "SELECT * FROM Data WHERE (a = 'Bo''s') AND (Data.b = 2)"},
+        // A range of more than one value, of values written differently, or turned: as it was.
+        {"SELECT * FROM Data WHERE ([x] BETWEEN 3 AND 4)", nullptr},
+        {"SELECT * FROM Data WHERE ([x] BETWEEN 3 AND 3.0)", nullptr},
+        {"SELECT * FROM Data WHERE ([x] BETWEEN '3' AND 3)", nullptr},
+        {"SELECT * FROM Data WHERE ([x] NOT BETWEEN 3 AND 3)", nullptr},
+        // Without its own parentheses the term may bind to what stands beside it.
+        {"SELECT * FROM Data WHERE [x] BETWEEN 3 AND 3 AND y = 1", nullptr},
+        {"SELECT * FROM Data WHERE ([x] + 1 BETWEEN 3 AND 3)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(pvjet::OneValueRangesAsEqualities(c.in), c.out ? c.out : c.in);
+    }
+}
+
 // A related table's conditions as the set of the first table's rows they leave, gathered from
 // the related table and an index of the first table's join column.
 TEST(JetSql, JoinedTableConditionsAsASetOfTheFirstTablesRows)

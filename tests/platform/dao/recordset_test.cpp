@@ -942,7 +942,11 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
                 reader = reader ? reader : &r;
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->sql.find("INDEXED BY [Data._ILast Name]") != std::string::npos, c.hinted) << reader->sql;
-        EXPECT_EQ(reader->sql.find("INNER JOIN") != std::string::npos, c.inner) << reader->sql;
+        // An inner join, written CROSS JOIN on a walk of the order's index, whose order it keeps.
+        const bool inner =
+            reader->sql.find("INNER JOIN") != std::string::npos || reader->sql.find("CROSS JOIN") != std::string::npos;
+        EXPECT_EQ(inner, c.inner) << reader->sql;
+        EXPECT_EQ(reader->sql.find(" CROSS JOIN ") != std::string::npos, c.inner && c.hinted) << reader->sql;
         EXPECT_EQ(reader->sql.find("[DATA].[_ROWID_] IN (SELECT [DATA].[_ROWID_] FROM [ACTIVITIES]") !=
                       std::string::npos,
                   c.setTested)
@@ -984,6 +988,81 @@ TEST_F(SearchPlanTest, SearchesKeepTheirRecordsAndOrderUnderTheFasterPlan)
         for (; !rs.IsBOF(); rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
         EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), expected);
     }
+}
+
+// Conditions on two related tables, each met by a tenth of a large directory and by a hundredth
+// together: the records they keep together are a set found from the related tables' indexes and
+// the key's, tested on the entries of the order's index, so that the first screen reads no row
+// of a person the conditions turn away. The records and their order are the engine's own plan's.
+TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex)
+{
+    m_db.Close();
+    constexpr int kMany = 200000;
+    const std::string people = std::to_string(kMany);
+    const std::string rows =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+    const std::string fill = "INSERT INTO Data " + rows + "SELECT (x * 7) % " + people +
+                             " + 1, x % 229 + 2, (x * 13) % 41 + 2, x % 3 + 2 FROM c";
+    // A person's activity and award follow the key's last digits: Activity 3 and Award 5 together
+    // one person in a hundred.
+    const std::string activities = "INSERT INTO Activities " + rows + "SELECT x, x % 10 + 2 FROM c";
+    const std::string awards = "INSERT INTO Awards " + rows + "SELECT x, (x / 10) % 10 + 2 FROM c";
+    m_path =
+        MakeDb("many.mdb",
+               {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, "
+                "[_ISection] LONG)",
+                fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])", "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])",
+                "CREATE TABLE Activities ([_IKEY] LONG, [_IActivity] LONG)", activities.c_str(),
+                "CREATE INDEX [_IActivity_IKEY] ON Activities ([_IActivity], [_IKEY])",
+                "CREATE INDEX [_IKEY] ON Activities ([_IKEY])", "CREATE TABLE Awards ([_IKEY] LONG, [_IAward] LONG)",
+                awards.c_str(), "CREATE INDEX [_IAward_IKEY] ON Awards ([_IAward], [_IKEY])",
+                "CREATE INDEX [_IKEY] ON Awards ([_IKEY])"});
+    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    const std::string from = "FROM ((DATA ) LEFT JOIN [ACTIVITIES] ON [DATA].[_IKEY] = [ACTIVITIES].[_IKEY] ) LEFT "
+                             "JOIN [AWARDS] ON [DATA].[_IKEY] = [AWARDS].[_IKEY] ";
+    const std::string where =
+        "WHERE ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 3) AND ([AWARDS].[_IAward] BETWEEN 5 AND 5)";
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::vector<long> expected =
+        RawKeys("SELECT DATA._IKEY " + from + where + sort + ", DATA._ROWID_, [ACTIVITIES]._ROWID_, [AWARDS]._ROWID_");
+    ASSERT_EQ(expected.size(), size_t(kMany / 100));
+    const std::string statement =
+        "SELECT DATA.* , [ACTIVITIES].[_IActivity] , [AWARDS].[_IAward] " + from + where + sort;
+    m_log.clear();
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, statement.c_str());
+    const PvStatementRun* reader = nullptr;
+    for (const PvStatementRun& r : m_log)
+        if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+            reader = &r;
+    ASSERT_NE(reader, nullptr);
+    const std::vector<std::string> plan = Plan(reader->sql);
+    auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+    // The walk reads the people first, whatever the engine guesses of a condition on one value.
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front(), "SCAN TABLE DATA USING INDEX Data._ILast Name") << reader->sql;
+    EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
+    // One set for both tables, from their indexes and the key's, never a related table's rows.
+    EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._IKEY (_IKEY=?)")) << reader->sql;
+    EXPECT_TRUE(has("SEARCH TABLE ACTIVITIES USING COVERING INDEX Activities._IActivity_IKEY (_IActivity=?)"))
+        << reader->sql;
+    EXPECT_TRUE(has("SEARCH TABLE AWARDS USING COVERING INDEX Awards._IAward_IKEY (_IAward=?)")) << reader->sql;
+
+    std::vector<long> forward;
+    for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+    EXPECT_EQ(forward, expected);
+    rs.Requery();
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+    EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+    const long middle = long(expected.size()) / 2;
+    rs.SetAbsolutePosition(middle);
+    EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
+    rs.MoveLast();
+    std::vector<long> backward;
+    for (; !rs.IsBOF(); rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+    EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), expected);
 }
 
 // The last record of a large sorted result is reached without reading the records before it:
@@ -1257,7 +1336,7 @@ TEST_F(SearchPlanTest, AConditionAloneIsTestedOnItsIndexWhileTheOrdersIndexIsWal
     auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
     EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
     EXPECT_TRUE(has("EXECUTE LIST SUBQUERY 1")) << reader->sql;
-    EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ISection (_ISection>? AND _ISection<?)"))
-        << reader->sql;
+    // A range of one value is looked up as that value.
+    EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ISection (_ISection=?)")) << reader->sql;
     EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
 }
