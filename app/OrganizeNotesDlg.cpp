@@ -17,6 +17,7 @@
 #include "resources/notes_ids.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -347,8 +348,13 @@ int COrganizeNotesDlg::SetFavoritePictures(int nImage)
     std::vector<CString> keys;
     CString sql;
     sql.Format("Select * From Tree Where Link = '%ld' and Type = 'Details'", m_nRecordKey);
+    // One transaction for them all: a commit per favorite waits on the disk each time, seconds for
+    // a person who is a favorite hundreds of times, and a failure half-way left some pictures
+    // changed in the table but not in the outline.
+    std::optional<PvDaoTransaction> trans;
     try {
         favorites.Open(dbOpenDynaset, sql);
+        trans.emplace(favorites.m_pDatabase->m_pWorkspace);
         for (; !favorites.IsEOF(); favorites.MoveNext()) {
             if (favorites.m_Image != nImage || favorites.m_Selected_Image != nImage) {
                 favorites.Edit();
@@ -359,7 +365,12 @@ int COrganizeNotesDlg::SetFavoritePictures(int nImage)
             keys.push_back(favorites.m_Key);
         }
         favorites.Close();
+        trans->Commit();
     } catch (const CDaoException& e) {
+        PvDaoQuietly([&] {
+            if (favorites.IsOpen() && favorites.GetEditMode() != dbEditNone) favorites.CancelUpdate();
+        });
+        trans.reset();
         Report(databaseError(kTreeError, e));
         return -1;
     }

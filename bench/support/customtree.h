@@ -1,5 +1,6 @@
 // A custom database of n rows for the outline and favorites benches: the two roots, then folders of
-// ten favorites, written once per size and run.
+// ten favorites, written once per size and run. Flat: every favorite straight under Favorites, each
+// of 300 people a favorite many times over, as a user who never makes folders would have them.
 #pragma once
 
 #include "bench/support/scratch.h"
@@ -8,9 +9,10 @@
 #include <filesystem>
 #include <string>
 
-inline std::string BenchCustomTree(int rows, bool expanded)
+inline std::string BenchCustomTree(int rows, bool expanded, bool flat = false)
 {
-    const std::string path = BenchScratchDir() + "/Custom" + std::to_string(rows) + (expanded ? "x" : "") + ".mdb";
+    const std::string path =
+        BenchScratchDir() + "/Custom" + std::to_string(rows) + (expanded ? "x" : "") + (flat ? "f" : "") + ".mdb";
     if (std::filesystem::exists(path)) return path;
     CDaoDatabase db;
     db.Create(path.c_str());
@@ -29,7 +31,9 @@ inline std::string BenchCustomTree(int rows, bool expanded)
     insert(2, "Favorites", "", "", 0);
     std::string folder;
     for (int i = 3; i <= rows; ++i) {
-        if ((i - 3) % 11 == 0) {
+        if (flat) {
+            insert(i, "Person " + std::to_string(i), "Favorites", "Details", i % 300 + 1);
+        } else if ((i - 3) % 11 == 0) {
             folder = "Folder " + std::to_string(i);
             insert(i, folder, "Favorites", "", 0);
         } else {

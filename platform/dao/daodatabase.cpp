@@ -556,13 +556,16 @@ std::unordered_map<sqlite3_stmt*, size_t> g_runningStatements;  // their entries
 // PV_STATEMENT_LOG names a file that every run of a statement is added to as it ends: when it
 // began (ms since the first), how long it ran until it was reset (and the thread's CPU time in
 // that while, the program's own work between its steps included), its rows and its text with the
-// values bound. It shows what the program itself asks of the engine on a real installation.
+// values bound. It shows what the program itself asks of the engine on a real installation. A run
+// that other statements began and ended within was left open between its steps (a table's
+// positions read as they are needed): its times are how long it stayed open, and it says so.
 struct StatementFile {
     FILE* file = nullptr;
     std::chrono::steady_clock::time_point zero = std::chrono::steady_clock::now();
     struct Running {
         double beganMs = 0, beganCpuMs = 0;
         long rows = 0;
+        long within = 0;  // runs begun and ended while this one was open
         std::string expanded;
     };
     std::unordered_map<sqlite3_stmt*, Running> running;
@@ -595,6 +598,7 @@ void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
         r.beganMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count();
         r.beganCpuMs = ThreadCpuMs();
         r.rows = 0;
+        r.within = 0;
         char* expanded = sqlite3_expanded_sql(st);
         r.expanded = expanded ? expanded : "";
         sqlite3_free(expanded);
@@ -607,10 +611,16 @@ void TraceToFile(StatementFile& out, unsigned type, sqlite3_stmt* st)
         const double ranMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out.zero).count() -
             it->second.beganMs;
-        std::fprintf(out.file, "%.2f ms +%.2f ms (cpu %.2f ms) rows=%ld %s\n", it->second.beganMs, ranMs,
-                     ThreadCpuMs() - it->second.beganCpuMs, it->second.rows, it->second.expanded.c_str());
+        const StatementFile::Running& r = it->second;
+        std::string open;
+        if (r.within > 0) open = "; open while " + std::to_string(r.within) + " others ran";
+        std::fprintf(out.file, "%.2f ms +%.2f ms (cpu %.2f ms%s) rows=%ld %s\n", r.beganMs, ranMs,
+                     ThreadCpuMs() - r.beganCpuMs, open.c_str(), r.rows, r.expanded.c_str());
         std::fflush(out.file);
+        const double began = r.beganMs;
         out.running.erase(it);
+        for (auto& [other, running] : out.running)
+            if (running.beganMs <= began) ++running.within;
     }
 }
 

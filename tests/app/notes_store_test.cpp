@@ -277,3 +277,61 @@ TEST_F(NotesStoreTest, KilledWhileStoringLeavesTheOldNoteOrTheNew)
     EXPECT_EQ(rows.first, 1);
     EXPECT_TRUE(rows.second == a || rows.second == b) << rows.second;
 }
+
+// A first note changes the pictures of all its person's favorites, or, where one cannot be
+// written, of none: the table never shows some of them with notes and some without.
+TEST_F(NotesStoreTest, AFirstNoteSetsAllItsFavoritesPicturesOrNone)
+{
+    m_folder.WriteCustom({{.key = "Favorites", .parent = "", .text = "Favorites", .image = 1},
+                          {.key = "a7", .parent = "Favorites", .text = "a7", .type = "Details", .link = "7"},
+                          {.key = "b7", .parent = "Favorites", .text = "b7", .type = "Details", .link = "7"},
+                          {.key = "c7", .parent = "Favorites", .text = "c7", .type = "Details", .link = "7"},
+                          {.key = "a8", .parent = "Favorites", .text = "a8", .type = "Details", .link = "8"},
+                          {.key = "b8", .parent = "Favorites", .text = "b8", .type = "Details", .link = "8"}});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_folder.custom().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE UPDATE ON Tree WHEN NEW.[Key] = 'c7' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto pictures = [&](const char* link) {
+        CDaoDatabase db;
+        db.Open(m_folder.custom().c_str());
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString("SELECT [Image] FROM Tree WHERE Link = '") + link + "' ORDER BY [Key]");
+        std::vector<long> out;
+        COleVariant v;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            rs.GetFieldValue(0, v);
+            out.push_back(v.lVal);
+        }
+        rs.Close();
+        db.Close();
+        return out;
+    };
+    const struct Case {
+        long person;
+        const char* link;
+        std::vector<long> after;
+        size_t boxes;
+    } cases[] = {
+        {7, "7", {0, 0, 0}, 1},  // the third cannot be written: the first two stay as they were
+        {8, "8", {3, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        boxes.clear();
+        COrganizeNotesDlg* dlg = COrganizeNotesDlg::CreateNotesWindow(nullptr, c.person, "Kai Larsen", nullptr);
+        ASSERT_NE(dlg, nullptr);
+        dlg->m_edit.SetWindowText("A first note");
+        EXPECT_TRUE(dlg->CloseStoringNote(FALSE));
+        pump();
+        EXPECT_EQ(rowsOf(c.person), std::make_pair(1, std::string("A first note"))) << "the note stays";
+        EXPECT_EQ(pictures(c.link), c.after);
+        EXPECT_EQ(boxes.entries().size(), c.boxes);
+    }
+}
