@@ -49,16 +49,11 @@ CString messageD(const CDaoException& e)
            GetCustomPath() + kReinstall + PvJetErrorTail(e);
 }
 
-// Deletes every row the statement finds, one current row at a time.
-void deleteAll(CDaoRecordset& rs, const CString& sql)
+// Deletes every row of the table that the condition finds, in one statement: a row at a time with
+// a requery after each read the table again for every row, which grows with the square of a folder.
+void deleteAll(CDaoDatabase* pDatabase, const CString& table, const CString& where)
 {
-    rs.Open(dbOpenDynaset, sql);
-    while (!(rs.IsBOF() && rs.IsEOF())) {
-        rs.MoveFirst();
-        rs.Delete();
-        rs.Requery();
-    }
-    rs.Close();
+    pDatabase->Execute("Delete from " + table + " Where " + where, dbFailOnError);
 }
 
 }  // namespace
@@ -331,7 +326,8 @@ void COrganizeFavoritesDlg::OnDelete()
     if (!pDatabase) return;
     const CString text = m_tree.GetItemText(hSelected);
     const CString key = GetItemKey(hSelected);
-    const CString sql = "Select * from Tree Where (Key = '" + quoted(key) + "') or (Parent = '" + quoted(text) + "')";
+    const CString doomedRows = "(Key = '" + quoted(key) + "') or (Parent = '" + quoted(text) + "')";
+    const CString sql = "Select * from Tree Where " + doomedRows;
 
     // Which of the doomed rows are people with a note: only a "Details" row's Link is a person.
     std::set<long> notedPeople;
@@ -373,11 +369,9 @@ void COrganizeFavoritesDlg::OnDelete()
                 repictured.push_back(others.m_Key);
             }
             others.Close();
-            CNotesRecordset notes(pDatabase);
-            deleteAll(notes, "Select * from Annotations where [Annotations].[_IKEY] = " + link);
+            deleteAll(pDatabase, "Annotations", "[Annotations].[_IKEY] = " + link);
         }
-        CTreeRecordset doomed(pDatabase);
-        deleteAll(doomed, sql);
+        deleteAll(pDatabase, "Tree", doomedRows);
         trans.Commit();
     } catch (const CDaoException& e) {
         CustomFaultBox(OutlineReadError(e));
