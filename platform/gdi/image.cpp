@@ -22,8 +22,6 @@ PvBitmapResourceLoader& loader()
     return l;
 }
 
-constexpr size_t kMaxImageFile = 64u << 20;
-
 // The JPEG decoder copies a Huffman table's code lengths into room for 256 codes without
 // checking the count the file declares. A table declaring more cannot be valid (a byte has 256
 // values), so such files are refused before the decoder sees them.
@@ -75,7 +73,7 @@ void PvSetBitmapResourceLoader(PvBitmapResourceLoader l) { loader() = std::move(
 
 BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight)
 {
-    if (!data || size == 0 || size > kMaxImageFile) return FALSE;
+    if (!data || size == 0 || size > kPvMaxImageFile) return FALSE;
     if (!jpegHuffmanTablesFit(static_cast<const unsigned char*>(data), size)) return FALSE;
     int n = 0;
     return stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), pWidth, pHeight, &n) != 0;
@@ -85,7 +83,7 @@ BOOL CBitmap::PvLoadImageMemory(const void* data, size_t size)
 {
     int w = 0, h = 0, n = 0;
     if (!PvImageFileSize(data, size, &w, &h)) return FALSE;
-    if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || long(w) * h > (1L << 24)) return FALSE;  // 64 MB decoded
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || long(w) * h > kPvMaxImagePixels) return FALSE;
     // The decoder's 16-bit PNM path reads past its own buffer on short files; no photo of ours
     // is a 16-bit PNM, so refuse those rather than risk it.
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -118,7 +116,7 @@ BOOL CBitmap::PvLoadImageFile(LPCTSTR lpszPath)
 {
     if (!lpszPath) return FALSE;
     std::string bytes;
-    if (pvsys::readWholeFile(lpszPath, bytes, kMaxImageFile) != 0 || bytes.empty()) return FALSE;
+    if (pvsys::readWholeFile(lpszPath, bytes, kPvMaxImageFile) != 0 || bytes.empty()) return FALSE;
     return PvLoadImageMemory(bytes.data(), bytes.size());
 }
 
