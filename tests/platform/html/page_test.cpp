@@ -683,8 +683,14 @@ TEST_F(PageTest, TableSpansAreHeldToWhatTheTableCanHold)
 TEST_F(PageTest, AnImageIsDecodedOnceAndFreedWhenNoPageShowsIt)
 {
     const std::string file = scratch.write("pics/blue.bmp", solidBmp(40, 20, RGB(0, 0, 255)));
-    const std::string names[] = {"pics/blue.bmp",  "./pics/blue.bmp",  "pics//blue.bmp", "pics/../pics/blue.bmp",
-                                 "PICS/Blue.BMP",  "pics\\blue.bmp",   file,             "file://" + file};
+    const std::string names[] = {"pics/blue.bmp",
+                                 "./pics/blue.bmp",
+                                 "pics//blue.bmp",
+                                 "pics/../pics/blue.bmp",
+                                 "PICS/Blue.BMP",
+                                 "pics\\blue.bmp",
+                                 file,
+                                 "file://" + file};
     std::string html = "<body leftmargin=0 topmargin=0>";
     for (const auto& name : names) html += "<img src=\"" + name + "\">";
     const size_t held = pvhtml::ImageBytesHeld(), decodes = pvhtml::ImageDecodes();
