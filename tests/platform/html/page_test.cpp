@@ -731,4 +731,15 @@ TEST_F(PageTest, AnImageIsDecodedOnceAndFreedWhenNoPageShowsIt)
     EXPECT_TRUE(page.Cut());
     EXPECT_EQ(Occurrences(page.Text(), kCutNote), 1u);
     EXPECT_GE(page.Height(), int(2 * (fit + 3)) * 2048);
+
+    // A program asked to end decodes no more.
+    PvNoteTerminateRequest();
+    const size_t asked = pvhtml::ImageDecodes();
+    pvhtml::Page ending;
+    ending.Load("<img src=\"" + scratch.write("late.png", photo) + "\">", scratch.path("page.htm"));
+    CBitmap late;
+    EXPECT_FALSE(late.PvLoadImageMemory(photo.data(), photo.size()));
+    PvForgetTerminateRequest();
+    EXPECT_EQ(pvhtml::ImageDecodes(), asked);
+    EXPECT_TRUE(late.PvLoadImageMemory(photo.data(), photo.size()));
 }
