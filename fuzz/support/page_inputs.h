@@ -1,9 +1,10 @@
 #pragma once
 // What the page fuzz targets feed a page beyond their input's bytes: a folder of style sheets a
 // page can import (one that imports itself, two that import each other, one by its absolute
-// path, a chain longer than a page may follow, a folder named like a sheet), and a generator
-// that turns a few bytes into a large page of tables, floats, positioned boxes, words and long
-// selectors, which a mutated input of the page's own size would take the fuzzer ages to reach.
+// path, a chain longer than a page may follow, a folder named like a sheet, a picture under
+// several names), and a generator that turns a few bytes into a large page of tables, floats,
+// positioned boxes, words and long selectors, which a mutated input of the page's own size would
+// take the fuzzer ages to reach.
 // The generator writes up to the bounds a page is cut at and a little past them, not far past:
 // what lies beyond is never laid out, and writing and cutting it only slows every input.
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -42,6 +44,16 @@ inline const std::string& SheetFolder()
                                                                       ".css);\n.c" + std::to_string(i) +
                                                                       " { color: blue }\n");
         std::filesystem::create_directories(dir + "folder.css");
+        // Pictures a page can name many ways: one file, a link to it, and a copy of it.
+        std::string bmp(54 + 8 * 2, '\0');
+        const unsigned char header[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                        0,   0,   0,  2, 0, 0, 0, 2, 0, 0, 0,  1, 0, 24, 0};
+        std::copy(std::begin(header), std::end(header), bmp.begin());
+        for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = char(0x40 + i);
+        WriteFile(dir + "photo.bmp", bmp);
+        WriteFile(dir + "copy.bmp", bmp);
+        std::error_code linked;
+        std::filesystem::create_symlink(dir + "photo.bmp", dir + "link.bmp", linked);
         WriteFile(dir + "input.css", "");
         static std::string removed = dir;
         std::atexit([] {

@@ -199,6 +199,9 @@ void PvSetBitmapResourceLoader(PvBitmapResourceLoader loader);
 // The pixel size an image file's bytes declare; FALSE when the decoder cannot read them, or
 // must not be given them.
 BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight);
+// The most pixels an image may have to be decoded (64 MB as a bitmap), and the largest file read.
+constexpr long kPvMaxImagePixels = 1L << 24;
+constexpr size_t kPvMaxImageFile = 64u << 20;
 
 // Maps a face name onto the installed family that renders it ("Arial" -> "DejaVu Sans").
 CString PvResolveFontFamily(LPCTSTR lpszFaceName, BYTE nPitchAndFamily = 0);

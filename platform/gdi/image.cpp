@@ -3,14 +3,21 @@
 #include "third_party/stb/stb_image.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/fileio.h"
+#include "platform/sys/system.h"
 
 using namespace pvgdi;
 
@@ -21,8 +28,6 @@ PvBitmapResourceLoader& loader()
     static PvBitmapResourceLoader l;
     return l;
 }
-
-constexpr size_t kMaxImageFile = 64u << 20;
 
 // The JPEG decoder copies a Huffman table's code lengths into room for 256 codes without
 // checking the count the file declares. A table declaring more cannot be valid (a byte has 256
@@ -69,13 +74,66 @@ bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
     return true;
 }
 
+// Images of this many pixels or more are decoded beside the caller, which waits and gives the
+// decode up once the program is asked to end: one can take most of a second, and the decoder
+// cannot be stopped inside.
+constexpr long kDecodeAsideFrom = 1L << 20;
+
+struct AsideDecode {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false, abandoned = false;
+    std::string bytes;  // its own copy: an abandoned decode outlives the caller's buffer
+    stbi_uc* px = nullptr;
+    int w = 0, h = 0;
+};
+
+stbi_uc* decodePixels(const void* data, size_t size, int* w, int* h)
+{
+    int n = 0;
+    if (long(*w) * *h < kDecodeAsideFrom || PvTerminateRequested())
+        return PvTerminateRequested()
+                   ? nullptr
+                   : stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), w, h, &n, 4);
+    auto job = std::make_shared<AsideDecode>();
+    job->bytes.assign(static_cast<const char*>(data), size);
+    try {
+        std::thread([job] {
+            int jw = 0, jh = 0, jn = 0;
+            stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(job->bytes.data()),
+                                                int(job->bytes.size()), &jw, &jh, &jn, 4);
+            std::lock_guard<std::mutex> guard(job->lock);
+            if (job->abandoned) {
+                stbi_image_free(px);
+            } else {
+                job->px = px;
+                job->w = jw;
+                job->h = jh;
+            }
+            job->done = true;
+            job->finished.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), w, h, &n, 4);
+    }
+    std::unique_lock<std::mutex> guard(job->lock);
+    while (!job->finished.wait_for(guard, std::chrono::milliseconds(20), [&] { return job->done; }))
+        if (PvTerminateRequested()) {
+            job->abandoned = true;
+            return nullptr;
+        }
+    *w = job->w;
+    *h = job->h;
+    return job->px;
+}
+
 }  // namespace
 
 void PvSetBitmapResourceLoader(PvBitmapResourceLoader l) { loader() = std::move(l); }
 
 BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight)
 {
-    if (!data || size == 0 || size > kMaxImageFile) return FALSE;
+    if (!data || size == 0 || size > kPvMaxImageFile) return FALSE;
     if (!jpegHuffmanTablesFit(static_cast<const unsigned char*>(data), size)) return FALSE;
     int n = 0;
     return stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), pWidth, pHeight, &n) != 0;
@@ -83,14 +141,14 @@ BOOL PvImageFileSize(const void* data, size_t size, int* pWidth, int* pHeight)
 
 BOOL CBitmap::PvLoadImageMemory(const void* data, size_t size)
 {
-    int w = 0, h = 0, n = 0;
+    int w = 0, h = 0;
     if (!PvImageFileSize(data, size, &w, &h)) return FALSE;
-    if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || long(w) * h > (1L << 24)) return FALSE;  // 64 MB decoded
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || long(w) * h > kPvMaxImagePixels) return FALSE;
     // The decoder's 16-bit PNM path reads past its own buffer on short files; no photo of ours
     // is a 16-bit PNM, so refuse those rather than risk it.
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (bytes[0] == 'P' && stbi_is_16_bit_from_memory(bytes, int(size))) return FALSE;
-    stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n, 4);
+    stbi_uc* px = decodePixels(data, size, &w, &h);
     if (!px) return FALSE;
     BitmapObj* b = NewBitmap(w, h, false);
     if (!b) {
@@ -118,7 +176,7 @@ BOOL CBitmap::PvLoadImageFile(LPCTSTR lpszPath)
 {
     if (!lpszPath) return FALSE;
     std::string bytes;
-    if (pvsys::readWholeFile(lpszPath, bytes, kMaxImageFile) != 0 || bytes.empty()) return FALSE;
+    if (pvsys::readWholeFile(lpszPath, bytes, kPvMaxImageFile) != 0 || bytes.empty()) return FALSE;
     return PvLoadImageMemory(bytes.data(), bytes.size());
 }
 

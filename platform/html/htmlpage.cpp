@@ -2,6 +2,7 @@
 
 #include "platform/html/htmlpage.h"
 #include "platform/html/nesting.h"
+#include "platform/html/pageimages.h"
 
 #include "platform/base/scopedvalue.h"
 #include "platform/base/textcase.h"
@@ -783,11 +784,7 @@ public:
         litehtml::font_metrics fm;
         bool overline = false;
     };
-    struct Image {
-        CBitmap bitmap;
-        CSize size;
-        bool ok = false;
-    };
+    PageImages m_images;
 
     // ---- document_container ----
     litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
@@ -904,7 +901,7 @@ public:
 
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override
     {
-        const Image& img = image(src, baseurl);
+        const PageImages::Entry& img = image(src, baseurl);
         sz.width = img.size.cx;
         sz.height = img.size.cy;
     }
@@ -917,8 +914,8 @@ public:
         CRect visible = rectOf(cb);
         if (bg.color.alpha > 0) dc->FillSolidRect(&visible, rgb(bg.color));
         if (bg.image.empty()) return;
-        Image& img = image(bg.image.c_str(), bg.baseurl.c_str());
-        if (!img.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+        const PageImages::Entry& img = image(bg.image.c_str(), bg.baseurl.c_str());
+        if (!img.image || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
         // Only the tiles that reach the visible part: a page far wider or taller than the window
         // would otherwise cost a blit per tile of the whole page on every paint.
         CRect dcClip;
@@ -926,7 +923,7 @@ public:
         CDC mem;
         if (!mem.CreateCompatibleDC(dc)) return;
         CDCStateGuard memGuard(&mem);
-        memGuard.SelectBitmap(&img.bitmap);
+        memGuard.SelectBitmap(img.Bitmap());
         const int w = bg.image_size.width, h = bg.image_size.height;
         const int x0 = bg.position_x, y0 = bg.position_y;
         // A repeated axis fills what is visible; the other holds the one tile.
@@ -1073,20 +1070,11 @@ private:
         return f;
     }
 
-    Image& image(const char* src, const char* baseurl)
+    const PageImages::Entry& image(const char* src, const char* baseurl)
     {
-        const std::string address = ResolveAddress(baseurl && *baseurl ? baseurl : m_base, src ? src : "");
-        auto it = m_images.find(address);
-        if (it != m_images.end()) return *it->second;
-        auto img = std::make_unique<Image>();
-        const std::string path = FilePathOf(address);
-        if (!path.empty() && img->bitmap.PvLoadImageFile(pvsys::findPathNoCase(path).c_str())) {
-            BITMAP bm{};
-            img->bitmap.GetBitmap(&bm);
-            img->size = CSize(bm.bmWidth, bm.bmHeight);
-            img->ok = bm.bmWidth > 0 && bm.bmHeight > 0;
-        }
-        return *m_images.emplace(address, std::move(img)).first->second;
+        // Between images, a program asked to end gives the page up.
+        AbandonIfEnding();
+        return m_images.Get(FilePathOf(ResolveAddress(baseurl && *baseurl ? baseurl : m_base, src ? src : "")));
     }
 
     struct Typeface {
@@ -1131,7 +1119,6 @@ private:
     CDC m_measure;
     std::set<Typeface> m_typefaces;  // made for the page
     std::map<Font*, std::unique_ptr<Font>> m_fonts;
-    std::map<std::string, std::unique_ptr<Image>> m_images;
     std::set<std::pair<dev_t, ino_t>> m_sheets;  // the files of the sheets the page has
     size_t m_sheetBytes = 0;
 };
@@ -1209,6 +1196,7 @@ void Page::Load(const std::string& html, const std::string& address)
     m_container->m_base = address;
     m_container->m_title.Empty();
     m_container->m_doc.reset();
+    m_container->m_images.Clear();  // the last page's images go, unless another page shows them
     m_container->m_selectorWork = SelectorBudget{};
     m_cutNoticeShown = false;
     m_container->ForgetTypefaces();
@@ -1236,7 +1224,7 @@ void Page::Load(const std::string& html, const std::string& address)
             // differ, and the page shows nothing rather than taking hours.
             if (depth == 0) break;
         }
-        if (cut || m_container->m_selectorWork.cut) AppendCutNotice();
+        if (cut || m_container->m_selectorWork.cut || m_container->m_images.Cut()) AppendCutNotice();
     } catch (const std::exception&) {
         m_container->m_doc.reset();
     }
@@ -1277,6 +1265,11 @@ int Page::Layout(int width, int height)
         // met a bound is done again with none, whole and in order, and says it was cut.
         if (work.layoutCut && !work.floatsOff) {
             work.floatsOff = true;
+            AppendCutNotice();
+            render();
+        }
+        // An image first asked for by the layout and left out at its bound.
+        if (m_container->m_images.Cut() && !m_cutNoticeShown) {
             AppendCutNotice();
             render();
         }
@@ -1325,7 +1318,9 @@ size_t Page::RuleTrials() const { return m_container->m_selectorWork.trials; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
 
-bool Page::Cut() const { return m_container->m_selectorWork.cut; }
+bool Page::Cut() const { return m_container->m_selectorWork.cut || m_container->m_images.Cut(); }
+
+size_t Page::ImageBytes() const { return m_container->m_images.Bytes(); }
 
 size_t Page::Typefaces() const { return m_container->TypefaceCount(); }
 

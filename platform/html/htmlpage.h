@@ -77,10 +77,12 @@ public:
     // Rules its elements were tried against, at most kMaxRuleTrials.
     size_t RuleTrials() const;
     // Whether the page as loaded or laid out was cut at one of its bounds (elements, text, style,
-    // floats, positioned boxes, table cells, selector work, float placement); its end then says so.
+    // floats, positioned boxes, table cells, selector work, float placement, images); its end then says so.
     bool Cut() const;
     // Typefaces made for the page, at most kMaxPageTypefaces.
     size_t Typefaces() const;
+    // Decoded bytes of the images the page holds, at most kMaxPageImageBytes.
+    size_t ImageBytes() const;
 
 private:
     void AppendCutNotice();

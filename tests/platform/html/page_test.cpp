@@ -3,13 +3,17 @@
 
 #include "htmltest.h"
 
+#include "platform/gdi/gdiobj.h"
 #include "platform/html/nesting.h"
+#include "platform/html/pageimages.h"
 #include "platform/sys/system.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace htmltest;
 
@@ -491,6 +495,21 @@ TEST_F(PageTest, EveryFormOfAnImportLoadsItsSheet)
     }
 }
 
+// A PNG of one colour (small on disk, large decoded).
+std::string LargePng(int w, int h)
+{
+    CBitmap bm;
+    EXPECT_TRUE(bm.CreateBitmap(w, h, 1, 32, nullptr));
+    char tmpl[] = "/tmp/pvpngXXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(bm.PvSavePng(tmpl));
+    std::ifstream in(tmpl, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(tmpl);
+    return bytes;
+}
+
 // Small pages that cost seconds or gigabytes: what reaches the layout engine is bounded, the
 // page shows what comes before the bound, and a page cut at one says so once at its end.
 TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
@@ -501,7 +520,13 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
         const char* shown;  // text that must still show
     };
     const std::string divs5000 = Repeated(5000, [](int) { return "<div>x</div>"; });
+    // Forty different files of 2048 x 2048 pixels, 16 MB each once decoded.
+    const std::string photo = LargePng(2048, 2048);
+    const std::string photos = Repeated(40, [&](int i) {
+        return "<img width=10 height=10 src=\"" + scratch.write("big" + std::to_string(i) + ".png", photo) + "\">";
+    });
     const Case cases[] = {
+        {"forty large photos", "<p>before</p>" + photos + "<p>after the photos</p>", "after the photos"},
         {"alternating floats",
          Repeated(2000,
                   [](int i) {
@@ -578,6 +603,7 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
         EXPECT_EQ(Occurrences(text, kCutNote), 1u);
         EXPECT_NE(text.find(c.shown), std::string::npos);
         EXPECT_LT(text.size(), pvhtml::kMaxText + 100);
+        EXPECT_LE(page.ImageBytes(), pvhtml::kMaxPageImageBytes);
     }
 
     // An ordinary page is shown whole and says nothing.
@@ -650,4 +676,70 @@ TEST_F(PageTest, TableSpansAreHeldToWhatTheTableCanHold)
     page.Layout(400, 300);
     EXPECT_LE(page.Width(), 1001 * 10 + 100);
     EXPECT_NE(page.Text().find('y'), std::string::npos);
+}
+
+// An image file is decoded once however a page names it, shared by the pages that show it, and
+// freed when none does; an image past a page's bound is left out but keeps its box.
+TEST_F(PageTest, AnImageIsDecodedOnceAndFreedWhenNoPageShowsIt)
+{
+    const std::string file = scratch.write("pics/blue.bmp", solidBmp(40, 20, RGB(0, 0, 255)));
+    const std::string names[] = {"pics/blue.bmp",
+                                 "./pics/blue.bmp",
+                                 "pics//blue.bmp",
+                                 "pics/../pics/blue.bmp",
+                                 "PICS/Blue.BMP",
+                                 "pics\\blue.bmp",
+                                 file,
+                                 "file://" + file};
+    std::string html = "<body leftmargin=0 topmargin=0>";
+    for (const auto& name : names) html += "<img src=\"" + name + "\">";
+    const size_t held = pvhtml::ImageBytesHeld(), decodes = pvhtml::ImageDecodes();
+    {
+        pvhtml::Page first, second;
+        first.Load(html, scratch.path("page.htm"));
+        second.Load(html, scratch.path("page.htm"));
+        EXPECT_EQ(pvhtml::ImageDecodes() - decodes, 1u);
+        EXPECT_EQ(pvhtml::ImageBytesHeld() - held, 40u * 20 * 4);
+        // Every name shows the picture.
+        first.Layout(400, 300);
+        Canvas canvas(400, 300);
+        first.Draw(&canvas.dc, 0, 0, CRect(0, 0, 400, 300));
+        for (size_t i = 0; i < std::size(names); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_TRUE(bluish(canvas.at(int(i) * 40 + 20, 10)));
+        }
+        EXPECT_FALSE(first.Cut());
+        // A page that goes on to another lets go of its images; the other page still has it.
+        first.Load("<p>text</p>", scratch.path("page.htm"));
+        EXPECT_EQ(first.ImageBytes(), 0u);
+        EXPECT_EQ(pvhtml::ImageBytesHeld() - held, 40u * 20 * 4);
+    }
+    EXPECT_EQ(pvhtml::ImageBytesHeld(), held);
+
+    // Past the page's bound the rest are left out, once each, in boxes of their own size.
+    const std::string photo = LargePng(2048, 2048);
+    const size_t fit = pvhtml::kMaxPageImageBytes / (2048u * 2048 * 4);
+    std::string many;
+    for (size_t i = 0; i < fit + 3; ++i)
+        many += "<img src=\"" + scratch.write("p" + std::to_string(i) + ".png", photo) + "\">";
+    const size_t before = pvhtml::ImageDecodes();
+    pvhtml::Page page;
+    page.Load(many + many + "<p>end</p>", scratch.path("page.htm"));
+    EXPECT_EQ(pvhtml::ImageDecodes() - before, fit);
+    EXPECT_EQ(page.ImageBytes(), fit * 2048 * 2048 * 4);
+    page.Layout(400, 300);
+    EXPECT_TRUE(page.Cut());
+    EXPECT_EQ(Occurrences(page.Text(), kCutNote), 1u);
+    EXPECT_GE(page.Height(), int(2 * (fit + 3)) * 2048);
+
+    // A program asked to end decodes no more.
+    PvNoteTerminateRequest();
+    const size_t asked = pvhtml::ImageDecodes();
+    pvhtml::Page ending;
+    ending.Load("<img src=\"" + scratch.write("late.png", photo) + "\">", scratch.path("page.htm"));
+    CBitmap late;
+    EXPECT_FALSE(late.PvLoadImageMemory(photo.data(), photo.size()));
+    PvForgetTerminateRequest();
+    EXPECT_EQ(pvhtml::ImageDecodes(), asked);
+    EXPECT_TRUE(late.PvLoadImageMemory(photo.data(), photo.size()));
 }
