@@ -3,14 +3,8 @@
 #include "third_party/stb/stb_image.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <iterator>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -74,57 +68,12 @@ bool jpegHuffmanTablesFit(const unsigned char* p, size_t size)
     return true;
 }
 
-// Images of this many pixels or more are decoded beside the caller, which waits and gives the
-// decode up once the program is asked to end: one can take most of a second, and the decoder
-// cannot be stopped inside.
-constexpr long kDecodeAsideFrom = 1L << 20;
-
-struct AsideDecode {
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false, abandoned = false;
-    std::string bytes;  // its own copy: an abandoned decode outlives the caller's buffer
-    stbi_uc* px = nullptr;
-    int w = 0, h = 0;
-};
-
+// A program asked to end decodes nothing more: a large photo can take most of a second.
 stbi_uc* decodePixels(const void* data, size_t size, int* w, int* h)
 {
+    if (PvTerminateRequested()) return nullptr;
     int n = 0;
-    if (long(*w) * *h < kDecodeAsideFrom || PvTerminateRequested())
-        return PvTerminateRequested()
-                   ? nullptr
-                   : stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), w, h, &n, 4);
-    auto job = std::make_shared<AsideDecode>();
-    job->bytes.assign(static_cast<const char*>(data), size);
-    try {
-        std::thread([job] {
-            int jw = 0, jh = 0, jn = 0;
-            stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(job->bytes.data()),
-                                                int(job->bytes.size()), &jw, &jh, &jn, 4);
-            std::lock_guard<std::mutex> guard(job->lock);
-            if (job->abandoned) {
-                stbi_image_free(px);
-            } else {
-                job->px = px;
-                job->w = jw;
-                job->h = jh;
-            }
-            job->done = true;
-            job->finished.notify_one();
-        }).detach();
-    } catch (const std::system_error&) {
-        return stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), w, h, &n, 4);
-    }
-    std::unique_lock<std::mutex> guard(job->lock);
-    while (!job->finished.wait_for(guard, std::chrono::milliseconds(20), [&] { return job->done; }))
-        if (PvTerminateRequested()) {
-            job->abandoned = true;
-            return nullptr;
-        }
-    *w = job->w;
-    *h = job->h;
-    return job->px;
+    return stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), w, h, &n, 4);
 }
 
 }  // namespace
