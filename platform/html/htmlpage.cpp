@@ -739,10 +739,8 @@ private:
         }
         const size_t compared = asked * this->m_class_values.size();
         if (compared <= kClassesPerStep) return nullptr;
-        if (const auto it = m_work->classParts.find(&part); it != m_work->classParts.end()) {
-            cost += it->second.classes.size();
-            return &it->second;
-        }
+        // A class found in the index costs no more than the step its condition counts.
+        if (const auto it = m_work->classParts.find(&part); it != m_work->classParts.end()) return &it->second;
         cost += compared / kClassesPerStep;
         return nullptr;
     }
