@@ -426,8 +426,8 @@ PartCost partCost(const litehtml::css_element_selector& part)
 }
 
 // Comparisons of classes (the engine's, each asked-for class with each of the element's) a step
-// costs, and bytes of an attribute's value searched (for a needle of up to 32 bytes; a longer one
-// costs as much more).
+// costs, and bytes of an attribute's value searched (for a short needle; one of 256 bytes costs
+// twice that, and so on).
 constexpr size_t kClassesPerStep = 16;
 constexpr size_t kSearchedPerStep = 16u << 10;
 
@@ -734,7 +734,7 @@ private:
                 asked += a.class_val.size();
             } else if (a.condition == litehtml::select_contain_str || a.condition == litehtml::select_end_str) {
                 const char* value = this->get_attr(a.attribute.c_str());
-                cost += (value ? std::strlen(value) : 0) * (1 + a.val.size() / 32) / kSearchedPerStep;
+                cost += (value ? std::strlen(value) : 0) * (1 + a.val.size() / 256) / kSearchedPerStep;
             }
         }
         const size_t compared = asked * this->m_class_values.size();
@@ -1468,6 +1468,8 @@ CString Page::Title() const { return m_container->m_title; }
 size_t Page::RuleTrials() const { return m_container->m_selectorWork.trials; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
+
+size_t Page::SelectorPartWork() const { return m_container->m_selectorWork.partWork; }
 
 bool Page::Cut() const { return m_container->m_selectorWork.cut; }
 

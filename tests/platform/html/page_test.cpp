@@ -561,15 +561,6 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
          "style=\"float:right;width:49%;height:1px\">f9</div>ight:2px\">f10</div><div "
          "style=\"float:right;width:51%;hei\">f11</div><div style=\"float:left;wt:4px\">f12</di",
          "f3"},
-        // The engine searches the whole value for each rule: seconds for long needles.
-        {"rules searching long titles for long needles",
-         "<style>" +
-             Repeated(
-                 200,
-                 [](int i) { return "[title*=\"" + std::string(1000, 'y') + std::to_string(i) + "\"]{color:red}"; }) +
-             "</style><p>first</p>" +
-             Repeated(100, [](int) { return "<p title=\"" + std::string(60000, 'y') + "\">t</p>"; }),
-         "first"},
         // Shaping a cluster takes time that grows with the square of its marks.
         {"a letter carrying 20,000 marks", "<p>first a" + Repeated(20000, [](int) { return "\xCC\x81"; }) + " b</p>",
          "first"},
@@ -643,6 +634,38 @@ TEST_F(PageTest, ElementsOfManyClassesAreStyledByTheirClasses)
         EXPECT_EQ(red(c.style), c.red);
     }
     EXPECT_TRUE(red(".c1.c2#x{color:red}", "\" id=\"x"));
+}
+
+// A match costs what it walks: the engine compares each class asked for (inside a ":not()", where
+// no index answers) with every class of the element, and searches the whole of a value for a
+// piece of it. A page of such matches over long lists and values meets its bound that much sooner.
+TEST_F(PageTest, SelectorWorkCountsTheClassesAndValuesAMatchWalks)
+{
+    auto work = [](const std::string& style, const std::string& attributes) {
+        pvhtml::Page page;
+        page.Load("<style>" + style + "</style>" + Repeated(10, [&](int) { return "<p " + attributes + ">p</p>"; }),
+                  "/data/home.htm");
+        return page.SelectorPartWork();
+    };
+    const std::string manyClasses =
+        "class=\"" + Repeated(4000, [](int i) { return "c" + std::to_string(i) + " "; }) + "\"";
+    const std::string longTitle = "title=\"" + std::string(1u << 20, 'y') + "\"";
+    const struct Case {
+        const char* name;
+        std::string style, shortAttributes, longAttributes;
+    } cases[] = {
+        {"classes inside :not()", Repeated(10, [](int i) { return "p:not(.x" + std::to_string(i) + "){color:red}"; }),
+         "class=\"c1 c2\"", manyClasses},
+        {"a piece of a value", Repeated(10, [](int i) { return "[title*=x" + std::to_string(i) + "]{color:red}"; }),
+         "title=\"y\"", longTitle},
+        {"the end of a value", Repeated(10, [](int i) { return "[title$=x" + std::to_string(i) + "]{color:red}"; }),
+         "title=\"y\"", longTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 100 matches, each walking 4000 classes or a megabyte more.
+        EXPECT_GE(work(c.style, c.longAttributes), work(c.style, c.shortAttributes) + 100 * 60);
+    }
 }
 
 // A span below 1 sent the engine's grid before its first row or column, where it read what lay
