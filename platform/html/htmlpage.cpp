@@ -523,11 +523,12 @@ public:
         PvScopedValue<int> nested(m_work->partNested, m_work->partNested + 1);
         return Base::select(classes ? classes->rest : part, apply_pseudo);
     }
-    // Where the element has a class attribute or another attribute set anew, its index of classes
-    // is made again when next asked for.
+    // Where an attribute is set anew, the index of classes and the lengths of values are made
+    // again when next asked for.
     void set_attr(const char* name, const char* val) override
     {
         m_classIndex.clear();
+        m_valueLengths.clear();
         Base::set_attr(name, val);
     }
     bool set_class(const char* pclass, bool add) override
@@ -733,8 +734,7 @@ private:
             if (isClassCondition(a)) {
                 asked += a.class_val.size();
             } else if (a.condition == litehtml::select_contain_str || a.condition == litehtml::select_end_str) {
-                const char* value = this->get_attr(a.attribute.c_str());
-                cost += (value ? std::strlen(value) : 0) * (1 + a.val.size() / 256) / kSearchedPerStep;
+                cost += valueLength(a.attribute) * (1 + a.val.size() / 256) / kSearchedPerStep;
             }
         }
         const size_t compared = asked * this->m_class_values.size();
@@ -743,6 +743,17 @@ private:
         if (const auto it = m_work->classParts.find(&part); it != m_work->classParts.end()) return &it->second;
         cost += compared / kClassesPerStep;
         return nullptr;
+    }
+    // The length of an attribute's value, measured once: measuring it each time cost as much as
+    // the search.
+    size_t valueLength(const std::string& name) const
+    {
+        const char* value = this->get_attr(name.c_str());
+        if (!value) return 0;
+        for (const auto& [known, length] : m_valueLengths)
+            if (known == value) return length;
+        m_valueLengths.emplace_back(value, std::strlen(value));
+        return m_valueLengths.back().second;
     }
     bool hasClasses(const ClassPart& part) const
     {
@@ -764,7 +775,8 @@ private:
     }
 
     SelectorBudget* m_work;
-    mutable std::vector<std::pair<uint64_t, size_t>> m_classIndex;  // hash of each class, its place; sorted
+    mutable std::vector<std::pair<uint64_t, size_t>> m_classIndex;       // hash of each class, its place; sorted
+    mutable std::vector<std::pair<const char*, size_t>> m_valueLengths;  // of the values searched
     mutable bool m_foreignLooked = false;
     mutable const litehtml::html_tag* m_foreignHolder = nullptr;
 };
