@@ -128,7 +128,8 @@ BENCHMARK(BM_DrawWideTiledPage)->Arg(800)->Arg(100000)->Unit(benchmark::kMillise
 // Small pages that asked the engine for seconds or gigabytes, each held at the page's bounds:
 // a cell spanning 2^31 columns, alternating floats, a rule of 2000 :not() over 5000 divs,
 // positioned boxes, a long run of words, a page's fill of long rules over its fill of elements, a
-// cell alone spanning 2^31 columns, floats beside lists in lists, floats after a long table.
+// cell alone spanning 2^31 columns, floats beside lists in lists, floats after a long table,
+// elements of thousands of classes under thousands of class rules, long searches of long values.
 // Each should stay well under a second.
 std::string repeated(int n, const std::function<std::string(int)>& piece)
 {
@@ -187,6 +188,28 @@ void BM_PageHostile(benchmark::State& state)
                           ";width:" + std::to_string(20 + i % 60) + "%\">f" + std::to_string(i) + "</div>";
                });
         break;
+    case 9: {  // n elements of 3000 classes under 3000 rules of three classes each
+        std::string classes = "c0";
+        for (int i = 1; i < 3000; ++i) classes += " c" + std::to_string(i);
+        html = "<style>" +
+               repeated(3000,
+                        [](int i) {
+                            return ".c" + std::to_string(i) + ".c" + std::to_string(i + 1) + ".c" +
+                                   std::to_string(i + 2) + "{color:red}";
+                        })
+                   .substr(12) +
+               "</style>" + repeated(int(state.range(1)), [&](int) { return "<p class=\"" + classes + "\">p</p>"; });
+        break;
+    }
+    case 10:  // 200 rules searching n titles of 60,000 bytes for needles of 1000
+        html =
+            "<style>" +
+            repeated(200,
+                     [](int i) { return "[title*=\"" + std::string(1000, 'y') + std::to_string(i) + "\"]{color:red}"; })
+                .substr(12) +
+            "</style>" +
+            repeated(int(state.range(1)), [](int) { return "<p title=\"" + std::string(60000, 'y') + "\">t</p>"; });
+        break;
     default: html = repeated(int(state.range(1)), [](int i) { return "word" + std::to_string(i % 1000) + " "; });
     }
     loadAndLayout(state, html);
@@ -205,6 +228,31 @@ BENCHMARK(BM_PageHostile)
     ->Args({6, 1})
     ->Args({7, 1})
     ->Args({8, 600})
+    ->Args({9, 200})
+    ->Args({10, 100})
     ->Unit(benchmark::kMillisecond);
+
+// A page of 30,000 marks loaded, laid out and drawn: on one letter, and three to each of 10,000
+// letters. The text differs at each turn, as the shaped strings of the process are kept.
+void BM_DrawPageOfMarks(benchmark::State& state)
+{
+    ::setenv("PV_BACKEND", "headless", 1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(800, 600, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    int turn = 0;
+    for (auto _ : state) {
+        std::string html = "<p>" + std::to_string(turn++) + " ";
+        for (int i = 0; i < 30000; ++i) html += (state.range(0) == 1 ? i == 0 : i % 3 == 0) ? "a\xCC\x81" : "\xCC\x81";
+        pvhtml::Page page;
+        page.Load(html + "</p>", "/nowhere/page.htm");
+        page.Layout(800, 600);
+        page.Draw(&dc, 0, 0, CRect(0, 0, 800, 600));
+    }
+    dc.SelectObject(old);
+}
+BENCHMARK(BM_DrawPageOfMarks)->ArgName("letters")->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

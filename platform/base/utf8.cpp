@@ -1,5 +1,12 @@
 #include "platform/base/utf8.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 int PvEncodeUtf8(uint32_t cp, char out[4])
 {
     if (cp < 0x80) {
@@ -51,4 +58,64 @@ int PvUtf8ByteOffset(const char* p, int nChar)
         }
     }
     return i;
+}
+
+bool PvContinuesCluster(uint32_t cp)
+{
+    if (cp < 0x300) return false;  // the first combining mark
+    const int kind = u_getIntPropertyValue(UChar32(cp), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_SPACING_MARK || kind == U_GCB_ZWJ;
+}
+
+bool PvIsNonspacingMark(uint32_t cp)
+{
+    if (cp < 0x300) return false;
+    const int8_t type = u_charType(UChar32(cp));
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
+namespace {
+
+// Calls keep(from, to) for each piece of the text to keep, in order; answers whether marks were
+// left out. Text of no character past U+02FF has no marks and is kept whole at once.
+template <class Keep> bool keptClusters(std::string_view text, Keep&& keep)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = int32_t(std::min<size_t>(text.size(), INT32_MAX));
+    bool any = false;
+    for (int32_t i = 0; i < n && !any; ++i) any = s[i] >= 0xCC;  // U+0300 and up start at 0xCC
+    if (!any || n < int32_t(kMaxClusterMarks)) {
+        keep(0, text.size());
+        return false;
+    }
+    bool dropped = false;
+    size_t marks = 0, from = 0;
+    for (int32_t i = 0; i < n;) {
+        const int32_t at = i;
+        UChar32 cp;
+        U8_NEXT(s, i, n, cp);
+        if (cp < 0 || !PvContinuesCluster(uint32_t(cp))) {
+            marks = 0;
+        } else if (++marks > kMaxClusterMarks) {
+            if (from < size_t(at)) keep(from, size_t(at));
+            from = size_t(i);
+            dropped = true;
+        }
+    }
+    if (from < text.size()) keep(from, text.size());
+    return dropped;
+}
+
+}  // namespace
+
+bool PvHasOverlongCluster(std::string_view text)
+{
+    return keptClusters(text, [](size_t, size_t) {});
+}
+
+std::string PvLimitClusters(std::string_view text)
+{
+    std::string kept;
+    keptClusters(text, [&](size_t from, size_t to) { kept.append(text.substr(from, to - from)); });
+    return kept;
 }

@@ -312,7 +312,9 @@ const Shaped& FontFace::Shape(const std::string& text, bool rtl)
     pango_layout_set_attributes(layout, e.attrs);
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+    // The shaper takes time that grows with the square of a cluster's marks.
+    const std::string kept = PvLimitClusters(text);
+    pango_layout_set_text(layout, kept.data(), int(kept.size()));
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
     double x = 0;
     for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <strings.h>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -27,9 +28,16 @@ FontFace* CurrentFace(HDC dc)
 int TextWidthDev(FontFace* f, const char* s, int n)
 {
     int w = 0;
+    size_t marks = 0;
     for (int i = 0; i < n;) {
         uint32_t cp;
         i += DecodeUtf8(s, n, i, cp);
+        // The marks past what one character may carry are not drawn (FontFace::Shape), and a mark
+        // drawn over its character adds nothing to the width.
+        if (!PvContinuesCluster(cp))
+            marks = 0;
+        else if (++marks > kMaxClusterMarks || PvIsNonspacingMark(cp))
+            continue;
         w += f->Advance(cp);
     }
     return w;

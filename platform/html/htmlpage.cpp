@@ -6,6 +6,7 @@
 
 #include "platform/base/scopedvalue.h"
 #include "platform/base/textcase.h"
+#include "platform/base/utf8.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dcguard.h"
 #include "platform/gdi/gdiobj.h"
@@ -33,10 +34,13 @@
 #include <exception>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -317,9 +321,28 @@ private:
 // one allowance; once a page has used it up, selectors with combinators match nothing more in
 // it, and the rest of its style (the simple selectors, the default stylesheet) still applies.
 //
-// Every match of a compound part (a tag and its conditions) counts too, by what it costs: a
-// condition a step, a pseudo-class with an argument (":not(...)") its argument's length more, as
-// the engine reads the argument again at every match. Past that allowance nothing more matches.
+// Every match of a compound part (a tag and its conditions) counts too, by what it costs
+// (partCost, walkCost). Past that allowance nothing more matches.
+//
+// The engine finds a class by comparing it with each of the element's classes, and does that for
+// every rule: thousands of classes under thousands of rules took seconds. The parts of the page's
+// sheets that ask for classes are kept with their classes apart (ClassPart), and an element of
+// many classes answers those from an index of its own.
+struct ClassPart {
+    litehtml::css_element_selector rest;  // the part without the classes, for the engine
+    std::vector<std::string> classes;     // those it asks for, in lower case
+    std::vector<uint64_t> hashes;         // and their hashes
+};
+
+// What a match of a part costs whatever the element: a condition a step; a pseudo-class with an
+// argument (":not(...)") its argument's length more, as the engine reads the argument again at
+// every match; a value compared a step per 64 bytes of it. `walks` where the element's classes or
+// the length of its attributes add to that.
+struct PartCost {
+    size_t fixed = 1;
+    bool walks = false;
+};
+
 struct SelectorBudget {
     size_t spent = 0;        // steps taken inside selectors with combinators
     size_t partWork = 0;     // the cost of the compound parts matched
@@ -333,7 +356,11 @@ struct SelectorBudget {
     bool cut = false;        // the page lost something at one of its bounds
     MatchAnswers answers;
     // The costs of the parts of the page's style sheets, which stay while the page does.
-    std::unordered_map<const litehtml::css_element_selector*, size_t> partCosts;
+    std::unordered_map<const litehtml::css_element_selector*, PartCost> partCosts;
+    // The parts of the sheets the page's elements were tried against that ask for classes (not
+    // those the engine makes for one match, as the argument of a ":not()"), and those sheets.
+    std::unordered_map<const litehtml::css_element_selector*, ClassPart> classParts;
+    std::unordered_set<const litehtml::css*> sheets;
 };
 
 // Floating and positioned boxes a page keeps: the engine places each float against all the
@@ -380,12 +407,69 @@ struct FloatLists : litehtml::html_tag {
     }
 };
 
-size_t partCost(const litehtml::css_element_selector& part)
+bool isClassCondition(const litehtml::css_attribute_selector& a)
 {
-    size_t cost = 1;
-    for (const auto& a : part.m_attrs)
-        cost += a.condition == litehtml::select_pseudo_class && !a.val.empty() ? 64 + 4 * a.val.size() : 1;
+    return a.condition == litehtml::select_equal && a.attribute == "class";
+}
+
+PartCost partCost(const litehtml::css_element_selector& part)
+{
+    PartCost cost;
+    for (const auto& a : part.m_attrs) {
+        if (a.condition == litehtml::select_pseudo_class && !a.val.empty())
+            cost.fixed += 64 + 4 * a.val.size();
+        else
+            cost.fixed += 1 + a.val.size() / 64;
+        cost.walks |= isClassCondition(a) || a.condition == litehtml::select_contain_str ||
+                      a.condition == litehtml::select_end_str;
+    }
     return cost;
+}
+
+// Comparisons of classes (the engine's, each asked-for class with each of the element's) a step
+// costs, and bytes of an attribute's value searched (for a short needle; one of 256 bytes costs
+// twice that, and so on).
+constexpr size_t kClassesPerStep = 16;
+constexpr size_t kSearchedPerStep = 16u << 10;
+
+uint64_t classHash(std::string_view name)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : name) h = (h ^ uint8_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c)) * 0x100000001b3ull;
+    return h;
+}
+
+// Classes compare as the engine compares them: ASCII letters in either case.
+bool sameClass(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if ((a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + ('a' - 'A')) : a[i]) != lower[i]) return false;
+    return true;
+}
+
+void addClassParts(const litehtml::css& sheet, SelectorBudget& work)
+{
+    for (const auto& selector : sheet.selectors()) {
+        for (const litehtml::css_selector* s = selector.get(); s; s = s->m_left.get()) {
+            const litehtml::css_element_selector& part = s->m_right;
+            ClassPart classes;
+            classes.rest.m_tag = part.m_tag;
+            for (const auto& a : part.m_attrs) {
+                if (!isClassCondition(a) || a.class_val.empty()) {
+                    classes.rest.m_attrs.push_back(a);
+                    continue;
+                }
+                for (const std::string& name : a.class_val) {
+                    classes.classes.push_back(name);
+                    for (char& c : classes.classes.back())
+                        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+                    classes.hashes.push_back(classHash(name));
+                }
+            }
+            if (!classes.classes.empty()) work.classParts.emplace(&part, std::move(classes));
+        }
+    }
 }
 
 void limitTable(litehtml::element& table, SelectorBudget* work);
@@ -419,23 +503,39 @@ public:
     int select(const litehtml::css_element_selector& part, bool apply_pseudo) override
     {
         if (m_work->partWork >= kMaxSelectorPartWork) return litehtml::select_no_match;
-        size_t cost;
+        PartCost known;
         // A part of a few conditions (most of them, tried millions of times) costs less to work
         // out than to look up; the argument of a ":not()" is made for this match.
         if (m_work->partNested > 0 || part.m_attrs.size() <= 8) {
-            cost = partCost(part);
+            known = partCost(part);
         } else {
-            auto known = m_work->partCosts.find(&part);
-            if (known == m_work->partCosts.end()) known = m_work->partCosts.emplace(&part, partCost(part)).first;
-            cost = known->second;
+            auto it = m_work->partCosts.find(&part);
+            if (it == m_work->partCosts.end()) it = m_work->partCosts.emplace(&part, partCost(part)).first;
+            known = it->second;
         }
+        size_t cost = known.fixed;
+        const ClassPart* classes = known.walks ? walks(part, cost) : nullptr;
         if (m_work->partWork + cost > kMaxSelectorPartWork || m_work->partNested >= kMaxPartNesting) {
             m_work->cut = true;
             return litehtml::select_no_match;
         }
         m_work->partWork += cost;
+        if (classes && !hasClasses(*classes)) return litehtml::select_no_match;
         PvScopedValue<int> nested(m_work->partNested, m_work->partNested + 1);
-        return Base::select(part, apply_pseudo);
+        return Base::select(classes ? classes->rest : part, apply_pseudo);
+    }
+    // Where an attribute is set anew, the index of classes and the lengths of values are made
+    // again when next asked for.
+    void set_attr(const char* name, const char* val) override
+    {
+        m_classIndex.clear();
+        m_valueLengths.clear();
+        Base::set_attr(name, val);
+    }
+    bool set_class(const char* pclass, bool add) override
+    {
+        m_classIndex.clear();
+        return Base::set_class(pclass, add);
     }
     litehtml::element_float get_float() const override
     {
@@ -509,6 +609,7 @@ public:
             return;
         }
         m_work->trials += rules;
+        if (m_work->sheets.insert(&stylesheet).second) addClassParts(stylesheet, *m_work);
         Base::apply_stylesheet(stylesheet);
     }
     void init() override
@@ -624,7 +725,59 @@ public:
     }
 
 private:
+    // What matching the part walks on this element, added to its cost: the engine's walk of the
+    // element's classes, and its search through the values of its attributes. Answers the part's
+    // classes apart, where the element has so many classes that its index finds them for less.
+    const ClassPart* walks(const litehtml::css_element_selector& part, size_t& cost) const
+    {
+        size_t asked = 0;  // classes the part asks for
+        for (const auto& a : part.m_attrs) {
+            if (isClassCondition(a)) {
+                asked += a.class_val.size();
+            } else if (a.condition == litehtml::select_contain_str || a.condition == litehtml::select_end_str) {
+                cost += valueLength(a.attribute) * (1 + a.val.size() / 256) / kSearchedPerStep;
+            }
+        }
+        const size_t compared = asked * this->m_class_values.size();
+        if (compared <= kClassesPerStep) return nullptr;
+        // A class found in the index costs no more than the step its condition counts.
+        if (const auto it = m_work->classParts.find(&part); it != m_work->classParts.end()) return &it->second;
+        cost += compared / kClassesPerStep;
+        return nullptr;
+    }
+    // The length of an attribute's value, measured once: measuring it each time cost as much as
+    // the search.
+    size_t valueLength(const std::string& name) const
+    {
+        const char* value = this->get_attr(name.c_str());
+        if (!value) return 0;
+        for (const auto& [known, length] : m_valueLengths)
+            if (known == value) return length;
+        m_valueLengths.emplace_back(value, std::strlen(value));
+        return m_valueLengths.back().second;
+    }
+    bool hasClasses(const ClassPart& part) const
+    {
+        const litehtml::string_vector& own = this->m_class_values;
+        if (m_classIndex.empty()) {
+            m_classIndex.reserve(own.size());
+            for (size_t i = 0; i < own.size(); ++i) m_classIndex.emplace_back(classHash(own[i]), i);
+            std::sort(m_classIndex.begin(), m_classIndex.end());
+        }
+        for (size_t k = 0; k < part.classes.size(); ++k) {
+            auto it =
+                std::lower_bound(m_classIndex.begin(), m_classIndex.end(), std::make_pair(part.hashes[k], size_t(0)));
+            bool found = false;
+            for (; it != m_classIndex.end() && it->first == part.hashes[k] && !found; ++it)
+                found = sameClass(own[it->second], part.classes[k]);
+            if (!found) return false;
+        }
+        return true;
+    }
+
     SelectorBudget* m_work;
+    mutable std::vector<std::pair<uint64_t, size_t>> m_classIndex;       // hash of each class, its place; sorted
+    mutable std::vector<std::pair<const char*, size_t>> m_valueLengths;  // of the values searched
     mutable bool m_foreignLooked = false;
     mutable const litehtml::html_tag* m_foreignHolder = nullptr;
 };
@@ -822,9 +975,12 @@ public:
     {
         auto* f = reinterpret_cast<Font*>(hFont);
         if (!f || !text) return 0;
+        // Every word of the page is measured as it loads: one whose marks are not all shown cuts it.
+        const std::string_view word(text);
+        if (PvHasOverlongCluster(word)) m_selectorWork.cut = true;
         CDCStateGuard guard(&m_measure);
         guard.SelectFont(&f->font);
-        return m_measure.GetTextExtent(text, int(std::strlen(text))).cx;
+        return m_measure.GetTextExtent(text, int(word.size())).cx;
     }
 
     void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont, litehtml::web_color color,
@@ -1317,6 +1473,8 @@ CString Page::Title() const { return m_container->m_title; }
 size_t Page::RuleTrials() const { return m_container->m_selectorWork.trials; }
 
 size_t Page::SelectorWork() const { return m_container->m_selectorWork.spent; }
+
+size_t Page::SelectorPartWork() const { return m_container->m_selectorWork.partWork; }
 
 bool Page::Cut() const { return m_container->m_selectorWork.cut || m_container->m_images.Cut(); }
 

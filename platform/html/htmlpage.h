@@ -74,6 +74,8 @@ public:
     size_t ContentSizedNesting() const;
     // Steps its selectors with combinators took to match, at most kMaxSelectorWork.
     size_t SelectorWork() const;
+    // The cost of the compound parts its selectors matched, at most kMaxSelectorPartWork.
+    size_t SelectorPartWork() const;
     // Rules its elements were tried against, at most kMaxRuleTrials.
     size_t RuleTrials() const;
     // Whether the page as loaded or laid out was cut at one of its bounds (elements, text, style,

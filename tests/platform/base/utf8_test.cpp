@@ -52,4 +52,38 @@ TEST(Utf8, ContinuationBytesAreTheTenPrefixOnly)
     EXPECT_EQ(PvUtf8CharCount("\xC3\xA9t\xC3\xA9", 5), 3);
 }
 
+// A character keeps thirty marks (of any kind: combining, spacing, joiners), counted in characters
+// whatever their bytes; those past them are dropped, and another character starts the count again.
+TEST(Utf8, ACharacterKeepsThirtyMarks)
+{
+    auto repeated = [](const std::string& piece, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const std::string acute = "\xCC\x81", vowelSign = "\xE0\xA4\xBE", joiner = "\xE2\x80\x8D";
+    const struct Case {
+        std::string text, kept;
+    } cases[] = {
+        {"plain ASCII", "plain ASCII"},
+        {"a" + repeated(acute, 30), "a" + repeated(acute, 30)},
+        {"a" + repeated(acute, 31) + "b", "a" + repeated(acute, 30) + "b"},
+        {"a" + repeated(acute, 30000) + " b" + repeated(acute, 40),
+         "a" + repeated(acute, 30) + " b" + repeated(acute, 30)},
+        {"\xE0\xA4\x95" + repeated(vowelSign, 20) + repeated(joiner + acute, 20),
+         "\xE0\xA4\x95" + repeated(vowelSign, 20) + repeated(joiner + acute, 5)},
+        {repeated(acute, 40), repeated(acute, 30)},
+        {"a" + repeated(acute, 40) + "\xFF" + repeated(acute, 3),
+         "a" + repeated(acute, 30) + "\xFF" + repeated(acute, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(PvLimitClusters(c.text), c.kept);
+        EXPECT_EQ(PvHasOverlongCluster(c.text), c.kept != c.text);
+    }
+    EXPECT_TRUE(PvIsNonspacingMark(0x301));
+    EXPECT_FALSE(PvIsNonspacingMark(0x93E));  // a vowel sign that takes room
+    EXPECT_FALSE(PvIsNonspacingMark('a'));
+}
+
 }  // namespace

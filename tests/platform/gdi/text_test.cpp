@@ -280,6 +280,26 @@ TEST_F(Text, TextAlignAndOpaqueBackground)
     EXPECT_EQ(InkBox(), box);
 }
 
+// A mark drawn over its letter takes no room, and a letter carrying thirty thousand of them is
+// measured and drawn as with the thirty it keeps.
+TEST_F(Text, MarksTakeNoRoomAndACharacterKeepsThirty)
+{
+    auto withMarks = [](size_t n) {
+        std::string s = "a";
+        for (size_t i = 0; i < n; ++i) s += "\xCC\x81";
+        return s + "b";
+    };
+    EXPECT_EQ(dc.GetTextExtent(withMarks(3).c_str(), int(withMarks(3).size())), dc.GetTextExtent("ab", 2));
+    const std::string huge = withMarks(30000), kept = withMarks(30);
+    EXPECT_EQ(dc.GetTextExtent(huge.c_str(), int(huge.size())), dc.GetTextExtent(kept.c_str(), int(kept.size())));
+    dc.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    dc.TextOut(10, 30, huge.c_str(), int(huge.size()));
+    const std::vector<COLORREF> drawnHuge = Snapshot();
+    dc.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    dc.TextOut(10, 30, kept.c_str(), int(kept.size()));
+    EXPECT_EQ(drawnHuge, Snapshot());
+}
+
 TEST_F(Text, BadBytesAndEmptyInput)
 {
     const char bad[] = {'a', char(0xC3), char(0x28), char(0xFF), 'b', 0};

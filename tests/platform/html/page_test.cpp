@@ -586,6 +586,9 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
          "style=\"float:right;width:49%;height:1px\">f9</div>ight:2px\">f10</div><div "
          "style=\"float:right;width:51%;hei\">f11</div><div style=\"float:left;wt:4px\">f12</di",
          "f3"},
+        // Shaping a cluster takes time that grows with the square of its marks.
+        {"a letter carrying 20,000 marks", "<p>first a" + Repeated(20000, [](int) { return "\xCC\x81"; }) + " b</p>",
+         "first"},
         {"a row of more cells than a table holds",
          "<table>" + Repeated(300, [](int) { return "<tr><td>r</td></tr>"; }) + "<tr>" +
              Repeated(1200, [](int) { return "<td>c</td>"; }) + "</tr></table>",
@@ -615,6 +618,80 @@ TEST_F(PageTest, HostilePagesAreCutAtTheirBoundsAndSaySoOnce)
     EXPECT_FALSE(page.Cut());
     EXPECT_EQ(page.Text().find(kCutNote), std::string::npos);
     EXPECT_NE(page.Text().find("end"), std::string::npos);
+}
+
+// The engine compared each class a rule asks for with every class of the element, for every rule:
+// thousands of classes under thousands of rules took seconds. Elements of many classes answer
+// the rules of the page's sheets from an index of their own, as the engine would.
+TEST_F(PageTest, ElementsOfManyClassesAreStyledByTheirClasses)
+{
+    const std::string classes =
+        Repeated(60, [](int i) { return std::string(i % 7 ? " c" : " C") + std::to_string(i); });
+    auto red = [&](const std::string& style, const std::string& own = "") {
+        pvhtml::Page page;
+        page.Load("<style>" + style + "</style><body leftmargin=0 topmargin=0><p class=\"" + classes + own +
+                      "\"><font size=7><b>MMMM</b></font></p>",
+                  "/data/home.htm");
+        page.Layout(400, 300);
+        Canvas canvas(400, 300);
+        page.Draw(&canvas.dc, 0, 0, CRect(0, 0, 400, 300));
+        EXPECT_FALSE(page.Cut());
+        return canvas.any(CRect(0, 0, 400, 150), reddish);
+    };
+    const struct Case {
+        const char* style;
+        bool red;
+    } cases[] = {
+        {".c59{color:red}", true},
+        {".c14{color:red}", true},  // written "C14": letters compare in either case
+        {".C1.c2.c58{color:red}", true},
+        {"p.c1.c2{color:red}", true},
+        {"div.c1.c2{color:red}", false},
+        {".c1.c60{color:red}", false},
+        {".c1.c59:not(.c3){color:red}", false},
+        {".c1.c59:not(.x){color:red}", true},
+        {"body .c1.c2 font{color:red}", true},
+        {".c1.c2#x{color:red}", false},
+        {".c1.c2[title]{color:red}", false},
+        {".c5.c6{color:red} .c7.c8{color:black}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(red(c.style), c.red);
+    }
+    EXPECT_TRUE(red(".c1.c2#x{color:red}", "\" id=\"x"));
+}
+
+// A match costs what it walks: the engine compares each class asked for (inside a ":not()", where
+// no index answers) with every class of the element, and searches the whole of a value for a
+// piece of it. A page of such matches over long lists and values meets its bound that much sooner.
+TEST_F(PageTest, SelectorWorkCountsTheClassesAndValuesAMatchWalks)
+{
+    auto work = [](const std::string& style, const std::string& attributes) {
+        pvhtml::Page page;
+        page.Load("<style>" + style + "</style>" + Repeated(10, [&](int) { return "<p " + attributes + ">p</p>"; }),
+                  "/data/home.htm");
+        return page.SelectorPartWork();
+    };
+    const std::string manyClasses =
+        "class=\"" + Repeated(4000, [](int i) { return "c" + std::to_string(i) + " "; }) + "\"";
+    const std::string longTitle = "title=\"" + std::string(1u << 20, 'y') + "\"";
+    const struct Case {
+        const char* name;
+        std::string style, shortAttributes, longAttributes;
+    } cases[] = {
+        {"classes inside :not()", Repeated(10, [](int i) { return "p:not(.x" + std::to_string(i) + "){color:red}"; }),
+         "class=\"c1 c2\"", manyClasses},
+        {"a piece of a value", Repeated(10, [](int i) { return "[title*=x" + std::to_string(i) + "]{color:red}"; }),
+         "title=\"y\"", longTitle},
+        {"the end of a value", Repeated(10, [](int i) { return "[title$=x" + std::to_string(i) + "]{color:red}"; }),
+         "title=\"y\"", longTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 100 matches, each walking 4000 classes or a megabyte more.
+        EXPECT_GE(work(c.style, c.longAttributes), work(c.style, c.shortAttributes) + 100 * 60);
+    }
 }
 
 // A span below 1 sent the engine's grid before its first row or column, where it read what lay
