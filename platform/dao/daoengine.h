@@ -90,6 +90,13 @@ public:
     // Runs a statement that returns no rows; throws on failure.
     void Exec(const std::string& sqliteSql, const std::string& jetText);
     [[noreturn]] void Fail(int rc, const std::string& jetText);
+    // A row that a statement named is not in its table: deleted since, or hidden by a damaged
+    // page, which the engine reads as no row rather than as an error. The engine's check of the
+    // file tells them apart; the damage is raised, a deletion returns.
+    void RowMissing();
+
+private:
+    uint64_t wholeAt = 0;  // the generation the file last passed the engine's check at
 };
 
 // Throws the Jet error that matches an SQLite failure.
