@@ -160,7 +160,7 @@ void Connection::Fail(int rc, const std::string& jetText)
 
 void Connection::RowMissing()
 {
-    if (!db || wholeAt == generation) return;
+    if (!db || passedCheck) return;
     if (PvIsDatabaseDamaged(path.c_str())) PvThrowDatabaseDamaged(path);
     Stmt st;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st.st, nullptr);
@@ -171,7 +171,7 @@ void Connection::RowMissing()
         (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
     if (damaged) PvThrowDatabaseDamaged(path);
     // A check cut short (the request to end, too much work) tells nothing: asked again next time.
-    if (rc == SQLITE_ROW) wholeAt = generation;
+    passedCheck = rc == SQLITE_ROW;
 }
 
 void Connection::NoteEngineState(long lCause, const std::string& strCause)

@@ -92,11 +92,12 @@ public:
     [[noreturn]] void Fail(int rc, const std::string& jetText);
     // A row that a statement named is not in its table: deleted since, or hidden by a damaged
     // page, which the engine reads as no row rather than as an error. The engine's check of the
-    // file tells them apart; the damage is raised, a deletion returns.
+    // file tells them apart; the damage is raised, a deletion returns. The check reads the whole
+    // file, so a file that has passed it is not checked again while it stays open.
     void RowMissing();
 
 private:
-    uint64_t wholeAt = 0;  // the generation the file last passed the engine's check at
+    bool passedCheck = false;
 };
 
 // Throws the Jet error that matches an SQLite failure.
