@@ -2,6 +2,7 @@
 
 #include "platform/base/CFile.h"
 #include "platform/html/htmlpage.h"
+#include "platform/sys/fileio.h"
 #include "platform/sys/profile.h"
 #include "platform/sys/registry.h"
 #include "platform/win/win.h"
@@ -137,7 +138,9 @@ BOOL loadProgramKey()
 
         valueName = "CustomPath";
         g_config.customPath = readString(main.key, valueName);
-        if (!FileOpensForReading(g_config.customPath)) {
+        // Something else in the file's place (a folder, a pipe, a device) is not missing: the
+        // database layer reports it as a damaged file, and the program runs without notes.
+        if (!FileOpensForReading(g_config.customPath) && !pvsys::holdsOtherThanFile(g_config.customPath.str())) {
             AfxMessageBox("The file " + g_config.customPath +
                               " could not be found.\nPlease re-install this program and try again",
                           MB_OK);

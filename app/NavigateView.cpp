@@ -264,13 +264,9 @@ void CNavigateView::LoadOutline()
             CountUnder(row.m_Parent, 1);
             HTREEITEM hParent = FindItem(row.m_Parent);
             if (!hParent) {
-                CustomFaultBox(
-                    "There is an error in the table named Tree in the custom database " + GetCustomPath() +
-                        "\nError adding " + row.m_Text + " to the outline, the parent node " + row.m_Parent +
-                        " was not found.\nPlease re-install this program and try again.  If the problem "
-                        "persists, please call the toll free number found in the about dialog in the help menu "
-                        "of this program.",
-                    MB_OK);
+                // A parent that is missing, the row itself or its own descendant: the user's file is
+                // damaged (a new installation would not mend it). Told once; the rest is shown.
+                FaultBoxOnce(CustomDamagedText(), MB_OK | MB_ICONEXCLAMATION);
                 continue;
             }
             InsertOutlineItem(row.m_Key, row.m_Text, int(row.m_Image), int(row.m_Selected_Image), hParent);

@@ -14,6 +14,7 @@
 #include "platform/base/scopedvalue.h"
 #include "platform/base/utf8.h"
 #include "platform/sys/globalmem.h"
+#include "platform/sys/system.h"
 #include "resources/notes_ids.h"
 
 #include <algorithm>
@@ -269,15 +270,18 @@ BOOL COrganizeNotesDlg::CloseStoringNote(BOOL bOffer)
         // the note.
         Store result = Store::Failed;
         PvWithValue(m_bQuiet, TRUE, [&] { result = StoreNote(memo, bOffer); });
-        if (result == Store::Failed && AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        if (result == Store::Failed && !PvTerminateRequested() &&
+            AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return FALSE;
     } else if (StoreNote(memo, bOffer) == Store::Failed) {
         m_bStoreFailed = TRUE;
         m_strFailedMemo = memo;
         // A damaged file takes no note, now or later, and its box is shown once a session: the
-        // user chooses now, not after a close that seemed to do nothing.
-        if (!PvIsDatabaseDamaged(GetCustomPath()) ||
-            AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        // user chooses now, not after a close that seemed to do nothing. Once the program has been
+        // asked to end, what cannot be stored is lost: nobody is left to answer, and the window
+        // must not keep the program alive.
+        if (!PvTerminateRequested() && (!PvIsDatabaseDamaged(GetCustomPath()) ||
+                                        AfxMessageBox(kLoseNote, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES))
             return FALSE;
     }
     m_pSet.reset();

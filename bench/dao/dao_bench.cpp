@@ -172,6 +172,41 @@ void BM_MoveLastWithoutEnd(benchmark::State& state)
     state.counters["ms"] = ms / it;
 }
 
+// A row of a dynaset deleted through another statement since it was listed, then read: the time to
+// tell it is gone. The engine reads a row hidden by a damaged page as gone too, so the first such
+// row on a connection has the engine check the whole file; later ones do not (the deletions are
+// each in a transaction rolled back).
+void BM_RowDeletedElsewhere(benchmark::State& state)
+{
+    CDaoDatabase db;
+    db.Open(DbPath().c_str(), FALSE, FALSE, (std::string(";PWD=") + kKey).c_str());
+    long code = 0;
+    double first = 0, later = 0;
+    for (auto _ : state) {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM Data WHERE Data.[_IKEY] <= 60");
+        rs.Move(30);
+        const long key = rs.GetFieldValue("_IKEY").lVal;
+        rs.MoveFirst();
+        db.m_pWorkspace->BeginTrans();
+        db.Execute(("DELETE FROM Data WHERE [_IKEY] = " + std::to_string(key)).c_str());
+        const auto t0 = Clock::now();
+        try {
+            rs.Move(30);
+            rs.GetFieldValue(1);
+        } catch (const CDaoException& e) {
+            code = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
+        }
+        const double t = Ms(Clock::now() - t0);
+        (first == 0 ? first : later) += t;
+        state.SetIterationTime(t / 1000.0);
+        db.m_pWorkspace->Rollback();
+    }
+    if (code != 3167) state.SkipWithError("the deleted row was not told as deleted");
+    state.counters["first_ms"] = first;
+    state.counters["later_ms"] = state.iterations() > 1 ? later / double(state.iterations() - 1) : 0;
+}
+
 void BM_FirstScreen(benchmark::State& state) { Compare(state, true); }
 void BM_MoveLast(benchmark::State& state) { Compare(state, false); }
 
@@ -181,4 +216,5 @@ void BM_MoveLast(benchmark::State& state) { Compare(state, false); }
 BENCHMARK(BM_FirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
 BENCHMARK(BM_MoveLast)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 BENCHMARK(BM_SecondPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RowDeletedElsewhere)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MoveLastWithoutEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -499,8 +499,12 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     struct stat sb;
     if (create) {
         CreatePrivateFile(path);
-    } else if (stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    } else if (stat(path.c_str(), &sb) != 0) {
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
+    } else if (!S_ISREG(sb.st_mode)) {
+        // A folder, a pipe or a device in the file's place holds no database: the file is lost, not
+        // missing, and the engine is kept from it (a pipe would leave it waiting for a writer).
+        PvThrowDatabaseDamaged(path);
     } else if (sb.st_size == 0) {
         // The engine would take an empty file for a new, empty database: it is a lost one.
         PvThrowDatabaseDamaged(path);

@@ -158,6 +158,22 @@ void Connection::Fail(int rc, const std::string& jetText)
     }
 }
 
+void Connection::RowMissing()
+{
+    if (!db || passedCheck) return;
+    if (PvIsDatabaseDamaged(path.c_str())) PvThrowDatabaseDamaged(path);
+    Stmt st;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st.st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool damaged =
+        (rc == SQLITE_ROW && (!verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0)) ||
+        (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+    if (damaged) PvThrowDatabaseDamaged(path);
+    // A check cut short (the request to end, too much work) tells nothing: asked again next time.
+    passedCheck = rc == SQLITE_ROW;
+}
+
 void Connection::NoteEngineState(long lCause, const std::string& strCause)
 {
     if (!EngineEndedTransaction()) return;

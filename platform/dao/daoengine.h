@@ -90,6 +90,14 @@ public:
     // Runs a statement that returns no rows; throws on failure.
     void Exec(const std::string& sqliteSql, const std::string& jetText);
     [[noreturn]] void Fail(int rc, const std::string& jetText);
+    // A row that a statement named is not in its table: deleted since, or hidden by a damaged
+    // page, which the engine reads as no row rather than as an error. The engine's check of the
+    // file tells them apart; the damage is raised, a deletion returns. The check reads the whole
+    // file, so a file that has passed it is not checked again while it stays open.
+    void RowMissing();
+
+private:
+    bool passedCheck = false;
 };
 
 // Throws the Jet error that matches an SQLite failure.

@@ -995,6 +995,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             r.serial = ++serials;
             if (wasEmpty) KeepFew(r);
         } else if (rc == SQLITE_DONE) {
+            sqlite3_reset(rowStmt);
+            conn->RowMissing();
             r.deleted = true;
         } else {
             sqlite3_reset(rowStmt);
@@ -2169,7 +2171,10 @@ void CDaoRecordset::Update()
             sqlite3_reset(st);
             c.AfterWrite();
             if (rc != SQLITE_DONE) c.Fail(rc, "UPDATE " + m.table);
-            if (sqlite3_changes(c.db) == 0) RecordDeleted();
+            if (sqlite3_changes(c.db) == 0) {
+                c.RowMissing();
+                RecordDeleted();
+            }
         }
     } else {
         std::string sql = "INSERT INTO " + tq;

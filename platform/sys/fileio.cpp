@@ -60,6 +60,12 @@ int writeAll(int fd, std::string_view data)
 
 }  // namespace
 
+bool holdsOtherThanFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(osPath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool processRunning(int pid)
 {
     if (pid <= 0) return false;

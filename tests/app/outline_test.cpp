@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "app/DirectoryFault.h"
 #include "app/NavigateView.h"
 #include "platform/dao/dao.h"
 #include "platform/controls/controls.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         PvResetWindowSystem();
+        PvResetDirectoryFaults();
         PvRegisterStandardControls();
         PvRegisterAppResources();
         m_folder.WriteImageList();
@@ -162,14 +164,11 @@ TEST_F(OutlineTest, LoadsRowsInOrderWithPicturesAndExpandedParents)
     EXPECT_EQ(m_view->m_nFavoriteCount, 3);
     EXPECT_EQ(m_view->GetItemKey(m_view->FindItem("Kai Larsen")), "Kai Larsen");
 
-    // The child that came before its parent is reported and left out.
+    // The child that came before its parent is left out, and the user's file is told damaged.
     const auto boxes = log.entries();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "There is an error in the table named Tree in the custom database " + m_folder.custom() +
-                                 "\nError adding Early Bird to the outline, the parent node Later was not found."
-                                 "\nPlease re-install this program and try again.  If the problem persists, please "
-                                 "call the toll free number found in the about dialog in the help menu of this "
-                                 "program.");
+    EXPECT_EQ(boxes[0].text, CustomDamagedText().str());
+    EXPECT_NE(boxes[0].text.find(m_folder.custom()), std::string::npos);
 }
 
 // A large outline is read from one pass over table Tree, not with a statement for each row, and
@@ -228,6 +227,7 @@ TEST_F(OutlineTest, MissingPicturesCanBeRetriedOrSkipped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PvResetDirectoryFaults();
         std::filesystem::rename(path, path + ".away");
         std::string p = path;
         g_imageListPath = c.appears ? &p : nullptr;

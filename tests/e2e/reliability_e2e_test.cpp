@@ -275,6 +275,13 @@ void damagePage(const fs::path& file, size_t page)
     f << std::string(4096, '\xa5');
 }
 
+void changeOutline(const fs::path& custom, const char* sql)
+{
+    CDaoDatabase db;
+    db.Open(custom.c_str());
+    db.Execute(sql);
+}
+
 }  // namespace
 
 // One fault, one box: a misspelt field (with bytes that are not UTF-8) in the details template,
@@ -342,11 +349,48 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
                  writeAll(custom, garbage);
              },
          .expect = damagedCustom},
+        // Outline items whose parent is not there to hold them: the rest of the outline shows.
+        {.name = "outline items whose parent is missing",
+         .damage = [&] { changeOutline(custom, "UPDATE Tree SET Parent = 'Gone' WHERE Type = 'Details'"); },
+         .expect = damagedCustom},
+        {.name = "outline items each their own parent",
+         .damage = [&] { changeOutline(custom, "UPDATE Tree SET Parent = [Key]"); },
+         .expect = damagedCustom},
+        {.name = "two outline folders each other's parent",
+         .damage =
+             [&] {
+                 changeOutline(custom, "UPDATE Tree SET Parent = 'Classmates' WHERE [Key] = 'Teachers'");
+                 changeOutline(custom, "UPDATE Tree SET Parent = 'Teachers' WHERE [Key] = 'Classmates'");
+             },
+         .expect = damagedCustom},
+        // Something else in the file's place: not missing, and no new installation brings the notes back.
+        {.name = "a folder in the file's place",
+         .damage =
+             [&] {
+                 fs::remove(custom);
+                 fs::create_directory(custom);
+             },
+         .expect = damagedCustom},
+        {.name = "a pipe in the file's place",
+         .damage =
+             [&] {
+                 fs::remove(custom);
+                 ASSERT_EQ(mkfifo(custom.c_str(), 0600), 0);
+             },
+         .expect = damagedCustom},
+        {.name = "the zero device in the file's place",
+         .damage =
+             [&] {
+                 fs::remove(custom);
+                 fs::create_symlink("/dev/zero", custom);
+             },
+         .expect = damagedCustom},
     };
     const std::string customBytes = readAll(custom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(data() / "dyntemplate.det", tmpl);
+        fs::remove_all(custom);
         writeAll(custom, customBytes);
         c.damage();
         fs::remove(root / "boxes.log");
@@ -424,6 +468,55 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
             EXPECT_NE(shown[1].find(loseNote), std::string::npos) << shown[1];
         }
     }
+}
+
+// A page of the notes table whose header points a note's cell past the page: the index still names
+// the note, and the engine reads the table as if the note had been deleted, without an error. That
+// is the damage, told once with the file's name and what it holds, not a deleted record to
+// re-install for; the note is not shown empty without a word, and the file is not written.
+TEST_F(ReliabilityE2E, ANoteHiddenByADamagedPageIsTheDamage)
+{
+    const fs::path custom = root / "sample" / "User" / "Custom.mdb";
+    {
+        // The notes table's first page is the file's fourth; its first cell holds Kai Gonzalez's note.
+        std::fstream f(custom, std::ios::in | std::ios::out | std::ios::binary);
+        const std::streamoff at = 3 * 4096 + 9;
+        f.seekg(at);
+        const char low = char(f.get());
+        f.seekp(at);
+        f.put(char(low ^ '\x80'));
+    }
+    const std::string before = readAll(custom);
+    // Show All, the Kai Gonzalez favorite, its notes window, a note typed, then the program closed.
+    ASSERT_EQ(runScript("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 300\nclick 117 220\nwait 800\n"
+                        "key W alt\nwait 100\nchar n\nwait 500\nchar H\nchar i\nwait 300\nquit\n",
+                        "PV_MSGBOX_ANSWERS=ok,yes"),
+              0);
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_NE(shown[0].find("Cannot open database '" + custom.string() + "'"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("This file holds your notes and favorites"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("Please re-install"), std::string::npos) << shown[0];
+    EXPECT_TRUE(readAll(custom) == before) << "the damaged file was written";
+}
+
+// Asked to end while a note typed over a damaged custom database cannot be stored: the viewer
+// ends, losing what it cannot store, rather than waiting on the question whether to lose it.
+TEST_F(ReliabilityE2E, TerminateWithANoteThatCannotBeStoredEnds)
+{
+    const fs::path custom = root / "sample" / "User" / "Custom.mdb";
+    damagePage(custom, 1);
+    const std::string before = readAll(custom);
+    // Show All, the fifth person's notes window from the toolbar, a note typed; then the signal.
+    EXPECT_EQ(runAndTerminate("wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 360 204\nwait 300\n"
+                              "click 289 94\nwait 500\nchar H\nchar i\nwait 100000\nquit\n",
+                              4),
+              0)
+        << readAll(root / "out.txt");
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_NE(shown[0].find("This file holds your notes and favorites"), std::string::npos) << shown[0];
+    EXPECT_TRUE(readAll(custom) == before) << "the damaged file was written";
 }
 
 // A selector of many parts over deeply nested elements, in the home page and in the details

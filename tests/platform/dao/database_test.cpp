@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -350,6 +353,51 @@ TEST_F(DaoTest, DamagedFilesAreToldAsDamaged)
     }
     write(whole);
     PvForgetDamagedDatabases();
+}
+
+// Damage the engine reads as nothing: a row its index still names whose cell a bent pointer hides
+// reads as no row at all, which is the damage (3049), not a record deleted since; and a folder, a
+// pipe or a device in the database's place is a lost database, not a missing one (a pipe is never
+// opened, which would wait for a writer).
+TEST_F(DaoTest, DamageThatReadsAsNothingIsToldAsDamaged)
+{
+    PvForgetDamagedDatabases();
+    const std::string path = MakeDb("notes.mdb",
+                                    {"CREATE TABLE N (k LONG, memo TEXT)", "CREATE INDEX NK ON N (k)",
+                                     "INSERT INTO N VALUES (1, 'one')", "INSERT INTO N VALUES (3, 'three')"},
+                                    "");
+    {
+        // The table's root is the second page; its first cell pointer is sent into the page's head.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 + 8);
+        f.put('\0');
+        f.put('\x20');
+    }
+    CDaoDatabase db;
+    db.Open(path.c_str());
+    CDaoRecordset rs(&db);
+    EXPECT_EQ(DaoErrorOf([&] {
+                  rs.Open(dbOpenDynaset, "SELECT * FROM N WHERE k = 1");
+                  if (!rs.IsEOF()) rs.GetFieldValue(1);
+              }),
+              JET_ERR_CORRUPT);
+    EXPECT_TRUE(PvIsDatabaseDamaged(path.c_str()));
+    PvForgetDamagedDatabases();
+
+    const std::string other = PathOf("other.mdb");
+    const std::function<void()> places[] = {
+        [&] { std::filesystem::create_directory(other); },
+        [&] { ASSERT_EQ(mkfifo(other.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", other); },
+    };
+    for (const auto& place : places) {
+        std::filesystem::remove_all(other);
+        place();
+        CDaoDatabase lost;
+        EXPECT_EQ(DaoErrorOf([&] { lost.Open(other.c_str()); }), JET_ERR_CORRUPT);
+        EXPECT_TRUE(PvIsDatabaseDamaged(other.c_str()));
+        PvForgetDamagedDatabases();
+    }
 }
 
 // A file once found damaged is not written again, by the connection that found it or another, on
