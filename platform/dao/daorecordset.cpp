@@ -552,14 +552,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     pvdao::Stmt reverseRest;
     // A join's end read from the last records its count kept (PvTakeRecordCount): its order
     // turned with no index named, and the values it is ordered by. With `tailOnly` there is no
-    // other way from the end. `tailLeft`: the kept records `reverse` has still to give, while
-    // `readingTail`; `reverseRest` then reads on past them.
+    // other way from the end. While `readingTail`, `reverse` reads the kept record `tailNext`,
+    // then `reverseRest` reads on past them; `tailBroken` once a kept record is gone.
     std::string tailJet;
     pvdao::OrderValues order;
     bool tailOnly = false;
     std::shared_ptr<const pvdao::CountedTail> countedTail;
-    bool readingTail = false;
-    size_t tailLeft = 0;
+    bool readingTail = false, tailBroken = false;
+    size_t tailNext = 0;
     bool gapped = false;
     size_t gapBegin = 0, gapEnd = 0;
     int64_t knownCount = -1;  // PvTakeRecordCount
@@ -659,7 +659,8 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         const pvdao::TailPlan byGroup = kept ? pvdao::TailPlan{} : pvdao::PlanTail(*conn, tail, n);
         if (kept) {
             readingTail = true;
-            tailLeft = kept;
+            tailNext = 0;
+            tailBroken = false;
         } else if (byGroup.group.empty() ||
                    sqlite3_prepare_v2(conn->db, byGroup.group.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
                    sqlite3_prepare_v2(conn->db, byGroup.rest.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
@@ -679,9 +680,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     }
 
     // The statements that read the end of a join from the records its count kept, the last first:
-    // `back` gives them (their rowids named, and no record before the earliest in the order) and
-    // `rest` the records before them, the order turned with the kept ones passed over. How many
-    // `back` gives; 0 where the count kept none of this statement, as it stands now.
+    // `back` reads one record by the rowid of each table's row (bound as it is read: only the
+    // records shown are read) and `rest` the records before them, the order turned with the kept
+    // ones passed over. How many were kept; 0 where the count kept none of this statement, as it
+    // stands now.
     size_t FromCountedTail(size_t n, const std::string& turned, pvdao::Stmt& back, pvdao::Stmt& rest)
     {
         const pvdao::CountedTail* t = countedTail.get();
@@ -691,20 +693,9 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             t->records.size() != std::min(n, pvdao::PlanLimits::kTailKept) || t->records.empty() ||
             t->records.front().size() != values || order.firstRowid >= values || t->dataVersion != DataVersion(*conn))
             return 0;
-        std::string rowids;
-        for (const std::vector<int64_t>& r : t->records)
-            rowids += (rowids.empty() ? "" : ",") + std::to_string(r[order.firstRowid]);
-        // At or after the earliest kept record in the order, each term in turn.
-        const std::vector<int64_t>& earliest = t->records.back();
-        std::string after;
-        for (size_t i = values; i-- > 0;) {
-            const std::string term = "(" + order.terms[i] + ")", value = std::to_string(earliest[i]);
-            const char* beyond = order.descending[i] ? " < " : " > ";
-            after = after.empty()
-                        ? term + (order.descending[i] ? " <= " : " >= ") + value
-                        : "(" + term + beyond + value + " OR (" + term + " = " + value + " AND " + after + "))";
-        }
-        const std::string named = "(" + order.terms[order.firstRowid] + " IN (" + rowids + ")) AND " + after;
+        std::string named;
+        for (size_t i = order.firstRowid; i < values; ++i)
+            named += (named.empty() ? "(" : " AND (") + order.terms[i] + " = ?)";
         const std::string jet = pvjet::WithLeadingCondition(tailJet, named);
         const pvjet::Translation kept = pvjet::Translate(jet);
         std::string past = turned;
@@ -713,6 +704,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         past += " LIMIT -1 OFFSET " + std::to_string(t->records.size());
         if (jet == tailJet || !kept.error.empty() ||
             sqlite3_prepare_v2(conn->db, kept.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
+            sqlite3_bind_parameter_count(back) != int(values - order.firstRowid) ||
             sqlite3_prepare_v2(conn->db, past.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
             back.reset(nullptr);
             rest.reset(nullptr);
@@ -767,22 +759,27 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     int StepSide(pvdao::Stmt& st, bool front)
     {
         assert(front || &st == &reverse);
-        int rc = sqlite3_step(st);
+        if (!front && tailBroken) return SQLITE_DONE;
         if (!front && readingTail) {
-            // The kept records and no other: else the file changed since the count, and one
-            // sorted pass settles every position.
-            if (rc == SQLITE_ROW) {
-                if (tailLeft == 0) return SQLITE_DONE;
-                --tailLeft;
-                return rc;
+            const std::vector<std::vector<int64_t>>& kept = countedTail->records;
+            if (tailNext < kept.size()) {
+                sqlite3_reset(st);
+                const std::vector<int64_t>& r = kept[tailNext++];
+                for (size_t i = order.firstRowid; i < r.size(); ++i)
+                    sqlite3_bind_int64(st, int(i - order.firstRowid + 1), r[i]);
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW || rc != SQLITE_DONE) return rc;
+                // A kept record the statement no longer gives: the file changed since the count,
+                // and one sorted pass settles every position.
+                tailBroken = true;
+                return SQLITE_DONE;
             }
-            if (rc != SQLITE_DONE) return rc;
             readingTail = false;
-            if (tailLeft != 0) {
-                reverseRest.reset(nullptr);
-                return rc;
-            }
+            if (!reverseRest) return SQLITE_DONE;
+            reverse = std::move(reverseRest);  // st is `reverse`: it reads on from the rest
+            return sqlite3_step(reverse);
         }
+        int rc = sqlite3_step(st);
         if (!front && rc == SQLITE_DONE && reverseRest) {
             reverse = std::move(reverseRest);  // st is `reverse`: it reads on from the rest
             rc = sqlite3_step(reverse);
@@ -793,7 +790,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     void EndGap()
     {
         gapped = false;
-        readingTail = false;
+        readingTail = tailBroken = false;
         live.reset(nullptr);
         reverse.reset(nullptr);
         reverseRest.reset(nullptr);

@@ -1148,8 +1148,8 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
     }
 }
 
-// The end of a join read from the last records its count kept: the statement that reads it names
-// their rowids, whether the join is walked along its order's index or sorted whole. Backwards past
+// The end of a join read from the last records its count kept: each is read by its rows' rowids,
+// whether the join is walked along its order's index or sorted whole. Backwards past
 // them, at a position between, and forwards, the records and their order are the statement's own.
 // A count that kept none (an outer join's missing rows, another statement counted) leaves the end
 // to be read as before.
@@ -1207,7 +1207,9 @@ TEST_F(SearchPlanTest, TheEndOfAJoinIsReadFromTheRecordsItsCountKept)
         EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
         bool named = false;
-        for (const PvStatementRun& r : m_log) named = named || r.sql.find("[_ROWID_] IN (") != std::string::npos;
+        for (const PvStatementRun& r : m_log)
+            named = named || (r.sql.find("[DATA].[_ROWID_] = ?") != std::string::npos &&
+                              r.sql.find("[ACTIVITIES].[_ROWID_] = ?") != std::string::npos);
         EXPECT_EQ(named, c.kept);
         // The last record, from the kept ones sorted: not the people before them.
         if (c.kept) {
