@@ -675,7 +675,10 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
         plan.tailOnly = true;
         if (plan.countJet.empty()) plan.reverseJet.clear();
     }
-    if (!plan.reverseJet.empty()) {
+    // A subquery would be run again for each kept record read.
+    const bool nested = std::count_if(statementToks.begin(), statementToks.end(),
+                                      [](const pvjet::Token& t) { return pvjet::IsWord(t, "SELECT"); }) > 1;
+    if (!plan.reverseJet.empty() && !nested) {
         // The records kept are read by their rowids: the statement's own conditions, no set built.
         const std::string plain = WithRowidTies(c, statement, statementToks, statementShape);
         plan.order = ValuesOf(plain, pvjet::FromTableNames(statementToks, statementShape).size());
