@@ -680,7 +680,8 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
                                       [](const pvjet::Token& t) { return pvjet::IsWord(t, "SELECT"); }) > 1;
     if (!plan.reverseJet.empty() && !nested) {
         // The records kept are read by their rowids: the statement's own conditions, no set built.
-        const std::string plain = WithRowidTies(c, statement, statementToks, statementShape);
+        const std::string plain =
+            jet == statement ? ordered : WithRowidTies(c, statement, statementToks, statementShape);
         plan.order = ValuesOf(plain, pvjet::FromTableNames(statementToks, statementShape).size());
         if (!plan.order.terms.empty() && plain != statement)
             plan.tailJet = pvjet::StrengthenLeftJoins(ReadBackwards(plain));
