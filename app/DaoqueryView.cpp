@@ -273,11 +273,12 @@ BOOL CDaoqueryView::OpenAndCount(CDaoRecordset& set, const CString& strStatement
     // A result without records is a failure.
     if (set.IsEOF()) PvThrowDaoError(JET_ERR_NO_CURRENT_RECORD, "No current record.");
     // Counting a result most people share walks most of an index: a first screen's worth is
-    // counted now, the rest after the first paint, in idle time.
+    // counted now, the rest after the first paint, in idle time. It counts the recordset's own
+    // statement, its sort included: a join's count keeps the last records of that order.
     m_nTotalRecords = -1;
     BOOL bComplete = FALSE;
     try {
-        m_counter.Start(m_pDatabase, strStatement);
+        m_counter.Start(m_pDatabase, set.GetSQL());
         bComplete = CountFor(kCountFirstStep, kCountFirstTime);
     } catch (const CDaoException& e) {
         m_counter.Abandon();
@@ -307,7 +308,7 @@ void CDaoqueryView::TakeCount(BOOL bComplete)
     if (bComplete) {
         m_nTotalRecords = m_counter.GetCount();
         // The records of the recordset's own statement: its end is reached without a recount.
-        if (CDaoRecordset* pSet = GetRecordset(); pSet && pSet->IsOpen()) pSet->PvTakeRecordCount(m_nTotalRecords);
+        if (CDaoRecordset* pSet = GetRecordset(); pSet && pSet->IsOpen()) pSet->PvTakeRecordCount(m_counter);
     } else {
         // The count could not be read on its own: moving to the last record learns it.
         m_nTotalRecords = 0;

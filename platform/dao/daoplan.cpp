@@ -108,6 +108,33 @@ std::string ReadBackwards(const std::string& jet)
     return jet.substr(0, toks[sh.orderTok].pos) + "ORDER BY " + ReversedList(terms);
 }
 
+// The values a join ordered whole by the place of each table's row (WithRowidTies, `tables` of
+// them) is ordered by; empty for another statement.
+OrderValues ValuesOf(const std::string& ordered, size_t tables)
+{
+    std::vector<pvjet::Token> toks;
+    if (tables < 2 || !pvjet::Tokenize(ordered, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    size_t last = 0;
+    const std::vector<std::string> terms = OrderTerms(ordered, toks, sh, last);
+    if (terms.size() <= tables) return {};
+    OrderValues values;
+    for (const std::string& term : terms) {
+        std::vector<pvjet::Token> t;
+        if (!pvjet::Tokenize(term, t)) return {};
+        size_t end = t.size();
+        while (end > 0 && t[end - 1].kind == pvjet::TokKind::Space) --end;
+        const bool desc = end > 0 && pvjet::IsWord(t[end - 1], "DESC");
+        if (end > 0 && (desc || pvjet::IsWord(t[end - 1], "ASC"))) --end;
+        while (end > 0 && t[end - 1].kind == pvjet::TokKind::Space) --end;
+        if (end == 0) return {};
+        values.terms.push_back(term.substr(0, t[end - 1].end));
+        values.descending.push_back(desc);
+    }
+    values.firstRowid = terms.size() - tables;
+    return values;
+}
+
 // What the planner asked of the file, kept while the file is unchanged: a search asks the same
 // things while it plans its read, the probe of its size and its count, and the next search most
 // of them again. Each lookup costs a statement; each size check reads up to thousands of index
@@ -726,15 +753,37 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
     plan.error = tr.error;
     // A whole pass is cheaper as the engine plans it: the rows it finds, sorted once. An
     // order made whole by its ties can be read from its end too.
+    const std::string backwards = ordered != jet ? ReadBackwards(ordered) : std::string();
     if (!hint.empty()) {
         plan.scan = Translated(ordered).sql;
-        const std::string backwards = ordered != jet ? ReadBackwards(ordered) : std::string();
         if (!backwards.empty()) {
             // The last screen lies a few hundred records from the end: the set would cost more.
             plan.reverseJet = pvjet::StrengthenLeftJoins(pvjet::WithIndexHint(backwards, hint));
             plan.countJet = pvjet::StrengthenLeftJoins(CountOf(c, statement));
             if (plan.countJet.empty()) plan.reverseJet.clear();
         }
+    } else if (!backwards.empty()) {
+        // Sorted whole, a join's end is read from its end only by the records its count kept.
+        plan.reverseJet = pvjet::StrengthenLeftJoins(backwards);
+        plan.countJet = pvjet::StrengthenLeftJoins(CountOf(c, statement));
+        plan.tailOnly = true;
+        if (plan.countJet.empty()) plan.reverseJet.clear();
+    }
+    // A subquery would be run again for each kept record read.
+    const bool nested = std::count_if(statementToks.begin(), statementToks.end(),
+                                      [](const pvjet::Token& t) { return pvjet::IsWord(t, "SELECT"); }) > 1;
+    if (!plan.reverseJet.empty() && !nested) {
+        // The records kept are read by their rowids: the statement's own conditions, no set built.
+        const std::string plain =
+            jet == statement ? ordered : WithRowidTies(c, statement, statementToks, statementShape);
+        plan.order = ValuesOf(plain, pvjet::FromTableNames(statementToks, statementShape).size());
+        if (!plan.order.terms.empty() && plain != statement)
+            plan.tailJet = pvjet::StrengthenLeftJoins(ReadBackwards(plain));
+    }
+    if (plan.tailOnly && plan.tailJet.empty()) {
+        plan.reverseJet.clear();
+        plan.countJet.clear();
+        plan.tailOnly = false;
     }
     return plan;
 }
@@ -814,6 +863,23 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
         }
     }
     CountPlan plan;
+    if (c && !flat.empty()) {
+        // A join ordered whole by its rows' places: the count can keep the last records met.
+        std::vector<pvjet::Token> toks;
+        pvjet::Tokenize(jet, toks);
+        const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+        const std::string ordered = WithRowidTies(*c, jet, toks, sh);
+        const OrderValues values =
+            ordered != jet ? ValuesOf(ordered, pvjet::FromTableNames(toks, sh).size()) : OrderValues{};
+        std::string list;
+        for (const std::string& term : values.terms) list += (list.empty() ? "" : ", ") + term;
+        const pvjet::Translation keyed =
+            values.terms.empty() ? pvjet::Translation{} : Translated("SELECT " + list + flat.substr(8));
+        if (!values.terms.empty() && keyed.error.empty()) {
+            plan.keyed = keyed.sql;
+            plan.order = values;
+        }
+    }
     const pvjet::Translation tr = Translated(wrapped);
     plan.wrapped = tr.sql;
     plan.error = tr.error;

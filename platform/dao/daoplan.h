@@ -61,6 +61,31 @@ struct PlanLimits {
     // (kEntriesPerRow). The walk pays where the group times the records it keeps comes to more
     // than the table's rows times this over that.
     static constexpr double kTailScreenRows = 64;
+    // The records at the end of a join's order that its count keeps (a screen and the one above
+    // it): the end is then read by their rowids. Turned, the order would sort the last tied group
+    // of its first column whole first, a person's row and a related one read for each member,
+    // and that group grows with the table (some thousands of people at a million).
+    static constexpr size_t kTailKept = 128;
+};
+
+// The values a join's records are ordered by, each term of its ORDER BY in turn, the place of
+// each table's row last (`firstRowid`: where the first table's is). Empty where the statement is
+// no join ordered whole by them.
+struct OrderValues {
+    std::vector<std::string> terms;  // Jet expressions, without their direction
+    std::vector<bool> descending;
+    size_t firstRowid = 0;
+};
+
+// The last records of a join's order as its count met them, kept for the recordset over the same
+// statement: its end is read by their rowids. Each record's order values (OrderValues), the last
+// record first; numbers only, so that they compare as the engine orders them.
+struct CountedTail {
+    std::string statement;  // Jet: the statement counted, as given
+    OrderValues order;
+    std::vector<std::vector<int64_t>> records;
+    uint64_t generation = 0;   // the connection's, when the count ended
+    int64_t dataVersion = -1;  // the file's, when the count ended
 };
 
 // A keyset over one table ordered by two of its columns, each leading an index: the end of its
@@ -91,8 +116,15 @@ struct ReadPlan {
     std::string reverseJet;  // Jet: the same order from its end; empty where it cannot be read so
     std::string countJet;    // Jet: how many records it gives; empty beside an empty reverseJet
     TailWalk tail;           // a keyset's end read by its last tied group, where it has the shape
-    std::string verb;        // the statement's first keyword, upper case
-    std::string error;       // why `forward` could not be translated
+    // Jet: a join's order turned with no index named, read for the records its count kept (with a
+    // condition that names them); `order`, the values it is ordered by. Empty for none. With
+    // `tailOnly` (a join sorted whole), the end is read from its end only from such records: the
+    // order turned would sort the whole result again.
+    std::string tailJet;
+    OrderValues order;
+    bool tailOnly = false;
+    std::string verb;   // the statement's first keyword, upper case
+    std::string error;  // why `forward` could not be translated
 };
 
 // Whether an ORDER BY of the SELECT names a column by its place in the select list.
@@ -112,6 +144,10 @@ ReadPlan PlanRows(Connection& c, const std::string& jet, const std::vector<pvjet
 // statement cannot be read. Without a connection, no condition is answered from its index.
 struct CountPlan {
     std::string flat, wrapped, error;
+    // SQLite: the flat count giving each record's order values (`order`), where the statement is
+    // a join ordered whole by them; empty else.
+    std::string keyed;
+    OrderValues order;
 };
 CountPlan PlanCount(Connection* c, const std::string& jet);
 

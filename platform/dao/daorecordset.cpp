@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -383,6 +384,30 @@ bool IsSelectText(const std::string& sql)
 
 namespace {
 
+// The file's data version: it moves when another connection changed the file.
+int64_t DataVersion(pvdao::Connection& c)
+{
+    pvdao::Stmt st;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA data_version", -1, &st.st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_step(st) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(st, 0);
+}
+
+// The engine's plan for a statement, a line per step; empty where it does not prepare.
+std::string QueryPlanOf(pvdao::Connection& c, const std::string& sql)
+{
+    pvdao::Stmt st;
+    std::string plan;
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    if (sqlite3_prepare_v2(c.db, explain.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st) return plan;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* step = sqlite3_column_text(st, 3);
+        plan += (step ? reinterpret_cast<const char*>(step) : "") + std::string("\n");
+    }
+    return plan;
+}
+
 // The rows of a recordset by position: a deque, so that growing to the last of 100,000 rows never
 // copies the ones before and a reference to a row stays good while more are read. While the end
 // of a large result is read from its end, the positions between what the front read and what the
@@ -525,6 +550,16 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // Where the end is read by its last tied group (PlanTail), what comes before the group.
     pvdao::TailWalk tail;
     pvdao::Stmt reverseRest;
+    // A join's end read from the last records its count kept (PvTakeRecordCount): its order
+    // turned with no index named, and the values it is ordered by. With `tailOnly` there is no
+    // other way from the end. While `readingTail`, `reverse` reads the kept record `tailNext`,
+    // then `reverseRest` reads on past them; `tailBroken` once a kept record is gone.
+    std::string tailJet;
+    pvdao::OrderValues order;
+    bool tailOnly = false;
+    std::shared_ptr<const pvdao::CountedTail> countedTail;
+    bool readingTail = false, tailBroken = false;
+    size_t tailNext = 0;
     bool gapped = false;
     size_t gapBegin = 0, gapEnd = 0;
     int64_t knownCount = -1;  // PvTakeRecordCount
@@ -611,17 +646,24 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         const pvjet::Translation countSql = pvjet::Translate(countJet), reverseSql = pvjet::Translate(reverseJet);
         pvdao::Stmt count, back;
         if (!countSql.error.empty() || !reverseSql.error.empty()) return false;
+        if (tailOnly && (knownCount < 0 || !countedTail)) return false;
         if (knownCount < 0 &&
             (sqlite3_prepare_v2(conn->db, countSql.sql.c_str(), -1, &count.st, nullptr) != SQLITE_OK || !count ||
              sqlite3_step(count) != SQLITE_ROW))
             return false;
         const int64_t n = knownCount >= 0 ? knownCount : sqlite3_column_int64(count, 0);
         if (n < 0 || size_t(n) <= rows.size() + pvdao::PlanLimits::kNearEnd) return false;
-        const pvdao::TailPlan byGroup = pvdao::PlanTail(*conn, tail, n);
         pvdao::Stmt rest;
-        if (byGroup.group.empty() ||
-            sqlite3_prepare_v2(conn->db, byGroup.group.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
-            sqlite3_prepare_v2(conn->db, byGroup.rest.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
+        const size_t kept = FromCountedTail(size_t(n), reverseSql.sql, back, rest);
+        if (!kept && tailOnly) return false;
+        const pvdao::TailPlan byGroup = kept ? pvdao::TailPlan{} : pvdao::PlanTail(*conn, tail, n);
+        if (kept) {
+            readingTail = true;
+            tailNext = 0;
+            tailBroken = false;
+        } else if (byGroup.group.empty() ||
+                   sqlite3_prepare_v2(conn->db, byGroup.group.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
+                   sqlite3_prepare_v2(conn->db, byGroup.rest.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
             back.reset(nullptr);
             rest.reset(nullptr);
             if (sqlite3_prepare_v2(conn->db, reverseSql.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back)
@@ -635,6 +677,40 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         gapped = true;
         endSeen = true;  // every position exists; `live` goes on filling the gap from its front
         return true;
+    }
+
+    // The statements that read the end of a join from the records its count kept, the last first:
+    // `back` reads one record by the rowid of each table's row (bound as it is read: only the
+    // records shown are read) and `rest` the records before them, the order turned with the kept
+    // ones passed over. How many were kept; 0 where the count kept none of this statement, as it
+    // stands now.
+    size_t FromCountedTail(size_t n, const std::string& turned, pvdao::Stmt& back, pvdao::Stmt& rest)
+    {
+        const pvdao::CountedTail* t = countedTail.get();
+        const size_t values = order.terms.size();
+        if (!t || tailJet.empty() || t->statement != jetText || t->order.terms != order.terms ||
+            t->order.descending != order.descending || t->generation != conn->generation ||
+            t->records.size() != std::min(n, pvdao::PlanLimits::kTailKept) || t->records.empty() ||
+            t->records.front().size() != values || order.firstRowid >= values || t->dataVersion != DataVersion(*conn))
+            return 0;
+        std::string named;
+        for (size_t i = order.firstRowid; i < values; ++i)
+            named += (named.empty() ? "(" : " AND (") + order.terms[i] + " = ?)";
+        const std::string jet = pvjet::WithLeadingCondition(tailJet, named);
+        const pvjet::Translation kept = pvjet::Translate(jet);
+        std::string past = turned;
+        while (!past.empty() && (past.back() == ';' || std::isspace(static_cast<unsigned char>(past.back()))))
+            past.pop_back();
+        past += " LIMIT -1 OFFSET " + std::to_string(t->records.size());
+        if (jet == tailJet || !kept.error.empty() ||
+            sqlite3_prepare_v2(conn->db, kept.sql.c_str(), -1, &back.st, nullptr) != SQLITE_OK || !back ||
+            sqlite3_bind_parameter_count(back) != int(values - order.firstRowid) ||
+            sqlite3_prepare_v2(conn->db, past.c_str(), -1, &rest.st, nullptr) != SQLITE_OK || !rest) {
+            back.reset(nullptr);
+            rest.reset(nullptr);
+            return 0;
+        }
+        return t->records.size();
     }
 
     // Gives the position in the gap its rowid, reading from the nearer side.
@@ -683,6 +759,26 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     int StepSide(pvdao::Stmt& st, bool front)
     {
         assert(front || &st == &reverse);
+        if (!front && tailBroken) return SQLITE_DONE;
+        if (!front && readingTail) {
+            const std::vector<std::vector<int64_t>>& kept = countedTail->records;
+            if (tailNext < kept.size()) {
+                sqlite3_reset(st);
+                const std::vector<int64_t>& r = kept[tailNext++];
+                for (size_t i = order.firstRowid; i < r.size(); ++i)
+                    sqlite3_bind_int64(st, int(i - order.firstRowid + 1), r[i]);
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW || rc != SQLITE_DONE) return rc;
+                // A kept record the statement no longer gives: the file changed since the count,
+                // and one sorted pass settles every position.
+                tailBroken = true;
+                return SQLITE_DONE;
+            }
+            readingTail = false;
+            if (!reverseRest) return SQLITE_DONE;
+            reverse = std::move(reverseRest);  // st is `reverse`: it reads on from the rest
+            return sqlite3_step(reverse);
+        }
         int rc = sqlite3_step(st);
         if (!front && rc == SQLITE_DONE && reverseRest) {
             reverse = std::move(reverseRest);  // st is `reverse`: it reads on from the rest
@@ -694,6 +790,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     void EndGap()
     {
         gapped = false;
+        readingTail = tailBroken = false;
         live.reset(nullptr);
         reverse.reset(nullptr);
         reverseRest.reset(nullptr);
@@ -1414,6 +1511,11 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             impl->scanSql = impl->wholeSql = plan.scan;
             impl->reverseJet = plan.reverseJet;
             impl->countJet = plan.countJet;
+            impl->tailJet = plan.tailJet;
+            impl->order = plan.order;
+            impl->tailOnly = plan.tailOnly;
+            // Sorted whole already: a pass that settles the positions between the ends reads the same.
+            if (plan.tailOnly) impl->wholeSql = plan.forward;
             if (!plan.error.empty())
                 PvThrowDaoError(JET_ERR_SYNTAX,
                                 "Syntax error (" + plan.error + ") in query expression '" + impl->jetText + "'.");
@@ -1588,6 +1690,13 @@ void CDaoRecordset::Move(long lRows)
 void CDaoRecordset::PvTakeRecordCount(long nRecords)
 {
     if (m_pImpl && nRecords >= 0) m_pImpl->knownCount = nRecords;
+}
+
+void CDaoRecordset::PvTakeRecordCount(const CDaoRecordCounter& counter)
+{
+    if (!m_pImpl || !counter.IsComplete()) return;
+    PvTakeRecordCount(counter.GetCount());
+    m_pImpl->countedTail = counter.m_pTail;
 }
 
 void CDaoRecordset::PvPrepareFullPass()
@@ -2438,6 +2547,69 @@ struct CDaoRecordCounter::Impl : pvdao::LiveCursor {
     pvdao::Connection* conn = nullptr;
     pvdao::Stmt st;
     std::string jetText;
+    // A join's count reads each record's order values (`st` is then the keyed count) and keeps
+    // the last PlanLimits::kTailKept records met, each value a pair (0 for a null, else 1; the number), which
+    // orders a null first as the engine does. A value of another type gives the keeping up.
+    bool keyed = false;
+    pvdao::OrderValues order;
+    std::vector<std::vector<int64_t>> kept;  // a heap: its first record the earliest in the order
+
+    // Whether a comes after b in the statement's order.
+    bool Later(const std::vector<int64_t>& a, const std::vector<int64_t>& b) const
+    {
+        for (size_t i = 0; i < order.descending.size(); ++i) {
+            const auto x = std::make_pair(a[2 * i], a[2 * i + 1]), y = std::make_pair(b[2 * i], b[2 * i + 1]);
+            if (x != y) return (x > y) != order.descending[i];
+        }
+        return false;
+    }
+    std::vector<int64_t> met;  // the record the count stands on
+    void Keep()
+    {
+        const int n = int(order.terms.size());
+        met.resize(size_t(2 * n));
+        for (int i = 0; i < n; ++i) {
+            const int type = sqlite3_column_type(st, i);
+            if (type != SQLITE_INTEGER && type != SQLITE_NULL) {
+                keyed = false;
+                std::vector<std::vector<int64_t>>().swap(kept);
+                return;
+            }
+            met[size_t(2 * i)] = type == SQLITE_INTEGER;
+            met[size_t(2 * i + 1)] = type == SQLITE_INTEGER ? sqlite3_column_int64(st, i) : 0;
+        }
+        auto later = [this](const std::vector<int64_t>& a, const std::vector<int64_t>& b) { return Later(a, b); };
+        if (kept.size() < pvdao::PlanLimits::kTailKept) {
+            kept.push_back(met);
+            std::push_heap(kept.begin(), kept.end(), later);
+        } else if (Later(met, kept.front())) {
+            std::pop_heap(kept.begin(), kept.end(), later);
+            kept.back() = met;
+            std::push_heap(kept.begin(), kept.end(), later);
+        }
+    }
+    // The records kept, the last first, for the recordset; none where a value is null.
+    std::shared_ptr<const pvdao::CountedTail> Tail() const
+    {
+        if (!keyed) return nullptr;
+        auto tail = std::make_shared<pvdao::CountedTail>();
+        tail->statement = jetText;
+        tail->order = order;
+        tail->generation = conn->generation;
+        tail->dataVersion = DataVersion(*conn);
+        std::vector<std::vector<int64_t>> sorted = kept;
+        std::sort(sorted.begin(), sorted.end(),
+                  [this](const std::vector<int64_t>& a, const std::vector<int64_t>& b) { return Later(a, b); });
+        for (const std::vector<int64_t>& r : sorted) {
+            std::vector<int64_t> values;
+            for (size_t i = 0; i < r.size(); i += 2) {
+                if (!r[i]) return nullptr;
+                values.push_back(r[i + 1]);
+            }
+            tail->records.push_back(std::move(values));
+        }
+        return tail;
+    }
 
     ~Impl() override
     {
@@ -2477,6 +2649,15 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
     // column of the select list): the wrapped one then counts.
     if (!plan.flat.empty() && sqlite3_prepare_v2(c.db, plan.flat.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
         impl->st.reset(nullptr);
+    // Keeping the order's values must not change how the count reads: the plans must agree.
+    pvdao::Stmt keyed;
+    if (impl->st && !plan.keyed.empty() &&
+        sqlite3_prepare_v2(c.db, plan.keyed.c_str(), -1, &keyed.st, nullptr) == SQLITE_OK && keyed &&
+        QueryPlanOf(c, plan.keyed) == QueryPlanOf(c, plan.flat)) {
+        impl->st = std::move(keyed);
+        impl->keyed = true;
+        impl->order = plan.order;
+    }
     if (!impl->st) impl->st.reset(c.Prepare(plan.wrapped, jet));
     impl->conn = &c;
     c.Register(impl.get());
@@ -2493,12 +2674,15 @@ BOOL CDaoRecordCounter::Step(long nRecords)
         const int rc = pvdao::GuardedStep(m_pImpl->st, m_nCount);
         if (rc == SQLITE_ROW) {
             ++m_nCount;
+            if (m_pImpl->keyed) m_pImpl->Keep();
             continue;
         }
         if (rc == SQLITE_DONE) {
             const long nCount = m_nCount;
+            std::shared_ptr<const pvdao::CountedTail> tail = m_pImpl->Tail();
             Abandon();
             m_nCount = nCount;
+            m_pTail = std::move(tail);
             m_bComplete = TRUE;
             return TRUE;
         }
@@ -2523,6 +2707,7 @@ void CDaoRecordCounter::Abandon()
     m_pImpl.reset();
     m_nCount = 0;
     m_bComplete = FALSE;
+    m_pTail.reset();
 }
 
 BOOL CDaoRecordCounter::IsRunning() const { return m_pImpl != nullptr; }

@@ -13,7 +13,11 @@
 
 class CDaoTableDef;
 class CDaoRecordset;
+class CDaoRecordCounter;
 class CByteArray;
+namespace pvdao {
+struct CountedTail;
+}
 
 // Field exchange: DoFieldExchange calls one DFX_ function per bound member.
 class CDaoFieldExchange {
@@ -96,6 +100,9 @@ public:
     // The number of records of this very statement, counted by the caller (a CDaoRecordCounter
     // over it, complete): the end is then reached without counting them again.
     void PvTakeRecordCount(long nRecords);
+    // The same from the counter itself, complete: a join's end is then read from the last records
+    // its count met, where it counted this very statement.
+    void PvTakeRecordCount(const CDaoRecordCounter& counter);
     long GetAbsolutePosition();
     void SetAbsolutePosition(long lPosition);
 
@@ -213,9 +220,11 @@ public:
     long GetCount() const { return m_nCount; }
 
 private:
+    friend class CDaoRecordset;
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
     CDaoDatabase* m_pDatabase = nullptr;
     long m_nCount = 0;
     BOOL m_bComplete = FALSE;
+    std::shared_ptr<const pvdao::CountedTail> m_pTail;  // a join's last records, once complete
 };

@@ -1227,6 +1227,89 @@ TEST_F(SearchPlanTest, TheEndOfALargeLastGroupIsWalkedAlongTheNextColumnsIndex)
     }
 }
 
+// The end of a join read from the last records its count kept: each is read by its rows' rowids,
+// whether the join is walked along its order's index or sorted whole. Backwards past
+// them, at a position between, and forwards, the records and their order are the statement's own.
+// A count that kept none (an outer join's missing rows, another statement counted) leaves the end
+// to be read as before.
+TEST_F(SearchPlanTest, TheEndOfAJoinIsReadFromTheRecordsItsCountKept)
+{
+    // A third of the people have no activity: an outer join gives them with none.
+    m_db.Execute("DELETE FROM Activities WHERE _IKEY % 3 = 0 AND _IActivity <> 13", dbFailOnError);
+    const std::string join = "FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] ";
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::string ties = ", DATA._ROWID_, [ACTIVITIES]._ROWID_";
+    const struct Case {
+        const char* name;
+        std::string where, order;
+        bool kept = true;
+        bool ordered = true;  // the statement counted is the recordset's, its order included
+    } cases[] = {
+        {.name = "walked along the name index",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 13)",
+         .order = sort},
+        {.name = "descending, some people twice (two activities)",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([ACTIVITIES].[_IActivity] >= 2)",
+         .order = " ORDER BY Data.[_ILast Name] DESC, Data.[_IFirst Name]"},
+        {.name = "an activity alone: its count reads no person's row, and keeps nothing that would need one",
+         .where = "WHERE ([ACTIVITIES].[_IActivity] >= 2)",
+         .order = sort,
+         .kept = false},
+        {.name = "sorted whole: an order no index gives",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([ACTIVITIES].[_IActivity] BETWEEN 2 AND 13)",
+         .order = " ORDER BY Data.[_IFirst Name] * 2 DESC, Data.[_ILast Name]"},
+        {.name = "an outer join: the last people have no activity",
+         .where = "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2 OR [ACTIVITIES].[_IActivity] BETWEEN 3 AND 3)",
+         .order = sort,
+         .kept = false},
+        {.name = "the count of the statement without its order",
+         .where = "WHERE ([ACTIVITIES].[_IActivity] >= 2)",
+         .order = sort,
+         .kept = false,
+         .ordered = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys("SELECT DATA._IKEY " + join + c.where + c.order + ties);
+        ASSERT_GT(expected.size(), 2600u);
+        const std::string statement = "SELECT DATA.* , [ACTIVITIES].[_IActivity] " + join + c.where + c.order;
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        rs.Move(59);  // a first screen
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, c.ordered ? rs.GetSQL() : CString(("SELECT DATA.* " + join + c.where).c_str()));
+        ASSERT_TRUE(counter.Finish());
+        ASSERT_EQ(counter.GetCount(), long(expected.size()));
+        rs.PvTakeRecordCount(counter);
+        m_log.clear();
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        bool named = false;
+        for (const PvStatementRun& r : m_log)
+            named = named || (r.sql.find("[DATA].[_ROWID_] = ?") != std::string::npos &&
+                              r.sql.find("[ACTIVITIES].[_ROWID_] = ?") != std::string::npos);
+        EXPECT_EQ(named, c.kept);
+        // The last record, from the kept ones sorted: not the people before them.
+        if (c.kept) {
+            EXPECT_LT(RowsRead(), 20);
+        }
+        // Back past the kept records into the rest, then a record between the ends, then all.
+        std::vector<long> backward{Num(rs.GetFieldValue("_IKEY"))};
+        for (int i = 0; i < 300; ++i) {
+            rs.MovePrev();
+            backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        }
+        EXPECT_EQ(backward, std::vector<long>(expected.rbegin(), expected.rbegin() + long(backward.size())));
+        const long middle = long(expected.size()) / 2;
+        rs.SetAbsolutePosition(middle);
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
+        std::vector<long> forward;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+    }
+}
+
 // Two conditions on the directory and one on a related table: the probe, the keys and the count
 // find the records from the indexes, each small condition a set of rowids tested on the entry the
 // read stands on, and read a person's row only for a record every condition keeps. The records,
