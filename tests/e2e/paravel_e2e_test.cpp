@@ -1005,6 +1005,17 @@ long RootPage(const fs::path& database, const std::string& name)
     return page;
 }
 
+// Flips one bit in the root page of the directory's table or index of that name.
+void DamageRootPage(const fs::path& database, const std::string& name)
+{
+    const long page = RootPage(database, name);
+    Bytes damaged = readBytes(database);
+    ASSERT_GT(page, 1);
+    ASSERT_GE(damaged.size(), size_t(page) * 1024);
+    damaged[size_t(page - 1) * 1024 + 1000] ^= 0x10;
+    writeBytes(database, damaged);
+}
+
 }  // namespace
 
 // A directory whose table Application is damaged: Show All tells the user once, and Search
@@ -1013,12 +1024,8 @@ long RootPage(const fs::path& database, const std::string& name)
 TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
 {
     const fs::path database = root / "sample" / "Data" / "Directory.mdb";
-    const long page = RootPage(database, "Application");
-    Bytes damaged = readBytes(database);
-    ASSERT_GT(page, 1);
-    ASSERT_GE(damaged.size(), size_t(page) * 1024);
-    damaged[size_t(page - 1) * 1024 + 1000] ^= 0x10;
-    writeBytes(database, damaged);
+    DamageRootPage(database, "Application");
+    if (HasFatalFailure()) return;
     std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nkey ENTER\nwait 300\nkey F3\nwait 300\nkey ESC\n"
                                        << "wait 300\nkey F3\nwait 300\nkey ESC\nwait 300\nquit\n";
     EXPECT_EQ(run(PARAVEL_BIN,
@@ -1033,12 +1040,8 @@ TEST_F(ParavelSampleE2E, SearchOnADirectoryWithADamagedSortKeepsTheProgram)
 TEST_F(ParavelSampleE2E, FavoritesOfADamagedDirectoryShowTheirPeople)
 {
     const fs::path database = root / "sample" / "Data" / "Directory.mdb";
-    const long page = RootPage(database, "Data._ILast Name");
-    Bytes damaged = readBytes(database);
-    ASSERT_GT(page, 1);
-    ASSERT_GE(damaged.size(), size_t(page) * 1024);
-    damaged[size_t(page - 1) * 1024 + 1000] ^= 0x10;
-    writeBytes(database, damaged);
+    DamageRootPage(database, "Data._ILast Name");
+    if (HasFatalFailure()) return;
     // Show All, the outline's Kai Gonzalez, Zoë Gonzalez and Nora Østergaard, then Print Details Page.
     std::ofstream(root / "script.txt") << "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 117 220\nwait 500\n"
                                        << "click 120 237\nwait 500\nclick 110 323\nwait 500\nclick 188 94\nwait 300\n"
