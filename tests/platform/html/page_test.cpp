@@ -703,8 +703,8 @@ TEST_F(PageTest, ASpanBelowOneIsReadAsOne)
     const char* const spans[] = {"rowspan=0", "rowspan=-3", "colspan=0", "colspan=-5", "rowspan=0 colspan=0"};
     const char* const pages[] = {
         "<svg><tr><tr><td %s>x<td>y</svg><p>z",
-        "<div style=\"display:table-row\"><div style=\"display:table-row\"><span style=\"display:table-cell\" %s>"
-        "x</span></div></div><p>z",
+        ("<div style=\"display:table-row\"><div style=\"display:table-row\"><span style=\"display:table-cell\" %s>"
+         "x</span></div></div><p>z"),
         "<table><tr><td %s>x<td>y<tr><td>a<td>b</table><p>z",
     };
     auto size = [](const std::string& html) {
