@@ -69,7 +69,11 @@ void OpenOnCustomDatabase(const CString& strPath, const std::function<void()>& o
     try {
         open();
     } catch (const CDaoException& e) {
-        if (e.m_pErrorInfo && e.m_pErrorInfo->m_lErrorCode == JET_ERR_BAD_PASSWORD)
+        // The file has no password, and these statements are the program's own on tables it made:
+        // a table or field they name that is not there means the file is not as it was written.
+        const long code = e.m_pErrorInfo ? e.m_pErrorInfo->m_lErrorCode : 0;
+        if (code == JET_ERR_BAD_PASSWORD || code == JET_ERR_TABLE_NOT_FOUND || code == JET_ERR_ITEM_NOT_FOUND ||
+            code == JET_ERR_TOO_FEW_PARAMETERS)
             PvThrowDatabaseDamaged(strPath.str());
         throw;
     }

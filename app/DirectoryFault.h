@@ -33,7 +33,8 @@ int CustomFaultBox(const CString& strText, UINT nType = MB_ICONEXCLAMATION);
 
 // Runs an open of the custom database at strPath. The file has no password, so when the engine,
 // given none, cannot read its first page, the file is damaged, not locked: that is raised as the
-// damage (told once a session), not as a wrong password. Other errors go up as they came.
+// damage (told once a session), not as a wrong password; so is a table or field of the program's
+// own that the file lacks. Other errors go up as they came.
 void OpenOnCustomDatabase(const CString& strPath, const std::function<void()>& open);
 
 // Tests: a new session.

@@ -363,6 +363,22 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
                  changeOutline(custom, "UPDATE Tree SET Parent = 'Teachers' WHERE [Key] = 'Classmates'");
              },
          .expect = damagedCustom},
+        // A file that opens but lacks a table or field the program made: every row would fail alike.
+        {.name = "the notes table missing",
+         .damage = [&] { changeOutline(custom, "DROP TABLE Annotations"); },
+         .expect = damagedCustom},
+        {.name = "the outline table missing",
+         .damage = [&] { changeOutline(custom, "DROP TABLE Tree"); },
+         .expect = damagedCustom},
+        {.name = "an outline field missing",
+         .damage =
+             [&] {
+                 changeOutline(custom, "DROP TABLE Tree");
+                 changeOutline(custom, "CREATE TABLE [Tree] ([Key] TEXT(50), [Order] LONG, [Parent] TEXT(50), "
+                                       "[Image] LONG, [Selected Image] LONG, [Type] TEXT(50), [Link] MEMO, "
+                                       "[Expanded] LONG)");
+             },
+         .expect = damagedCustom},
         // Something else in the file's place: not missing, and no new installation brings the notes back.
         {.name = "a folder in the file's place",
          .damage =
