@@ -500,6 +500,7 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
     if (create) {
         CreatePrivateFile(path);
     } else if (stat(path.c_str(), &sb) != 0) {
+        if (errno == ELOOP) PvThrowDatabaseDamaged(path);  // links leading round to themselves
         PvThrowDaoError(JET_ERR_FILE_NOT_FOUND, "Could not find file '" + path + "'.");
     } else if (!S_ISREG(sb.st_mode)) {
         // A folder, a pipe or a device in the file's place holds no database: the file is lost, not

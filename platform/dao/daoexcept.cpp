@@ -2,6 +2,7 @@
 
 #include "platform/dao/daoengine.h"
 
+#include <cerrno>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -59,13 +60,19 @@ std::set<std::pair<dev_t, ino_t>>& DamagedFiles()
     return files;
 }
 
+// The file's identity; for links that lead round to themselves, the link's own.
+bool Identify(const std::string& file, struct stat& sb)
+{
+    return !file.empty() && (stat(file.c_str(), &sb) == 0 || (errno == ELOOP && lstat(file.c_str(), &sb) == 0));
+}
+
 }  // namespace
 
 void PvThrowDatabaseDamaged(const std::string& path)
 {
     const std::string file = pvdao::ToSqlitePath(path.c_str());
     struct stat sb;
-    if (!file.empty() && stat(file.c_str(), &sb) == 0) DamagedFiles().insert({sb.st_dev, sb.st_ino});
+    if (Identify(file, sb)) DamagedFiles().insert({sb.st_dev, sb.st_ino});
     PvThrowDaoError(JET_ERR_CORRUPT,
                     "Cannot open database '" + path +
                         "'.  It may not be a database that your application recognizes, or the file may be corrupt.");
@@ -77,7 +84,7 @@ bool PvIsDatabaseDamaged(LPCTSTR lpszPath)
     if (DamagedFiles().empty()) return false;
     const std::string path = pvdao::ToSqlitePath(lpszPath);
     struct stat sb;
-    return !path.empty() && stat(path.c_str(), &sb) == 0 && DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
+    return Identify(path, sb) && DamagedFiles().count({sb.st_dev, sb.st_ino}) > 0;
 }
 
 void PvForgetDamagedDatabases() { DamagedFiles().clear(); }

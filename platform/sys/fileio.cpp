@@ -63,7 +63,8 @@ int writeAll(int fd, std::string_view data)
 bool holdsOtherThanFile(const std::string& path)
 {
     struct stat st {};
-    return ::stat(osPath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (::stat(osPath(path).c_str(), &st) == 0) return !S_ISREG(st.st_mode);
+    return errno == ELOOP;  // links that lead round to themselves: there, and no file
 }
 
 bool processRunning(int pid)

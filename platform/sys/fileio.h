@@ -15,7 +15,7 @@ std::string osPath(std::string_view path);
 // kept as given (the path then does not exist).
 std::string findPathNoCase(const std::string& path);
 
-// Whether something other than a regular file (a folder, a pipe, a device) is at the path.
+// Whether something other than a regular file (a folder, a pipe, a device, a loop of links) is at the path.
 bool holdsOtherThanFile(const std::string& path);
 
 // Whether a process is still running; one that was killed and waits to be reaped is not.

@@ -394,6 +394,13 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
                  ASSERT_EQ(mkfifo(custom.c_str(), 0600), 0);
              },
          .expect = damagedCustom},
+        {.name = "a link to itself in the file's place",
+         .damage =
+             [&] {
+                 fs::remove(custom);
+                 fs::create_symlink(custom.filename(), custom);
+             },
+         .expect = damagedCustom},
         {.name = "the zero device in the file's place",
          .damage =
              [&] {
