@@ -640,6 +640,8 @@ size_t selectorParts(std::string_view selectors)
 
 }  // namespace
 
+// Quotes are read as the engine reads a sheet, as plain characters: read as strings, a quote
+// with no partner hid every brace after it, and the rules there reached the engine unmeasured.
 std::string LimitStyleSheet(std::string_view css, bool& cut)
 {
     std::string out;
@@ -650,9 +652,6 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
         if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
             const size_t end = css.find("*/", i + 2);
             i = end == std::string_view::npos ? css.size() : end + 1;
-        } else if (c == '"' || c == '\'') {
-            const size_t end = css.find(c, i + 1);
-            i = end == std::string_view::npos ? css.size() : end;
         } else if (c == '}' || c == ';') {
             selectors = i + 1;
         } else if (c == '{') {

@@ -197,6 +197,9 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
          false},
         {repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}",
          repeat("div ~ ", parts - 1) + "b, " + repeat("p+", parts - 1) + "i{c:d}", false},
+        // A quote hides no brace: not one without a partner, not one whose partner lies past it.
+        {"p{a:b}\"" + longSelector + "{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"p{a:b}\"" + longSelector + "{c:d}\"i{e:f}", "p{a:b}\"i{e:f}", true},
         {"a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}",
          "a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}", false},
     };
