@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -253,6 +254,111 @@ bool WholePages(const std::string& path)
     constexpr off_t kCipherPageSize = 1024;
     struct stat sb;
     return stat(path.c_str(), &sb) == 0 && sb.st_size >= kCipherPageSize && sb.st_size % kCipherPageSize == 0;
+}
+
+// A journal left beside a file by a write that never ended is played back by the engine at the
+// first read: the file is cut to the size the journal's header names and its pages are put back.
+// A damaged or forged journal would so empty or tear a sound file, and nothing could give it
+// back; one whose page size is not the file's ends the program inside the engine. So the header
+// is read first, and the playback is made on copies of the two files: only a journal that leaves
+// a whole, sound file is let reach the file itself.
+enum class Playback { NoJournal, Sound, Unsound, WrongKey, Untried };
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
+}
+
+// The page size a journal's header names (big-endian at 24), or 0 when the engine does not take
+// it for a journal: no magic, or a header cut short.
+long JournalPageSize(const std::string& journal)
+{
+    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const int fd = open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    unsigned char head[28] = {0};
+    const ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+    if (n != ssize_t(sizeof head) || std::memcmp(head, kMagic, sizeof kMagic) != 0) return 0;
+    return long(head[24]) << 24 | long(head[25]) << 16 | long(head[26]) << 8 | long(head[27]);
+}
+
+// The page size the engine reads the file in: a plain file's header names it (1 for 65536), a
+// keyed file has the cipher's.
+long FilePageSize(sqlite3* db, const std::string& path, bool keyed)
+{
+    if (!keyed || HasPlainHeader(path)) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        unsigned char head[18] = {0};
+        const ssize_t n = fd < 0 ? -1 : read(fd, head, sizeof head);
+        if (fd >= 0) close(fd);
+        if (n != ssize_t(sizeof head) || !HasPlainHeader(path)) return -1;
+        const long size = long(head[16]) << 8 | head[17];
+        return size == 1 ? 65536 : size;
+    }
+    long size = -1;
+    sqlite3_exec(
+        db, "PRAGMA cipher_page_size",
+        [](void* out, int, char** values, char**) {
+            if (values[0]) *static_cast<long*>(out) = std::atol(values[0]);
+            return 0;
+        },
+        &size, nullptr);
+    return size;
+}
+
+Playback TryJournalPlayback(const std::string& path, const std::string& key, off_t fileSize)
+{
+    const std::string journal = path + "-journal";
+    struct stat jb;
+    if (fileSize == 0 || stat(journal.c_str(), &jb) != 0 || !S_ISREG(jb.st_mode)) return Playback::NoJournal;
+    const long journalPageSize = JournalPageSize(journal);
+    if (journalPageSize == 0) return Playback::NoJournal;  // what the engine does not play back
+    std::error_code ec;
+    std::string dirTemplate = (std::filesystem::temp_directory_path(ec) / "pvjournal-XXXXXX").string();
+    if (ec || !mkdtemp(dirTemplate.data())) return Playback::Untried;
+    const std::string dir = dirTemplate;
+    const std::string copy = dir + "/db";
+    Playback result = Playback::Untried;
+    sqlite3* db = nullptr;
+    auto openCopy = [&](bool withKey) {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK && withKey && !key.empty()) rc = sqlite3_key(db, key.data(), int(key.size()));
+        return rc;
+    };
+    auto probe = [&]() { return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); };
+    if (CopyFile(path, copy) && openCopy(true) == SQLITE_OK) {
+        if (FilePageSize(db, path, !key.empty()) != journalPageSize) {
+            result = Playback::Unsound;
+        } else if (CopyFile(journal, copy + "-journal")) {
+            int rc = probe();  // the playback, on the copies
+            if ((rc & 0xff) == SQLITE_NOTADB && !key.empty() && HasPlainHeader(copy) && openCopy(false) == SQLITE_OK)
+                rc = probe();
+            if (rc == SQLITE_OK) {
+                std::string verdict;
+                sqlite3_exec(
+                    db, "PRAGMA quick_check(1)",
+                    [](void* out, int, char** values, char**) {
+                        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                        return 0;
+                    },
+                    &verdict, nullptr);
+                struct stat cb;
+                const bool whole = stat(copy.c_str(), &cb) == 0 && cb.st_size > 0;
+                result = whole && verdict == "ok" ? Playback::Sound : Playback::Unsound;
+            } else {
+                result = (rc & 0xff) == SQLITE_NOTADB && !HasPlainHeaderLeft(path) && WholePages(path)
+                             ? Playback::WrongKey
+                             : Playback::Unsound;
+            }
+        }
+    }
+    if (db) sqlite3_close_v2(db);
+    std::filesystem::remove_all(dir, ec);
+    return result;
 }
 
 }  // namespace
@@ -524,6 +630,12 @@ void CDaoDatabase::OpenFile(const char* name, BOOL bExclusive, BOOL bReadOnly, c
                 return;
             }
         }
+    }
+    if (!create) {
+        // Untried (no room for the copies), the journal is played back as the engine would.
+        const Playback playback = TryJournalPlayback(path, key, sb.st_size);
+        if (playback == Playback::Unsound) PvThrowDatabaseDamaged(path);
+        if (playback == Playback::WrongKey) PvThrowDaoError(JET_ERR_BAD_PASSWORD, "Not a valid password.");
     }
     auto conn = std::make_shared<pvdao::Connection>();
     conn->path = path;

@@ -275,6 +275,17 @@ void damagePage(const fs::path& file, size_t page)
     f << std::string(4096, '\xa5');
 }
 
+// A journal as a write that never ended leaves one, with a true header (the first size 0 pages, the
+// file's page size) and no page a checksum accepts: the engine would cut the file to nothing.
+void forgeJournal(const fs::path& custom)
+{
+    const unsigned char head[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0xff, 0xff, 0xff, 0xff, 0,  0,
+                                  4,    0xd2, 0,    0,    0,    0,    0,    0,    2,    0,    0,    0,    16, 0};
+    std::string journal(reinterpret_cast<const char*>(head), sizeof head);
+    for (int i = 0; i < 9000; ++i) journal += char((i * 7919 + 13) & 0xff);
+    std::ofstream(custom.string() + "-journal", std::ios::binary) << journal;
+}
+
 void changeOutline(const fs::path& custom, const char* sql)
 {
     CDaoDatabase db;
@@ -408,12 +419,14 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
                  fs::create_symlink("/dev/zero", custom);
              },
          .expect = damagedCustom},
+        {.name = "a forged journal beside the file", .damage = [&] { forgeJournal(custom); }, .expect = damagedCustom},
     };
     const std::string customBytes = readAll(custom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(data() / "dyntemplate.det", tmpl);
         fs::remove_all(custom);
+        fs::remove(custom.string() + "-journal");
         writeAll(custom, customBytes);
         c.damage();
         fs::remove(root / "boxes.log");
@@ -462,6 +475,7 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
         {.name = "cut short",
          .damage = [&] { writeAll(custom, kept.substr(0, kept.size() / 2 + 100)); },
          .noteTyped = false},
+        {.name = "a forged journal beside it", .damage = [&] { forgeJournal(custom); }, .noteTyped = false},
     };
     // Classmates expanded, the fifth person's notes opened and a note typed, then the program closed.
     const char script[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 33 255\nwait 300\n"
@@ -469,6 +483,7 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(custom, kept);
+        fs::remove(custom.string() + "-journal");
         c.damage();
         const std::string before = readAll(custom);
         fs::remove(root / "boxes.log");

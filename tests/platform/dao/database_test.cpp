@@ -589,3 +589,97 @@ TEST_F(DaoTest, QuietCleanupDropsOnlyEngineErrors)
     PvCloseQuietly(db);
     EXPECT_FALSE(db.IsOpen());
 }
+
+// A journal left by a write that never ended is played back at the next open, and the file is as
+// before that write. A damaged or forged journal that would cut the file short (to nothing, to one
+// page) or tear it is the file's damage: the file and the journal keep their bytes.
+TEST_F(DaoTest, ALeftJournalIsPlayedBackOnlyWhenItLeavesASoundFile)
+{
+    PvForgetDamagedDatabases();
+    const std::string row = "INSERT INTO T VALUES ('" + std::string(3000, 'x') + "')";
+    const std::string path = MakeDb("custom.mdb", {"CREATE TABLE T (x TEXT)", row.c_str(), row.c_str(), row.c_str(),
+                                                   row.c_str(), row.c_str(), row.c_str()});
+    const auto bytes = [](const std::string& file) {
+        std::string out;
+        std::ifstream in(file, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return out;
+    };
+    const auto write = [](const std::string& file, const std::string& data) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << data;
+    };
+    const std::string whole = bytes(path);
+
+    // A write that ended mid-way: the engine's own journal, and pages already changed in the file.
+    const std::string crashed = PathOf("crashed.mdb");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const std::string key = std::string(kTestKey).substr(5);
+        ASSERT_EQ(sqlite3_key(raw, key.data(), int(key.size())), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(raw, "PRAGMA cache_size = 2; BEGIN; UPDATE T SET x = 'changed';", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ASSERT_NE(bytes(path), whole) << "the change reached the file before its end";
+        std::filesystem::copy_file(path, crashed);
+        std::filesystem::copy_file(path + "-journal", crashed + "-journal");
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    {
+        CDaoDatabase db;
+        db.Open(crashed.c_str(), FALSE, FALSE, kTestKey);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, "SELECT x FROM T");
+        int rows = 0;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++rows) EXPECT_EQ(CString(rs.GetFieldValue(0).bstrVal).GetLength(), 3000);
+        EXPECT_EQ(rows, 6);
+        EXPECT_FALSE(PvIsDatabaseDamaged(crashed.c_str()));
+        EXPECT_FALSE(std::filesystem::exists(crashed + "-journal"));
+    }
+
+    // Forged: a true header naming the first size (in pages) and the page size (the cipher's is
+    // 1024), then no pages a checksum accepts.
+    const auto forged = [](uint32_t pages, uint32_t pageSize, bool header) {
+        const unsigned char magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        std::string j(reinterpret_cast<const char*>(magic), sizeof magic);
+        for (uint32_t v : {0xffffffffu, 1234u, pages, 512u, pageSize})
+            for (int shift = 24; shift >= 0; shift -= 8) j += char((v >> shift) & 0xff);
+        if (!header) j[0] = 'x';
+        for (int i = 0; i < 9000; ++i) j += char((i * 7919 + 13) & 0xff);
+        return j;
+    };
+    struct Case {
+        const char* name;
+        std::string journal;
+        bool damage;
+    };
+    const Case cases[] = {
+        {"empties the file", forged(0, 1024, true), true},
+        {"cuts it to one page", forged(1, 1024, true), true},
+        {"another page size (the engine would end the program)", forged(3, 512, true), true},
+        {"no journal's header: not played back", forged(0, 4096, false), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PvForgetDamagedDatabases();
+        write(path, whole);
+        write(path + "-journal", c.journal);
+        CDaoDatabase db;
+        const long error = DaoErrorOf([&] {
+            db.Open(path.c_str(), FALSE, FALSE, kTestKey);
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, "SELECT x FROM T");
+            for (; !rs.IsEOF(); rs.MoveNext()) rs.GetFieldValue(0);
+        });
+        db.Close();
+        EXPECT_EQ(error, c.damage ? JET_ERR_CORRUPT : 0);
+        EXPECT_EQ(PvIsDatabaseDamaged(path.c_str()), c.damage);
+        EXPECT_TRUE(bytes(path) == whole) << "the file lost its bytes";
+        if (c.damage) {
+            EXPECT_TRUE(bytes(path + "-journal") == c.journal);
+        }
+        std::filesystem::remove(path + "-journal");
+    }
+    PvForgetDamagedDatabases();
+}
