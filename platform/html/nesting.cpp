@@ -638,6 +638,23 @@ size_t selectorParts(std::string_view selectors)
     return most;
 }
 
+// Whether a statement is an at-rule (@import, @charset): the engine ends those at a semicolon, and
+// a rule's selectors only at its brace, semicolons and all.
+bool OpensAtRule(std::string_view statement)
+{
+    for (size_t i = 0; i < statement.size(); ++i) {
+        const char c = statement[i];
+        if (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*') {
+            const size_t end = statement.find("*/", i + 2);
+            if (end == std::string_view::npos) return false;
+            i = end + 1;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+            return c == '@';
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Quotes are read as the engine reads a sheet, as plain characters: read as strings, a quote
@@ -652,7 +669,7 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
         if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
             const size_t end = css.find("*/", i + 2);
             i = end == std::string_view::npos ? css.size() : end + 1;
-        } else if (c == '}' || c == ';') {
+        } else if (c == '}' || (c == ';' && OpensAtRule(css.substr(selectors, i - selectors)))) {
             selectors = i + 1;
         } else if (c == '{') {
             if (i - selectors > kMaxSelectorText ||

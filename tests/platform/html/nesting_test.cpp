@@ -202,6 +202,13 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
         {"p{a:b}\"" + longSelector + "{c:d}\"i{e:f}", "p{a:b}\"i{e:f}", true},
         {"a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}",
          "a:not(" + repeat("b ", 40) + ") + c[x=\"" + repeat("y ", 40) + "\"]{c:d}", false},
+        // A semicolon ends an at-rule (@import, @charset), not a rule's selectors.
+        {"p{a:b}x;" + longSelector + "{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"p{a:b}" + longSelector + "; b{c:d}i{e:f}", "p{a:b}i{e:f}", true},
+        {"/* x */ @import url(a.css);" + repeat("div ", parts - 1) + "b{c:d}",
+         "/* x */ @import url(a.css);" + repeat("div ", parts - 1) + "b{c:d}", false},
+        {"@charset \"x\";@import url(a.css);" + longSelector + "{c:d}i{e:f}",
+         "@charset \"x\";@import url(a.css);i{e:f}", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css.substr(0, 60));
