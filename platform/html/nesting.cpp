@@ -657,23 +657,39 @@ bool OpensAtRule(std::string_view statement)
 
 }  // namespace
 
-// Quotes are read as the engine reads a sheet, as plain characters: read as strings, a quote
-// with no partner hid every brace after it, and the rules there reached the engine unmeasured.
+// Read as the engine reads a sheet: quotes are plain characters (read as strings, a quote with no
+// partner hid every brace after it, and the rules there reached the engine unmeasured); a rule's
+// block ends at its first closing brace, an at-rule's at the one that matches. A closing brace
+// outside any block closes nothing: the engine takes the text from the rule before it up to the
+// next opening brace for a selector, once for each such brace, the rest of the sheet for its
+// block, and then the text after the brace again. That text before it goes, the brace with it.
 std::string LimitStyleSheet(std::string_view css, bool& cut)
 {
     std::string out;
     size_t copied = 0;     // of css, up to here in out
     size_t selectors = 0;  // where the text before the next block starts
+    bool inBlock = false;  // a rule's declarations
+    size_t atBlocks = 0;   // open at-rules' blocks (@media) around here
     for (size_t i = 0; i < css.size(); ++i) {
         const char c = css[i];
         if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
             const size_t end = css.find("*/", i + 2);
             i = end == std::string_view::npos ? css.size() : end + 1;
-        } else if (c == '}' || (c == ';' && OpensAtRule(css.substr(selectors, i - selectors)))) {
+        } else if (c == '}') {
+            if (inBlock) {
+                inBlock = false;
+            } else if (atBlocks > 0) {
+                --atBlocks;
+            } else {
+                out.append(css.substr(copied, selectors - copied));
+                copied = i + 1;
+            }
             selectors = i + 1;
-        } else if (c == '{') {
-            if (i - selectors > kMaxSelectorText ||
-                selectorParts(css.substr(selectors, i - selectors)) > kMaxSelectorParts) {
+        } else if (c == ';' && !inBlock && OpensAtRule(css.substr(selectors, i - selectors))) {
+            selectors = i + 1;
+        } else if (c == '{' && !inBlock) {
+            const std::string_view prelude = css.substr(selectors, i - selectors);
+            if (prelude.size() > kMaxSelectorText || selectorParts(prelude) > kMaxSelectorParts) {
                 // The rule goes, its block with it.
                 size_t depth = 0, end = i;
                 for (; end < css.size(); ++end) {
@@ -684,6 +700,10 @@ std::string LimitStyleSheet(std::string_view css, bool& cut)
                 copied = std::min(end + 1, css.size());
                 i = copied - 1;
                 cut = true;
+            } else if (OpensAtRule(prelude)) {
+                ++atBlocks;
+            } else {
+                inBlock = true;
             }
             selectors = i + 1;
         }

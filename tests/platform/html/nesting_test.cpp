@@ -209,6 +209,12 @@ TEST(Nesting, StyleSheetsLoseTheirOverlongSelectors)
          "/* x */ @import url(a.css);" + repeat("div ", parts - 1) + "b{c:d}", false},
         {"@charset \"x\";@import url(a.css);" + longSelector + "{c:d}i{e:f}",
          "@charset \"x\";@import url(a.css);i{e:f}", true},
+        // A closing brace that closes nothing goes with the text before it: the engine would take
+        // that text up to the next block for a selector, the rest of the sheet for its block.
+        {"p{a:b}x}i{e:f}", "p{a:b}i{e:f}", false},
+        {repeat("<div>x</div>", 2000) + "}" + repeat("<p>", 2000) + "}i{e:f}", "i{e:f}", false},
+        {"p{a:b{c}}q{d:e}", "p{a:b{c}q{d:e}", false},
+        {"@media s{p{a:b}}}q{c:d}", "@media s{p{a:b}}q{c:d}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css.substr(0, 60));
