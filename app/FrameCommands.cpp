@@ -10,8 +10,10 @@ BOOL IsFrameCommandEnabled(UINT nID, const FrameCommandState& s)
     switch (nID) {
     case ID_GO_BACK: return s.recordMode ? s.historyCanGoBack : s.browserCanGoBack;
     case ID_GO_FORWARD: return s.recordMode ? s.historyCanGoForward : s.browserCanGoForward;
+    // A favorite named in a file that refuses every change would be lost without a word; notes
+    // still open, to be read.
     case ID_ADD_FAVORITES:
-    case ID_ORGANIZE_FAVORITES:
+    case ID_ORGANIZE_FAVORITES: return s.detailsPageShown && !s.customDamaged;
     case ID_ADD_NOTES:
     case ID_NOTES_PANE: return s.detailsPageShown;
     case ID_PRINT_DETAILS:

@@ -12,6 +12,7 @@ struct FrameCommandState {
     bool historyCanGoBack = false;
     bool historyCanGoForward = false;
     bool detailsPageShown = false;  // the HTML pane shows a details page
+    bool customDamaged = false;     // the file of notes and favorites is damaged: it takes nothing
 };
 
 // Whether a command with an update rule is enabled in the state; TRUE for commands without one.

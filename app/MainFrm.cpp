@@ -563,6 +563,7 @@ FrameCommandState CMainFrame::CommandState()
     state.historyCanGoBack = HistoryCanGoBack();
     state.historyCanGoForward = HistoryCanGoForward();
     state.detailsPageShown = m_pMediaView && m_pMediaView->IsDetailsPageShown();
+    state.customDamaged = PvIsDatabaseDamaged(GetCustomPath());
     return state;
 }
 

@@ -235,6 +235,12 @@ BOOL COrganizeNotesDlg::OnInitDialog()
         CustomFaultBox(number, MB_OK);
     }
     m_edit.GetWindowText(m_strShownMemo);
+    // A damaged file takes no note: what it still gives is shown to be read, and nothing can be
+    // typed that would then be lost.
+    if (PvIsDatabaseDamaged(GetCustomPath())) {
+        m_edit.SetReadOnly(TRUE);
+        if (CWnd* clear = GetDlgItem(IDC_NOTES_CLEAR)) clear->EnableWindow(FALSE);
+    }
     PlaceCascaded();
     return TRUE;
 }

@@ -28,6 +28,8 @@ TEST(FrameCommands, UpdateRulesFollowTheState)
     record.detailsPageShown = true;
     record.historyCanGoBack = true;
     record.browserCanGoForward = true;
+    FrameCommandState damaged = record;  // the same over a damaged file of notes and favorites
+    damaged.customDamaged = true;
     const Case cases[] = {
         {FrameCommandState{},
          {ID_PRINT_MEDIA, ID_SHOW_ALL, ID_HOME},
@@ -38,6 +40,7 @@ TEST(FrameCommands, UpdateRulesFollowTheState)
          {ID_GO_BACK, ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES, ID_ADD_NOTES, ID_NOTES_PANE, ID_PRINT_DETAILS,
           ID_SAVE_LIST},
          {ID_GO_FORWARD, ID_PRINT_MEDIA}},
+        {damaged, {ID_ADD_NOTES, ID_NOTES_PANE, ID_PRINT_DETAILS}, {ID_ADD_FAVORITES, ID_ORGANIZE_FAVORITES}},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -439,8 +439,9 @@ TEST_F(ReliabilityE2E, EachFaultIsToldOnceAndNamesTheDamagedFile)
 }
 
 // A custom database found damaged is not written again in that session: not the outline's
-// Expanded flags at close, not a note typed since. The note is not lost unseen: its window asks
-// whether to close without it. An undamaged file takes the note and the flags as ever.
+// Expanded flags at close, not a note. Where the notes window still opens, it shows the note to be
+// read and takes no typing that would then be lost: one box, the damage's. An undamaged file takes
+// the note and the flags as ever.
 TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
 {
     const fs::path custom = root / "sample" / "User" / "Custom.mdb";
@@ -450,19 +451,17 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
         bytes[size_t(offset)] = value;
         writeAll(custom, bytes);
     };
-    const std::string loseNote = "\"text\": \"Your note could not be saved. Close this window and lose it?\"";
     struct Case {
         const char* name;
         std::function<void()> damage;
-        bool noteTyped;  // whether the notes window opens over this damage
     };
     const Case cases[] = {
-        {.name = "undamaged", .damage = [] {}, .noteTyped = true},
-        {.name = "outline page", .damage = [&] { damagePage(custom, 1); }, .noteTyped = true},
-        {.name = "outline order page", .damage = [&] { damagePage(custom, 2); }, .noteTyped = true},
-        {.name = "notes page", .damage = [&] { damagePage(custom, 4); }, .noteTyped = false},
-        {.name = "schema format in the header", .damage = [&] { setByte(47, '\x05'); }, .noteTyped = false},
-        {.name = "magic text in the header", .damage = [&] { setByte(0, '\0'); }, .noteTyped = false},
+        {.name = "undamaged", .damage = [] {}},
+        {.name = "outline page", .damage = [&] { damagePage(custom, 1); }},
+        {.name = "outline order page", .damage = [&] { damagePage(custom, 2); }},
+        {.name = "notes page", .damage = [&] { damagePage(custom, 4); }},
+        {.name = "schema format in the header", .damage = [&] { setByte(47, '\x05'); }},
+        {.name = "magic text in the header", .damage = [&] { setByte(0, '\0'); }},
         {.name = "every byte garbage",
          .damage =
              [&] {
@@ -470,12 +469,9 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
                  std::string garbage(kept.size(), '\0');
                  for (char& c : garbage) c = char(random());
                  writeAll(custom, garbage);
-             },
-         .noteTyped = false},
-        {.name = "cut short",
-         .damage = [&] { writeAll(custom, kept.substr(0, kept.size() / 2 + 100)); },
-         .noteTyped = false},
-        {.name = "a forged journal beside it", .damage = [&] { forgeJournal(custom); }, .noteTyped = false},
+             }},
+        {.name = "cut short", .damage = [&] { writeAll(custom, kept.substr(0, kept.size() / 2 + 100)); }},
+        {.name = "a forged journal beside it", .damage = [&] { forgeJournal(custom); }},
     };
     // Classmates expanded, the fifth person's notes opened and a note typed, then the program closed.
     const char script[] = "wait 1000\nkey F5\nwait 300\nkey ENTER\nwait 500\nclick 33 255\nwait 300\n"
@@ -500,11 +496,8 @@ TEST_F(ReliabilityE2E, ADamagedCustomDatabaseIsNotWritten)
             continue;
         }
         EXPECT_TRUE(readAll(custom) == before) << "the damaged file was written";
-        ASSERT_EQ(shown.size(), c.noteTyped ? 2u : 1u) << ::testing::PrintToString(shown);
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
         EXPECT_NE(shown[0].find("This file holds your notes and favorites"), std::string::npos) << shown[0];
-        if (c.noteTyped) {
-            EXPECT_NE(shown[1].find(loseNote), std::string::npos) << shown[1];
-        }
     }
 }
 
