@@ -156,6 +156,8 @@ void scriptError(const char* what)
 
 void runLine(const std::string& line)
 {
+    // Each line is the script's input read anew, as a desktop's events are.
+    PvInputNewRead();
     std::istringstream is(line);
     std::string cmd;
     is >> cmd;

@@ -25,6 +25,7 @@ struct Raw {
     DWORD time = 0;
     bool step = false;  // one step of a scripted drag: read on its own, as a slow hand would be
     bool held = false;  // a key down since before the keyboard came to us
+    unsigned read = 0;  // InputState::reads as it was read
 };
 std::deque<Raw>& RawQ()
 {
@@ -132,6 +133,12 @@ void cookMouse(const Raw& r)
         // beep, whatever lies inside it; a disabled control leaves the mouse to its parent.
         HWND enabled = EnabledReceiver(target);
         if (!enabled) {
+            // A click on its close button made before a box came up over the window (the program
+            // busy until then) is not lost: the window closes once the box is done.
+            if (r.kind == RawKind::Button && r.down && hit == HTCLOSE && ClosedBeforeDisabled(target, r.read)) {
+                PvRequestClose(target);
+                return;
+            }
             if (r.kind == RawKind::Button && r.down) MessageBeep(0);
             return;
         }
@@ -411,10 +418,19 @@ void CancelCaptureOf(HWND tree)
 
 using namespace pvwin;
 
-static void pushRaw(const Raw& r)
+static void pushRaw(Raw r)
 {
     CurrentBackend();
+    r.read = Input().reads;
     RawQ().push_back(r);
+}
+
+void PvInputNewRead() { ++Input().reads; }
+
+bool pvwin::ClosedBeforeDisabled(HWND top, unsigned read)
+{
+    const Wnd* w = W(top);
+    return w && !(w->style & WS_CHILD) && (w->style & WS_DISABLED) && read <= w->disabledAtRead + 1;
 }
 
 void PvInputMouseMove(int x, int y)

@@ -26,6 +26,8 @@ HWND PvGetMainWindow();
 #define PV_BUTTON_LEFT 0
 #define PV_BUTTON_RIGHT 1
 #define PV_BUTTON_MIDDLE 2
+// A back end reads the desktop's events afresh: the input given from here on was read anew.
+void PvInputNewRead();
 void PvInputMouseMove(int x, int y);
 void PvInputMouseButton(int button, bool down);
 void PvInputWheel(int x, int y, int delta);  // delta in WHEEL_DELTA units of 120 per notch

@@ -300,6 +300,7 @@ public:
     // One read of the desktop's events per call: each of SDL's polls reads its connection anew.
     void poll() override
     {
+        PvInputNewRead();
         SDL_PumpEvents();
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
@@ -342,6 +343,7 @@ public:
             x11::WaitReadable(ms);
             poll();
         } else if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) {
+            PvInputNewRead();
             handle(e);
             poll();
         }
@@ -687,7 +689,14 @@ private:
             HWND h = hwndOf(e.window.windowID);
             if (!h) break;
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+            case SDL_WINDOWEVENT_CLOSE:
+                // Asked before a box came up over the window (the program busy until then): it
+                // closes once the box is done, as a close asked of the program would.
+                if (ClosedBeforeDisabled(h, Input().reads))
+                    PvRequestClose(h);
+                else
+                    PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // On X11 the expose events themselves name the part to show again.
                 if (!x11::Attached()) m_dirty[h].all = true;

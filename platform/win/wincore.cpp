@@ -1108,6 +1108,7 @@ BOOL EnableWindow(HWND h, BOOL enable)
         if (in.capture && (in.capture == h || IsChild(h, in.capture))) CancelCaptureOf(h);
         if (!(w = W(h))) return wasDisabled;
         w->style |= WS_DISABLED;
+        w->disabledAtRead = in.reads;
         if (in.focus && (in.focus == h || IsChild(h, in.focus))) SetFocus(nullptr);
     } else {
         w->style &= ~WS_DISABLED;

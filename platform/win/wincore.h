@@ -89,6 +89,7 @@ struct Wnd {
 
     ScrollBar sb[3];  // SB_HORZ, SB_VERT, SB_CTL
     bool destroying = false;
+    unsigned disabledAtRead = 0;  // InputState::reads when the window was last disabled
     bool minimized = false;
     bool maximized = false;
     RECT restore{};
@@ -168,6 +169,7 @@ struct InputState {
     POINT lastDownPt{};
     bool nativeText = false;     // the back end delivers typed text itself (no WM_CHAR from printable keys)
     HWND focusTarget = nullptr;  // a top-level window SetFocus activates on its way into one of its children
+    unsigned reads = 0;          // reads of the desktop's events so far (PvInputNewRead)
     bool altAlone = false;       // Alt is down, and no other key or button has gone down since
     bool altUpAlone = false;     // the Alt release last retrieved followed such a press
     // The fate of the newest key press, for the text a back end reports for it: a character
@@ -181,6 +183,10 @@ InputState& Input();
 // Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor
 // inside the top-level window; null when that top-level window is disabled.
 HWND EnabledReceiver(HWND h);
+// Whether a request read from the desktop in read `read` to close top-level window `top` was
+// made before the window was disabled: read no later than the first read since, as a close
+// clicked while the program was busy is read once a box has come up over the window.
+bool ClosedBeforeDisabled(HWND top, unsigned read);
 void CancelCaptureOf(HWND topOrAny);                   // WM_CANCELMODE to the capture window when it lies in this tree
 void MoveFocusOffTree(HWND tree);                      // the focus inside a window going away goes to its parent
 void ParentNotify(HWND child, UINT event, LPARAM lp);  // WM_PARENTNOTIFY to the ancestors

@@ -478,3 +478,59 @@ TEST_F(WinTest, APressTheDesktopGaveAWindowGoesToItNotToAWindowWeHadOverIt)
 }
 
 }  // namespace
+
+// A click on a window's close button made while the program was busy is read only once a box has
+// come up over the window and disabled it: that close is not lost, the window hears it once the
+// box is done (here, with no box's loop running, at once). A click made while the box is in sight
+// (read after it came) is refused as ever.
+TEST_F(WinTest, ACloseClickedBeforeABoxCameUpIsKept)
+{
+    // Until nothing is left: a click read may post what the next look finds.
+    auto pump = [] {
+        MSG m;
+        for (int idle = 0; idle < 2;) {
+            if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessage(&m);
+                idle = 0;
+            } else {
+                ++idle;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        int readsBetween;  // reads of the desktop between the box coming up and the click's
+        bool closes;
+    };
+    const Case cases[] = {
+        {"clicked while busy, read with the box", 0, true},
+        {"read in the first read since", 1, true},
+        {"clicked with the box in sight", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = makeTop();  // the close destroys it
+        POINT close{-1, -1};
+        RECT rc{};
+        GetWindowRect(top, &rc);
+        for (int x = rc.right - 1; x > rc.left && close.x < 0; --x)
+            for (int y = rc.top; y < rc.top + 40 && close.x < 0; ++y)
+                if (SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) close = POINT{x - 2, y + 2};
+        ASSERT_GE(close.x, 0) << "no close button";
+        pump();
+        log.clear();
+        PvInputNewRead();
+        if (c.readsBetween == 0) {
+            PvInputClick(close.x, close.y);  // queued, unread while the program works
+            EnableWindow(top, FALSE);        // then a box comes up over the window
+        } else {
+            EnableWindow(top, FALSE);
+            for (int i = 0; i < c.readsBetween; ++i) PvInputNewRead();
+            PvInputClick(close.x, close.y);
+        }
+        pump();
+        EXPECT_EQ(saw(top, WM_CLOSE), c.closes);
+        EXPECT_FALSE(saw(top, WM_LBUTTONDOWN) || saw(top, WM_NCLBUTTONDOWN));
+        if (IsWindow(top)) DestroyWindow(top);
+    }
+}
