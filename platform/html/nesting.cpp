@@ -112,7 +112,9 @@ public:
         return m_dropped ? std::move(m_out) : std::string(m_in);
     }
 
-    bool Cut() const { return m_cut; }
+    // Flattened past the depth bound, a page loses its structure there (paragraphs run together):
+    // that is a cut too.
+    bool Cut() const { return m_cut || m_dropped; }
     size_t Deepest() const { return m_deepest; }
 
 private:

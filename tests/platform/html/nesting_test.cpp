@@ -139,6 +139,14 @@ TEST(Nesting, PagesAreCutAtTheirBounds)
         EXPECT_LT(limited.size(), pvhtml::kMaxText + 6 * pvhtml::kMaxMarkup);
     }
 
+    // Flattened past the depth bound: the text stays, the page says it was cut.
+    const auto nested = [](int depth) { return repeat("<div>", depth) + "<p>deep</p>" + repeat("</div>", depth); };
+    EXPECT_EQ(pvhtml::LimitPage(nested(int(pvhtml::kMaxNesting) - 8), cut), nested(int(pvhtml::kMaxNesting) - 8));
+    EXPECT_FALSE(cut);
+    limited = pvhtml::LimitPage(nested(int(pvhtml::kMaxNesting) + 8), cut);
+    EXPECT_TRUE(cut);
+    EXPECT_NE(limited.find("deep"), std::string::npos);
+
     const std::string style = "<style>" + std::string(pvhtml::kMaxStyleText + 1, ' ') + "</style><p>after</p>";
     limited = pvhtml::LimitPage(style, cut);
     EXPECT_TRUE(cut);
