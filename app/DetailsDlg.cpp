@@ -2,6 +2,7 @@
 
 #include "app/MainFrm.h"  // first: the controls' definitions before the framework's
 #include "app/DetailsDlg.h"
+#include "app/Config.h"
 
 #include "app/FavoritesMenu.h"
 #include "app/HtmlLoad.h"
@@ -72,6 +73,8 @@ BOOL CDetailsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     m_browser.Navigate("about:blank", nullptr, nullptr, nullptr, nullptr);
+    if (PvIsDatabaseDamaged(GetCustomPath()))
+        if (CWnd* add = GetDlgItem(IDC_DETAILS_FAVORITES)) add->EnableWindow(FALSE);
     PlaceCascaded();
     return TRUE;
 }
@@ -152,6 +155,11 @@ void CDetailsDlg::OnAddToFavorites()
 {
     CMainFrame* frame = GetMainFrame();
     if (!frame) return;
+    // A damaged file of notes and favorites takes no favorite: nothing is named that would be lost.
+    if (PvIsDatabaseDamaged(GetCustomPath())) {
+        if (CWnd* add = GetDlgItem(IDC_DETAILS_FAVORITES)) add->EnableWindow(FALSE);
+        return;
+    }
     CString caption;
     GetWindowText(caption);
     caption.TrimLeft(' ');

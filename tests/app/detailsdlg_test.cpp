@@ -220,6 +220,21 @@ TEST_F(DetailsPopupTest, AddToFavoritesGetsTheKeyPromptNameNotesAndMenu)
     EXPECT_EQ(recorder()->m_pFavoritesParent, popup);
 }
 
+// Over a damaged file of notes and favorites the button is off, and a click that comes all the
+// same names no favorite: it would be lost.
+TEST_F(DetailsPopupTest, AddToFavoritesIsOffOverADamagedCustomDatabase)
+{
+    try {
+        PvThrowDatabaseDamaged(GetCustomPath().str());
+    } catch (const CDaoException&) {}
+    CDetailsDlg* popup = open(5);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->GetDlgItem(IDC_DETAILS_FAVORITES)->IsWindowEnabled());
+    popup->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DETAILS_FAVORITES, BN_CLICKED), 0);
+    EXPECT_TRUE(recorder()->m_favorites.empty());
+    PvForgetDamagedDatabases();
+}
+
 // Before the page is in, a new size leaves the browser alone; afterwards the page fills the
 // client area above the band of buttons.
 TEST_F(DetailsPopupTest, ResizingFitsThePageOnceLoaded)
