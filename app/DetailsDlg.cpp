@@ -73,9 +73,17 @@ BOOL CDetailsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     m_browser.Navigate("about:blank", nullptr, nullptr, nullptr, nullptr);
-    if (PvIsDatabaseDamaged(GetCustomPath()))
-        if (CWnd* add = GetDlgItem(IDC_DETAILS_FAVORITES)) add->EnableWindow(FALSE);
+    RefuseFavoritesOnDamage();
     PlaceCascaded();
+    return TRUE;
+}
+
+// A damaged file of notes and favorites takes no favorite: the button goes off, so that nothing is
+// named that would be lost.
+BOOL CDetailsDlg::RefuseFavoritesOnDamage()
+{
+    if (!PvIsDatabaseDamaged(GetCustomPath())) return FALSE;
+    if (CWnd* add = GetDlgItem(IDC_DETAILS_FAVORITES)) add->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -155,11 +163,7 @@ void CDetailsDlg::OnAddToFavorites()
 {
     CMainFrame* frame = GetMainFrame();
     if (!frame) return;
-    // A damaged file of notes and favorites takes no favorite: nothing is named that would be lost.
-    if (PvIsDatabaseDamaged(GetCustomPath())) {
-        if (CWnd* add = GetDlgItem(IDC_DETAILS_FAVORITES)) add->EnableWindow(FALSE);
-        return;
-    }
+    if (RefuseFavoritesOnDamage()) return;
     CString caption;
     GetWindowText(caption);
     caption.TrimLeft(' ');

@@ -52,6 +52,7 @@ protected:
     void PostNcDestroy() override;
 
     void PlaceCascaded();
+    BOOL RefuseFavoritesOnDamage();  // TRUE, with the button off, over a damaged custom database
     virtual void OnDocumentComplete(LPCTSTR lpszURL);
     void OnNavigateComplete2(LPCTSTR) {}
     CMainFrame* GetMainFrame() const;

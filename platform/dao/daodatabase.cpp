@@ -288,15 +288,15 @@ long JournalPageSize(const std::string& journal)
 // keyed file has the cipher's.
 long FilePageSize(sqlite3* db, const std::string& path, bool keyed)
 {
-    if (!keyed || HasPlainHeader(path)) {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        unsigned char head[18] = {0};
-        const ssize_t n = fd < 0 ? -1 : read(fd, head, sizeof head);
-        if (fd >= 0) close(fd);
-        if (n != ssize_t(sizeof head) || !HasPlainHeader(path)) return -1;
+    unsigned char head[18] = {0};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : read(fd, head, sizeof head);
+    if (fd >= 0) close(fd);
+    if (n == ssize_t(sizeof head) && std::memcmp(head, "SQLite format 3", 16) == 0) {
         const long size = long(head[16]) << 8 | head[17];
         return size == 1 ? 65536 : size;
     }
+    if (!keyed) return -1;
     long size = -1;
     sqlite3_exec(
         db, "PRAGMA cipher_page_size",

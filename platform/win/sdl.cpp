@@ -689,14 +689,7 @@ private:
             HWND h = hwndOf(e.window.windowID);
             if (!h) break;
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                // Asked before a box came up over the window (the program busy until then): it
-                // closes once the box is done, as a close asked of the program would.
-                if (ClosedBeforeDisabled(h, Input().reads))
-                    PvRequestClose(h);
-                else
-                    PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-                break;
+            case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // On X11 the expose events themselves name the part to show again.
                 if (!x11::Attached()) m_dirty[h].all = true;

@@ -183,9 +183,10 @@ InputState& Input();
 // Where mouse or keys aimed at h may go: h, or the parent of its outermost disabled ancestor
 // inside the top-level window; null when that top-level window is disabled.
 HWND EnabledReceiver(HWND h);
-// Whether a request read from the desktop in read `read` to close top-level window `top` was
-// made before the window was disabled: read no later than the first read since, as a close
-// clicked while the program was busy is read once a box has come up over the window.
+// Whether a click read from the desktop in read `read` on the close button of top-level window
+// `top` was made before the window was disabled: read no later than the first read since, as a
+// click made while the program was busy is read once a box has come up over the window. (A close
+// the desktop asks for arrives as WM_CLOSE, which a window beneath a box hears once the box is done.)
 bool ClosedBeforeDisabled(HWND top, unsigned read);
 void CancelCaptureOf(HWND topOrAny);                   // WM_CANCELMODE to the capture window when it lies in this tree
 void MoveFocusOffTree(HWND tree);                      // the focus inside a window going away goes to its parent
