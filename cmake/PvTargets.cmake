@@ -16,7 +16,7 @@ function(pv_add_test name)
   # RUN_SERIAL that follows it.
   cmake_parse_arguments(A "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock pv_test_main)
   set(serial)
   if(A_SERIAL)
     set(serial RUN_SERIAL TRUE)
