@@ -285,7 +285,8 @@ struct OrderWalk {
     int64_t rows = 0;
     std::string together;  // the first table's rowids the joined tables' conditions leave together
 };
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr);
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr,
+                              int64_t* fewestMembers = nullptr);
 
 // The records a SELECT's conditions keep, judged from each one's own index without reading a row
 // of the table: each condition's records counted no further than `cap`, the conditions taken as
@@ -339,6 +340,24 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     return kept;
 }
 
+// Whether one of a SELECT's conditions on its first table keeps fewer than `least` records alone,
+// counted on its index: together they keep no more. Read instead, the records of two conditions
+// cost a row of the table for each record of the first one's range (73 ms of a first search at a
+// million people, for one that keeps 12,000).
+bool SomeConditionKeepsFewer(Connection& c, const std::string& jet, const std::string& table, int64_t least)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2) return false;
+    for (const pvjet::ColumnCondition& cond : conds) {
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) continue;
+        const std::string count = "SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+                                  jet.substr(cond.begin, cond.end - cond.begin);
+        if (Prepares(c, count) && CountUpTo(c, count, least) < least) return true;
+    }
+    return false;
+}
+
 // Whether a SELECT with conditions on a joined table gives `least` records or more. Found by
 // reading them (`found`, its conditions as sets), that costs a row of the first table for each
 // record where it has conditions too, or a lookup in each joined table's index for each, on pages
@@ -347,7 +366,8 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
 bool LargeResult(Connection& c, const std::string& jet, const std::string& found, const std::string& table,
                  int64_t rows, int64_t least)
 {
-    if (pvjet::FindJoinedRows(jet).empty()) return HasRowAt(c, found, least);
+    if (pvjet::FindJoinedRows(jet).empty())
+        return !SomeConditionKeepsFewer(c, jet, table, least) && HasRowAt(c, found, least);
     // Two conditions each counted to the cap can show `least` records with room to spare.
     const auto cap = std::min(
         rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
@@ -437,8 +457,26 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const std::string together = JoinedRowsTogether(c, jet, table, rows, least, fewest);
     if (!together.empty()) return {index, rows, together};
     bool entriesAlone = false;
-    WithConditionSets(c, jet, true, &entriesAlone);
-    return {entriesAlone && HasRowAt(c, found, fewest) ? index : std::string(), rows, {}};
+    int64_t members = 0;
+    const std::string walked = WithConditionSets(c, jet, true, &entriesAlone, &members);
+    if (entriesAlone) return {HasRowAt(c, found, fewest) ? index : std::string(), rows, {}};
+    // Some conditions are sets, tested on the entries, the others on rows: the walk reads a row
+    // only for a member of every set. To a block it passes over a block's share of the entries and
+    // reads a block's share of the fewest members of a set; it pays where the result's records,
+    // squared, come to a block's times those two.
+    if (members <= 0 || !pvjet::FindJoinedRows(jet).empty()) return {{}, rows, {}};
+    const auto fewestRead = std::max(PlanLimits::kFewRecords,
+                                     int64_t(std::sqrt(PlanLimits::kFetchBlockRows *
+                                                       (double(rows) / PlanLimits::kEntriesPerRow + double(members)))));
+    if (fewestRead >= least || fewestRead > members) return {{}, rows, {}};
+    // Counted as the walk reads them: the sets tested on the entries of another condition's index.
+    std::vector<pvjet::Token> walkedToks;
+    if (!pvjet::Tokenize(walked, walkedToks)) return {{}, rows, {}};
+    const pvjet::SelectShape ws = pvjet::AnalyzeSelect(walkedToks);
+    if (ws.fromTok == pvjet::SelectShape::npos || ws.orderTok == pvjet::SelectShape::npos) return {{}, rows, {}};
+    const size_t walkedFrom = walkedToks[ws.fromTok].pos;
+    const std::string walkedFound = "SELECT 1 " + walked.substr(walkedFrom, walkedToks[ws.orderTok].pos - walkedFrom);
+    return {HasRowAt(c, walkedFound, fewestRead) ? index : std::string(), rows, {}};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -532,9 +570,11 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // written: on the order's first column where the read walks the order's index, else the first one
 // where no other table has conditions (the engine then starts from its index). The statement as
 // it was where no set is built.
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne)
+std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne,
+                              int64_t* fewestMembers)
 {
     if (everyOne) *everyOne = false;
+    if (fewestMembers) *fewestMembers = 0;
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
     if (conds.empty()) return jet;
     std::vector<pvjet::Token> toks;
@@ -584,6 +624,10 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
                                 " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
         if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
         ++sets;
+        if (fewestMembers) {
+            const int64_t n = CountUpTo(c, set, most);
+            if (*fewestMembers == 0 || n < *fewestMembers) *fewestMembers = std::max<int64_t>(n, 1);
+        }
         // The + keeps the engine from reading the table by the set's rowids.
         out.replace(cond.begin, cond.end - cond.begin,
                     "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");

@@ -1065,6 +1065,86 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
     EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), expected);
 }
 
+// Two conditions: a title a few people hold, all of them in a section many share. Too few records
+// to walk the order's index reading a row for each it passes, many to sort whole: the walk tests
+// the title on the index's entries as a set and reads a row only for its members, to test the
+// section. Whether to walk is learned from the indexes alone, no person's row read. Where the set
+// keeps few of its members the records are sorted whole.
+TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForItsMembers)
+{
+    m_db.Close();
+    constexpr int kMany = 400000;
+    const std::string people = std::to_string(kMany);
+    const std::string rows =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+    // Section 4: one person in 16; title 14: one in 80, each of them in section 4.
+    const std::string fill = "INSERT INTO Data " + rows +
+                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 16 = 0 THEN 4 ELSE x % 3 END, "
+                             "CASE WHEN x % 80 = 0 THEN 14 ELSE x % 13 END FROM c";
+    m_path = MakeDb("titles.mdb",
+                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
+                     "[_ITitle] LONG)",
+                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
+                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_ITitle] ON Data ([_ITitle])",
+                     "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
+    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const struct {
+        const char* name;
+        const char* section;
+        bool walked;
+    } cases[] = {
+        {"the section keeps every member of the set", "4", true},
+        {"the section keeps none of them", "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string where = std::string(" WHERE ([DATA].[_ITitle] BETWEEN 14 AND 14) AND ([DATA].[_ISection] "
+                                              "BETWEEN ") +
+                                  c.section + " AND " + c.section + ")";
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA" + where + sort + ", _ROWID_");
+        ASSERT_EQ(expected.size(), c.walked ? size_t(kMany / 80) : 0u);
+        const std::string statement = "SELECT DATA.* FROM DATA" + where + sort;
+        m_log.clear();
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        const PvStatementRun* reader = nullptr;
+        for (const PvStatementRun& r : m_log) {
+            if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+                reader = &r;
+            // Planning reads indexes alone: no person's row is read to learn how many records there are.
+            if (r.sql.find("LIMIT") == std::string::npos) continue;
+            for (const std::string& step : Plan(r.sql)) {
+                if (step.find("TABLE DATA ") != std::string::npos) {
+                    EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r.sql;
+                }
+            }
+        }
+        ASSERT_NE(reader, nullptr);
+        const std::vector<std::string> plan = Plan(reader->sql);
+        auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+        if (c.walked) {
+            EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
+            EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ITitle (_ITitle=?)")) << reader->sql;
+            EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
+        } else {
+            EXPECT_TRUE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
+        }
+        std::vector<long> forward;
+        for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+        if (expected.empty()) continue;
+        rs.MoveLast();
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, statement.c_str());
+        ASSERT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), long(expected.size()));
+    }
+}
+
 // The last record of a large sorted result is reached without reading the records before it:
 // the count and a few rows from the end. The records between are found from the nearer side,
 // bookmarks taken at the end stay good, and a change fills in whatever was not read.
@@ -1322,16 +1402,13 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
     const struct {
         const char* name;
         std::string statement, old;
-        bool probed;  // whether the records are read to learn if they are many: the related table's
-                      // condition alone keeps too few, as its index tells
     } cases[] = {
         {"two conditions on the directory", "SELECT DATA.* FROM DATA " + two + sort,
-         "SELECT _IKEY FROM DATA " + two + sort + ", _ROWID_", true},
+         "SELECT _IKEY FROM DATA " + two + sort + ", _ROWID_"},
         {"and one on a related table",
          "SELECT DATA.* , [ACTIVITIES].[_IActivity] " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort,
          "SELECT DATA._IKEY " + join + two + " AND ([ACTIVITIES].[_IActivity] = 3)" + sort +
-             ", DATA._ROWID_, [ACTIVITIES]._ROWID_",
-         false},
+             ", DATA._ROWID_, [ACTIVITIES]._ROWID_"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1355,7 +1432,9 @@ TEST_F(SearchPlanTest, SmallConditionsAreAnsweredFromTheirIndexes)
             if (r.sql.rfind("SELECT 1 ", 0) == 0 && r.sql.find("LIMIT") == std::string::npos) count = &r;
             if (r.sql.find("LIMIT") != std::string::npos) planned.push_back(&r);
         }
-        EXPECT_EQ(probe != nullptr, c.probed);
+        // The records are not read to learn whether they are many: one condition alone keeps too
+        // few, as its index tells.
+        EXPECT_EQ(probe, nullptr) << probe->sql;
         ASSERT_NE(count, nullptr);
         planned.push_back(count);
         for (const PvStatementRun* r : planned) {
