@@ -766,13 +766,17 @@ TEST_F(RecordsetTest, FieldTextReadsWhatTheVariantHolds)
 // searches over them in the program's own form, sorted by name as the viewer sorts.
 class SearchPlanTest : public DaoTest {
 protected:
+    // A clause giving the numbers 1 to n as the rows of c(x), to fill a table with.
+    static std::string Counting(int n)
+    {
+        return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + std::to_string(n) + ") ";
+    }
     static constexpr int kPeople = 12800;
     void SetUp() override
     {
         DaoTest::SetUp();
         const std::string people = std::to_string(kPeople);
-        const std::string rows =
-            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+        const std::string rows = Counting(kPeople);
         const std::string fill = "INSERT INTO Data " + rows + "SELECT (x * 7) % " + people +
                                  " + 1, x % 23 + 2, (x * 13) % 41 + 2, "
                                  "CASE WHEN x % 200 = 9 THEN 4 WHEN x % 10 < 8 THEN 2 ELSE 3 END FROM c";
@@ -999,8 +1003,7 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
     m_db.Close();
     constexpr int kMany = 200000;
     const std::string people = std::to_string(kMany);
-    const std::string rows =
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+    const std::string rows = Counting(kMany);
     const std::string fill = "INSERT INTO Data " + rows + "SELECT (x * 7) % " + people +
                              " + 1, x % 229 + 2, (x * 13) % 41 + 2, x % 3 + 2 FROM c";
     // A person's activity and award follow the key's last digits: Activity 3 and Award 5 together
@@ -1074,9 +1077,7 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
 {
     m_db.Close();
     constexpr int kMany = 400000;
-    const std::string people = std::to_string(kMany);
-    const std::string rows =
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " + people + ") ";
+    const std::string rows = Counting(kMany);
     // Section 4: one person in 16; title 14: one in 80, each of them in section 4.
     const std::string fill = "INSERT INTO Data " + rows +
                              "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 16 = 0 THEN 4 ELSE x % 3 END, "
