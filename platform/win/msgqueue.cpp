@@ -208,7 +208,13 @@ bool PeekQueue(LPMSG out, HWND filter, UINT lo, UINT hi, UINT remove, bool withI
             break;
         }
     }
-    if (!got) return false;
+    if (!got) {
+        // Nothing is left to handle: what was painted goes to the screen now, as it does on a
+        // desktop that shows each paint. A program working in slices between its peeks (a count
+        // of records in idle time) never waits, and the wait is where it was shown before.
+        if (withInput && !filter && lo == 0 && hi == 0) be.presentNow();
+        return false;
+    }
     if (out) *out = m;
     if (remove & PM_REMOVE) q.last = m;
     return true;

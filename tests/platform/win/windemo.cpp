@@ -152,12 +152,25 @@ public:
                                           reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
         return CreateEx(0, cls, "Window Test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr);
     }
+    // F8 starts work done in slices while no message waits, as a program counting records in its
+    // idle time does; a red band shows while it lasts.
+    bool Working() const { return m_working; }
+    void WorkSlice()
+    {
+        ::Sleep(5);
+        if (GetTickCount() - m_workStart < kWorkMs) return;
+        m_working = false;
+        Invalidate();
+    }
+    static const DWORD kWorkMs = 4000;
 
 protected:
     DemoButton m_button;
     DemoList m_list;
     CString m_typed;
     int m_presses = 0;
+    DWORD m_workStart = 0;
+    bool m_working = false;
 
     afx_msg int OnCreate(LPCREATESTRUCT cs)
     {
@@ -176,6 +189,7 @@ protected:
         dc.TextOut(20, 80, line);
         line.Format("Presses: %d", m_presses);
         dc.TextOut(20, 110, line);
+        if (Working()) dc.FillSolidRect(CRect(20, 140, 200, 190), RGB(255, 0, 0));
     }
     afx_msg void OnChar(UINT ch, UINT, UINT)
     {
@@ -193,6 +207,12 @@ protected:
     // F9 asks until the user gives up, like a program waiting for a file or a database.
     afx_msg void OnKeyDown(UINT vk, UINT, UINT)
     {
+        if (vk == VK_F8) {
+            m_workStart = GetTickCount();
+            m_working = true;
+            Invalidate();
+            return;
+        }
         if (vk != VK_F9) return;
         while (AfxMessageBox("The file is not there yet.", MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {}
     }
@@ -222,6 +242,9 @@ int main()
     if (!w.CreateMain()) return 1;
     PvSetMainWindow(w.m_hWnd);
     w.SetFocus();
-    while (AfxPumpMessage()) {}
+    for (MSG m;;) {
+        while (w.Working() && !::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) w.WorkSlice();
+        if (!AfxPumpMessage()) break;
+    }
     return 0;
 }
