@@ -567,9 +567,10 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
 // rowids, tested on the entry of the index the read stands on: a record another condition turns
 // away is never read, and finding the records reads the indexes alone, however far the read goes
 // (a probe past a few blocks, a count). The condition on the column the read starts from stays as
-// written: on the order's first column where the read walks the order's index, else the first one
-// where no other table has conditions (the engine then starts from its index). The statement as
-// it was where no set is built.
+// written: on the order's first column where the read walks the order's index, else the one that
+// keeps the fewest records where no other table has conditions; one too large for a set is kept
+// off its index then, so that the engine starts from that one's. The statement as it was where no
+// set is built.
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne,
                               int64_t* fewestMembers)
 {
@@ -589,24 +590,36 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     size_t kept = conds.size();
     for (size_t k = 0; k < conds.size() && kept == conds.size(); ++k)
         if (!lead.empty() && PvCompareNoCase(conds[k].column, lead) == 0) kept = k;
-    // A walk of the order's index starts from none of the conditions: each is a set if small enough.
-    if (kept == conds.size() && !joinedConditions && lead.empty()) kept = 0;
-    if (kept < conds.size() && conds.size() < 2 && !joinedConditions) return jet;
+    if (conds.size() < 2 && !joinedConditions && (kept < conds.size() || lead.empty())) return jet;
     // A set is built whole before the first record comes, where the rows it spares are read a
     // block at a time (a walk to the first block, a count in idle steps): it pays only while small,
     // and only while a few times smaller than the range of the condition the read starts from,
     // whose rows are all it can spare.
     int64_t most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    // The records a condition keeps, counted on its index no further than `most`.
+    auto rangeOf = [&](const pvjet::ColumnCondition& cond) {
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) return most;
+        return CountUpTo(c,
+                         "SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+                             jet.substr(cond.begin, cond.end - cond.begin),
+                         most);
+    };
+    // A walk of the order's index starts from none of the conditions: each is a set if small
+    // enough. Any other read starts from the condition that keeps the fewest records.
+    if (kept == conds.size() && !joinedConditions && lead.empty()) {
+        kept = 0;
+        int64_t fewest = rangeOf(conds[0]);
+        for (size_t k = 1; k < conds.size(); ++k) {
+            const int64_t n = rangeOf(conds[k]);
+            if (n < fewest) {
+                fewest = n;
+                kept = k;
+            }
+        }
+    }
     if (kept < conds.size()) {
-        const std::string index = IndexLedBy(c, table, conds[kept].column);
-        const int64_t range =
-            index.empty()
-                ? most
-                : CountUpTo(c,
-                            "SELECT 1 FROM " + conds[kept].item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
-                                jet.substr(conds[kept].begin, conds[kept].end - conds[kept].begin),
-                            most);
-        most = std::min(most, PlanLimits::kSetPerStartingRow * range);
+        most = std::min(most, PlanLimits::kSetPerStartingRow * rangeOf(conds[kept]));
     } else if (!joinedConditions) {
         // Each condition a set on a walk of the order's index: one pays while the rows the walk
         // would read and turn away on the way to a block outnumber its members a few times over.
@@ -622,7 +635,15 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         if (index.empty()) continue;
         const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
                                 " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
-        if (!Prepares(c, set) || HasRowAt(c, set, most)) continue;
+        if (!Prepares(c, set) || HasRowAt(c, set, most)) {
+            // Too large for a set: tested on the rows the read starts from. The engine, which has
+            // no statistics, would start from this condition's index as readily as from that one
+            // (300,000 people of a city read to find the 4,000 librarians among them).
+            if (kept < conds.size())
+                out.replace(cond.begin, cond.end - cond.begin,
+                            "+(" + jet.substr(cond.begin, cond.end - cond.begin) + ")");
+            continue;
+        }
         ++sets;
         if (fewestMembers) {
             const int64_t n = CountUpTo(c, set, most);

@@ -1072,7 +1072,8 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
 // to walk the order's index reading a row for each it passes, many to sort whole: the walk tests
 // the title on the index's entries as a set and reads a row only for its members, to test the
 // section. Whether to walk is learned from the indexes alone, no person's row read. Where the set
-// keeps few of its members the records are sorted whole.
+// keeps few of its members the records are sorted whole, read from the condition that keeps the
+// fewest, whichever is written first.
 TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForItsMembers)
 {
     m_db.Close();
@@ -1094,16 +1095,17 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
     const struct {
         const char* name;
         const char* section;
-        bool walked;
+        bool walked, sectionFirst;
     } cases[] = {
-        {"the section keeps every member of the set", "4", true},
-        {"the section keeps none of them", "1", false},
+        {"the section keeps every member of the set", "4", true, false},
+        {"the section keeps none of them", "1", false, false},
+        {"the same, the section written first", "1", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string where = std::string(" WHERE ([DATA].[_ITitle] BETWEEN 14 AND 14) AND ([DATA].[_ISection] "
-                                              "BETWEEN ") +
-                                  c.section + " AND " + c.section + ")";
+        const std::string title = "([DATA].[_ITitle] BETWEEN 14 AND 14)";
+        const std::string section = std::string("([DATA].[_ISection] BETWEEN ") + c.section + " AND " + c.section + ")";
+        const std::string where = " WHERE " + (c.sectionFirst ? section + " AND " + title : title + " AND " + section);
         const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA" + where + sort + ", _ROWID_");
         ASSERT_EQ(expected.size(), c.walked ? size_t(kMany / 80) : 0u);
         const std::string statement = "SELECT DATA.* FROM DATA" + where + sort;
@@ -1130,6 +1132,9 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
             EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ITitle (_ITitle=?)")) << reader->sql;
             EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
         } else {
+            // Sorted whole, the records are read from the title's few: the engine, which has no
+            // statistics, would as readily start from the section's many.
+            EXPECT_TRUE(has("SEARCH TABLE DATA USING INDEX Data._ITitle (_ITitle=?)")) << reader->sql;
             EXPECT_TRUE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
         }
         std::vector<long> forward;
