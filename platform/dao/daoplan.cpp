@@ -288,6 +288,26 @@ struct OrderWalk {
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr,
                               int64_t* fewestMembers = nullptr);
 
+// A condition's rows found on its index alone: `what` (a column list) of the first table's rows
+// that meet it.
+std::string OnItsIndex(const char* what, const pvjet::ColumnCondition& cond, const std::string& index,
+                       const std::string& jet)
+{
+    return std::string("SELECT ") + what + " FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
+           jet.substr(cond.begin, cond.end - cond.begin);
+}
+
+// A SELECT's FROM and WHERE clauses, its order left out; empty where it has no FROM or no order.
+std::string BeforeOrder(const std::string& jet)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks)) return {};
+    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
+    if (sh.fromTok == pvjet::SelectShape::npos || sh.orderTok == pvjet::SelectShape::npos) return {};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    return jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+}
+
 // The records a SELECT's conditions keep, judged from each one's own index without reading a row
 // of the table: each condition's records counted no further than `cap`, the conditions taken as
 // independent. A joined table's condition counts that table's rows, each a record where the join
@@ -310,8 +330,7 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     for (const pvjet::ColumnCondition& cond : conds) {
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) return {};
-        counts.push_back("SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
-                         jet.substr(cond.begin, cond.end - cond.begin));
+        counts.push_back(OnItsIndex("1", cond, index, jet));
     }
     for (const pvjet::JoinedRows& j : joined) counts.push_back(j.Probe());
     for (const std::string& count : counts)
@@ -351,8 +370,7 @@ bool SomeConditionKeepsFewer(Connection& c, const std::string& jet, const std::s
     for (const pvjet::ColumnCondition& cond : conds) {
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) continue;
-        const std::string count = "SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
-                                  jet.substr(cond.begin, cond.end - cond.begin);
+        const std::string count = OnItsIndex("1", cond, index, jet);
         if (Prepares(c, count) && CountUpTo(c, count, least) < least) return true;
     }
     return false;
@@ -470,13 +488,9 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
                                                        (double(rows) / PlanLimits::kEntriesPerRow + double(members)))));
     if (fewestRead >= least || fewestRead > members) return {{}, rows, {}};
     // Counted as the walk reads them: the sets tested on the entries of another condition's index.
-    std::vector<pvjet::Token> walkedToks;
-    if (!pvjet::Tokenize(walked, walkedToks)) return {{}, rows, {}};
-    const pvjet::SelectShape ws = pvjet::AnalyzeSelect(walkedToks);
-    if (ws.fromTok == pvjet::SelectShape::npos || ws.orderTok == pvjet::SelectShape::npos) return {{}, rows, {}};
-    const size_t walkedFrom = walkedToks[ws.fromTok].pos;
-    const std::string walkedFound = "SELECT 1 " + walked.substr(walkedFrom, walkedToks[ws.orderTok].pos - walkedFrom);
-    return {HasRowAt(c, walkedFound, fewestRead) ? index : std::string(), rows, {}};
+    const std::string walkedBody = BeforeOrder(walked);
+    if (walkedBody.empty()) return {{}, rows, {}};
+    return {HasRowAt(c, "SELECT 1 " + walkedBody, fewestRead) ? index : std::string(), rows, {}};
 }
 
 // Walking the order's index, a join reads a row of the first table for every record it passes
@@ -600,10 +614,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     auto rangeOf = [&](const pvjet::ColumnCondition& cond) {
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) return most;
-        return CountUpTo(c,
-                         "SELECT 1 FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " +
-                             jet.substr(cond.begin, cond.end - cond.begin),
-                         most);
+        return CountUpTo(c, OnItsIndex("1", cond, index, jet), most);
     };
     // A walk of the order's index starts from none of the conditions: each is a set if small
     // enough. Any other read starts from the condition that keeps the fewest records.
@@ -633,9 +644,10 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         const pvjet::ColumnCondition& cond = conds[k];
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) continue;
-        const std::string set = "SELECT _ROWID_ FROM " + cond.item + " INDEXED BY " + pvjet::QuoteName(index) +
-                                " WHERE " + jet.substr(cond.begin, cond.end - cond.begin);
-        if (!Prepares(c, set) || HasRowAt(c, set, most)) {
+        const std::string set = OnItsIndex("_ROWID_", cond, index, jet);
+        // Counted one past the bound: more than `most` members is too many.
+        const int64_t members = Prepares(c, set) ? CountUpTo(c, set, most + 1) : most + 1;
+        if (members > most) {
             // Too large for a set: tested on the rows the read starts from. The engine, which has
             // no statistics, would start from this condition's index as readily as from that one
             // (300,000 people of a city read to find the 4,000 librarians among them).
@@ -645,10 +657,8 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
             continue;
         }
         ++sets;
-        if (fewestMembers) {
-            const int64_t n = CountUpTo(c, set, most);
-            if (*fewestMembers == 0 || n < *fewestMembers) *fewestMembers = std::max<int64_t>(n, 1);
-        }
+        if (fewestMembers && (*fewestMembers == 0 || members < *fewestMembers))
+            *fewestMembers = std::max<int64_t>(members, 1);
         // The + keeps the engine from reading the table by the set's rowids.
         out.replace(cond.begin, cond.end - cond.begin,
                     "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
@@ -662,13 +672,8 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
 // leave the count no range to start from but a whole index to pass. Empty where it has no order.
 std::string CountOf(Connection& c, const std::string& statement)
 {
-    const std::string jet = WithConditionSets(c, statement, false);
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks)) return {};
-    const pvjet::SelectShape sh = pvjet::AnalyzeSelect(toks);
-    if (sh.fromTok == pvjet::SelectShape::npos || sh.orderTok == pvjet::SelectShape::npos) return {};
-    const size_t fromPos = toks[sh.fromTok].pos;
-    return "SELECT count(*) " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
+    const std::string body = BeforeOrder(WithConditionSets(c, statement, false));
+    return body.empty() ? std::string() : "SELECT count(*) " + body;
 }
 
 // A term of an ORDER BY that names a column of the statement's one table, and nothing more:
