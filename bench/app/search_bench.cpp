@@ -295,6 +295,9 @@ const std::vector<ConditionSet>& ConditionSets()
             {"last_name_activity", {last, chess}},
             {"family_section", {family, sect}},
             {"three_fields", {last, sect, chess}},
+            // Two conditions each too large for a set: the count reads rows, and End waits for it.
+            {"section_class", {{"Section", "Data", "Section", "Students"}, cls}},
+            {"every_name", {{"Last Name", "Data", "Last Name", "*"}, {"First Name", "Data", "First Name", "*"}}},
         };
     }();
     return sets;
@@ -316,6 +319,7 @@ void BM_FindNowSets(benchmark::State& state)
     CString sort;
     doc->GetDefaultSort(sort);
     double run = 0, runCpu = 0, first = 0, firstCpu = 0, longestStep = 0, longestStepCpu = 0, rawRun = 0, rawCpu = 0;
+    double countCpu = 0;
     long found = 0;
     bool firstDone = false;
     for (auto _ : state) {
@@ -348,6 +352,7 @@ void BM_FindNowSets(benchmark::State& state)
             more = view->StepRecordCount();
             longestStep = std::max(longestStep, Ms(Clock::now() - s0));
             longestStepCpu = std::max(longestStepCpu, ThreadCpuMs() - c0);
+            countCpu += ThreadCpuMs() - c0;
         }
         found = view->GetTotalRecords();
     }
@@ -359,10 +364,12 @@ void BM_FindNowSets(benchmark::State& state)
     ReportAgainstRaw(state, {run, runCpu}, {rawRun, rawCpu});
     state.counters["longest_idle_step_ms"] = longestStep;
     state.counters["longest_idle_step_cpu_ms"] = longestStepCpu;
+    // What End waits for after the search: the rest of the count.
+    state.counters["count_cpu_ms"] = countCpu / n;
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FindNowSets)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, benchmark::CreateDenseRange(0, 18, 1)})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, benchmark::CreateDenseRange(0, 20, 1)})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -273,6 +273,24 @@ bool Prepares(Connection& c, const std::string& jet)
            }) != 0;
 }
 
+// The share of a table's rows (of `rows`, its last rowid) that a condition on it keeps, judged
+// from PlanLimits::kSampledRows rows spread evenly over its rowids; below 0 where too few of them
+// are there to judge by.
+double SampledShare(Connection& c, const pvjet::ColumnCondition& cond, const std::string& jet, int64_t rows)
+{
+    const int64_t n = PlanLimits::kSampledRows;
+    if (rows < n) return -1;
+    std::string rowids;
+    for (int64_t i = 0; i < n; ++i) rowids += (i ? "," : "") + std::to_string(1 + (2 * i + 1) * rows / (2 * n));
+    // The + keeps the engine on the rowids, off the condition's index.
+    const std::string sample =
+        "SELECT 1 FROM " + cond.item + " WHERE " + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + rowids + ")";
+    const int64_t present = CountUpTo(c, sample, n + 1);
+    if (present < n / 4) return -1;
+    const int64_t kept = CountUpTo(c, sample + " AND +(" + jet.substr(cond.begin, cond.end - cond.begin) + ")", n + 1);
+    return double(kept) / double(present);
+}
+
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
 // the index of its first sort column, on the FROM clause's first table. The engine left to itself
 // starts from the condition's index and sorts every record the condition finds before giving the
@@ -618,6 +636,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     };
     // A walk of the order's index starts from none of the conditions: each is a set if small
     // enough. Any other read starts from the condition that keeps the fewest records.
+    bool scanned = false;
     if (kept == conds.size() && !joinedConditions && lead.empty()) {
         kept = 0;
         int64_t fewest = rangeOf(conds[0]);
@@ -627,6 +646,24 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
                 fewest = n;
                 kept = k;
             }
+        }
+        // Each keeps too many to count: their samples tell which keeps fewest (a class's fifth of
+        // the school, read before the section of four people in five that was written first).
+        if (fewest >= most) {
+            double least = 2;
+            for (size_t k = 0; k < conds.size(); ++k) {
+                const double share = SampledShare(c, conds[k], jet, rows);
+                if (share < 0) {
+                    least = 2;
+                    kept = 0;
+                    break;
+                }
+                if (share < least) {
+                    least = share;
+                    kept = k;
+                }
+            }
+            scanned = least <= 1 && least > PlanLimits::kScannedShare;
         }
     }
     if (kept < conds.size()) {
@@ -640,8 +677,14 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
     std::string out = jet;
     size_t sets = 0;
     for (size_t k = conds.size(); k-- > 0;) {
-        if (k == kept) continue;
         const pvjet::ColumnCondition& cond = conds[k];
+        if (scanned) {
+            // Every record of the start's range would cost a row of its own: the engine reads
+            // the table in its order, testing each condition, none of them on an index.
+            out.replace(cond.begin, cond.end - cond.begin, "+(" + jet.substr(cond.begin, cond.end - cond.begin) + ")");
+            continue;
+        }
+        if (k == kept) continue;
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) continue;
         const std::string set = OnItsIndex("_ROWID_", cond, index, jet);

@@ -40,6 +40,13 @@ struct PlanLimits {
     // A column's set pays while under this many members for each record of the range the read
     // starts from (an index entry costs a fraction of the row it spares reading).
     static constexpr int64_t kSetPerStartingRow = 4;
+    // Conditions that each keep too many records to count are told apart by their shares of this
+    // many rows spread over the table. Where the fewest keeps more than this share and every
+    // condition is tested on rows, they are read in the table's own order: each page is then read
+    // once, where an index's order reads a page for each record (at a million people, 1.4 s for
+    // the whole table where 5.3 s through an index).
+    static constexpr int64_t kSampledRows = 256;
+    static constexpr double kScannedShare = 0.5;
     // An index entry passed over, tested against a set, costs about this share of a row read and
     // sorted: a walk that reads entries alone pays where the result's records, squared, come to
     // the table's rows times a block's over this.

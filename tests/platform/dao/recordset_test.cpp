@@ -1151,6 +1151,66 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
     }
 }
 
+// Conditions each too large for a set are counted from the one that keeps the fewest records,
+// whichever is written first: their shares of a sample of the rows tell them apart. Where even
+// that one keeps most of the directory, the count reads the table in its own order.
+TEST_F(SearchPlanTest, ACountStartsFromTheFewestOfLargeConditionsOrReadsTheTableInItsOrder)
+{
+    m_db.Close();
+    constexpr int kMany = 40000;
+    // Class 2: two people in five; section 5: four in five; first names 2-59: three in five.
+    const std::string fill = "INSERT INTO Data " + Counting(kMany) +
+                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 10 < 8 THEN 5 ELSE 3 END, "
+                             "CASE WHEN x % 5 < 2 THEN 2 ELSE 3 END FROM c";
+    m_path = MakeDb("large.mdb",
+                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
+                     "[_IClass] LONG)",
+                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
+                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_IClass] ON Data ([_IClass])",
+                     "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
+    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    const std::string section = "([DATA].[_ISection] BETWEEN 5 AND 5)";
+    const std::string cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
+    const std::string first = "([DATA].[_IFirst Name] BETWEEN 2 AND 59)";
+    const struct {
+        const char* name;
+        std::string where;
+        const char* step;  // how the count reads the people
+    } cases[] = {
+        {"the section written first", section + " AND " + cls,
+         "SEARCH TABLE DATA USING INDEX Data._IClass (_IClass=?)"},
+        {"the class written first", cls + " AND " + section, "SEARCH TABLE DATA USING INDEX Data._IClass (_IClass=?)"},
+        {"each keeps most of the directory", section + " AND " + first, "SCAN TABLE DATA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
+        ASSERT_GT(expected.size(), size_t(kMany / 4));
+        const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
+        m_log.clear();
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, statement.c_str());
+        ASSERT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), long(expected.size()));
+        const PvStatementRun* count = nullptr;
+        for (const PvStatementRun& r : m_log)
+            if (r.sql.rfind("SELECT 1 FROM DATA", 0) == 0 && r.sql.find("LIMIT") == std::string::npos) count = &r;
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(Plan(count->sql), std::vector<std::string>{c.step}) << count->sql;
+        // The records and their order are the statement's own, from either end.
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        rs.MoveLast();
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+        std::vector<long> backward;
+        for (int n = 0; n < 5 && !rs.IsBOF(); ++n, rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(backward, std::vector<long>(expected.rbegin(), expected.rbegin() + 5));
+    }
+}
+
 // The last record of a large sorted result is reached without reading the records before it:
 // the count and a few rows from the end. The records between are found from the nearer side,
 // bookmarks taken at the end stay good, and a change fills in whatever was not read.
