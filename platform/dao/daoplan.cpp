@@ -954,6 +954,56 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records)
     return plan;
 }
 
+// Each condition's rowids on its own index, where every condition of a SELECT of one table is on
+// a column with an index, and the count WithConditionSets would make of them reads a row for each
+// record of the fewest's range, too many for the entries to cost more: each condition keeps too
+// many records to count on, or the fewest keeps a share of the table large enough for every
+// condition's entries (PlanLimits::kEntriesPerRow each a row's cost) while another is tested on
+// rows. Empty else.
+std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, int64_t& lastRowid)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
+    const std::string table = TableNamed(c, conds.front().table);
+    const int64_t rows = TableRows(c, table);
+    if (rows < PlanLimits::kSmallTable || rows > PlanLimits::kMostMarkedRows) return {};
+    // As WithConditionSets counts them: the questions are those it asked.
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    std::vector<std::string> entries, indexes;
+    int64_t fewest = most;
+    size_t kept = 0;
+    for (size_t k = 0; k < conds.size(); ++k) {
+        const std::string index = IndexLedBy(c, table, conds[k].column);
+        if (index.empty()) return {};
+        const std::string count = OnItsIndex("1", conds[k], index, jet);
+        if (!Prepares(c, count)) return {};
+        const int64_t n = CountUpTo(c, count, most);
+        if (n < fewest) {
+            fewest = n;
+            kept = k;
+        }
+        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
+        if (!tr.error.empty()) return {};
+        entries.push_back(tr.sql);
+        indexes.push_back(index);
+    }
+    if (fewest < most) {
+        if (double(fewest) * PlanLimits::kEntriesPerRow < double(conds.size()) * double(rows)) return {};
+        const int64_t bound = std::min(most, PlanLimits::kSetPerStartingRow * fewest);
+        bool rowsRead = false;
+        for (size_t k = 0; k < conds.size() && !rowsRead; ++k) {
+            if (k == kept) continue;
+            const std::string set = OnItsIndex("_ROWID_", conds[k], indexes[k], jet);
+            rowsRead = !Prepares(c, set) || CountUpTo(c, set, bound + 1) > bound;
+        }
+        if (!rowsRead) return {};
+    }
+    lastRowid = rows;
+    return entries;
+}
+
 CountPlan PlanCount(Connection* c, const std::string& statement)
 {
     if (c) FreshMemo(*c);
@@ -996,6 +1046,9 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
     const pvjet::Translation tr = Translated(wrapped);
     plan.wrapped = tr.sql;
     plan.error = tr.error;
+    // Read through the flat count, each record of the fewest's range would cost a row (at a
+    // million people, 450 ms for a name's 80,000 and a class, where their entries cost 30).
+    if (c && !flat.empty() && plan.keyed.empty()) plan.entries = RowidsOnEntries(*c, strengthened, plan.lastRowid);
     if (!flat.empty()) {
         // The flat form may not translate where the whole statement does: the wrapped one counts.
         const pvjet::Translation flatTr = Translated(flat);

@@ -47,6 +47,8 @@ struct PlanLimits {
     // the whole table where 5.3 s through an index).
     static constexpr int64_t kSampledRows = 256;
     static constexpr double kScannedShare = 0.5;
+    // A count that marks rows on the conditions' entries keeps a byte for each rowid up to this.
+    static constexpr int64_t kMostMarkedRows = int64_t(1) << 24;
     // An index entry passed over, tested against a set, costs about this share of a row read and
     // sorted: a walk that reads entries alone pays where the result's records, squared, come to
     // the table's rows times a block's over this.
@@ -155,6 +157,13 @@ struct CountPlan {
     // a join ordered whole by them; empty else.
     std::string keyed;
     OrderValues order;
+    // SQLite: where every condition is on the one table and each keeps too many records for a
+    // set, each condition's rowids read from its own index; the count marks the rows each meets
+    // in turn and counts those the last meets that every other met, reading entries alone where
+    // the flat count would read a row for each record of a range. `lastRowid` is the table's.
+    // Empty else.
+    std::vector<std::string> entries;
+    int64_t lastRowid = 0;
 };
 CountPlan PlanCount(Connection* c, const std::string& jet);
 

@@ -2553,6 +2553,29 @@ struct CDaoRecordCounter::Impl : pvdao::LiveCursor {
     bool keyed = false;
     pvdao::OrderValues order;
     std::vector<std::vector<int64_t>> kept;  // a heap: its first record the earliest in the order
+    // A count on the conditions' entries (CountPlan::entries): the statement read now, and for
+    // each rowid how many of the conditions before it met the row (rowids past the table's last
+    // rowid when planned, or below 1, in `markedElsewhere`).
+    std::vector<pvdao::Stmt> entries;
+    size_t stage = 0;
+    long entriesRead = 0;
+    std::vector<uint8_t> marks;
+    std::unordered_map<int64_t, uint8_t> markedElsewhere;
+    uint8_t& Mark(int64_t rowid)
+    {
+        if (rowid >= 1 && rowid < int64_t(marks.size())) return marks[size_t(rowid)];
+        return markedElsewhere[rowid];
+    }
+    // One entry of the condition read now: a row every condition before it met is marked as met
+    // by this one too; on the last, it is a record. True for a record.
+    bool Meet(int64_t rowid)
+    {
+        uint8_t& mark = Mark(rowid);
+        if (mark != stage) return false;
+        if (stage + 1 == entries.size()) return true;
+        mark = uint8_t(stage + 1);
+        return false;
+    }
 
     // Whether a comes after b in the statement's order.
     bool Later(const std::vector<int64_t>& a, const std::vector<int64_t>& b) const
@@ -2659,6 +2682,17 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
         impl->order = plan.order;
     }
     if (!impl->st) impl->st.reset(c.Prepare(plan.wrapped, jet));
+    if (!impl->keyed && !plan.entries.empty() && plan.entries.size() < 255) {
+        std::vector<pvdao::Stmt> entries(plan.entries.size());
+        bool prepared = true;
+        for (size_t k = 0; k < entries.size() && prepared; ++k)
+            prepared = sqlite3_prepare_v2(c.db, plan.entries[k].c_str(), -1, &entries[k].st, nullptr) == SQLITE_OK &&
+                       entries[k];
+        if (prepared) {
+            impl->entries = std::move(entries);
+            impl->marks.assign(size_t(plan.lastRowid) + 1, 0);
+        }
+    }
     impl->conn = &c;
     c.Register(impl.get());
     m_pImpl = std::move(impl);
@@ -2670,11 +2704,24 @@ BOOL CDaoRecordCounter::Step(long nRecords)
 {
     if (m_bComplete) return TRUE;
     if (!m_pImpl) return FALSE;
+    Impl& impl = *m_pImpl;
     for (long n = 0; n < nRecords; ++n) {
-        const int rc = pvdao::GuardedStep(m_pImpl->st, m_nCount);
+        const bool onEntries = !impl.entries.empty();
+        sqlite3_stmt* st = onEntries ? impl.entries[impl.stage].st : impl.st.st;
+        const int rc = pvdao::GuardedStep(st, onEntries ? impl.entriesRead : m_nCount);
+        if (rc == SQLITE_ROW && onEntries) {
+            ++impl.entriesRead;
+            if (impl.Meet(sqlite3_column_int64(st, 0))) ++m_nCount;
+            continue;
+        }
         if (rc == SQLITE_ROW) {
             ++m_nCount;
-            if (m_pImpl->keyed) m_pImpl->Keep();
+            if (impl.keyed) impl.Keep();
+            continue;
+        }
+        if (rc == SQLITE_DONE && onEntries && impl.stage + 1 < impl.entries.size()) {
+            ++impl.stage;
+            impl.entriesRead = 0;
             continue;
         }
         if (rc == SQLITE_DONE) {

@@ -1151,10 +1151,12 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
     }
 }
 
-// Conditions each too large for a set are counted from the one that keeps the fewest records,
-// whichever is written first: their shares of a sample of the rows tell them apart. Where even
-// that one keeps most of the directory, the count reads the table in its own order.
-TEST_F(SearchPlanTest, ACountStartsFromTheFewestOfLargeConditionsOrReadsTheTableInItsOrder)
+// Conditions too large for a set, or one a large share of the directory beside one too large: the
+// counter reads their indexes' entries alone, each condition's rows marked in turn, where reading
+// through a statement would read a row for each record of the fewest's range. A count read through a statement starts from the one that
+// keeps the fewest records, whichever is written first (their shares of a sample of the rows tell
+// them apart), and where even that one keeps most of the directory, reads the table in its order.
+TEST_F(SearchPlanTest, LargeConditionsAreCountedOnTheirEntriesOrFromTheFewest)
 {
     m_db.Close();
     constexpr int kMany = 40000;
@@ -1165,7 +1167,11 @@ TEST_F(SearchPlanTest, ACountStartsFromTheFewestOfLargeConditionsOrReadsTheTable
     m_path = MakeDb("large.mdb",
                     {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
                      "[_IClass] LONG)",
-                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                     fill.c_str(),
+                     // A row below the first rowid, which every condition keeps.
+                     "INSERT INTO Data (_ROWID_, [_IKEY], [_ILast Name], [_IFirst Name], [_ISection], [_IClass]) "
+                     "VALUES (-7, 40001, 2, 2, 5, 2)",
+                     "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
                      "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
                      "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_IClass] ON Data ([_IClass])",
                      "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
@@ -1176,35 +1182,55 @@ TEST_F(SearchPlanTest, ACountStartsFromTheFewestOfLargeConditionsOrReadsTheTable
     const struct {
         const char* name;
         std::string where;
-        const char* step;  // how the count reads the people
+        const char* index;  // the index a statement's count reads the people through; none: the table
     } cases[] = {
-        {"the section written first", section + " AND " + cls,
-         "SEARCH TABLE DATA USING INDEX Data._IClass (_IClass=?)"},
-        {"the class written first", cls + " AND " + section, "SEARCH TABLE DATA USING INDEX Data._IClass (_IClass=?)"},
-        {"each keeps most of the directory", section + " AND " + first, "SCAN TABLE DATA"},
+        {"the section written first", section + " AND " + cls, "Data._IClass"},
+        {"the class written first", cls + " AND " + section, "Data._IClass"},
+        {"each keeps most of the directory", section + " AND " + first, ""},
+        {"three of them", first + " AND " + section + " AND " + cls, "Data._IClass"},
+        // Few enough to count, too many for the section's rows to be read for each.
+        {"a quarter and most", "([DATA].[_IFirst Name] BETWEEN 2 AND 26) AND " + section, "Data._IFirst Name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
         const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
-        ASSERT_GT(expected.size(), size_t(kMany / 4));
+        ASSERT_GT(expected.size(), size_t(kMany / 5));
         const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
         m_log.clear();
         CDaoRecordCounter counter;
         counter.Start(&m_db, statement.c_str());
         ASSERT_TRUE(counter.Finish());
         EXPECT_EQ(counter.GetCount(), long(expected.size()));
-        const PvStatementRun* count = nullptr;
-        for (const PvStatementRun& r : m_log)
-            if (r.sql.rfind("SELECT 1 FROM DATA", 0) == 0 && r.sql.find("LIMIT") == std::string::npos) count = &r;
-        ASSERT_NE(count, nullptr);
-        EXPECT_EQ(Plan(count->sql), std::vector<std::string>{c.step}) << count->sql;
-        // The records and their order are the statement's own, from either end.
+        size_t walked = 0;
+        for (const PvStatementRun& r : m_log) {
+            if (r.sql.rfind("SELECT", 0) != 0 || r.sql.find("LIMIT") != std::string::npos ||
+                r.sql.find("sqlite_master") != std::string::npos || r.sql.find("max(") != std::string::npos)
+                continue;
+            ++walked;
+            for (const std::string& step : Plan(r.sql))
+                EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r.sql;
+        }
+        EXPECT_EQ(walked, size_t(std::count(c.where.begin(), c.where.end(), '[')) / 2);
+        // Reached from its end without the counter, the result is counted through a statement.
+        m_log.clear();
         CDaoRecordset rs(&m_db);
         rs.Open(dbOpenDynaset, statement.c_str());
         rs.MoveLast();
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
         EXPECT_EQ(rs.GetRecordCount(), long(expected.size()));
+        const PvStatementRun* count = nullptr;
+        for (const PvStatementRun& r : m_log)
+            if (r.sql.rfind("SELECT count(*) FROM DATA", 0) == 0) count = &r;
+        ASSERT_NE(count, nullptr);
+        const std::vector<std::string> plan = Plan(count->sql);
+        ASSERT_EQ(plan.size(), 1u) << count->sql;
+        if (*c.index)
+            EXPECT_EQ(plan.front().rfind(std::string("SEARCH TABLE DATA USING INDEX ") + c.index + " (", 0), 0u)
+                << plan.front() << "\n"
+                << count->sql;
+        else
+            EXPECT_EQ(plan.front(), "SCAN TABLE DATA") << count->sql;
         std::vector<long> backward;
         for (int n = 0; n < 5 && !rs.IsBOF(); ++n, rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
         EXPECT_EQ(backward, std::vector<long>(expected.rbegin(), expected.rbegin() + 5));
