@@ -326,6 +326,17 @@ std::string BeforeOrder(const std::string& jet)
     return jet.substr(fromPos, toks[sh.orderTok].pos - fromPos);
 }
 
+// The records of a result that is a large share of a table of `rows` (OrderIndexHint's judge).
+int64_t LargeShare(int64_t rows) { return std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords); }
+
+// How far each condition's own index is counted to judge whether a result keeps `least` records:
+// two conditions each counted to it can show them with room to spare.
+int64_t JudgedCap(int64_t rows, int64_t least)
+{
+    return std::min(
+        rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
+}
+
 // The records a SELECT's conditions keep, judged from each one's own index without reading a row
 // of the table: each condition's records counted no further than `cap`, the conditions taken as
 // independent. A joined table's condition counts that table's rows, each a record where the join
@@ -404,9 +415,7 @@ bool LargeResult(Connection& c, const std::string& jet, const std::string& found
 {
     if (pvjet::FindJoinedRows(jet).empty())
         return !SomeConditionKeepsFewer(c, jet, table, least) && HasRowAt(c, found, least);
-    // Two conditions each counted to the cap can show `least` records with room to spare.
-    const auto cap = std::min(
-        rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
+    const int64_t cap = JudgedCap(rows, least);
     const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
     if (!kept.known) return HasRowAt(c, found, least);
     if (kept.fewest < least) return false;
@@ -437,8 +446,7 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
     const pvjet::JoinedRows& first = joined.front();
     const std::string index = IndexLedBy(c, TableNamed(c, first.firstTable), first.firstColumn);
     if (index.empty()) return {};
-    const auto cap = std::min(
-        rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
+    const int64_t cap = JudgedCap(rows, least);
     const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
     const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerJoinedMember * double(rows)));
     // Taken as independent, the conditions keep fewer records together than those of a school,
@@ -482,7 +490,7 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const size_t fromPos = toks[sh.fromTok].pos;
     const std::string found =
         WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
-    const int64_t least = std::max(rows / PlanLimits::kLargeShare, PlanLimits::kFewRecords);
+    const int64_t least = LargeShare(rows);
     if (LargeResult(c, jet, found, table, rows, least)) return {index, rows, {}};
     // Where the walk tests every condition on the index's entries, passing over a record costs an
     // entry, not a row: a result too small for a walk that reads rows may still pay for it.
@@ -595,6 +603,20 @@ std::string OrderLeadColumn(const std::vector<pvjet::Token>& toks, const pvjet::
     return lead.column;
 }
 
+// Whether a related table's conditions keep fewer rows than a condition on the first table (of
+// `rows` rows) keeps records, each counted on its own index as far as LargeResult counts them.
+bool JoinedKeepFewer(Connection& c, const pvjet::ColumnCondition& cond, const std::string& index,
+                     const std::string& jet, int64_t rows)
+{
+    const int64_t cap = JudgedCap(rows, LargeShare(rows));
+    const std::string count = OnItsIndex("1", cond, index, jet);
+    if (!Prepares(c, count)) return false;
+    const int64_t records = CountUpTo(c, count, cap);
+    for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet))
+        if (Prepares(c, j.Probe()) && CountUpTo(c, j.Probe(), cap) < records) return true;
+    return false;
+}
+
 // A condition on one column of the first table is answered from that column's index as a set of
 // rowids, tested on the entry of the index the read stands on: a record another condition turns
 // away is never read, and finding the records reads the indexes alone, however far the read goes
@@ -693,8 +715,10 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         if (members > most) {
             // Too large for a set: tested on the rows the read starts from. The engine, which has
             // no statistics, would start from this condition's index as readily as from that one
-            // (300,000 people of a city read to find the 4,000 librarians among them).
-            if (kept < conds.size())
+            // (300,000 people of a city read to find the 4,000 librarians among them), or as from
+            // a related table's condition that keeps fewer (780,000 students read for the 117,000
+            // people with a family name).
+            if (kept < conds.size() || (!walksOrderIndex && JoinedKeepFewer(c, cond, index, jet, rows)))
                 out.replace(cond.begin, cond.end - cond.begin,
                             "+(" + jet.substr(cond.begin, cond.end - cond.begin) + ")");
             continue;

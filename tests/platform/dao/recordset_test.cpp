@@ -1237,6 +1237,40 @@ TEST_F(SearchPlanTest, LargeConditionsAreCountedOnTheirEntriesOrFromTheFewest)
     }
 }
 
+// A condition on the people too large for a set, beside a related table's condition that keeps
+// fewer rows: the count starts from the related table, the people's rows read only for its rows.
+// The engine, which has no statistics, started from the people's index.
+TEST_F(SearchPlanTest, AJoinsCountStartsFromTheRelatedTableWhereItKeepsFewer)
+{
+    // Section 2: four people in five, too many for a set; activities 12 and 13: one row in four. A
+    // range on the related table, one value on the people: the engine would start from the value.
+    const std::string join = "FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] ";
+    const std::string where =
+        "WHERE ([DATA].[_ISection] BETWEEN 2 AND 2) AND ([ACTIVITIES].[_IActivity] BETWEEN 12 AND 13)";
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    const std::vector<long> expected =
+        RawKeys("SELECT DATA._IKEY " + join + where + sort + ", DATA._ROWID_, [ACTIVITIES]._ROWID_");
+    ASSERT_GT(expected.size(), size_t(kPeople / 10));
+    const std::string statement = "SELECT DATA.* , [ACTIVITIES].[_IActivity] " + join + where + sort;
+    m_log.clear();
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, statement.c_str());
+    ASSERT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), long(expected.size()));
+    const PvStatementRun* count = nullptr;
+    for (const PvStatementRun& r : m_log)
+        if (r.sql.find("JOIN") != std::string::npos && r.sql.find("LIMIT") == std::string::npos) count = &r;
+    ASSERT_NE(count, nullptr);
+    const std::vector<std::string> plan = Plan(count->sql);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front().rfind("SEARCH TABLE ACTIVITIES USING ", 0), 0u) << plan.front() << "\n" << count->sql;
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, statement.c_str());
+    std::vector<long> keys;
+    for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(Num(rs.GetFieldValue("_IKEY")));
+    EXPECT_EQ(keys, expected);
+}
+
 // The last record of a large sorted result is reached without reading the records before it:
 // the count and a few rows from the end. The records between are found from the nearer side,
 // bookmarks taken at the end stay good, and a change fills in whatever was not read.
