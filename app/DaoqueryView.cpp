@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CDaoqueryView, CGXDaoRecordView)
 
@@ -210,7 +211,11 @@ void CDaoqueryView::OnInitialUpdate()
     if (pDoc && pDoc->m_database.IsOpen() && !PvStartupAbandoned()) pDoc->GetFootnote();
     ShowFootnoteOrReady();
     ApplyFixedColumnWidths();
-    ResetSortState();
+    CDaoRecordset* pOpened = GetRecordset();
+    if (pOpened && pOpened->IsOpen())
+        SortStateFromOrder(pOpened->m_strSort);
+    else
+        ResetSortState();
 }
 
 BOOL CDaoqueryView::OpenQuery()
@@ -433,7 +438,7 @@ BOOL CDaoqueryView::RunQuery(const CString& strStatement)
                     break;
                 }
         }
-        ResetSortState();
+        SortStateFromOrder(pSet->m_strSort);
         ShowTotalRecords();
         pDoc->GetFootnote();
         ShowFootnoteOrReady();
@@ -1021,6 +1026,38 @@ void CDaoqueryView::ResetSortState()
     if (CGXGridParam* pParam = GetParam()) pParam->SetSortRowsOnDblClk(TRUE);
 }
 
+// The sort state of a recordset ordered by a column's rank, its first term: a jump by that column
+// halves over the rows as they stand, where a sort by the column alone would read them all again
+// and leave the ties of the next column in the table's order.
+void CDaoqueryView::SortStateFromOrder(const CString& strSort)
+{
+    ResetSortState();
+    CString first = strSort;
+    const int comma = first.Find(',');
+    if (comma >= 0) first = first.Left(comma);
+    first.Trim();
+    BOOL bDescending = FALSE;
+    for (const char* word : {" DESC", " ASC"}) {
+        const int n = int(std::strlen(word));
+        if (first.GetLength() > n && first.Right(n).CompareNoCase(word) == 0) {
+            bDescending = word[1] == 'D';
+            first = first.Left(first.GetLength() - n);
+            first.TrimRight();
+        }
+    }
+    // The directory's own table may be named before its columns' ranks.
+    if (first.GetLength() > 5 && first.Left(5).CompareNoCase("Data.") == 0) first = first.Mid(5);
+    if (first.IsEmpty()) return;
+    for (ROWCOL nCol = HeaderCols() + 1; nCol <= ColCount(); ++nCol) {
+        const CString name = FieldNameOfCol(nCol);
+        if (name.IsEmpty() || IsRankColumnName(name)) continue;
+        if (RankSortTerm(RankFieldOf(name), FALSE).CompareNoCase(first) == 0) {
+            SetSortState(long(nCol), !bDescending);
+            return;
+        }
+    }
+}
+
 void CDaoqueryView::HeaderButtonSort(ROWCOL nCol)
 {
     if (nCol == 0 || nCol > ColCount()) return;
@@ -1186,6 +1223,9 @@ void CDaoqueryView::ScrollToEntry(const CString& strText)
     const std::string typed = strText.str();
     const PvTextOrder order = m_pDatabase ? m_pDatabase->GetTextOrder() : PvTextOrder::Collated;
     const long nRows = GetTotalRecords();
+    // The grid told of every record: a probe far down is reached by its position, where the
+    // grid would read every record before it.
+    EnsureCountComplete();
     ROWCOL nCurRow = 0, nCurCol = 0;
     long low = 1, high = nRows;
     long probe = QueryCurrentCell(nCurRow, nCurCol) && nCurRow > HeaderRows() ? long(nCurRow - HeaderRows()) : 1;

@@ -125,6 +125,7 @@ protected:
     BOOL OpenBlank();
     // Header clicks sort; a query sets its own order, so no column counts as sorted after one.
     void ResetSortState();
+    void SortStateFromOrder(const CString& strSort);
     void SetSortState(long nCol, BOOL bAscending);
     static void ReadOldHiddenColumns(CByteArray& hidden, ROWCOL nLastCol);
     // The column the typed-text jump searches, sorted by it first when it is not yet.

@@ -58,7 +58,10 @@ TEST_F(DirectorySortTest, HeaderClicksSortByRankAndReverse)
     const struct {
         const char* sort;
         BOOL ascending;
-    } clicks[] = {{"[_ILast Name]", TRUE}, {"[_ILast Name] DESC", FALSE}, {"[_ILast Name]", TRUE}};
+    } clicks[] = {{"[_ILast Name] DESC", FALSE}, {"[_ILast Name]", TRUE}, {"[_ILast Name] DESC", FALSE}};
+    // The query's own order is by Last Name: the first click turns it.
+    ASSERT_EQ(view->GetSortedColumn(), long(lastCol));
+    ASSERT_TRUE(view->IsSortAscending());
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.sort);
         clickHeader(lastCol);
@@ -78,8 +81,15 @@ TEST_F(DirectorySortTest, HeaderClicksSortByRankAndReverse)
     EXPECT_STREQ(set->m_strSort, "[_IFirst Name]");
     EXPECT_EQ(view->GetParam()->GetLastSortedCol(), long(first));
     EXPECT_TRUE(view->GetParam()->IsSortRowsOnDblClk()) << "header clicks sort";
-    // A query sets its own order: no column counts as sorted after it.
+    // A query sets its own order: the column its first term ranks counts as sorted after it, in
+    // its direction, and none where that term is no column's rank.
     ASSERT_TRUE(view->RunQuery(showAll()));
+    EXPECT_EQ(view->GetSortedColumn(), long(lastCol));
+    EXPECT_TRUE(view->IsSortAscending());
+    ASSERT_TRUE(view->RunQuery("SELECT * FROM Data ORDER BY Data.[_IFirst Name] DESC, [_ILast Name]"));
+    EXPECT_EQ(view->GetSortedColumn(), long(first));
+    EXPECT_FALSE(view->IsSortAscending());
+    ASSERT_TRUE(view->RunQuery("SELECT * FROM Data ORDER BY [_IKEY] + 1"));
     EXPECT_EQ(view->GetSortedColumn(), -1);
     EXPECT_TRUE(boxes.entries().empty());
 }
@@ -169,10 +179,18 @@ TEST_F(DirectorySortTest, JumpLandsOnTheFirstEntryStartingWithTheText)
     };
     const char* texts[] = {"O'Neil", "Smithe",        "Smith-Jones",  "O",  "S",   "Smi",
                            "a",      "\xC5\x81uczak", "van der Berg", "Ab", "zzzz"};
+    // Sorted by Last Name and First Name, the rows stay so: the jump halves over them as they are.
+    const CString sort = view->GetRecordset()->m_strSort;
+    const ROWCOL firstCol = ROWCOL(view->GetColumnIndex("First Name"));
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         view->ScrollToEntry(text);
+        EXPECT_STREQ(view->GetRecordset()->m_strSort, sort);
         const ROWCOL want = firstAtOrAfter(text);
+        for (ROWCOL r = want; r < want + 20 && r < ROWCOL(names.size()); ++r)
+            if (keyAt(r, lastCol) == keyAt(r + 1, lastCol)) {
+                EXPECT_LE(keyAt(r, firstCol), keyAt(r + 1, firstCol)) << r;
+            }
         EXPECT_EQ(currentRow(), want);
         if (std::string(text) != "zzzz") {
             EXPECT_EQ(keyAt(currentRow(), lastCol).rfind(PvRankKey(text), 0), 0u) << keyAt(currentRow(), lastCol);
