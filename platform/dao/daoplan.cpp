@@ -424,6 +424,34 @@ bool LargeResult(Connection& c, const std::string& jet, const std::string& found
     return HasRowAt(c, found, least);
 }
 
+// The first table's rowids that the related tables' conditions name together, each table's keys
+// found from its index of its conditions and join column alone, each tested against the next as a
+// set of values, then the first table's index of its join column; empty where the tables are not
+// all joined on one column of it, or it has no index of that column.
+std::string RowsNamedTogether(Connection& c, const std::vector<pvjet::JoinedRows>& joined)
+{
+    if (joined.empty()) return {};
+    const pvjet::JoinedRows& first = joined.front();
+    for (const pvjet::JoinedRows& j : joined)
+        if (PvCompareNoCase(j.firstColumn, first.firstColumn) != 0) return {};
+    const std::string index = IndexLedBy(c, TableNamed(c, first.firstTable), first.firstColumn);
+    if (index.empty()) return {};
+    // The + keeps each table read by the range of its conditions, the values before it a set.
+    std::string keys;
+    for (size_t k = joined.size(); k-- > 0;) {
+        const pvjet::JoinedRows& j = joined[k];
+        std::string next = j.Keys();
+        if (!keys.empty())
+            next += " AND +" + pvjet::QuoteName(j.joinedName) + "." + pvjet::QuoteName(j.joinedColumn) + " IN (" +
+                    keys + ")";
+        keys = std::move(next);
+    }
+    const std::string set = "SELECT " + pvjet::QuoteName(first.firstName) + "._ROWID_ FROM " + first.firstItem +
+                            " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " + pvjet::QuoteName(first.firstName) +
+                            "." + pvjet::QuoteName(first.firstColumn) + " IN (" + keys + ")";
+    return Prepares(c, set) ? set : std::string();
+}
+
 // Conditions on two related tables or more, each a large share of the directory, may keep few
 // records together: each table's own set would cost a lookup in the first table's index for every
 // row it names, where the records the tables name together are found from the tables' indexes of
@@ -443,9 +471,6 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
         if (PvCompareNoCase(j.firstColumn, joined.front().firstColumn) != 0) return {};
     }
     if (conjuncts != pvjet::WhereConjuncts(jet)) return {};
-    const pvjet::JoinedRows& first = joined.front();
-    const std::string index = IndexLedBy(c, TableNamed(c, first.firstTable), first.firstColumn);
-    if (index.empty()) return {};
     const int64_t cap = JudgedCap(rows, least);
     const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
     const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerJoinedMember * double(rows)));
@@ -454,20 +479,46 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
     if (!kept.known || kept.capped || kept.records * PlanLimits::kJudgedMargin < double(fewest) ||
         kept.records > double(most))
         return {};
-    // The + keeps each table read by the range of its conditions, the values before it a set.
-    std::string keys;
-    for (size_t k = joined.size(); k-- > 0;) {
-        const pvjet::JoinedRows& j = joined[k];
-        std::string next = j.Keys();
-        if (!keys.empty())
-            next += " AND +" + pvjet::QuoteName(j.joinedName) + "." + pvjet::QuoteName(j.joinedColumn) + " IN (" +
-                    keys + ")";
-        keys = std::move(next);
+    return RowsNamedTogether(c, joined);
+}
+
+// A read that is no walk of the order's index, of a join whose related tables, two or more, have
+// conditions: the engine, which has no statistics, starts from one of those conditions and reads
+// the people's rows and the other tables' for each of its rows (58,000 honours read at a million
+// people to find 2,600 with a family name and a section). It starts from the people those tables
+// name together instead, found on their indexes alone, and tests every condition on the rows: each
+// condition is written off its index. The statement as it was where their counts on their own
+// indexes say that one keeps so few rows that the others' keys would cost more.
+std::string FromJoinedRowsTogether(Connection& c, const std::string& jet)
+{
+    const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
+    if (joined.size() < 2) return jet;
+    const int64_t rows = TableRows(c, TableNamed(c, joined.front().firstTable));
+    if (rows < PlanLimits::kSmallTable) return jet;
+    const int64_t cap = JudgedCap(rows, LargeShare(rows));
+    int64_t fewest = cap, keys = 0;
+    for (const pvjet::JoinedRows& j : joined) {
+        if (!Prepares(c, j.Probe())) return jet;
+        const int64_t n = CountUpTo(c, j.Probe(), cap);
+        fewest = std::min(fewest, n);
+        keys += n;
     }
-    const std::string set = "SELECT " + pvjet::QuoteName(first.firstName) + "._ROWID_ FROM " + first.firstItem +
-                            " INDEXED BY " + pvjet::QuoteName(index) + " WHERE " + pvjet::QuoteName(first.firstName) +
-                            "." + pvjet::QuoteName(first.firstColumn) + " IN (" + keys + ")";
-    return Prepares(c, set) ? set : std::string();
+    if (double(keys) > PlanLimits::kEntriesPerRow * double(fewest)) return jet;
+    const std::string set = RowsNamedTogether(c, joined);
+    if (set.empty()) return jet;
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const pvjet::JoinedRows& j : joined) spans.insert(spans.end(), j.spans.begin(), j.spans.end());
+    for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
+        spans.emplace_back(cond.begin, cond.end);
+    std::sort(spans.begin(), spans.end());
+    for (size_t k = 1; k < spans.size(); ++k)
+        if (spans[k].first < spans[k - 1].second) return jet;
+    std::string out = jet;
+    for (size_t k = spans.size(); k-- > 0;)
+        out.replace(spans[k].first, spans[k].second - spans[k].first,
+                    "+(" + jet.substr(spans[k].first, spans[k].second - spans[k].first) + ")");
+    out = pvjet::WithLeadingCondition(out, pvjet::QuoteName(joined.front().firstName) + "._ROWID_ IN (" + set + ")");
+    return Prepares(c, out) ? out : jet;
 }
 
 OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
@@ -630,6 +681,10 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
 {
     if (everyOne) *everyOne = false;
     if (fewestMembers) *fewestMembers = 0;
+    if (!walksOrderIndex) {
+        const std::string together = FromJoinedRowsTogether(c, jet);
+        if (together != jet) return together;
+    }
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
     if (conds.empty()) return jet;
     std::vector<pvjet::Token> toks;

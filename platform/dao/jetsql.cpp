@@ -860,6 +860,7 @@ std::vector<JoinedRows> FindJoinedRows(const std::string& jet)
         for (const Conjunct& c : conjuncts) {
             if (PvCompareNoCase(c.table, name) != 0) continue;
             j.conditions += (j.conditions.empty() ? "(" : " AND (") + jet.substr(c.begin, c.end - c.begin) + ")";
+            j.spans.emplace_back(c.begin, c.end);
             ++j.conjuncts;
         }
         if (j.conditions.empty()) continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pvjet {
@@ -86,6 +87,7 @@ struct JoinedRows {
     std::string joinedName, joinedColumn;            // the name the joined table goes by, its column
     std::string conditions;                          // the conjuncts on the joined table, and-ed
     size_t conjuncts = 0;                            // how many
+    std::vector<std::pair<size_t, size_t>> spans;    // where each lies in the statement
     // The joined table's rows that meet the conditions.
     std::string Probe() const;
     // The first table's rowids that the conditions leave, its rows found through firstIndex.

@@ -1066,6 +1066,35 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
     std::vector<long> backward;
     for (; !rs.IsBOF(); rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
     EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), expected);
+
+    // With a section too, too few records to walk for: sorted whole and counted, they are read
+    // from the people the tables name together, where the engine would start from one table's
+    // condition and read a person's row for each of its rows.
+    const std::string narrower = where + " AND ([DATA].[_ISection] BETWEEN 3 AND 3)";
+    const std::vector<long> few = RawKeys("SELECT DATA._IKEY " + from + narrower + sort +
+                                          ", DATA._ROWID_, [ACTIVITIES]._ROWID_, [AWARDS]._ROWID_");
+    ASSERT_GT(few.size(), 100u);
+    const std::string sorted =
+        "SELECT DATA.* , [ACTIVITIES].[_IActivity] , [AWARDS].[_IAward] " + from + narrower + sort;
+    m_log.clear();
+    CDaoRecordCounter counter;
+    counter.Start(&m_db, sorted.c_str());
+    ASSERT_TRUE(counter.Finish());
+    EXPECT_EQ(counter.GetCount(), long(few.size()));
+    CDaoRecordset small(&m_db);
+    small.Open(dbOpenDynaset, sorted.c_str());
+    std::vector<long> keys;
+    for (; !small.IsEOF(); small.MoveNext()) keys.push_back(Num(small.GetFieldValue("_IKEY")));
+    EXPECT_EQ(keys, few);
+    int read = 0;
+    for (const PvStatementRun& r : m_log) {
+        if (r.sql.find("JOIN") == std::string::npos || r.sql.find("LIMIT") != std::string::npos) continue;
+        ++read;
+        const std::vector<std::string> steps = Plan(r.sql);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.front(), "SEARCH TABLE DATA USING INTEGER PRIMARY KEY (rowid=?)") << r.sql;
+    }
+    EXPECT_GE(read, 2) << "the count and the sorted read";
 }
 
 // Two conditions: a title a few people hold, all of them in a section many share. Too few records
