@@ -483,16 +483,18 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
 }
 
 // A read that is no walk of the order's index, of a join whose related tables, two or more, have
-// conditions: the engine, which has no statistics, starts from one of those conditions and reads
-// the people's rows and the other tables' for each of its rows (58,000 honours read at a million
-// people to find 2,600 with a family name and a section). It starts from the people those tables
-// name together instead, found on their indexes alone, and tests every condition on the rows: each
-// condition is written off its index. The statement as it was where their counts on their own
-// indexes say that one keeps so few rows that the others' keys would cost more.
+// conditions, and the people too: the engine, which has no statistics, starts from one related
+// table's condition and reads a person's row for each of its rows, to test the people's conditions
+// (58,000 honours read at a million people to find 2,600 with a family name and a section). It
+// starts from the people those tables name together instead, found on their indexes alone, and
+// tests every condition on the rows: each condition is written off its index. The statement as it
+// was where their counts on their own indexes say that one keeps so few rows that the others' keys
+// would cost more. Without conditions on the people, the engine's own plan tests each table's on
+// its index entries, a person's row read only for a record.
 std::string FromJoinedRowsTogether(Connection& c, const std::string& jet)
 {
     const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
-    if (joined.size() < 2) return jet;
+    if (joined.size() < 2 || pvjet::FirstTableConditions(jet).empty()) return jet;
     const int64_t rows = TableRows(c, TableNamed(c, joined.front().firstTable));
     if (rows < PlanLimits::kSmallTable) return jet;
     const int64_t cap = JudgedCap(rows, LargeShare(rows));
