@@ -1122,7 +1122,11 @@ BOOL CDaoqueryView::SortByColumns(const CGXSortInfoArray& keys, UINT)
         // the damage by and list more, so the records are counted again unless it meets it too.
         const BOOL bRecount = m_bCountCutShort;
         m_bCountCutShort = FALSE;
+        const long nKnown = bRecount ? -1 : m_nTotalRecords;
         Requery();
+        // Another order of the same records: their count holds, and the end is reached without
+        // counting them again.
+        if (nKnown >= 0 && !m_bCountCutShort && pSet->IsOpen()) pSet->PvTakeRecordCount(nKnown);
         if (bRecount && !m_bCountCutShort) {
             m_nTotalRecords = -1;
             try {

@@ -98,7 +98,8 @@ public:
     // Positions and the order do not change.
     void PvPrepareFullPass();
     // The number of records of this very statement, counted by the caller (a CDaoRecordCounter
-    // over it, complete): the end is then reached without counting them again.
+    // over it, complete, or over the statement in another order): the end is then reached
+    // without counting them again.
     void PvTakeRecordCount(long nRecords);
     // The same from the counter itself, complete: a join's end is then read from the last records
     // its count met, where it counted this very statement.

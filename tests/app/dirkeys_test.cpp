@@ -86,3 +86,17 @@ TEST_F(DirectoryKeysTest, EndAndHomeReadOnlyTheirOwnEnd)
     view->SendMessage(WM_COMMAND, ID_KEY_HOME);
     EXPECT_EQ(currentRow(), 0u);
 }
+
+// A header click orders the same records another way: their count holds, and End after it reaches
+// the last person without counting them again.
+TEST_F(DirectoryKeysTest, EndAfterAHeaderSortKeepsTheCount)
+{
+    MsgBoxLog boxes;
+    view->HeaderButtonSort(ROWCOL(view->GetColumnIndex("First Name")));
+    m_log.clear();
+    view->SendMessage(WM_COMMAND, ID_KEY_END);
+    EXPECT_EQ(currentRow(), ROWCOL(kKeyPeople));
+    for (const PvStatementRun& run : m_log) EXPECT_EQ(run.sql.find("count("), std::string::npos) << run.sql;
+    EXPECT_LT(rowsRead(), kKeyPeople / 10);
+    EXPECT_TRUE(boxes.entries().empty());
+}
