@@ -123,8 +123,9 @@ protected:
     void TakeCount(BOOL bComplete);
     // Opens the Blank table in place of a query that failed; FALSE when that fails too.
     BOOL OpenBlank();
-    // Header clicks sort; a query sets its own order, so no column counts as sorted after one.
+    // Header clicks sort; no column counts as sorted.
     void ResetSortState();
+    // A query sets its own order: the column whose rank leads it counts as sorted after one.
     void SortStateFromOrder(const CString& strSort);
     void SetSortState(long nCol, BOOL bAscending);
     static void ReadOldHiddenColumns(CByteArray& hidden, ROWCOL nLastCol);

@@ -303,8 +303,23 @@ struct OrderWalk {
     int64_t rows = 0;
     std::string together;  // the first table's rowids the joined tables' conditions leave together
 };
+// What WithConditionSets found of a read that starts from one of the first table's conditions:
+// the records that one keeps (counted no further than the bound the others' ranges are counted
+// to), whether every condition keeps that bound or more, and whether a condition is tested on
+// rows. `range` stays -1 where the read starts from no condition it chose.
+struct ReadStart {
+    int64_t range = -1;
+    bool allMany = false;
+    bool rowsRead = false;
+};
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr,
-                              int64_t* fewestMembers = nullptr);
+                              int64_t* fewestMembers = nullptr, ReadStart* start = nullptr);
+
+// A condition written so that the engine cannot read the table by its index.
+std::string OffItsIndex(const std::string& jet, size_t begin, size_t end)
+{
+    return "+(" + jet.substr(begin, end - begin) + ")";
+}
 
 // A condition's rows found on its index alone: `what` (a column list) of the first table's rows
 // that meet it.
@@ -494,7 +509,8 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
 std::string FromJoinedRowsTogether(Connection& c, const std::string& jet)
 {
     const std::vector<pvjet::JoinedRows> joined = pvjet::FindJoinedRows(jet);
-    if (joined.size() < 2 || pvjet::FirstTableConditions(jet).empty()) return jet;
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (joined.size() < 2 || conds.empty()) return jet;
     const int64_t rows = TableRows(c, TableNamed(c, joined.front().firstTable));
     if (rows < PlanLimits::kSmallTable) return jet;
     const int64_t cap = JudgedCap(rows, LargeShare(rows));
@@ -510,15 +526,14 @@ std::string FromJoinedRowsTogether(Connection& c, const std::string& jet)
     if (set.empty()) return jet;
     std::vector<std::pair<size_t, size_t>> spans;
     for (const pvjet::JoinedRows& j : joined) spans.insert(spans.end(), j.spans.begin(), j.spans.end());
-    for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
-        spans.emplace_back(cond.begin, cond.end);
+    for (const pvjet::ColumnCondition& cond : conds) spans.emplace_back(cond.begin, cond.end);
     std::sort(spans.begin(), spans.end());
     for (size_t k = 1; k < spans.size(); ++k)
         if (spans[k].first < spans[k - 1].second) return jet;
     std::string out = jet;
     for (size_t k = spans.size(); k-- > 0;)
         out.replace(spans[k].first, spans[k].second - spans[k].first,
-                    "+(" + jet.substr(spans[k].first, spans[k].second - spans[k].first) + ")");
+                    OffItsIndex(jet, spans[k].first, spans[k].second));
     out = pvjet::WithLeadingCondition(out, pvjet::QuoteName(joined.front().firstName) + "._ROWID_ IN (" + set + ")");
     return Prepares(c, out) ? out : jet;
 }
@@ -679,7 +694,7 @@ bool JoinedKeepFewer(Connection& c, const pvjet::ColumnCondition& cond, const st
 // off its index then, so that the engine starts from that one's. The statement as it was where no
 // set is built.
 std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne,
-                              int64_t* fewestMembers)
+                              int64_t* fewestMembers, ReadStart* start)
 {
     if (everyOne) *everyOne = false;
     if (fewestMembers) *fewestMembers = 0;
@@ -744,6 +759,11 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
             }
             scanned = least <= 1 && least > PlanLimits::kScannedShare;
         }
+        if (start) {
+            start->range = fewest;
+            start->allMany = fewest >= most;
+            start->rowsRead = scanned;
+        }
     }
     if (kept < conds.size()) {
         most = std::min(most, PlanLimits::kSetPerStartingRow * rangeOf(conds[kept]));
@@ -760,7 +780,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         if (scanned) {
             // Every record of the start's range would cost a row of its own: the engine reads
             // the table in its order, testing each condition, none of them on an index.
-            out.replace(cond.begin, cond.end - cond.begin, "+(" + jet.substr(cond.begin, cond.end - cond.begin) + ")");
+            out.replace(cond.begin, cond.end - cond.begin, OffItsIndex(jet, cond.begin, cond.end));
             continue;
         }
         if (k == kept) continue;
@@ -770,14 +790,14 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
         // Counted one past the bound: more than `most` members is too many.
         const int64_t members = Prepares(c, set) ? CountUpTo(c, set, most + 1) : most + 1;
         if (members > most) {
+            if (start) start->rowsRead = true;
             // Too large for a set: tested on the rows the read starts from. The engine, which has
             // no statistics, would start from this condition's index as readily as from that one
             // (300,000 people of a city read to find the 4,000 librarians among them), or as from
             // a related table's condition that keeps fewer (780,000 students read for the 117,000
             // people with a family name).
             if (kept < conds.size() || (!walksOrderIndex && JoinedKeepFewer(c, cond, index, jet, rows)))
-                out.replace(cond.begin, cond.end - cond.begin,
-                            "+(" + jet.substr(cond.begin, cond.end - cond.begin) + ")");
+                out.replace(cond.begin, cond.end - cond.begin, OffItsIndex(jet, cond.begin, cond.end));
             continue;
         }
         ++sets;
@@ -1036,13 +1056,14 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records)
 }
 
 // Each condition's rowids on its own index, where every condition of a SELECT of one table is on
-// a column with an index, and the count WithConditionSets would make of them reads a row for each
-// record of the fewest's range, too many for the entries to cost more: each condition keeps too
-// many records to count on, or the fewest keeps a share of the table large enough for every
-// condition's entries (PlanLimits::kEntriesPerRow each a row's cost) while another is tested on
-// rows. Empty else.
-std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, int64_t& lastRowid)
+// a column with an index, and the count WithConditionSets made of them (`start`) reads a row for
+// each record of the fewest's range, too many for the entries to cost more: each condition keeps
+// too many records to count on, or the fewest keeps a share of the table large enough for every
+// condition's entries (PlanLimits::kEntriesPerRow each a row's cost). Empty else.
+std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, const ReadStart& start,
+                                         int64_t& lastRowid)
 {
+    if (start.range < 0 || !start.rowsRead) return {};
     std::vector<pvjet::Token> toks;
     if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
@@ -1050,36 +1071,15 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
     const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable || rows > PlanLimits::kMostMarkedRows) return {};
-    // As WithConditionSets counts them: the questions are those it asked.
-    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
-    std::vector<std::string> entries, indexes;
-    int64_t fewest = most;
-    size_t kept = 0;
-    for (size_t k = 0; k < conds.size(); ++k) {
-        const std::string index = IndexLedBy(c, table, conds[k].column);
+    if (!start.allMany && double(start.range) * PlanLimits::kEntriesPerRow < double(conds.size()) * double(rows))
+        return {};
+    std::vector<std::string> entries;
+    for (const pvjet::ColumnCondition& cond : conds) {
+        const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) return {};
-        const std::string count = OnItsIndex("1", conds[k], index, jet);
-        if (!Prepares(c, count)) return {};
-        const int64_t n = CountUpTo(c, count, most);
-        if (n < fewest) {
-            fewest = n;
-            kept = k;
-        }
-        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
+        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", cond, index, jet));
         if (!tr.error.empty()) return {};
         entries.push_back(tr.sql);
-        indexes.push_back(index);
-    }
-    if (fewest < most) {
-        if (double(fewest) * PlanLimits::kEntriesPerRow < double(conds.size()) * double(rows)) return {};
-        const int64_t bound = std::min(most, PlanLimits::kSetPerStartingRow * fewest);
-        bool rowsRead = false;
-        for (size_t k = 0; k < conds.size() && !rowsRead; ++k) {
-            if (k == kept) continue;
-            const std::string set = OnItsIndex("_ROWID_", conds[k], indexes[k], jet);
-            rowsRead = !Prepares(c, set) || CountUpTo(c, set, bound + 1) > bound;
-        }
-        if (!rowsRead) return {};
     }
     lastRowid = rows;
     return entries;
@@ -1089,7 +1089,8 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
 {
     if (c) FreshMemo(*c);
     const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
-    const std::string jet = c ? WithConditionSets(*c, strengthened, false) : strengthened;
+    ReadStart start;
+    const std::string jet = c ? WithConditionSets(*c, strengthened, false, nullptr, nullptr, &start) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the
     // narrowest index instead of the table. The order cannot change the count, and sorting by
     // a column no index holds would read (and cache) every row for nothing.
@@ -1129,7 +1130,8 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
     plan.error = tr.error;
     // Read through the flat count, each record of the fewest's range would cost a row (at a
     // million people, 450 ms for a name's 80,000 and a class, where their entries cost 30).
-    if (c && !flat.empty() && plan.keyed.empty()) plan.entries = RowidsOnEntries(*c, strengthened, plan.lastRowid);
+    if (c && !flat.empty() && plan.keyed.empty())
+        plan.entries = RowidsOnEntries(*c, strengthened, start, plan.lastRowid);
     if (!flat.empty()) {
         // The flat form may not translate where the whole statement does: the wrapped one counts.
         const pvjet::Translation flatTr = Translated(flat);

@@ -157,10 +157,10 @@ struct CountPlan {
     // a join ordered whole by them; empty else.
     std::string keyed;
     OrderValues order;
-    // SQLite: where every condition is on the one table and each keeps too many records for a
-    // set, each condition's rowids read from its own index; the count marks the rows each meets
-    // in turn and counts those the last meets that every other met, reading entries alone where
-    // the flat count would read a row for each record of a range. `lastRowid` is the table's.
+    // SQLite: where every condition is on the one table and the flat count would read a row for
+    // each record of a range too large for that to pay, each condition's rowids read from its own
+    // index; the count marks the rows each meets in turn and counts those the last meets that
+    // every other met, reading entries alone (never beside `keyed`). `lastRowid` is the table's.
     // Empty else.
     std::vector<std::string> entries;
     int64_t lastRowid = 0;

@@ -2668,21 +2668,7 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
     auto impl = std::make_unique<Impl>();
     impl->owner = this;
     impl->jetText = jet;
-    // The flat form may not prepare where the whole statement does (a WHERE that names a
-    // column of the select list): the wrapped one then counts.
-    if (!plan.flat.empty() && sqlite3_prepare_v2(c.db, plan.flat.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
-        impl->st.reset(nullptr);
-    // Keeping the order's values must not change how the count reads: the plans must agree.
-    pvdao::Stmt keyed;
-    if (impl->st && !plan.keyed.empty() &&
-        sqlite3_prepare_v2(c.db, plan.keyed.c_str(), -1, &keyed.st, nullptr) == SQLITE_OK && keyed &&
-        QueryPlanOf(c, plan.keyed) == QueryPlanOf(c, plan.flat)) {
-        impl->st = std::move(keyed);
-        impl->keyed = true;
-        impl->order = plan.order;
-    }
-    if (!impl->st) impl->st.reset(c.Prepare(plan.wrapped, jet));
-    if (!impl->keyed && !plan.entries.empty() && plan.entries.size() < 255) {
+    if (!plan.entries.empty() && plan.entries.size() < 255) {
         std::vector<pvdao::Stmt> entries(plan.entries.size());
         bool prepared = true;
         for (size_t k = 0; k < entries.size() && prepared; ++k)
@@ -2693,6 +2679,21 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
             impl->marks.assign(size_t(plan.lastRowid) + 1, 0);
         }
     }
+    // The flat form may not prepare where the whole statement does (a WHERE that names a
+    // column of the select list): the wrapped one then counts.
+    if (impl->entries.empty() && !plan.flat.empty() &&
+        sqlite3_prepare_v2(c.db, plan.flat.c_str(), -1, &impl->st.st, nullptr) != SQLITE_OK)
+        impl->st.reset(nullptr);
+    // Keeping the order's values must not change how the count reads: the plans must agree.
+    pvdao::Stmt keyed;
+    if (impl->st && !plan.keyed.empty() &&
+        sqlite3_prepare_v2(c.db, plan.keyed.c_str(), -1, &keyed.st, nullptr) == SQLITE_OK && keyed &&
+        QueryPlanOf(c, plan.keyed) == QueryPlanOf(c, plan.flat)) {
+        impl->st = std::move(keyed);
+        impl->keyed = true;
+        impl->order = plan.order;
+    }
+    if (impl->entries.empty() && !impl->st) impl->st.reset(c.Prepare(plan.wrapped, jet));
     impl->conn = &c;
     c.Register(impl.get());
     m_pImpl = std::move(impl);
