@@ -298,6 +298,8 @@ const std::vector<ConditionSet>& ConditionSets()
             // Two conditions each too large for a set: the count reads rows, and End waits for it.
             {"section_class", {{"Section", "Data", "Section", "Students"}, cls}},
             {"every_name", {{"Last Name", "Data", "Last Name", "*"}, {"First Name", "Data", "First Name", "*"}}},
+            // Two conditions each too large for a set that keep few records together.
+            {"mail_faculty", {mail, {"Section", "Data", "Section", "Faculty"}}},
         };
     }();
     return sets;
@@ -369,7 +371,7 @@ void BM_FindNowSets(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FindNowSets)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, benchmark::CreateDenseRange(0, 20, 1)})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, benchmark::CreateDenseRange(0, 21, 1)})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -145,10 +145,12 @@ struct PlanMemo {
     std::unordered_map<std::string, std::vector<IndexDesc>> indexes;  // by table
     std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
     std::unordered_map<std::string, int64_t> answers;                 // by the question asked
+    std::unordered_map<std::string, std::string> kept;                // RowidsKeptTogether's, by conditions
     // Searches differ: past this many answers the memo starts again rather than grow. A question
     // longer than the search dialog builds (a statement listing thousands of values) is not kept.
     static constexpr size_t kMostAnswers = 512;
     static constexpr size_t kLongestQuestion = 16384;
+    static constexpr size_t kMostKeptLists = 8;
 };
 
 int64_t PragmaValue(Connection& c, const char* pragma)
@@ -173,7 +175,8 @@ PlanMemo& FreshMemo(Connection& c)
     const int64_t data = PragmaValue(c, "PRAGMA data_version"), schema = PragmaValue(c, "PRAGMA schema_version");
     const int64_t changes = sqlite3_total_changes(c.db);
     if (data != memo->dataVersion || schema != memo->schemaVersion || changes != memo->changes ||
-        c.generation != memo->generation || data < 0 || schema < 0 || memo->answers.size() > PlanMemo::kMostAnswers) {
+        c.generation != memo->generation || data < 0 || schema < 0 || memo->answers.size() > PlanMemo::kMostAnswers ||
+        memo->kept.size() > PlanMemo::kMostKeptLists) {
         *memo = PlanMemo{};
         memo->dataVersion = data;
         memo->schemaVersion = schema;
@@ -312,7 +315,10 @@ struct ReadStart {
     bool allMany = false;
     bool rowsRead = false;
 };
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne = nullptr,
+// How a statement given sets is read: walking the order's index a block at a time; whole before
+// its first record comes (a sort, a probe); or counted in idle steps.
+enum class SetRead { Walk, Whole, Counted };
+std::string WithConditionSets(Connection& c, const std::string& jet, SetRead read, bool* everyOne = nullptr,
                               int64_t* fewestMembers = nullptr, ReadStart* start = nullptr);
 
 // A condition written so that the engine cannot read the table by its index.
@@ -497,6 +503,93 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
     return RowsNamedTogether(c, joined);
 }
 
+// The rowids, in order and written as a list, of a table's rows that every one of a SELECT's
+// conditions keeps, each condition's read from its own index's entries and marked in turn (a byte
+// a rowid of the table's `rows`); empty where they are more than `most`, none, or a rowid lies
+// outside 1..rows. Kept for the plans of the same conditions while the file is unchanged.
+std::string RowidsKeptTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
+                               const std::string& table, int64_t rows, int64_t most)
+{
+    std::string question = table + "\n" + std::to_string(most);
+    for (const pvjet::ColumnCondition& cond : conds) question += "\n" + jet.substr(cond.begin, cond.end - cond.begin);
+    PlanMemo& memo = Memo(c);
+    const auto known = memo.kept.find(question);
+    if (known != memo.kept.end()) return known->second;
+    std::string list;
+    if (conds.size() < 2 || conds.size() > 200 || rows > PlanLimits::kMostMarkedRows) return list;
+    std::vector<uint8_t> marks(size_t(rows) + 1, 0);
+    for (size_t k = 0; k < conds.size(); ++k) {
+        const std::string index = IndexLedBy(c, table, conds[k].column);
+        if (index.empty()) return list;
+        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
+        Stmt st;
+        if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+            return list;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t rowid = sqlite3_column_int64(st, 0);
+            if (rowid < 1 || rowid > rows) return list;
+            uint8_t& mark = marks[size_t(rowid)];
+            if (mark == k) mark = uint8_t(k + 1);
+        }
+        if (rc != SQLITE_DONE) return list;
+    }
+    int64_t members = 0;
+    for (int64_t rowid = 1; rowid <= rows; ++rowid) {
+        if (marks[size_t(rowid)] != conds.size()) continue;
+        if (++members > most) return {};
+        list += (list.empty() ? "" : ",") + std::to_string(rowid);
+    }
+    memo.kept.emplace(std::move(question), list);
+    return list;
+}
+
+// The rows a SELECT's conditions on its one table keep together, where two or more of them each
+// keep too many records for a set (counted on their indexes to the root of
+// PlanLimits::kPassedOverPerMember times the table's rows) and together, as their samples judge
+// them, no more than half that: every record of the range a read would start from would cost a
+// row, where the rows they keep together, marked on their entries alone, are one set (at a
+// million people, e-mail addresses from "a" among the faculty: 13,000 of 92,000 and 140,000
+// found in 30 ms, where reading the 92,000 rows cost 600). Empty `list` where it is not so, or
+// the rows are more than that bound, or than a statement can hold.
+struct KeptTogether {
+    std::string list;  // the rowids, in order, written as a list
+    int64_t members = 0;
+};
+KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
+    const std::string table = TableNamed(c, conds.front().table);
+    const int64_t rows = TableRows(c, table);
+    if (rows < PlanLimits::kSmallTable) return {};
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
+    // Counted on their indexes first: the samples read rows.
+    size_t large = 0;
+    for (const pvjet::ColumnCondition& cond : conds) {
+        const std::string index = IndexLedBy(c, table, cond.column);
+        if (index.empty()) return {};
+        if (CountUpTo(c, OnItsIndex("1", cond, index, jet), most) >= most) ++large;
+    }
+    if (large < 2) return {};
+    double records = double(rows);
+    for (const pvjet::ColumnCondition& cond : conds) {
+        const double share = SampledShare(c, cond, jet, rows);
+        if (share < 0) return {};
+        records *= share;
+    }
+    if (records > double(most) / 2) return {};
+    // A rowid written takes its digits and a comma; the rest of the statement a share of the room.
+    const int64_t room =
+        sqlite3_limit(c.db, SQLITE_LIMIT_SQL_LENGTH, -1) / 4 / int64_t(std::to_string(rows).size() + 1);
+    KeptTogether kept;
+    kept.list = RowidsKeptTogether(c, jet, conds, table, rows, std::min(most, room));
+    if (!kept.list.empty()) kept.members = std::count(kept.list.begin(), kept.list.end(), ',') + 1;
+    return kept;
+}
+
 // A read that is no walk of the order's index, of a join whose related tables, two or more, have
 // conditions, and the people too: the engine, which has no statistics, starts from one related
 // table's condition and reads a person's row for each of its rows, to test the people's conditions
@@ -555,22 +648,26 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     for (const pvjet::ColumnCondition& cond : pvjet::FirstTableConditions(jet))
         if (PvCompareNoCase(cond.column, lead.column) == 0 && PvCompareNoCase(cond.name, lead.firstName) == 0)
             return {index, rows, {}};
-    const size_t fromPos = toks[sh.fromTok].pos;
-    const std::string found =
-        WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), false);
-    const int64_t least = LargeShare(rows);
-    if (LargeResult(c, jet, found, table, rows, least)) return {index, rows, {}};
     // Where the walk tests every condition on the index's entries, passing over a record costs an
     // entry, not a row: a result too small for a walk that reads rows may still pay for it.
     const int64_t fewest =
         std::max(PlanLimits::kFewRecords,
                  int64_t(std::sqrt(double(rows) * PlanLimits::kFetchBlockRows / PlanLimits::kEntriesPerRow)));
+    // The rows the conditions keep together, where they are one set, are the result: it is walked
+    // on the entries where that pays.
+    const KeptTogether kept = KeptTogetherOf(c, jet);
+    if (kept.members > 0) return {kept.members >= fewest ? index : std::string(), rows, {}};
+    const size_t fromPos = toks[sh.fromTok].pos;
+    const std::string found =
+        WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), SetRead::Whole);
+    const int64_t least = LargeShare(rows);
+    if (LargeResult(c, jet, found, table, rows, least)) return {index, rows, {}};
     if (fewest >= least) return {{}, rows, {}};
     const std::string together = JoinedRowsTogether(c, jet, table, rows, least, fewest);
     if (!together.empty()) return {index, rows, together};
     bool entriesAlone = false;
     int64_t members = 0;
-    const std::string walked = WithConditionSets(c, jet, true, &entriesAlone, &members);
+    const std::string walked = WithConditionSets(c, jet, SetRead::Walk, &entriesAlone, &members);
     if (entriesAlone) return {HasRowAt(c, found, fewest) ? index : std::string(), rows, {}};
     // Some conditions are sets, tested on the entries, the others on rows: the walk reads a row
     // only for a member of every set. To a block it passes over a block's share of the entries and
@@ -693,9 +790,10 @@ bool JoinedKeepFewer(Connection& c, const pvjet::ColumnCondition& cond, const st
 // keeps the fewest records where no other table has conditions; one too large for a set is kept
 // off its index then, so that the engine starts from that one's. The statement as it was where no
 // set is built.
-std::string WithConditionSets(Connection& c, const std::string& jet, bool walksOrderIndex, bool* everyOne,
+std::string WithConditionSets(Connection& c, const std::string& jet, SetRead read, bool* everyOne,
                               int64_t* fewestMembers, ReadStart* start)
 {
+    const bool walksOrderIndex = read == SetRead::Walk;
     if (everyOne) *everyOne = false;
     if (fewestMembers) *fewestMembers = 0;
     if (!walksOrderIndex) {
@@ -765,8 +863,30 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
             start->rowsRead = scanned;
         }
     }
+    // Conditions that keep few records together, each too many for a set: their rows together are
+    // the one set, read by its rowids where the read is whole, else tested on the entries.
+    if (read != SetRead::Counted && !scanned && !(walksOrderIndex && kept < conds.size())) {
+        const KeptTogether together = KeptTogetherOf(c, jet);
+        if (together.members > 0) {
+            const std::string rowid = pvjet::QuoteName(conds.front().name) + "._ROWID_";
+            std::string out = jet;
+            for (size_t k = conds.size(); k-- > 0;)
+                out.replace(conds[k].begin, conds[k].end - conds[k].begin,
+                            k ? "(+" + rowid + " IS NOT NULL)"
+                              : std::string(walksOrderIndex ? "(+" : "(") + rowid + " IN (" + together.list + "))");
+            if (Prepares(c, out)) {
+                if (everyOne) *everyOne = true;
+                if (fewestMembers) *fewestMembers = together.members;
+                return out;
+            }
+        }
+    }
     if (kept < conds.size()) {
-        most = std::min(most, PlanLimits::kSetPerStartingRow * rangeOf(conds[kept]));
+        // Read whole, the start's range costs a row for each record at once, however large: a set
+        // a few times its size costs less (at a million people, 140,000 of a section against the
+        // rows of 92,000 e-mail addresses that keep 13,000 of them).
+        const int64_t perStart = PlanLimits::kSetPerStartingRow * rangeOf(conds[kept]);
+        most = read == SetRead::Whole ? perStart : std::min(most, perStart);
     } else if (!joinedConditions) {
         // Each condition a set on a walk of the order's index: one pays while the rows the walk
         // would read and turn away on the way to a block outnumber its members a few times over.
@@ -816,7 +936,7 @@ std::string WithConditionSets(Connection& c, const std::string& jet, bool walksO
 // leave the count no range to start from but a whole index to pass. Empty where it has no order.
 std::string CountOf(Connection& c, const std::string& statement)
 {
-    const std::string body = BeforeOrder(WithConditionSets(c, statement, false));
+    const std::string body = BeforeOrder(WithConditionSets(c, statement, SetRead::Counted));
     return body.empty() ? std::string() : "SELECT count(*) " + body;
 }
 
@@ -919,7 +1039,7 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
 {
     FreshMemo(c);
     const std::string hint = OrderIndexHint(c, statement, statementToks, statementShape).index;
-    const std::string jet = WithConditionSets(c, statement, !hint.empty());
+    const std::string jet = WithConditionSets(c, statement, hint.empty() ? SetRead::Whole : SetRead::Walk);
     std::vector<pvjet::Token> setToks;
     const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
@@ -946,7 +1066,7 @@ ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector
 {
     FreshMemo(c);
     const OrderWalk walk = OrderIndexHint(c, statement, statementToks, statementShape);
-    const std::string jet = WithConditionSets(c, statement, !walk.index.empty());
+    const std::string jet = WithConditionSets(c, statement, walk.index.empty() ? SetRead::Whole : SetRead::Walk);
     std::vector<pvjet::Token> setToks;
     const bool sets = jet != statement && pvjet::Tokenize(jet, setToks);
     const std::vector<pvjet::Token>& toks = sets ? setToks : statementToks;
@@ -1090,7 +1210,8 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
     if (c) FreshMemo(*c);
     const std::string strengthened = pvjet::StrengthenLeftJoins(statement);
     ReadStart start;
-    const std::string jet = c ? WithConditionSets(*c, strengthened, false, nullptr, nullptr, &start) : strengthened;
+    const std::string jet =
+        c ? WithConditionSets(*c, strengthened, SetRead::Counted, nullptr, nullptr, &start) : strengthened;
     // Only whether a record is there matters: asked for no column, the engine walks the
     // narrowest index instead of the table. The order cannot change the count, and sorting by
     // a column no index holds would read (and cache) every row for nothing.

@@ -1180,6 +1180,74 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
     }
 }
 
+// Conditions that each keep too many records for a set and few together (e-mail addresses from
+// "a" among the faculty): the records they keep together, marked on their indexes' entries, are
+// one set of rowids. Where enough of them for a walk, the order's index is walked, the set tested
+// on its entries; fewer, they are read by their rowids and sorted. Either way no record of the
+// range a condition keeps is read to test another.
+TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
+{
+    m_db.Close();
+    constexpr int kMany = 100000;
+    // Section 2, class 2 and titles 2-5: a person in four each, independent of one another.
+    const std::string fill = "INSERT INTO Data " + Counting(kMany) +
+                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, x % 4 + 2, (x / 4) % 4 + 2, "
+                             "(x / 16) % 16 + 2 FROM c";
+    m_path = MakeDb("together.mdb",
+                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
+                     "[_IClass] LONG, [_ITitle] LONG)",
+                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
+                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
+                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_IClass] ON Data ([_IClass])",
+                     "CREATE INDEX [_ITitle] ON Data ([_ITitle])", "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
+    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    const std::string section = "([DATA].[_ISection] BETWEEN 2 AND 2)", cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
+    const std::string title = "([DATA].[_ITitle] BETWEEN 2 AND 5)";
+    const struct {
+        const char* name;
+        std::string where;
+        bool walked;
+    } cases[] = {
+        {"two of them, a person in 16", section + " AND " + cls, true},
+        {"three of them, a person in 64", title + " AND " + section + " AND " + cls, false},
+    };
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
+        ASSERT_NEAR(double(expected.size()), kMany / (c.walked ? 16.0 : 64.0), 2);
+        const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
+        m_log.clear();
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        const PvStatementRun* reader = nullptr;
+        for (const PvStatementRun& r : m_log)
+            if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
+                reader = &r;
+        ASSERT_NE(reader, nullptr);
+        EXPECT_NE(reader->sql.find("[DATA].[_ROWID_] IN (1"), std::string::npos) << reader->sql.substr(0, 300);
+        const std::vector<std::string> plan = Plan(reader->sql);
+        auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
+        if (c.walked) {
+            EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql.substr(0, 300);
+        } else {
+            EXPECT_TRUE(has("SEARCH TABLE DATA USING INTEGER PRIMARY KEY (rowid=?)")) << reader->sql.substr(0, 300);
+        }
+        std::vector<long> forward;
+        for (; !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+        rs.MoveLast();
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        std::vector<long> backward;
+        for (int n = 0; n < 5 && !rs.IsBOF(); ++n, rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(backward, std::vector<long>(expected.rbegin(), expected.rbegin() + 5));
+        CDaoRecordCounter counter;
+        counter.Start(&m_db, statement.c_str());
+        ASSERT_TRUE(counter.Finish());
+        EXPECT_EQ(counter.GetCount(), long(expected.size()));
+    }
+}
+
 // Conditions too large for a set, or one a large share of the directory beside one too large: the
 // counter reads their indexes' entries alone, each condition's rows marked in turn, where reading
 // through a statement would read a row for each record of the fewest's range. A count read through a statement starts from the one that
