@@ -503,6 +503,38 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
     return RowsNamedTogether(c, joined);
 }
 
+// RowidsKeptTogether's list, marked: empty where the rows are more than `most`, none, or a rowid
+// lies outside 1..rows.
+std::string MarkedTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
+                           const std::string& table, int64_t rows, int64_t most)
+{
+    std::vector<uint8_t> marks(size_t(rows) + 1, 0);
+    for (size_t k = 0; k < conds.size(); ++k) {
+        const std::string index = IndexLedBy(c, table, conds[k].column);
+        if (index.empty()) return {};
+        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
+        Stmt st;
+        if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
+            return {};
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t rowid = sqlite3_column_int64(st, 0);
+            if (rowid < 1 || rowid > rows) return {};
+            uint8_t& mark = marks[size_t(rowid)];
+            if (mark == k) mark = uint8_t(k + 1);
+        }
+        if (rc != SQLITE_DONE) return {};
+    }
+    std::string list;
+    int64_t members = 0;
+    for (int64_t rowid = 1; rowid <= rows; ++rowid) {
+        if (marks[size_t(rowid)] != conds.size()) continue;
+        if (++members > most) return {};
+        list += (list.empty() ? "" : ",") + std::to_string(rowid);
+    }
+    return list;
+}
+
 // The rowids, in order and written as a list, of a table's rows that every one of a SELECT's
 // conditions keeps, each condition's read from its own index's entries and marked in turn (a byte
 // a rowid of the table's `rows`); empty where they are more than `most`, none, or a rowid lies
@@ -516,30 +548,8 @@ std::string RowidsKeptTogether(Connection& c, const std::string& jet, const std:
     const auto known = memo.kept.find(question);
     if (known != memo.kept.end()) return known->second;
     std::string list;
-    if (conds.size() < 2 || conds.size() > 200 || rows > PlanLimits::kMostMarkedRows) return list;
-    std::vector<uint8_t> marks(size_t(rows) + 1, 0);
-    for (size_t k = 0; k < conds.size(); ++k) {
-        const std::string index = IndexLedBy(c, table, conds[k].column);
-        if (index.empty()) return list;
-        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
-        Stmt st;
-        if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-            return list;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int64_t rowid = sqlite3_column_int64(st, 0);
-            if (rowid < 1 || rowid > rows) return list;
-            uint8_t& mark = marks[size_t(rowid)];
-            if (mark == k) mark = uint8_t(k + 1);
-        }
-        if (rc != SQLITE_DONE) return list;
-    }
-    int64_t members = 0;
-    for (int64_t rowid = 1; rowid <= rows; ++rowid) {
-        if (marks[size_t(rowid)] != conds.size()) continue;
-        if (++members > most) return {};
-        list += (list.empty() ? "" : ",") + std::to_string(rowid);
-    }
+    if (conds.size() >= 2 && conds.size() <= 200 && rows <= PlanLimits::kMostMarkedRows)
+        list = MarkedTogether(c, jet, conds, table, rows, most);
     memo.kept.emplace(std::move(question), list);
     return list;
 }
@@ -566,7 +576,9 @@ KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return {};
     const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
-    // Counted on their indexes first: the samples read rows.
+    // Counted on their indexes first: the samples read rows. Where all but one keep few enough
+    // for sets, a read tests those on the entries already, at less than each statement carrying
+    // the list costs.
     size_t large = 0;
     for (const pvjet::ColumnCondition& cond : conds) {
         const std::string index = IndexLedBy(c, table, cond.column);
