@@ -539,11 +539,17 @@ std::string MarkedTogether(Connection& c, const std::string& jet, const std::vec
 // conditions keeps, each condition's read from its own index's entries and marked in turn (a byte
 // a rowid of the table's `rows`); empty where they are more than `most`, none, or a rowid lies
 // outside 1..rows. Kept for the plans of the same conditions while the file is unchanged.
+std::string KeptQuestion(const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
+                         const std::string& table)
+{
+    std::string question = table;
+    for (const pvjet::ColumnCondition& cond : conds) question += "\n" + jet.substr(cond.begin, cond.end - cond.begin);
+    return question;
+}
 std::string RowidsKeptTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
                                const std::string& table, int64_t rows, int64_t most)
 {
-    std::string question = table + "\n" + std::to_string(most);
-    for (const pvjet::ColumnCondition& cond : conds) question += "\n" + jet.substr(cond.begin, cond.end - cond.begin);
+    std::string question = KeptQuestion(jet, conds, table);
     PlanMemo& memo = Memo(c);
     const auto known = memo.kept.find(question);
     if (known != memo.kept.end()) return known->second;
@@ -600,6 +606,20 @@ KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
     kept.list = RowidsKeptTogether(c, jet, conds, table, rows, std::min(most, room));
     if (!kept.list.empty()) kept.members = std::count(kept.list.begin(), kept.list.end(), ',') + 1;
     return kept;
+}
+
+// How many rows a SELECT's conditions keep together, where a plan has already listed them
+// (KeptTogetherOf); -1 else.
+int64_t KnownKeptTogether(Connection& c, const std::string& jet)
+{
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return -1;
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return -1;
+    PlanMemo& memo = Memo(c);
+    const auto known = memo.kept.find(KeptQuestion(jet, conds, TableNamed(c, conds.front().table)));
+    if (known == memo.kept.end() || known->second.empty()) return -1;
+    return std::count(known->second.begin(), known->second.end(), ',') + 1;
 }
 
 // A read that is no walk of the order's index, of a join whose related tables, two or more, have
@@ -1241,6 +1261,7 @@ CountPlan PlanCount(Connection* c, const std::string& statement)
         }
     }
     CountPlan plan;
+    if (c && !flat.empty()) plan.known = KnownKeptTogether(*c, strengthened);
     if (c && !flat.empty()) {
         // A join ordered whole by its rows' places: the count can keep the last records met.
         std::vector<pvjet::Token> toks;

@@ -164,6 +164,8 @@ struct CountPlan {
     // Empty else.
     std::vector<std::string> entries;
     int64_t lastRowid = 0;
+    // The records, where the plan of a read of the statement has already listed them; -1 else.
+    int64_t known = -1;
 };
 CountPlan PlanCount(Connection* c, const std::string& jet);
 

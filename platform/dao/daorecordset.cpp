@@ -2665,6 +2665,12 @@ void CDaoRecordCounter::Start(CDaoDatabase* pDatabase, const CString& strStateme
     const pvdao::CountPlan plan = pvdao::PlanCount(&c, jet);
     if (!plan.error.empty())
         PvThrowDaoError(JET_ERR_SYNTAX, "Syntax error (" + plan.error + ") in query expression '" + jet + "'.");
+    // Counted by the read's plan: nothing is left to read. A join keeps no last records so.
+    if (plan.known >= 0 && plan.keyed.empty()) {
+        m_nCount = long(plan.known);
+        m_bComplete = TRUE;
+        return;
+    }
     auto impl = std::make_unique<Impl>();
     impl->owner = this;
     impl->jetText = jet;

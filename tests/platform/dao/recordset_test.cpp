@@ -1184,7 +1184,7 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
 // "a" among the faculty): the records they keep together, marked on their indexes' entries, are
 // one set of rowids. Where enough of them for a walk, the order's index is walked, the set tested
 // on its entries; fewer, they are read by their rowids and sorted. Either way no record of the
-// range a condition keeps is read to test another.
+// range a condition keeps is read to test another, and the count is known.
 TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
 {
     m_db.Close();
@@ -1241,8 +1241,10 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
         std::vector<long> backward;
         for (int n = 0; n < 5 && !rs.IsBOF(); ++n, rs.MovePrev()) backward.push_back(Num(rs.GetFieldValue("_IKEY")));
         EXPECT_EQ(backward, std::vector<long>(expected.rbegin(), expected.rbegin() + 5));
+        // The read listed them: the count has nothing left to read.
         CDaoRecordCounter counter;
         counter.Start(&m_db, statement.c_str());
+        EXPECT_TRUE(counter.IsComplete());
         ASSERT_TRUE(counter.Finish());
         EXPECT_EQ(counter.GetCount(), long(expected.size()));
     }
