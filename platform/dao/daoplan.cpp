@@ -1237,6 +1237,101 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
     return entries;
 }
 
+bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, std::vector<int64_t>& out)
+{
+    out.clear();
+    if (tail.secondIndex.empty()) return false;
+    FreshMemo(c);
+    const int64_t rows = TableRows(c, tail.table);
+    if (rows < 1 || rows > PlanLimits::kMostMarkedRows) return false;
+    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(statement);
+    if (conds.size() != pvjet::WhereConjuncts(statement) || conds.size() > 200) return false;
+    // A value that is no whole number may sort by a collation the index does not share.
+    auto whole = [](sqlite3_stmt* st) {
+        const int type = sqlite3_column_type(st, 0);
+        return type == SQLITE_INTEGER || type == SQLITE_NULL;
+    };
+    auto rowidOf = [rows](sqlite3_stmt* st, int col) {
+        const int64_t rowid = sqlite3_column_int64(st, col);
+        return rowid >= 1 && rowid <= rows ? rowid : int64_t(0);
+    };
+    auto prepare = [&c](const std::string& sql, Stmt& st) {
+        return sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
+    };
+    // Each row's mark: how many of the conditions, in turn, met it.
+    std::vector<uint8_t> marks;
+    if (!conds.empty()) marks.assign(size_t(rows) + 1, 0);
+    for (size_t k = 0; k < conds.size(); ++k) {
+        const std::string index = IndexLedBy(c, tail.table, conds[k].column);
+        if (index.empty()) return false;
+        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, statement));
+        Stmt st;
+        if (!tr.error.empty() || !prepare(tr.sql, st)) return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t rowid = rowidOf(st, 0);
+            if (!rowid) return false;
+            if (marks[size_t(rowid)] == k) marks[size_t(rowid)] = uint8_t(k + 1);
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    // Each row's place in the second column's order, ties by rowid: its index's entries stand so.
+    constexpr uint32_t kUnplaced = UINT32_MAX;
+    std::vector<uint32_t> place(size_t(rows) + 1, kUnplaced);
+    uint32_t placed = 0;
+    const std::string table = pvjet::QuoteName(tail.table);
+    const std::string lead = pvjet::QuoteName(tail.lead), second = pvjet::QuoteName(tail.second);
+    {
+        Stmt st;
+        if (!prepare("SELECT " + second + ", _ROWID_ FROM " + table + " INDEXED BY " +
+                         pvjet::QuoteName(tail.secondIndex) + " ORDER BY " + second + ", _ROWID_",
+                     st))
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t rowid = rowidOf(st, 1);
+            if (!whole(st) || !rowid || place[size_t(rowid)] != kUnplaced) return false;
+            place[size_t(rowid)] = placed++;
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    // The first column's groups in its order, each sorted by the places.
+    Stmt st;
+    if (!prepare("SELECT " + lead + ", _ROWID_ FROM " + table + " INDEXED BY " + pvjet::QuoteName(tail.leadIndex) +
+                     " ORDER BY " + lead + (tail.leadDescending ? " DESC" : ""),
+                 st))
+        return false;
+    std::vector<int64_t> group;
+    auto flush = [&]() {
+        std::sort(group.begin(), group.end(), [&](int64_t a, int64_t b) {
+            return tail.secondDescending ? place[size_t(a)] > place[size_t(b)] : place[size_t(a)] < place[size_t(b)];
+        });
+        out.insert(out.end(), group.begin(), group.end());
+        group.clear();
+    };
+    bool first = true, groupNull = false;
+    int64_t groupValue = 0;
+    uint32_t grouped = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t rowid = rowidOf(st, 1);
+        if (!whole(st) || !rowid || place[size_t(rowid)] == kUnplaced || ++grouped > placed) return false;
+        const bool isNull = sqlite3_column_type(st, 0) == SQLITE_NULL;
+        const int64_t value = isNull ? 0 : sqlite3_column_int64(st, 0);
+        if (first || isNull != groupNull || value != groupValue) flush();
+        first = false;
+        groupNull = isNull;
+        groupValue = value;
+        if (marks.empty() || marks[size_t(rowid)] == conds.size()) group.push_back(rowid);
+    }
+    if (rc != SQLITE_DONE || grouped != placed) {
+        out.clear();
+        return false;
+    }
+    flush();
+    return true;
+}
+
 CountPlan PlanCount(Connection* c, const std::string& statement)
 {
     if (c) FreshMemo(*c);

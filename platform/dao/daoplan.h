@@ -117,6 +117,15 @@ struct TailPlan {
 // `records` is how many the statement gives, of which the group keeps about its share.
 TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records);
 
+// The rowids a keyset of that shape gives, in its order (the second column's direction breaking
+// ties by rowid), read from the indexes' entries alone: the second column's index places each row
+// among those of equal first value, the first column's gives the groups in turn, and a row is
+// kept where each condition of `statement` (Jet) is met on its column's index. Where the keyset
+// would be read whole (a far jump), this reads no row of the table. False, and `out` empty, where
+// a condition is on no indexed column, a value is no whole number or null, a rowid lies outside
+// the table's, or the indexes do not hold every row once.
+bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, std::vector<int64_t>& out);
+
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
 // translated when first needed, since most results are never read from their end.
 struct ReadPlan {

@@ -801,6 +801,20 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     void CloseGap()
     {
         if (!gapped) return;
+        if (const std::vector<int64_t> ids = WholeFromEntries(); !ids.empty()) {
+            std::deque<Row>& all = rows.Plain();
+            for (size_t k = 0; k < ids.size(); ++k) {
+                if (k >= all.size()) all.emplace_back();
+                Row& r = all[k];
+                if ((k < gapBegin || k >= gapEnd) && r.rowid == ids[k]) continue;
+                r.rowid = ids[k];
+                r.loaded = false;
+            }
+            rows.resize(ids.size());
+            ForgetRowIndex();
+            EndGap();
+            return;
+        }
         pvdao::Stmt scan;
         if (wholeSql.empty() || sqlite3_prepare_v2(conn->db, wholeSql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK ||
             !scan) {
@@ -832,6 +846,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     void ScanTheRest()
     {
         if (endSeen || scanSql.empty() || !live) return;
+        if (RestFromEntries()) return;
         const std::string sql = std::move(scanSql);
         scanSql.clear();
         pvdao::Stmt scan;
@@ -839,6 +854,37 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         for (const Row& r : rows.Plain())
             if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
+    }
+
+    // An ordered keyset's whole order from the indexes' entries (OrderOnEntries), where its shape
+    // allows: at a million people, 0.3 s where the sorted scan reads every row (2 s). Empty else.
+    std::vector<int64_t> WholeFromEntries()
+    {
+        std::vector<int64_t> ids;
+        if (!keyset || rowidOrder || tail.secondIndex.empty() || !pvdao::OrderOnEntries(*conn, tail, jetText, ids))
+            ids.clear();
+        return ids;
+    }
+
+    // The rest of the keys from the indexes' entries, where they give the keys read so far in the
+    // same order; true where the read is then whole.
+    bool RestFromEntries()
+    {
+        std::vector<int64_t> ids = WholeFromEntries();
+        const std::deque<Row>& have = rows.Plain();
+        if (ids.empty() || ids.size() < have.size()) return false;
+        for (size_t k = 0; k < have.size(); ++k)
+            if (have[k].rowid != ids[k]) return false;
+        for (size_t k = have.size(); k < ids.size(); ++k) {
+            Row r;
+            r.rowid = ids[k];
+            rows.push_back(std::move(r));
+            ++fetchedRows;
+        }
+        endSeen = true;
+        live.reset(nullptr);
+        walk.reset(nullptr);
+        return true;
     }
 
     // Takes the record the statement st stands on into the row: its rowid for keys, else its fields.

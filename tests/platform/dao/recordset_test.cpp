@@ -1429,6 +1429,64 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     EXPECT_EQ(walked, expected);
 }
 
+// A keyset ordered by two indexed columns read whole (every record asked for, or a far jump from
+// its end) takes the whole order at once from the indexes' entries, the second column's places breaking the first's ties and each condition met
+// on its own index, no row of the table read. From the first screen and from the end alike, in
+// either direction, the order is the statement's own.
+TEST_F(SearchPlanTest, AKeysetReadWholeTakesItsOrderFromTheIndexes)
+{
+    // Null names among them: the engine orders a null first going up, last going down.
+    m_db.Execute("UPDATE Data SET [_IFirst Name] = NULL WHERE _IKEY % 53 = 0");
+    m_db.Execute("UPDATE Data SET [_ILast Name] = NULL WHERE _IKEY % 61 = 0");
+    const struct {
+        const char* name;
+        std::string where, order, tie;
+        bool fromTheEnd;
+    } cases[] = {
+        {"the whole directory", "", "[_ILast Name], [_IFirst Name]", "", false},
+        {"a section", " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)", "[_ILast Name], [_IFirst Name]", "", false},
+        {"two conditions, from the end",
+         " WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([DATA].[_IFirst Name] BETWEEN 2 AND 30)",
+         "[_ILast Name], [_IFirst Name]", "", true},
+        {"both turned", "", "[_ILast Name] DESC, [_IFirst Name] DESC", " DESC", true},
+        {"the second turned", " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)", "[_ILast Name], [_IFirst Name] DESC",
+         " DESC", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected =
+            RawKeys("SELECT _IKEY FROM Data" + c.where + " ORDER BY " + c.order + ", _ROWID_" + c.tie);
+        ASSERT_GT(expected.size(), size_t(6000));
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.where + " ORDER BY " + c.order).c_str());
+        rs.Move(59);  // a first screen
+        if (c.fromTheEnd) {
+            rs.MoveLast();
+            EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
+        }
+        m_log.clear();
+        // Every record asked for, as the grid asks before a far row (a letter, Scroll To).
+        if (!c.fromTheEnd) rs.PvPrepareFullPass();
+        const long middle = long(expected.size()) / 2;
+        rs.SetAbsolutePosition(middle);
+        EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
+        // The whole order came from the indexes: no statement read the table.
+        long entries = 0;
+        for (const PvStatementRun& r : m_log) {
+            if (r.sql.find("INDEXED BY") == std::string::npos) continue;
+            entries += r.rows;
+            for (const std::string& step : Plan(r.sql))
+                if (step.find("TABLE DATA ") != std::string::npos || step.find("TABLE Data ") != std::string::npos) {
+                    EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r.sql;
+                }
+        }
+        EXPECT_GE(entries, kPeople * 2);
+        std::vector<long> walked;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) walked.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(walked, expected);
+    }
+}
+
 // The end of the directory in two columns' order, where the last tied group of the first is large:
 // the group's members come from the first column's index, the walk along the second's index reads
 // the row of a member it meets alone (for the conditions), and reading on backwards goes from the
