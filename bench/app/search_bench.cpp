@@ -682,7 +682,7 @@ void BM_LetterJump(benchmark::State& state)
     state.counters["second_jump_ms"] = again / n;
     ::unsetenv("PV_REGISTRY_DIR");
 }
-BENCHMARK(BM_LetterJump)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterJump)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
