@@ -831,6 +831,40 @@ protected:
         return n;
     }
 
+    // The statement a recordset read its records with: the first ordered one the log holds that
+    // is no probe.
+    const PvStatementRun* Reader() const
+    {
+        for (const PvStatementRun& r : m_log)
+            if (r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos) return &r;
+        return nullptr;
+    }
+
+    // A directory of the test's own, opened in place of the fixture's: table Data with a key, last
+    // and first names and `columns` (each indexed), its rows given by `fill` over Counting(people)
+    // (the key, the names, then the columns), then the `more` statements.
+    void OpenDirectory(const char* file, int people, const std::vector<std::string>& columns, const std::string& fill,
+                       const std::vector<std::string>& more = {})
+    {
+        m_db.Close();
+        std::string create = "CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG";
+        for (const std::string& col : columns) create += ", [" + col + "] LONG";
+        std::vector<std::string> statements{create + ")", "INSERT INTO Data " + Counting(people) + fill};
+        statements.insert(statements.end(), more.begin(), more.end());
+        for (const char* col : {"_ILast Name", "_IFirst Name"})
+            statements.push_back(std::string("CREATE INDEX [") + col + "] ON Data ([" + col + "])");
+        for (const std::string& col : columns)
+            statements.push_back("CREATE INDEX [" + col + "] ON Data ([" + col + "])");
+        statements.push_back("CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])");
+        const std::string path = PathOf(file);
+        CDaoDatabase db;
+        db.Create(path.c_str(), (std::string(dbLangGeneral) + kTestKey).c_str());
+        for (const std::string& st : statements) db.Execute(st.c_str(), dbFailOnError);
+        db.Close();
+        m_path = path;
+        m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    }
+
     std::string m_path;
     CDaoDatabase m_db;
     std::vector<PvStatementRun> m_log;
@@ -1035,10 +1069,7 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
     m_log.clear();
     CDaoRecordset rs(&m_db);
     rs.Open(dbOpenDynaset, statement.c_str());
-    const PvStatementRun* reader = nullptr;
-    for (const PvStatementRun& r : m_log)
-        if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
-            reader = &r;
+    const PvStatementRun* reader = Reader();
     ASSERT_NE(reader, nullptr);
     const std::vector<std::string> plan = Plan(reader->sql);
     auto has = [&](const char* step) { return std::find(plan.begin(), plan.end(), step) != plan.end(); };
@@ -1105,21 +1136,11 @@ TEST_F(SearchPlanTest, RelatedTablesThatKeepFewTogetherAreOneSetOnTheOrdersIndex
 // fewest, whichever is written first.
 TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForItsMembers)
 {
-    m_db.Close();
     constexpr int kMany = 400000;
-    const std::string rows = Counting(kMany);
     // Section 4: one person in 16; title 14: one in 80, each of them in section 4.
-    const std::string fill = "INSERT INTO Data " + rows +
-                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 16 = 0 THEN 4 ELSE x % 3 END, "
-                             "CASE WHEN x % 80 = 0 THEN 14 ELSE x % 13 END FROM c";
-    m_path = MakeDb("titles.mdb",
-                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
-                     "[_ITitle] LONG)",
-                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
-                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
-                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_ITitle] ON Data ([_ITitle])",
-                     "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
-    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    OpenDirectory("titles.mdb", kMany, {"_ISection", "_ITitle"},
+                  "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 16 = 0 THEN 4 ELSE x % 3 END, "
+                  "CASE WHEN x % 80 = 0 THEN 14 ELSE x % 13 END FROM c");
     const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
     const struct {
         const char* name;
@@ -1187,20 +1208,10 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
 // range a condition keeps is read to test another, and the count is known.
 TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
 {
-    m_db.Close();
     constexpr int kMany = 100000;
     // Section 2, class 2 and titles 2-5: a person in four each, independent of one another.
-    const std::string fill = "INSERT INTO Data " + Counting(kMany) +
-                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, x % 4 + 2, (x / 4) % 4 + 2, "
-                             "(x / 16) % 16 + 2 FROM c";
-    m_path = MakeDb("together.mdb",
-                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
-                     "[_IClass] LONG, [_ITitle] LONG)",
-                     fill.c_str(), "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
-                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
-                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_IClass] ON Data ([_IClass])",
-                     "CREATE INDEX [_ITitle] ON Data ([_ITitle])", "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
-    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    OpenDirectory("together.mdb", kMany, {"_ISection", "_IClass", "_ITitle"},
+                  "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, x % 4 + 2, (x / 4) % 4 + 2, (x / 16) % 16 + 2 FROM c");
     const std::string section = "([DATA].[_ISection] BETWEEN 2 AND 2)", cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
     const std::string title = "([DATA].[_ITitle] BETWEEN 2 AND 5)";
     const struct {
@@ -1220,10 +1231,7 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
         m_log.clear();
         CDaoRecordset rs(&m_db);
         rs.Open(dbOpenDynaset, statement.c_str());
-        const PvStatementRun* reader = nullptr;
-        for (const PvStatementRun& r : m_log)
-            if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
-                reader = &r;
+        const PvStatementRun* reader = Reader();
         ASSERT_NE(reader, nullptr);
         EXPECT_NE(reader->sql.find("[DATA].[_ROWID_] IN (1"), std::string::npos) << reader->sql.substr(0, 300);
         const std::vector<std::string> plan = Plan(reader->sql);
@@ -1257,24 +1265,14 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
 // them apart), and where even that one keeps most of the directory, reads the table in its order.
 TEST_F(SearchPlanTest, LargeConditionsAreCountedOnTheirEntriesOrFromTheFewest)
 {
-    m_db.Close();
     constexpr int kMany = 40000;
     // Class 2: two people in five; section 5: four in five; first names 2-59: three in five.
-    const std::string fill = "INSERT INTO Data " + Counting(kMany) +
-                             "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 10 < 8 THEN 5 ELSE 3 END, "
-                             "CASE WHEN x % 5 < 2 THEN 2 ELSE 3 END FROM c";
-    m_path = MakeDb("large.mdb",
-                    {"CREATE TABLE Data ([_IKEY] LONG, [_ILast Name] LONG, [_IFirst Name] LONG, [_ISection] LONG, "
-                     "[_IClass] LONG)",
-                     fill.c_str(),
-                     // A row below the first rowid, which every condition keeps.
-                     "INSERT INTO Data (_ROWID_, [_IKEY], [_ILast Name], [_IFirst Name], [_ISection], [_IClass]) "
-                     "VALUES (-7, 40001, 2, 2, 5, 2)",
-                     "CREATE INDEX [_ILast Name] ON Data ([_ILast Name])",
-                     "CREATE INDEX [_IFirst Name] ON Data ([_IFirst Name])",
-                     "CREATE INDEX [_ISection] ON Data ([_ISection])", "CREATE INDEX [_IClass] ON Data ([_IClass])",
-                     "CREATE UNIQUE INDEX [_IKEY] ON Data ([_IKEY])"});
-    m_db.Open(m_path.c_str(), FALSE, FALSE, kTestKey);
+    OpenDirectory("large.mdb", kMany, {"_ISection", "_IClass"},
+                  "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 10 < 8 THEN 5 ELSE 3 END, "
+                  "CASE WHEN x % 5 < 2 THEN 2 ELSE 3 END FROM c",
+                  // A row below the first rowid, which every condition keeps.
+                  {"INSERT INTO Data (_ROWID_, [_IKEY], [_ILast Name], [_IFirst Name], [_ISection], [_IClass]) "
+                   "VALUES (-7, 40001, 2, 2, 5, 2)"});
     const std::string section = "([DATA].[_ISection] BETWEEN 5 AND 5)";
     const std::string cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
     const std::string first = "([DATA].[_IFirst Name] BETWEEN 2 AND 59)";
@@ -1771,10 +1769,7 @@ TEST_F(SearchPlanTest, AConditionAloneIsTestedOnItsIndexWhileTheOrdersIndexIsWal
     counter.Start(&m_db, statement.c_str());
     ASSERT_TRUE(counter.Finish());
     EXPECT_EQ(counter.GetCount(), long(expected.size()));
-    const PvStatementRun* reader = nullptr;
-    for (const PvStatementRun& r : m_log)
-        if (!reader && r.sql.find("ORDER BY") != std::string::npos && r.sql.find("LIMIT") == std::string::npos)
-            reader = &r;
+    const PvStatementRun* reader = Reader();
     ASSERT_NE(reader, nullptr);
     EXPECT_NE(reader->sql.find("INDEXED BY [Data._ILast Name]"), std::string::npos) << reader->sql;
     const std::vector<std::string> plan = Plan(reader->sql);
