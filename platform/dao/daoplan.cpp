@@ -1237,15 +1237,20 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
     return entries;
 }
 
-bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, std::vector<int64_t>& out)
+bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, int64_t records,
+                    std::vector<int64_t>& out)
 {
     out.clear();
-    if (tail.secondIndex.empty()) return false;
+    if (tail.secondIndex.empty() || records < 0) return false;
     FreshMemo(c);
     const int64_t rows = TableRows(c, tail.table);
     if (rows < 1 || rows > PlanLimits::kMostMarkedRows) return false;
     const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(statement);
     if (conds.size() != pvjet::WhereConjuncts(statement) || conds.size() > 200) return false;
+    // Sorted whole, each record costs its row; here each row of the table costs an entry of each
+    // index, and of each condition's at most (at a million people, 0.5 s for both indexes, where
+    // 12,000 records sorted whole cost 50 ms).
+    if (double(records) * PlanLimits::kEntriesPerRow < double(2 + conds.size()) * double(rows)) return false;
     // A value that is no whole number may sort by a collation the index does not share.
     auto whole = [](sqlite3_stmt* st) {
         const int type = sqlite3_column_type(st, 0);

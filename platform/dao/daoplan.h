@@ -122,9 +122,11 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records);
 // among those of equal first value, the first column's gives the groups in turn, and a row is
 // kept where each condition of `statement` (Jet) is met on its column's index. Where the keyset
 // would be read whole (a far jump), this reads no row of the table. False, and `out` empty, where
-// a condition is on no indexed column, a value is no whole number or null, a rowid lies outside
-// the table's, or the indexes do not hold every row once.
-bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, std::vector<int64_t>& out);
+// its `records` (-1: not known) are too few for the entries to cost less than sorting them, a
+// condition is on no indexed column, a value is no whole number or null, a rowid lies outside the
+// table's, or the indexes do not hold every row once.
+bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, int64_t records,
+                    std::vector<int64_t>& out);
 
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
 // translated when first needed, since most results are never read from their end.

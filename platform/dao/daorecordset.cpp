@@ -857,11 +857,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     }
 
     // An ordered keyset's whole order from the indexes' entries (OrderOnEntries), where its shape
-    // allows: at a million people, 0.3 s where the sorted scan reads every row (2 s). Empty else.
+    // and its count allow: at a million people, 0.4 s where the sorted scan reads every row (2 s).
+    // Empty else.
     std::vector<int64_t> WholeFromEntries()
     {
         std::vector<int64_t> ids;
-        if (!keyset || rowidOrder || tail.secondIndex.empty() || !pvdao::OrderOnEntries(*conn, tail, jetText, ids))
+        const int64_t records = gapped ? int64_t(rows.size()) : knownCount;
+        if (!keyset || rowidOrder || tail.secondIndex.empty() ||
+            !pvdao::OrderOnEntries(*conn, tail, jetText, records, ids))
             ids.clear();
         return ids;
     }

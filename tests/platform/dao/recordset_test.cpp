@@ -1439,22 +1439,25 @@ TEST_F(SearchPlanTest, AKeysetReadWholeTakesItsOrderFromTheIndexes)
     const struct {
         const char* name;
         std::string where, order, tie;
-        bool fromTheEnd;
+        bool fromTheEnd, fromEntries;
     } cases[] = {
-        {"the whole directory", "", "[_ILast Name], [_IFirst Name]", "", false},
-        {"a section", " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)", "[_ILast Name], [_IFirst Name]", "", false},
+        {"the whole directory", "", "[_ILast Name], [_IFirst Name]", "", false, true},
+        {"a section", " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)", "[_ILast Name], [_IFirst Name]", "", false, true},
         {"two conditions, from the end",
          " WHERE ([DATA].[_ISection] BETWEEN 2 AND 3) AND ([DATA].[_IFirst Name] BETWEEN 2 AND 30)",
-         "[_ILast Name], [_IFirst Name]", "", true},
-        {"both turned", "", "[_ILast Name] DESC, [_IFirst Name] DESC", " DESC", true},
+         "[_ILast Name], [_IFirst Name]", "", true, true},
+        {"both turned", "", "[_ILast Name] DESC, [_IFirst Name] DESC", " DESC", true, true},
         {"the second turned", " WHERE ([DATA].[_ISection] BETWEEN 2 AND 2)", "[_ILast Name], [_IFirst Name] DESC",
-         " DESC", false},
+         " DESC", false, true},
+        // Too few records for the indexes' entries to cost less than the records sorted whole.
+        {"a section of few", " WHERE ([DATA].[_ISection] BETWEEN 3 AND 3)", "[_ILast Name], [_IFirst Name]", "", false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<long> expected =
             RawKeys("SELECT _IKEY FROM Data" + c.where + " ORDER BY " + c.order + ", _ROWID_" + c.tie);
-        ASSERT_GT(expected.size(), size_t(6000));
+        ASSERT_GT(expected.size(), size_t(c.fromEntries ? 6000 : 1000));
         CDaoRecordset rs(&m_db);
         rs.Open(dbOpenDynaset, ("SELECT * FROM Data" + c.where + " ORDER BY " + c.order).c_str());
         rs.Move(59);  // a first screen
@@ -1462,23 +1465,31 @@ TEST_F(SearchPlanTest, AKeysetReadWholeTakesItsOrderFromTheIndexes)
             rs.MoveLast();
             EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected.back());
         }
+        // Counted, then every record asked for, as the view and the grid do before a far row (a
+        // letter, Scroll To).
+        if (!c.fromTheEnd) {
+            CDaoRecordCounter counter;
+            counter.Start(&m_db, rs.GetSQL());
+            ASSERT_TRUE(counter.Finish());
+            rs.PvTakeRecordCount(counter);
+        }
         m_log.clear();
-        // Every record asked for, as the grid asks before a far row (a letter, Scroll To).
         if (!c.fromTheEnd) rs.PvPrepareFullPass();
         const long middle = long(expected.size()) / 2;
         rs.SetAbsolutePosition(middle);
         EXPECT_EQ(Num(rs.GetFieldValue("_IKEY")), expected[size_t(middle)]);
-        // The whole order came from the indexes: no statement read the table.
-        long entries = 0;
+        // The whole order came from the indexes (the second column's read whole places every
+        // person), no statement reading the table; or, for few records, from the records sorted.
+        long placed = 0;
         for (const PvStatementRun& r : m_log) {
-            if (r.sql.find("INDEXED BY") == std::string::npos) continue;
-            entries += r.rows;
+            if (r.sql.find("INDEXED BY [Data._IFirst Name] ORDER BY") != std::string::npos) placed += r.rows;
+            if (!c.fromEntries || r.sql.find("INDEXED BY") == std::string::npos) continue;
             for (const std::string& step : Plan(r.sql))
                 if (step.find("TABLE DATA ") != std::string::npos || step.find("TABLE Data ") != std::string::npos) {
                     EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << step << "\n" << r.sql;
                 }
         }
-        EXPECT_GE(entries, kPeople * 2);
+        EXPECT_EQ(placed, c.fromEntries ? kPeople : 0);
         std::vector<long> walked;
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) walked.push_back(Num(rs.GetFieldValue("_IKEY")));
         EXPECT_EQ(walked, expected);
