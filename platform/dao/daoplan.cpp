@@ -1210,8 +1210,9 @@ TailPlan PlanTail(Connection& c, const TailWalk& tail, int64_t records)
 // Each condition's rowids on its own index, where every condition of a SELECT of one table is on
 // a column with an index, and the count WithConditionSets made of them (`start`) reads a row for
 // each record of the fewest's range, too many for the entries to cost more: each condition keeps
-// too many records to count on, or the fewest keeps a share of the table large enough for every
-// condition's entries (PlanLimits::kEntriesPerRow each a row's cost). Empty else.
+// too many records to count on, or the fewest's range costs more rows than every condition's
+// entries (PlanLimits::kEntriesPerRow each a row's cost; a title's 12,000 people among a section's
+// 60,000 at a million people: 300 ms of rows, 10 ms of entries). Empty else.
 std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, const ReadStart& start,
                                          int64_t& lastRowid)
 {
@@ -1223,16 +1224,21 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
     const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable || rows > PlanLimits::kMostMarkedRows) return {};
-    if (!start.allMany && double(start.range) * PlanLimits::kEntriesPerRow < double(conds.size()) * double(rows))
-        return {};
+    // Each condition's entries as WithConditionSets counted them (to the root of
+    // PlanLimits::kPassedOverPerMember times the rows); one counted that far may keep every row.
+    const auto most = int64_t(std::sqrt(PlanLimits::kPassedOverPerMember * double(rows)));
     std::vector<std::string> entries;
+    double read = 0;
     for (const pvjet::ColumnCondition& cond : conds) {
         const std::string index = IndexLedBy(c, table, cond.column);
         if (index.empty()) return {};
+        const int64_t n = CountUpTo(c, OnItsIndex("1", cond, index, jet), most);
+        read += n < most ? double(n) : double(rows);
         const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", cond, index, jet));
         if (!tr.error.empty()) return {};
         entries.push_back(tr.sql);
     }
+    if (!start.allMany && double(start.range) * PlanLimits::kEntriesPerRow < read) return {};
     lastRowid = rows;
     return entries;
 }

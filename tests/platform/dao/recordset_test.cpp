@@ -1287,12 +1287,16 @@ TEST_F(SearchPlanTest, LargeConditionsAreCountedOnTheirEntriesOrFromTheFewest)
         {"three of them", first + " AND " + section + " AND " + cls, "Data._IClass"},
         // Few enough to count, too many for the section's rows to be read for each.
         {"a quarter and most", "([DATA].[_IFirst Name] BETWEEN 2 AND 26) AND " + section, "Data._IFirst Name"},
+        // Too many for a set beside the fewest, few enough that both ranges' entries cost less
+        // than the fewest's rows.
+        {"a few and a fifth", "([DATA].[_IFirst Name] BETWEEN 2 AND 5) AND ([DATA].[_ISection] BETWEEN 3 AND 3)",
+         "Data._IFirst Name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
         const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
-        ASSERT_GT(expected.size(), size_t(kMany / 5));
+        ASSERT_GT(expected.size(), size_t(100));
         const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
         m_log.clear();
         CDaoRecordCounter counter;
