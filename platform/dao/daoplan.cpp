@@ -925,14 +925,17 @@ std::string WithConditionSets(Connection& c, const std::string& jet, SetRead rea
         most =
             std::min(most, int64_t(std::sqrt(PlanLimits::kFetchBlockRows * PlanLimits::kRowsPerMember * double(rows))));
     }
-    std::string out = jet;
+    // Each condition as the read tests it; the sets first.
+    std::vector<std::string> texts(conds.size());
+    std::vector<bool> isSet(conds.size(), false);
     size_t sets = 0;
     for (size_t k = conds.size(); k-- > 0;) {
         const pvjet::ColumnCondition& cond = conds[k];
+        texts[k] = jet.substr(cond.begin, cond.end - cond.begin);
         if (scanned) {
             // Every record of the start's range would cost a row of its own: the engine reads
             // the table in its order, testing each condition, none of them on an index.
-            out.replace(cond.begin, cond.end - cond.begin, OffItsIndex(jet, cond.begin, cond.end));
+            texts[k] = OffItsIndex(jet, cond.begin, cond.end);
             continue;
         }
         if (k == kept) continue;
@@ -949,15 +952,31 @@ std::string WithConditionSets(Connection& c, const std::string& jet, SetRead rea
             // a related table's condition that keeps fewer (780,000 students read for the 117,000
             // people with a family name).
             if (kept < conds.size() || (!walksOrderIndex && JoinedKeepFewer(c, cond, index, jet, rows)))
-                out.replace(cond.begin, cond.end - cond.begin, OffItsIndex(jet, cond.begin, cond.end));
+                texts[k] = OffItsIndex(jet, cond.begin, cond.end);
             continue;
         }
         ++sets;
+        isSet[k] = true;
         if (fewestMembers && (*fewestMembers == 0 || members < *fewestMembers))
             *fewestMembers = std::max<int64_t>(members, 1);
         // The + keeps the engine from reading the table by the set's rowids.
-        out.replace(cond.begin, cond.end - cond.begin,
-                    "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))");
+        texts[k] = "(+" + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + set + "))";
+    }
+    // The engine tests a read's conditions in the order they are written: a set, tested on the
+    // index entry, comes before a condition that reads the row (at a million people, a section
+    // written before a title's set read 42,000 rows to fill a walk's first block, where the set
+    // leaves 500). The conditions are the WHERE clause's own conjuncts: their order is free.
+    std::vector<size_t> spans(conds.size()), order;
+    for (size_t k = 0; k < conds.size(); ++k) spans[k] = k;
+    std::sort(spans.begin(), spans.end(), [&](size_t a, size_t b) { return conds[a].begin < conds[b].begin; });
+    for (size_t k : spans)
+        if (isSet[k]) order.push_back(k);
+    for (size_t k : spans)
+        if (!isSet[k]) order.push_back(k);
+    std::string out = jet;
+    for (size_t i = spans.size(); i-- > 0;) {
+        const pvjet::ColumnCondition& at = conds[spans[i]];
+        out.replace(at.begin, at.end - at.begin, texts[order[i]]);
     }
     if (everyOne) *everyOne = !joinedConditions && kept == conds.size() && sets == conds.size();
     return out;
@@ -1082,7 +1101,16 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     const pvjet::Translation keys = Translated(hinted(order.keys));
     plan.forward = keys.sql;
     plan.error = keys.error;
-    const pvjet::Translation scan = order.scan.empty() ? pvjet::Translation{} : Translated(order.scan);
+    // A whole pass sorts every record: its sets are those of a read sorted whole (a list of rowids
+    // read by rowid, where a walk tests it on the entries).
+    std::string scanJet = order.scan;
+    if (!hint.empty() && !scanJet.empty()) {
+        const std::string whole = WithConditionSets(c, statement, SetRead::Whole);
+        std::vector<pvjet::Token> wholeToks;
+        if (whole != jet && pvjet::Tokenize(whole, wholeToks))
+            scanJet = OrderKeyset(whole, wholeToks, pvjet::AnalyzeSelect(wholeToks), rowid).scan;
+    }
+    const pvjet::Translation scan = scanJet.empty() ? pvjet::Translation{} : Translated(scanJet);
     if (scan.error.empty()) plan.scan = scan.sql;
     if (!order.reverse.empty()) {
         plan.reverseJet = hinted(order.reverse);

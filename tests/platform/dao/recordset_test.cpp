@@ -1148,6 +1148,7 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
         bool walked, sectionFirst;
     } cases[] = {
         {"the section keeps every member of the set", "4", true, false},
+        {"the same, the section written first", "4", true, true},
         {"the section keeps none of them", "1", false, false},
         {"the same, the section written first", "1", false, true},
     };
@@ -1181,6 +1182,9 @@ TEST_F(SearchPlanTest, AWalkTestsTheSmallConditionOnEntriesAndReadsRowsOnlyForIt
             EXPECT_TRUE(has("SCAN TABLE DATA USING INDEX Data._ILast Name")) << reader->sql;
             EXPECT_TRUE(has("SEARCH TABLE DATA USING COVERING INDEX Data._ITitle (_ITitle=?)")) << reader->sql;
             EXPECT_FALSE(has("USE TEMP B-TREE FOR ORDER BY")) << reader->sql;
+            // The engine tests the conditions as written: the set first, on the entry, and the
+            // section on the row of a member alone, wherever the search wrote it.
+            EXPECT_LT(reader->sql.find("_ROWID_] IN"), reader->sql.find("[_ISection]")) << reader->sql;
         } else {
             // Sorted whole, the records are read from the title's few: the engine, which has no
             // statistics, would as readily start from the section's many.
