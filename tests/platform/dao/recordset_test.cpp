@@ -1259,6 +1259,17 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
         EXPECT_TRUE(counter.IsComplete());
         ASSERT_TRUE(counter.Finish());
         EXPECT_EQ(counter.GetCount(), long(expected.size()));
+        // Every record asked for from the first screen (a letter far down): the whole pass reads
+        // the list's rows by their rowids, not the table.
+        CDaoRecordset whole(&m_db);
+        whole.Open(dbOpenDynaset, statement.c_str());
+        whole.PvTakeRecordCount(counter);
+        m_log.clear();
+        whole.PvPrepareFullPass();
+        whole.SetAbsolutePosition(long(expected.size()) - 1);
+        EXPECT_EQ(Num(whole.GetFieldValue("_IKEY")), expected.back());
+        for (const PvStatementRun& r : m_log)
+            for (const std::string& step : Plan(r.sql)) EXPECT_NE(step, "SCAN TABLE DATA") << r.sql.substr(0, 300);
     }
 }
 
