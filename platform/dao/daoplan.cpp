@@ -135,6 +135,12 @@ OrderValues ValuesOf(const std::string& ordered, size_t tables)
     return values;
 }
 
+// The rows a SELECT's conditions keep together, as KeptTogetherOf lists them.
+struct KeptTogether {
+    std::string list;  // the rowids, in order, written as a list; empty for none
+    int64_t members = 0;
+};
+
 // What the planner asked of the file, kept while the file is unchanged: a search asks the same
 // things while it plans its read, the probe of its size and its count, and the next search most
 // of them again. Each lookup costs a statement; each size check reads up to thousands of index
@@ -145,7 +151,7 @@ struct PlanMemo {
     std::unordered_map<std::string, std::vector<IndexDesc>> indexes;  // by table
     std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
     std::unordered_map<std::string, int64_t> answers;                 // by the question asked
-    std::unordered_map<std::string, std::string> kept;                // RowidsKeptTogether's, by conditions
+    std::unordered_map<std::string, KeptTogether> kept;               // RowidsKeptTogether's, by conditions
     // Searches differ: past this many answers the memo starts again rather than grow. A question
     // longer than the search dialog builds (a statement listing thousands of values) is not kept.
     static constexpr size_t kMostAnswers = 512;
@@ -503,42 +509,48 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
     return RowsNamedTogether(c, joined);
 }
 
-// RowidsKeptTogether's list, marked: empty where the rows are more than `most`, none, or a rowid
-// lies outside 1..rows.
-std::string MarkedTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
-                           const std::string& table, int64_t rows, int64_t most)
+// The conditions of a SELECT of one table, where it has two or more and every conjunct of its
+// WHERE clause is one of them; empty else.
+std::vector<pvjet::ColumnCondition> OneTableConditions(const std::string& jet)
 {
-    std::vector<uint8_t> marks(size_t(rows) + 1, 0);
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
+    std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
+    return conds;
+}
+
+// Each of a table's rows (of `rows`, its last rowid) marked with how many of the conditions, in
+// turn, met it, each condition's rowids read from its own index's entries: a row every condition
+// met holds their number. False where a condition has no index or a rowid lies outside 1..rows.
+bool MarkConditions(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
+                    const std::string& table, int64_t rows, std::vector<uint8_t>& marks)
+{
+    if (conds.size() > 200) return false;
+    marks.assign(size_t(rows) + 1, 0);
     for (size_t k = 0; k < conds.size(); ++k) {
         const std::string index = IndexLedBy(c, table, conds[k].column);
-        if (index.empty()) return {};
+        if (index.empty()) return false;
         const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, jet));
         Stmt st;
         if (!tr.error.empty() || sqlite3_prepare_v2(c.db, tr.sql.c_str(), -1, &st.st, nullptr) != SQLITE_OK || !st)
-            return {};
+            return false;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int64_t rowid = sqlite3_column_int64(st, 0);
-            if (rowid < 1 || rowid > rows) return {};
+            if (rowid < 1 || rowid > rows) return false;
             uint8_t& mark = marks[size_t(rowid)];
             if (mark == k) mark = uint8_t(k + 1);
         }
-        if (rc != SQLITE_DONE) return {};
+        if (rc != SQLITE_DONE) return false;
     }
-    std::string list;
-    int64_t members = 0;
-    for (int64_t rowid = 1; rowid <= rows; ++rowid) {
-        if (marks[size_t(rowid)] != conds.size()) continue;
-        if (++members > most) return {};
-        list += (list.empty() ? "" : ",") + std::to_string(rowid);
-    }
-    return list;
+    return true;
 }
 
 // The rowids, in order and written as a list, of a table's rows that every one of a SELECT's
-// conditions keeps, each condition's read from its own index's entries and marked in turn (a byte
-// a rowid of the table's `rows`); empty where they are more than `most`, none, or a rowid lies
-// outside 1..rows. Kept for the plans of the same conditions while the file is unchanged.
+// conditions keeps, marked on their indexes' entries (a byte a rowid of the table's `rows`); none
+// where they are more than `most` or cannot be marked. Kept for the plans of the same conditions
+// while the file is unchanged, a list that proved too long too.
 std::string KeptQuestion(const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
                          const std::string& table)
 {
@@ -546,18 +558,25 @@ std::string KeptQuestion(const std::string& jet, const std::vector<pvjet::Column
     for (const pvjet::ColumnCondition& cond : conds) question += "\n" + jet.substr(cond.begin, cond.end - cond.begin);
     return question;
 }
-std::string RowidsKeptTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
-                               const std::string& table, int64_t rows, int64_t most)
+KeptTogether RowidsKeptTogether(Connection& c, const std::string& jet, const std::vector<pvjet::ColumnCondition>& conds,
+                                const std::string& table, int64_t rows, int64_t most)
 {
     std::string question = KeptQuestion(jet, conds, table);
     PlanMemo& memo = Memo(c);
     const auto known = memo.kept.find(question);
     if (known != memo.kept.end()) return known->second;
-    std::string list;
-    if (conds.size() >= 2 && conds.size() <= 200 && rows <= PlanLimits::kMostMarkedRows)
-        list = MarkedTogether(c, jet, conds, table, rows, most);
-    memo.kept.emplace(std::move(question), list);
-    return list;
+    KeptTogether kept;
+    std::vector<uint8_t> marks;
+    if (rows <= PlanLimits::kMostMarkedRows && MarkConditions(c, jet, conds, table, rows, marks)) {
+        for (int64_t rowid = 1; rowid <= rows && kept.members <= most; ++rowid) {
+            if (marks[size_t(rowid)] != conds.size()) continue;
+            ++kept.members;
+            kept.list += (kept.list.empty() ? "" : ",") + std::to_string(rowid);
+        }
+        if (kept.members > most) kept = {};
+    }
+    memo.kept.emplace(std::move(question), kept);
+    return kept;
 }
 
 // The rows a SELECT's conditions on its one table keep together, where two or more of them each
@@ -566,18 +585,12 @@ std::string RowidsKeptTogether(Connection& c, const std::string& jet, const std:
 // them, no more than half that: every record of the range a read would start from would cost a
 // row, where the rows they keep together, marked on their entries alone, are one set (at a
 // million people, e-mail addresses from "a" among the faculty: 13,000 of 92,000 and 140,000
-// found in 30 ms, where reading the 92,000 rows cost 600). Empty `list` where it is not so, or
-// the rows are more than that bound, or than a statement can hold.
-struct KeptTogether {
-    std::string list;  // the rowids, in order, written as a list
-    int64_t members = 0;
-};
+// found in 30 ms, where reading the 92,000 rows cost 600). None where it is not so, or the rows
+// are more than that bound, or than a statement can hold.
 KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
 {
-    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
-    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
+    const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
+    if (conds.empty()) return {};
     const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable) return {};
@@ -602,24 +615,18 @@ KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
     // A rowid written takes its digits and a comma; the rest of the statement a share of the room.
     const int64_t room =
         sqlite3_limit(c.db, SQLITE_LIMIT_SQL_LENGTH, -1) / 4 / int64_t(std::to_string(rows).size() + 1);
-    KeptTogether kept;
-    kept.list = RowidsKeptTogether(c, jet, conds, table, rows, std::min(most, room));
-    if (!kept.list.empty()) kept.members = std::count(kept.list.begin(), kept.list.end(), ',') + 1;
-    return kept;
+    return RowidsKeptTogether(c, jet, conds, table, rows, std::min(most, room));
 }
 
 // How many rows a SELECT's conditions keep together, where a plan has already listed them
 // (KeptTogetherOf); -1 else.
 int64_t KnownKeptTogether(Connection& c, const std::string& jet)
 {
-    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
-    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return -1;
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return -1;
+    const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
+    if (conds.empty()) return -1;
     PlanMemo& memo = Memo(c);
     const auto known = memo.kept.find(KeptQuestion(jet, conds, TableNamed(c, conds.front().table)));
-    if (known == memo.kept.end() || known->second.empty()) return -1;
-    return std::count(known->second.begin(), known->second.end(), ',') + 1;
+    return known == memo.kept.end() || known->second.members == 0 ? -1 : known->second.members;
 }
 
 // A read that is no walk of the order's index, of a join whose related tables, two or more, have
@@ -1245,10 +1252,8 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
                                          int64_t& lastRowid)
 {
     if (start.range < 0 || !start.rowsRead) return {};
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
-    const std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
-    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
+    const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
+    if (conds.empty()) return {};
     const std::string table = TableNamed(c, conds.front().table);
     const int64_t rows = TableRows(c, table);
     if (rows < PlanLimits::kSmallTable || rows > PlanLimits::kMostMarkedRows) return {};
@@ -1271,10 +1276,12 @@ std::vector<std::string> RowidsOnEntries(Connection& c, const std::string& jet, 
     return entries;
 }
 
-bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, int64_t records,
-                    std::vector<int64_t>& out)
+namespace {
+
+// OrderOnEntries' work; `out` may hold a part of the order where it fails.
+bool OrderedOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, int64_t records,
+                      std::vector<int64_t>& out)
 {
-    out.clear();
     if (tail.secondIndex.empty() || records < 0) return false;
     FreshMemo(c);
     const int64_t rows = TableRows(c, tail.table);
@@ -1297,23 +1304,8 @@ bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& stat
     auto prepare = [&c](const std::string& sql, Stmt& st) {
         return sqlite3_prepare_v2(c.db, sql.c_str(), -1, &st.st, nullptr) == SQLITE_OK && st;
     };
-    // Each row's mark: how many of the conditions, in turn, met it.
     std::vector<uint8_t> marks;
-    if (!conds.empty()) marks.assign(size_t(rows) + 1, 0);
-    for (size_t k = 0; k < conds.size(); ++k) {
-        const std::string index = IndexLedBy(c, tail.table, conds[k].column);
-        if (index.empty()) return false;
-        const pvjet::Translation tr = Translated(OnItsIndex("_ROWID_", conds[k], index, statement));
-        Stmt st;
-        if (!tr.error.empty() || !prepare(tr.sql, st)) return false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int64_t rowid = rowidOf(st, 0);
-            if (!rowid) return false;
-            if (marks[size_t(rowid)] == k) marks[size_t(rowid)] = uint8_t(k + 1);
-        }
-        if (rc != SQLITE_DONE) return false;
-    }
+    if (!conds.empty() && !MarkConditions(c, statement, conds, tail.table, rows, marks)) return false;
     // Each row's place in the second column's order, ties by rowid: its index's entries stand so.
     constexpr uint32_t kUnplaced = UINT32_MAX;
     std::vector<uint32_t> place(size_t(rows) + 1, kUnplaced);
@@ -1363,12 +1355,20 @@ bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& stat
         groupValue = value;
         if (marks.empty() || marks[size_t(rowid)] == conds.size()) group.push_back(rowid);
     }
-    if (rc != SQLITE_DONE || grouped != placed) {
-        out.clear();
-        return false;
-    }
+    if (rc != SQLITE_DONE || grouped != placed) return false;
     flush();
     return true;
+}
+
+}  // namespace
+
+bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& statement, int64_t records,
+                    std::vector<int64_t>& out)
+{
+    out.clear();
+    if (OrderedOnEntries(c, tail, statement, records, out)) return true;
+    out.clear();
+    return false;
 }
 
 CountPlan PlanCount(Connection* c, const std::string& statement)

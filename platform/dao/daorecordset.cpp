@@ -863,9 +863,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     {
         std::vector<int64_t> ids;
         const int64_t records = gapped ? int64_t(rows.size()) : knownCount;
-        if (!keyset || rowidOrder || tail.secondIndex.empty() ||
-            !pvdao::OrderOnEntries(*conn, tail, jetText, records, ids))
-            ids.clear();
+        if (keyset && !rowidOrder) pvdao::OrderOnEntries(*conn, tail, jetText, records, ids);
         return ids;
     }
 
