@@ -282,22 +282,68 @@ bool Prepares(Connection& c, const std::string& jet)
            }) != 0;
 }
 
-// The share of a table's rows (of `rows`, its last rowid) that a condition on it keeps, judged
-// from PlanLimits::kSampledRows rows spread evenly over its rowids; below 0 where too few of them
-// are there to judge by.
-double SampledShare(Connection& c, const pvjet::ColumnCondition& cond, const std::string& jet, int64_t rows)
+// A condition written so that the engine cannot read the table by its index.
+std::string OffItsIndex(const std::string& jet, size_t begin, size_t end)
+{
+    return "+(" + jet.substr(begin, end - begin) + ")";
+}
+
+// The conditions of a SELECT of one table, where it has two or more and every conjunct of its
+// WHERE clause is one of them; empty else.
+std::vector<pvjet::ColumnCondition> OneTableConditions(const std::string& jet)
+{
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
+    std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
+    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
+    return conds;
+}
+
+// How many of PlanLimits::kSampledRows rows spread evenly over a table's rowids (`rows`, its last)
+// are there, and how many of those every one of the conditions keeps.
+struct Sampled {
+    int64_t present = 0, kept = 0;
+};
+Sampled SampleKept(Connection& c, const std::vector<pvjet::ColumnCondition>& conds, const std::string& jet,
+                   int64_t rows)
 {
     const int64_t n = PlanLimits::kSampledRows;
-    if (rows < n) return -1;
+    if (conds.empty() || rows < n) return {};
     std::string rowids;
     for (int64_t i = 0; i < n; ++i) rowids += (i ? "," : "") + std::to_string(1 + (2 * i + 1) * rows / (2 * n));
-    // The + keeps the engine on the rowids, off the condition's index.
+    // The + keeps the engine on the rowids, off the conditions' indexes.
+    const pvjet::ColumnCondition& first = conds.front();
     const std::string sample =
-        "SELECT 1 FROM " + cond.item + " WHERE " + pvjet::QuoteName(cond.name) + "._ROWID_ IN (" + rowids + ")";
-    const int64_t present = CountUpTo(c, sample, n + 1);
-    if (present < n / 4) return -1;
-    const int64_t kept = CountUpTo(c, sample + " AND +(" + jet.substr(cond.begin, cond.end - cond.begin) + ")", n + 1);
-    return double(kept) / double(present);
+        "SELECT 1 FROM " + first.item + " WHERE " + pvjet::QuoteName(first.name) + "._ROWID_ IN (" + rowids + ")";
+    Sampled s;
+    s.present = CountUpTo(c, sample, n + 1);
+    std::string kept = sample;
+    for (const pvjet::ColumnCondition& cond : conds) kept += " AND " + OffItsIndex(jet, cond.begin, cond.end);
+    s.kept = CountUpTo(c, kept, n + 1);
+    return s;
+}
+
+// The share of a table's rows (of `rows`, its last rowid) that a condition on it keeps, judged
+// from the sampled rows; below 0 where too few of them are there to judge by.
+double SampledShare(Connection& c, const pvjet::ColumnCondition& cond, const std::string& jet, int64_t rows)
+{
+    const Sampled s = SampleKept(c, {cond}, jet, rows);
+    if (s.present < PlanLimits::kSampledRows / 4) return -1;
+    return double(s.kept) / double(s.present);
+}
+
+// Whether the sampled rows show a SELECT's conditions on its one table keeping, together, far more
+// than `least` records: a share the square of the judging margin over `least`'s, in at least
+// PlanLimits::kSampledSure rows. Read instead, the records up to `least` cost a row each, at
+// random in the file (57 ms of a first search at a million people, for a class of the students).
+bool SampleShowsMany(Connection& c, const std::string& jet, int64_t rows, int64_t least)
+{
+    const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
+    if (conds.empty()) return false;
+    const Sampled s = SampleKept(c, conds, jet, rows);
+    if (s.present < PlanLimits::kSampledRows / 4 || s.kept < PlanLimits::kSampledSure) return false;
+    const double margin = PlanLimits::kJudgedMargin * PlanLimits::kJudgedMargin;
+    return double(s.kept) * double(rows) >= margin * double(least) * double(s.present);
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
@@ -326,12 +372,6 @@ struct ReadStart {
 enum class SetRead { Walk, Whole, Counted };
 std::string WithConditionSets(Connection& c, const std::string& jet, SetRead read, bool* everyOne = nullptr,
                               int64_t* fewestMembers = nullptr, ReadStart* start = nullptr);
-
-// A condition written so that the engine cannot read the table by its index.
-std::string OffItsIndex(const std::string& jet, size_t begin, size_t end)
-{
-    return "+(" + jet.substr(begin, end - begin) + ")";
-}
 
 // A condition's rows found on its index alone: `what` (a column list) of the first table's rows
 // that meet it.
@@ -437,18 +477,21 @@ bool SomeConditionKeepsFewer(Connection& c, const std::string& jet, const std::s
 // record where it has conditions too, or a lookup in each joined table's index for each, on pages
 // the first screen seldom needs (160 ms at a million people, 22 ms at 100,000); it is judged from
 // the conditions' own indexes instead where they settle it.
-bool LargeResult(Connection& c, const std::string& jet, const std::string& found, const std::string& table,
-                 int64_t rows, int64_t least)
+template <typename Found>
+bool LargeResult(Connection& c, const std::string& jet, const Found& found, const std::string& table, int64_t rows,
+                 int64_t least)
 {
-    if (pvjet::FindJoinedRows(jet).empty())
-        return !SomeConditionKeepsFewer(c, jet, table, least) && HasRowAt(c, found, least);
+    if (pvjet::FindJoinedRows(jet).empty()) {
+        if (SomeConditionKeepsFewer(c, jet, table, least)) return false;
+        return SampleShowsMany(c, jet, rows, least) || HasRowAt(c, found(), least);
+    }
     const int64_t cap = JudgedCap(rows, least);
     const KeptEstimate kept = EstimateKept(c, jet, table, rows, least, cap);
-    if (!kept.known) return HasRowAt(c, found, least);
+    if (!kept.known) return HasRowAt(c, found(), least);
     if (kept.fewest < least) return false;
     if (kept.records >= double(least)) return true;
     if (!kept.capped && kept.records * PlanLimits::kJudgedMargin < double(least)) return false;
-    return HasRowAt(c, found, least);
+    return HasRowAt(c, found(), least);
 }
 
 // The first table's rowids that the related tables' conditions name together, each table's keys
@@ -507,17 +550,6 @@ std::string JoinedRowsTogether(Connection& c, const std::string& jet, const std:
         kept.records > double(most))
         return {};
     return RowsNamedTogether(c, joined);
-}
-
-// The conditions of a SELECT of one table, where it has two or more and every conjunct of its
-// WHERE clause is one of them; empty else.
-std::vector<pvjet::ColumnCondition> OneTableConditions(const std::string& jet)
-{
-    std::vector<pvjet::Token> toks;
-    if (!pvjet::Tokenize(jet, toks) || !pvjet::AnalyzeSelect(toks).singleTable) return {};
-    std::vector<pvjet::ColumnCondition> conds = pvjet::FirstTableConditions(jet);
-    if (conds.size() < 2 || conds.size() != pvjet::WhereConjuncts(jet)) return {};
-    return conds;
 }
 
 // Each of a table's rows (of `rows`, its last rowid) marked with how many of the conditions, in
@@ -697,8 +729,14 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     const KeptTogether kept = KeptTogetherOf(c, jet);
     if (kept.members > 0) return {kept.members >= fewest ? index : std::string(), rows, {}};
     const size_t fromPos = toks[sh.fromTok].pos;
-    const std::string found =
-        WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos), SetRead::Whole);
+    // The records read whole with their conditions as sets: made only where a probe reads them.
+    std::string foundText;
+    const auto found = [&]() -> const std::string& {
+        if (foundText.empty())
+            foundText = WithConditionSets(c, "SELECT 1 " + jet.substr(fromPos, toks[sh.orderTok].pos - fromPos),
+                                          SetRead::Whole);
+        return foundText;
+    };
     const int64_t least = LargeShare(rows);
     if (LargeResult(c, jet, found, table, rows, least)) return {index, rows, {}};
     if (fewest >= least) return {{}, rows, {}};
@@ -707,7 +745,7 @@ OrderWalk OrderIndexHint(Connection& c, const std::string& jet, const std::vecto
     bool entriesAlone = false;
     int64_t members = 0;
     const std::string walked = WithConditionSets(c, jet, SetRead::Walk, &entriesAlone, &members);
-    if (entriesAlone) return {HasRowAt(c, found, fewest) ? index : std::string(), rows, {}};
+    if (entriesAlone) return {HasRowAt(c, found(), fewest) ? index : std::string(), rows, {}};
     // Some conditions are sets, tested on the entries, the others on rows: the walk reads a row
     // only for a member of every set. To a block it passes over a block's share of the entries and
     // reads a block's share of the fewest members of a set; it pays where the result's records,
@@ -1108,17 +1146,12 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
     const pvjet::Translation keys = Translated(hinted(order.keys));
     plan.forward = keys.sql;
     plan.error = keys.error;
-    // A whole pass sorts every record: its sets are those of a read sorted whole (a list of rowids
-    // read by rowid, where a walk tests it on the entries).
-    std::string scanJet = order.scan;
-    if (!hint.empty() && !scanJet.empty()) {
-        const std::string whole = WithConditionSets(c, statement, SetRead::Whole);
-        std::vector<pvjet::Token> wholeToks;
-        if (whole != jet && pvjet::Tokenize(whole, wholeToks))
-            scanJet = OrderKeyset(whole, wholeToks, pvjet::AnalyzeSelect(wholeToks), rowid).scan;
+    // A walk's whole pass has sets of its own, planned when first needed (KeysetScan).
+    if (hint.empty() && !order.scan.empty()) {
+        const pvjet::Translation scan = Translated(order.scan);
+        if (scan.error.empty()) plan.scan = scan.sql;
     }
-    const pvjet::Translation scan = scanJet.empty() ? pvjet::Translation{} : Translated(scanJet);
-    if (scan.error.empty()) plan.scan = scan.sql;
+    plan.scanLater = !hint.empty() && !order.scan.empty();
     if (!order.reverse.empty()) {
         plan.reverseJet = hinted(order.reverse);
         plan.countJet = CountOf(c, statement);
@@ -1126,6 +1159,17 @@ ReadPlan PlanKeyset(Connection& c, const std::string& statement, const std::vect
         if (!plan.reverseJet.empty()) plan.tail = TailOf(c, jet, toks, sh);
     }
     return plan;
+}
+
+std::string KeysetScan(Connection& c, const std::string& statement, const std::string& rowid)
+{
+    FreshMemo(c);
+    const std::string whole = WithConditionSets(c, statement, SetRead::Whole);
+    std::vector<pvjet::Token> toks;
+    if (!pvjet::Tokenize(whole, toks)) return {};
+    const std::string scanJet = OrderKeyset(whole, toks, pvjet::AnalyzeSelect(toks), rowid).scan;
+    const pvjet::Translation scan = scanJet.empty() ? pvjet::Translation{} : Translated(scanJet);
+    return scan.error.empty() ? scan.sql : std::string();
 }
 
 ReadPlan PlanRows(Connection& c, const std::string& statement, const std::vector<pvjet::Token>& statementToks,

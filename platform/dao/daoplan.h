@@ -47,6 +47,9 @@ struct PlanLimits {
     // the whole table where 5.3 s through an index).
     static constexpr int64_t kSampledRows = 256;
     static constexpr double kScannedShare = 0.5;
+    // Sampled rows that keep a result far above a bound must be at least this many for the sample
+    // to settle it alone.
+    static constexpr int64_t kSampledSure = 16;
     // A count that marks rows on the conditions' entries keeps a byte for each rowid up to this.
     static constexpr int64_t kMostMarkedRows = int64_t(1) << 24;
     // An index entry passed over, tested against a set, costs about this share of a row read and
@@ -131,8 +134,11 @@ bool OrderOnEntries(Connection& c, const TailWalk& tail, const std::string& stat
 // The statements a recordset reads a SELECT with. SQLite text is ready to prepare; Jet text is
 // translated when first needed, since most results are never read from their end.
 struct ReadPlan {
-    std::string forward;     // SQLite: the rows (or a keyset's rowids) in order, the first at once
-    std::string scan;        // SQLite: the same, sorted whole; what a whole pass reads. Empty for none
+    std::string forward;  // SQLite: the rows (or a keyset's rowids) in order, the first at once
+    std::string scan;     // SQLite: the same, sorted whole; what a whole pass reads. Empty for none
+    // A keyset that walks its order's index: `scan` is left to KeysetScan, made when a whole pass
+    // first needs it (its sets, read whole, may cost a pass over the conditions' entries).
+    bool scanLater = false;
     std::string reverseJet;  // Jet: the same order from its end; empty where it cannot be read so
     std::string countJet;    // Jet: how many records it gives; empty beside an empty reverseJet
     TailWalk tail;           // a keyset's end read by its last tied group, where it has the shape
@@ -154,6 +160,9 @@ bool OrdersByOrdinal(const std::vector<pvjet::Token>& toks, const pvjet::SelectS
 // statement's order, its ties broken by the rowid.
 ReadPlan PlanKeyset(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,
                     const pvjet::SelectShape& sh, const std::string& rowid);
+
+// The `scan` of such a keyset's plan, where it has `scanLater`; empty where it has none.
+std::string KeysetScan(Connection& c, const std::string& jet, const std::string& rowid);
 
 // Any other statement, read row by row: `forward` gives its rows.
 ReadPlan PlanRows(Connection& c, const std::string& jet, const std::vector<pvjet::Token>& toks,

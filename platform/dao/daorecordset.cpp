@@ -541,6 +541,9 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         size_t index = 0, offset = 0;
     } fieldCursor;
     std::string scanSql;  // the keys, sorted whole rather than through an index (ScanTheRest)
+    // Where the whole pass is planned when first needed (ReadPlan::scanLater): the statement and
+    // its rowid.
+    std::string laterScan, laterRowid;
     // The end of an ordered keyset is reached without the records before it: a count gives the
     // positions, and the order read backwards fills them from the last. The positions of
     // [gapBegin, gapEnd) learn their rowids from the nearer side when asked for, or all at once
@@ -815,6 +818,7 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
             EndGap();
             return;
         }
+        PlanScan();
         pvdao::Stmt scan;
         if (wholeSql.empty() || sqlite3_prepare_v2(conn->db, wholeSql.c_str(), -1, &scan.st, nullptr) != SQLITE_OK ||
             !scan) {
@@ -845,8 +849,10 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
     // through its order's index (OrderIndexHint) goes on as the engine plans it, the same way.
     void ScanTheRest()
     {
-        if (endSeen || scanSql.empty() || !live) return;
+        if (endSeen || !live || (scanSql.empty() && laterScan.empty())) return;
         if (RestFromEntries()) return;
+        PlanScan();
+        if (scanSql.empty()) return;
         const std::string sql = std::move(scanSql);
         scanSql.clear();
         pvdao::Stmt scan;
@@ -854,6 +860,14 @@ struct CDaoRecordset::Impl : pvdao::LiveCursor {
         for (const Row& r : rows.Plain())
             if (sqlite3_step(scan) != SQLITE_ROW || !SameRow(scan, r)) return;
         live = std::move(scan);
+    }
+
+    // The whole pass of a keyset that walks its order's index, planned once it is needed.
+    void PlanScan()
+    {
+        if (laterScan.empty()) return;
+        scanSql = wholeSql = pvdao::KeysetScan(*conn, laterScan, laterRowid);
+        laterScan.clear();
     }
 
     // An ordered keyset's whole order from the indexes' entries (OrderOnEntries), where its shape
@@ -1499,6 +1513,10 @@ void CDaoRecordset::OpenSQL(int nOpenType, const CString& text, bool isTable)
             const std::string rowid = pvjet::QuoteName(sh.qualifier) + "._ROWID_";
             const pvdao::ReadPlan plan = pvdao::PlanKeyset(c, jet, toks, sh, rowid);
             impl->scanSql = impl->wholeSql = plan.scan;
+            if (plan.scanLater) {
+                impl->laterScan = jet;
+                impl->laterRowid = rowid;
+            }
             impl->reverseJet = plan.reverseJet;
             impl->countJet = plan.countJet;
             impl->tail = plan.tail;

@@ -1273,6 +1273,71 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
     }
 }
 
+// Planning a search reads what its first screen needs. Conditions that keep a large share
+// together are walked at once: the sampled rows settle it, where a probe would read a row for each
+// record up to the bound. The rows of conditions listed together for a whole pass are marked
+// only when a whole pass comes. Neither changes the records or their order.
+TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
+{
+    constexpr int kMany = 100000;
+    // Section 5: four people in five; class 2: 22 in 100, class 4: 4 in 100; last names 2-1501:
+    // three in ten.
+    OpenDirectory("first.mdb", kMany, {"_ISection", "_IClass"},
+                  "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 10 < 8 THEN 5 ELSE 3 END, "
+                  "CASE WHEN x % 50 < 11 THEN 2 WHEN x % 100 BETWEEN 90 AND 93 THEN 4 ELSE 3 END FROM c");
+    const std::string section = "([DATA].[_ISection] BETWEEN 5 AND 5)", cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
+    const std::string last = "([DATA].[_ILast Name] BETWEEN 2 AND 1501)";
+    const struct {
+        const char* name;
+        std::string where;
+        bool probed;  // a statement reads up to the bound to judge the result's size
+    } cases[] = {
+        {"most and a fifth", section + " AND " + cls, false},
+        {"the order's first column and a fifth, few enough together for a list", last + " AND " + cls, false},
+        // A few in a hundred together: too few in the sample to tell, so the probe reads them.
+        {"most and a few in a hundred", section + " AND ([DATA].[_IClass] BETWEEN 4 AND 4)", true},
+    };
+    const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
+        ASSERT_GT(expected.size(), size_t(500));
+        const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
+        m_log.clear();
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, statement.c_str());
+        for (int n = 0; n < 30; ++n) rs.MoveNext();
+        bool probed = false;
+        for (const PvStatementRun& r : m_log) {
+            probed = probed || r.sql.find("LIMIT 1 OFFSET") != std::string::npos;
+            // A condition's rowids marked whole: read from its index with no bound.
+            EXPECT_FALSE(r.sql.rfind("SELECT _ROWID_ FROM DATA INDEXED BY", 0) == 0 &&
+                         r.sql.find("LIMIT") == std::string::npos)
+                << r.sql;
+        }
+        EXPECT_EQ(probed, c.probed);
+        const PvStatementRun* reader = Reader();
+        ASSERT_NE(reader, nullptr);
+        const std::vector<std::string> plan = Plan(reader->sql);
+        EXPECT_NE(std::find_if(
+                      plan.begin(), plan.end(),
+                      [](const std::string& step) { return step.find("INDEX Data._ILast Name") != std::string::npos; }),
+                  plan.end())
+            << reader->sql;
+        std::vector<long> forward;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
+        EXPECT_EQ(forward, expected);
+        // A far jump from the first screen: the whole pass, planned now, gives the same order.
+        CDaoRecordset whole(&m_db);
+        whole.Open(dbOpenDynaset, statement.c_str());
+        whole.PvPrepareFullPass();
+        whole.SetAbsolutePosition(long(expected.size()) - 3);
+        EXPECT_EQ(Num(whole.GetFieldValue("_IKEY")), expected[expected.size() - 3]);
+        whole.MovePrev();
+        EXPECT_EQ(Num(whole.GetFieldValue("_IKEY")), expected[expected.size() - 4]);
+    }
+}
+
 // Conditions too large for a set, or one a large share of the directory beside one too large: the
 // counter reads their indexes' entries alone, each condition's rows marked in turn, where reading
 // through a statement would read a row for each record of the fewest's range. A count read through a statement starts from the one that
