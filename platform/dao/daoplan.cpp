@@ -152,6 +152,9 @@ struct PlanMemo {
     std::unordered_map<std::string, std::string> tables;              // by the name a statement uses
     std::unordered_map<std::string, int64_t> answers;                 // by the question asked
     std::unordered_map<std::string, KeptTogether> kept;               // RowidsKeptTogether's, by conditions
+    // CountUpTo's, by the rows counted: the count, and the bound it was counted to. A count under
+    // its bound answers every bound; one that reached it answers the bounds up to it.
+    std::unordered_map<std::string, std::pair<int64_t, int64_t>> counted;
     // Searches differ: past this many answers the memo starts again rather than grow. A question
     // longer than the search dialog builds (a statement listing thousands of values) is not kept.
     static constexpr size_t kMostAnswers = 512;
@@ -182,7 +185,7 @@ PlanMemo& FreshMemo(Connection& c)
     const int64_t changes = sqlite3_total_changes(c.db);
     if (data != memo->dataVersion || schema != memo->schemaVersion || changes != memo->changes ||
         c.generation != memo->generation || data < 0 || schema < 0 || memo->answers.size() > PlanMemo::kMostAnswers ||
-        memo->kept.size() > PlanMemo::kMostKeptLists) {
+        memo->counted.size() > PlanMemo::kMostAnswers || memo->kept.size() > PlanMemo::kMostKeptLists) {
         *memo = PlanMemo{};
         memo->dataVersion = data;
         memo->schemaVersion = schema;
@@ -257,10 +260,11 @@ bool HasRowAt(Connection& c, const std::string& jetSelect, int64_t offset)
            }) != 0;
 }
 
-// How many rows a SELECT gives, counted no further than `most`.
+// How many rows a SELECT gives, counted no further than `most`. What it selects does not change
+// how many rows it gives: a plain list of rowids and of ones are the same question.
 int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
 {
-    return Answer(c, "count to " + std::to_string(most) + "\n" + jetSelect, [&]() -> int64_t {
+    const auto count = [&]() -> int64_t {
         const pvjet::Translation tr =
             Translated("SELECT count(*) FROM (" + jetSelect + " LIMIT " + std::to_string(most) + ")");
         Stmt st;
@@ -268,7 +272,21 @@ int64_t CountUpTo(Connection& c, const std::string& jetSelect, int64_t most)
             sqlite3_step(st) != SQLITE_ROW)
             return most;
         return sqlite3_column_int64(st, 0);
-    });
+    };
+    if (jetSelect.size() > PlanMemo::kLongestQuestion) return count();
+    std::string rows = jetSelect;
+    static const std::string rowids = "SELECT _ROWID_ FROM ";
+    if (rows.compare(0, rowids.size(), rowids) == 0) rows.replace(0, rowids.size(), "SELECT 1 FROM ");
+    PlanMemo& memo = Memo(c);
+    const auto known = memo.counted.find(rows);
+    if (known != memo.counted.end()) {
+        const auto [n, bound] = known->second;
+        if (n < bound) return std::min(n, most);
+        if (most <= bound) return most;
+    }
+    const int64_t n = count();
+    memo.counted[rows] = {n, most};
+    return n;
 }
 
 // Whether the engine takes a statement, translated.
@@ -631,10 +649,12 @@ KeptTogether KeptTogetherOf(Connection& c, const std::string& jet)
     // for sets, a read tests those on the entries already, at less than each statement carrying
     // the list costs.
     size_t large = 0;
-    for (const pvjet::ColumnCondition& cond : conds) {
-        const std::string index = IndexLedBy(c, table, cond.column);
+    for (size_t k = 0; k < conds.size(); ++k) {
+        // Too few left to make two large ones: the rest need not be counted.
+        if (large + (conds.size() - k) < 2) return {};
+        const std::string index = IndexLedBy(c, table, conds[k].column);
         if (index.empty()) return {};
-        if (CountUpTo(c, OnItsIndex("1", cond, index, jet), most) >= most) ++large;
+        if (CountUpTo(c, OnItsIndex("1", conds[k], index, jet), most) >= most) ++large;
     }
     if (large < 2) return {};
     double records = double(rows);
