@@ -1509,6 +1509,27 @@ TEST_F(SearchPlanTest, TheLastRecordIsReachedFromTheEnd)
     std::vector<long> walked;
     for (other.MoveFirst(); !other.IsEOF(); other.MoveNext()) walked.push_back(Num(other.GetFieldValue("_IKEY")));
     EXPECT_EQ(walked, expected);
+
+    // A record deleted on either side while the middle is unread: the rest keep their order.
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "deleted at the end" : "deleted at the front");
+        CDaoRecordset gone(&m_db);
+        gone.Open(dbOpenDynaset, statement);
+        gone.MoveLast();
+        std::vector<long> left = RawKeys("SELECT _IKEY FROM Data ORDER BY [_ILast Name], [_IFirst Name], _ROWID_");
+        if (atEnd) {
+            left.pop_back();
+        } else {
+            gone.MoveFirst();
+            left.erase(left.begin());
+        }
+        gone.Delete();
+        gone.SetAbsolutePosition(long(left.size()) / 2);
+        EXPECT_EQ(Num(gone.GetFieldValue("_IKEY")), left[left.size() / 2]);
+        std::vector<long> after;
+        for (gone.MoveFirst(); !gone.IsEOF(); gone.MoveNext()) after.push_back(Num(gone.GetFieldValue("_IKEY")));
+        EXPECT_EQ(after, left);
+    }
 }
 
 // A keyset ordered by two indexed columns read whole (every record asked for, or a far jump from
