@@ -431,6 +431,9 @@ struct KeptEstimate {
     int64_t fewest = 0;   // the fewest records one condition keeps, up to `cap`
     double records = 0;   // their shares of the table's rows multiplied, times its rows
     bool capped = false;  // a count stopped (at `cap`; at `least` for one condition): `records` is a lower bound
+    // Where a share came from the sampled rows, `records` takes it at its least and `upper` at its
+    // most, each two standard errors out; elsewhere the two are the same.
+    double upper = 0;
 };
 KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::string& table, int64_t rows, int64_t least,
                           int64_t cap)
@@ -464,11 +467,25 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
         kept.capped = true;
         return kept;
     }
-    kept.records = double(rows);
-    for (const std::string& count : counts) {
-        const int64_t n = CountUpTo(c, count, cap);
+    kept.records = kept.upper = double(rows);
+    for (size_t k = 0; k < counts.size(); ++k) {
+        // A condition on the first table takes its share from the sampled rows, where they tell
+        // it and the count would cost more: a count to the cap reads entries in proportion to the
+        // table (16 ms for a section at a million people). It keeps `least` or more, as counted
+        // above.
+        if (k < conds.size() && cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
+            const Sampled s = SampleKept(c, {conds[k]}, jet, rows);
+            if (s.present >= PlanLimits::kSampledRows / 4) {
+                const double spread = 2 * std::sqrt(double(s.kept)), floor = double(least) / double(rows);
+                kept.records *= std::max((double(s.kept) - spread) / double(s.present), floor);
+                kept.upper *= std::min(std::max((double(s.kept) + spread + 1) / double(s.present), floor), 1.0);
+                continue;
+            }
+        }
+        const int64_t n = CountUpTo(c, counts[k], cap);
         kept.capped = kept.capped || n >= cap;
         kept.records *= double(n) / double(rows);
+        kept.upper *= double(n) / double(rows);
     }
     return kept;
 }
@@ -508,7 +525,7 @@ bool LargeResult(Connection& c, const std::string& jet, const Found& found, cons
     if (!kept.known) return HasRowAt(c, found(), least);
     if (kept.fewest < least) return false;
     if (kept.records >= double(least)) return true;
-    if (!kept.capped && kept.records * PlanLimits::kJudgedMargin < double(least)) return false;
+    if (!kept.capped && kept.upper * PlanLimits::kJudgedMargin < double(least)) return false;
     return HasRowAt(c, found(), least);
 }
 
@@ -873,7 +890,13 @@ bool JoinedKeepFewer(Connection& c, const pvjet::ColumnCondition& cond, const st
     const int64_t cap = JudgedCap(rows, LargeShare(rows));
     const std::string count = OnItsIndex("1", cond, index, jet);
     if (!Prepares(c, count)) return false;
-    const int64_t records = CountUpTo(c, count, cap);
+    int64_t records = -1;
+    // From the sampled rows where counting would read more entries, as EstimateKept judges.
+    if (cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
+        const double share = SampledShare(c, cond, jet, rows);
+        if (share >= 0) records = std::min(cap, int64_t(share * double(rows)));
+    }
+    if (records < 0) records = CountUpTo(c, count, cap);
     for (const pvjet::JoinedRows& j : pvjet::FindJoinedRows(jet))
         if (Prepares(c, j.Probe()) && CountUpTo(c, j.Probe(), cap) < records) return true;
     return false;

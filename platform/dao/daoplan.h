@@ -50,6 +50,9 @@ struct PlanLimits {
     // Sampled rows that keep a result far above a bound must be at least this many for the sample
     // to settle it alone.
     static constexpr int64_t kSampledSure = 16;
+    // A sampled row, read at random, costs about as much as this many index entries counted in
+    // turn: a condition's share is taken from the samples where counting it would read more.
+    static constexpr int64_t kCountedPerSampledRow = 128;
     // A count that marks rows on the conditions' entries keeps a byte for each rowid up to this.
     static constexpr int64_t kMostMarkedRows = int64_t(1) << 24;
     // An index entry passed over, tested against a set, costs about this share of a row read and

@@ -1279,19 +1279,32 @@ TEST_F(SearchPlanTest, ConditionsThatKeepFewTogetherAreOneSetOfRowids)
 // only when a whole pass comes. Neither changes the records or their order.
 TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
 {
-    constexpr int kMany = 100000;
-    // Section 5: four people in five; class 2: 22 in 100, class 4: 4 in 100; last names 2-1501:
-    // three in ten.
+    constexpr int kMany = 160000;
+    // Each column from a hash of its own, so that no column repeats with the rowid (the sampled rows
+    // are spread evenly over the rowids): section 5, four people in five; class 2, 18 in 100; class
+    // 4, 4 in 100; last names 2-1251, a quarter; activities 3 and 4, a person in five.
+    const auto hashed = [](const char* prime, int buckets) {
+        return std::string("((x * ") + prime + ") % 4294967296) / " + std::to_string(4294967296LL / buckets + 1);
+    };
     OpenDirectory("first.mdb", kMany, {"_ISection", "_IClass"},
-                  "SELECT x, (x * 7919) % 5000 + 2, x % 97 + 2, CASE WHEN x % 10 < 8 THEN 5 ELSE 3 END, "
-                  "CASE WHEN x % 50 < 11 THEN 2 WHEN x % 100 BETWEEN 90 AND 93 THEN 4 ELSE 3 END FROM c");
+                  "SELECT x, " + hashed("2246822519", 5000) + " + 2, x % 97 + 2, CASE WHEN " +
+                      hashed("2654435761", 100) + " < 80 THEN 5 ELSE 3 END, CASE WHEN " + hashed("3266489917", 100) +
+                      " < 18 THEN 2 WHEN " + hashed("3266489917", 100) + " BETWEEN 90 AND 93 THEN 4 ELSE 3 END FROM c",
+                  {"CREATE TABLE Activities ([_IKEY] LONG, [_IActivity] LONG)",
+                   "INSERT INTO Activities " + Counting(kMany) + "SELECT x, " + hashed("668265263", 10) + " + 2 FROM c",
+                   "CREATE INDEX [_IActivity] ON Activities ([_IActivity])",
+                   "CREATE INDEX [_IActivity_IKEY] ON Activities ([_IActivity], [_IKEY])",
+                   "CREATE INDEX [_IKEY] ON Activities ([_IKEY])"});
     const std::string section = "([DATA].[_ISection] BETWEEN 5 AND 5)", cls = "([DATA].[_IClass] BETWEEN 2 AND 2)";
-    const std::string last = "([DATA].[_ILast Name] BETWEEN 2 AND 1501)";
+    const std::string last = "([DATA].[_ILast Name] BETWEEN 2 AND 1251)";
     const struct {
         const char* name;
         std::string where;
-        bool probed;  // a statement reads up to the bound to judge the result's size
+        bool probed;  // a statement reads the people up to the bound to judge the result's size
     } cases[] = {
+        // First, before another plan has counted the section: its share from the sample, where
+        // counting it to the judged bound would read far more entries.
+        {"most and a related table's fifth", section + " AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 4)", false},
         {"most and a fifth", section + " AND " + cls, false},
         {"the order's first column and a fifth, few enough together for a list", last + " AND " + cls, false},
         // A few in a hundred together: too few in the sample to tell, so the probe reads them.
@@ -1300,19 +1313,28 @@ TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
     const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<long> expected = RawKeys("SELECT _IKEY FROM DATA WHERE " + c.where + sort + ", _ROWID_");
+        const bool joined = c.where.find("ACTIVITIES") != std::string::npos;
+        const std::string from =
+            joined ? "FROM (DATA ) LEFT JOIN [ACTIVITIES] ON DATA.[_IKEY] = [ACTIVITIES].[_IKEY] " : "FROM DATA ";
+        const std::vector<long> expected = RawKeys("SELECT DATA._IKEY " + from + "WHERE " + c.where + sort +
+                                                   ", DATA._ROWID_" + (joined ? ", [ACTIVITIES]._ROWID_" : ""));
         ASSERT_GT(expected.size(), size_t(500));
-        const std::string statement = "SELECT DATA.* FROM DATA WHERE " + c.where + sort;
+        const std::string statement = "SELECT DATA.* " + from + "WHERE " + c.where + sort;
         m_log.clear();
         CDaoRecordset rs(&m_db);
         rs.Open(dbOpenDynaset, statement.c_str());
         for (int n = 0; n < 30; ++n) rs.MoveNext();
         bool probed = false;
         for (const PvStatementRun& r : m_log) {
-            probed = probed || r.sql.find("LIMIT 1 OFFSET") != std::string::npos;
-            // A condition's rowids marked whole: read from its index with no bound.
+            probed = probed ||
+                     (r.sql.find("LIMIT 1 OFFSET") != std::string::npos &&
+                      (r.sql.find("FROM DATA") != std::string::npos || r.sql.find("FROM (DATA") != std::string::npos));
+            // A condition's rowids marked whole: read from its index with no bound; or counted to
+            // a quarter of the directory.
             EXPECT_FALSE(r.sql.rfind("SELECT _ROWID_ FROM DATA INDEXED BY", 0) == 0 &&
                          r.sql.find("LIMIT") == std::string::npos)
+                << r.sql;
+            EXPECT_EQ(r.sql.find("[Data._ISection] WHERE ([DATA].[_ISection] = 5) LIMIT 40000"), std::string::npos)
                 << r.sql;
         }
         EXPECT_EQ(probed, c.probed);
