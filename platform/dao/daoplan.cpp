@@ -422,10 +422,11 @@ int64_t JudgedCap(int64_t rows, int64_t least)
         rows, std::max({least, rows / PlanLimits::kJudgedShare, int64_t(2 * std::sqrt(double(least) * double(rows)))}));
 }
 
-// The records a SELECT's conditions keep, judged from each one's own index without reading a row
-// of the table: each condition's records counted no further than `cap`, the conditions taken as
-// independent. A joined table's condition counts that table's rows, each a record where the join
-// meets one row of the first table (as it does on that table's key).
+// The records a SELECT's conditions keep, judged from each one's own index: each condition's
+// records counted no further than `cap` (on a large table, a first-table condition's share from the
+// sampled rows instead), the conditions taken as independent. A joined table's condition counts
+// that table's rows, each a record where the join meets one row of the first table (as it does on
+// that table's key).
 struct KeptEstimate {
     bool known = false;   // every condition of the SELECT was judged
     int64_t fewest = 0;   // the fewest records one condition keeps, up to `cap`
