@@ -350,18 +350,27 @@ double SampledShare(Connection& c, const pvjet::ColumnCondition& cond, const std
     return double(s.kept) / double(s.present);
 }
 
-// Whether the sampled rows show a SELECT's conditions on its one table keeping, together, far more
-// than `least` records: a share the square of the judging margin over `least`'s, in at least
-// PlanLimits::kSampledSure rows. Read instead, the records up to `least` cost a row each, at
-// random in the file (57 ms of a first search at a million people, for a class of the students).
+// The least and the most share of a table's rows the sampled rows allow, each two standard errors
+// from what they show.
+double SampledLeast(const Sampled& s)
+{
+    return std::max(0.0, double(s.kept) - 2 * std::sqrt(double(s.kept))) / double(s.present);
+}
+double SampledMost(const Sampled& s)
+{
+    return std::min(1.0, (double(s.kept) + 2 * std::sqrt(double(s.kept)) + 1) / double(s.present));
+}
+
+// Whether the sampled rows show a SELECT's conditions on its one table keeping, together, more
+// than `least` records beyond doubt (their least share). Read instead, the records up to `least`
+// cost a row each, at random in the file (57 ms of a first search at a million people, for a
+// class of the students; 150 ms for first names from "J" among them).
 bool SampleShowsMany(Connection& c, const std::string& jet, int64_t rows, int64_t least)
 {
     const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
     if (conds.empty()) return false;
     const Sampled s = SampleKept(c, conds, jet, rows);
-    if (s.present < PlanLimits::kSampledRows / 4 || s.kept < PlanLimits::kSampledSure) return false;
-    const double margin = PlanLimits::kJudgedMargin * PlanLimits::kJudgedMargin;
-    return double(s.kept) * double(rows) >= margin * double(least) * double(s.present);
+    return s.present >= PlanLimits::kSampledRows / 4 && SampledLeast(s) * double(rows) >= double(least);
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
@@ -477,9 +486,9 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
         if (k < conds.size() && cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
             const Sampled s = SampleKept(c, {conds[k]}, jet, rows);
             if (s.present >= PlanLimits::kSampledRows / 4) {
-                const double spread = 2 * std::sqrt(double(s.kept)), floor = double(least) / double(rows);
-                kept.records *= std::max((double(s.kept) - spread) / double(s.present), floor);
-                kept.upper *= std::min(std::max((double(s.kept) + spread + 1) / double(s.present), floor), 1.0);
+                const double floor = double(least) / double(rows);
+                kept.records *= std::max(SampledLeast(s), floor);
+                kept.upper *= std::max(SampledMost(s), floor);
                 continue;
             }
         }

@@ -47,9 +47,6 @@ struct PlanLimits {
     // the whole table where 5.3 s through an index).
     static constexpr int64_t kSampledRows = 256;
     static constexpr double kScannedShare = 0.5;
-    // Sampled rows that keep a result far above a bound must be at least this many for the sample
-    // to settle it alone.
-    static constexpr int64_t kSampledSure = 16;
     // A sampled row, read at random, costs about as much as this many index entries counted in
     // turn: a condition's share is taken from the samples where counting it would read more.
     static constexpr int64_t kCountedPerSampledRow = 128;
