@@ -317,15 +317,15 @@ std::vector<pvjet::ColumnCondition> OneTableConditions(const std::string& jet)
     return conds;
 }
 
-// How many of PlanLimits::kSampledRows rows spread evenly over a table's rowids (`rows`, its last)
-// are there, and how many of those every one of the conditions keeps.
+// How many of `n` rows spread evenly over a table's rowids (`rows`, its last) are there, and how
+// many of those every one of the conditions keeps. Samples of PlanLimits::kSampledRows and four
+// times as many share no row.
 struct Sampled {
     int64_t present = 0, kept = 0;
 };
 Sampled SampleKept(Connection& c, const std::vector<pvjet::ColumnCondition>& conds, const std::string& jet,
-                   int64_t rows)
+                   int64_t rows, int64_t n = PlanLimits::kSampledRows)
 {
-    const int64_t n = PlanLimits::kSampledRows;
     if (conds.empty() || rows < n) return {};
     std::string rowids;
     for (int64_t i = 0; i < n; ++i) rowids += (i ? "," : "") + std::to_string(1 + (2 * i + 1) * rows / (2 * n));
@@ -369,8 +369,18 @@ bool SampleShowsMany(Connection& c, const std::string& jet, int64_t rows, int64_
 {
     const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
     if (conds.empty()) return false;
-    const Sampled s = SampleKept(c, conds, jet, rows);
-    return s.present >= PlanLimits::kSampledRows / 4 && SampledLeast(s) * double(rows) >= double(least);
+    Sampled s = SampleKept(c, conds, jet, rows);
+    if (s.present < PlanLimits::kSampledRows / 4) return false;
+    if (SampledLeast(s) * double(rows) >= double(least)) return true;
+    // Left open on a large table, four times as many rows more (a few ms) may settle it, where
+    // reading the records to the bound would cost a row for each.
+    if (SampledMost(s) * double(rows) < double(least) ||
+        rows < PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow * 4)
+        return false;
+    const Sampled more = SampleKept(c, conds, jet, rows, 4 * PlanLimits::kSampledRows);
+    s.present += more.present;
+    s.kept += more.kept;
+    return SampledLeast(s) * double(rows) >= double(least);
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:

@@ -1282,16 +1282,17 @@ TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
     constexpr int kMany = 160000;
     // Each column from a hash of its own, so that no column repeats with the rowid (the sampled rows
     // are spread evenly over the rowids): section 5, four people in five; class 2, 18 in 100; class
-    // 4, 4 in 100; class 5, 8 in 100; last names 2-1251, a quarter; activities 3 and 4, a person in
-    // five.
+    // 4, 2.5 in 100; class 5, 8 in 100; class 6, 4 in 100; last names 2-1251, a quarter; activities
+    // 3 and 4, a person in five.
     const auto hashed = [](const char* prime, int buckets) {
         return std::string("((x * ") + prime + ") % 4294967296) / " + std::to_string(4294967296LL / buckets + 1);
     };
     OpenDirectory("first.mdb", kMany, {"_ISection", "_IClass"},
                   "SELECT x, " + hashed("2246822519", 5000) + " + 2, x % 97 + 2, CASE WHEN " +
                       hashed("2654435761", 100) + " < 80 THEN 5 ELSE 3 END, CASE WHEN " + hashed("3266489917", 100) +
-                      " < 18 THEN 2 WHEN " + hashed("3266489917", 100) + " BETWEEN 90 AND 93 THEN 4 WHEN " +
-                      hashed("3266489917", 100) + " BETWEEN 60 AND 67 THEN 5 ELSE 3 END FROM c",
+                      " < 18 THEN 2 WHEN " + hashed("3266489917", 1000) + " BETWEEN 900 AND 924 THEN 4 WHEN " +
+                      hashed("3266489917", 100) + " BETWEEN 60 AND 67 THEN 5 WHEN " + hashed("3266489917", 100) +
+                      " BETWEEN 40 AND 43 THEN 6 ELSE 3 END FROM c",
                   {"CREATE TABLE Activities ([_IKEY] LONG, [_IActivity] LONG)",
                    "INSERT INTO Activities " + Counting(kMany) + "SELECT x, " + hashed("668265263", 10) + " + 2 FROM c",
                    "CREATE INDEX [_IActivity] ON Activities ([_IActivity])",
@@ -1309,10 +1310,13 @@ TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
         {"most and a related table's fifth", section + " AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 4)", false},
         {"most and a fifth", section + " AND " + cls, false},
         {"the order's first column and a fifth, few enough together for a list", last + " AND " + cls, false},
-        // A few in a hundred together: too few in the sample to tell, so the probe reads them.
-        {"most and a few in a hundred", section + " AND ([DATA].[_IClass] BETWEEN 4 AND 4)", true},
-        // Twice as many, four times the bound: the sample tells, its least share above the bound.
+        // Two in a hundred together, a little above the bound: too few even in the larger sample to
+        // tell, so the probe reads them.
+        {"most and two in a hundred", section + " AND ([DATA].[_IClass] BETWEEN 4 AND 4)", true},
+        // Three times as many: the sample tells, its least share above the bound.
         {"most and one in twelve", section + " AND ([DATA].[_IClass] BETWEEN 5 AND 5)", false},
+        // Between the two: the sample leaves it open, four times as many rows more settle it.
+        {"most and four in a hundred", section + " AND ([DATA].[_IClass] BETWEEN 6 AND 6)", false},
     };
     const std::string sort = " ORDER BY Data.[_ILast Name], Data.[_IFirst Name]";
     for (const auto& c : cases) {
