@@ -442,8 +442,8 @@ int64_t JudgedCap(int64_t rows, int64_t least)
 }
 
 // The records a SELECT's conditions keep, judged from each one's own index: each condition's
-// records counted no further than `cap` (on a large table, a first-table condition's share from the
-// sampled rows instead), the conditions taken as independent. A joined table's condition counts
+// records counted no further than `cap` (on a large table, the first table's conditions' share
+// together from the sampled rows instead), the conditions taken as independent. A joined table's condition counts
 // that table's rows, each a record where the join meets one row of the first table (as it does on
 // that table's key).
 struct KeptEstimate {
@@ -488,24 +488,39 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
         return kept;
     }
     kept.records = kept.upper = double(rows);
-    for (size_t k = 0; k < counts.size(); ++k) {
-        // A condition on the first table takes its share from the sampled rows, where they tell
-        // it and the count would cost more: a count to the cap reads entries in proportion to the
-        // table (16 ms for a section at a million people). It keeps `least` or more, as counted
-        // above.
-        if (k < conds.size() && cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
-            const Sampled s = SampleKept(c, {conds[k]}, jet, rows);
-            if (s.present >= PlanLimits::kSampledRows / 4) {
-                const double floor = double(least) / double(rows);
-                kept.records *= std::max(SampledLeast(s), floor);
-                kept.upper *= std::max(SampledMost(s), floor);
-                continue;
-            }
-        }
+    const auto times = [&](double lower, double upper) {
+        kept.records *= lower;
+        kept.upper *= upper;
+    };
+    for (size_t k = conds.size(); k < counts.size(); ++k) {
         const int64_t n = CountUpTo(c, counts[k], cap);
         kept.capped = kept.capped || n >= cap;
-        kept.records *= double(n) / double(rows);
-        kept.upper *= double(n) / double(rows);
+        times(double(n) / double(rows), double(n) / double(rows));
+    }
+    // The first table's conditions take their share together from the sampled rows, where counting
+    // each would cost more: a count to the cap reads entries in proportion to the table (16 ms for
+    // a section at a million people), and the sample sees how they go together. Where it leaves
+    // the question open, four times as many rows more follow, before the records are read.
+    if (!conds.empty() && cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
+        Sampled s = SampleKept(c, conds, jet, rows);
+        if (s.present >= PlanLimits::kSampledRows / 4) {
+            const auto open = [&] {
+                return kept.records * SampledLeast(s) < double(least) &&
+                       (kept.capped || kept.upper * SampledMost(s) * PlanLimits::kJudgedMargin >= double(least));
+            };
+            if (open() && rows >= PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow * 4) {
+                const Sampled more = SampleKept(c, conds, jet, rows, 4 * PlanLimits::kSampledRows);
+                s.present += more.present;
+                s.kept += more.kept;
+            }
+            times(SampledLeast(s), SampledMost(s));
+            return kept;
+        }
+    }
+    for (size_t k = 0; k < conds.size(); ++k) {
+        const int64_t n = CountUpTo(c, counts[k], cap);
+        kept.capped = kept.capped || n >= cap;
+        times(double(n) / double(rows), double(n) / double(rows));
     }
     return kept;
 }

@@ -1303,11 +1303,17 @@ TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
     const struct {
         const char* name;
         std::string where;
-        bool probed;  // a statement reads the people up to the bound to judge the result's size
+        bool probed;         // a statement reads the people up to the bound to judge the result's size
+        bool walked = true;  // the order's index is walked, else the records are sorted whole
     } cases[] = {
         // First, before another plan has counted the section: its share from the sample, where
         // counting it to the judged bound would read far more entries.
         {"most and a related table's fifth", section + " AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 4)", false},
+        // The people's conditions judged together: two in a hundred of them, a fifth of those with
+        // the activity, too few for a walk. Taken apart, their shares would leave it open.
+        {"most, two in a hundred and a related table's fifth",
+         section + " AND ([DATA].[_IClass] BETWEEN 4 AND 4) AND ([ACTIVITIES].[_IActivity] BETWEEN 3 AND 4)", false,
+         false},
         {"most and a fifth", section + " AND " + cls, false},
         {"the order's first column and a fifth, few enough together for a list", last + " AND " + cls, false},
         // Two in a hundred together, a little above the bound: too few even in the larger sample to
@@ -1349,10 +1355,11 @@ TEST_F(SearchPlanTest, APlanReadsNoRowsItsFirstScreenDoesNotNeed)
         const PvStatementRun* reader = Reader();
         ASSERT_NE(reader, nullptr);
         const std::vector<std::string> plan = Plan(reader->sql);
-        EXPECT_NE(std::find_if(
-                      plan.begin(), plan.end(),
-                      [](const std::string& step) { return step.find("INDEX Data._ILast Name") != std::string::npos; }),
-                  plan.end())
+        EXPECT_EQ(std::find_if(plan.begin(), plan.end(),
+                               [](const std::string& step) {
+                                   return step.find("INDEX Data._ILast Name") != std::string::npos;
+                               }) != plan.end(),
+                  c.walked)
             << reader->sql;
         std::vector<long> forward;
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) forward.push_back(Num(rs.GetFieldValue("_IKEY")));
