@@ -322,6 +322,8 @@ std::vector<pvjet::ColumnCondition> OneTableConditions(const std::string& jet)
 // times as many share no row.
 struct Sampled {
     int64_t present = 0, kept = 0;
+    // Whether enough of the rows are there to judge by.
+    bool Tells() const { return present >= PlanLimits::kSampledRows / 4; }
 };
 Sampled SampleKept(Connection& c, const std::vector<pvjet::ColumnCondition>& conds, const std::string& jet,
                    int64_t rows, int64_t n = PlanLimits::kSampledRows)
@@ -346,7 +348,7 @@ Sampled SampleKept(Connection& c, const std::vector<pvjet::ColumnCondition>& con
 double SampledShare(Connection& c, const pvjet::ColumnCondition& cond, const std::string& jet, int64_t rows)
 {
     const Sampled s = SampleKept(c, {cond}, jet, rows);
-    if (s.present < PlanLimits::kSampledRows / 4) return -1;
+    if (!s.Tells()) return -1;
     return double(s.kept) / double(s.present);
 }
 
@@ -361,6 +363,24 @@ double SampledMost(const Sampled& s)
     return std::min(1.0, (double(s.kept) + 2 * std::sqrt(double(s.kept)) + 1) / double(s.present));
 }
 
+// Whether counting this many index entries costs more than reading the sampled rows.
+bool SamplingPays(int64_t entries) { return entries > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow; }
+
+// The sampled rows of the conditions; where `open` says they leave the question open on a large
+// table, four times as many rows more (a few ms), where reading the records to settle it would
+// cost a row for each.
+template <typename Open>
+Sampled SampleSettling(Connection& c, const std::vector<pvjet::ColumnCondition>& conds, const std::string& jet,
+                       int64_t rows, const Open& open)
+{
+    Sampled s = SampleKept(c, conds, jet, rows);
+    if (!s.Tells() || !open(s) || rows < 4 * PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) return s;
+    const Sampled more = SampleKept(c, conds, jet, rows, 4 * PlanLimits::kSampledRows);
+    s.present += more.present;
+    s.kept += more.kept;
+    return s;
+}
+
 // Whether the sampled rows show a SELECT's conditions on its one table keeping, together, more
 // than `least` records beyond doubt (their least share). Read instead, the records up to `least`
 // cost a row each, at random in the file (57 ms of a first search at a million people, for a
@@ -369,18 +389,10 @@ bool SampleShowsMany(Connection& c, const std::string& jet, int64_t rows, int64_
 {
     const std::vector<pvjet::ColumnCondition> conds = OneTableConditions(jet);
     if (conds.empty()) return false;
-    Sampled s = SampleKept(c, conds, jet, rows);
-    if (s.present < PlanLimits::kSampledRows / 4) return false;
-    if (SampledLeast(s) * double(rows) >= double(least)) return true;
-    // Left open on a large table, four times as many rows more (a few ms) may settle it, where
-    // reading the records to the bound would cost a row for each.
-    if (SampledMost(s) * double(rows) < double(least) ||
-        rows < PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow * 4)
-        return false;
-    const Sampled more = SampleKept(c, conds, jet, rows, 4 * PlanLimits::kSampledRows);
-    s.present += more.present;
-    s.kept += more.kept;
-    return SampledLeast(s) * double(rows) >= double(least);
+    const Sampled s = SampleSettling(c, conds, jet, rows, [&](const Sampled& first) {
+        return SampledLeast(first) * double(rows) < double(least) && SampledMost(first) * double(rows) >= double(least);
+    });
+    return s.Tells() && SampledLeast(s) * double(rows) >= double(least);
 }
 
 // The index to read an ordered, conditioned SELECT through so that its first rows come at once:
@@ -501,18 +513,12 @@ KeptEstimate EstimateKept(Connection& c, const std::string& jet, const std::stri
     // each would cost more: a count to the cap reads entries in proportion to the table (16 ms for
     // a section at a million people), and the sample sees how they go together. Where it leaves
     // the question open, four times as many rows more follow, before the records are read.
-    if (!conds.empty() && cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
-        Sampled s = SampleKept(c, conds, jet, rows);
-        if (s.present >= PlanLimits::kSampledRows / 4) {
-            const auto open = [&] {
-                return kept.records * SampledLeast(s) < double(least) &&
-                       (kept.capped || kept.upper * SampledMost(s) * PlanLimits::kJudgedMargin >= double(least));
-            };
-            if (open() && rows >= PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow * 4) {
-                const Sampled more = SampleKept(c, conds, jet, rows, 4 * PlanLimits::kSampledRows);
-                s.present += more.present;
-                s.kept += more.kept;
-            }
+    if (!conds.empty() && SamplingPays(cap)) {
+        const Sampled s = SampleSettling(c, conds, jet, rows, [&](const Sampled& first) {
+            return kept.records * SampledLeast(first) < double(least) &&
+                   (kept.capped || kept.upper * SampledMost(first) * PlanLimits::kJudgedMargin >= double(least));
+        });
+        if (s.Tells()) {
             times(SampledLeast(s), SampledMost(s));
             return kept;
         }
@@ -927,7 +933,7 @@ bool JoinedKeepFewer(Connection& c, const pvjet::ColumnCondition& cond, const st
     if (!Prepares(c, count)) return false;
     int64_t records = -1;
     // From the sampled rows where counting would read more entries, as EstimateKept judges.
-    if (cap > PlanLimits::kSampledRows * PlanLimits::kCountedPerSampledRow) {
+    if (SamplingPays(cap)) {
         const double share = SampledShare(c, cond, jet, rows);
         if (share >= 0) records = std::min(cap, int64_t(share * double(rows)));
     }
